@@ -1,0 +1,627 @@
+#include "Database.h"
+#include "SchemaSql.h"
+#include "../files/OfdLock.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sys/vfs.h>
+
+namespace dk::db {
+
+using schema_sql::quoteIdent;
+
+namespace {
+QAtomicInteger<quint64> g_connectionCounter;
+
+const char kHeader[] = "SQLite format 3";
+
+void bindAll(QSqlQuery &q, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, toStorage(params[i]));
+}
+
+DbError errorOf(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    return DbError::fromSqlite(text, e.nativeErrorCode().toInt());
+}
+
+Rows collect(QSqlQuery &q)
+{
+    Rows rows;
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    auto shared = std::make_shared<const QStringList>(names);
+    while (q.next()) {
+        QVariantList vals;
+        vals.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            vals << q.value(i);
+        rows.push_back(Row(shared, std::move(vals)));
+    }
+    return rows;
+}
+} // namespace
+
+bool Database::isOnLocalFileSystem(const QString &path)
+{
+    struct statfs st {};
+    const QString dir = QFileInfo(path).absolutePath();
+    if (::statfs(dir.toLocal8Bit().constData(), &st) != 0)
+        return true;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x6969UL:        // NFS
+    case 0x517BUL:        // SMB
+    case 0xFF534D42UL:    // CIFS
+    case 0xFE534D42UL:    // SMB2
+    case 0x65735546UL:    // FUSE (sshfs and friends)
+    case 0x01021997UL:    // 9P
+    case 0x00C36400UL:    // Ceph
+    case 0x5346414FUL:    // AFS
+    case 0x73757245UL:    // Coda
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString Database::lockFilePath(const QString &dbPath)
+{
+    QFileInfo fi(dbPath);
+    const QString dir = fi.absolutePath();
+    const QString stem = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
+    return dir + '/' + stem + QStringLiteral(".ldb");
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(err::Io, QStringLiteral("The file '%1' cannot be read.").arg(path));
+        const QByteArray head = f.read(16);
+        if (head.size() < 16 || !head.startsWith(kHeader))
+            throw DbError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    }
+    std::unique_ptr<Database> db(new Database);
+    db->m_path = fi.absoluteFilePath();
+    db->m_mode = mode;
+    db->m_presence = std::make_unique<files::LockFile>();
+    const auto kind = mode == Mode::Exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
+    if (!db->m_presence->acquire(lockFilePath(db->m_path), kind)) {
+        // A folder where no lock file can be made at all leaves shared use unguarded;
+        // a lock held by someone else is a refusal.
+        QFile lf(lockFilePath(db->m_path));
+        if (lf.exists() || mode == Mode::Exclusive)
+            throw DbError(err::OpenedExclusively,
+                          mode == Mode::Exclusive
+                              ? QStringLiteral("Could not use '%1'; file already in use.").arg(path)
+                              : QStringLiteral("You attempted to open a database that is already opened exclusively by another user."));
+    }
+    db->openConnection(true);
+    return db;
+}
+
+std::unique_ptr<Database> Database::create(const QString &path)
+{
+    QFileInfo fi(path);
+    if (fi.exists())
+        throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw DbError(err::Io, QStringLiteral("The folder of '%1' does not exist.").arg(path));
+    std::unique_ptr<Database> db(new Database);
+    db->m_path = fi.absoluteFilePath();
+    db->m_presence = std::make_unique<files::LockFile>();
+    db->m_presence->acquire(lockFilePath(db->m_path), files::OfdLock::Kind::Shared);
+    db->openConnection(false);
+    // Writing the schema version makes the file a real database on disk.
+    db->exec(QStringLiteral("PRAGMA user_version = 1"));
+    return db;
+}
+
+void Database::openConnection(bool mustExist)
+{
+    m_connectionName = QStringLiteral("dk_%1").arg(++g_connectionCounter);
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    c.setDatabaseName(m_path);
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!c.open()) {
+        const QString text = c.lastError().databaseText();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+        throw DbError::fromSqlite(text.isEmpty() ? QStringLiteral("unable to open database file") : text);
+    }
+    try {
+        configure();
+    } catch (...) {
+        close();
+        throw;
+    }
+    Q_UNUSED(mustExist);
+}
+
+void Database::configure()
+{
+    // Reading the schema proves the file is a database the engine understands.
+    scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const bool local = isOnLocalFileSystem(m_path);
+    try {
+        const QString current = scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+        if (local && current != QLatin1String("wal"))
+            scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        else if (!local && current == QLatin1String("wal"))
+            scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const DbError &) {
+        // A read-only file keeps the journal it has.
+    }
+    try {
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } catch (const DbError &) {
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase c = QSqlDatabase::database(m_connectionName, false);
+            if (c.isOpen()) {
+                if (m_depth > 0) {
+                    QSqlQuery q(c);
+                    q.exec(QStringLiteral("ROLLBACK"));
+                }
+                c.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+    }
+    m_depth = 0;
+    if (m_presence)
+        m_presence->release();
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::fail(const QSqlQuery &q) const
+{
+    throw errorOf(q);
+}
+
+int Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    QSqlQuery q(connection());
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            fail(q);
+    } else {
+        if (!q.prepare(sql))
+            fail(q);
+        bindAll(q, params);
+        if (!q.exec())
+            fail(q);
+    }
+    const int n = q.numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+Rows Database::query(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q);
+    Rows rows = collect(q);
+    if (q.lastError().isValid())
+        fail(q);
+    return rows;
+}
+
+void Database::forEach(const QString &sql, const QVariantList &params, const std::function<bool(const Row &)> &visit)
+{
+    if (!isOpen())
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    auto shared = std::make_shared<const QStringList>(names);
+    while (q.next()) {
+        QVariantList vals;
+        vals.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            vals << q.value(i);
+        if (!visit(Row(shared, std::move(vals))))
+            break;
+    }
+    if (q.lastError().isValid())
+        fail(q);
+}
+
+std::optional<Row> Database::first(const QString &sql, const QVariantList &params)
+{
+    std::optional<Row> out;
+    forEach(sql, params, [&](const Row &r) { out = r; return false; });
+    return out;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    auto r = first(sql, params);
+    if (!r || r->size() == 0)
+        return {};
+    return r->value(0);
+}
+
+qint64 Database::lastInsertId()
+{
+    return readLong(scalar(QStringLiteral("SELECT last_insert_rowid()")));
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    return Statement(this, sql);
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT dk_sp_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (m_depth == 1) {
+        exec(QStringLiteral("COMMIT"));
+        m_depth = 0;
+    } else {
+        exec(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth - 1));
+        --m_depth;
+    }
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (m_depth == 1) {
+        m_depth = 0;
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        --m_depth;
+        exec(QStringLiteral("ROLLBACK TO dk_sp_%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth));
+    }
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    for (const auto &r : query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' "
+             "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND name NOT LIKE '!_dk!_%' ESCAPE '!' ORDER BY rowid")))
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+
+QString Database::findTable(const QString &name)
+{
+    const QString wanted = name.toUpper();
+    for (const auto &t : tableNames())
+        if (t.toUpper() == wanted)
+            return t;
+    return {};
+}
+
+TableDef Database::tableDef(const QString &name)
+{
+    const QString actual = findTable(name);
+    if (actual.isEmpty())
+        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(name));
+    TableDef def;
+    def.name = actual;
+    const QString createSql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {actual}).toString();
+    QHash<QString, QString> colText;
+    for (const auto &c : schema_sql::columnDefinitions(createSql))
+        colText.insert(schema_sql::columnNameOf(c).toUpper(), c);
+    for (const auto &r : query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(actual)))) {
+        FieldDef f;
+        f.name = r.text(QStringLiteral("name"));
+        int size = 0;
+        f.type = schema_sql::typeFromDeclared(r.text(QStringLiteral("type")), r.integer(QStringLiteral("pk")) > 0, &size);
+        f.size = size;
+        f.required = r.integer(QStringLiteral("notnull")) != 0 || f.type == FieldType::AutoNumber;
+        const QString text = colText.value(f.name.toUpper());
+        const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
+        f.allowZeroLength = isText && !text.contains(QLatin1String("\"zl:"));
+        f.defaultValue = schema_sql::defaultFromSql(f.type, r.text(QStringLiteral("dflt_value")));
+        if (f.type == FieldType::YesNo && f.defaultValue == QLatin1String("False"))
+            f.defaultValue.clear(); // the engine's own default for a Yes/No field
+        def.fields << f;
+    }
+    const Rows list = query(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(actual)));
+    // index_list gives the newest first; keep the order of creation.
+    for (int i = list.size() - 1; i >= 0; --i) {
+        const Row &r = list[i];
+        const QString physical = r.text(QStringLiteral("name"));
+        IndexDef ix;
+        bool primary = false;
+        QString name;
+        if (schema_sql::parsePhysicalIndexName(actual, physical, &name, &primary)) {
+            ix.name = name;
+            ix.primary = primary;
+        } else {
+            ix.name = physical;
+            ix.primary = r.text(QStringLiteral("origin")) == QLatin1String("pk");
+        }
+        ix.unique = r.integer(QStringLiteral("unique")) != 0 && !ix.primary;
+        for (const auto &c : query(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(physical))))
+            ix.fields << c.text(QStringLiteral("name"));
+        def.indexes << ix;
+    }
+    return def;
+}
+
+bool Database::hasField(const QString &table, const QString &field)
+{
+    return tableDef(table).fieldIndex(field) >= 0;
+}
+
+FieldType Database::fieldType(const QString &table, const QString &field)
+{
+    const TableDef def = tableDef(table);
+    const FieldDef *f = def.field(field);
+    if (!f)
+        throw DbError(err::NoSuchField, QStringLiteral("Item not found in this collection. (%1.%2)").arg(table, field));
+    return f->type;
+}
+
+void Database::createTable(const TableDef &def)
+{
+    if (hasTable(def.name))
+        throw DbError(3010, QStringLiteral("Table '%1' already exists.").arg(def.name));
+    begin();
+    try {
+        exec(schema_sql::createTableDdl(def.name, def.name, def.fields));
+        for (const auto &ix : def.indexes)
+            exec(schema_sql::createIndexDdl(def.name, ix));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Database::dropTable(const QString &name)
+{
+    const QString actual = findTable(name);
+    if (actual.isEmpty())
+        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(name));
+    exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(actual)));
+}
+
+void Database::createIndex(const QString &table, const IndexDef &ix)
+{
+    const QString actual = findTable(table);
+    if (actual.isEmpty())
+        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table));
+    if (tableDef(actual).index(ix.name))
+        throw DbError(3284, QStringLiteral("Index already exists."));
+    exec(schema_sql::createIndexDdl(actual, ix));
+}
+
+void Database::addField(const QString &table, const FieldDef &f)
+{
+    TableDef def = tableDef(table);
+    if (def.fieldIndex(f.name) >= 0)
+        throw DbError(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(f.name));
+    const bool simple = !f.required && f.type != FieldType::AutoNumber && !schema_sql::defaultToSql(f).startsWith('(');
+    if (simple) {
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(def.name), schema_sql::columnDdl(def.name, f)));
+        return;
+    }
+    def.fields << f;
+    rebuildTable(def.name, def);
+}
+
+void Database::rebuildTable(const QString &table, const TableDef &newDef)
+{
+    const TableDef old = tableDef(table);
+    const QString tmp = QStringLiteral("_dk_rebuild");
+    QStringList targetCols, sourceCols;
+    for (const auto &f : newDef.fields) {
+        const FieldDef *of = old.field(f.name);
+        if (!of || f.type == FieldType::AutoNumber && of->type != FieldType::AutoNumber)
+            continue;
+        targetCols << quoteIdent(f.name);
+        sourceCols << quoteIdent(of->name);
+    }
+    begin();
+    try {
+        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(tmp)));
+        exec(schema_sql::createTableDdl(tmp, old.name, newDef.fields));
+        if (!targetCols.isEmpty())
+            exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                     .arg(quoteIdent(tmp), targetCols.join(','), sourceCols.join(','), quoteIdent(old.name)));
+        exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(old.name)));
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(old.name)));
+        for (const auto &ix : newDef.indexes)
+            exec(schema_sql::createIndexDdl(old.name, ix));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Database::alterField(const QString &table, const QString &field, const FieldDef &newDef)
+{
+    TableDef def = tableDef(table);
+    const int i = def.fieldIndex(field);
+    if (i < 0)
+        throw DbError(err::NoSuchField, QStringLiteral("Item not found in this collection. (%1.%2)").arg(table, field));
+    const QString oldName = def.fields[i].name;
+    def.fields[i] = newDef;
+    for (auto &ix : def.indexes)
+        for (auto &f : ix.fields)
+            if (f.compare(oldName, Qt::CaseInsensitive) == 0)
+                f = newDef.name;
+    // A renamed field takes its data from the old name.
+    if (oldName.compare(newDef.name, Qt::CaseInsensitive) != 0) {
+        const TableDef old = tableDef(table);
+        const QString tmp = QStringLiteral("_dk_rebuild");
+        QStringList targetCols, sourceCols;
+        for (int k = 0; k < def.fields.size(); ++k) {
+            const QString src = k == i ? oldName : def.fields[k].name;
+            if (!old.field(src))
+                continue;
+            targetCols << quoteIdent(def.fields[k].name);
+            sourceCols << quoteIdent(src);
+        }
+        begin();
+        try {
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(tmp)));
+            exec(schema_sql::createTableDdl(tmp, old.name, def.fields));
+            exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                     .arg(quoteIdent(tmp), targetCols.join(','), sourceCols.join(','), quoteIdent(old.name)));
+            exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(old.name)));
+            exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(old.name)));
+            for (const auto &ix : def.indexes)
+                exec(schema_sql::createIndexDdl(old.name, ix));
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return;
+    }
+    rebuildTable(table, def);
+}
+
+void Database::dropField(const QString &table, const QString &field)
+{
+    TableDef def = tableDef(table);
+    const int i = def.fieldIndex(field);
+    if (i < 0)
+        throw DbError(err::NoSuchField, QStringLiteral("Item not found in this collection. (%1.%2)").arg(table, field));
+    const QString name = def.fields[i].name;
+    def.fields.removeAt(i);
+    QList<IndexDef> kept;
+    for (const auto &ix : def.indexes) {
+        bool uses = false;
+        for (const auto &f : ix.fields)
+            uses = uses || f.compare(name, Qt::CaseInsensitive) == 0;
+        if (!uses)
+            kept << ix;
+    }
+    def.indexes = kept;
+    rebuildTable(table, def);
+}
+
+void Database::attach(const QString &path, const QString &alias)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {path});
+}
+
+void Database::detach(const QString &alias)
+{
+    exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(alias)));
+}
+
+QStringList Database::integrityProblems()
+{
+    QStringList problems;
+    for (const auto &r : query(QStringLiteral("PRAGMA integrity_check")))
+        problems << r.value(0).toString();
+    if (problems.size() == 1 && problems.first() == QLatin1String("ok"))
+        problems.clear();
+    return problems;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Statement::Impl {
+    Database *db;
+    QSqlQuery q;
+};
+
+Statement::Statement(Database *db, const QString &sql)
+    : d(std::make_unique<Impl>(Impl{db, QSqlQuery(db->connection())}))
+{
+    if (!d->q.prepare(sql))
+        throw errorOf(d->q);
+}
+
+Statement::~Statement() = default;
+Statement::Statement(Statement &&) noexcept = default;
+
+int Statement::exec(const QVariantList &params)
+{
+    bindAll(d->q, params);
+    if (!d->q.exec())
+        throw errorOf(d->q);
+    const int n = d->q.numRowsAffected();
+    d->q.finish();
+    return n < 0 ? 0 : n;
+}
+
+Rows Statement::query(const QVariantList &params)
+{
+    bindAll(d->q, params);
+    if (!d->q.exec())
+        throw errorOf(d->q);
+    Rows rows = collect(d->q);
+    d->q.finish();
+    return rows;
+}
+
+} // namespace dk::db

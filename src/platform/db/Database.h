@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DbError.h"
+#include "Row.h"
+#include "TableDef.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dk::files { class LockFile; }
+
+namespace dk::db {
+
+class Statement;
+
+// One connection to one database file. The only code that knows the engine
+// is SQLite. Every value is a bound parameter; errors are thrown as DbError.
+class Database {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    // Opens an existing file; a missing file is an error and nothing is created.
+    static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::Shared);
+    // Makes a new, empty database file; refuses a path where a file exists.
+    static std::unique_ptr<Database> create(const QString &path);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    Mode mode() const { return m_mode; }
+    // For Qt models that need the connection (grids over a query).
+    QSqlDatabase connection() const;
+    QString connectionName() const { return m_connectionName; }
+
+    // Statements. exec returns the number of rows changed.
+    int exec(const QString &sql, const QVariantList &params = {});
+    Rows query(const QString &sql, const QVariantList &params = {});
+    std::optional<Row> first(const QString &sql, const QVariantList &params = {});
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    Statement prepare(const QString &sql);
+    // Visits rows one at a time without keeping them; the visitor returns false to stop.
+    void forEach(const QString &sql, const QVariantList &params, const std::function<bool(const Row &)> &visit);
+    qint64 lastInsertId();
+
+    // Transactions: the outermost one starts with BEGIN IMMEDIATE, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Schema. Table and field names are compared without regard to case.
+    QStringList tableNames();                 // in the order the tables were made
+    QString findTable(const QString &name);   // the stored spelling, or empty
+    bool hasTable(const QString &name) { return !findTable(name).isEmpty(); }
+    TableDef tableDef(const QString &name);   // throws when the table is missing
+    bool hasField(const QString &table, const QString &field);
+    FieldType fieldType(const QString &table, const QString &field); // throws when missing
+
+    void createTable(const TableDef &def);
+    void dropTable(const QString &name);
+    void createIndex(const QString &table, const IndexDef &ix);
+    // Appends a field at the end of the table.
+    void addField(const QString &table, const FieldDef &f);
+    // Rebuilds the table as newDef, copying every row in one transaction.
+    // Fields are matched by name; a field of newDef missing from the old table
+    // starts Null (or at its default). Indexes come from newDef.
+    void rebuildTable(const QString &table, const TableDef &newDef);
+    // Changes one field's definition in place (type, size, rules, default),
+    // keeping its position, the other fields, the indexes and the data.
+    void alterField(const QString &table, const QString &field, const FieldDef &newDef);
+    void dropField(const QString &table, const QString &field);
+
+    // Makes the tables of another file readable on this connection under its alias.
+    void attach(const QString &path, const QString &alias);
+    void detach(const QString &alias);
+
+    // Engine integrity check: empty when sound, else the problems found.
+    QStringList integrityProblems();
+
+    static bool isOnLocalFileSystem(const QString &path);
+    static QString lockFilePath(const QString &dbPath);
+
+private:
+    Database() = default;
+    void openConnection(bool mustExist);
+    void configure();
+    [[noreturn]] void fail(const class QSqlQuery &q) const;
+
+    QString m_path;
+    QString m_connectionName;
+    Mode m_mode = Mode::Shared;
+    int m_depth = 0;
+    std::unique_ptr<files::LockFile> m_presence;
+};
+
+// A statement prepared once and run many times.
+class Statement {
+public:
+    Statement(Database *db, const QString &sql);
+    ~Statement();
+    Statement(Statement &&) noexcept;
+    int exec(const QVariantList &params);
+    Rows query(const QVariantList &params);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Begins a transaction; rolls it back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_db.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { m_db.commit(); m_done = true; }
+    void rollback() { m_db.rollback(); m_done = true; }
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace dk::db

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace dk::db {
+
+// Error numbers the program shows and tests. They follow the numbers of the
+// original engine so that messages read the same ("Error 3022: ...").
+namespace err {
+constexpr int FileNotFound = 3024;
+constexpr int NotADatabase = 3343;
+constexpr int ReadOnly = 3027;
+constexpr int Duplicate = 3022;
+constexpr int NullInRequired = 3314;
+constexpr int ZeroLength = 3315;
+constexpr int TooLong = 3163;
+constexpr int Overflow = 3349;
+constexpr int TypeMismatch = 3464;
+constexpr int Locked = 3260;
+constexpr int OpenedExclusively = 3356;
+constexpr int NoSuchTable = 3078;
+constexpr int NoSuchField = 3265;
+constexpr int Syntax = 3075;
+constexpr int General = 3000;
+constexpr int Io = 3043;
+}
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString &description);
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+    // "Error " + number + ": " + description
+    QString text() const;
+
+    // Turns an SQLite message (and extended code, when known) into our error.
+    static DbError fromSqlite(const QString &message, int sqliteCode = -1);
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+} // namespace dk::db

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace dk {
+
+// Every message box, question, folder browser, file dialog and print dialog
+// goes through one prompter. The application shows real dialogs; tests answer
+// from a script and read back what was asked.
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+    virtual ~Prompter() = default;
+
+    virtual Answer message(const QString &text, const QString &title, Icon icon = Icon::Information,
+                           Buttons buttons = Buttons::Ok, QWidget *parent = nullptr) = 0;
+    // A folder, or "" when cancelled.
+    virtual QString browseForFolder(const QString &title, const QString &startFolder = {}, QWidget *parent = nullptr) = 0;
+    virtual QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;
+    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;
+    // Shows the print (or printer set-up) dialog on the printer; false when cancelled.
+    virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr) = 0;
+    // One line of text; false when cancelled.
+    virtual bool inputText(const QString &title, const QString &label, QString *value, bool password = false, QWidget *parent = nullptr) = 0;
+};
+
+class QtPrompter : public Prompter {
+public:
+    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent) override;
+    QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
+    QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
+    bool printDialog(QPrinter *printer, QWidget *parent) override;
+    bool inputText(const QString &title, const QString &label, QString *value, bool password, QWidget *parent) override;
+};
+
+} // namespace dk

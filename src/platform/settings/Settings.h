@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace dk {
+
+// The registry of the original, kept in an INI file. Keys are the key paths
+// below "Software\Halvorsten\Tamberlund" written with "/" ("Company",
+// "Dravick/Mode", "Dravick/Screen/Width"). Every value is text.
+class Settings {
+public:
+    explicit Settings(const QString &iniPath);
+    ~Settings();
+
+    // The file the program uses: $DRAVICK_SETTINGS when set, otherwise
+    // Halvorsten/Tamberlund.ini in the user's configuration folder.
+    static QString defaultPath();
+
+    // Reads a value; a missing value is written back with the default.
+    QString get(const QString &key, const QString &defaultValue);
+    // Reads a value without writing anything back; empty when missing.
+    QString peek(const QString &key) const;
+    bool contains(const QString &key) const;
+    void put(const QString &key, const QString &value);
+    void remove(const QString &key);
+    void sync();
+    QString fileName() const;
+
+    // Flags are written "-1" / "0"; any non-zero number reads True.
+    static QString flagText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+    static bool readFlag(const QString &text);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace dk
