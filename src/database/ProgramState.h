@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace dk {
+
+// The program-wide state every subsystem reads: the one shared database
+// object, the folders, the run mode and the five standard break codes.
+// Start-up fills it; tests fill their own.
+struct ProgramState {
+    std::unique_ptr<db::Database> gDB; // the shared connection, opened by start-up
+    QString gDBPath;      // the database file
+    QString gDataDir;     // database, report templates, temporary and backup files; ends in "/"
+    QString gDOSDir;      // the DOS version's data files; ends in "/"
+    QString gAppDir;      // the program folder (help, resources, toolbar layouts); ends in "/"
+    QString gProgramDir;  // the suite's program folder
+    QString gErrPath;     // folder of the error log
+    QString gErrLog;      // gErrPath + "dkerror.txt"
+    QString gCompany;
+    int gMode = 0;        // 1 = compatible mode (DOS files kept in step), 0 = stand-alone
+    // Positions 1 to 5: lunch, break, start shift, end shift, shift information.
+    // Position 0 is unused.
+    std::array<QString, 6> gBreakCodes;
+
+    bool compatible() const { return gMode == 1; }
+    // The fifth break code written as a job number ("00099999" by default).
+    QString breakJob() const;
+};
+
+ProgramState &state();
+
+} // namespace dk
