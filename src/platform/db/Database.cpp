@@ -18,7 +18,8 @@ using schema_sql::quoteIdent;
 namespace {
 QAtomicInteger<quint64> g_connectionCounter;
 
-const char kHeader[] = "SQLite format 3";
+const QString kLinks = QStringLiteral("_dk_links");
+const QString kQueries = QStringLiteral("_dk_queries");
 
 void bindAll(QSqlQuery &q, const QVariantList &params)
 {
@@ -89,20 +90,18 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(err::Io, QStringLiteral("The file '%1' cannot be read.").arg(path));
-        const QByteArray head = f.read(16);
-        if (head.size() < 16 || !head.startsWith(kHeader))
-            throw DbError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
-    }
+    // An empty file is not a database we made (the engine would take it for a
+    // new one). Other contents are judged by the engine itself: no descriptor
+    // of our own is opened on the file, since closing one would drop the
+    // engine's locks on it in this process.
+    if (fi.size() == 0)
+        throw DbError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
     db->m_mode = mode;
     db->m_presence = std::make_unique<files::LockFile>();
     const auto kind = mode == Mode::Exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
-    if (!db->m_presence->acquire(lockFilePath(db->m_path), kind)) {
+    if (mode != Mode::Private && !db->m_presence->acquire(lockFilePath(db->m_path), kind)) {
         // A folder where no lock file can be made at all leaves shared use unguarded;
         // a lock held by someone else is a refusal.
         QFile lf(lockFilePath(db->m_path));
@@ -116,17 +115,17 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     return db;
 }
 
-std::unique_ptr<Database> Database::create(const QString &path)
+std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile)
 {
     QFileInfo fi(path);
-    if (fi.exists())
+    if (fi.exists() && !(acceptEmptyFile && fi.isFile() && fi.size() == 0))
         throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
     if (!QFileInfo(fi.absolutePath()).isDir())
         throw DbError(err::Io, QStringLiteral("The folder of '%1' does not exist.").arg(path));
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
+    db->m_mode = Mode::Private;
     db->m_presence = std::make_unique<files::LockFile>();
-    db->m_presence->acquire(lockFilePath(db->m_path), files::OfdLock::Kind::Shared);
     db->openConnection(false);
     // Writing the schema version makes the file a real database on disk.
     db->exec(QStringLiteral("PRAGMA user_version = 1"));
@@ -148,6 +147,7 @@ void Database::openConnection(bool mustExist)
     }
     try {
         configure();
+        restoreLinksAndQueries();
     } catch (...) {
         close();
         throw;
@@ -197,6 +197,7 @@ void Database::close()
         m_connectionName.clear();
     }
     m_depth = 0;
+    m_aliases.clear();
     if (m_presence)
         m_presence->release();
 }
@@ -348,7 +349,115 @@ QStringList Database::tableNames()
              "SELECT name FROM sqlite_master WHERE type = 'table' "
              "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND name NOT LIKE '!_dk!_%' ESCAPE '!' ORDER BY rowid")))
         names << r.text(QStringLiteral("name"));
+    names << linkNames();
     return names;
+}
+
+// ---------------------------------------------------------------------------
+// Links and stored queries
+
+
+QString Database::aliasFor(const QString &sourceDbPath)
+{
+    const QString abs = QFileInfo(sourceDbPath).absoluteFilePath();
+    auto it = m_aliases.find(abs);
+    if (it != m_aliases.end())
+        return it.value();
+    const QString alias = QStringLiteral("link%1").arg(m_aliases.size() + 1);
+    attach(abs, alias);
+    m_aliases.insert(abs, alias);
+    return alias;
+}
+
+void Database::restoreLinksAndQueries()
+{
+    const bool hasLinks = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kLinks}).toInt() > 0;
+    if (hasLinks) {
+        for (const auto &r : query(QStringLiteral("SELECT NAME, DBPATH, SOURCE FROM %1 ORDER BY rowid").arg(kLinks))) {
+            try {
+                const QString alias = aliasFor(r.text(QStringLiteral("DBPATH")));
+                exec(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS %1 AS SELECT * FROM %2.%3")
+                         .arg(quoteIdent(r.text(QStringLiteral("NAME"))), quoteIdent(alias), quoteIdent(r.text(QStringLiteral("SOURCE")))));
+            } catch (const DbError &) {
+                // A link whose source is gone shows only when it is read.
+            }
+        }
+    }
+    const bool hasQueries = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() > 0;
+    if (hasQueries) {
+        for (const auto &r : query(QStringLiteral("SELECT NAME, SQL FROM %1 ORDER BY rowid").arg(kQueries))) {
+            try {
+                exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(r.text(QStringLiteral("NAME"))), r.text(QStringLiteral("SQL"))));
+            } catch (const DbError &) {
+            }
+        }
+    }
+}
+
+void Database::link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable)
+{
+    if (!findTable(linkName).isEmpty() || queryNames().contains(linkName, Qt::CaseInsensitive))
+        throw DbError(3012, QStringLiteral("Object '%1' already exists.").arg(linkName));
+    const QString alias = aliasFor(sourceDbPath);
+    const int found = scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(quoteIdent(alias)),
+                             {sourceTable}).toInt();
+    if (found == 0)
+        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
+    exec(QStringLiteral("INSERT INTO %1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks),
+         {linkName, QFileInfo(sourceDbPath).absoluteFilePath(), sourceTable});
+    exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(linkName), quoteIdent(alias), quoteIdent(sourceTable)));
+}
+
+QStringList Database::linkNames()
+{
+    QStringList names;
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kLinks}).toInt() == 0)
+        return names;
+    for (const auto &r : query(QStringLiteral("SELECT NAME FROM %1 ORDER BY rowid").arg(kLinks)))
+        names << r.text(QStringLiteral("NAME"));
+    return names;
+}
+
+void Database::defineQuery(const QString &name, const QString &selectSql)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
+    begin();
+    try {
+        exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
+        exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), selectSql));
+        exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
+        exec(QStringLiteral("INSERT INTO %1 (NAME, SQL) VALUES (?, ?)").arg(kQueries), {name, selectSql});
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Database::deleteQuery(const QString &name)
+{
+    if (querySql(name).isEmpty())
+        throw DbError(3265, QStringLiteral("Item not found in this collection. (%1)").arg(name));
+    exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
+    exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
+}
+
+QStringList Database::queryNames()
+{
+    QStringList names;
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
+        return names;
+    for (const auto &r : query(QStringLiteral("SELECT NAME FROM %1 ORDER BY rowid").arg(kQueries)))
+        names << r.text(QStringLiteral("NAME"));
+    return names;
+}
+
+QString Database::querySql(const QString &name)
+{
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
+        return {};
+    return scalar(QStringLiteral("SELECT SQL FROM %1 WHERE NAME = ?").arg(kQueries), {name}).toString();
 }
 
 QString Database::findTable(const QString &name)
@@ -365,13 +474,23 @@ TableDef Database::tableDef(const QString &name)
     const QString actual = findTable(name);
     if (actual.isEmpty())
         throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(name));
+    // A link is described by its source table in the attached file.
+    QString schema = QStringLiteral("main");
+    QString physical = actual;
+    if (linkNames().contains(actual)) {
+        const Row r = *first(QStringLiteral("SELECT DBPATH, SOURCE FROM %1 WHERE NAME = ?").arg(kLinks), {actual});
+        schema = aliasFor(r.text(QStringLiteral("DBPATH")));
+        physical = readText(scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(quoteIdent(schema)),
+                                   {r.text(QStringLiteral("SOURCE"))}));
+    }
+    const QString sch = quoteIdent(schema);
     TableDef def;
     def.name = actual;
-    const QString createSql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {actual}).toString();
+    const QString createSql = scalar(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(sch), {physical}).toString();
     QHash<QString, QString> colText;
     for (const auto &c : schema_sql::columnDefinitions(createSql))
         colText.insert(schema_sql::columnNameOf(c).toUpper(), c);
-    for (const auto &r : query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(actual)))) {
+    for (const auto &r : query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sch, quoteIdent(physical)))) {
         FieldDef f;
         f.name = r.text(QStringLiteral("name"));
         int size = 0;
@@ -386,23 +505,23 @@ TableDef Database::tableDef(const QString &name)
             f.defaultValue.clear(); // the engine's own default for a Yes/No field
         def.fields << f;
     }
-    const Rows list = query(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdent(actual)));
+    const Rows list = query(QStringLiteral("PRAGMA %1.index_list(%2)").arg(sch, quoteIdent(physical)));
     // index_list gives the newest first; keep the order of creation.
     for (int i = list.size() - 1; i >= 0; --i) {
         const Row &r = list[i];
-        const QString physical = r.text(QStringLiteral("name"));
+        const QString phys = r.text(QStringLiteral("name"));
         IndexDef ix;
         bool primary = false;
-        QString name;
-        if (schema_sql::parsePhysicalIndexName(actual, physical, &name, &primary)) {
-            ix.name = name;
+        QString ixName;
+        if (schema_sql::parsePhysicalIndexName(physical, phys, &ixName, &primary)) {
+            ix.name = ixName;
             ix.primary = primary;
         } else {
-            ix.name = physical;
+            ix.name = phys;
             ix.primary = r.text(QStringLiteral("origin")) == QLatin1String("pk");
         }
         ix.unique = r.integer(QStringLiteral("unique")) != 0 && !ix.primary;
-        for (const auto &c : query(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdent(physical))))
+        for (const auto &c : query(QStringLiteral("PRAGMA %1.index_info(%2)").arg(sch, quoteIdent(phys))))
             ix.fields << c.text(QStringLiteral("name"));
         def.indexes << ix;
     }

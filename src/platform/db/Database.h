@@ -4,6 +4,7 @@
 #include "Row.h"
 #include "TableDef.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -21,12 +22,18 @@ class Statement;
 // is SQLite. Every value is a bound parameter; errors are thrown as DbError.
 class Database {
 public:
-    enum class Mode { Shared, Exclusive };
+    // Shared and Exclusive take the presence lock that tells an exclusive
+    // open whether others are in. Private takes none: for a file no one else
+    // opens (a work copy), or for a caller that already holds the exclusive
+    // presence lock itself (repair).
+    enum class Mode { Shared, Exclusive, Private };
 
     // Opens an existing file; a missing file is an error and nothing is created.
     static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::Shared);
-    // Makes a new, empty database file; refuses a path where a file exists.
-    static std::unique_ptr<Database> create(const QString &path);
+    // Makes a new, empty database file; refuses a path where a file exists,
+    // unless acceptEmptyFile and the file there is empty (a name reserved by
+    // creating the file exclusively).
+    static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false);
 
     ~Database();
     Database(const Database &) = delete;
@@ -82,6 +89,17 @@ public:
     void attach(const QString &path, const QString &alias);
     void detach(const QString &alias);
 
+    // Links and stored queries, kept in the file and restored on every open:
+    // a link makes a table of another database readable here under a name of
+    // its own; a stored query is a named SELECT, readable like a table.
+    // link() fails when the name is already a table, link or query here.
+    void link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable);
+    QStringList linkNames();
+    void defineQuery(const QString &name, const QString &selectSql); // creates or replaces
+    void deleteQuery(const QString &name);
+    QStringList queryNames();
+    QString querySql(const QString &name);    // empty when there is none
+
     // Engine integrity check: empty when sound, else the problems found.
     QStringList integrityProblems();
 
@@ -92,6 +110,8 @@ private:
     Database() = default;
     void openConnection(bool mustExist);
     void configure();
+    void restoreLinksAndQueries();
+    QString aliasFor(const QString &sourceDbPath);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
 
     QString m_path;
@@ -99,6 +119,7 @@ private:
     Mode m_mode = Mode::Shared;
     int m_depth = 0;
     std::unique_ptr<files::LockFile> m_presence;
+    QHash<QString, QString> m_aliases; // attached file -> alias
 };
 
 // A statement prepared once and run many times.

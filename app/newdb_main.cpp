@@ -1,0 +1,35 @@
+// dravick-newdb PATH [--sample]: a new, empty database with every table the
+// program reads; --sample also fills a small sample shop.
+#include "database/NewDatabase.h"
+#include "platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    const bool sample = args.removeAll(QStringLiteral("--sample")) > 0;
+    if (args.size() != 1 || args.first().startsWith('-')) {
+        err << "usage: dravick-newdb PATH [--sample]\n";
+        return 2;
+    }
+    const QString path = args.first();
+    if (QFileInfo::exists(path)) {
+        err << "dravick-newdb: " << path << " already exists; it is left as it is.\n";
+        return 1;
+    }
+    try {
+        dk::CreateNewDatabase(path);
+        if (sample)
+            dk::FillSampleShop(path);
+    } catch (const dk::db::DbError &e) {
+        err << "dravick-newdb: " << e.text() << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "Created " << path << (sample ? " with the sample shop" : "") << "\n";
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "BreakCodes.h"
+#include "ProgramState.h"
+
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+
+namespace dk {
+
+using namespace db;
+
+QString defaultBreakCode(int position)
+{
+    static const char *defaults[] = {"", "88887", "88888", "88889", "88890", "99999"};
+    return position >= 1 && position <= 5 ? QString::fromLatin1(defaults[position]) : QString();
+}
+
+void LoadBreakCodes(const QString &dbPath)
+{
+    auto &codes = state().gBreakCodes;
+    for (int k = 1; k <= 5; ++k)
+        codes[k] = defaultBreakCode(k);
+    if (!QFileInfo(dbPath).isFile())
+        return;
+    try {
+        auto db = Database::open(dbPath);
+        std::array<bool, 6> taken{};
+        for (const auto &r : db->query(QStringLiteral("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY OPCODE"))) {
+            const int k = int(r.integer(QStringLiteral("RECNUM")));
+            if (k < 1 || k > 5 || taken[k])
+                continue;
+            taken[k] = true;
+            const QString code = r.text(QStringLiteral("OPCODE")).trimmed();
+            codes[k] = code.isEmpty() ? defaultBreakCode(k) : code;
+        }
+    } catch (const DbError &) {
+        for (int k = 1; k <= 5; ++k)
+            codes[k] = defaultBreakCode(k);
+    }
+}
+
+namespace {
+// The code of the CONCUR row with this RECNUM, adding or completing the row when needed.
+QString ensureShiftCode(Database &db, int recnum)
+{
+    const QString standard = state().gBreakCodes[recnum].isEmpty() ? defaultBreakCode(recnum) : state().gBreakCodes[recnum];
+    const auto row = db.first(QStringLiteral("SELECT rowid AS RID, OPCODE FROM CONCUR WHERE RECNUM = ?"), {recnum});
+    if (!row) {
+        db.exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"), {standard, recnum});
+        return standard;
+    }
+    if (row->isNull(QStringLiteral("OPCODE"))) {
+        db.exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ?, RECNUM = ? WHERE rowid = ?"), {standard, recnum, row->value(QStringLiteral("RID"))});
+        return standard;
+    }
+    return row->text(QStringLiteral("OPCODE"));
+}
+} // namespace
+
+QString FixStartupData()
+{
+    try {
+        auto db = Database::open(state().gDBPath);
+        Transaction t(*db);
+        const QString startCode = ensureShiftCode(*db, 3);
+        const QString endCode = ensureShiftCode(*db, 4);
+        db->exec(QStringLiteral("UPDATE MODA SET OPCODE = ? WHERE OPCODE = 'START'"), {startCode});
+        db->exec(QStringLiteral("UPDATE MODA SET OPCODE = ? WHERE OPCODE = 'END'"), {endCode});
+        if (!db->first(QStringLiteral("SELECT STOCKID FROM STOCK WHERE STOCKID = '9999'")))
+            db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (9999, '9999', 'NON-STOCK')"));
+        t.commit();
+        return {};
+    } catch (const DbError &e) {
+        return QStringLiteral("While updating the MODA table, Error %1 was raised: %2").arg(e.number()).arg(e.description());
+    }
+}
+
+} // namespace dk

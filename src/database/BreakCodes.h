@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace dk {
+
+// The defaults of the five standard break codes, positions 1 to 5.
+QString defaultBreakCode(int position);
+
+// Fills state().gBreakCodes from CONCUR: position k holds the code whose
+// RECNUM is k; a missing, Null or empty one takes its default, and so does
+// every position when the file or the table cannot be read. Never fails.
+void LoadBreakCodes(const QString &dbPath);
+
+// The start-up data fixes, in one transaction: the start-shift and end-shift
+// codes in CONCUR, "START"/"END" transactions in MODA rewritten to them, and
+// the non-stock item 9999 in STOCK. "" on success; otherwise the error text,
+// with every change of the call undone.
+QString FixStartupData();
+
+} // namespace dk

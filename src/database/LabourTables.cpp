@@ -1,0 +1,108 @@
+#include "LabourTables.h"
+#include "ProgramState.h"
+
+namespace dk {
+
+using namespace db;
+
+namespace {
+QList<FieldDef> lineFields()
+{
+    return {
+        FieldDef::text("JOB", 8).req(),
+        FieldDef::of("DATE", FieldType::DateTime).req(),
+        FieldDef::text("EMPLID", 4).req(),
+        FieldDef::of("LOGINTIME", FieldType::DateTime).req(),
+        FieldDef::of("LOGOUTTIME", FieldType::DateTime).req(),
+        FieldDef::text("ELAPSED", 10),
+        FieldDef::text("CODE", 8).req(),
+        FieldDef::of("ORDERBY", FieldType::Integer),
+    };
+}
+} // namespace
+
+TableDef jobLinesLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("JOB");
+    t.fields = lineFields();
+    t.fields << FieldDef::of("ID", FieldType::AutoNumber);
+    for (const char *f : {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE"})
+        t.indexes << IndexDef{QString::fromLatin1(f), {QString::fromLatin1(f)}};
+    return t;
+}
+
+TableDef jobDetlArchLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("JOBDETLARCH");
+    t.fields = lineFields();
+    for (const char *f : {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE", "ORDERBY"})
+        t.indexes << IndexDef{QString::fromLatin1(f), {QString::fromLatin1(f)}};
+    return t;
+}
+
+TableDef maxJobLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("MAXJOB");
+    t.fields << FieldDef::text("JOB", 8).req();
+    return t;
+}
+
+bool CreateJobTable(Database &db)
+{
+    try {
+        if (!db.hasTable(QStringLiteral("JOB"))) {
+            db.createTable(jobLinesLayout());
+            return true;
+        }
+        if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("ORDERBY")))
+            db.addField(QStringLiteral("JOB"), FieldDef::of("ORDERBY", FieldType::Integer));
+        // The labour-line editor pairs material rows by the order they were added.
+        if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("ID")))
+            db.addField(QStringLiteral("JOB"), FieldDef::of("ID", FieldType::AutoNumber));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool CreateJobDetlArchTable(Database &db)
+{
+    try {
+        if (!db.hasTable(QStringLiteral("JOBDETLARCH"))) {
+            db.createTable(jobDetlArchLayout());
+            return true;
+        }
+        if (!db.hasField(QStringLiteral("JOBDETLARCH"), QStringLiteral("ORDERBY")))
+            db.addField(QStringLiteral("JOBDETLARCH"), FieldDef::of("ORDERBY", FieldType::Integer));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool CreateMaxJobTable(Database &db)
+{
+    try {
+        if (!db.hasTable(QStringLiteral("MAXJOB")))
+            db.createTable(maxJobLayout());
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MAXJOB")).toInt() > 0)
+            return true;
+        // No register yet: nothing to seed from.
+        if (!db.hasTable(QStringLiteral("JOBLOG")))
+            return true;
+        // The value of a job number is that of its leading digits. Nothing
+        // qualifies: the maximum is Null and no row is stored.
+        db.exec(QStringLiteral(
+                    "INSERT OR IGNORE INTO MAXJOB (JOB) SELECT CAST(MAX(CAST(JOB AS INTEGER)) AS TEXT) FROM JOBLOG "
+                    "WHERE JOB <> ? AND JOB <> ? HAVING MAX(CAST(JOB AS INTEGER)) IS NOT NULL"),
+                {QStringLiteral("00099998"), state().breakJob()});
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace dk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+namespace dk {
+
+// The labour lines JOB, their archive JOBDETLARCH and the job counter MAXJOB.
+db::TableDef jobLinesLayout();      // JOB, with its auto-number ID last
+db::TableDef jobDetlArchLayout();   // the eight fields of JOB, no ID
+db::TableDef maxJobLayout();
+
+// Creates JOB when missing; gives an older JOB the columns ORDERBY and ID.
+bool CreateJobTable(db::Database &db);
+// Creates JOBDETLARCH when missing; gives an older one ORDERBY, which the archive copy names.
+bool CreateJobDetlArchTable(db::Database &db);
+// Creates MAXJOB when missing and, while it holds no row, seeds it with the
+// highest job number of JOBLOG other than "00099998" and the break-code job.
+bool CreateMaxJobTable(db::Database &db);
+
+} // namespace dk

@@ -1,0 +1,23 @@
+#include "Messages.h"
+
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+
+namespace dk {
+
+QString supportPhone()
+{
+    return settings().get(QStringLiteral("Dravick/SupportPhone"), QStringLiteral("1-800-555-0142"));
+}
+
+QString supportSentence()
+{
+    return QStringLiteral("Please Call Halvorsten Technical Support\nat %1 for further assistance.").arg(supportPhone());
+}
+
+QString withSupport(const QString &text)
+{
+    return text + QStringLiteral("\n\n") + supportSentence();
+}
+
+} // namespace dk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace dk {
+
+// Titles of the message boxes: the suite module's and the program's own.
+inline QString suiteTitle() { return QStringLiteral("Halvorsten Tamberlund"); }
+inline QString programTitle() { return QStringLiteral("Halvorsten Tamberlund - Dravick"); }
+
+// The support telephone number (setting "Dravick/SupportPhone").
+QString supportPhone();
+// "Please Call Halvorsten Technical Support", a line break, "at " + number + " for further assistance."
+QString supportSentence();
+// The text, a blank line, then the support sentence.
+QString withSupport(const QString &text);
+
+} // namespace dk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace dk {
+
+// Makes a new database file with every table the program reads: the ones its
+// start-up owns, the stock table, and the tables the suite's other programs
+// kept. Refuses a path where a file exists (throws db::DbError).
+void CreateNewDatabase(const QString &path);
+
+// Fills a new database with a small, consistent sample shop: departments with
+// operations and standards, employees, products, stock with markups, clients,
+// salesmen, break codes, a dozen jobs and a few days of labour and material.
+// Dates run up to the clock's today.
+void FillSampleShop(const QString &path);
+
+} // namespace dk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace dk {
+
+// Repairs and compacts the database file in place. Holds the file
+// exclusively for the whole run (other stations must be out), takes a backup
+// first, builds a sound, compact copy and puts it in the file's place. The
+// shared database object is closed for the run and opened again at the end,
+// also after a failure when the file still opens. After a success no backup
+// or work file is left; after a failure the backup is kept (and put back when
+// the file itself was lost). Messages go through the prompter when shown.
+bool RepairDataFile(const QString &path, bool showMessages);
+
+// What a repair or compaction did, for callers that want the detail.
+struct RepairOutcome {
+    bool ok = false;
+    bool rowsLost = false;     // some rows of a damaged file could not be read
+    QString backupKept;        // path of the backup left behind, if any
+    int errorNumber = 0;
+    QString errorText;
+};
+RepairOutcome repairDatabaseFile(const QString &path);
+
+// A compact copy of a sound database put in the file's place (no repair of
+// damaged pages). The caller must have closed its own connections.
+RepairOutcome compactDatabaseFile(const QString &path);
+
+// A name not in use in the folder: prefix + a unique part + extension.
+QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension);
+
+} // namespace dk

@@ -1,0 +1,184 @@
+#include "SchemaCheck.h"
+
+#include "ClientTables.h"
+#include "JobTables.h"
+#include "LabourTables.h"
+#include "ProgramState.h"
+#include "Repair.h"
+#include "StockTables.h"
+
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace dk {
+
+using namespace db;
+
+TableDef testDbLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("TESTDB");
+    t.fields << FieldDef::text("TEST", 1).zeroLength() << FieldDef::of("DATETEST", FieldType::DateTime);
+    return t;
+}
+
+TableDef refreshingLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("REFRESHING");
+    t.fields << FieldDef::of("REFRESHING", FieldType::YesNo).dflt("False");
+    return t;
+}
+
+bool CreateRefreshingTable(Database &db)
+{
+    try {
+        if (db.hasTable(QStringLiteral("REFRESHING")))
+            return true;
+        Transaction t(db);
+        db.createTable(refreshingLayout());
+        db.exec(QStringLiteral("INSERT INTO REFRESHING (REFRESHING) VALUES (?)"), {false});
+        t.commit();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+namespace {
+bool parseTypeName(const QString &typeName, FieldDef *f)
+{
+    static const QRegularExpression sized(QStringLiteral("^(TEXT|VARCHAR|CHAR)\\s*\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QString t = typeName.trimmed().toUpper();
+    if (auto m = sized.match(t); m.hasMatch()) {
+        f->type = FieldType::Text;
+        f->size = m.captured(2).toInt();
+        return true;
+    }
+    f->size = 0;
+    static const QHash<QString, FieldType> words = {
+        {QStringLiteral("DOUBLE"), FieldType::Double},     {QStringLiteral("FLOAT"), FieldType::Double},
+        {QStringLiteral("SINGLE"), FieldType::Single},     {QStringLiteral("REAL"), FieldType::Single},
+        {QStringLiteral("CURRENCY"), FieldType::Currency}, {QStringLiteral("MONEY"), FieldType::Currency},
+        {QStringLiteral("LONG"), FieldType::Long},         {QStringLiteral("INTEGER"), FieldType::Long},
+        {QStringLiteral("SHORT"), FieldType::Integer},     {QStringLiteral("SMALLINT"), FieldType::Integer},
+        {QStringLiteral("BYTE"), FieldType::Byte},         {QStringLiteral("YESNO"), FieldType::YesNo},
+        {QStringLiteral("BIT"), FieldType::YesNo},         {QStringLiteral("DATETIME"), FieldType::DateTime},
+        {QStringLiteral("MEMO"), FieldType::Memo},         {QStringLiteral("TEXT"), FieldType::Text},
+    };
+    auto it = words.find(t);
+    if (it == words.end())
+        return false;
+    f->type = it.value();
+    if (f->type == FieldType::Text)
+        f->size = 255;
+    return true;
+}
+} // namespace
+
+QString AlterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName)
+{
+    if (!QFileInfo::exists(dbPath))
+        return QStringLiteral("Database file %1 not found.").arg(dbPath);
+    try {
+        auto db = Database::open(dbPath);
+        const QString actual = db->findTable(table);
+        if (actual.isEmpty())
+            return QStringLiteral("Table %1 not found.").arg(table);
+        const TableDef def = db->tableDef(actual);
+        const FieldDef *f = def.field(field);
+        if (!f)
+            return QStringLiteral("Field %1 not found.").arg(field);
+        FieldDef changed = *f;
+        if (!parseTypeName(typeName, &changed))
+            return QStringLiteral("Error %1 - %2").arg(err::Syntax).arg(QStringLiteral("Syntax error in field definition."));
+        if (changed.type != FieldType::Text && changed.type != FieldType::Memo)
+            changed.allowZeroLength = false;
+        db->alterField(actual, f->name, changed);
+        return {};
+    } catch (const DbError &e) {
+        return QStringLiteral("Error %1 - %2").arg(e.number()).arg(e.description());
+    }
+}
+
+namespace {
+// Throws when the table or field is missing, as the check expects.
+bool upgradeQty(Database &db, const QString &table)
+{
+    const FieldType t = db.fieldType(table, QStringLiteral("QTY"));
+    if (t == FieldType::Double)
+        return true;
+    return AlterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).isEmpty();
+}
+} // namespace
+
+bool UpgradeInvQty(Database &db)
+{
+    return upgradeQty(db, QStringLiteral("INV"));
+}
+
+bool UpgradeModaQty(Database &db)
+{
+    bool ok = true;
+    for (const char *t : {"MODA", "MODATEMP", "MODASTD"})
+        ok = upgradeQty(db, QString::fromLatin1(t)) && ok;
+    return ok;
+}
+
+bool UpgradeDatabase(Database &db)
+{
+    // Every step runs, whatever the ones before it returned; the check fails
+    // when any step that should have succeeded did not. STOCK comes from the
+    // stock loader: until it exists, the markup seed and the stock columns
+    // wait for a later start.
+    bool ok = true;
+    ok = CreateJobTable(db) && ok;
+    ok = CreateStockCatTable(db) && ok;
+    const bool markup = CreateStockMarkupTable(db);
+    ok = (markup || !db.hasTable(QStringLiteral("STOCK"))) && ok;
+    ok = CreateMaxJobTable(db) && ok;
+    ok = CreateClientTable(db) && ok;
+    ok = CreateSalesmenTable(db) && ok;
+    ok = CreateJobArchTable(db) && ok;
+    ok = CreateRefreshingTable(db) && ok;
+    ok = CreateJobDetlArchTable(db) && ok;
+    ok = CreateJobLogTable(db) && ok;
+    ok = UpgradeInvQty(db) && ok;
+    ok = UpgradeModaQty(db) && ok;
+    ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
+    return ok;
+}
+
+namespace {
+bool checkPass(const QString &path, const QString &testValue)
+{
+    auto db = Database::open(path);
+    if (!db->hasTable(QStringLiteral("TESTDB")))
+        db->createTable(testDbLayout());
+    db->exec(QStringLiteral("INSERT INTO TESTDB (TEST, DATETEST) VALUES (?, ?)"), {testValue, clock().now()});
+    const bool result = UpgradeDatabase(*db);
+    db->close();
+    return result;
+}
+} // namespace
+
+bool CheckDatabase(const QString &path, bool repairAllowed)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        return checkPass(path, QStringLiteral("N"));
+    } catch (const DbError &) {
+    }
+    if (!repairAllowed)
+        return false;
+    if (!RepairDataFile(path, false))
+        return false;
+    // The second pass has no trap of its own: an error goes to the caller.
+    return checkPass(path, QStringLiteral("Y"));
+}
+
+} // namespace dk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+namespace dk {
+
+// At every start, before the shared database object is opened: proves the
+// file can be opened and written (one TESTDB row per pass), then brings every
+// table the program owns up to date. When the first pass fails and repair is
+// allowed, the file is repaired once and checked again; an engine error in
+// that second pass is thrown to the caller. False for a missing file
+// (nothing is created), a failed repair, or an upgrade step that failed.
+bool CheckDatabase(const QString &path, bool repairAllowed);
+
+// The thirteen schema steps in their fixed order. True when none of them
+// failed. A missing INV, MODA, MODATEMP or MODASTD throws.
+bool UpgradeDatabase(db::Database &db);
+
+bool UpgradeInvQty(db::Database &db);
+bool UpgradeModaQty(db::Database &db);
+bool CreateRefreshingTable(db::Database &db);
+db::TableDef testDbLayout();
+db::TableDef refreshingLayout();
+
+// Changes a column's type in place, keeping its position, its data, its rules
+// and its indexes. typeName is a word of the data-definition language
+// ("DOUBLE", "CURRENCY", "LONG", "TEXT(20)" ...). "" on success, otherwise why not.
+QString AlterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName);
+
+} // namespace dk

@@ -1,0 +1,163 @@
+#include "SuiteTables.h"
+
+namespace dk {
+
+using namespace db;
+
+namespace {
+FieldDef txt(const char *n, int size) { return FieldDef::text(n, size).zeroLength(); }
+FieldDef of(const char *n, FieldType t) { return FieldDef::of(n, t); }
+IndexDef ix(const char *name, std::initializer_list<const char *> fields, bool primary = false, bool unique = false)
+{
+    IndexDef i{QString::fromLatin1(name), {}, primary, unique};
+    for (const char *f : fields)
+        i.fields << QString::fromLatin1(f);
+    return i;
+}
+} // namespace
+
+TableDef modaLayout(const QString &name)
+{
+    TableDef t;
+    t.name = name;
+    t.fields << of("DATE", FieldType::DateTime) << txt("EMPLID", 4)
+             << of("LOGINTIME", FieldType::DateTime) << of("LOGOUTTIME", FieldType::DateTime)
+             << txt("SLOGINTIME", 5) << txt("SLOGOUTTIME", 5) << txt("ELAPSED", 10)
+             << txt("JOB", 8) << txt("OPCODE", 10) << txt("MATLCODE", 10)
+             << of("QTY", FieldType::Double) << of("TERM", FieldType::Integer) << of("TIMESTAMP", FieldType::Double);
+    t.indexes << ix("DATE", {"DATE"}) << ix("EMPLID", {"EMPLID"}) << ix("JOB", {"JOB"});
+    return t;
+}
+
+TableDef invLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("INV");
+    t.fields << of("DATE", FieldType::DateTime) << txt("TERMID", 4) << txt("EMPLID", 4) << of("TIME", FieldType::DateTime)
+             << txt("JOB", 8) << txt("MATLCODE", 10) << txt("DESC", 22) << txt("SIZE", 13) << of("QTY", FieldType::Double);
+    t.indexes << ix("JOB", {"JOB"});
+    return t;
+}
+
+TableDef wipOpnLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("WIP_OPN");
+    t.fields << txt("JOB", 8) << txt("EMPLID", 4) << txt("TERMID", 4) << of("DATE", FieldType::DateTime)
+             << txt("DEPTID", 2) << txt("OPN", 3) << of("STARTTIME", FieldType::DateTime);
+    t.indexes << ix("JOB", {"JOB"}) << ix("TERMID", {"TERMID"});
+    return t;
+}
+
+TableDef emplSummaryLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("EMPL_SUMMARY");
+    t.fields << txt("EmplNo", 4) << of("DATE", FieldType::DateTime) << of("MINUTES", FieldType::Long);
+    t.indexes << ix("EmplDate", {"EmplNo", "DATE"});
+    return t;
+}
+
+TableDef emplStdLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("EMPLSTD");
+    t.fields << txt("EMPLID", 4) << txt("DEPTID", 2) << txt("OPN", 3) << of("STD", FieldType::Single);
+    return t;
+}
+
+TableDef emplStdDetlLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("EMPLSTDDETL");
+    t.fields << txt("EMPLID", 4) << txt("DEPTID", 2) << txt("OPN", 3) << of("DATE", FieldType::DateTime)
+             << of("STD", FieldType::Single) << of("TIME", FieldType::Long);
+    t.indexes << ix("DATE", {"DATE"});
+    return t;
+}
+
+TableDef deptStdDetlLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("DEPTSTDDETL");
+    t.fields << txt("DEPTID", 2) << txt("OPN", 3) << of("DATE", FieldType::DateTime)
+             << of("STD", FieldType::Single) << of("TIME", FieldType::Long);
+    t.indexes << ix("DATE", {"DATE"});
+    return t;
+}
+
+TableDef opnLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("OPN");
+    t.fields << FieldDef::text("DEPTID", 2) << FieldDef::text("OPN", 3) << txt("DESC", 30)
+             << of("PERCENT", FieldType::Byte) << txt("OpCode", 5);
+    t.indexes << ix("PrimaryKey", {"DEPTID", "OPN"}, true) << ix("DEPTID", {"DEPTID"}) << ix("OPN", {"OPN"});
+    return t;
+}
+
+TableDef deptStdLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("DEPTSTD");
+    t.fields << txt("DEPTID", 2) << txt("OPN", 3) << of("STD", FieldType::Single);
+    t.indexes << ix("PrimaryKey", {"DEPTID", "OPN"}, true);
+    return t;
+}
+
+TableDef employeesLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("EMPLOYEES");
+    t.fields << FieldDef::text("EMPLID", 2) << FieldDef::text("NAME", 25) << txt("ADDRESS", 25) << txt("CITY", 25)
+             << txt("STATE", 2) << txt("ZIP", 10) << txt("PHONE", 14) << txt("SSN", 11) << of("HRSPERDAY", FieldType::Single);
+    t.indexes << ix("Index0", {"EMPLID"}, true);
+    return t;
+}
+
+TableDef concurLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("CONCUR");
+    t.fields << txt("OPCODE", 8) << of("RECNUM", FieldType::Integer);
+    t.indexes << ix("OPCODE", {"OPCODE"}) << ix("RECNUM", {"RECNUM"});
+    return t;
+}
+
+TableDef ordersLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("ORDERS");
+    t.fields << txt("ORDERNO", 8) << txt("QUOTEORJOB", 1) << of("PARTNO", FieldType::Integer)
+             << txt("PURCHASEORDER", 25) << txt("SHIPTONAME", 40);
+    t.indexes << ix("ORDERNO", {"ORDERNO"});
+    return t;
+}
+
+TableDef deptsLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("DEPTS");
+    t.fields << FieldDef::text("DEPTID", 2) << FieldDef::text("DEPT", 24) << of("CostPerHour", FieldType::Single)
+             << of("PercentMarkup", FieldType::Single) << of("HrsDay", FieldType::Single);
+    t.indexes << ix("DEPTID", {"DEPTID"}, true);
+    return t;
+}
+
+TableDef prodLayout()
+{
+    TableDef t;
+    t.name = QStringLiteral("PROD");
+    t.fields << FieldDef::text("PRODUCTID", 2) << txt("DESC", 40);
+    t.indexes << ix("PRODUCTID", {"PRODUCTID"}, true);
+    return t;
+}
+
+QList<TableDef> suiteLayouts()
+{
+    return {modaLayout(), modaLayout(QStringLiteral("MODASTD")), modaLayout(QStringLiteral("MODATEMP")), invLayout(),
+            wipOpnLayout(), emplSummaryLayout(), emplStdLayout(), emplStdDetlLayout(), deptStdDetlLayout(),
+            opnLayout(), deptStdLayout(), employeesLayout(), concurLayout(), ordersLayout(), deptsLayout(), prodLayout()};
+}
+
+} // namespace dk

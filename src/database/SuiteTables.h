@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QList>
+
+namespace dk {
+
+// Tables of the shop-floor terminals, the shared master data and the orders
+// of the order-entry program. The program's start-up does not make them (the
+// suite's other programs did); a new database gets them from
+// CreateNewDatabase.
+db::TableDef modaLayout(const QString &name = QStringLiteral("MODA")); // also MODASTD, MODATEMP
+db::TableDef invLayout();
+db::TableDef wipOpnLayout();
+db::TableDef emplSummaryLayout();
+db::TableDef emplStdLayout();
+db::TableDef emplStdDetlLayout();
+db::TableDef deptStdDetlLayout();
+db::TableDef opnLayout();
+db::TableDef deptStdLayout();
+db::TableDef employeesLayout();
+db::TableDef concurLayout();
+db::TableDef ordersLayout();
+db::TableDef deptsLayout();
+db::TableDef prodLayout();
+
+QList<db::TableDef> suiteLayouts();
+
+} // namespace dk

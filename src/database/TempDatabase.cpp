@@ -1,0 +1,160 @@
+#include "TempDatabase.h"
+
+#include "Messages.h"
+#include "ProgramState.h"
+
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dk {
+
+using namespace db;
+
+namespace {
+QMutex g_mutex;
+QStringList g_own;
+quint64 g_sequence = 0;
+
+QString stationTag()
+{
+    static const QString tag = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        return QString::fromLatin1(QCryptographicHash::hash(QByteArray(host), QCryptographicHash::Sha1).toHex().left(8));
+    }();
+    return tag;
+}
+
+bool processRunning(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+} // namespace
+
+QString CreateTempDatabase(const QString &prefix)
+{
+    QString dir = state().gDataDir;
+    if (!dir.isEmpty() && !dir.endsWith('/'))
+        dir += '/';
+    try {
+        if (dir.isEmpty() || !QFileInfo(dir).isDir())
+            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(dir.isEmpty() ? QStringLiteral("(data folder not set)") : dir));
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            quint64 seq;
+            {
+                QMutexLocker lock(&g_mutex);
+                seq = ++g_sequence;
+            }
+            const QString path = QStringLiteral("%1%2%3%4_%5.mdb").arg(dir, prefix, stationTag()).arg(QCoreApplication::applicationPid()).arg(seq);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue; // a leftover of an earlier run: draw another name
+                throw DbError(err::Io, QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(strerror(errno)), path));
+            }
+            ::close(fd);
+            try {
+                auto db = Database::create(path, true);
+                db->close();
+            } catch (...) {
+                QFile::remove(path);
+                throw;
+            }
+            QMutexLocker lock(&g_mutex);
+            g_own << path;
+            return path;
+        }
+        throw DbError(err::Io, QStringLiteral("No free name for a temporary database in %1").arg(dir));
+    } catch (const DbError &e) {
+        const QString line = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()).left(128);
+        prompter().message(withSupport(line), suiteTitle(), Prompter::Icon::Warning);
+        return {};
+    }
+}
+
+void AttachTable(Database &db, const QString &linkName, const QString &connect, const QString &sourceTable)
+{
+    QString path = connect;
+    const int at = path.indexOf(QLatin1String("DATABASE="), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        path = path.mid(at + 9);
+    path = path.section(';', 0, 0).trimmed();
+    try {
+        db.link(linkName, path, sourceTable);
+    } catch (const DbError &) {
+    }
+}
+
+void DeleteTempDatabase(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+    QMutexLocker lock(&g_mutex);
+    g_own.removeAll(path);
+}
+
+QStringList ownTempDatabases()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_own;
+}
+
+void DeleteTempDatabasesAtExit(const QString &dataDir)
+{
+    for (const auto &p : ownTempDatabases())
+        DeleteTempDatabase(p);
+    if (dataDir.isEmpty())
+        return;
+    static const QRegularExpression mine(QStringLiteral("^~~([0-9a-f]{8})(\\d+)_\\d+\\.mdb$"));
+    const QDir dir(dataDir);
+    for (const auto &name : dir.entryList({QStringLiteral("~~*.mdb")}, QDir::Files)) {
+        const auto m = mine.match(name);
+        if (!m.hasMatch() || m.captured(1) != stationTag())
+            continue; // another station's, or not one of ours
+        if (processRunning(m.captured(2).toLongLong()))
+            continue;
+        DeleteTempDatabase(dir.filePath(name));
+    }
+}
+
+bool TempReportDatabase::ensure()
+{
+    if (!m_path.isEmpty() && QFileInfo::exists(m_path))
+        return true;
+    m_path = CreateTempDatabase(QStringLiteral("~~"));
+    return !m_path.isEmpty();
+}
+
+std::unique_ptr<Database> TempReportDatabase::open() const
+{
+    return Database::open(m_path, Database::Mode::Private);
+}
+
+void TempReportDatabase::release()
+{
+    if (!m_path.isEmpty())
+        DeleteTempDatabase(m_path);
+    m_path.clear();
+}
+
+} // namespace dk

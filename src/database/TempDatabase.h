@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dk {
+
+// A private report database in the data folder: prefix ("~~"), a part that
+// names this station and process and a number, ".mdb". The name is taken by
+// creating the file exclusively, so two processes never share one. Returns
+// the path of the new, empty, closed file, or "" after a failure, which has
+// then been shown to the user.
+QString CreateTempDatabase(const QString &prefix);
+
+// Links a table of another database (connect text ";DATABASE=" + path) into
+// the open database under the link name. Never fails and never reports: a
+// link that cannot be made shows only when it is read.
+void AttachTable(db::Database &db, const QString &linkName, const QString &connect, const QString &sourceTable);
+
+// Deletes one temporary report database (with its journal files), ignoring errors.
+void DeleteTempDatabase(const QString &path);
+
+// At program end: deletes the temporary report databases this process made,
+// and those of this station whose process is no longer running. Files of
+// other stations are left alone.
+void DeleteTempDatabasesAtExit(const QString &dataDir);
+
+// The files this process made and has not deleted yet.
+QStringList ownTempDatabases();
+
+// Owns one temporary report database for the life of a view.
+class TempReportDatabase {
+public:
+    TempReportDatabase() = default;
+    ~TempReportDatabase() { release(); }
+    TempReportDatabase(const TempReportDatabase &) = delete;
+    TempReportDatabase &operator=(const TempReportDatabase &) = delete;
+
+    // Makes the file on first use; false (message shown) when it cannot be made.
+    bool ensure();
+    QString path() const { return m_path; }
+    bool exists() const { return !m_path.isEmpty(); }
+    // Opens a connection on the file (links and stored queries restored).
+    std::unique_ptr<db::Database> open() const;
+    void release();
+
+private:
+    QString m_path;
+};
+
+} // namespace dk

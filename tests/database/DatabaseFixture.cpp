@@ -1,0 +1,55 @@
+#include "DatabaseFixture.h"
+
+#include "database/BreakCodes.h"
+#include "database/NewDatabase.h"
+#include "database/StockTables.h"
+#include "database/SuiteTables.h"
+
+namespace dk::test {
+
+void DatabaseTest::SetUp()
+{
+    ServicesTest::SetUp();
+    auto &s = state();
+    s = ProgramState{};
+    s.gDataDir = dir() + '/';
+    s.gDBPath = dbPath();
+    for (int k = 1; k <= 5; ++k)
+        s.gBreakCodes[k] = defaultBreakCode(k);
+    CreateNewDatabase(dbPath());
+}
+
+void DatabaseTest::TearDown()
+{
+    state().gDB.reset();
+    state() = ProgramState{};
+    ServicesTest::TearDown();
+}
+
+QString DatabaseTest::snapshot(const QStringList &skipRowsOf) const
+{
+    auto db = open();
+    QString out;
+    for (const auto &t : db->tableNames()) {
+        const db::TableDef def = db->tableDef(t);
+        out += t + ':';
+        for (const auto &f : def.fields)
+            out += QStringLiteral("%1/%2/%3/%4/%5/%6,").arg(f.name, db::fieldTypeName(f.type)).arg(f.size).arg(f.required).arg(f.allowZeroLength).arg(f.defaultValue);
+        for (const auto &i : def.indexes)
+            out += QStringLiteral("[%1:%2:%3:%4]").arg(i.name, i.fields.join('+')).arg(i.primary).arg(i.unique);
+        if (!skipRowsOf.contains(t))
+            out += QStringLiteral(" rows=%1").arg(db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)).toInt());
+        out += '\n';
+    }
+    return out;
+}
+
+void makeBareDatabase(const QString &path)
+{
+    auto db = db::Database::create(path);
+    for (const auto &layout : suiteLayouts())
+        db->createTable(layout);
+    CreateStockTable(*db);
+}
+
+} // namespace dk::test

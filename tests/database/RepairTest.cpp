@@ -1,0 +1,134 @@
+// Repair and compaction of the database file in place.
+#include "DatabaseFixture.h"
+
+#include "database/Repair.h"
+#include "database/SchemaCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace dk;
+using namespace dk::db;
+
+namespace {
+
+class RepairTest : public test::DatabaseTest {
+protected:
+    QStringList strays() const
+    {
+        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.bak-wal")}, QDir::Files);
+    }
+    void fillJobs(int n)
+    {
+        auto db = open();
+        Transaction t(*db);
+        auto st = db->prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= n; ++i)
+            st.exec({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QString(200, QLatin1Char('d')), QStringLiteral("Job %1").arg(i), i});
+        t.commit();
+    }
+};
+
+TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
+{
+    fillJobs(50);
+    state().gDB = open();
+    EXPECT_TRUE(RepairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\nPlease Call")));
+    ASSERT_TRUE(state().gDB);
+    EXPECT_EQ(state().gDB->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 50);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+}
+
+TEST_F(RepairTest, WithMessagesOffNothingIsShownInAnyOutcome)
+{
+    EXPECT_TRUE(RepairDataFile(dbPath(), false));
+    EXPECT_FALSE(RepairDataFile(path(QStringLiteral("missing.mdb")), false));
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+TEST_F(RepairTest, MissingFileIsReportedAndTheSharedDatabaseStaysOpen)
+{
+    state().gDB = open();
+    EXPECT_FALSE(RepairDataFile(path(QStringLiteral("missing.mdb")), true));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Could not locate file %1 for repair.").arg(path("missing.mdb"))));
+    EXPECT_TRUE(state().gDB && state().gDB->isOpen());
+}
+
+TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
+{
+    fillJobs(3000);
+    {
+        auto db = open();
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    // Overwrite one page in the middle of the file (an index or table page).
+    const qint64 size = QFileInfo(dbPath()).size();
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((size / 4096 / 2) * 4096 + 16);
+        f.write(QByteArray(3000, '\x5a'));
+    }
+    {
+        auto db = open();
+        EXPECT_FALSE(db->integrityProblems().isEmpty());
+    }
+    const bool ok = RepairDataFile(dbPath(), true);
+    ASSERT_TRUE(ok) << m_prompter.lastMessage().toStdString();
+    auto db = open();
+    EXPECT_TRUE(db->integrityProblems().isEmpty());
+    const int kept = db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt();
+    EXPECT_GT(kept, 1000);
+    if (kept < 3000) {
+        // Rows were lost: the user is told, and the file as it was is kept.
+        EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("could not be read")));
+        EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    } else {
+        EXPECT_TRUE(strays().isEmpty());
+    }
+    EXPECT_TRUE(CheckDatabase(dbPath(), false));
+}
+
+TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
+{
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(10000, '\x01'));
+    f.close();
+    EXPECT_FALSE(RepairDataFile(dbPath(), true));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error while attempting to repair file %1:\n\n(").arg(dbPath())));
+    EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
+    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+}
+
+TEST_F(RepairTest, RepairNeedsEveryOtherUserOut)
+{
+    auto other = open();
+    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_TRUE(other->isOpen());
+    EXPECT_NO_THROW(other->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")));
+    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+}
+
+TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
+{
+    fillJobs(4000);
+    {
+        auto db = open();
+        db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE QTY > 100"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const qint64 before = QFileInfo(dbPath()).size();
+    const RepairOutcome out = compactDatabaseFile(dbPath());
+    ASSERT_TRUE(out.ok) << out.errorText.toStdString();
+    // The deleted rows' pages (over a megabyte) are given back.
+    EXPECT_LT(QFileInfo(dbPath()).size(), before - 1000000);
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 100);
+    EXPECT_TRUE(strays().isEmpty());
+}
+
+} // namespace

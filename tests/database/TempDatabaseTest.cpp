@@ -1,0 +1,150 @@
+// Private report databases: unique names across processes, links to the main
+// tables and stored queries that survive reopening, and the clean-up rules.
+#include "DatabaseFixture.h"
+
+#include "database/TempDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dk;
+using namespace dk::db;
+
+namespace {
+
+class TempDbTest : public test::DatabaseTest {};
+
+TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
+{
+    open()->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO, QTY) VALUES ('00000001', 'O''BRIEN', 10), ('00000002', 'ACME', 5)"));
+    TempReportDatabase temp;
+    ASSERT_TRUE(temp.ensure());
+    EXPECT_TRUE(QFileInfo(temp.path()).fileName().startsWith(QStringLiteral("~~")));
+    EXPECT_TRUE(temp.path().endsWith(QStringLiteral(".mdb")));
+    {
+        auto db = temp.open();
+        AttachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
+        AttachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG")); // twice: one link
+        AttachTable(*db, QStringLiteral("Jobs2"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
+        AttachTable(*db, QStringLiteral("NOPE"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("NOSUCHTABLE"));
+        TableDef work;
+        work.name = QStringLiteral("SUMCOST");
+        work.fields = {FieldDef::text("JOB", 8), FieldDef::of("COST", FieldType::Double)};
+        db->createTable(work);
+        db->exec(QStringLiteral("INSERT INTO SUMCOST SELECT JOB, QTY * 2 FROM JOBLOG"));
+        db->defineQuery(QStringLiteral("BigJobs"), QStringLiteral("SELECT JOBLOG.JOB, ACCTNO, COST FROM JOBLOG JOIN SUMCOST ON SUMCOST.JOB = JOBLOG.JOB WHERE COST > 12"));
+        EXPECT_EQ(db->linkNames(), QStringList({"JOBLOG", "Jobs2"}));
+    }
+    auto again = temp.open();
+    EXPECT_EQ(again->scalar(QStringLiteral("SELECT count(*) FROM Jobs2")).toInt(), 2);
+    EXPECT_EQ(again->scalar(QStringLiteral("SELECT ACCTNO FROM BigJobs")).toString(), QStringLiteral("O'BRIEN"));
+    EXPECT_TRUE(again->hasTable(QStringLiteral("joblog")));
+    EXPECT_FALSE(again->hasTable(QStringLiteral("NOPE")));
+    EXPECT_EQ(again->tableDef(QStringLiteral("JOBLOG")).field(QStringLiteral("JOB"))->size, 8);
+    again.reset();
+    const QString p = temp.path();
+    temp.release();
+    EXPECT_FALSE(QFileInfo::exists(p));
+}
+
+TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)
+{
+    const QString first = CreateTempDatabase(QStringLiteral("~~"));
+    ASSERT_FALSE(first.isEmpty());
+    const auto m = QRegularExpression(QStringLiteral("^(.*_)(\\d+)\\.mdb$")).match(first);
+    ASSERT_TRUE(m.hasMatch());
+    const int seq = m.captured(2).toInt();
+    for (int k = 1; k <= 2; ++k) {
+        QFile f(QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + k));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("leftover");
+    }
+    const QString next = CreateTempDatabase(QStringLiteral("~~"));
+    EXPECT_EQ(next, QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 3));
+    QFile left(QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 1));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), QByteArray("leftover"));
+    DeleteTempDatabase(first);
+    DeleteTempDatabase(next);
+}
+
+TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
+{
+    int fds[2][2];
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(::pipe(fds[k]), 0);
+        kids[k] = ::fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            ::close(fds[k][0]);
+            QByteArray names;
+            for (int i = 0; i < 25; ++i)
+                names += CreateTempDatabase(QStringLiteral("~~")).toUtf8() + '\n';
+            ::write(fds[k][1], names.constData(), size_t(names.size()));
+            ::_exit(0);
+        }
+        ::close(fds[k][1]);
+    }
+    QStringList all;
+    for (int k = 0; k < 2; ++k) {
+        QByteArray got;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[k][0], buf, sizeof buf)) > 0)
+            got.append(buf, int(n));
+        ::close(fds[k][0]);
+        int status = 0;
+        ::waitpid(kids[k], &status, 0);
+        all += QString::fromUtf8(got).split('\n', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(all.size(), 50);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 50);
+    for (const auto &p : all)
+        EXPECT_NO_THROW(Database::open(p, Database::Mode::Private)) << p.toStdString();
+}
+
+TEST_F(TempDbTest, AtExitOnlyThisProcessesAndDeadProcessesFilesOfThisStationGo)
+{
+    const QString mine = CreateTempDatabase(QStringLiteral("~~"));
+    ASSERT_FALSE(mine.isEmpty());
+    const QString tag = QFileInfo(mine).fileName().mid(2, 8);
+    auto touch = [&](const QString &name) {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        return path(name);
+    };
+    const QString dead = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(999999999));
+    const QString alive = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(::getppid()));
+    const QString otherStation = touch(QStringLiteral("~~0000000099_1.mdb"));
+    const QString notOurs = touch(QStringLiteral("~~report.mdb"));
+    DeleteTempDatabasesAtExit(dir() + '/');
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(alive));
+    EXPECT_TRUE(QFileInfo::exists(otherStation));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_TRUE(ownTempDatabases().isEmpty());
+}
+
+TEST_F(TempDbTest, DataFolderWithADotAndAMissingFolder)
+{
+    const QString dotted = path(QStringLiteral("data.v2"));
+    ASSERT_TRUE(QDir().mkpath(dotted));
+    state().gDataDir = dotted + '/';
+    const QString p = CreateTempDatabase(QStringLiteral("~~"));
+    EXPECT_EQ(QFileInfo(p).absolutePath(), dotted);
+    DeleteTempDatabase(p);
+    state().gDataDir = path(QStringLiteral("gone")) + '/';
+    EXPECT_EQ(CreateTempDatabase(QStringLiteral("~~")), QString());
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error 3024: ")));
+    EXPECT_EQ(m_prompter.asked().last().title, QStringLiteral("Halvorsten Tamberlund"));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The schema steps on their own: job counter seed, client and salesmen
+// upgrades, stock categories, markups and columns, the refresh lock.
+#include "DatabaseFixture.h"
+
+#include "database/ClientTables.h"
+#include "database/JobTables.h"
+#include "database/LabourTables.h"
+#include "database/SchemaCheck.h"
+#include "database/StockTables.h"
+
+using namespace dk;
+using namespace dk::db;
+
+namespace {
+
+class StepsTest : public test::DatabaseTest {};
+
+TEST_F(StepsTest, JobCounterSeedLeavesOutTheTwoSpecialJobs)
+{
+    const struct { QStringList jobs; QString seeded; } cases[] = {
+        {{"00000005", "00000120", "00099998", "00099999"}, "120"},
+        {{"00099998", "00099999"}, ""},
+        {{}, ""},
+        {{"00000007", "12AB"}, "12"},
+    };
+    for (const auto &c : cases) {
+        auto db = open();
+        db->exec(QStringLiteral("DELETE FROM JOBLOG"));
+        db->exec(QStringLiteral("DROP TABLE MAXJOB"));
+        for (const auto &j : c.jobs)
+            db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES (?)"), {j});
+        EXPECT_TRUE(CreateMaxJobTable(*db));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(JOB) FROM MAXJOB")).toString(), c.seeded) << c.jobs.join(',').toStdString();
+    }
+    // A counter that holds a row is never changed by the seed.
+    auto db = open();
+    db->exec(QStringLiteral("DELETE FROM MAXJOB"));
+    db->exec(QStringLiteral("INSERT INTO MAXJOB (JOB) VALUES ('00000003')"));
+    db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000500')"));
+    EXPECT_TRUE(CreateMaxJobTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(JOB) FROM MAXJOB")).toString(), QStringLiteral("00000003"));
+}
+
+TEST_F(StepsTest, BreakJobFollowsTheFifthBreakCode)
+{
+    state().gBreakCodes[5] = QStringLiteral("77777");
+    auto db = open();
+    db->exec(QStringLiteral("DELETE FROM MAXJOB"));
+    for (const char *j : {"00000010", "00077777", "00099999"})
+        db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES (?)"), {j});
+    ASSERT_TRUE(CreateMaxJobTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("99999"));
+}
+
+TEST_F(StepsTest, OlderClientKeepsItsPastDueAmountsAsCurrency)
+{
+    auto db = open();
+    db->dropTable(QStringLiteral("CLIENT"));
+    TableDef old = clientLayout();
+    old.name = QStringLiteral("Client");
+    old.field(QStringLiteral("PASTDUE2"))->type = FieldType::Double;
+    old.fields.removeAt(old.fieldIndex(QStringLiteral("PASTDUE3")));
+    old.field(QStringLiteral("ACCTTYPE"))->defaultValue.clear();
+    old.field(QStringLiteral("ADDR1"))->allowZeroLength = false;
+    db->createTable(old);
+    db->exec(QStringLiteral("INSERT INTO Client (CLIENTID, NAME, PASTDUE1, PASTDUE2, PASTDUE4) VALUES ('A', 'Acme', 1.5, 1234.56, 9)"));
+
+    EXPECT_TRUE(CreateClientTable(*db));
+    const TableDef now = db->tableDef(QStringLiteral("CLIENT"));
+    EXPECT_EQ(now.name, QStringLiteral("Client"));
+    for (const char *f : {"PASTDUE1", "PASTDUE2", "PASTDUE3", "PASTDUE4"})
+        EXPECT_EQ(now.field(f)->type, FieldType::Currency) << f;
+    EXPECT_EQ(now.fields.last().name, QStringLiteral("PASTDUE3"));
+    const Row r = *db->first(QStringLiteral("SELECT * FROM CLIENT"));
+    EXPECT_DOUBLE_EQ(r.number("PASTDUE2"), 1234.56);
+    EXPECT_DOUBLE_EQ(r.number("PASTDUE1"), 1.5);
+    EXPECT_TRUE(r.isNull("PASTDUE3"));
+    EXPECT_EQ(now.field(QStringLiteral("ACCTTYPE"))->defaultValue, QStringLiteral("\"COD\""));
+    EXPECT_TRUE(now.field(QStringLiteral("ADDR1"))->allowZeroLength);
+    // A second start changes nothing further.
+    const QString before = snapshot();
+    EXPECT_TRUE(CreateClientTable(*db));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(StepsTest, OlderSalesmenGetTheirRulesAndAMissingField)
+{
+    auto db = open();
+    db->dropTable(QStringLiteral("SALESMEN"));
+    TableDef old = salesmenLayout();
+    old.fields.removeLast(); // no SlsSSN
+    for (auto &f : old.fields)
+        f.allowZeroLength = false;
+    old.indexes.removeLast();
+    db->createTable(old);
+    db->exec(QStringLiteral("INSERT INTO SALESMEN (SlsID, SlsName) VALUES ('JD', 'Jill')"));
+    EXPECT_TRUE(CreateSalesmenTable(*db));
+    const TableDef now = db->tableDef(QStringLiteral("SALESMEN"));
+    EXPECT_NE(now.field(QStringLiteral("SlsSSN")), nullptr);
+    EXPECT_FALSE(now.field(QStringLiteral("SlsID"))->allowZeroLength);
+    EXPECT_TRUE(now.field(QStringLiteral("SlsPhn"))->allowZeroLength);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT SlsName FROM SALESMEN")).toString(), QStringLiteral("Jill"));
+}
+
+TEST_F(StepsTest, StockCategoriesSeedOnlyAnEmptyTable)
+{
+    auto db = open();
+    const struct { const char *id; int category; } cases[] = {
+        {"0001", 0}, {"0002", 1}, {"0898", 1}, {"0899", 2}, {"0900", 3}, {"0901", 4}, {"0902", 5},
+        {"0995", 5}, {"0996", 6}, {"0997", 7}, {"0999", 7}, {"1000", 8}, {"ABCD", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stockCategory(*db, c.id), c.category) << c.id;
+    db->exec(QStringLiteral("DELETE FROM STOCKCAT WHERE ID > 1"));
+    EXPECT_TRUE(CreateStockCatTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKCAT")).toInt(), 1);
+}
+
+TEST_F(StepsTest, MarkupsSeedFromStockAtThirtyOnlyWhenEmpty)
+{
+    auto db = open();
+    for (const char *s : {"0101", "0102"})
+        db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\") VALUES (?, 'PAPER')"), {s});
+    db->exec(QStringLiteral("DELETE FROM STOCKMARKUP"));
+    EXPECT_TRUE(CreateStockMarkupTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKMARKUP WHERE MARKUP = 30")).toInt(), 2);
+    db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID) VALUES ('0103')"));
+    EXPECT_TRUE(CreateStockMarkupTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKMARKUP")).toInt(), 2);
+    // Without STOCK there is nothing to seed from yet.
+    db->dropTable(QStringLiteral("STOCK"));
+    db->exec(QStringLiteral("DELETE FROM STOCKMARKUP"));
+    EXPECT_FALSE(CreateStockMarkupTable(*db));
+    EXPECT_TRUE(UpgradeDatabase(*db));
+}
+
+TEST_F(StepsTest, StockColumnsAreAddedOnceAndPartsReadFromTheDescription)
+{
+    auto db = open();
+    db->dropTable(QStringLiteral("STOCK"));
+    CreateStockTable(*db);
+    db->addField(QStringLiteral("STOCK"), FieldDef::of("CWT", FieldType::YesNo));
+    const struct { const char *id; const char *desc; int parts; } rows[] = {
+        {"0001", "2/P NCR 8.5x11", 2}, {"0002", "3/PX WHITE", 1}, {"0003", "BOND 20#", 1}, {"0004", "4/p carbonless", 4}, {"0005", "X/P ODD", 1},
+    };
+    for (const auto &r : rows)
+        db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\") VALUES (?, ?)"), {r.id, r.desc});
+    EXPECT_TRUE(UpgradeStockTable(*db));
+    for (const auto &r : rows)
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMPARTS FROM STOCK WHERE STOCKID = ?"), {r.id}).toInt(), r.parts) << r.desc;
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCK WHERE CWT = 0")).toInt(), 5);
+    EXPECT_FALSE(UpgradeStockTable(*db));
+    EXPECT_EQ(upgradeStockColumns(*db), StockUpgrade::NothingToDo);
+}
+
+TEST_F(StepsTest, RefreshLockIsMadeWithOneRowAndOtherwiseLeftAlone)
+{
+    auto db = open();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM REFRESHING WHERE REFRESHING = 0")).toInt(), 1);
+    db->exec(QStringLiteral("DELETE FROM REFRESHING"));
+    EXPECT_TRUE(CreateRefreshingTable(*db));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM REFRESHING")).toInt(), 0);
+}
+
+TEST_F(StepsTest, MixedCaseTablesCountAsPresent)
+{
+    auto db = open();
+    db->dropTable(QStringLiteral("JOB"));
+    db->dropTable(QStringLiteral("JOBDETLARCH"));
+    TableDef job = jobLinesLayout();
+    job.name = QStringLiteral("Job");
+    db->createTable(job);
+    EXPECT_TRUE(CreateJobTable(*db));
+    EXPECT_TRUE(CreateJobDetlArchTable(*db));
+    EXPECT_EQ(db->findTable(QStringLiteral("JOB")), QStringLiteral("Job"));
+    EXPECT_TRUE(db->hasTable(QStringLiteral("JOBDETLARCH")));
+}
+
+} // namespace
