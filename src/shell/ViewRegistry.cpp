@@ -1,0 +1,55 @@
+#include "ViewRegistry.h"
+
+namespace dk::shell {
+
+ViewRegistry &ViewRegistry::instance()
+{
+    static ViewRegistry r;
+    return r;
+}
+
+void ViewRegistry::addView(const ViewSpec &spec)
+{
+    for (auto &v : m_views) {
+        if (v.key.compare(spec.key, Qt::CaseInsensitive) == 0) {
+            v = spec;
+            return;
+        }
+    }
+    m_views << spec;
+}
+
+void ViewRegistry::addAction(const QString &key, std::function<void()> action)
+{
+    for (auto &a : m_actions) {
+        if (a.first.compare(key, Qt::CaseInsensitive) == 0) {
+            a.second = std::move(action);
+            return;
+        }
+    }
+    m_actions << qMakePair(key, std::move(action));
+}
+
+const ViewSpec *ViewRegistry::view(const QString &key) const
+{
+    for (const auto &v : m_views)
+        if (v.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+std::function<void()> ViewRegistry::action(const QString &key) const
+{
+    for (const auto &a : m_actions)
+        if (a.first.compare(key, Qt::CaseInsensitive) == 0)
+            return a.second;
+    return {};
+}
+
+void ViewRegistry::clear()
+{
+    m_views.clear();
+    m_actions.clear();
+}
+
+} // namespace dk::shell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace dk::shell {
+
+class HostedView;
+
+// What the shell knows of a view: the list-bar key that leads to it, the
+// title shown above it, where it stands in the refresh of open views, and how
+// to make it. The views live in their own subsystems; the application
+// registers them, so the shell depends on none of them.
+struct ViewSpec {
+    QString key;             // list-bar key, e.g. "DEPTS"
+    QString title;           // panel title, e.g. "Departments"
+    int refreshOrder = -1;   // order in the refresh of open views; -1: never refreshed
+    std::function<HostedView *()> create;
+};
+
+class ViewRegistry {
+public:
+    static ViewRegistry &instance();
+
+    void addView(const ViewSpec &spec);
+    // A list-bar item that opens a dialog or runs an action.
+    void addAction(const QString &key, std::function<void()> action);
+
+    const ViewSpec *view(const QString &key) const;      // nullptr when none is registered
+    std::function<void()> action(const QString &key) const;
+    QList<ViewSpec> views() const { return m_views; }
+    void clear();
+
+private:
+    QList<ViewSpec> m_views;
+    QList<QPair<QString, std::function<void()>>> m_actions;
+};
+
+} // namespace dk::shell
