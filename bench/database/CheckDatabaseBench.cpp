@@ -1,0 +1,72 @@
+// The start-up check on a shop of realistic size: when the database is
+// current (it should only read the schema) and when the quantity column of
+// MODA must become a Double (one rebuild of a million rows).
+#include "ShopGenerator.h"
+
+#include "database/ProgramState.h"
+#include "database/SchemaCheck.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using namespace dk;
+
+namespace {
+
+QString workCopy(const QString &name)
+{
+    const QString from = bench::cachedShop();
+    const QString to = QDir::tempPath() + QStringLiteral("/dravick-bench/") + name;
+    for (const char *ext : {"", "-wal", "-shm"})
+        QFile::remove(to + QLatin1String(ext));
+    QFile::copy(from, to);
+    return to;
+}
+
+void BM_CheckDatabase_Current(benchmark::State &state)
+{
+    const QString path = workCopy(QStringLiteral("check-current.mdb"));
+    dk::state().gDBPath = path;
+    dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+    CheckDatabase(path, false); // brings it up to date once
+    for (auto _ : state) {
+        if (!CheckDatabase(path, false))
+            state.SkipWithError("check failed");
+    }
+}
+BENCHMARK(BM_CheckDatabase_Current)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = workCopy(QStringLiteral("check-qty.mdb"));
+        dk::state().gDBPath = path;
+        dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+        {
+            auto db = db::Database::open(path);
+            db::FieldDef q = *db->tableDef(QStringLiteral("MODA")).field(QStringLiteral("QTY"));
+            q.type = db::FieldType::Long;
+            db->alterField(QStringLiteral("MODA"), QStringLiteral("QTY"), q);
+            db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        state.ResumeTiming();
+        if (!CheckDatabase(path, false))
+            state.SkipWithError("check failed");
+    }
+}
+BENCHMARK(BM_CheckDatabase_QtyTypeChange)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace dk::shell {
+
+// The two access codes: the master code guards the data-file group and the
+// repair; the secondary code guards the order-entry group and the full import.
+enum class AccessLevel { Master, Secondary };
+
+// Asks the user for the access code of that level; true when it was given
+// correctly. The access-code module installs the asker. Without one every
+// request is refused: a guard that cannot ask fails closed.
+using AccessAsker = std::function<bool(AccessLevel)>;
+void installAccessAsker(AccessAsker asker);
+bool askAccess(AccessLevel level);
+
+} // namespace dk::shell
