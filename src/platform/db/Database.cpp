@@ -696,10 +696,10 @@ void Database::detach(const QString &alias)
     exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(alias)));
 }
 
-QStringList Database::integrityProblems()
+QStringList Database::integrityProblems(bool quick)
 {
     QStringList problems;
-    for (const auto &r : query(QStringLiteral("PRAGMA integrity_check")))
+    for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
         problems << r.value(0).toString();
     if (problems.size() == 1 && problems.first() == QLatin1String("ok"))
         problems.clear();
