@@ -22,30 +22,33 @@ constexpr double kGroupGap = 5.0;    // above a group header that follows anothe
 // or the whole report).
 struct Acc {
     qint64 records = 0;
-    QVector<qint64> count;
+    QVector<qint64> count;     // values that are not Null
+    QVector<qint64> numbers;   // values that read as numbers
     QVector<double> sum, min, max;
 
-    explicit Acc(int fields = 0) : count(fields, 0), sum(fields, 0.0), min(fields, 0.0), max(fields, 0.0) {}
+    explicit Acc(int fields = 0)
+        : count(fields, 0), numbers(fields, 0), sum(fields, 0.0), min(fields, 0.0), max(fields, 0.0) {}
 
-    void add(const QVariantList &row, const QVector<int> &numeric)
+    void add(const QVariantList &row, const QVector<int> &fields)
     {
         ++records;
-        for (int i : numeric) {
+        for (int i : fields) {
             const QVariant &v = row[i];
             if (db::isNull(v))
                 continue;
+            ++count[i];
             bool ok = false;
             const double d = v.toDouble(&ok);
-            if (!ok && v.typeId() == QMetaType::QString)
+            if (!ok)
                 continue;
-            if (count[i] == 0) {
+            if (numbers[i] == 0) {
                 min[i] = d;
                 max[i] = d;
             } else {
                 min[i] = qMin(min[i], d);
                 max[i] = qMax(max[i], d);
             }
-            ++count[i];
+            ++numbers[i];
             sum[i] += d;
         }
     }
@@ -57,9 +60,9 @@ struct Acc {
         switch (a) {
         case Aggregate::Sum: return sum[i];
         case Aggregate::Count: return count[i];
-        case Aggregate::Avg: return count[i] ? QVariant(sum[i] / count[i]) : QVariant();
-        case Aggregate::Min: return count[i] ? QVariant(min[i]) : QVariant();
-        case Aggregate::Max: return count[i] ? QVariant(max[i]) : QVariant();
+        case Aggregate::Avg: return numbers[i] ? QVariant(sum[i] / numbers[i]) : QVariant();
+        case Aggregate::Min: return numbers[i] ? QVariant(min[i]) : QVariant();
+        case Aggregate::Max: return numbers[i] ? QVariant(max[i]) : QVariant();
         case Aggregate::None: break;
         }
         return {};
@@ -161,7 +164,7 @@ public:
         m_width = qMax(printable.width() / m_result.scale, columnsWidth);
         m_height = printable.height() / m_result.scale;
 
-        // Fields whose sums and counts some text or total needs.
+        // Fields whose totals some column or text shows.
         auto need = [&](const FieldRef &f) {
             const int i = d.indexOf(f);
             if (i >= 0 && !m_numeric.contains(i))
@@ -170,8 +173,24 @@ public:
         for (const ColumnDef &col : t.columns)
             if (col.total != Aggregate::None)
                 need(col.field);
-        for (const FieldRef &f : t.fieldsUsed())
-            need(f);
+        auto needText = [&](const TextDef &text) {
+            for (const TextPart &p : text.parts)
+                if (p.kind == TextPart::Kind::Aggregate)
+                    need(p.field);
+        };
+        auto needLines = [&](const QList<LineDef> &lines) {
+            for (const LineDef &l : lines) {
+                needText(l.left);
+                needText(l.center);
+                needText(l.right);
+            }
+        };
+        for (const GroupDef &g : t.groups) {
+            needLines(g.header);
+            needLines(g.footer);
+        }
+        for (const auto *lines : {&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter})
+            needLines(*lines);
     }
 
     ReportLayoutResult run()

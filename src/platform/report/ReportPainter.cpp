@@ -62,11 +62,9 @@ int paintReport(const ReportContent &content, QPagedPaintDevice *device)
     return layout.pages.size();
 }
 
-} // namespace dk::report
-
-namespace dk::report {
 QPageLayout templatePageLayout(const ReportTemplate &t)
 {
     return QPageLayout(t.pageSize, t.orientation, t.margins, QPageLayout::Point);
 }
-}
+
+} // namespace dk::report

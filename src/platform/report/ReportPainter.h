@@ -12,13 +12,11 @@ namespace dk::report {
 // Returns the number of pages, or -1 when the device cannot be painted on.
 int paintReport(const ReportContent &content, QPagedPaintDevice *device);
 
-// Paints one laid-out page; `origin` is the top left of the printable area
-// and `dpi` the device's resolution.
+// Paints one laid-out page with the painter's origin at the top left of the
+// printable area; `dpi` is the device's resolution.
 void paintPage(QPainter &p, const ReportLayoutResult &layout, int page, double dpi);
 
-} // namespace dk::report
-
-namespace dk::report {
 // The page size, orientation and margins the template asks for.
 QPageLayout templatePageLayout(const ReportTemplate &t);
-}
+
+} // namespace dk::report

@@ -34,6 +34,38 @@ bool toNumber(const QVariant &v, double *out)
     return true;
 }
 
+// The date and time of a stored value. The stored text form
+// "YYYY-MM-DD HH:MM:SS" is read directly: going through a local QDateTime
+// asks the time zone files for every value, which a long report feels.
+bool splitStored(const QVariant &v, QDate *date, QTime *time)
+{
+    if (db::isNull(v))
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')) {
+            const QDate d(QStringView(s).mid(0, 4).toInt(), QStringView(s).mid(5, 2).toInt(), QStringView(s).mid(8, 2).toInt());
+            const QTime t(QStringView(s).mid(11, 2).toInt(), QStringView(s).mid(14, 2).toInt(), QStringView(s).mid(17, 2).toInt());
+            if (d.isValid() && t.isValid()) {
+                *date = d;
+                *time = t;
+                return true;
+            }
+        }
+    }
+    const QDateTime dt = db::readDateTime(v);
+    if (!dt.isValid())
+        return false;
+    *date = dt.date();
+    *time = dt.time();
+    return true;
+}
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString minutesText(qint64 minutes, int hourDigits)
@@ -139,17 +171,22 @@ QString ValueFormat::format(const QVariant &v) const
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return usLocale().toString(v.toDouble(), 'g', 15).remove(QLatin1Char(','));
         return db::readText(v);
-    case Kind::Date: {
-        const QDate date = db::readDate(v);
-        return date.isValid() ? date.toString(m_pattern) : QString();
-    }
-    case Kind::Time: {
-        const QDateTime dt = db::readDateTime(v);
-        return dt.isValid() ? dt.time().toString(m_pattern) : QString();
-    }
+    case Kind::Date:
+    case Kind::Time:
     case Kind::DateTime: {
-        const QDateTime dt = db::readDateTime(v);
-        return dt.isValid() ? dt.toString(m_pattern) : QString();
+        QDate date;
+        QTime time;
+        if (!splitStored(v, &date, &time))
+            return QString();
+        if (m_kind == Kind::Date) {
+            if (m_pattern == QLatin1String("MM/dd/yyyy"))
+                return twoDigits(date.month()) + QLatin1Char('/') + twoDigits(date.day()) + QLatin1Char('/')
+                     + QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            return date.toString(m_pattern);
+        }
+        if (m_kind == Kind::Time)
+            return time.toString(m_pattern);
+        return QDateTime(date, time, Qt::UTC).toString(m_pattern);
     }
     case Kind::Integer:
         if (!toNumber(v, &d))

@@ -78,6 +78,9 @@ TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
          err::DataFile, "The report's table \"JOBLOG\" is not in the data file"},
         {"data file the template has no table for", [](ReportControl &r, const QString &d) { r.setDataFile(3, d + "hvdata.mdb"); },
          err::DataFile, "has 1 table(s); data file 3 cannot be set"},
+        {"output file in a folder that is not there",
+         [](ReportControl &r, const QString &d) { r.setPrintFileName(d + "no/such/folder/out.pdf"); }, err::OutputFailed,
+         "out.pdf\" cannot be written."},
         {"file destination without a file", [](ReportControl &r, const QString &) { r.setPrintFileName(QString()); },
          err::OutputFailed, "No file was named for the report."},
     };
