@@ -210,6 +210,7 @@ public:
         int detailNo = 0;
 
         for (const QVariantList &row : d.rows) {
+            m_pageRow = &row;
             int changed = groups;
             if (!prev) {
                 changed = 0;
@@ -484,7 +485,8 @@ private:
     {
         m_result.pages.append(LayoutPage());
         m_y = 0;
-        const Scope first{d.rows.isEmpty() ? nullptr : &d.rows.first(), nullptr};
+        // Page headers show the row the page begins with.
+        const Scope first{m_pageRow ? m_pageRow : (d.rows.isEmpty() ? nullptr : &d.rows.first()), nullptr};
         if (pageNo() == 1)
             for (const LineDef &l : t.reportHeader)
                 m_y += drawLine(l, first, m_y, pageNo(), items());
@@ -542,6 +544,7 @@ private:
     bool m_bodyUsed = false;
     const Acc *m_grand = nullptr;
     const QVariantList *m_last = nullptr;
+    const QVariantList *m_pageRow = nullptr;
 };
 
 } // namespace

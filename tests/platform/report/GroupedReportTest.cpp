@@ -90,7 +90,11 @@ TEST_F(GroupedReport, GroupsSubtotalsGrandTotalAndPageNumbersOnEveryPage)
         EXPECT_EQ(pages[i].contains(QStringLiteral("Report of the work booked")), i == 0);
     }
     const QString all = pages.join(QLatin1Char('\n'));
-    EXPECT_EQ(test::lineWith(all, QStringLiteral("Date Range")), QStringLiteral("Date Range: All Dates Printed 08/27/2007"));
+    // The page header names the employee whose rows the page begins with.
+    EXPECT_EQ(test::lineWith(pages.first(), QStringLiteral("Date Range")),
+              QStringLiteral("Ann Smith Date Range: All Dates Printed 08/27/2007"));
+    EXPECT_EQ(test::lineWith(pages.last(), QStringLiteral("Date Range")),
+              QStringLiteral("Cy Wolfe Date Range: All Dates Printed 08/27/2007"));
 
     Totals grand;
     QStringList names = {"Ann Smith", "Bob Jones", "Cy Wolfe"};
