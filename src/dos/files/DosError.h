@@ -42,8 +42,9 @@ private:
     QString m_description;
 };
 
-// A value that does not fit the DOS files in full. Its text is shown as is:
-// the save is refused before anything is written.
+// A result given in words and shown as it is: a value that the DOS files
+// cannot hold whole (the save is refused before anything is written), or a
+// condition an operation reports in its own text ("... not found").
 class DosRefusal : public std::runtime_error {
 public:
     explicit DosRefusal(const QString &message);

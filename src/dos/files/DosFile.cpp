@@ -92,7 +92,10 @@ QString dosPath(const QString &name)
 {
     const QString dir = dosDir();
     // The name as spelled, then the spellings DOS programs use, then a search.
-    for (const QString &n : {name, name.toUpper(), name.toLower()}) {
+    const QString upper = name.toUpper(), lower = name.toLower();
+    for (const QString &n : {name, upper, lower}) {
+        if ((&n == &upper && n == name) || (&n == &lower && (n == name || n == upper)))
+            continue; // a spelling already tried
         if (pathExists(dir + n))
             return dir + n;
     }
@@ -180,12 +183,7 @@ DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
     if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
         fd = createInFolder(m_path);
     if (fd < 0)
-        fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        fail(EISDIR);
-    }
+        fail(errno); // a folder of the name fails here too (EISDIR), or at its first read
     m_fd = fd;
 }
 

@@ -15,8 +15,8 @@ constexpr int kMinutesLength = 14;
 // employee key and ".emp".
 QString minutesFileName(const QString &emplId)
 {
+    checkDosName(emplId, QStringLiteral("employee id"));
     const QString tail = emplId + QStringLiteral(".emp");
-    checkDosName(emplId + tail, QStringLiteral("employee id"));
     const QStringList found = dosFileNames([&](const QString &n) {
         return n.size() == tail.size() + 2 && n.mid(2).compare(tail, Qt::CaseInsensitive) == 0;
     });

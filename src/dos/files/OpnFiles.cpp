@@ -43,7 +43,7 @@ struct OpsNames {
 OpsNames opsNames(const OpnEntry &o)
 {
     const QString base = o.deptName.left(3) + o.deptId;
-    checkDosName(base + QStringLiteral(".dat"), QStringLiteral("operation file of the department"));
+    checkDosName(base, QStringLiteral("department name and id"));
     return {base + QStringLiteral(".dat"), base + QStringLiteral(".std")};
 }
 

@@ -16,6 +16,8 @@ RecordBuilder::RecordBuilder(const QByteArray &base, const QString &fileName) : 
 
 void RecordBuilder::checkStorable(const QString &value, const QString &label)
 {
+    if (dk::text::fitsCp1252(value))
+        return;
     for (QChar c : value) {
         if (!dk::text::fitsCp1252(QString(c)))
             throw DosRefusal(QStringLiteral("The %1 \"%2\" holds the character \"%3\", which the DOS data files cannot store.")

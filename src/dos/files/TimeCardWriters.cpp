@@ -66,7 +66,7 @@ QString WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 QString CheckDOSTimeEntry(const QString &emplId, const dk::db::Row &moda, const QString &job, const dk::db::Row &jobRow)
 {
     return runWriteBack([&] {
-        checkDosName(emplId + emplId + QStringLiteral(".emp"), QStringLiteral("employee id"));
+        checkDosName(emplId, QStringLiteral("employee id"));
         if (moda.size() > 0)
             modaLineOf(moda, false, modaTimeFile(moda));
         if (jobRow.size() > 0)
