@@ -3,6 +3,7 @@
 
 #include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/DosRecords.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
@@ -120,6 +121,16 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     EXPECT_EQ(WriteDOSDept({"10", "Art", "50", "20", "8", ""}, adding), "");
     EXPECT_EQ(readDos("Dept.dat").right(35), dept("10", "Art", "50", "20"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + field("8", 6));
+
+    // Deleting every department leaves both files holding CR LF alone.
+    for (const auto &[id, name] : {std::pair{"01", "TypeSetting"}, {"03", "Bindery"}, {"09", "Shipping"}, {"10", "Art"}})
+        EXPECT_EQ(DeleteDOSDept(id, name), "");
+    EXPECT_EQ(readDos("Dept.dat"), "\r\n");
+    EXPECT_EQ(readDos("DeptHrs.dat"), "\r\n");
+    adding = true;
+    EXPECT_EQ(WriteDOSDept({"11", "New", "1", "1", "1", ""}, adding), "");
+    EXPECT_EQ(readDos("Dept.dat"), dept("11", "New", "1", "1"));
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("1", 6));
 }
 
 TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)
@@ -240,6 +251,11 @@ TEST_F(MasterFiles, EmployeesKeepTheirHeaderCount)
     EXPECT_EQ(WriteDOSEmpl({"07", "Ann Lee-Smith", "", "", "", "", "", "", "7.5", ""}, adding), "");
     EXPECT_FALSE(adding);
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("3", "03", "Bob", "", "8"));
+    const QList<EmployeeRecord> read = readEmployees();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[1].id, "03");
+    EXPECT_EQ(read[1].name.trimmed(), "Bob");
+    EXPECT_EQ(read[0].hrsDay.trimmed(), "7.5");
 
     // Editing: found by the stored id, even when the id changes.
     EXPECT_EQ(WriteDOSEmpl({"05", "Bob", "", "", "", "", "", "", "8", "03"}, adding), "");
@@ -319,4 +335,25 @@ TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
     EXPECT_TRUE(r.startsWith("While saving " + dosDir() + "concur.brk:  3078-")) << r.toStdString();
     EXPECT_EQ(m_prompter.lastMessage(), r);
     EXPECT_EQ(readDos("CONCUR.BRK"), "88887\r\n88888\r\n88889\r\n88890\r\n99999\r\n77777\r\n");
+}
+
+TEST_F(MasterFiles, SalesmanAndProductRecordsReadBackByTheirLayout)
+{
+    QByteArray s = blanks(103);
+    put(s, 0, "04"); put(s, 2, "Sam Seller"); put(s, 27, "9 Elm"); put(s, 52, "Lakeside"); put(s, 68, "MI");
+    put(s, 70, "49001"); put(s, 80, "555-0199"); put(s, 92, "987-65-4321");
+    writeDos("SALESMAN.DAT", s + s);
+    const QList<QByteArray> records = readDosRecords("Salesman.dat", 103);
+    ASSERT_EQ(records.size(), 2);
+    const SalesmanRecord r = decodeSalesmanRecord(records[0]);
+    EXPECT_EQ(r.id, "04");
+    EXPECT_EQ(r.name.trimmed(), "Sam Seller");
+    EXPECT_EQ(r.city.trimmed(), "Lakeside");
+    EXPECT_EQ(r.phone.trimmed(), "555-0199");
+    EXPECT_EQ(r.ssn, "987-65-4321");
+
+    const ProductRecord p = decodeProductRecord(prod("07", "Letterhead"));
+    EXPECT_EQ(p.id, "07");
+    EXPECT_EQ(p.desc.trimmed(), "Letterhead");
+    EXPECT_TRUE(readDosRecords("Nothing.dat", 10).isEmpty());
 }
