@@ -1,4 +1,6 @@
 #include "WriteBack.h"
+
+#include "database/Messages.h"
 #include "DosError.h"
 
 #include "database/ProgramState.h"
@@ -52,7 +54,7 @@ void reportFailure(const QString &text)
         reporter()(text);
         return;
     }
-    dk::prompter().message(text, QStringLiteral("Halvorsten Tamberlund - Dravick"), Prompter::Icon::Warning);
+    dk::prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning);
 }
 
 QString runReported(const std::function<void()> &body)

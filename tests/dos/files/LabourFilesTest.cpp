@@ -1,5 +1,6 @@
 // Job detail files, transaction and inventory day files and minutes files,
 // as the time card and the labour-line editor write them.
+#include "database/Messages.h"
 #include "DosTestSupport.h"
 
 #include "dos/files/DosFiles.h"
@@ -103,7 +104,7 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
     const QString r = WriteDOSInv(inv(123456, "Gloss"));
     EXPECT_TRUE(r.contains("quantity")) << r.toStdString();
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(m_prompter.lastMessage(), r);
+    EXPECT_EQ(m_prompter.lastMessage(), withSupport(r));
 }
 
 TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
