@@ -104,7 +104,7 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
     const QString r = WriteDOSInv(inv(123456, "Gloss"));
     EXPECT_TRUE(r.contains("quantity")) << r.toStdString();
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(m_prompter.lastMessage(), withSupport(r));
+    EXPECT_EQ(m_prompter.lastMessage(), dk::withSupport(r));
 }
 
 TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
