@@ -252,12 +252,15 @@ StartupResult runStartup(const StartupOptions &options)
 {
     auto lock = std::make_unique<files::LockFile>();
     const QString lockPath = options.lockPath.isEmpty() ? defaultInstanceLockPath() : options.lockPath;
-    if (!lock->acquire(lockPath, files::OfdLock::Kind::Exclusive)) {
-        StartupResult r;
+    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    if (lock->acquire(lockPath, files::OfdLock::Kind::Exclusive)) {
+        g_instanceLock = std::move(lock);
+    } else if (QFile probe(lockPath); probe.open(QIODevice::ReadWrite)) {
+        StartupResult r; // the lock file is there and someone holds it
         r.outcome = StartupOutcome::AlreadyRunning;
         return r;
     }
-    g_instanceLock = std::move(lock);
+    // A lock file that cannot be made at all does not keep the program from starting.
 
     auto &s = state();
     auto &st = shellState();
@@ -333,6 +336,8 @@ StartupResult runStartup(const StartupOptions &options)
         StartupResult result;
         result.window = std::make_unique<MainWindow>(options.registry ? *options.registry : ViewRegistry::instance());
         result.window->show();
+        if (Splash *splash = currentSplash())
+            splash->raise(); // stays over the main window until the main window removes it
         result.outcome = StartupOutcome::Running;
         return result;
     } catch (const ProgramEnded &) {

@@ -17,6 +17,7 @@
 #include "shell/ViewRegistry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -206,6 +207,27 @@ TEST_F(MainWindowTest, HomeButtonHidesTheViewsKeepingThemAndTheirState)
     EXPECT_EQ(w->title(), QStringLiteral("Employees"));
     EXPECT_EQ(view(QStringLiteral("EMPL"))->edit->text(), QStringLiteral("0042"));
     EXPECT_EQ(log.count(QStringLiteral("made EMPL")), 1);
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWindowSizeDownToTheSmallestSize)
+{
+    start();
+    for (const QSize size : {QSize(900, 700), QSize(700, 520)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        auto *titleBar = w->findChild<QFrame *>(QStringLiteral("lblTitle"));
+        ASSERT_TRUE(titleBar);
+        // the three buttons stand right-aligned, 100 twips (7 pixels) apart
+        EXPECT_EQ(titleBar->contentsRect().right() - w->helpButton()->geometry().right(), 7);
+        EXPECT_EQ(w->helpButton()->geometry().left() - w->exitButton()->geometry().right() - 1, 7);
+        EXPECT_EQ(w->exitButton()->geometry().left() - w->mainButton()->geometry().right() - 1, 7);
+        HomePanel *home = w->homePanel();
+        EXPECT_NEAR(home->mainLabel()->geometry().center().x(), home->width() / 2, 1);
+        EXPECT_EQ(home->copyrightLabel()->geometry(), QRect(0, home->height() - home->copyrightLabel()->height(), home->width(),
+                                                            home->copyrightLabel()->height()));
+    }
+    w->resize(100, 100);
+    EXPECT_EQ(w->size(), QSize(626, 480)); // 9390 by 7200 twips
 }
 
 TEST_F(MainWindowTest, SplashIsRemovedOnceAfterThreeSeconds)
