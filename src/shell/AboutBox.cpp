@@ -119,7 +119,7 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     CenterWindow(this);
     playGreeting();
-    m_sysInfoPath = shellState().findSysInfo ? shellState().findSysInfo() : GetMsInfoPath();
+    m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
         m_sysInfo->setEnabled(false);
     company->setText(state().gCompany);

@@ -50,11 +50,17 @@ QToolButton *titleButton(const QString &name, const QString &text, const QString
     return b;
 }
 
-void reportError(const QString &source, int number, const QString &description)
+// Writes an error that reached the main window to the error log; returns its text.
+QString logError(const QString &source, const std::exception &e)
 {
+    int number = 0;
+    QString description = QString::fromLocal8Bit(e.what());
+    if (const auto *dbe = dynamic_cast<const db::DbError *>(&e)) {
+        number = dbe->number();
+        description = dbe->description();
+    }
     WriteErrorLog(state().gErrLog, number, description, source);
-    prompter().message(withSupport(QStringLiteral("Error %1: %2").arg(number).arg(description)), programTitle(),
-                       Prompter::Icon::Critical);
+    return QStringLiteral("Error %1: %2").arg(number).arg(description);
 }
 } // namespace
 
@@ -163,7 +169,7 @@ MainWindow::MainWindow(ViewRegistry &registry, QWidget *parent) : QMainWindow(pa
     LoadWindowSettings(this);
     emptyToolBar();
     m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
-    m_sysInfoPath = shellState().findSysInfo ? shellState().findSysInfo() : GetMsInfoPath();
+    m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
         m_listBar->removeItem(QStringLiteral("SYSINFO"));
     m_forceRefresh = false;
@@ -308,10 +314,9 @@ void MainWindow::chooseItem(const QString &key)
                                Prompter::Buttons::Ok, this);
         }
         // A key nobody has registered yet does nothing.
-    } catch (const db::DbError &e) {
-        reportError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e.number(), e.description());
     } catch (const std::exception &e) {
-        reportError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), 0, QString::fromLocal8Bit(e.what()));
+        const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
+        prompter().message(withSupport(text), programTitle(), Prompter::Icon::Critical);
     }
 }
 
@@ -362,20 +367,16 @@ void MainWindow::periodicRefresh()
     setStatus(QStringLiteral("Refreshing data..."));
     try {
         committed = dosRefresh()->periodicRefresh();
-    } catch (const db::DbError &e) {
-        WriteErrorLog(state().gErrLog, e.number(), e.description(), QStringLiteral("frmDKMain.timRefresh_Timer"));
     } catch (const std::exception &e) {
-        WriteErrorLog(state().gErrLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("frmDKMain.timRefresh_Timer"));
+        logError(QStringLiteral("frmDKMain.timRefresh_Timer"), e);
     }
     setStatus(QString());
     setProgress(0);
     if (committed) {
         try {
             refreshOpenViews();
-        } catch (const db::DbError &e) {
-            WriteErrorLog(state().gErrLog, e.number(), e.description(), QStringLiteral("RefreshOpenViews"));
         } catch (const std::exception &e) {
-            WriteErrorLog(state().gErrLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("RefreshOpenViews"));
+            logError(QStringLiteral("RefreshOpenViews"), e);
         }
     }
     HostedView *current = m_views->currentView();

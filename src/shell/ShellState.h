@@ -24,4 +24,7 @@ struct ShellState {
 
 ShellState &shellState();
 
+// The system information program, "" when there is none.
+QString sysInfoPath();
+
 } // namespace dk::shell

@@ -19,7 +19,7 @@ void registerShellViews(ViewRegistry &registry)
         AboutBox::open(shell() ? shell()->mainWindow() : nullptr);
     });
     registry.addAction(QStringLiteral("SYSINFO"), [] {
-        const QString path = shellState().findSysInfo ? shellState().findSysInfo() : GetMsInfoPath();
+        const QString path = sysInfoPath();
         QString why;
         if (path.isEmpty() || !launcher().start(path, {}, &why))
             prompter().message(QStringLiteral("The system information program could not be started.") +

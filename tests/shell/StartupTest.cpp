@@ -201,6 +201,22 @@ TEST_F(StartupTest, FirstRunInCompatibleModeWithAStoredDosFolderWarnsOfTheMissin
     m_window = std::move(r.window);
 }
 
+TEST_F(StartupTest, ExportToolThatCannotBeStartedIsLoggedAndStartUpGoesOn)
+{
+    const QString dos = path(QStringLiteral("dos")) + '/';
+    QDir().mkpath(dos);
+    useDataFolder(makeDataFolder());
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("1"));
+    m_settings->put(QStringLiteral("OldMainDir"), dos);
+    m_launcher.setMissing(QStringLiteral("Brimwell.exe"));
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000053-"))) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("(DKGlobal.Main)")));
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+    m_window = std::move(r.window);
+}
+
 TEST_F(StartupTest, DosFolderPromptRepeatsUntilAFolderHoldsTheMarkerFile)
 {
     const QString wrong = path(QStringLiteral("wrong"));
