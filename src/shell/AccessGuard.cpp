@@ -8,6 +8,11 @@ AccessAsker &asker()
     static AccessAsker a;
     return a;
 }
+AccessCodeReader &reader()
+{
+    static AccessCodeReader r;
+    return r;
+}
 } // namespace
 
 void installAccessAsker(AccessAsker a)
@@ -18,6 +23,17 @@ void installAccessAsker(AccessAsker a)
 bool askAccess(AccessLevel level)
 {
     return asker() ? asker()(level) : false;
+}
+
+void installAccessCodeReader(AccessCodeReader r)
+{
+    reader() = std::move(r);
+}
+
+void readAccessCodes()
+{
+    if (reader())
+        reader()();
 }
 
 } // namespace dk::shell

@@ -15,4 +15,11 @@ using AccessAsker = std::function<bool(AccessLevel)>;
 void installAccessAsker(AccessAsker asker);
 bool askAccess(AccessLevel level);
 
+// Reads both access codes afresh from the database; start-up calls it after
+// the break codes and before the database check. The access-code module
+// installs the reader; without one nothing is read.
+using AccessCodeReader = std::function<void()>;
+void installAccessCodeReader(AccessCodeReader reader);
+void readAccessCodes();
+
 } // namespace dk::shell

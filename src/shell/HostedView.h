@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QToolBar;
+
 namespace dk::shell {
 
 // A working view that the shell shows inside its main panel, one at a time.
@@ -31,6 +33,10 @@ public:
     // A view in the middle of entering a record says so; the shell's refresh
     // leaves it alone then.
     virtual bool isEditing() const { return false; }
+    // Coming to the front: the main window's own toolbar has just been
+    // emptied; a view that works through it (the e-mail view's band) puts its
+    // tools there and handles them itself. The bar shows only when it holds tools.
+    virtual void fillMainToolBar(QToolBar *bar) {}
 
 signals:
     // Emitted when the view asks to be closed.

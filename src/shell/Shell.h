@@ -37,6 +37,18 @@ public:
     virtual QWidget *mainWindow() = 0;
     virtual QRect mainWindowGeometry() const = 0;
     virtual bool mainWindowMaximized() const = 0;
+
+    // The last values given to the status text and progress properties.
+    virtual QString status() const { return {}; }
+    virtual int progress() const { return 0; }
+    virtual int progressMin() const { return 0; }
+    virtual int progressMax() const { return 0; }
+    // The home state: home title and picture, toolbar empty, every view
+    // hidden; the list bar's group is left as it is (the repair uses it).
+    virtual void showHomeState() {}
+    // Holds the periodic refresh from the DOS files off (the repair does so
+    // for its whole run) and lets it run again.
+    virtual void setRefreshTimerEnabled(bool on) {}
 };
 
 // The installed shell, or nullptr (views then skip what needs it).

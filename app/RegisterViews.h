@@ -1,0 +1,13 @@
+#pragma once
+
+namespace dk::shell {
+class ViewRegistry;
+}
+
+namespace dk::app {
+
+// Registers every subsystem's views and list-bar actions with the shell, and
+// installs what the shell needs of the later subsystems.
+void registerViews(shell::ViewRegistry &registry);
+
+} // namespace dk::app

@@ -1,0 +1,35 @@
+#include "DosRefresh.h"
+
+#include "database/ErrorLog.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/launcher/Launcher.h"
+
+#include <QDir>
+
+namespace dk::shell {
+
+namespace {
+DosRefresh *g_refresh = nullptr;
+}
+
+DosRefresh *dosRefresh()
+{
+    return g_refresh;
+}
+
+void installDosRefresh(DosRefresh *refresh)
+{
+    g_refresh = refresh;
+}
+
+void startExportTool(const QString &source)
+{
+    const QString dir = state().gProgramDir;
+    const QString program = dir.isEmpty() ? QStringLiteral("Brimwell.exe") : QDir(dir).filePath(QStringLiteral("Brimwell.exe"));
+    QString why;
+    if (!launcher().start(program, {QStringLiteral("/s")}, &why))
+        WriteErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found: ") + program : why, source);
+}
+
+} // namespace dk::shell

@@ -1,0 +1,359 @@
+#include "Startup.h"
+
+#include "AccessGuard.h"
+#include "DosRefresh.h"
+#include "MainWindow.h"
+#include "SettingsValues.h"
+#include "ShellState.h"
+#include "Splash.h"
+#include "ViewRegistry.h"
+#include "database/BreakCodes.h"
+#include "database/ErrorLog.h"
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "database/SchemaCheck.h"
+#include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/db/DbError.h"
+#include "platform/files/OfdLock.h"
+#include "platform/launcher/Launcher.h"
+#include "platform/prompter/Prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <cmath>
+#include <unistd.h>
+
+namespace dk::shell {
+
+namespace {
+
+std::unique_ptr<files::LockFile> g_instanceLock;
+
+// Thrown inside start-up when the program is to end; programEnd() has run.
+struct ProgramEnded {};
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
+// Files of the DOS version are found without regard to case.
+bool hasFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(name)))
+        return true;
+    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden))
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+[[noreturn]] void endProgram()
+{
+    programEnd();
+    throw ProgramEnded{};
+}
+
+// Asks for a folder until one holding the marker file is chosen; a cancelled
+// browser that the user does not retry ends the program.
+QString promptFolder(const QString &text, const QString &marker)
+{
+    for (;;) {
+        const QString chosen = BrowseForFolder(text, false);
+        if (chosen.isEmpty())
+            throw ProgramEnded{}; // the browser has ended the program
+        const QString folder = withSlash(chosen);
+        if (hasFile(folder, marker))
+            return folder;
+    }
+}
+
+void readDosFolder()
+{
+    auto &s = state();
+    const QString stored = readSetting(keys::OldMainDir);
+    if (stored.isEmpty()) {
+        s.gDOSDir = promptFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."),
+                                 QStringLiteral("costfile.dat"));
+        writeSetting(keys::OldMainDir, s.gDOSDir);
+    } else {
+        s.gDOSDir = withSlash(stored);
+    }
+}
+
+void showError(const QString &text)
+{
+    prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+}
+
+void logError(const QString &source, int number, const QString &description)
+{
+    WriteErrorLog(state().gErrLog, number, description, source);
+}
+
+// Run mode, folders, settings, break codes, access codes and the database.
+// A failure is logged and ends the initialisation; start-up goes on.
+void Init()
+{
+    auto &s = state();
+    try {
+        const QString mode = readSetting(keys::Mode);
+        if (mode.isEmpty()) {
+            QApplication::beep();
+            const auto answer = prompter().message(
+                QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"),
+                programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+            if (answer == Prompter::Answer::Yes)
+                s.gMode = 1;
+            else if (answer == Prompter::Answer::No)
+                s.gMode = 0;
+            else
+                endProgram();
+            writeSetting(keys::Mode, numberText(s.gMode));
+            if (s.compatible()) {
+                const QString stored = readSetting(keys::OldMainDir);
+                if (stored.isEmpty()) {
+                    readDosFolder();
+                } else {
+                    s.gDOSDir = withSlash(stored);
+                    if (!hasFile(s.gDOSDir, QStringLiteral("dsadmin.ter"))) {
+                        const QString path = s.gDOSDir + QStringLiteral("dsadmin.ter");
+                        prompter().message(QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + path +
+                                               QStringLiteral(". \n\nWill create default values."),
+                                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+                    }
+                }
+            }
+        } else {
+            s.gMode = toInteger16(leadingNumber(mode));
+            if (s.compatible())
+                readDosFolder();
+        }
+
+        const QString data = readSetting(keys::NewDataDir);
+        if (data.isEmpty()) {
+            s.gDataDir = promptFolder(QStringLiteral("Need to know where the Tamberlund Database is located."),
+                                      QStringLiteral("hvdata.mdb"));
+            writeSetting(keys::NewDataDir, s.gDataDir);
+        } else if (!QFileInfo(data).isDir()) {
+            s.gDataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."),
+                                      QStringLiteral("hvdata.mdb"));
+            writeSetting(keys::NewDataDir, s.gDataDir);
+        } else {
+            s.gDataDir = withSlash(data);
+        }
+
+        LoadAlwaysMaximize();
+        LoadMatlMarkup();
+        s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+        LoadBreakCodes(s.gDBPath);
+        readAccessCodes();
+        if (CheckDatabase(s.gDBPath, true)) {
+            s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
+        } else {
+            QApplication::beep();
+            showError(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath +
+                      QStringLiteral(") appears to be damaged.\nApplication terminated.\n\n") + supportSentence());
+            endProgram();
+        }
+        s.gProgramDir = readSetting(keys::ProgramDir);
+    } catch (const ConversionError &e) {
+        logError(QStringLiteral("DKGlobal.Init"), e.number, e.description);
+    } catch (const db::DbError &e) {
+        logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
+    }
+}
+
+// The splash's status line and progress bar, for the start-up refresh.
+class SplashDriver : public SplashProgress {
+public:
+    void setStatus(const QString &text) override
+    {
+        if (Splash *s = currentSplash()) {
+            s->statusLabel()->setText(text);
+            s->statusLabel()->show();
+        }
+        QCoreApplication::processEvents();
+    }
+    void setRange(int min, int max) override
+    {
+        if (Splash *s = currentSplash()) {
+            s->progressBar()->setRange(min, max);
+            s->progressBar()->show();
+        }
+    }
+    void setValue(int value) override
+    {
+        if (Splash *s = currentSplash())
+            s->progressBar()->setValue(value);
+    }
+    void hideProgress() override
+    {
+        if (Splash *s = currentSplash())
+            s->progressBar()->hide();
+    }
+    void remove() override { removeSplash(); }
+    bool bringBack() override
+    {
+        if (shellState().gSplashUp)
+            shellState().gSplashUp = ShowSplash(false);
+        return shellState().gSplashUp;
+    }
+};
+
+int primaryDpi()
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? int(std::lround(s->logicalDotsPerInchX())) : 96;
+}
+
+void takeSplashDown()
+{
+    if (shellState().gSplashUp || currentSplash()) {
+        removeSplash();
+        shellState().gSplashUp = false;
+    }
+}
+
+StartupResult finish(StartupOutcome outcome)
+{
+    StartupResult r;
+    r.outcome = outcome;
+    if (outcome != StartupOutcome::Running)
+        releaseInstanceLock();
+    return r;
+}
+
+} // namespace
+
+QString defaultInstanceLockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(QStringLiteral("dravick-%1.lock").arg(::getuid()));
+}
+
+void releaseInstanceLock()
+{
+    g_instanceLock.reset();
+}
+
+StartupResult runStartup(const StartupOptions &options)
+{
+    auto lock = std::make_unique<files::LockFile>();
+    const QString lockPath = options.lockPath.isEmpty() ? defaultInstanceLockPath() : options.lockPath;
+    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    if (lock->acquire(lockPath, files::OfdLock::Kind::Exclusive)) {
+        g_instanceLock = std::move(lock);
+    } else if (QFile probe(lockPath); probe.open(QIODevice::ReadWrite)) {
+        StartupResult r; // the lock file is there and someone holds it
+        r.outcome = StartupOutcome::AlreadyRunning;
+        return r;
+    }
+    // A lock file that cannot be made at all does not keep the program from starting.
+
+    auto &s = state();
+    auto &st = shellState();
+    try {
+        s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
+        st.gHelpFile = s.gAppDir + QStringLiteral("Dravick.html");
+
+        LoadErrPath();
+
+        s.gCompany = readSetting(keys::Company);
+        if (s.gCompany.isEmpty()) {
+            s.gCompany = QStringLiteral("YOUR COMPANY");
+            writeSetting(keys::Company, s.gCompany);
+        }
+
+        const int dpi = options.screenDpi ? options.screenDpi() : primaryDpi();
+        if (dpi != 96) {
+            const QString text = QStringLiteral("Warning: \n\nYour system font size is set to %1 dpi.  This is not the\n"
+                                                "standard font size.  Pramox, as well as other Windows\n"
+                                                "applications, may not display properly.\n\n"
+                                                "Do you want to change the font size now?")
+                                     .arg(dpi);
+            const auto answer = prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+            if (answer == Prompter::Answer::Yes) {
+                QString why;
+                if (!launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")}, &why))
+                    logError(QStringLiteral("DKGlobal.Main"), 53, why);
+                endProgram();
+            }
+            if (answer != Prompter::Answer::No)
+                endProgram();
+        }
+
+        st.gResLib = loadResourceBundle(s.gAppDir);
+
+        Init();
+
+        if (s.compatible())
+            startExportTool(QStringLiteral("DKGlobal.Main"));
+
+        st.gSplashUp = ShowSplash(true);
+        if (!st.gSplashUp) {
+            unloadResourceBundle();
+            st.gResLib = false;
+            return finish(StartupOutcome::Stopped);
+        }
+
+        const QString fixError = FixStartupData();
+        if (!fixError.isEmpty()) {
+            takeSplashDown();
+            showError(fixError + QStringLiteral("\n\n") + supportSentence());
+            return finish(StartupOutcome::Stopped);
+        }
+
+        if (s.compatible()) {
+            if (DosRefresh *refresh = dosRefresh()) {
+                SplashDriver splash;
+                const DosRefresh::StartupResult r = refresh->loadAtStartup(splash);
+                if (r.endProgram) {
+                    unloadResourceBundle();
+                    st.gResLib = false;
+                    takeSplashDown();
+                    endProgram();
+                }
+                if (!r.error.isEmpty()) {
+                    takeSplashDown();
+                    showError(r.error + QStringLiteral("\n\n") + supportSentence());
+                    return finish(StartupOutcome::Stopped);
+                }
+            }
+        }
+
+        StartupResult result;
+        result.window = std::make_unique<MainWindow>(options.registry ? *options.registry : ViewRegistry::instance());
+        result.window->show();
+        if (Splash *splash = currentSplash())
+            splash->raise(); // stays over the main window until the main window removes it
+        result.outcome = StartupOutcome::Running;
+        return result;
+    } catch (const ProgramEnded &) {
+        takeSplashDown();
+        return finish(StartupOutcome::Ended);
+    } catch (const ConversionError &e) {
+        takeSplashDown();
+        logError(QStringLiteral("DKGlobal.Main"), e.number, e.description);
+    } catch (const db::DbError &e) {
+        takeSplashDown();
+        logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
+    } catch (const std::exception &e) {
+        takeSplashDown();
+        logError(QStringLiteral("DKGlobal.Main"), 0, QString::fromLocal8Bit(e.what()));
+    }
+    return finish(StartupOutcome::Stopped);
+}
+
+} // namespace dk::shell

@@ -1,0 +1,133 @@
+#include "ViewHost.h"
+
+#include "Help.h"
+#include "HostedView.h"
+
+#include <QStackedWidget>
+#include <algorithm>
+
+namespace dk::shell {
+
+ViewHost::ViewHost(QStackedWidget *panel, ViewRegistry &registry, QObject *parent)
+    : QObject(parent), m_panel(panel), m_registry(registry)
+{
+}
+
+ViewHost::~ViewHost()
+{
+    for (auto &v : m_open)
+        if (v)
+            disconnect(v, nullptr, this, nullptr);
+}
+
+bool ViewHost::host(const QString &key)
+{
+    const ViewSpec *spec = m_registry.view(key);
+    if (!spec || !spec->create)
+        return false;
+    const ViewSpec s = *spec; // the registry may change while the view is made
+    HostedView *view = openView(key);
+    const bool made = !view;
+    if (made) {
+        view = s.create();
+        if (!view)
+            return false;
+    }
+    if (!view->mayHost()) {
+        if (made)
+            delete view;
+        return false;
+    }
+    if (m_front == norm(key))
+        return true;
+
+    emit hosting(s.title);
+    if (made)
+        attach(key, view);
+    else
+        view->reentered();
+    hideViews();
+    m_panel->setCurrentWidget(view);
+    view->show();
+    m_current = view;
+    m_front = norm(key);
+    view->afterHosted();
+    emit hosted(view);
+    return true;
+}
+
+void ViewHost::attach(const QString &key, HostedView *view)
+{
+    const QString k = norm(key);
+    view->setWindowFlags(Qt::Widget);
+    m_panel->addWidget(view);
+    if (view->helpContext() > 0)
+        SetHelpContext(view, view->helpContext());
+    m_open.insert(k, view);
+    connect(view, &QObject::destroyed, this, [this, k] { viewGone(k); });
+    connect(view, &HostedView::closeRequested, this, [view] { view->deleteLater(); });
+}
+
+void ViewHost::viewGone(const QString &key)
+{
+    m_open.remove(key);
+    if (m_front == key) {
+        m_front.clear();
+        m_panel->setCurrentIndex(0);
+        emit frontClosed();
+    }
+}
+
+bool ViewHost::isOpen(const QString &key) const
+{
+    return openView(key) != nullptr;
+}
+
+HostedView *ViewHost::openView(const QString &key) const
+{
+    return m_open.value(norm(key)).data();
+}
+
+QStringList ViewHost::openKeys() const
+{
+    QStringList keys;
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it)
+        if (it.value())
+            keys << it.key();
+    return keys;
+}
+
+void ViewHost::hideViews()
+{
+    for (auto &v : m_open)
+        if (v)
+            v->hide();
+    m_panel->setCurrentIndex(0);
+    m_front.clear();
+}
+
+void ViewHost::unloadAll()
+{
+    const auto open = m_open;
+    for (const auto &v : open)
+        delete v.data();
+    m_open.clear();
+    m_front.clear();
+    m_panel->setCurrentIndex(0);
+}
+
+void ViewHost::refreshOpenViews()
+{
+    QList<ViewSpec> specs;
+    for (const ViewSpec &s : m_registry.views())
+        if (s.refreshOrder >= 0)
+            specs << s;
+    std::stable_sort(specs.begin(), specs.end(), [](const ViewSpec &a, const ViewSpec &b) { return a.refreshOrder < b.refreshOrder; });
+    for (const ViewSpec &s : specs) {
+        HostedView *v = openView(s.key);
+        if (v && !v->isEditing())
+            v->refreshOpenView();
+    }
+}
+
+} // namespace dk::shell

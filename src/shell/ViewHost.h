@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ViewRegistry.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+class QStackedWidget;
+
+namespace dk::shell {
+
+class HostedView;
+
+// Hosts the registered views in the main window's view panel, one in front
+// at a time. A view is made the first time its key is hosted and kept, with
+// its state, while others are in front; it is open until it is destroyed
+// (closed by itself, or unloaded by the shell).
+class ViewHost : public QObject {
+    Q_OBJECT
+public:
+    // panel: the view panel; its first page is the home page.
+    ViewHost(QStackedWidget *panel, ViewRegistry &registry, QObject *parent = nullptr);
+    ~ViewHost() override;
+
+    // Brings the view of the key to the front, making it when it is not
+    // open. False when no view is registered for the key, or the view
+    // declined (it has said why itself).
+    bool host(const QString &key);
+
+    bool isOpen(const QString &key) const;
+    HostedView *openView(const QString &key) const;
+    QStringList openKeys() const;
+    // The key of the view in front, "" in the home state.
+    QString frontKey() const { return m_front; }
+    // The view most recently hosted (focus goes back to it after a refresh).
+    HostedView *currentView() const { return m_current.data(); }
+
+    // Hides every open view; they stay open with their state.
+    void hideViews();
+    // Destroys every open view.
+    void unloadAll();
+    // Re-reads every open view that takes part in the refresh, in the
+    // registry's refresh order, leaving alone views in the middle of an entry.
+    void refreshOpenViews();
+
+signals:
+    // A view is about to come to the front under this title.
+    void hosting(const QString &title);
+    // The view is in front.
+    void hosted(HostedView *view);
+    // The view in front was closed: nothing is in front any more.
+    void frontClosed();
+
+private:
+    void attach(const QString &key, HostedView *view);
+    void viewGone(const QString &key);
+    static QString norm(const QString &key) { return key.toUpper(); }
+
+    QStackedWidget *m_panel;
+    ViewRegistry &m_registry;
+    QMap<QString, QPointer<HostedView>> m_open;
+    QString m_front;
+    QPointer<HostedView> m_current;
+};
+
+} // namespace dk::shell

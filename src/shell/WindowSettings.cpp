@@ -1,0 +1,90 @@
+#include "WindowSettings.h"
+
+#include "SettingsValues.h"
+#include "ShellState.h"
+#include "database/Utils4.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace dk::shell {
+
+double twipsPerPixel(const QWidget *w)
+{
+    QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+int twipsToPixels(double twips, const QWidget *w)
+{
+    return int(std::lround(twips / twipsPerPixel(w)));
+}
+
+int pixelsToTwips(double pixels, const QWidget *w)
+{
+    return int(std::lround(pixels * twipsPerPixel(w)));
+}
+
+namespace {
+int storedInteger(const QString &key, const QString &def)
+{
+    return toInteger16(leadingNumber(readSetting(key, def)));
+}
+} // namespace
+
+void LoadWindowSettings(QWidget *window)
+{
+    auto &st = shellState();
+    try {
+        int windowState = 2;
+        if (st.gAlwaysMaximize)
+            window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        else
+            windowState = storedInteger(keys::WindowState, QStringLiteral("0"));
+        st.gCentered = leadingNumber(readSetting(keys::Centered, QStringLiteral("-1"))) != 0.0;
+        const int left = storedInteger(keys::Left, QStringLiteral("0"));
+        const int top = storedInteger(keys::Top, QStringLiteral("0"));
+        int width = 9390;
+        const QString storedWidth = readSetting(keys::Width);
+        if (storedWidth.isEmpty())
+            writeSetting(keys::Width, QStringLiteral("9735"));
+        else
+            width = toInteger16(leadingNumber(storedWidth));
+        const int height = storedInteger(keys::Height, QStringLiteral("7200"));
+        st.gRefreshInterval = storedInteger(keys::RefreshInterval, QStringLiteral("5"));
+        st.gSaveSettings = leadingNumber(readSetting(keys::SaveSettings, QStringLiteral("-1"))) != 0.0;
+
+        window->resize(twipsToPixels(width, window), twipsToPixels(height, window));
+        if (st.gCentered)
+            CenterWindow(window);
+        else
+            window->move(twipsToPixels(left, window), twipsToPixels(top, window));
+
+        switch (windowState) {
+        case 0: window->setWindowState(Qt::WindowNoState); break;
+        case 1: window->setWindowState(Qt::WindowMinimized); break;
+        case 2: window->setWindowState(Qt::WindowMaximized); break;
+        default: break; // not a window state: left as designed
+        }
+    } catch (const ConversionError &) {
+    }
+}
+
+void SaveWindowSettings(const QWidget *window)
+{
+    const Qt::WindowStates ws = window->windowState();
+    const int state = ws.testFlag(Qt::WindowMinimized) ? 1 : ws.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    writeSetting(keys::WindowState, numberText(state));
+    if (state != 0)
+        return;
+    const QPoint pos = window->pos();
+    writeSetting(keys::Left, numberText(pixelsToTwips(pos.x(), window)));
+    writeSetting(keys::Top, numberText(pixelsToTwips(pos.y(), window)));
+    writeSetting(keys::Width, numberText(pixelsToTwips(window->width(), window)));
+    writeSetting(keys::Height, numberText(pixelsToTwips(window->height(), window)));
+}
+
+} // namespace dk::shell

@@ -1,0 +1,171 @@
+// Stored settings: the conversions, the loaders with their defaults, and the
+// main window's placement.
+#include "ShellFixture.h"
+
+#include "database/ProgramState.h"
+#include "shell/SettingsValues.h"
+#include "shell/ShellState.h"
+#include "shell/WindowSettings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace dk;
+using namespace dk::shell;
+using dk::test::ShellTest;
+
+namespace {
+
+class SettingsTest : public ShellTest {
+protected:
+    QString setting(const QString &key) const { return m_settings->peek(key); }
+};
+
+TEST(SettingsConversion, NumbersFlagsAndIntegersReadAsStored)
+{
+    struct Num { const char *text; double value; };
+    for (const Num &c : {Num{"12", 12}, Num{" 3.5x", 3.5}, Num{"abc", 0}, Num{"", 0}, Num{"-2", -2}, Num{"1e2", 100}, Num{"7 minutes", 7}})
+        EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+
+    struct Int { double value; int rounded; };
+    for (const Int &c : {Int{2.5, 2}, Int{3.5, 4}, Int{-2.5, -2}, Int{32767.4, 32767}, Int{-32768, -32768}})
+        EXPECT_EQ(toInteger16(c.value), c.rounded) << c.value;
+    for (double v : {32767.5, 40000.0, -32769.0})
+        EXPECT_THROW(toInteger16(v), ConversionError) << v;
+
+    struct Flag { const char *text; bool on; };
+    for (const Flag &c : {Flag{"-1", true}, Flag{"0", false}, Flag{"True", true}, Flag{"false", false}, Flag{"2", true}})
+        EXPECT_EQ(toFlag(QString::fromLatin1(c.text)), c.on) << c.text;
+    EXPECT_THROW(toFlag(QStringLiteral("yes")), ConversionError);
+    EXPECT_THROW(toFlag(QString()), ConversionError);
+
+    EXPECT_EQ(numberText(30.0f), QStringLiteral("30"));
+    EXPECT_EQ(numberText(12.5f), QStringLiteral("12.5"));
+    EXPECT_EQ(flagText(true), QStringLiteral("-1"));
+    EXPECT_EQ(flagText(false), QStringLiteral("0"));
+}
+
+TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotConvert)
+{
+    state().gAppDir = QStringLiteral("/opt/dravick/");
+    m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QString()); // empty counts as missing
+    LoadErrPath();
+    LoadAlwaysMaximize();
+    LoadMatlMarkup();
+    EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), QStringLiteral("/opt/dravick/"));
+    EXPECT_EQ(state().gErrLog, QStringLiteral("/opt/dravick/dkerror.txt"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
+    EXPECT_FALSE(shellState().gAlwaysMaximize);
+    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 30.0f);
+
+    m_settings->put(QStringLiteral("Dravick/ErrPath"), QStringLiteral("/var/log/dk/"));
+    m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("True"));
+    m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("12.5"));
+    LoadErrPath();
+    LoadAlwaysMaximize();
+    LoadMatlMarkup();
+    EXPECT_EQ(state().gErrLog, QStringLiteral("/var/log/dk/dkerror.txt"));
+    EXPECT_TRUE(shellState().gAlwaysMaximize);
+    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 12.5f);
+
+    m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("sometimes"));
+    m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("lots"));
+    LoadAlwaysMaximize();
+    LoadMatlMarkup();
+    EXPECT_TRUE(shellState().gAlwaysMaximize);
+    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 12.5f);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("lots")); // nothing written
+}
+
+TEST_F(SettingsTest, FirstPlacementWritesEveryDefaultAndCentresTheSmallestWindow)
+{
+    QWidget w;
+    LoadWindowSettings(&w);
+    const QStringList keys = {"WindowState", "Centered", "Left", "Top", "Width", "Height", "RefreshInterval", "SaveSettings"};
+    const QStringList values = {"0", "-1", "0", "0", "9735", "7200", "5", "-1"};
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/") + keys[i]), values[i]) << keys[i].toStdString();
+    EXPECT_EQ(w.size(), QSize(9390 / 15, 7200 / 15)); // 9390 is used in the run that wrote 9735
+    EXPECT_TRUE(shellState().gCentered);
+    EXPECT_TRUE(shellState().gSaveSettings);
+    EXPECT_EQ(shellState().gRefreshInterval, 5);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 2);
+}
+
+TEST_F(SettingsTest, StoredPlacementIsAppliedInTwips)
+{
+    m_settings->put(QStringLiteral("Dravick/Screen/Centered"), QStringLiteral("0"));
+    m_settings->put(QStringLiteral("Dravick/Screen/Left"), QStringLiteral("1500"));
+    m_settings->put(QStringLiteral("Dravick/Screen/Top"), QStringLiteral("750"));
+    m_settings->put(QStringLiteral("Dravick/Screen/Width"), QStringLiteral("12000"));
+    m_settings->put(QStringLiteral("Dravick/Screen/Height"), QStringLiteral("9000"));
+    m_settings->put(QStringLiteral("Dravick/Screen/RefreshInterval"), QStringLiteral("12"));
+    m_settings->put(QStringLiteral("Dravick/Screen/SaveSettings"), QStringLiteral("0"));
+    QWidget w;
+    LoadWindowSettings(&w);
+    EXPECT_EQ(w.pos(), QPoint(100, 50));
+    EXPECT_EQ(w.size(), QSize(800, 600));
+    EXPECT_FALSE(shellState().gCentered);
+    EXPECT_EQ(shellState().gRefreshInterval, 12);
+    EXPECT_FALSE(shellState().gSaveSettings);
+}
+
+TEST_F(SettingsTest, PlacementBeyondTheIntegerRangeLeavesTheDesignedPlacement)
+{
+    m_settings->put(QStringLiteral("Dravick/Screen/Left"), QStringLiteral("40000"));
+    QWidget w;
+    w.resize(300, 200);
+    LoadWindowSettings(&w);
+    EXPECT_EQ(w.size(), QSize(300, 200));
+    EXPECT_EQ(shellState().gRefreshInterval, 0); // the steps after the failure did not run
+    EXPECT_TRUE(shellState().gCentered);          // the steps before it did
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/Screen/Width")).isEmpty());
+}
+
+TEST_F(SettingsTest, SavedStateDecidesWhatIsWrittenAndHowTheWindowOpensNextTime)
+{
+    m_settings->put(QStringLiteral("Dravick/Screen/Left"), QStringLiteral("111"));
+    QWidget w;
+    w.resize(800, 600);
+    w.setWindowState(Qt::WindowMaximized);
+    SaveWindowSettings(&w);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("2"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Left")), QStringLiteral("111")); // placement untouched
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/Screen/Width")).isEmpty());
+
+    QWidget next;
+    LoadWindowSettings(&next);
+    EXPECT_TRUE(next.windowState().testFlag(Qt::WindowMaximized));
+
+    w.setWindowState(Qt::WindowMinimized);
+    SaveWindowSettings(&w);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("1"));
+    QWidget third;
+    LoadWindowSettings(&third);
+    EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMinimized));
+
+    QWidget normal;
+    normal.move(40, 20);
+    normal.resize(700, 500);
+    SaveWindowSettings(&normal);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("0"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Left")), QStringLiteral("600"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Top")), QStringLiteral("300"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Width")), QStringLiteral("10500"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Height")), QStringLiteral("7500"));
+}
+
+TEST_F(SettingsTest, AlwaysMaximizeOpensMaximisedWithoutAMaximiseBoxWhateverTheStoredState)
+{
+    m_settings->put(QStringLiteral("Dravick/Screen/WindowState"), QStringLiteral("0"));
+    shellState().gAlwaysMaximize = true;
+    QWidget w(nullptr, Qt::Window);
+    LoadWindowSettings(&w);
+    EXPECT_TRUE(w.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+} // namespace

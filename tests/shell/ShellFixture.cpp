@@ -1,0 +1,142 @@
+#include "ShellFixture.h"
+
+#include "database/NewDatabase.h"
+#include "database/ProgramState.h"
+#include "database/Utils4.h"
+#include "shell/AccessGuard.h"
+#include "shell/DosRefresh.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellState.h"
+#include "shell/Splash.h"
+#include "shell/ViewRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace dk::test {
+
+void ShellTest::SetUp()
+{
+    ServicesTest::SetUp();
+    state() = ProgramState{};
+    shell::shellState() = shell::ShellState{};
+    shell::shellState().findSysInfo = [this] { return m_sysInfo; };
+    shell::ViewRegistry::instance().clear();
+    shell::installDosRefresh(nullptr);
+    shell::setSplashPause(0.0);
+    setProgramEndHandler([this] { ++m_ends; });
+    shell::installAccessAsker([this](shell::AccessLevel level) {
+        m_accessAsked << (level == shell::AccessLevel::Master ? QStringLiteral("Master") : QStringLiteral("Secondary"));
+        if (m_accessAnswers.empty())
+            return false;
+        const bool ok = m_accessAnswers.front();
+        m_accessAnswers.pop_front();
+        return ok;
+    });
+    shell::installAccessCodeReader(nullptr);
+    QDir().mkpath(appDir());
+}
+
+void ShellTest::TearDown()
+{
+    if (m_window) {
+        m_window->hide();
+        m_window.reset();
+    }
+    shell::removeSplash();
+    shell::releaseInstanceLock();
+    shell::installAccessAsker(nullptr);
+    shell::installDosRefresh(nullptr);
+    shell::ViewRegistry::instance().clear();
+    state() = ProgramState{};
+    shell::shellState() = shell::ShellState{};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramEndHandler([] {});
+    ServicesTest::TearDown();
+}
+
+QString ShellTest::makeDataFolder(const QString &name)
+{
+    const QString folder = path(name) + '/';
+    QDir().mkpath(folder);
+    CreateNewDatabase(folder + QStringLiteral("hvdata.mdb"));
+    FillSampleShop(folder + QStringLiteral("hvdata.mdb"));
+    return folder;
+}
+
+void ShellTest::useDataFolder(const QString &folder)
+{
+    m_settings->put(QStringLiteral("NewDataDir"), folder);
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+}
+
+shell::StartupResult ShellTest::startup()
+{
+    shell::StartupOptions o;
+    o.appDir = appDir();
+    o.lockPath = lockPath();
+    o.screenDpi = [this] { return m_dpi; };
+    return shell::runStartup(o);
+}
+
+shell::MainWindow *ShellTest::startMainWindow()
+{
+    useDataFolder(makeDataFolder());
+    auto r = startup();
+    EXPECT_EQ(r.outcome, shell::StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+    m_window = std::move(r.window);
+    return m_window.get();
+}
+
+QString ShellTest::errorLog() const
+{
+    QFile f(appDir() + QStringLiteral("dkerror.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll());
+}
+
+FakeView::FakeView(const QString &n, QStringList *l) : name(n), log(l)
+{
+    setObjectName(n);
+    auto *layout = new QVBoxLayout(this);
+    edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("edit"));
+    layout->addWidget(edit);
+    if (log)
+        *log << QStringLiteral("made ") + name;
+}
+
+FakeView::~FakeView()
+{
+    if (log)
+        *log << QStringLiteral("gone ") + name;
+}
+
+bool FakeView::mayHost()
+{
+    ++mayHostAsked;
+    return allow;
+}
+
+void FakeView::refreshOpenView()
+{
+    ++refreshes;
+    if (log)
+        *log << QStringLiteral("refresh ") + name;
+}
+
+void FakeView::fillMainToolBar(QToolBar *bar)
+{
+    if (tools)
+        bar->addAction(QStringLiteral("SEND"));
+}
+
+} // namespace dk::test

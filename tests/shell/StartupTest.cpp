@@ -1,0 +1,428 @@
+// Start-up: one copy per user, the folders and run mode, the screen check,
+// the database check and every way start-up ends.
+#include "ShellFixture.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "platform/files/OfdLock.h"
+#include "shell/AccessGuard.h"
+#include "shell/DosRefresh.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellState.h"
+#include "shell/Splash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+using namespace dk;
+using namespace dk::shell;
+using dk::test::ShellTest;
+using Answer = Prompter::Answer;
+
+namespace {
+
+class StartupTest : public ShellTest {
+protected:
+    void touch(const QString &file)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QStringList folderPrompts() const
+    {
+        QStringList t;
+        for (const auto &a : m_prompter.asked())
+            if (a.kind == QLatin1String("folder"))
+                t << a.title;
+        return t;
+    }
+    QString setting(const QString &key) const { return m_settings->peek(key); }
+};
+
+TEST_F(StartupTest, SecondCopyEndsAtOnceWithoutShowingOrWritingAnything)
+{
+    useDataFolder(makeDataFolder());
+    files::LockFile other;
+    ASSERT_TRUE(other.acquire(lockPath(), files::OfdLock::Kind::Exclusive));
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::AlreadyRunning);
+    EXPECT_FALSE(r.window);
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+    EXPECT_EQ(currentSplash(), nullptr);
+    EXPECT_TRUE(setting(QStringLiteral("Company")).isEmpty());
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/ErrPath")).isEmpty());
+    EXPECT_EQ(m_ends, 0);
+
+    other.release();
+    auto again = startup();
+    EXPECT_EQ(again.outcome, StartupOutcome::Running);
+}
+
+TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplashStillUp)
+{
+    int codeReads = 0;
+    installAccessCodeReader([&] {
+        ++codeReads;
+        // the codes are read before the shared database object is opened
+        EXPECT_FALSE(state().gDB);
+    });
+    const QString data = makeDataFolder();
+    useDataFolder(data);
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    ASSERT_TRUE(r.window);
+    EXPECT_TRUE(r.window->isVisible());
+    EXPECT_EQ(r.window->windowTitle(), QStringLiteral("T A M B E R L U N D    D R A V I C K"));
+    EXPECT_EQ(r.window->title(), QStringLiteral("Welcome to Dravick"));
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+
+    const auto &s = state();
+    EXPECT_EQ(s.gAppDir, appDir());
+    EXPECT_EQ(s.gDataDir, data);
+    EXPECT_EQ(s.gDBPath, data + QStringLiteral("hvdata.mdb"));
+    ASSERT_TRUE(s.gDB);
+    EXPECT_TRUE(s.gDB->isOpen());
+    EXPECT_EQ(s.gMode, 0);
+    EXPECT_TRUE(s.gDOSDir.isEmpty());
+    EXPECT_EQ(s.gBreakCodes[5], QStringLiteral("99999"));
+    EXPECT_EQ(s.gCompany, QStringLiteral("YOUR COMPANY"));
+    EXPECT_EQ(s.gErrLog, appDir() + QStringLiteral("dkerror.txt"));
+    EXPECT_EQ(codeReads, 1);
+    EXPECT_EQ(shellState().gHelpFile, appDir() + QStringLiteral("Dravick.html"));
+    EXPECT_TRUE(shellState().gSplashUp);
+    EXPECT_NE(currentSplash(), nullptr);
+    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 30.0f);
+
+    // defaults written back at first read
+    EXPECT_EQ(setting(QStringLiteral("Company")), QStringLiteral("YOUR COMPANY"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), appDir());
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
+    EXPECT_TRUE(setting(QStringLiteral("ProgramDir")).isEmpty());
+    // stand-alone: no export tool
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, ScreenNotAt96DotsPerInchOffersTheDisplaySettings)
+{
+    struct Case { Answer answer; StartupOutcome outcome; int launched; int ends; };
+    const Case cases[] = {
+        {Answer::Yes, StartupOutcome::Ended, 1, 1},
+        {Answer::Cancel, StartupOutcome::Ended, 0, 1},
+        {Answer::No, StartupOutcome::Running, 0, 0},
+    };
+    useDataFolder(makeDataFolder());
+    m_dpi = 120;
+    for (const Case &c : cases) {
+        m_prompter.clear();
+        m_ends = 0;
+        const int before = int(m_launcher.calls().size());
+        m_prompter.answer(c.answer);
+        auto r = startup();
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(m_ends, c.ends);
+        EXPECT_EQ(int(m_launcher.calls().size()) - before, c.launched);
+        ASSERT_FALSE(m_prompter.asked().isEmpty());
+        const auto first = m_prompter.asked().first();
+        EXPECT_EQ(first.title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
+        EXPECT_EQ(first.buttons, Prompter::Buttons::YesNoCancel);
+        EXPECT_EQ(first.icon, Prompter::Icon::Warning);
+        EXPECT_EQ(first.text, QStringLiteral("Warning: \n\nYour system font size is set to 120 dpi.  This is not the\n"
+                                             "standard font size.  Pramox, as well as other Windows\n"
+                                             "applications, may not display properly.\n\n"
+                                             "Do you want to change the font size now?"));
+        if (r.window) {
+            r.window->hide();
+            r.window.reset();
+        }
+        removeSplash();
+        releaseInstanceLock();
+    }
+    ASSERT_EQ(m_launcher.calls().size(), 1);
+    EXPECT_EQ(m_launcher.calls().first().program, QStringLiteral("gnome-control-center"));
+}
+
+TEST_F(StartupTest, FirstRunAnsweredNoRunsStandAloneWithoutAskingForTheDosFolder)
+{
+    const QString data = makeDataFolder();
+    m_settings->put(QStringLiteral("NewDataDir"), data);
+    m_settings->put(QStringLiteral("OldMainDir"), path(QStringLiteral("nowhere")) + '/');
+    m_prompter.answer(Answer::No);
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_EQ(m_prompter.messages().first(),
+              QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"));
+    EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNoCancel);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
+    EXPECT_TRUE(state().gDOSDir.isEmpty());
+    EXPECT_TRUE(folderPrompts().isEmpty());
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, FirstRunCancelledEndsTheProgramWithoutWritingTheMode)
+{
+    m_settings->put(QStringLiteral("NewDataDir"), makeDataFolder());
+    m_prompter.answer(Answer::Cancel);
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_FALSE(m_settings->contains(QStringLiteral("Dravick/Mode")));
+    EXPECT_EQ(currentSplash(), nullptr);
+}
+
+TEST_F(StartupTest, FirstRunInCompatibleModeWithAStoredDosFolderWarnsOfTheMissingCodeFile)
+{
+    const QString dos = path(QStringLiteral("dos"));
+    QDir().mkpath(dos); // no costfile.dat and no dsadmin.ter: the stored folder is used untested
+    m_settings->put(QStringLiteral("NewDataDir"), makeDataFolder());
+    m_settings->put(QStringLiteral("OldMainDir"), dos);
+    m_settings->put(QStringLiteral("ProgramDir"), path(QStringLiteral("suite")));
+    m_prompter.answer(Answer::Yes);
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_EQ(setting(QStringLiteral("Dravick/Mode")), QStringLiteral("1"));
+    EXPECT_EQ(state().gDOSDir, dos + '/');
+    EXPECT_TRUE(folderPrompts().isEmpty());
+    ASSERT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_EQ(m_prompter.messages().at(1), QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + dos +
+                                               QStringLiteral("/dsadmin.ter. \n\nWill create default values."));
+    EXPECT_EQ(m_prompter.asked().at(1).icon, Prompter::Icon::Information);
+    EXPECT_EQ(setting(QStringLiteral("OldMainDir")), dos); // not written back
+    // the DOS export tool is started from the suite's program folder
+    ASSERT_EQ(m_launcher.calls().size(), 1);
+    EXPECT_EQ(m_launcher.calls().first().program, path(QStringLiteral("suite/Brimwell.exe")));
+    EXPECT_EQ(m_launcher.calls().first().args, QStringList{QStringLiteral("/s")});
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, ExportToolThatCannotBeStartedIsLoggedAndStartUpGoesOn)
+{
+    const QString dos = path(QStringLiteral("dos")) + '/';
+    QDir().mkpath(dos);
+    useDataFolder(makeDataFolder());
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("1"));
+    m_settings->put(QStringLiteral("OldMainDir"), dos);
+    m_launcher.setMissing(QStringLiteral("Brimwell.exe"));
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000053-"))) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("(DKGlobal.Main)")));
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, DosFolderPromptRepeatsUntilAFolderHoldsTheMarkerFile)
+{
+    const QString wrong = path(QStringLiteral("wrong"));
+    const QString dos = path(QStringLiteral("dos"));
+    QDir().mkpath(wrong);
+    touch(dos + QStringLiteral("/COSTFILE.DAT")); // DOS names are found without regard to case
+    touch(dos + QStringLiteral("/dsadmin.ter"));
+    m_settings->put(QStringLiteral("NewDataDir"), makeDataFolder());
+    m_prompter.answer(Answer::Yes);
+    m_prompter.answerText(wrong);
+    m_prompter.answerText(dos);
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    const QString text = QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.");
+    EXPECT_EQ(folderPrompts(), (QStringList{text, text}));
+    EXPECT_EQ(setting(QStringLiteral("OldMainDir")), dos + '/');
+    EXPECT_EQ(state().gDOSDir, dos + '/');
+    EXPECT_EQ(m_prompter.messages().size(), 1); // the first-run question only
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, DatabaseFolderPromptsForMissingOrVanishedFolders)
+{
+    struct Case { QString stored; QString prompt; };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Need to know where the Tamberlund Database is located.")},
+        {QStringLiteral("gone"), QStringLiteral("Can't find the Tamberlund database.  Please specify.")},
+    };
+    const QString data = makeDataFolder();
+    const QString empty = path(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    for (const Case &c : cases) {
+        m_prompter.clear();
+        m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+        if (c.stored.isEmpty())
+            m_settings->remove(QStringLiteral("NewDataDir"));
+        else
+            m_settings->put(QStringLiteral("NewDataDir"), path(c.stored) + '/');
+        m_prompter.answerText(empty); // no hvdata.mdb there: asked again
+        m_prompter.answerText(data.chopped(1)); // chosen without the trailing "/"
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running);
+        EXPECT_EQ(folderPrompts(), (QStringList{c.prompt, c.prompt}));
+        EXPECT_EQ(setting(QStringLiteral("NewDataDir")), data);
+        EXPECT_EQ(state().gDBPath, data + QStringLiteral("hvdata.mdb"));
+        r.window->hide();
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+}
+
+TEST_F(StartupTest, CancelledFolderBrowserThatIsNotRetriedEndsTheProgram)
+{
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+    m_prompter.answerText(QString());
+    m_prompter.answer(Answer::Cancel);
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("This will terminate this application."));
+    EXPECT_TRUE(setting(QStringLiteral("NewDataDir")).isEmpty());
+    EXPECT_TRUE(errorLog().isEmpty());
+}
+
+TEST_F(StartupTest, FolderWithoutTheDatabaseIsReportedDamagedAndEndsTheProgram)
+{
+    const QString folder = path(QStringLiteral("nodb")) + '/';
+    QDir().mkpath(folder);
+    useDataFolder(folder);
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_TRUE(folderPrompts().isEmpty());
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Pramox Error 32:  File (") + folder +
+                                            QStringLiteral("hvdata.mdb) appears to be damaged.\nApplication terminated.\n\n"
+                                                           "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance."));
+    EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
+    EXPECT_FALSE(state().gDB);
+    EXPECT_EQ(currentSplash(), nullptr);
+}
+
+TEST_F(StartupTest, StoredModeIsReadAsTheNearestInteger)
+{
+    struct Case { QString stored; int mode; };
+    const Case cases[] = {{QStringLiteral("2"), 2}, {QStringLiteral("0.5"), 0}, {QStringLiteral("abc"), 0}, {QStringLiteral("1.5"), 2}};
+    useDataFolder(makeDataFolder());
+    for (const Case &c : cases) {
+        m_settings->put(QStringLiteral("Dravick/Mode"), c.stored);
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running) << c.stored.toStdString();
+        EXPECT_EQ(state().gMode, c.mode) << c.stored.toStdString();
+        EXPECT_FALSE(state().compatible());
+        EXPECT_TRUE(m_launcher.calls().isEmpty()); // any mode but 1 runs stand-alone
+        r.window->hide();
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+}
+
+TEST_F(StartupTest, ErrorInTheInitialisationIsLoggedAndStartUpStopsAtTheStartUpFixes)
+{
+    useDataFolder(makeDataFolder());
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("99999")); // beyond 16 bits
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Stopped);
+    EXPECT_FALSE(r.window);
+    EXPECT_EQ(m_ends, 0);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000006-Overflow (DKGlobal.Init)"))) << errorLog().toStdString();
+    // the rest of the initialisation was skipped: no database, so the start-up fixes fail
+    EXPECT_FALSE(state().gDB);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().endsWith(QStringLiteral("\n\nPlease Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance.")));
+    EXPECT_EQ(currentSplash(), nullptr);
+}
+
+TEST_F(StartupTest, FailedStartUpFixTakesTheSplashDownBeforeItsErrorBox)
+{
+    const QString data = makeDataFolder();
+    {
+        auto db = db::Database::open(data + QStringLiteral("hvdata.mdb"));
+        db->exec(QStringLiteral("DELETE FROM STOCK WHERE STOCKID = '9999'"));
+        db->exec(QStringLiteral("CREATE TRIGGER no_stock BEFORE INSERT ON STOCK BEGIN SELECT RAISE(ABORT, 'stock is closed'); END"));
+    }
+    useDataFolder(data);
+    bool splashUpAtMessage = true;
+    m_prompter.onNext([&] { splashUpAtMessage = currentSplash() != nullptr; });
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Stopped);
+    EXPECT_FALSE(splashUpAtMessage);
+    EXPECT_FALSE(shellState().gSplashUp);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While updating the MODA table, Error ")));
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("stock is closed\n\nPlease Call Halvorsten Technical Support")));
+}
+
+class FakeRefresh : public DosRefresh {
+public:
+    StartupResult result;
+    int startups = 0;
+    bool splashWasUp = false;
+    StartupResult loadAtStartup(SplashProgress &splash) override
+    {
+        ++startups;
+        splashWasUp = currentSplash() != nullptr;
+        splash.setRange(0, 10);
+        splash.setValue(5);
+        splash.setStatus(QStringLiteral("Loading stock..."));
+        if (currentSplash()) {
+            statusShown = currentSplash()->statusLabel()->isVisibleTo(currentSplash());
+            statusText = currentSplash()->statusLabel()->text();
+        }
+        return result;
+    }
+    bool periodicRefresh() override { return false; }
+    void refreshItems() override {}
+    void importDataFiles() override {}
+    bool statusShown = false;
+    QString statusText;
+};
+
+TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplash)
+{
+    FakeRefresh refresh;
+    installDosRefresh(&refresh);
+    const QString dos = path(QStringLiteral("dos")) + '/';
+    QDir().mkpath(dos);
+    useDataFolder(makeDataFolder());
+
+    auto standAlone = startup();
+    ASSERT_EQ(standAlone.outcome, StartupOutcome::Running);
+    EXPECT_EQ(refresh.startups, 0);
+    standAlone.window->hide();
+    standAlone.window.reset();
+    removeSplash();
+    releaseInstanceLock();
+
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("1"));
+    m_settings->put(QStringLiteral("OldMainDir"), dos);
+    auto ok = startup();
+    ASSERT_EQ(ok.outcome, StartupOutcome::Running);
+    EXPECT_EQ(refresh.startups, 1);
+    EXPECT_TRUE(refresh.splashWasUp);
+    EXPECT_TRUE(refresh.statusShown);
+    EXPECT_EQ(refresh.statusText, QStringLiteral("Loading stock..."));
+    ok.window->hide();
+    ok.window.reset();
+    removeSplash();
+    releaseInstanceLock();
+
+    refresh.result.error = QStringLiteral("Error While loading data: 3022-duplicate");
+    auto failed = startup();
+    EXPECT_EQ(failed.outcome, StartupOutcome::Stopped);
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Error While loading data: 3022-duplicate\n\n"
+                                                       "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance."));
+    EXPECT_EQ(currentSplash(), nullptr);
+    EXPECT_EQ(m_ends, 0);
+
+    refresh.result = {};
+    refresh.result.endProgram = true;
+    auto stopped = startup();
+    EXPECT_EQ(stopped.outcome, StartupOutcome::Ended);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(currentSplash(), nullptr);
+}
+
+} // namespace
