@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace dk::masterdata {
+
+// A warning box titled "Halvorsten Tamberlund - Dravick". Failures
+// ("Error n: ...") end with the request to call technical support; plain
+// messages about the entry stand alone.
+void warn(const QString &text, QWidget *parent = nullptr);
+// The question "Choose Yes to delete the current record or No to exit."
+// titled "Delete Rows"; true on Yes.
+bool confirmDelete(QWidget *parent = nullptr);
+
+} // namespace dk::masterdata
