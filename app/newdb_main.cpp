@@ -2,6 +2,7 @@
 // program reads; --sample also fills a small sample shop.
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
+#include "platform/report/TemplateInstall.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
         dk::CreateNewDatabase(path);
         if (sample)
             dk::FillSampleShop(path);
+        // The report templates live beside the database.
+        const QString problem = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
+        if (!problem.isEmpty())
+            err << "dravick-newdb: " << problem << "\n";
     } catch (const dk::db::DbError &e) {
         err << "dravick-newdb: " << e.text() << "\n";
         return 1;

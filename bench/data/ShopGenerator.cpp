@@ -140,4 +140,14 @@ QString cachedShop(const ShopSize &size)
     return path;
 }
 
+QString copyOfCachedShop(const QString &fileName, const ShopSize &size)
+{
+    const QString from = cachedShop(size);
+    const QString to = QFileInfo(from).absolutePath() + '/' + fileName;
+    for (const char *ext : {"", "-wal", "-shm"})
+        QFile::remove(to + QLatin1String(ext));
+    QFile::copy(from, to);
+    return to;
+}
+
 } // namespace dk::bench

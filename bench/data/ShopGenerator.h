@@ -26,4 +26,8 @@ void generateShop(const QString &path, const ShopSize &size = {});
 // before changing it.
 QString cachedShop(const ShopSize &size = {});
 
+// A fresh copy of the cached shop under the given file name in the same
+// folder, for a benchmark that changes it.
+QString copyOfCachedShop(const QString &fileName, const ShopSize &size = {});
+
 } // namespace dk::bench

@@ -16,19 +16,10 @@ using namespace dk;
 
 namespace {
 
-QString workCopy(const QString &name)
-{
-    const QString from = bench::cachedShop();
-    const QString to = QDir::tempPath() + QStringLiteral("/dravick-bench/") + name;
-    for (const char *ext : {"", "-wal", "-shm"})
-        QFile::remove(to + QLatin1String(ext));
-    QFile::copy(from, to);
-    return to;
-}
 
 void BM_CheckDatabase_Current(benchmark::State &state)
 {
-    const QString path = workCopy(QStringLiteral("check-current.mdb"));
+    const QString path = bench::copyOfCachedShop(QStringLiteral("check-current.mdb"));
     dk::state().gDBPath = path;
     dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
     CheckDatabase(path, false); // brings it up to date once
@@ -43,7 +34,7 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = workCopy(QStringLiteral("check-qty.mdb"));
+        const QString path = bench::copyOfCachedShop(QStringLiteral("check-qty.mdb"));
         dk::state().gDBPath = path;
         dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
         {

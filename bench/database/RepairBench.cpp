@@ -27,20 +27,12 @@ double peakMegabytes()
     return 0;
 }
 
-QString freshCopy(const QString &name)
-{
-    const QString to = QDir::tempPath() + QStringLiteral("/dravick-bench/") + name;
-    for (const char *ext : {"", "-wal", "-shm"})
-        QFile::remove(to + QLatin1String(ext));
-    QFile::copy(bench::cachedShop(), to);
-    return to;
-}
 
 void BM_RepairDataFile(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = freshCopy(QStringLiteral("repair.mdb"));
+        const QString path = bench::copyOfCachedShop(QStringLiteral("repair.mdb"));
         dk::state().gDBPath = path;
         dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
         state.ResumeTiming();
@@ -55,7 +47,7 @@ void BM_CompactAfterMassDelete(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = freshCopy(QStringLiteral("compact.mdb"));
+        const QString path = bench::copyOfCachedShop(QStringLiteral("compact.mdb"));
         {
             auto db = db::Database::open(path);
             db->exec(QStringLiteral("DELETE FROM MODA WHERE DATE < '2023-01-01'"));

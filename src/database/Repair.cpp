@@ -137,42 +137,32 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
     dst->detach(QStringLiteral("src"));
 }
 
-// Builds the sound, compact copy of the file at work.
+// Builds the sound, compact copy of the file at work. The vacuum copies the
+// tables and builds every index afresh, so the copy needs only the quick
+// check; a source the quick check or the vacuum finds damaged is salvaged.
 void buildCopy(const QString &path, const QString &work, bool salvage, bool *rowsLost)
 {
     bool sound = false;
     {
         auto src = Database::open(path, Database::Mode::Private);
         try {
-            sound = src->integrityProblems().isEmpty();
-            if (sound || !salvage)
-                src->exec(QStringLiteral("VACUUM INTO ?"), {work});
-        } catch (const DbError &) {
-            if (!salvage)
-                throw;
-            sound = false;
-            removeFile(work);
-        }
-        if (!sound && salvage) {
-            // An index that is only out of step is rebuilt by the vacuum.
-            try {
+            if (src->integrityProblems(true).isEmpty()) {
                 src->exec(QStringLiteral("VACUUM INTO ?"), {work});
                 auto check = Database::open(work, Database::Mode::Private);
-                sound = check->integrityProblems().isEmpty();
-                // The vacuum copies tables whole; one that read short would not be sound.
-            } catch (const DbError &) {
-                removeFile(work);
+                sound = check->integrityProblems(true).isEmpty();
             }
+        } catch (const DbError &) {
+            sound = false;
         }
     }
     if (!sound) {
-        if (!salvage)
-            throw DbError(err::NotADatabase, QStringLiteral("The database is damaged."));
         removeFile(work);
+        if (!salvage)
+            throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
         salvageInto(path, work, rowsLost);
     }
     auto check = Database::open(work, Database::Mode::Private);
-    const QStringList problems = check->integrityProblems();
+    const QStringList problems = check->integrityProblems(sound);
     if (!problems.isEmpty())
         throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
 }

@@ -81,3 +81,24 @@ TEST_F(BrowseTest, AFolderMustBeChosenOrTheProgramEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Windows, CenterWindowPlacesAChildInTheMiddleOfItsParent)
+{
+    QWidget parent;
+    parent.resize(800, 600);
+    QWidget child(&parent);
+    child.resize(200, 100);
+    CenterWindow(&child);
+    EXPECT_EQ(child.pos(), QPoint(300, 250));
+}
+
+TEST(Resources, MissingBundleIsSilent)
+{
+    EXPECT_FALSE(loadResourceBundle(QStringLiteral("/nonexistent/folder")));
+    EXPECT_TRUE(GetResourceData(1001, QStringLiteral("CUSTOM")).isEmpty());
+    playWave(QByteArray()); // nothing to play: nothing happens
+}
+
+} // namespace

@@ -36,9 +36,9 @@ DbError errorOf(const QSqlQuery &q)
     return DbError::fromSqlite(text, e.nativeErrorCode().toInt());
 }
 
-Rows collect(QSqlQuery &q)
+// Hands each row of an executed query to the visitor until it returns false.
+void readRows(QSqlQuery &q, const std::function<bool(Row &&)> &visit)
 {
-    Rows rows;
     const QSqlRecord rec = q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
@@ -49,8 +49,15 @@ Rows collect(QSqlQuery &q)
         vals.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             vals << q.value(i);
-        rows.push_back(Row(shared, std::move(vals)));
+        if (!visit(Row(shared, std::move(vals))))
+            break;
     }
+}
+
+Rows collect(QSqlQuery &q)
+{
+    Rows rows;
+    readRows(q, [&](Row &&r) { rows.push_back(std::move(r)); return true; });
     return rows;
 }
 } // namespace
@@ -238,18 +245,8 @@ int Database::exec(const QString &sql, const QVariantList &params)
 
 Rows Database::query(const QString &sql, const QVariantList &params)
 {
-    if (!isOpen())
-        throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q);
-    bindAll(q, params);
-    if (!q.exec())
-        fail(q);
-    Rows rows = collect(q);
-    if (q.lastError().isValid())
-        fail(q);
+    Rows rows;
+    forEach(sql, params, [&](const Row &r) { rows.push_back(r); return true; });
     return rows;
 }
 
@@ -264,19 +261,7 @@ void Database::forEach(const QString &sql, const QVariantList &params, const std
     bindAll(q, params);
     if (!q.exec())
         fail(q);
-    const QSqlRecord rec = q.record();
-    QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
-    auto shared = std::make_shared<const QStringList>(names);
-    while (q.next()) {
-        QVariantList vals;
-        vals.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            vals << q.value(i);
-        if (!visit(Row(shared, std::move(vals))))
-            break;
-    }
+    readRows(q, [&](Row &&r) { return visit(r); });
     if (q.lastError().isValid())
         fail(q);
 }
@@ -696,10 +681,10 @@ void Database::detach(const QString &alias)
     exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(alias)));
 }
 
-QStringList Database::integrityProblems()
+QStringList Database::integrityProblems(bool quick)
 {
     QStringList problems;
-    for (const auto &r : query(QStringLiteral("PRAGMA integrity_check")))
+    for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
         problems << r.value(0).toString();
     if (problems.size() == 1 && problems.first() == QLatin1String("ok"))
         problems.clear();

@@ -100,8 +100,10 @@ public:
     QStringList queryNames();
     QString querySql(const QString &name);    // empty when there is none
 
-    // Engine integrity check: empty when sound, else the problems found.
-    QStringList integrityProblems();
+    // Engine integrity check: empty when sound, else the problems found. The
+    // quick check reads every page and record but does not compare indexes
+    // with their tables.
+    QStringList integrityProblems(bool quick = false);
 
     static bool isOnLocalFileSystem(const QString &path);
     static QString lockFilePath(const QString &dbPath);

@@ -36,8 +36,20 @@ struct FieldDef {
     // Empty: no default.
     QString defaultValue;
 
-    static FieldDef text(const QString &name, int size) { FieldDef f{name, FieldType::Text, size}; return f; }
-    static FieldDef of(const QString &name, FieldType t) { FieldDef f{name, t, 0}; return f; }
+    static FieldDef text(const QString &name, int size)
+    {
+        FieldDef f;
+        f.name = name;
+        f.size = size;
+        return f;
+    }
+    static FieldDef of(const QString &name, FieldType t)
+    {
+        FieldDef f;
+        f.name = name;
+        f.type = t;
+        return f;
+    }
     FieldDef &req(bool on = true) { required = on; return *this; }
     FieldDef &zeroLength(bool on = true) { allowZeroLength = on; return *this; }
     FieldDef &dflt(const QString &v) { defaultValue = v; return *this; }

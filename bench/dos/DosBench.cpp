@@ -1,0 +1,111 @@
+// Appends to a job detail file and to a transaction day file through the
+// write-back, against the same bytes written with plain writes on one open
+// file (the floor the disk and the kernel set).
+#include "database/ProgramState.h"
+#include "dos/files/DosFiles.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+const QDate kDay(2007, 8, 27);
+
+// A booking of the time card: the JOB and MODA columns in one row.
+dk::db::Row makeBooking(int i)
+{
+    static const auto names = std::make_shared<QStringList>(
+        QStringList{"JOB", "EMPLID", "DATE", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "OPCODE"});
+    const QTime t = QTime(0, 0).addSecs(60 * (i % 1440));
+    const QString code = QString::number(i % 100000);
+    return dk::db::Row(names, {QStringLiteral("00001234"), QStringLiteral("07"), kDay, QDateTime(kDay, t), QDateTime(kDay, t),
+                               QStringLiteral("00:01"), code, code});
+}
+
+// A day's worth of bookings, one a minute, made before the timing starts.
+const dk::db::Row &booking(int i)
+{
+    static const std::vector<dk::db::Row> rows = [] {
+        std::vector<dk::db::Row> r;
+        for (int m = 0; m < 1440; ++m)
+            r.push_back(makeBooking(m));
+        return r;
+    }();
+    return rows[size_t(i % 1440)];
+}
+
+struct DosFolder {
+    QTemporaryDir dir;
+    DosFolder()
+    {
+        dk::state().gMode = 1;
+        dk::state().gDOSDir = dir.path() + QLatin1Char('/');
+    }
+    QByteArray path(const char *name) const { return (dir.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit(); }
+};
+
+void JobDetailAppend(benchmark::State &state)
+{
+    DosFolder folder;
+    int i = 0;
+    for (auto _ : state) {
+        const QString r = dk::dos::WriteDOSJobTime(QStringLiteral("00001234"), booking(i++));
+        if (!r.isEmpty())
+            state.SkipWithError(qPrintable(r));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void JobDetailPlainWrites(benchmark::State &state)
+{
+    DosFolder folder;
+    const int fd = ::open(folder.path("00001234.dat").constData(), O_RDWR | O_CREAT, 0666);
+    const QByteArray record = QByteArray("070708/27/0700:0000:0000:0112345   ").left(35);
+    long last = 1;
+    for (auto _ : state) {
+        ++last;
+        const QByteArray header = QByteArray(" ").append(QByteArray::number(qlonglong(last))).leftJustified(35, ' ');
+        benchmark::DoNotOptimize(::pwrite(fd, record.constData(), 35, (last - 1) * 35));
+        benchmark::DoNotOptimize(::pwrite(fd, header.constData(), 35, 0));
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void DayFileAppend(benchmark::State &state)
+{
+    DosFolder folder;
+    int i = 0;
+    for (auto _ : state) {
+        const QString r = dk::dos::WriteDOSModaTime(booking(i++));
+        if (!r.isEmpty())
+            state.SkipWithError(qPrintable(r));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void DayFilePlainWrites(benchmark::State &state)
+{
+    DosFolder folder;
+    const int fd = ::open(folder.path("moda0827.07").constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    const QByteArray line = QByteArray("0707 00:00 00:00 00:01 00001234 12345         \r\n");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::write(fd, line.constData(), size_t(line.size())));
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(JobDetailAppend);
+BENCHMARK(JobDetailPlainWrites);
+BENCHMARK(DayFileAppend);
+BENCHMARK(DayFilePlainWrites);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dos/files/DosFiles.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace dk::dos {
+
+// Transaction day files: lines of 46 characters and CR LF, also read as
+// 48-byte records.
+constexpr int kModaLineLength = 48;
+// Inventory day files: a quoted 67-character line and CR LF.
+constexpr int kInvLineLength = 71;
+
+// "moda0827.07"; the labour-line editor spells the prefix in capitals.
+QString modaFileName(const QDate &date, bool editorSpelling = false);
+QString invFileName(const QDate &date);
+
+struct ModaFields {
+    QString emplId;
+    QString start;   // "hh:nn"
+    QString end;
+    QString elapsed;
+    QString job;
+    QString code;    // operation or material code
+    QString qty;     // quantity text, blank for a labour line
+};
+// One ModaLine with its CR LF. base: the line being rewritten (fields not
+// given keep its bytes); empty for a new line.
+QByteArray modaLine(const ModaFields &f, const QString &fileName, bool setCode = true, bool setQty = true,
+                    const QByteArray &base = QByteArray());
+QByteArray modaLineOf(const dk::db::Row &moda, bool material, const QString &fileName);
+QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName);
+
+// Appends one line at the end of a day file (created when missing), under a
+// lock of the whole file.
+void appendDayLine(const QString &fileName, const QByteArray &line);
+
+// The job labour-line editor's steps on the day file of the line's date.
+// prepare builds and checks the line (nothing written); write stores it.
+struct DayLinePlan {
+    QString fileName;
+    ModaFields fields;
+    int kind = 0;
+};
+DayLinePlan planJobLineDay(const JobLine &line, int kind);
+void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding);
+void deleteJobLineDay(const JobLine &line);
+
+} // namespace dk::dos

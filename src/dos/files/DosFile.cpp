@@ -1,0 +1,357 @@
+#include "DosFile.h"
+#include "DosError.h"
+
+#include "database/ProgramState.h"
+#include "platform/files/OfdLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace dk::dos {
+
+namespace {
+std::atomic<int> g_lockWaitMs{3000};
+
+bool pathExists(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+} // namespace
+
+void setLockWaitMs(int ms)
+{
+    g_lockWaitMs = std::max(0, ms);
+}
+
+int lockWaitMs()
+{
+    return g_lockWaitMs;
+}
+
+int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(lockWaitMs());
+    auto pause = microseconds(100);
+    const auto kind = exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
+    while (!files::OfdLock::lock(fd, off_t(start), off_t(length), kind, false)) {
+        const int e = errno;
+        if (e != EAGAIN && e != EACCES && e != EWOULDBLOCK)
+            return e;
+        if (steady_clock::now() >= deadline)
+            return EAGAIN;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, duration_cast<microseconds>(milliseconds(5)));
+    }
+    return 0;
+}
+
+QString dosDir()
+{
+    QString dir = dk::state().gDOSDir;
+    if (dir.isEmpty())
+        throw DosError(err::PathNotFound, QStringLiteral("Path not found: the DOS data folder is not set"));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QStringList dosFileNames(const std::function<bool(const QString &)> &match)
+{
+    QStringList names;
+    const QString dir = dosDir();
+    DIR *d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return names;
+    while (dirent *e = ::readdir(d)) {
+        const QString n = QFile::decodeName(e->d_name);
+        if (n == QLatin1String(".") || n == QLatin1String(".."))
+            continue;
+        if (match(n))
+            names << n;
+    }
+    ::closedir(d);
+    names.sort();
+    return names;
+}
+
+QString dosPath(const QString &name)
+{
+    const QString dir = dosDir();
+    // The name as spelled, then the spellings DOS programs use, then a search.
+    const QString upper = name.toUpper(), lower = name.toLower();
+    for (const QString &n : {name, upper, lower}) {
+        if ((&n == &upper && n == name) || (&n == &lower && (n == name || n == upper)))
+            continue; // a spelling already tried
+        if (pathExists(dir + n))
+            return dir + n;
+    }
+    const QStringList found = dosFileNames([&](const QString &n) {
+        return n.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return dir + (found.isEmpty() ? name : found.first());
+}
+
+bool dosFileExists(const QString &name)
+{
+    return pathExists(dosPath(name));
+}
+
+bool removeDosFile(const QString &path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+bool renameDosFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void checkDosName(const QString &name, const QString &what)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    bool bad = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+    for (QChar c : name)
+        if (c.unicode() < 32 || c.unicode() == 127 || forbidden.contains(c))
+            bad = true;
+    if (bad)
+        throw DosRefusal(QStringLiteral("The %1 \"%2\" cannot be used as the name of a DOS data file.").arg(what, name));
+}
+
+namespace {
+int openPath(const QString &path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Creates a missing file. Creators take turns on the folder, and each looks
+// again for the name in any case once it has its turn, so that two stations
+// spelling a new file differently still make one file.
+int createInFolder(QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString name = info.fileName();
+    const int dirFd = openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int rc = -1;
+    if (dirFd >= 0) {
+        do {
+            rc = ::flock(dirFd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+            QStringList found;
+            while (dirent *e = ::readdir(d)) {
+                const QString n = QFile::decodeName(e->d_name);
+                if (n.compare(name, Qt::CaseInsensitive) == 0)
+                    found << n;
+            }
+            ::closedir(d);
+            found.sort();
+            if (!found.isEmpty() && !found.contains(name))
+                path = folder + QLatin1Char('/') + found.first();
+        }
+    }
+    const int fd = openPath(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    const int saved = errno;
+    if (dirFd >= 0)
+        ::close(dirFd); // ends the turn
+    errno = saved;
+    return fd;
+}
+} // namespace
+
+DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
+{
+    int fd = openPath(m_path, mode == Mode::ReadWrite ? (O_RDWR | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
+    if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
+        fd = createInFolder(m_path);
+    if (fd < 0)
+        fail(errno); // a folder of the name fails here too (EISDIR), or at its first read
+    m_fd = fd;
+}
+
+DosFile::~DosFile()
+{
+    close();
+}
+
+void DosFile::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd); // drops every lock of this open
+        m_fd = -1;
+    }
+    m_held.clear();
+}
+
+QString DosFile::name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+void DosFile::fail(int errnum) const
+{
+    throw DosError::fromErrno(errnum, QFileInfo(m_path).fileName());
+}
+
+qint64 DosFile::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    return st.st_size;
+}
+
+QByteArray DosFile::read(qint64 offset, qint64 length) const
+{
+    QByteArray out;
+    if (length <= 0 || offset < 0)
+        return out;
+    out.resize(length);
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(m_fd, out.data() + got, size_t(length - got), off_t(offset + got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.resize(got);
+    return out;
+}
+
+QByteArray DosFile::readAll() const
+{
+    const qint64 n = size();
+    if (n > kMaxDosFileSize)
+        throw DosError(err::PathFileAccess,
+                       QStringLiteral("The DOS file %1 is too large (%2 bytes) to be a data file of the DOS version").arg(name()).arg(n));
+    return read(0, n);
+}
+
+void DosFile::write(qint64 offset, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += n;
+    }
+}
+
+void DosFile::append(const QByteArray &bytes)
+{
+    write(size(), bytes);
+}
+
+void DosFile::replaceAll(const QByteArray &content)
+{
+    write(0, content);
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, off_t(content.size()));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        fail(errno);
+}
+
+DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)
+{
+    for (const Held &h : m_held) {
+        const bool covers = h.length == 0 ? start >= h.start
+                                          : (length != 0 && start >= h.start && start + length <= h.start + h.length);
+        if (covers)
+            return Lock();
+    }
+    const int e = lockWithWait(m_fd, start, length, kind == LockKind::Exclusive);
+    if (e == EAGAIN)
+        throw DosError(err::PermissionDenied, QStringLiteral("Permission denied: %1 is locked by another program").arg(name()));
+    if (e != 0)
+        fail(e);
+    m_held.push_back({start, length});
+    Lock l;
+    l.m_file = this;
+    l.m_start = start;
+    l.m_length = length;
+    return l;
+}
+
+void DosFile::unlockRange(qint64 start, qint64 length)
+{
+    auto it = std::find_if(m_held.begin(), m_held.end(), [&](const Held &h) { return h.start == start && h.length == length; });
+    if (it == m_held.end())
+        return;
+    m_held.erase(it);
+    if (m_fd >= 0)
+        files::OfdLock::unlock(m_fd, off_t(start), off_t(length));
+}
+
+DosFile::Lock::Lock(Lock &&o) noexcept : m_file(o.m_file), m_start(o.m_start), m_length(o.m_length)
+{
+    o.m_file = nullptr;
+}
+
+DosFile::Lock &DosFile::Lock::operator=(Lock &&o) noexcept
+{
+    if (this != &o) {
+        release();
+        m_file = o.m_file;
+        m_start = o.m_start;
+        m_length = o.m_length;
+        o.m_file = nullptr;
+    }
+    return *this;
+}
+
+DosFile::Lock::~Lock()
+{
+    release();
+}
+
+void DosFile::Lock::release()
+{
+    if (m_file) {
+        m_file->unlockRange(m_start, m_length);
+        m_file = nullptr;
+    }
+}
+
+} // namespace dk::dos
+
+namespace dk::dos {
+QByteArray textOfRecords(const QByteArray &content, int recordLength, const QString &fileName)
+{
+    const qint64 cr = content.indexOf('\r');
+    if (cr < 0)
+        return content;
+    const qint64 whole = content.size() / recordLength * recordLength;
+    if (cr < whole)
+        throw DosError::damaged(fileName, QStringLiteral("it holds a line break inside record %1").arg(cr / recordLength + 1));
+    return content.left(cr);
+}
+} // namespace dk::dos

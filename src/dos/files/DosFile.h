@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace dk::dos {
+
+// Files larger than this are not DOS data files: reading one whole is refused.
+constexpr qint64 kMaxDosFileSize = 64LL * 1024 * 1024;
+
+// How long a lock held by another program is waited for before the
+// operation fails (milliseconds). Tests shorten it.
+void setLockWaitMs(int ms);
+int lockWaitMs();
+// Takes a lock on an open descriptor, waiting up to lockWaitMs(); 0 when
+// held, else the errno of the failure (EAGAIN when another holds it).
+int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive);
+
+// The DOS data folder, ending in "/". Throws DosError when it is not set.
+QString dosDir();
+// The path of a file of the DOS folder. An existing file is found without
+// regard to case ("JOB.LOG" for "Job.log"); a missing one gets the name as
+// spelled, which is the name it is created with.
+QString dosPath(const QString &name);
+bool dosFileExists(const QString &name);
+// Names of the DOS folder for which match() is true, in sorted order.
+QStringList dosFileNames(const std::function<bool(const QString &)> &match);
+// Removes a file; false when that failed (callers that may ignore it do).
+bool removeDosFile(const QString &path);
+bool renameDosFile(const QString &from, const QString &to);
+// Refuses (DosRefusal) a name that cannot be a file of the DOS folder: empty,
+// holding a path separator, a control character or a character DOS forbids.
+void checkDosName(const QString &name, const QString &what);
+
+// One open DOS file: byte access by offset, whole reads and rewrites, and
+// locks between processes on byte ranges (open-file-description locks, so
+// two opens in one process exclude each other like two stations do).
+class DosFile {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    enum class LockKind { Exclusive, Shared };
+
+    // ReadWrite creates a missing file. Throws DosError.
+    explicit DosFile(const QString &path, Mode mode = Mode::ReadWrite);
+    ~DosFile();
+    DosFile(const DosFile &) = delete;
+    DosFile &operator=(const DosFile &) = delete;
+
+    QString path() const { return m_path; }
+    QString name() const;
+    qint64 size() const;
+    // Up to length bytes from offset; fewer at the end of the file.
+    QByteArray read(qint64 offset, qint64 length) const;
+    // The whole file; refused when larger than kMaxDosFileSize.
+    QByteArray readAll() const;
+    void write(qint64 offset, const QByteArray &bytes);
+    // Writes at the current end of the file.
+    void append(const QByteArray &bytes);
+    // Makes the file hold exactly content.
+    void replaceAll(const QByteArray &content);
+    void close();
+
+    // A held lock, released when the guard goes. Length 0 means to the end
+    // of the file and beyond (the whole file).
+    class Lock {
+    public:
+        Lock() = default;
+        Lock(Lock &&o) noexcept;
+        Lock &operator=(Lock &&o) noexcept;
+        ~Lock();
+        void release();
+
+    private:
+        friend class DosFile;
+        DosFile *m_file = nullptr;
+        qint64 m_start = 0;
+        qint64 m_length = 0;
+    };
+
+    // Takes the lock, waiting up to lockWaitMs() for another holder; then
+    // fails with DosError 70. A range already covered by a lock this object
+    // holds is not locked again.
+    [[nodiscard]] Lock lock(qint64 start, qint64 length, LockKind kind = LockKind::Exclusive);
+    [[nodiscard]] Lock lockWhole(LockKind kind = LockKind::Exclusive) { return lock(0, 0, kind); }
+
+private:
+    void unlockRange(qint64 start, qint64 length);
+    [[noreturn]] void fail(int errnum) const;
+
+    QString m_path;
+    int m_fd = -1;
+    struct Held { qint64 start; qint64 length; };
+    std::vector<Held> m_held;
+};
+
+} // namespace dk::dos
+
+namespace dk::dos {
+// The records of a file that is read as one text: its bytes up to the
+// first CR (a rewritten file ends with CR LF after its last record). A CR
+// inside the whole records is a damaged file (DosError).
+QByteArray textOfRecords(const QByteArray &content, int recordLength, const QString &fileName);
+} // namespace dk::dos

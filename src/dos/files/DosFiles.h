@@ -1,0 +1,144 @@
+#pragma once
+
+// The write-back of compatible mode: every save and delete of the views is
+// also written into the data files of the DOS version in gDOSDir, in their
+// formats. Outside compatible mode (gMode not 1) nothing is opened or
+// written and every operation returns "".
+//
+// Result texts: "" when done (or nothing to do); otherwise the text to show,
+// "Error " + number + ": " + description for a failure, or a plain message
+// when a value does not fit the DOS files whole (then nothing was written).
+// The material writers and WriteDOSConcur also show their failure
+// themselves (see setFailureReporter in WriteBack.h).
+
+#include "dos/files/WriteBack.h"
+
+#include "platform/db/Row.h"
+
+#include <QDate>
+#include <QString>
+
+namespace dk::dos {
+
+// ---- Job detail, transaction day, inventory day and minutes files ----------
+
+// The time card's time entry. The caller shows a failure and skips the rest
+// of its step.
+QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QString &elapsed);
+// moda row: DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE.
+QString WriteDOSModaTime(const dk::db::Row &moda);
+// job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.
+QString WriteDOSJobTime(const QString &job, const dk::db::Row &jobRow);
+
+// The time card's material entry: each shows its own failure and returns.
+// moda row: EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
+QString WriteDOSModa(const dk::db::Row &moda);
+// inv row: TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
+QString WriteDOSInv(const dk::db::Row &inv);
+// The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
+// then ORDERBY 2 (CODE = quantity).
+QString WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
+// stock row: STOCKID, AVAIL, USED, JAN .. DEC.
+QString WriteDOSStock(const dk::db::Row &stock);
+
+// The checks of the DOS writers of a time entry and of a material entry on
+// their own, so that the time card can refuse the entry before it stores
+// anything: "" when every value fits, else the message. Empty rows are not
+// checked.
+QString CheckDOSTimeEntry(const QString &emplId, const dk::db::Row &moda, const QString &job, const dk::db::Row &jobRow);
+QString CheckDOSMatlEntry(const dk::db::Row &moda, const dk::db::Row &inv, const dk::db::Row &codeRow,
+                          const dk::db::Row &qtyRow);
+
+// One labour or material line of the job labour-line editor.
+struct JobLineValues {
+    QString emplId;
+    QDate date;
+    QString start;   // "hh:nn"
+    QString end;     // "hh:nn"
+    QString elapsed; // "hh:mm"
+    QString code;    // operation code, material code or quantity
+};
+struct JobLine {
+    QString job;
+    JobLineValues now;    // the values being saved
+    JobLineValues before; // the values as stored before the edit (blank for a new line)
+};
+// kind: the line's ORDERBY, 0 labour, 1 material code, 2 material quantity.
+// adding is cleared when the day file already holds the line.
+QString WriteDOSJobLine(const JobLine &line, bool &adding, int kind);
+QString DeleteDOSJobLine(const JobLine &line);
+
+// ---- Job register ----------------------------------------------------------
+
+// The job-entry view's delete: the job leaves "job.log" and its detail file goes.
+QString DeleteDOSJob(const QString &job);
+// The archive run: the job's JOBLOG row into "Job.his" (an empty row fails
+// as the database's no-current-record error) ...
+QString WriteDOSJobHis(const dk::db::Row &job);
+// ... the job out of "job.log" ...
+QString DeleteDOSJobLog(const QString &job);
+// ... and its detail file renamed from ".dat" to ".his" (a ".his" there
+// before is replaced). Failures are ignored.
+void ArchiveDOSJobDetail(const QString &job);
+// The posting of a job: its status in "Job.log" becomes "1".
+QString FlagDosJobLog(const QString &job);
+
+// ---- Departments and operations --------------------------------------------
+
+struct DeptEntry {
+    QString deptId;        // as entered
+    QString name;
+    QString costPerHour;
+    QString percentMarkup;
+    QString hrsDay;
+    QString storedDeptId;  // the id as stored before the edit
+};
+QString WriteDOSDept(const DeptEntry &dept, bool &adding);
+QString DeleteDOSDept(const QString &storedDeptId, const QString &storedName);
+
+struct OpnEntry {
+    QString deptId;       // the current department's id
+    QString deptName;     // its name as stored
+    QString opCode;       // as entered
+    QString desc;
+    QString percent;
+    QString std;          // the standard as entered
+    QString storedOpCode; // the operation code as stored before the edit
+};
+// Reads OPN and DEPTSTD on its own connection to gDBPath.
+QString WriteDOSOpn(const OpnEntry &opn);
+// Uses deptId, deptName and storedOpCode.
+QString DeleteDOSOpn(const OpnEntry &opn);
+
+// ---- Employees -------------------------------------------------------------
+
+struct EmplEntry {
+    QString emplId;
+    QString name;
+    QString address;
+    QString city;
+    QString state;
+    QString zip;
+    QString phone;
+    QString ssn;
+    QString hrsDay;
+    QString storedEmplId;
+};
+QString WriteDOSEmpl(const EmplEntry &empl, bool &adding);
+QString DeleteDOSEmpl(const QString &storedEmplId);
+
+// ---- Products and break codes ----------------------------------------------
+
+struct ProdEntry {
+    QString productId;
+    QString desc;
+    QString storedProductId;
+};
+QString WriteDOSProd(const ProdEntry &prod, bool &adding);
+QString DeleteDOSProd(const QString &storedProductId, const QString &storedDesc);
+
+// Rewrites "concur.brk" from CONCUR (through gDB). Shows its own failure
+// ("While saving ...") and returns that text.
+QString WriteDOSConcur();
+
+} // namespace dk::dos

@@ -1,0 +1,172 @@
+#include "DosFormat.h"
+#include "DosError.h"
+
+#include "platform/text/Cp1252.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace dk::dos {
+
+QByteArray fixedText(const QString &value, int width)
+{
+    QByteArray b = dk::text::toCp1252(value);
+    if (b.size() > width)
+        b.truncate(width);
+    else if (b.size() < width)
+        b.append(QByteArray(width - b.size(), ' '));
+    return b;
+}
+
+QString fieldText(const QByteArray &record, int offset, int width)
+{
+    if (offset >= record.size())
+        return QString();
+    return dk::text::fromCp1252(record.constData() + offset, int(std::min<qint64>(width, record.size() - offset)));
+}
+
+std::optional<double> readNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^ *([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)) *\\z"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = m.captured(1).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^ *([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+))"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    return m.captured(1).toDouble();
+}
+
+QString zeroPadded(const QString &value, int digits)
+{
+    const auto n = readNumber(value);
+    if (!n)
+        return value;
+    const double r = std::round(*n);
+    if (std::fabs(r) > 1e15)
+        return value;
+    const qlonglong v = qlonglong(r);
+    const QString d = QString::number(v < 0 ? -v : v).rightJustified(digits, QLatin1Char('0'));
+    return v < 0 ? QLatin1Char('-') + d : d;
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buf[400];
+    std::to_chars_result r;
+    const float f = float(value);
+    if (std::isfinite(f) && double(f) == value)
+        r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    QString s = QString::fromLatin1(buf, int(r.ptr - buf));
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yy")) : QString();
+}
+
+QString ymdText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyMMdd")) : QString();
+}
+
+QString timeText(const QTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString dayFileSuffix(const QDate &d)
+{
+    return d.toString(QStringLiteral("MMdd.yy"));
+}
+
+std::optional<QTime> readTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *f : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP"}) {
+        const QTime v = QTime::fromString(t, QString::fromLatin1(f));
+        if (v.isValid())
+            return v;
+    }
+    return std::nullopt;
+}
+
+QByteArray mbfSingle(float value)
+{
+    if (!std::isfinite(value))
+        throw DosError(err::Overflow, QStringLiteral("Overflow"));
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    const quint32 sign = bits >> 31;
+    const quint32 exponent = (bits >> 23) & 0xFF;
+    const quint32 mantissa = bits & 0x7FFFFF;
+    QByteArray out(4, '\0');
+    if (exponent == 0) // zero, and values too small for the format
+        return out;
+    if (exponent + 2 > 0xFF)
+        throw DosError(err::Overflow, QStringLiteral("Overflow"));
+    out[0] = char(mantissa & 0xFF);
+    out[1] = char((mantissa >> 8) & 0xFF);
+    out[2] = char(((mantissa >> 16) & 0x7F) | (sign << 7));
+    out[3] = char(exponent + 2);
+    return out;
+}
+
+float fromMbfSingle(const char *bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    if (b[3] == 0)
+        return 0.0f;
+    const quint32 sign = (b[2] >> 7) & 1;
+    const quint32 mantissa = quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2] & 0x7F) << 16);
+    const int exponent = int(b[3]) - 2;
+    if (exponent <= 0) // below the smallest normal single: read as zero
+        return 0.0f;
+    const quint32 bits = (sign << 31) | (quint32(exponent) << 23) | mantissa;
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+QByteArray int16Bytes(int value)
+{
+    if (value < -32768 || value > 32767)
+        throw DosError(err::Overflow, QStringLiteral("Overflow"));
+    const quint16 u = quint16(qint16(value));
+    QByteArray out(2, '\0');
+    out[0] = char(u & 0xFF);
+    out[1] = char(u >> 8);
+    return out;
+}
+
+qint16 fromInt16Bytes(const char *bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    return qint16(quint16(b[0]) | (quint16(b[1]) << 8));
+}
+
+QByteArray lastRecordHeader(qint64 lastRecord, int recordLength)
+{
+    return fixedText(QStringLiteral(" %1").arg(lastRecord), recordLength);
+}
+
+} // namespace dk::dos

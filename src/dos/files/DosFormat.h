@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace dk::dos {
+
+// Field encodings of the DOS data files.
+
+// Text left-justified and padded with blanks to width, cut at width;
+// Windows-1252, one byte per character.
+QByteArray fixedText(const QString &value, int width);
+// Bytes of a field read back as text (Windows-1252).
+QString fieldText(const QByteArray &record, int offset, int width);
+
+// A text that reads as a number: blanks before and after set aside, an
+// optionally signed decimal number ("12", " 7 ", "-3", "12.50").
+std::optional<double> readNumber(const QString &text);
+// The number a text begins with, blanks before it set aside; 0 when none.
+double leadingNumber(const QString &text);
+// The value with zero-padded digits, as the format "00" / "0000" writes it:
+// a text that reads as a number is rounded to a whole number and padded to
+// digits; any other text is kept as it is.
+QString zeroPadded(const QString &value, int digits);
+// Plain decimal text of a number: point as separator, no blanks, no
+// exponent, no trailing zeros (1250, 12.5, 0.25). A value that is exactly a
+// single-precision number is written with the digits of that precision.
+QString numberText(double value);
+
+QString dateText(const QDate &d);       // "mm/dd/yy", empty for no date
+QString ymdText(const QDate &d);        // "yymmdd"
+QString timeText(const QTime &t);       // "hh:nn", empty for no time
+QString dayFileSuffix(const QDate &d);  // "mmdd.yy"
+// A time of day as typed ("7:30", "07:30", "07:30:00", "7:30 PM").
+std::optional<QTime> readTime(const QString &text);
+
+// Microsoft Binary Format single, 4 bytes, least significant first. Throws
+// DosError (overflow) for values beyond its range; infinities and NaN too.
+QByteArray mbfSingle(float value);
+float fromMbfSingle(const char *bytes);
+// 16-bit signed integer, least significant byte first.
+QByteArray int16Bytes(int value);
+qint16 fromInt16Bytes(const char *bytes);
+
+// The "LastRecordHeader": a blank and the number of the last record,
+// padded to the record length.
+QByteArray lastRecordHeader(qint64 lastRecord, int recordLength);
+
+} // namespace dk::dos

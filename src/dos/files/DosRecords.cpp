@@ -1,0 +1,37 @@
+#include "DosRecords.h"
+#include "DosError.h"
+#include "DosFile.h"
+
+namespace dk::dos {
+
+QList<QByteArray> readDosRecords(const QString &name, int recordLength)
+{
+    QList<QByteArray> records;
+    if (!dosFileExists(name))
+        return records;
+    DosFile f(dosPath(name), DosFile::Mode::ReadOnly);
+    DosFile::Lock lock = f.lockWhole(DosFile::LockKind::Shared);
+    const QByteArray all = f.readAll();
+    for (qint64 at = 0; at + recordLength <= all.size(); at += recordLength)
+        records << all.mid(at, recordLength);
+    return records;
+}
+
+QList<EmployeeRecord> readEmployees()
+{
+    const QString name = QStringLiteral("Employee.dat");
+    const QList<QByteArray> records = readDosRecords(name, kEmployeeLength);
+    QList<EmployeeRecord> out;
+    if (records.isEmpty())
+        return out;
+    const auto last = employeeHeaderCount(records.first());
+    if (!last || *last < 1 || *last > records.size())
+        throw DosError::damaged(name, QStringLiteral("its first record names record %1 as the last one, but the file holds %2 records")
+                                          .arg(last.value_or(0))
+                                          .arg(records.size()));
+    for (qint64 r = 2; r <= *last; ++r)
+        out << decodeEmployeeRecord(records[r - 1], name);
+    return out;
+}
+
+} // namespace dk::dos

@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading the DOS files back, for the loaders that fill the database from
+// them. The decoders of the single records are beside their files:
+// decodeJobLogRecord (JobRegister.h), decodeStockRecord (StockFile.h),
+// decodeEmployeeRecord and decodeSalesmanRecord (EmployeeFile.h),
+// decodeProductRecord (ProductFile.h).
+
+#include "dos/files/EmployeeFile.h"
+#include "dos/files/JobRegister.h"
+#include "dos/files/ProductFile.h"
+#include "dos/files/StockFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace dk::dos {
+
+// The whole records of a file of the DOS folder, in order; a partial record
+// at the end is left out. A missing file gives no records. The file is read
+// under a shared lock, so that no write-back of this program changes it
+// meanwhile. Throws DosError for a file that cannot be read or is too large
+// to be a DOS data file. Reads in any run mode.
+QList<QByteArray> readDosRecords(const QString &name, int recordLength);
+
+// "Employee.dat" as its readers take it: records 2 through the number that
+// the header holds. A header naming records the file does not hold is a
+// damaged file (DosError).
+QList<EmployeeRecord> readEmployees();
+
+} // namespace dk::dos

@@ -1,0 +1,63 @@
+// The employee's minutes file: one 14-byte record per day booked, the day
+// as "yymmdd" and the minutes booked on it, in the order first booked.
+#include "DosError.h"
+#include "DosFile.h"
+#include "DosFormat.h"
+#include "RecordBuilder.h"
+#include "dos/files/DosFiles.h"
+
+namespace dk::dos {
+
+namespace {
+constexpr int kMinutesLength = 14;
+
+// An existing file named by two characters, the id and ".emp"; else the
+// employee key and ".emp".
+QString minutesFileName(const QString &emplId)
+{
+    checkDosName(emplId, QStringLiteral("employee id"));
+    const QString tail = emplId + QStringLiteral(".emp");
+    const QStringList found = dosFileNames([&](const QString &n) {
+        return n.size() == tail.size() + 2 && n.mid(2).compare(tail, Qt::CaseInsensitive) == 0;
+    });
+    return found.isEmpty() ? emplId + tail : found.first();
+}
+} // namespace
+
+QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QString &elapsed)
+{
+    return runWriteBack([&] {
+        if (!date.isValid())
+            throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
+        const QString name = minutesFileName(emplId);
+        const QString day = ymdText(date);
+        const double minutes = leadingNumber(elapsed.left(2)) * 60 + leadingNumber(elapsed.right(2));
+
+        DosFile f(dosPath(name));
+        // The day's total is read, raised and written back under one lock.
+        DosFile::Lock lock = f.lockWhole();
+        const QByteArray all = f.readAll();
+        const qint64 count = all.size() / kMinutesLength;
+        const double key = day.toDouble();
+        qint64 found = 0;
+        double booked = 0;
+        for (qint64 n = count; n >= 1; --n) {
+            const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
+            const double r = leadingNumber(fieldText(rec, 0, 6));
+            if (key > r)
+                break;
+            if (key == r) {
+                found = n;
+                booked = leadingNumber(fieldText(rec, 6, 8));
+                break;
+            }
+        }
+        const QByteArray record = RecordBuilder(kMinutesLength, name)
+                                      .text(0, 6, day, QStringLiteral("date"))
+                                      .number(6, 8, numberText(booked + minutes), QStringLiteral("minutes"))
+                                      .record();
+        f.write(((found ? found : count + 1) - 1) * kMinutesLength, record);
+    });
+}
+
+} // namespace dk::dos

@@ -1,0 +1,56 @@
+#include "HeaderFile.h"
+#include "DosError.h"
+#include "DosFile.h"
+#include "DosFormat.h"
+
+#include <cmath>
+
+namespace dk::dos {
+
+HeaderCodec lastRecordCodec(int recordLength)
+{
+    HeaderCodec c;
+    c.read = [](const QByteArray &header) -> std::optional<qint64> {
+        QString t = QString::fromLatin1(header);
+        t.remove(QLatin1Char(' '));
+        if (t.isEmpty())
+            return 0;
+        const auto n = readNumber(t);
+        if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e12)
+            return std::nullopt;
+        return qint64(*n);
+    };
+    c.make = [recordLength](qint64 last, const QByteArray &) { return lastRecordHeader(last, recordLength); };
+    return c;
+}
+
+qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec)
+{
+    const qint64 count = f.size() / recordLength;
+    if (count == 0)
+        return 0;
+    const auto last = codec.read(f.read(0, recordLength));
+    if (!last)
+        throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
+    if (*last < 1 || *last > count)
+        throw DosError::damaged(f.name(), QStringLiteral("its first record names record %1 as the last one, but the file holds %2 records")
+                                              .arg(*last)
+                                              .arg(count));
+    return *last;
+}
+
+void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
+{
+    DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
+    const qint64 last = checkedLastRecord(f, recordLength, codec);
+    const QByteArray old = last == 0 ? QByteArray() : f.read(0, recordLength);
+    const qint64 first = last == 0 ? 1 : last; // the record the new ones follow
+    QByteArray block;
+    for (const QByteArray &r : records)
+        block += r;
+    // The records first: a header never counts a record that is not there.
+    f.write(first * recordLength, block);
+    f.write(0, codec.make(first + records.size(), old));
+}
+
+} // namespace dk::dos

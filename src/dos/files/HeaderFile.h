@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <optional>
+
+namespace dk::dos {
+
+class DosFile;
+
+// How a record file names its last record in record 1.
+struct HeaderCodec {
+    // The last record number the header holds; nullopt when it holds none.
+    std::function<std::optional<qint64>(const QByteArray &header)> read;
+    // The header naming last as the last record; old is the header as it
+    // was (empty for a file that has none yet).
+    std::function<QByteArray(qint64 last, const QByteArray &old)> make;
+};
+
+// The "LastRecordHeader" of the job register, the job history and the job
+// detail files: a blank and the number, padded to the record length.
+HeaderCodec lastRecordCodec(int recordLength);
+
+// The last record that record 1 names: 0 for a file without a whole record;
+// a header that names no record of the file is a damaged file (DosError).
+qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec);
+
+// Appends records after the last record that record 1 names and then raises
+// the header by their number; the header's read, the records and the header
+// write all happen under one lock (record 1, or the whole file). A file
+// without a whole record gets its header with the records.
+void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec,
+                   bool wholeFileLock);
+
+} // namespace dk::dos

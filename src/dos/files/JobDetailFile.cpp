@@ -1,0 +1,112 @@
+#include "JobDetailFile.h"
+#include "DosError.h"
+#include "DosFile.h"
+#include "DosFormat.h"
+#include "HeaderFile.h"
+#include "RecordBuilder.h"
+
+namespace dk::dos {
+
+QString jobDetailName(const QString &job, const QString &extension)
+{
+    const QString j = zeroPadded(job.trimmed(), 8);
+    checkDosName(j, QStringLiteral("job number"));
+    return j + extension;
+}
+
+QByteArray jobDetailRecord(const JobDetailFields &f, const QString &codeLabel, const QString &fileName)
+{
+    return RecordBuilder(kJobDetailLength, fileName)
+        .text(0, 2, f.emplId, QStringLiteral("employee id"))
+        .text(2, 2, f.emplId, QStringLiteral("employee id"))
+        .text(4, 8, f.date, QStringLiteral("date"))
+        .text(12, 5, f.start, QStringLiteral("start time"))
+        .text(17, 5, f.end, QStringLiteral("end time"))
+        .text(22, 5, f.elapsed, QStringLiteral("elapsed time"))
+        .text(27, 8, f.code, codeLabel)
+        .record();
+}
+
+QByteArray jobDetailRecordOf(const dk::db::Row &row, const QString &codeLabel, const QString &fileName)
+{
+    JobDetailFields f;
+    f.emplId = row.text(QStringLiteral("EMPLID"));
+    f.date = dateText(row.date(QStringLiteral("DATE")));
+    f.start = timeText(row.time(QStringLiteral("LOGINTIME")));
+    f.end = timeText(row.time(QStringLiteral("LOGOUTTIME")));
+    f.elapsed = row.text(QStringLiteral("ELAPSED"));
+    f.code = row.text(QStringLiteral("CODE"));
+    return jobDetailRecord(f, codeLabel, fileName);
+}
+
+bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
+{
+    if (record.size() < kJobDetailLength || before.emplId.trimmed().isEmpty())
+        return false;
+    return record.mid(0, 2) == fixedText(before.emplId, 2) && record.mid(2, 2) == fixedText(before.emplId, 2)
+        && record.mid(4, 8) == fixedText(dateText(before.date), 8) && record.mid(12, 5) == fixedText(before.start, 5)
+        && record.mid(17, 5) == fixedText(before.end, 5) && record.mid(22, 5) == fixedText(before.elapsed, 5)
+        && fieldText(record, 27, 8).trimmed() == before.code.trimmed();
+}
+
+void appendJobDetail(const QString &fileName, const QList<QByteArray> &records)
+{
+    DosFile f(dosPath(fileName));
+    appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true);
+}
+
+void writeJobLineDetail(const JobLine &line, bool adding, const QByteArray &record)
+{
+    const QString name = jobDetailName(line.job);
+    DosFile f(dosPath(name));
+    const HeaderCodec codec = lastRecordCodec(kJobDetailLength);
+    // Record 1 is held from the search to the write, so that no other
+    // station appends in between.
+    DosFile::Lock headerLock = f.lock(0, kJobDetailLength);
+    if (!adding) {
+        const QByteArray all = f.readAll();
+        const qint64 count = all.size() / kJobDetailLength;
+        for (qint64 r = 2; r <= count; ++r) {
+            if (jobDetailMatches(all.mid(r * kJobDetailLength - kJobDetailLength, kJobDetailLength), line.before)) {
+                DosFile::Lock recordLock = f.lock((r - 1) * kJobDetailLength, kJobDetailLength);
+                f.write((r - 1) * kJobDetailLength, record);
+                return;
+            }
+        }
+    }
+    appendCounted(f, kJobDetailLength, {record}, codec, false);
+}
+
+void deleteJobLineDetail(const JobLine &line)
+{
+    const QString name = jobDetailName(line.job);
+    if (!dosFileExists(name))
+        return;
+    DosFile f(dosPath(name));
+    DosFile::Lock lock = f.lockWhole();
+    const QByteArray all = f.readAll();
+    if (all.isEmpty())
+        return;
+    const qint64 count = all.size() / kJobDetailLength;
+    for (qint64 r = 2; r <= count; ++r) {
+        const qint64 at = (r - 1) * kJobDetailLength;
+        if (!jobDetailMatches(all.mid(at, kJobDetailLength), line.before))
+            continue;
+        // The records before and after the line, and CR LF, as the DOS
+        // version leaves a rewritten file; then the header counts the records.
+        QByteArray rest = all.left(count * kJobDetailLength);
+        rest.remove(at, kJobDetailLength);
+        const qint64 left = rest.size() / kJobDetailLength;
+        if (left <= 1) {
+            lock.release();
+            f.close();
+            removeDosFile(f.path()); // a failure here is of no consequence
+            return;
+        }
+        rest.replace(0, kJobDetailLength, lastRecordHeader(left, kJobDetailLength));
+        f.replaceAll(rest + "\r\n");
+        return;
+    }
+}
+
+} // namespace dk::dos

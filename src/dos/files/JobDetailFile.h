@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dos/files/DosFiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dk::dos {
+
+// A job's labour and material lines: 35-byte records after a LastRecordHeader.
+constexpr int kJobDetailLength = 35;
+
+// "00001234.dat" (or ".his"), the job number checked as a file name.
+QString jobDetailName(const QString &job, const QString &extension = QStringLiteral(".dat"));
+
+struct JobDetailFields {
+    QString emplId;
+    QString date;    // "mm/dd/yy"
+    QString start;   // "hh:nn"
+    QString end;
+    QString elapsed;
+    QString code;
+};
+// One JobDetailRecord; codeLabel names the code field in a refusal.
+QByteArray jobDetailRecord(const JobDetailFields &f, const QString &codeLabel, const QString &fileName);
+// The record of a time-card JOB row.
+QByteArray jobDetailRecordOf(const dk::db::Row &row, const QString &codeLabel, const QString &fileName);
+
+// Whole fields of a record against a line's stored values: both halves of
+// the employee key, date, start, end and elapsed, and the code trimmed.
+bool jobDetailMatches(const QByteArray &record, const JobLineValues &before);
+
+// Appends records to a job detail file (created when missing) as the time
+// card does: under a lock of the whole file.
+void appendJobDetail(const QString &fileName, const QList<QByteArray> &records);
+
+// The job labour-line editor's steps on the job detail file.
+void writeJobLineDetail(const JobLine &line, bool adding, const QByteArray &record);
+void deleteJobLineDetail(const JobLine &line);
+
+} // namespace dk::dos

@@ -1,0 +1,206 @@
+#include "JobRegister.h"
+#include "DosError.h"
+#include "DosFile.h"
+#include "DosFormat.h"
+#include "HeaderFile.h"
+#include "JobDetailFile.h"
+#include "RecordBuilder.h"
+#include "dos/files/DosFiles.h"
+
+#include <QDir>
+
+#include <cerrno>
+
+namespace dk::dos {
+
+namespace {
+QByteArray jobKey(const QString &job)
+{
+    return fixedText(zeroPadded(job.trimmed(), 8), 8);
+}
+
+QString text(const dk::db::Row &r, const char *column)
+{
+    return r.text(QString::fromLatin1(column));
+}
+
+QString number(const dk::db::Row &r, const char *column)
+{
+    const QString c = QString::fromLatin1(column);
+    return r.isNull(c) ? QString() : numberText(r.number(c));
+}
+
+QString date(const dk::db::Row &r, const char *column)
+{
+    return dateText(r.date(QString::fromLatin1(column)));
+}
+
+// Removes the job's record from the register; a register left with its
+// header alone is deleted. Nothing changes when the job is not there.
+void deleteFromRegister(const QString &job)
+{
+    const QString name = QStringLiteral("job.log");
+    if (!dosFileExists(name))
+        return;
+    DosFile f(dosPath(name));
+    DosFile::Lock lock = f.lockWhole();
+    const QByteArray all = f.readAll();
+    const qint64 count = all.size() / kJobLogLength;
+    const QByteArray key = jobKey(job);
+    qint64 found = 0;
+    for (qint64 r = 2; r <= count && !found; ++r)
+        if (all.mid((r - 1) * kJobLogLength, 8) == key)
+            found = r;
+    if (!found)
+        return;
+    const qint64 last = checkedLastRecord(f, kJobLogLength, lastRecordCodec(kJobLogLength));
+    QByteArray rest = all.left(count * kJobLogLength);
+    rest.remove((found - 1) * kJobLogLength, kJobLogLength);
+    if (rest.size() <= kJobLogLength) {
+        lock.release();
+        f.close();
+        if (!removeDosFile(f.path()))
+            throw DosError::fromErrno(errno, name);
+        return;
+    }
+    rest.replace(0, kJobLogLength, lastRecordHeader(last - 1, kJobLogLength));
+    f.replaceAll(rest);
+}
+} // namespace
+
+QByteArray jobLogRecordOf(const dk::db::Row &r, const QString &file)
+{
+    const QDateTime due = r.dateTime(QStringLiteral("DUETIME"));
+    const QString dueHour = due.isValid() ? due.time().toString(QStringLiteral("HH")) : QStringLiteral("00");
+    return RecordBuilder(kJobLogLength, file)
+        .text(0, 8, zeroPadded(text(r, "JOB").trimmed(), 8), QStringLiteral("job number"))
+        .text(8, 8, date(r, "STARTDATE"), QStringLiteral("start date"))
+        .text(16, 8, date(r, "PROOFDATE"), QStringLiteral("proof date"))
+        .text(24, 8, date(r, "DUEDATE"), QStringLiteral("due date"))
+        .text(32, 10, text(r, "ACCTNO"), QStringLiteral("account number"))
+        .text(42, 25, text(r, "ACCTNAME"), QStringLiteral("client name"))
+        .text(67, 14, text(r, "PHONE"), QStringLiteral("telephone number"))
+        .text(81, 2, zeroPadded(text(r, "PRODCODE"), 2), QStringLiteral("product code"))
+        .text(83, 8, text(r, "QUOTENO"), QStringLiteral("quote number"))
+        .number(91, 8, number(r, "ESTCOST"), QStringLiteral("estimated cost"))
+        .text(99, 25, zeroPadded(text(r, "STOCKNO"), 4), QStringLiteral("stock id"))
+        .text(124, 47, text(r, "DESC"), QStringLiteral("description"))
+        .text(171, 29, text(r, "DESC2"), QStringLiteral("second description"))
+        .number(200, 10, number(r, "QTY"), QStringLiteral("quantity"))
+        .text(210, 1, r.isNull(QStringLiteral("STATUS")) ? QStringLiteral("0") : number(r, "STATUS"), QStringLiteral("status"))
+        .text(211, 8, date(r, "PRESSDATE"), QStringLiteral("press date"))
+        .text(219, 8, date(r, "BINDDATE"), QStringLiteral("bindery date"))
+        .text(227, 2, dueHour, QStringLiteral("due hour"))
+        .text(229, 8, text(r, "ESTHRS"), QStringLiteral("estimated hours"))
+        .text(237, 2, text(r, "CSRCODE"), QStringLiteral("customer-service code"))
+        .record();
+}
+
+JobLogRecord decodeJobLogRecord(const QByteArray &r, const QString &fileName)
+{
+    if (r.size() < 239)
+        throw DosError::damaged(fileName, QStringLiteral("a job record is only %1 bytes long").arg(r.size()));
+    JobLogRecord j;
+    j.job = fieldText(r, 0, 8);
+    j.startDate = fieldText(r, 8, 8);
+    j.proofDate = fieldText(r, 16, 8);
+    j.dueDate = fieldText(r, 24, 8);
+    j.acctNo = fieldText(r, 32, 10);
+    j.acctName = fieldText(r, 42, 25);
+    j.phone = fieldText(r, 67, 14);
+    j.prodCode = fieldText(r, 81, 2);
+    j.quoteNo = fieldText(r, 83, 8);
+    j.estCost = fieldText(r, 91, 8);
+    j.stockNo = fieldText(r, 99, 25);
+    j.desc = fieldText(r, 124, 47);
+    j.desc2 = fieldText(r, 171, 29);
+    j.qty = fieldText(r, 200, 10);
+    j.status = fieldText(r, 210, 1);
+    j.pressDate = fieldText(r, 211, 8);
+    j.bindDate = fieldText(r, 219, 8);
+    j.dueHour = fieldText(r, 227, 2);
+    j.estHrs = fieldText(r, 229, 8);
+    j.csrCode = fieldText(r, 237, 2);
+    return j;
+}
+
+QString WriteDOSJobHis(const dk::db::Row &job)
+{
+    return runWriteBack([&] {
+        if (job.size() == 0)
+            throw DosError(err::NoCurrentRecord, QStringLiteral("No current record."));
+        const QString name = QStringLiteral("Job.his");
+        const QByteArray record = jobLogRecordOf(job, name);
+        DosFile f(dosPath(name));
+        // Record 1 is held from the search to the write.
+        DosFile::Lock headerLock = f.lock(0, kJobLogLength);
+        const QByteArray all = f.readAll();
+        const qint64 count = all.size() / kJobLogLength;
+        for (qint64 r = 2; r <= count; ++r) {
+            if (all.mid((r - 1) * kJobLogLength, 8) == record.left(8)) {
+                DosFile::Lock recordLock = f.lock((r - 1) * kJobLogLength, kJobLogLength);
+                f.write((r - 1) * kJobLogLength, record);
+                return;
+            }
+        }
+        appendCounted(f, kJobLogLength, {record}, lastRecordCodec(kJobLogLength), false);
+    });
+}
+
+QString DeleteDOSJobLog(const QString &job)
+{
+    return runWriteBack([&] { deleteFromRegister(job); });
+}
+
+QString DeleteDOSJob(const QString &job)
+{
+    return runWriteBack([&] {
+        const QString detail = jobDetailName(job);
+        deleteFromRegister(job);
+        if (dosFileExists(detail))
+            removeDosFile(dosPath(detail)); // a failure here is ignored
+    });
+}
+
+void ArchiveDOSJobDetail(const QString &job)
+{
+    runWriteBack([&] {
+        const QString his = jobDetailName(job, QStringLiteral(".his"));
+        const QString dat = jobDetailName(job, QStringLiteral(".dat"));
+        if (dosFileExists(his))
+            removeDosFile(dosPath(his));
+        if (dosFileExists(dat))
+            renameDosFile(dosPath(dat), dosDir() + his);
+    });
+}
+
+QString FlagDosJobLog(const QString &job)
+{
+    return runWriteBack([&] {
+        const QString path = dosPath(QStringLiteral("Job.log"));
+        const QString shown = QDir::toNativeSeparators(path);
+        if (!dosFileExists(QStringLiteral("Job.log")))
+            throw DosRefusal(shown + QStringLiteral(" is empty"));
+        DosFile f(path);
+        const QByteArray all = f.readAll();
+        if (all.isEmpty())
+            throw DosRefusal(shown + QStringLiteral(" is empty"));
+        const QByteArray key = jobKey(job);
+        const qint64 count = all.size() / kJobLogLength;
+        for (qint64 r = 2; r <= count; ++r) {
+            const qint64 at = (r - 1) * kJobLogLength;
+            if (all.mid(at, 8) != key)
+                continue;
+            DosFile::Lock lock = f.lock(at, kJobLogLength);
+            QByteArray rec = f.read(at, kJobLogLength);
+            if (rec.left(8) != key)
+                continue; // rewritten by another station meanwhile
+            rec[210] = '1';
+            f.write(at, rec);
+            return;
+        }
+        throw DosRefusal(QStringLiteral("Job %1 in %2 not found").arg(job, shown));
+    });
+}
+
+} // namespace dk::dos

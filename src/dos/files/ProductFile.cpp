@@ -1,0 +1,104 @@
+#include "ProductFile.h"
+#include "DosError.h"
+#include "DosFile.h"
+#include "DosFormat.h"
+#include "HeaderFile.h"
+#include "RecordBuilder.h"
+#include "dos/files/DosFiles.h"
+
+#include <cmath>
+
+namespace dk::dos {
+
+namespace {
+const QString kFile = QStringLiteral("Product.dat");
+constexpr qint64 kMaxLast = 99; // two digits name the last record
+
+std::optional<qint64> headerNumber(const QByteArray &header)
+{
+    const auto n = readNumber(QString::fromLatin1(header.left(2)));
+    if (!n || *n != std::floor(*n))
+        return std::nullopt;
+    return qint64(*n);
+}
+
+QByteArray headerNaming(qint64 last, const QByteArray &old)
+{
+    const QByteArray rest = old.isEmpty() ? QByteArray(" Code=Last Record with File Initialized") : old.mid(2);
+    return (QByteArray::number(last).rightJustified(2, '0') + rest).leftJustified(kProductLength, ' ', true);
+}
+
+HeaderCodec productCodec()
+{
+    return {headerNumber, headerNaming};
+}
+} // namespace
+
+ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
+{
+    if (r.size() < kProductLength)
+        throw DosError::damaged(fileName, QStringLiteral("a product record is only %1 bytes long").arg(r.size()));
+    return {fieldText(r, 0, 2), fieldText(r, 3, 40)};
+}
+
+QString WriteDOSProd(const ProdEntry &p, bool &adding)
+{
+    return runWriteBack([&] {
+        // A code that is not a whole number would be written as product 00.
+        const auto n = readNumber(p.productId);
+        if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
+            throw DosRefusal(QStringLiteral("The product code \"%1\" must be a number from 0 to 99 to be kept in the DOS file Product.dat.")
+                                 .arg(p.productId));
+        const QString id = zeroPadded(p.productId, 2);
+        const QByteArray record = RecordBuilder(kProductLength, kFile)
+                                      .text(0, 2, id, QStringLiteral("product code"))
+                                      .text(3, 40, p.desc, QStringLiteral("description"))
+                                      .record();
+        DosFile f(dosPath(kFile));
+        DosFile::Lock headerLock = f.lock(0, kProductLength);
+        const QByteArray all = f.readAll();
+        const qint64 count = all.size() / kProductLength;
+        const QByteArray key = fixedText(adding ? id : p.storedProductId, 2);
+        for (qint64 r = 2; r <= count; ++r) {
+            const qint64 at = (r - 1) * kProductLength;
+            if (all.mid(at, 2) == key) {
+                adding = false;
+                DosFile::Lock recordLock = f.lock(at, kProductLength);
+                f.write(at, record);
+                return;
+            }
+        }
+        if (checkedLastRecord(f, kProductLength, productCodec()) >= kMaxLast)
+            throw DosRefusal(QStringLiteral("The DOS file Product.dat holds at most 98 products; this one cannot be added to it."));
+        appendCounted(f, kProductLength, {record}, productCodec(), false);
+    });
+}
+
+QString DeleteDOSProd(const QString &storedProductId, const QString &storedDesc)
+{
+    return runWriteBack([&] {
+        if (!dosFileExists(kFile))
+            return;
+        DosFile f(dosPath(kFile));
+        DosFile::Lock lock = f.lockWhole();
+        QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
+        if (text.isEmpty())
+            return;
+        const QByteArray id = fixedText(storedProductId, 2);
+        const QByteArray desc = fixedText(storedDesc, 40);
+        qint64 at = -1;
+        for (qint64 p = kProductLength; p + kProductLength <= text.size() && at < 0; p += kProductLength)
+            if (text.mid(p, 2) == id && text.at(p + 2) == ' ' && text.mid(p + 3, 40) == desc)
+                at = p;
+        if (at < 0)
+            return;
+        const auto last = headerNumber(text);
+        if (!last || *last < 2)
+            throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
+        text.remove(at, kProductLength);
+        text.replace(0, 2, QByteArray::number(*last - 1).rightJustified(2, '0'));
+        f.replaceAll(text + "\r\n");
+    });
+}
+
+} // namespace dk::dos

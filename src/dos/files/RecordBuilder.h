@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace dk::dos {
+
+// Builds one record (or line) of a DOS file field by field. A value that
+// would lose characters in its field, or that holds a character the DOS
+// files cannot store, is refused (DosRefusal) before anything is written.
+class RecordBuilder {
+public:
+    // A record of length blanks.
+    RecordBuilder(int length, const QString &fileName);
+    // A record starting as base (fields not set keep their bytes).
+    RecordBuilder(const QByteArray &base, const QString &fileName);
+
+    // Text kept whole: refused when longer than width.
+    RecordBuilder &text(int offset, int width, const QString &value, const QString &label);
+    // A number written as text: characters beyond width may go only when
+    // what is left reads as the same number ("40.00" in 3 gives "40.").
+    RecordBuilder &number(int offset, int width, const QString &value, const QString &label);
+    // A descriptive text that the layout cuts at width.
+    RecordBuilder &cut(int offset, int width, const QString &value, const QString &label);
+    RecordBuilder &bytes(int offset, const QByteArray &raw);
+
+    QByteArray record() const { return m_record; }
+
+    // The checks on their own, for values that are not placed in a record.
+    static void checkStorable(const QString &value, const QString &label);
+    static void checkFits(const QString &value, int width, const QString &label, const QString &fileName);
+    // For values of line files: no line breaks.
+    static void checkLine(const QString &value, const QString &label);
+
+private:
+    QByteArray m_record;
+    QString m_file;
+};
+
+} // namespace dk::dos

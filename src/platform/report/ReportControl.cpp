@@ -1,0 +1,177 @@
+#include "ReportControl.h"
+#include "ControlTexts.h"
+#include "ReportError.h"
+#include "ReportPainter.h"
+#include "ReportQuery.h"
+#include "SelectionFormula.h"
+
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace dk::report {
+
+namespace {
+
+std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, QString> &formulas,
+                                       const QMap<int, QString> &sortFields, const QMap<int, QString> &dataFiles,
+                                       const QList<db::Database *> &connections, const QString &selectionText,
+                                       const QString &windowTitle)
+{
+    if (fileName.trimmed().isEmpty())
+        throw ReportError(err::NoReportFile, QStringLiteral("No report template was named."));
+    auto content = std::make_shared<ReportContent>();
+    content->tmpl = ReportTemplate::load(fileName);
+    const ReportTemplate &t = content->tmpl;
+
+    for (const QString &f : formulas) {
+        if (f.trimmed().isEmpty())
+            continue;
+        const FormulaAssignment a = parseFormulaAssignment(f);
+        if (!t.hasFormula(a.name))
+            throw ReportError(err::BadFormulaName, QStringLiteral("The report \"%1\" has no formula field named \"%2\".")
+                                                      .arg(QFileInfo(fileName).fileName(), a.name));
+        content->formulas.insert(a.name.toUpper(), a.text);
+    }
+
+    QList<SortKey> sort = t.sort;
+    for (auto it = sortFields.begin(); it != sortFields.end(); ++it) {
+        if (it.value().trimmed().isEmpty())
+            continue;
+        const SortKey s = parseSortField(it.value());
+        if (it.key() < sort.size())
+            sort[it.key()] = s;
+        else
+            sort << s;
+    }
+
+    const SelectionFormula selection = SelectionFormula::parse(selectionText);
+
+    ReportSources sources;
+    const QDir templateDir = QFileInfo(fileName).absoluteDir();
+    for (auto it = dataFiles.begin(); it != dataFiles.end(); ++it)
+        if (it.key() < 0 || it.key() >= t.tables.size())
+            throw ReportError(err::DataFile, QStringLiteral("The report \"%1\" has %2 table(s); data file %3 cannot be set.")
+                                                 .arg(QFileInfo(fileName).fileName())
+                                                 .arg(t.tables.size())
+                                                 .arg(it.key()));
+    for (int i = 0; i < t.tables.size(); ++i)
+        sources.tableFiles << (dataFiles.contains(i) ? dataFiles.value(i) : templateDir.filePath(t.tables[i].file));
+    for (db::Database *db : connections)
+        if (db)
+            sources.openConnections.insert(QFileInfo(db->path()).absoluteFilePath(), db);
+
+    content->data = runReportQuery(t, sources, selection, sort);
+    content->title = t.title.isEmpty() ? windowTitle : t.title;
+    content->printedAt = clock().now();
+    return content;
+}
+
+} // namespace
+
+ReportControl::ReportControl() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+}
+
+ReportControl::~ReportControl() = default;
+
+void ReportControl::reset()
+{
+    m_reportFileName.clear();
+    m_destination = Destination::Window;
+    m_printFileName.clear();
+    m_selectionFormula.clear();
+    m_formulas.clear();
+    m_sortFields.clear();
+    m_dataFiles.clear();
+    m_connections.clear();
+    m_windowTitle.clear();
+    m_placement = WindowPlacement();
+    m_options = PreviewOptions();
+    m_lastErrorNumber = 0;
+    m_lastErrorString.clear();
+}
+
+void ReportControl::setDataConnection(db::Database *db)
+{
+    if (db && !m_connections.contains(db))
+        m_connections << db;
+}
+
+QString ReportControl::printReport()
+{
+    m_lastErrorNumber = 0;
+    m_lastErrorString.clear();
+    m_lastPageCount = 0;
+    try {
+        auto content = prepare(m_reportFileName, m_formulas, m_sortFields, m_dataFiles, m_connections, m_selectionFormula,
+                               m_windowTitle);
+        // The printer set-up chooses the printer and its paper; the template
+        // keeps its orientation and margins.
+        QPageLayout layout = templatePageLayout(content->tmpl);
+        if (m_printerChosen)
+            layout.setPageSize(m_printer->pageLayout().pageSize());
+        const QString docName = m_windowTitle.isEmpty() ? content->title : m_windowTitle;
+        switch (m_destination) {
+        case Destination::File: {
+            if (m_printFileName.trimmed().isEmpty())
+                throw ReportError(err::OutputFailed, QStringLiteral("No file was named for the report."));
+            QPdfWriter pdf(m_printFileName);
+            pdf.setPageLayout(templatePageLayout(content->tmpl));
+            pdf.setTitle(docName);
+            pdf.setCreator(QStringLiteral("Dravick"));
+            m_lastPageCount = paintReport(*content, &pdf);
+            if (m_lastPageCount < 0)
+                throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written.").arg(m_printFileName));
+            break;
+        }
+        case Destination::Printer: {
+            m_printer->setPageLayout(layout);
+            if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
+                throw ReportError(err::NoPrinter, QStringLiteral("No printer is available."));
+            m_printer->setDocName(docName);
+            m_lastPageCount = paintReport(*content, m_printer.get());
+            if (m_lastPageCount < 0)
+                throw ReportError(err::OutputFailed,
+                                  QStringLiteral("The report cannot be printed on \"%1\".").arg(m_printer->printerName()));
+            break;
+        }
+        case Destination::Window: {
+            PreviewSetup setup;
+            setup.windowTitle = docName;
+            setup.placement = m_placement;
+            setup.options = m_options;
+            setup.printerName = m_printer->outputFormat() == QPrinter::NativeFormat ? m_printer->printerName() : QString();
+            setup.outputFileName = m_printer->outputFileName();
+            setup.pageLayout = layout;
+            m_preview = openReportPreview(content, setup, m_parent);
+            m_lastPageCount = previewPageCount(m_preview);
+            break;
+        }
+        }
+    } catch (const ReportError &e) {
+        m_lastErrorNumber = e.number();
+        m_lastErrorString = e.text();
+    } catch (const db::DbError &e) {
+        m_lastErrorNumber = err::Database;
+        m_lastErrorString = ReportError(err::Database, e.text()).text();
+    }
+    return m_lastErrorString;
+}
+
+bool ReportControl::printerSetup(QWidget *parent)
+{
+    if (!prompter().printDialog(m_printer.get(), parent ? parent : m_parent.data()))
+        return false;
+    m_printerChosen = true;
+    return true;
+}
+
+} // namespace dk::report

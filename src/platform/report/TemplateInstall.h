@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dk::report {
+
+// The report templates the program ships (built in from reports/), by name.
+QStringList reportTemplateNames();
+
+// Copies the shipped templates into the data folder. A template that is
+// already there is kept unless `replace` is set. Returns an empty text, or
+// the error of the first template that could not be written.
+QString installReportTemplates(const QString &dataDir, bool replace = false);
+
+} // namespace dk::report

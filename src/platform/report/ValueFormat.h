@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+
+namespace dk::report {
+
+// How a value shows on the page. Written in a template as a text
+// ("date", "date:MMM d, yyyy", "time", "number:2", "currency", "minutes:3",
+// "hours", "integer", "percent", "text") or as an object {"map": {...}} that
+// turns stored values into words ({"0": "Open", "1": "Closed"}).
+class ValueFormat {
+public:
+    enum class Kind { Text, Date, Time, DateTime, Integer, Number, Currency, Percent, Minutes, Hours, Map };
+
+    ValueFormat() = default;
+    // Throws ReportError (template unreadable) with the reason.
+    static ValueFormat parse(const QJsonValue &v);
+    static ValueFormat parse(const QString &text);
+
+    Kind kind() const { return m_kind; }
+    bool isNumeric() const;
+    QString format(const QVariant &v) const;
+
+private:
+    Kind m_kind = Kind::Text;
+    QString m_pattern;   // date/time pattern
+    int m_digits = -1;   // decimals, or hour digits for minutes/hours
+    QHash<QString, QString> m_map;
+    QString m_mapDefault;
+    bool m_hasMapDefault = false;
+};
+
+// Hours and minutes of a whole number of minutes, the hours at least
+// `hourDigits` wide: 61 minutes at width 3 read "001:01".
+QString minutesText(qint64 minutes, int hourDigits);
+
+} // namespace dk::report

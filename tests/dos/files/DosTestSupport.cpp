@@ -1,0 +1,140 @@
+#include "DosTestSupport.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosFile.h"
+#include "dos/files/WriteBack.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <memory>
+
+namespace dk::test {
+
+QByteArray blanks(int n)
+{
+    return QByteArray(n, ' ');
+}
+
+QByteArray field(const QByteArray &text, int width)
+{
+    return text.leftJustified(width, ' ', true);
+}
+
+QByteArray &put(QByteArray &rec, int offset, const QByteArray &bytes)
+{
+    rec.replace(offset, bytes.size(), bytes);
+    return rec;
+}
+
+QByteArray mbf(double value)
+{
+    QByteArray b(4, '\0');
+    if (value == 0)
+        return b;
+    int e = 0;
+    const double m = std::frexp(std::fabs(value), &e); // |value| = m * 2^e, m in [0.5, 1)
+    const quint32 fraction = quint32(std::llround((2 * m - 1) * 8388608.0)); // 23 bits after the leading 1
+    b[0] = char(fraction & 0xFF);
+    b[1] = char((fraction >> 8) & 0xFF);
+    b[2] = char(((fraction >> 16) & 0x7F) | (value < 0 ? 0x80 : 0));
+    b[3] = char(e + 128);
+    return b;
+}
+
+QByteArray int16le(int value)
+{
+    const quint16 u = quint16(qint16(value));
+    QByteArray b(2, '\0');
+    b[0] = char(u & 0xFF);
+    b[1] = char(u >> 8);
+    return b;
+}
+
+dk::db::Row row(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    auto names = std::make_shared<QStringList>();
+    QVariantList vals;
+    for (const auto &[n, v] : values) {
+        *names << QString::fromLatin1(n);
+        vals << v;
+    }
+    return dk::db::Row(names, vals);
+}
+
+dk::db::Row everyColumnRow()
+{
+    const QDate day(2007, 8, 27);
+    return row({{"JOB", "00001234"}, {"EMPLID", "07"}, {"DATE", day}, {"LOGINTIME", QDateTime(day, QTime(8, 0))},
+                {"LOGOUTTIME", QDateTime(day, QTime(9, 0))}, {"ELAPSED", "01:00"}, {"CODE", "01002"}, {"OPCODE", "01002"},
+                {"MATLCODE", "0012"}, {"QTY", 5}, {"TERMID", "00"}, {"TIME", QTime(8, 0)}, {"DESC", "Gloss"}, {"SIZE", "A4"},
+                {"STOCKID", "0012"}, {"AVAIL", 1}, {"USED", 1}, {"JAN", 1}, {"FEB", 1}, {"MAR", 1}, {"APR", 1}, {"MAY", 1},
+                {"JUN", 1}, {"JUL", 1}, {"AUG", 1}, {"SEP", 1}, {"OCT", 1}, {"NOV", 1}, {"DEC", 1}, {"STATUS", 0},
+                {"STARTDATE", day}, {"PROOFDATE", QVariant()}, {"DUEDATE", day}, {"PRESSDATE", QVariant()}, {"BINDDATE", QVariant()},
+                {"DUETIME", QVariant()}, {"ACCTNO", "A1"}, {"ACCTNAME", "Client"}, {"PHONE", ""}, {"PRODCODE", "1"},
+                {"QUOTENO", ""}, {"STOCKNO", "12"}, {"DESC2", ""}, {"ESTHRS", ""}, {"CSRCODE", ""}, {"ESTCOST", 10}});
+}
+
+void DosTest::SetUp()
+{
+    ServicesTest::SetUp();
+    m_dosDir = path(QStringLiteral("dos/"));
+    QDir().mkpath(m_dosDir);
+    auto &s = dk::state();
+    s.gMode = 1;
+    s.gDOSDir = m_dosDir;
+    s.gDBPath.clear();
+    s.gDB.reset();
+    dk::dos::setLockWaitMs(3000);
+    dk::dos::setFailureReporter(nullptr);
+}
+
+void DosTest::TearDown()
+{
+    auto &s = dk::state();
+    s.gDB.reset();
+    s.gMode = 0;
+    s.gDOSDir.clear();
+    s.gDBPath.clear();
+    dk::dos::setFailureReporter(nullptr);
+    ServicesTest::TearDown();
+}
+
+void DosTest::writeDos(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(m_dosDir + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray DosTest::readDos(const QString &name) const
+{
+    QFile f(m_dosDir + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+bool DosTest::hasDos(const QString &name) const
+{
+    return QFile::exists(m_dosDir + name);
+}
+
+QMap<QString, QByteArray> DosTest::snapshot() const
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &n : QDir(m_dosDir).entryList(QDir::Files | QDir::Hidden))
+        files.insert(n, readDos(n));
+    return files;
+}
+
+void DosTest::makeDatabase()
+{
+    auto &s = dk::state();
+    s.gDBPath = path(QStringLiteral("hvdata.db"));
+    dk::db::Database::create(s.gDBPath)->close();
+    s.gDB = dk::db::Database::open(s.gDBPath);
+}
+
+} // namespace dk::test

@@ -1,0 +1,158 @@
+// The compatible-mode gate, file names without regard to case, and locks
+// held by another program.
+#include "DosTestSupport.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosFile.h"
+#include "dos/files/DosFiles.h"
+
+#include <QDir>
+#include <functional>
+
+using namespace dk::dos;
+using namespace dk::test;
+
+namespace {
+
+const QDate kDay(2007, 8, 27);
+
+dk::db::Row anyRow()
+{
+    return everyColumnRow();
+}
+
+// Every write-back the views call, each with values it accepts.
+std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack()
+{
+    static bool adding;
+    const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "01002"}, {"07", kDay, "08:00", "09:00", "01:00", "01002"}};
+    return {
+        {"WriteDOSEmplMinutes", [] { return WriteDOSEmplMinutes("07", kDay, "01:00"); }},
+        {"WriteDOSModaTime", [] { return WriteDOSModaTime(anyRow()); }},
+        {"WriteDOSJobTime", [] { return WriteDOSJobTime("00001234", anyRow()); }},
+        {"WriteDOSModa", [] { return WriteDOSModa(anyRow()); }},
+        {"WriteDOSInv", [] { return WriteDOSInv(anyRow()); }},
+        {"WriteDOSJobMatl", [] { return WriteDOSJobMatl(anyRow(), anyRow()); }},
+        {"WriteDOSStock", [] { return WriteDOSStock(anyRow()); }},
+        {"WriteDOSJobLine", [line] { adding = true; return WriteDOSJobLine(line, adding, 0); }},
+        {"DeleteDOSJobLine", [line] { return DeleteDOSJobLine(line); }},
+        {"WriteDOSJobHis", [] { return WriteDOSJobHis(anyRow()); }},
+        {"DeleteDOSJobLog", [] { return DeleteDOSJobLog("00001234"); }},
+        {"DeleteDOSJob", [] { return DeleteDOSJob("00001234"); }},
+        {"ArchiveDOSJobDetail", [] { ArchiveDOSJobDetail("00001234"); return QString(); }},
+        {"FlagDosJobLog", [] { return FlagDosJobLog("00001234"); }},
+        {"WriteDOSDept", [] { adding = true; return WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding); }},
+        {"DeleteDOSDept", [] { return DeleteDOSDept("01", "Press"); }},
+        {"WriteDOSOpn", [] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
+        {"DeleteDOSOpn", [] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
+        {"WriteDOSEmpl", [] { adding = true; return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding); }},
+        {"DeleteDOSEmpl", [] { return DeleteDOSEmpl("07"); }},
+        {"WriteDOSProd", [] { adding = true; return WriteDOSProd({"07", "Forms", ""}, adding); }},
+        {"DeleteDOSProd", [] { return DeleteDOSProd("07", "Forms"); }},
+        {"WriteDOSConcur", [] { return WriteDOSConcur(); }},
+    };
+}
+
+class Gate : public DosTest {
+protected:
+    QStringList names() const
+    {
+        QStringList n = QDir(dosDir()).entryList(QDir::Files);
+        n.sort(Qt::CaseSensitive);
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Gate, OutsideCompatibleModeNoDosFileIsTouched)
+{
+    // A folder with a file of each kind, so that every operation would find work.
+    writeDos("00001234.dat", field(" 2", 35) + field("070708/27/0708:0009:0001:0001002", 35));
+    writeDos("Job.log", field(" 2", 255) + field("00001234", 255));
+    writeDos("Dept.dat", field("01Press", 35));
+    writeDos("Pre01.dat", "x");
+    writeDos("Employee.dat", blanks(5) + int16le(2) + blanks(105) + field("7  07Ann", 112));
+    writeDos("Product.dat", field("02 Code=Last Record with File Initialized", 43) + field("07 Forms", 43));
+    const auto before = snapshot();
+    for (int mode : {0, 2, -1}) {
+        dk::state().gMode = mode;
+        for (const auto &[name, op] : everyWriteBack())
+            EXPECT_EQ(op(), "") << name << " in mode " << mode;
+        EXPECT_EQ(snapshot(), before) << "mode " << mode;
+        // Not even an empty folder gets a file.
+        dk::state().gDOSDir = path("elsewhere/");
+        QDir().mkpath(dk::state().gDOSDir);
+        for (const auto &[name, op] : everyWriteBack())
+            op();
+        EXPECT_TRUE(QDir(dk::state().gDOSDir).entryList(QDir::Files).isEmpty()) << "mode " << mode;
+        dk::state().gDOSDir = dosDir();
+    }
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+    EXPECT_EQ(CheckDOSTimeEntry("07", anyRow(), "../../x", anyRow()), "");
+}
+
+TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
+{
+    makeDatabase();
+    dk::state().gDB->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
+    dk::state().gDB->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
+    dk::state().gDB->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
+    for (const auto &[name, op] : everyWriteBack()) {
+        const QString r = op();
+        // The deletes and the posting flag find nothing to work on; that is no failure here.
+        if (QString(name) != "FlagDosJobLog")
+            EXPECT_EQ(r, "") << name;
+    }
+    EXPECT_EQ(names(), QStringList({"0707.emp", "Dept.dat", "DeptHrs.dat", "Employee.dat", "Job.his", "Pre01.dat", "Pre01.std",
+                                    "Product.dat", "concur.brk", "inv0827.07", "moda0827.07", "stock.dat"}));
+
+    // Files spelled otherwise are used, and no second file appears.
+    for (const QString &n : QDir(dosDir()).entryList(QDir::Files))
+        QFile::remove(dosFile(n));
+    writeDos("DEPT.DAT", "");
+    writeDos("EMPLOYEE.DAT", "");
+    writeDos("product.DAT", "");
+    writeDos("0707.EMP", "");
+    writeDos("MODA0827.07", "");
+    bool adding = true;
+    EXPECT_EQ(WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding), "");
+    EXPECT_EQ(WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding), "");
+    EXPECT_EQ(WriteDOSProd({"07", "Forms", ""}, adding), "");
+    EXPECT_EQ(WriteDOSEmplMinutes("07", kDay, "01:00"), "");
+    EXPECT_EQ(WriteDOSModaTime(anyRow()), "");
+    EXPECT_EQ(names(), QStringList({"0707.EMP", "DEPT.DAT", "DeptHrs.dat", "EMPLOYEE.DAT", "MODA0827.07", "product.DAT"}));
+    EXPECT_EQ(readDos("DEPT.DAT").size(), 35);
+    EXPECT_EQ(readDos("MODA0827.07").size(), 48);
+}
+
+TEST_F(Gate, ALockHeldByAnotherProgramFailsTheSaveAndWritesNothing)
+{
+    setLockWaitMs(50);
+    writeDos("Dept.dat", field("01Press", 35));
+    writeDos("00001234.dat", field(" 1", 35));
+    writeDos("Product.dat", field("02 Code=Last Record with File Initialized", 43) + field("07 Forms", 43));
+    const auto before = snapshot();
+    {
+        // Another open of the files holds a record each: locks of an open
+        // file description exclude other opens like other processes.
+        DosFile dept(dosFile("Dept.dat"));
+        auto l1 = dept.lock(0, 35);
+        DosFile detail(dosFile("00001234.dat"));
+        auto l2 = detail.lock(0, 35);
+        DosFile product(dosFile("Product.dat"));
+        auto l3 = product.lock(43, 43);
+
+        bool adding = false;
+        EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding),
+                  "Error 70: Permission denied: Dept.dat is locked by another program");
+        EXPECT_TRUE(WriteDOSJobTime("00001234", anyRow()).startsWith("Error 70"));
+        adding = true;
+        EXPECT_TRUE(WriteDOSProd({"07", "Forms and more", ""}, adding).startsWith("Error 70"));
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Released: the same saves go through.
+    bool adding = false;
+    EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding), "");
+    EXPECT_EQ(WriteDOSJobTime("00001234", anyRow()), "");
+}

@@ -1,0 +1,251 @@
+// Job detail files, transaction and inventory day files and minutes files,
+// as the time card and the labour-line editor write them.
+#include "database/Messages.h"
+#include "DosTestSupport.h"
+
+#include "dos/files/DosFiles.h"
+
+using namespace dk::dos;
+using namespace dk::test;
+
+namespace {
+
+// A JobDetailRecord from its layout: key, date, start, end, elapsed, code.
+QByteArray detail(const char *empl, const char *date, const char *start, const char *end, const char *elapsed, const char *code)
+{
+    QByteArray r = blanks(35);
+    put(r, 0, empl); put(r, 2, empl); put(r, 4, date); put(r, 12, start); put(r, 17, end); put(r, 22, elapsed); put(r, 27, code);
+    return r;
+}
+
+QByteArray header35(int last)
+{
+    return field(" " + QByteArray::number(last), 35);
+}
+
+// A ModaLine from its layout, with CR LF.
+QByteArray moda(const char *empl, const char *start, const char *end, const char *elapsed, const char *job, const char *code,
+                const char *qty)
+{
+    QByteArray l = blanks(46);
+    put(l, 0, empl); put(l, 2, empl); put(l, 5, start); put(l, 11, end); put(l, 17, elapsed); put(l, 23, job); put(l, 32, code); put(l, 38, qty);
+    return l + "\r\n";
+}
+
+dk::db::Row timeJobRow(const char *empl, QDate date, QTime in, QTime out, const char *elapsed, const char *code)
+{
+    return row({{"JOB", "00001234"}, {"EMPLID", empl}, {"DATE", date}, {"LOGINTIME", QDateTime(date, in)},
+                {"LOGOUTTIME", QDateTime(date, out)}, {"ELAPSED", elapsed}, {"CODE", code}});
+}
+
+dk::db::Row timeModaRow(const char *empl, QDate date, QTime in, QTime out, const char *elapsed, const char *opcode)
+{
+    return row({{"DATE", date}, {"EMPLID", empl}, {"LOGINTIME", QDateTime(date, in)}, {"LOGOUTTIME", QDateTime(date, out)},
+                {"ELAPSED", elapsed}, {"JOB", "00001234"}, {"OPCODE", opcode}});
+}
+
+const QDate kDay(2007, 8, 27);
+
+class LabourFiles : public DosTest {};
+
+} // namespace
+
+TEST_F(LabourFiles, TimeEntriesAppendToTheJobDetailFileBehindItsHeader)
+{
+    EXPECT_EQ(WriteDOSJobTime("00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")), "");
+    const QByteArray first = detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002");
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + first);
+
+    EXPECT_EQ(WriteDOSJobTime("1234", timeJobRow("12", kDay, QTime(13, 5), QTime(13, 50), "00:45", "88888")), "");
+    EXPECT_EQ(readDos("00001234.dat"), header35(3) + first + detail("12", "08/27/07", "13:05", "13:50", "00:45", "88888"));
+}
+
+TEST_F(LabourFiles, MaterialUseWritesCodeAndQuantityRecordsAndDayLines)
+{
+    const dk::db::Row code = row({{"JOB", "00000077"}, {"EMPLID", "03"}, {"DATE", kDay}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))},
+                                  {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "0012"}});
+    dk::db::Row qty = row({{"JOB", "00000077"}, {"EMPLID", "03"}, {"DATE", kDay}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))},
+                           {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "500"}});
+    EXPECT_EQ(WriteDOSJobMatl(code, qty), "");
+    EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
+                                           + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
+
+    const dk::db::Row m = row({{"EMPLID", "03"}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))}, {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))},
+                               {"ELAPSED", "00:00"}, {"JOB", "00000077"}, {"MATLCODE", "0012"}, {"QTY", 500}});
+    EXPECT_EQ(WriteDOSModa(m), "");
+    EXPECT_EQ(WriteDOSModaTime(timeModaRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")), "");
+    // The material line goes to the file of today (the clock's 27 August 2007).
+    EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500")
+                                          + moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
+{
+    auto inv = [](const QVariant &qty, const char *desc) {
+        return row({{"TERMID", "00"}, {"EMPLID", "03"}, {"TIME", QTime(10, 4)}, {"JOB", "00000077"}, {"MATLCODE", "0012"},
+                    {"DESC", desc}, {"SIZE", "23 x 35"}, {"QTY", qty}});
+    };
+    auto line = [](const char *material, const char *quantity) {
+        QByteArray l = blanks(67);
+        put(l, 0, "KP00"); put(l, 5, "0303"); put(l, 10, "10:04"); put(l, 16, "00000077"); put(l, 25, field(material, 25));
+        put(l, 51, "23 x 35"); put(l, 61, quantity);
+        return "\"" + l + "\"\r\n";
+    };
+    EXPECT_EQ(WriteDOSInv(inv(500, "Gloss")), "");
+    EXPECT_EQ(WriteDOSInv(inv(-25, "Gloss")), "");
+    EXPECT_EQ(WriteDOSInv(inv(2.5, "A very long description of the stock")), "");
+    EXPECT_EQ(WriteDOSInv(inv(0, "Gloss")), "");
+    EXPECT_EQ(readDos("inv0827.07"), line("0012-Gloss", "  500+") + line("0012-Gloss", "   25-")
+                                         + line("0012-A very long descript", "  2.5+") + line("0012-Gloss", "    0+"));
+
+    // Six digits cannot be written whole: the line is refused and shown.
+    const auto before = snapshot();
+    const QString r = WriteDOSInv(inv(123456, "Gloss"));
+    EXPECT_TRUE(r.contains("quantity")) << r.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(m_prompter.lastMessage(), dk::withSupport(r));
+}
+
+TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
+{
+    EXPECT_EQ(WriteDOSEmplMinutes("02", QDate(2007, 8, 27), "01:30"), "");
+    EXPECT_EQ(readDos("0202.emp"), field("070827" "90", 14));
+    EXPECT_EQ(WriteDOSEmplMinutes("02", QDate(2007, 8, 27), "00:45"), "");
+    EXPECT_EQ(WriteDOSEmplMinutes("02", QDate(2007, 8, 28), "08:00"), "");
+    // A day before the last one booked is appended; the search from the end
+    // stops at the first record that is not after it.
+    EXPECT_EQ(WriteDOSEmplMinutes("02", QDate(2007, 8, 20), "00:10"), "");
+    EXPECT_EQ(WriteDOSEmplMinutes("02", QDate(2007, 8, 20), "00:05"), "");
+    EXPECT_EQ(readDos("0202.emp"), field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14));
+
+    // An existing file named by two other characters and the id is used.
+    writeDos("1103.EMP", field("070826" "60", 14));
+    EXPECT_EQ(WriteDOSEmplMinutes("03", QDate(2007, 8, 26), "00:30"), "");
+    EXPECT_EQ(readDos("1103.EMP"), field("070826" "90", 14));
+    EXPECT_FALSE(hasDos("0303.emp"));
+}
+
+TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
+{
+    JobLine line{"00001234", {"7", kDay, "8:00", "9:30", "1:30", " 01002 "}, {}};
+    bool adding = true;
+    EXPECT_EQ(WriteDOSJobLine(line, adding, 0), "");
+    EXPECT_TRUE(adding);
+    const QByteArray rec1 = detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002");
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + rec1);
+    // The editor spells the day file in capitals; a new file keeps that name.
+    EXPECT_EQ(readDos("MODA0827.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+
+    JobLine second{"00001234", {"12", kDay, "10:00", "11:00", "1:00", "02001"}, {}};
+    EXPECT_EQ(WriteDOSJobLine(second, adding, 0), "");
+    const QByteArray rec2 = detail("12", "08/27/07", "10:00", "11:00", "01:00", "02001");
+
+    // An edit finds the line by its stored values, in both files.
+    JobLine edit{"00001234", {"07", kDay, "08:15", "09:30", "01:15", "01003"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
+    adding = false;
+    EXPECT_EQ(WriteDOSJobLine(edit, adding, 0), "");
+    const QByteArray rec1b = detail("07", "08/27/07", "08:15", "09:30", "01:15", "01003");
+    EXPECT_EQ(readDos("00001234.dat"), header35(3) + rec1b + rec2);
+    EXPECT_EQ(readDos("MODA0827.07"), moda("07", "08:15", "09:30", "01:15", "00001234", "01003", "")
+                                          + moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+
+    // Deleting one of two lines rewrites the file with CR LF after the records ...
+    JobLine del{"00001234", {}, {"07", kDay, "08:15", "09:30", "01:15", "01003"}};
+    EXPECT_EQ(DeleteDOSJobLine(del), "");
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + rec2 + "\r\n");
+    EXPECT_EQ(readDos("MODA0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+    // ... which the next append overwrites.
+    EXPECT_EQ(WriteDOSJobTime("00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")), "");
+    EXPECT_EQ(readDos("00001234.dat"), header35(3) + rec2 + rec1);
+
+    // Deleting the last lines deletes both files.
+    EXPECT_EQ(DeleteDOSJobLine({"00001234", {}, {"12", kDay, "10:00", "11:00", "01:00", "02001"}}), "");
+    EXPECT_EQ(DeleteDOSJobLine({"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}), "");
+    EXPECT_FALSE(hasDos("00001234.dat"));
+    EXPECT_FALSE(hasDos("MODA0827.07"));
+}
+
+TEST_F(LabourFiles, EditorKeepsTheFieldItsKindDoesNotFill)
+{
+    // A material line written by the time card: code and quantity.
+    writeDos("moda0827.07", moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500"));
+    writeDos("00000077.dat", header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
+                                 + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
+    JobLine qty{"00000077", {"03", kDay, "10:00", "10:00", "00:00", "450"}, {"03", kDay, "10:00", "10:00", "00:00", "500"}};
+    bool adding = false;
+    EXPECT_EQ(WriteDOSJobLine(qty, adding, 2), "");
+    EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "450"));
+    EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
+                                           + detail("03", "08/27/07", "10:00", "10:00", "00:00", "450"));
+
+    // A quantity line the day file does not hold is appended with a blank code.
+    JobLine other{"00000077", {"03", kDay, "11:00", "11:00", "00:00", "20"}, {"03", kDay, "11:00", "11:00", "00:00", "25"}};
+    EXPECT_EQ(WriteDOSJobLine(other, adding, 2), "");
+    EXPECT_TRUE(readDos("moda0827.07").endsWith(moda("03", "11:00", "11:00", "00:00", "00000077", "", "20")));
+}
+
+TEST_F(LabourFiles, AddingALineTheDayFileHoldsClearsTheFlag)
+{
+    writeDos("moda0827.07", moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    JobLine line{"00001234", {"07", kDay, "08:00", "09:45", "01:45", "01002"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
+    bool adding = true;
+    EXPECT_EQ(WriteDOSJobLine(line, adding, 0), "");
+    EXPECT_FALSE(adding);
+    EXPECT_EQ(readDos("moda0827.07"), moda("07", "08:00", "09:45", "01:45", "00001234", "01002", ""));
+    // The job detail file is appended to while adding.
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/27/07", "08:00", "09:45", "01:45", "01002"));
+}
+
+TEST_F(LabourFiles, SearchesCompareWholeFieldsAtRecordStarts)
+{
+    // Code "0100" must not find the line whose code is "01002", and the
+    // delete must not drop a line whose job number merely starts the same.
+    const QByteArray keep = moda("07", "08:00", "09:30", "01:30", "00001234", "01002", "");
+    writeDos("moda0827.07", keep + moda("07", "08:00", "09:30", "01:30", "0000123", "0100", ""));
+    writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
+    EXPECT_EQ(DeleteDOSJobLine({"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "0100"}}), "");
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
+    EXPECT_EQ(readDos("moda0827.07"), keep + moda("07", "08:00", "09:30", "01:30", "0000123", "0100", ""));
+
+    // Every line equal to the stored values is dropped, and lines that do
+    // not start with an employee key go too.
+    writeDos("moda0827.07", keep + keep + field("junk", 46) + "\r\n" + moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+    EXPECT_EQ(DeleteDOSJobLine({"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}), "");
+    EXPECT_EQ(readDos("moda0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+}
+
+TEST_F(LabourFiles, EditedDateAppendsToTheNewDaysFile)
+{
+    writeDos("moda0827.07", moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
+    JobLine line{"00001234", {"07", kDay.addDays(1), "08:00", "09:30", "01:30", "01002"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
+    bool adding = false;
+    EXPECT_EQ(WriteDOSJobLine(line, adding, 0), "");
+    EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
+    EXPECT_EQ(readDos("MODA0828.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(readDos("moda0827.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+}
+
+TEST_F(LabourFiles, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten)
+{
+    writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
+    const auto before = snapshot();
+    bool adding = true;
+    // The code fits the job detail record (8) but not the day line (5).
+    const QString r = WriteDOSJobLine({"00001234", {"07", kDay, "8:00", "9:00", "1:00", "1234567"}, {}}, adding, 0);
+    EXPECT_TRUE(r.contains("1234567") && r.contains("MODA0827.07")) << r.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(adding);
+
+    EXPECT_NE(WriteDOSJobTime("00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456789")), "");
+    EXPECT_NE(WriteDOSJobLine({"00001234", {"07", kDay, "8:00", "x", "1:00", "1"}, {}}, adding, 0), "");
+    // A job number that would lead out of the DOS folder is no file name.
+    EXPECT_NE(WriteDOSJobTime("../x", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "1")), "");
+    EXPECT_EQ(snapshot(), before);
+
+    EXPECT_NE(CheckDOSTimeEntry("07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456"), "00001234", dk::db::Row()), "");
+    EXPECT_EQ(CheckDOSTimeEntry("07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345"), "00001234",
+                                timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345")),
+              "");
+}

@@ -1,0 +1,359 @@
+// Department, operation, employee, product and break-code files.
+#include "DosTestSupport.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosFiles.h"
+#include "dos/files/DosRecords.h"
+#include "platform/db/Database.h"
+
+#include <QStringList>
+
+using namespace dk::dos;
+using namespace dk::test;
+
+namespace {
+
+QByteArray dept(const char *id, const char *name, const char *cost, const char *markup)
+{
+    QByteArray r = blanks(35);
+    return put(put(put(put(r, 0, id), 2, name), 26, cost), 32, markup);
+}
+
+QByteArray stdTemplate()
+{
+    QByteArray t(13, '*');
+    for (const char *p : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC", "YTD", "YTD", "YTD"})
+        t += QByteArray("TIME..") + p + " STD...";
+    return t + "   ";
+}
+
+QByteArray stdRec(int op, const char *standard)
+{
+    QByteArray r = stdTemplate();
+    put(r, 0, QByteArray::number(op).rightJustified(3, '0'));
+    if (standard)
+        put(r, 3, field(standard, 10));
+    return r;
+}
+
+QByteArray lines(const QStringList &l)
+{
+    return (l.join("\r\n") + "\r\n").toLatin1();
+}
+
+// The 42 lines of a department's operation file from its slots.
+struct Slot {
+    QString key, desc, percent;
+};
+QByteArray opsFile(const QString &deptId, std::map<int, Slot> slotMap)
+{
+    QStringList keys, descs, percents;
+    for (int n = 1; n <= 14; ++n) {
+        const Slot s = slotMap.count(n) ? slotMap[n] : Slot{deptId, "", "0"};
+        keys << s.key;
+        descs << s.desc;
+        percents << s.percent;
+    }
+    return lines(keys + descs + percents);
+}
+
+QByteArray emplHeader(int last)
+{
+    return blanks(5) + int16le(last) + blanks(105);
+}
+
+QByteArray empl(const char *number, const char *id, const char *name, const char *city = "", const char *hours = "0")
+{
+    QByteArray r = blanks(112);
+    put(r, 0, number); put(r, 3, id); put(r, 5, name); put(r, 55, city); put(r, 107, hours);
+    return r;
+}
+
+QByteArray prodHeader(const char *last)
+{
+    return field(QByteArray(last) + " Code=Last Record with File Initialized", 43);
+}
+
+QByteArray prod(const char *id, const char *desc)
+{
+    return QByteArray(id) + " " + field(desc, 40);
+}
+
+class MasterFiles : public DosTest {};
+
+} // namespace
+
+TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
+{
+    bool adding = true;
+    EXPECT_EQ(WriteDOSDept({"1", "TypeSetting", "45", "40.00", " 8 ", ""}, adding), "");
+    EXPECT_TRUE(adding);
+    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40."));
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6)); // the created CR LF is overwritten
+
+    EXPECT_EQ(WriteDOSDept({"02", "Press", "", "", "", ""}, adding), "");
+    EXPECT_EQ(WriteDOSDept({"03", "Bindery", "30", "5", "7.5", ""}, adding), "");
+    // Adding an id the file holds rewrites that record.
+    EXPECT_EQ(WriteDOSDept({"2", "Press Room", "60", "10", "16", ""}, adding), "");
+    EXPECT_FALSE(adding);
+    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("02", "Press Room", "60", "10")
+                                       + dept("03", "Bindery", "30", "5"));
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("16", 6) + field("7.5", 6));
+
+    // An edit finds the department by its stored id; a stored id the file
+    // does not hold appends.
+    adding = false;
+    EXPECT_EQ(WriteDOSDept({"05", "Press Room", "65", "10", "16", "02"}, adding), "");
+    EXPECT_EQ(WriteDOSDept({"09", "Shipping", "20", "0", "", "09"}, adding), "");
+    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("05", "Press Room", "65", "10")
+                                       + dept("03", "Bindery", "30", "5") + dept("09", "Shipping", "20", "0"));
+
+    // Deleting needs id and name, whole fields: "Bind" is not "Bindery".
+    EXPECT_EQ(DeleteDOSDept("03", "Bind"), "");
+    EXPECT_EQ(readDos("Dept.dat").size(), 4 * 35);
+    EXPECT_EQ(DeleteDOSDept("05", "Press Room"), "");
+    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("03", "Bindery", "30", "5")
+                                       + dept("09", "Shipping", "20", "0") + "\r\n");
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + "\r\n");
+
+    // The next department is written over the CR LF.
+    adding = true;
+    EXPECT_EQ(WriteDOSDept({"10", "Art", "50", "20", "8", ""}, adding), "");
+    EXPECT_EQ(readDos("Dept.dat").right(35), dept("10", "Art", "50", "20"));
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + field("8", 6));
+
+    // Deleting every department leaves both files holding CR LF alone.
+    for (const auto &[id, name] : {std::pair{"01", "TypeSetting"}, {"03", "Bindery"}, {"09", "Shipping"}, {"10", "Art"}})
+        EXPECT_EQ(DeleteDOSDept(id, name), "");
+    EXPECT_EQ(readDos("Dept.dat"), "\r\n");
+    EXPECT_EQ(readDos("DeptHrs.dat"), "\r\n");
+    adding = true;
+    EXPECT_EQ(WriteDOSDept({"11", "New", "1", "1", "1", ""}, adding), "");
+    EXPECT_EQ(readDos("Dept.dat"), dept("11", "New", "1", "1"));
+    EXPECT_EQ(readDos("DeptHrs.dat"), field("1", 6));
+}
+
+TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)
+{
+    writeDos("DEPT.DAT", dept("01", "A", "1", "1") + dept("02", "B", "2", "2") + dept("03", "C", "3", "3"));
+    bool adding = false;
+    EXPECT_EQ(WriteDOSDept({"02", "B", "2", "2", "9", "02"}, adding), "");
+    EXPECT_EQ(readDos("DeptHrs.dat"), blanks(6) + field("9", 6) + blanks(6) + "\r\n");
+    adding = true;
+    EXPECT_EQ(WriteDOSDept({"04", "D", "4", "4", "4", ""}, adding), "");
+    EXPECT_EQ(readDos("DeptHrs.dat"), blanks(6) + field("9", 6) + blanks(6) + field("4", 6));
+    EXPECT_EQ(readDos("DEPT.DAT").size(), 4 * 35);
+    EXPECT_FALSE(hasDos("Dept.dat"));
+}
+
+TEST_F(MasterFiles, DepartmentValuesThatWouldBeCutAreRefused)
+{
+    writeDos("Dept.dat", dept("01", "A", "1", "1"));
+    const auto before = snapshot();
+    bool adding = true;
+    for (const DeptEntry &d : {DeptEntry{"02", "A name of twenty-five chr", "1", "1", "", ""},
+                               DeptEntry{"02", "B", "1", "12.5", "", ""}, DeptEntry{"123", "B", "1", "1", "", ""},
+                               DeptEntry{"02", "B", "1234567.5", "1", "", ""}}) {
+        const QString r = WriteDOSDept(d, adding);
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_FALSE(r.startsWith("Error")) << r.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(adding);
+}
+
+TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
+{
+    makeDatabase();
+    auto &db = *dk::state().gDB;
+    db.createTable({"OPN",
+                    {dk::db::FieldDef::text("DEPTID", 2), dk::db::FieldDef::text("OPN", 3), dk::db::FieldDef::text("DESC", 30),
+                     dk::db::FieldDef::of("PERCENT", dk::db::FieldType::Byte)},
+                    {}});
+    db.createTable({"DEPTSTD",
+                    {dk::db::FieldDef::text("DEPTID", 2), dk::db::FieldDef::text("OPN", 3), dk::db::FieldDef::of("STD", dk::db::FieldType::Single)},
+                    {}});
+    db.exec("INSERT INTO OPN (DEPTID, OPN, DESC, PERCENT) VALUES ('01','001','Setup',100), ('01','002','Run',50), "
+            "('01','005','Proof',0), ('02','003','Other',1)");
+    db.exec("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES ('01','001',12.5), ('01','002',1000)");
+
+    OpnEntry trim{"01", "TypeSetting", "3", "Trim", "75", "300", ""};
+    EXPECT_EQ(WriteDOSOpn(trim), "");
+    const std::map<int, Slot> slotMap = {{1, {"01001", "Setup", "100"}}, {2, {"01002", "Run", "50"}},
+                                       {3, {"01003", "Trim", "75"}},   {5, {"01005", "Proof", "0"}}};
+    EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap));
+    EXPECT_EQ(readDos("Typ01.std"), "");
+
+    // The next save fills the standards file, one record per slot.
+    trim.std = " 320 ";
+    trim.desc = "Trim and fold";
+    EXPECT_EQ(WriteDOSOpn(trim), "");
+    auto slotMap2 = slotMap;
+    slotMap2[3] = {"01003", "Trim and fold", "75"};
+    EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap2));
+    QByteArray standards;
+    for (int m = 1; m <= 14; ++m)
+        standards += stdRec(m, m == 1 ? "12.5" : m == 2 ? "1000" : m == 3 ? "320" : nullptr);
+    EXPECT_EQ(readDos("Typ01.std"), standards);
+
+    // After that only the operation's own standard field changes.
+    writeDos("Typ01.std", readDos("Typ01.std").replace(13 + 256, 5, "hello"));
+    EXPECT_EQ(WriteDOSOpn({"01", "TypeSetting", "2", "Run", "50", "900", "002"}), "");
+    QByteArray changed = readDos("Typ01.std");
+    EXPECT_EQ(changed.mid(256, 13), "002900       ");
+    EXPECT_EQ(changed.mid(256 + 13, 5), "hello");
+
+    // Operation numbers are 1 to 14.
+    const auto before = snapshot();
+    EXPECT_EQ(WriteDOSOpn({"01", "TypeSetting", "15", "Extra", "0", "", ""}), "Operations must be between 1 and 14");
+    EXPECT_EQ(snapshot(), before);
+
+    // A delete clears the slot and leaves the standards.
+    EXPECT_EQ(DeleteDOSOpn({"01", "TypeSetting", "", "", "", "", "003"}), "");
+    slotMap2[3] = {"01", "", "0"};
+    EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap2));
+    EXPECT_EQ(readDos("Typ01.std"), changed);
+
+    // A renamed department starts new files under its new name.
+    EXPECT_EQ(WriteDOSOpn({"01", "Binding", "4", "Glue", "100", "5", ""}), "");
+    EXPECT_TRUE(hasDos("Bin01.dat") && hasDos("Bin01.std"));
+    EXPECT_EQ(readDos("Typ01.std"), changed);
+}
+
+TEST_F(MasterFiles, DamagedOperationFilesFailWithoutChange)
+{
+    makeDatabase();
+    writeDos("Typ01.dat", lines({"01001", "01"}));
+    const auto before = snapshot();
+    EXPECT_TRUE(WriteDOSOpn({"01", "TypeSetting", "1", "Setup", "100", "5", ""}).startsWith("Error 62"));
+    EXPECT_TRUE(DeleteDOSOpn({"01", "TypeSetting", "", "", "", "", "001"}).startsWith("Error 62"));
+    EXPECT_EQ(snapshot(), before);
+
+    // A standards file shorter than one record cannot take a new record.
+    writeDos("Typ01.dat", opsFile("01", {}));
+    writeDos("Typ01.std", "short");
+    EXPECT_TRUE(WriteDOSOpn({"01", "TypeSetting", "1", "Setup", "100", "5", ""}).startsWith("Error 63"));
+    // A department name that cannot be part of a file name.
+    EXPECT_FALSE(WriteDOSOpn({"01", "A/B", "1", "Setup", "100", "5", ""}).isEmpty());
+}
+
+TEST_F(MasterFiles, EmployeesKeepTheirHeaderCount)
+{
+    bool adding = true;
+    EXPECT_EQ(WriteDOSEmpl({"7", "Ann Lee", "1 Main St", "Springfield", "IL", "62701", "555-0101", "123-45-6789", "", ""}, adding), "");
+    QByteArray ann = empl("7", "07", "Ann Lee", "Springfield");
+    put(ann, 30, "1 Main St"); put(ann, 70, "IL"); put(ann, 72, "62701"); put(ann, 82, "555-0101"); put(ann, 96, "123-45-6789");
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(2) + ann);
+    EXPECT_EQ(readDos("Employee.dat").size(), 224);
+
+    EXPECT_EQ(WriteDOSEmpl({"3", "Bob", "", "", "", "", "", "", "8", ""}, adding), "");
+    // Adding an id already there replaces it.
+    EXPECT_EQ(WriteDOSEmpl({"07", "Ann Lee-Smith", "", "", "", "", "", "", "7.5", ""}, adding), "");
+    EXPECT_FALSE(adding);
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("3", "03", "Bob", "", "8"));
+    const QList<EmployeeRecord> read = readEmployees();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[1].id, "03");
+    EXPECT_EQ(read[1].name.trimmed(), "Bob");
+    EXPECT_EQ(read[0].hrsDay.trimmed(), "7.5");
+
+    // Editing: found by the stored id, even when the id changes.
+    EXPECT_EQ(WriteDOSEmpl({"05", "Bob", "", "", "", "", "", "", "8", "03"}, adding), "");
+    EXPECT_EQ(WriteDOSEmpl({"11", "Cy", "", "", "", "", "", "", "", "11"}, adding), "");
+    EXPECT_EQ(readDos("Employee.dat"),
+              emplHeader(4) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("5", "05", "Bob", "", "8") + empl("11", "11", "Cy"));
+
+    // A delete rewrites the records without the employee, and CR LF.
+    EXPECT_EQ(DeleteDOSEmpl("05"), "");
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("11", "11", "Cy") + "\r\n");
+    EXPECT_EQ(DeleteDOSEmpl("42"), "");
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("11", "11", "Cy") + "\r\n");
+    EXPECT_EQ(DeleteDOSEmpl("07"), "");
+    EXPECT_EQ(DeleteDOSEmpl("11"), "");
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(1) + "\r\n");
+    EXPECT_EQ(readDos("Employee.dat").size(), 114);
+    adding = true;
+    EXPECT_EQ(WriteDOSEmpl({"12", "Di", "", "", "", "", "", "", "", ""}, adding), "");
+    EXPECT_EQ(readDos("Employee.dat"), emplHeader(2) + empl("12", "12", "Di"));
+
+    // What the file cannot hold whole is refused.
+    const auto before = snapshot();
+    EXPECT_FALSE(WriteDOSEmpl({"13", "Ed", "", "A city of twenty chars", "", "", "", "", "", ""}, adding).isEmpty());
+    EXPECT_FALSE(WriteDOSEmpl({"13", "Ed", "", "", "", "", "", "", "10.125", ""}, adding).isEmpty());
+    EXPECT_FALSE(WriteDOSEmpl({"AB", "Ed", "", "", "", "", "", "", "", ""}, adding).isEmpty());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MasterFiles, ProductsKeepTheirTwoDigitCount)
+{
+    bool adding = true;
+    EXPECT_EQ(WriteDOSProd({"7", "Letterhead", ""}, adding), "");
+    EXPECT_EQ(readDos("Product.dat"), prodHeader("02") + prod("07", "Letterhead"));
+    EXPECT_EQ(readDos("Product.dat").size(), 86);
+    EXPECT_EQ(WriteDOSProd({"3", "Envelopes", ""}, adding), "");
+    EXPECT_EQ(WriteDOSProd({"9", "Forms", ""}, adding), "");
+    EXPECT_EQ(WriteDOSProd({"07", "Letterheads", ""}, adding), "");
+    EXPECT_FALSE(adding);
+    EXPECT_EQ(WriteDOSProd({"05", "Envelopes #10", "03"}, adding), "");
+    EXPECT_EQ(WriteDOSProd({"11", "Cards", "11"}, adding), "");
+    EXPECT_EQ(readDos("Product.dat"),
+              prodHeader("05") + prod("07", "Letterheads") + prod("05", "Envelopes #10") + prod("09", "Forms") + prod("11", "Cards"));
+
+    EXPECT_EQ(DeleteDOSProd("05", "Envelopes"), ""); // the description differs: nothing goes
+    EXPECT_EQ(readDos("Product.dat").size(), 5 * 43);
+    EXPECT_EQ(DeleteDOSProd("05", "Envelopes #10"), "");
+    EXPECT_EQ(readDos("Product.dat"), prodHeader("04") + prod("07", "Letterheads") + prod("09", "Forms") + prod("11", "Cards") + "\r\n");
+    for (const char *id : {"07", "09"})
+        EXPECT_EQ(DeleteDOSProd(id, id == QByteArray("07") ? "Letterheads" : "Forms"), "");
+    EXPECT_EQ(DeleteDOSProd("11", "Cards"), "");
+    EXPECT_EQ(readDos("Product.dat"), prodHeader("01") + "\r\n");
+
+    // Two digits name at most record 99.
+    QByteArray full = prodHeader("99");
+    for (int i = 1; i <= 98; ++i)
+        full += prod(QByteArray::number(i % 100).rightJustified(2, '0'), "x");
+    writeDos("Product.dat", full);
+    adding = true;
+    EXPECT_FALSE(WriteDOSProd({"99", "One too many", ""}, adding).isEmpty());
+    EXPECT_EQ(readDos("Product.dat"), full);
+    EXPECT_FALSE(WriteDOSProd({"X1", "Not a number", ""}, adding).isEmpty());
+}
+
+TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
+{
+    makeDatabase();
+    auto &db = *dk::state().gDB;
+    db.createTable({"CONCUR", {dk::db::FieldDef::text("OPCODE", 10), dk::db::FieldDef::of("RECNUM", dk::db::FieldType::Long)}, {}});
+    db.exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77777',6), ('99999',5), ('88887',1), ('88889',3), ('88888',2), ('88890',4)");
+    writeDos("CONCUR.BRK", "old contents that are longer than the new ones\r\n");
+    EXPECT_EQ(WriteDOSConcur(), "");
+    EXPECT_EQ(readDos("CONCUR.BRK"), "88887\r\n88888\r\n88889\r\n88890\r\n99999\r\n77777\r\n");
+
+    // A failure is shown in its own box, and the file stays as it was.
+    db.exec("DROP TABLE CONCUR");
+    const QString r = WriteDOSConcur();
+    EXPECT_TRUE(r.startsWith("While saving " + dosDir() + "concur.brk:  3078-")) << r.toStdString();
+    EXPECT_EQ(m_prompter.lastMessage(), r);
+    EXPECT_EQ(readDos("CONCUR.BRK"), "88887\r\n88888\r\n88889\r\n88890\r\n99999\r\n77777\r\n");
+}
+
+TEST_F(MasterFiles, SalesmanAndProductRecordsReadBackByTheirLayout)
+{
+    QByteArray s = blanks(103);
+    put(s, 0, "04"); put(s, 2, "Sam Seller"); put(s, 27, "9 Elm"); put(s, 52, "Lakeside"); put(s, 68, "MI");
+    put(s, 70, "49001"); put(s, 80, "555-0199"); put(s, 92, "987-65-4321");
+    writeDos("SALESMAN.DAT", s + s);
+    const QList<QByteArray> records = readDosRecords("Salesman.dat", 103);
+    ASSERT_EQ(records.size(), 2);
+    const SalesmanRecord r = decodeSalesmanRecord(records[0]);
+    EXPECT_EQ(r.id, "04");
+    EXPECT_EQ(r.name.trimmed(), "Sam Seller");
+    EXPECT_EQ(r.city.trimmed(), "Lakeside");
+    EXPECT_EQ(r.phone.trimmed(), "555-0199");
+    EXPECT_EQ(r.ssn, "987-65-4321");
+
+    const ProductRecord p = decodeProductRecord(prod("07", "Letterhead"));
+    EXPECT_EQ(p.id, "07");
+    EXPECT_EQ(p.desc.trimmed(), "Letterhead");
+    EXPECT_TRUE(readDosRecords("Nothing.dat", 10).isEmpty());
+}

@@ -1,0 +1,175 @@
+// Truncated, oversized and garbled DOS files give an error text or are
+// worked on as they are: never a crash, never a file blown up by a record
+// number read from garbage.
+#include "DosTestSupport.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/CDataFile.h"
+#include "dos/files/DosError.h"
+#include "dos/files/DosFiles.h"
+#include "dos/files/DosRecords.h"
+
+#include <QFile>
+#include <random>
+
+using namespace dk::dos;
+using namespace dk::test;
+
+namespace {
+
+const QDate kDay(2007, 8, 27);
+
+class RandomBytes : public DosTest {
+protected:
+    std::mt19937 rng{20070827};
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    // Bytes a DOS file is made of, and the ones that trip readers up.
+    QByteArray garble(int length)
+    {
+        QByteArray b(length, ' ');
+        for (char &c : b) {
+            const int k = pick(0, 99);
+            c = k < 40 ? ' ' : k < 60 ? char('0' + pick(0, 9)) : k < 65 ? '\r' : k < 70 ? '\n' : k < 75 ? '\0' : char(pick(0, 255));
+        }
+        return b;
+    }
+
+    // A file of about the record length's scale, sometimes with a sound
+    // header in front so that the writers get past it.
+    QByteArray randomFile(int recordLength, const QByteArray &soundHeader)
+    {
+        const int lengths[] = {0, 1, 2, recordLength - 1, recordLength, recordLength + 1, recordLength + 2, 2 * recordLength,
+                               3 * recordLength + 5, pick(0, 6 * recordLength)};
+        QByteArray b = garble(std::max(0, lengths[pick(0, 9)]));
+        if (!soundHeader.isEmpty() && pick(0, 1))
+            b = soundHeader + b;
+        return b;
+    }
+};
+
+struct Target {
+    const char *file;
+    int recordLength;
+    QByteArray soundHeader;
+    std::function<QString()> op;
+};
+
+} // namespace
+
+TEST_F(RandomBytes, WritersSurviveGarbledFiles)
+{
+    makeDatabase();
+    dk::state().gDB->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
+    dk::state().gDB->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
+    const dk::db::Row any = everyColumnRow();
+    const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "1"}, {"07", kDay, "08:00", "09:00", "01:00", "1"}};
+    bool adding = false;
+    const QByteArray h35 = field(" 2", 35), h255 = field(" 2", 255);
+    const QByteArray hEmp = blanks(5) + int16le(2) + blanks(105), hProd = field("02 Code", 43);
+    const std::vector<Target> targets = {
+        {"00001234.dat", 35, h35, [&] { return WriteDOSJobTime("00001234", any); }},
+        {"00001234.dat", 35, h35, [&] { adding = false; return WriteDOSJobLine(line, adding, 0); }},
+        {"00001234.dat", 35, h35, [&] { return DeleteDOSJobLine(line); }},
+        {"moda0827.07", 48, {}, [&] { return WriteDOSModaTime(any); }},
+        {"MODA0827.07", 48, {}, [&] { adding = true; return WriteDOSJobLine(line, adding, 2); }},
+        {"MODA0827.07", 48, {}, [&] { return DeleteDOSJobLine(line); }},
+        {"0707.emp", 14, {}, [&] { return WriteDOSEmplMinutes("07", kDay, "01:00"); }},
+        {"stock.dat", 256, {}, [&] { return WriteDOSStock(any); }},
+        {"Job.log", 255, h255, [&] { return DeleteDOSJobLog("00001234"); }},
+        {"Job.log", 255, h255, [&] { return FlagDosJobLog("00001234"); }},
+        {"Job.his", 255, h255, [&] { return WriteDOSJobHis(any); }},
+        {"Dept.dat", 35, {}, [&] { adding = pick(0, 1); return WriteDOSDept({"01", "Press", "1", "1", "1", "01"}, adding); }},
+        {"DeptHrs.dat", 6, {}, [&] { adding = false; return WriteDOSDept({"01", "Press", "1", "1", "1", "01"}, adding); }},
+        {"Dept.dat", 35, {}, [&] { return DeleteDOSDept("01", "Press"); }},
+        {"Pre01.dat", 60, {}, [&] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
+        {"Pre01.std", 256, {}, [&] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
+        {"Pre01.dat", 60, {}, [&] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
+        {"Employee.dat", 112, hEmp, [&] { adding = pick(0, 1); return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", "07"}, adding); }},
+        {"Employee.dat", 112, hEmp, [&] { return DeleteDOSEmpl("07"); }},
+        {"Product.dat", 43, hProd, [&] { adding = pick(0, 1); return WriteDOSProd({"07", "Forms", "07"}, adding); }},
+        {"Product.dat", 43, hProd, [&] { return DeleteDOSProd("07", "Forms"); }},
+    };
+    int failures = 0;
+    for (const Target &t : targets) {
+        for (int i = 0; i < 150; ++i) {
+            // The other files of the target's group start from nothing.
+            for (const QString &n : QDir(dosDir()).entryList(QDir::Files))
+                QFile::remove(dosFile(n));
+            if (QByteArray(t.file) == "Pre01.std")
+                writeDos("Pre01.dat", QByteArray("01001\r\n").repeated(42));
+            const QByteArray before = randomFile(t.recordLength, t.soundHeader);
+            writeDos(t.file, before);
+            const QString r = t.op();
+            failures += r.isEmpty() ? 0 : 1;
+            for (const QString &n : QDir(dosDir()).entryList(QDir::Files))
+                ASSERT_LE(QFileInfo(dosFile(n)).size(), before.size() + 16 * 256) << t.file << " " << n.toStdString();
+        }
+    }
+    // Garbage is reported, not silently worked on every time.
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(RandomBytes, ReadersGiveErrorsForGarbage)
+{
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray bytes = garble(pick(0, 300));
+        try { decodeStockRecord(bytes); } catch (const DosError &) {}
+        try { decodeJobLogRecord(bytes); } catch (const DosError &) {}
+        try { decodeEmployeeRecord(bytes); } catch (const DosError &) {}
+        try { decodeSalesmanRecord(bytes); } catch (const DosError &) {}
+        try { decodeProductRecord(bytes); } catch (const DosError &) {}
+    }
+    for (int i = 0; i < 300; ++i) {
+        writeDos("Employee.dat", randomFile(112, blanks(5) + int16le(pick(-3, 5)) + blanks(105)));
+        try {
+            const auto employees = readEmployees();
+            EXPECT_LE(employees.size(), readDos("Employee.dat").size() / 112);
+        } catch (const DosError &e) {
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+    }
+    // A file far too large to be a DOS data file is refused, not read.
+    {
+        QFile big(dosFile("Job.log"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(100LL * 1024 * 1024));
+    }
+    EXPECT_TRUE(DeleteDOSJobLog("00000001").contains("too large"));
+    EXPECT_THROW(readDosRecords("Job.log", 255), DosError);
+}
+
+TEST_F(RandomBytes, TheRecordClassSurvivesGarbage)
+{
+    for (int i = 0; i < 400; ++i) {
+        writeDos("any.dat", garble(pick(0, 400)));
+        CDataFile f;
+        f.setDataFile(dosFile("any.dat"));
+        f.setRecordLen(pick(0, 3) == 0 ? 0 : pick(1, 120));
+        f.Fields = {pick(-2, 30), pick(0, 60), pick(0, 100)};
+        f.FileOpen();
+        for (int step = 0; step < 20; ++step) {
+            try {
+                switch (pick(0, 12)) {
+                case 0: f.ReadFirst(); break;
+                case 1: f.ReadNext(); break;
+                case 2: f.ReadPrevious(); break;
+                case 3: f.ReadLast(); break;
+                case 4: f.ReadRecord(pick(-2, 12)); break;
+                case 5: f.FieldValue(qint16(pick(-1, 4))); break;
+                case 6: f.SetField(qint16(pick(-1, 4)), QString(pick(0, 40), 'x')); break;
+                case 7: f.CommitRecord(); break;
+                case 8: f.RollbackRecord(); break;
+                case 9: f.AddNew(); break;
+                case 10: f.RecordCount(); break;
+                case 11: f.FileEOF(); break;
+                default: f.CurrentRec(); break;
+                }
+            } catch (const DataFileError &e) {
+                EXPECT_FALSE(e.description().isEmpty());
+            }
+        }
+        ASSERT_LE(QFileInfo(dosFile("any.dat")).size(), 400 + 13 * 120);
+    }
+}

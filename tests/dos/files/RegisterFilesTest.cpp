@@ -1,0 +1,193 @@
+// The job register, the job history and the stock file.
+#include "DosTestSupport.h"
+
+#include "dos/files/DosFiles.h"
+#include "dos/files/DosError.h"
+#include "dos/files/JobRegister.h"
+
+#include <QFile>
+#include <vector>
+
+using namespace dk::dos;
+using namespace dk::test;
+
+namespace {
+
+QByteArray header255(int last)
+{
+    return field(" " + QByteArray::number(last), 255);
+}
+
+// A register record holding only its job number (what the deletes look at).
+QByteArray jobRec(const char *job, const char *desc = "")
+{
+    QByteArray r = blanks(255);
+    return put(put(r, 0, job), 124, desc);
+}
+
+// A JOBLOG row; changes replace the values of the columns they name.
+dk::db::Row jobLogRow(std::initializer_list<std::pair<const char *, QVariant>> changes = {})
+{
+    std::vector<std::pair<const char *, QVariant>> cols = {{"JOB", "1001"},
+                {"STARTDATE", QDate(2007, 8, 1)},
+                {"PROOFDATE", QVariant()},
+                {"DUEDATE", QDate(2007, 9, 15)},
+                {"PRESSDATE", QDate(2007, 9, 10)},
+                {"BINDDATE", QVariant()},
+                {"DUETIME", QDateTime(QDate(2007, 9, 15), QTime(17, 45))},
+                {"ACCTNO", "A100"},
+                {"ACCTNAME", "Harbour Printing"},
+                {"PHONE", "(555) 123-4567"},
+                {"PRODCODE", "7"},
+                {"QUOTENO", "Q-77"},
+                {"STOCKNO", "12"},
+                {"DESC", "Annual report"},
+                {"DESC2", "2 colours"},
+                {"ESTHRS", "12:30"},
+                {"CSRCODE", "04"},
+                {"ESTCOST", 1250.5},
+                {"QTY", 5000},
+                {"STATUS", 1}};
+    for (const auto &[name, value] : changes)
+        for (auto &c : cols)
+            if (qstrcmp(c.first, name) == 0)
+                c.second = value;
+    auto names = std::make_shared<QStringList>();
+    QVariantList values;
+    for (const auto &[name, value] : cols) {
+        *names << QString::fromLatin1(name);
+        values << value;
+    }
+    return dk::db::Row(names, values);
+}
+
+// The same job's record built from the register layout.
+QByteArray jobLogExpected()
+{
+    QByteArray r = blanks(255);
+    put(r, 0, "00001001"); put(r, 8, "08/01/07"); put(r, 24, "09/15/07"); put(r, 32, "A100"); put(r, 42, "Harbour Printing");
+    put(r, 67, "(555) 123-4567"); put(r, 81, "07"); put(r, 83, "Q-77"); put(r, 91, "1250.5"); put(r, 99, "0012");
+    put(r, 124, "Annual report"); put(r, 171, "2 colours"); put(r, 200, "5000"); put(r, 210, "1"); put(r, 211, "09/10/07");
+    put(r, 227, "17"); put(r, 229, "12:30"); put(r, 237, "04");
+    return r;
+}
+
+class RegisterFiles : public DosTest {};
+
+} // namespace
+
+TEST_F(RegisterFiles, ArchivingWritesTheJobIntoTheHistory)
+{
+    EXPECT_EQ(WriteDOSJobHis(jobLogRow()), "");
+    EXPECT_EQ(readDos("Job.his"), header255(2) + jobLogExpected());
+
+    // Archived again: replaced, the header unchanged.
+    EXPECT_EQ(WriteDOSJobHis(jobLogRow({{"JOB", "00001001"}, {"DUETIME", QVariant()}, {"STATUS", 0}, {"ESTCOST", QVariant()},
+                                        {"PRODCODE", QVariant()}, {"STARTDATE", QVariant()}})),
+              "");
+    QByteArray second = jobLogExpected();
+    put(second, 8, blanks(8)); put(second, 81, "  "); put(second, 91, blanks(8)); put(second, 210, "0"); put(second, 227, "00");
+    EXPECT_EQ(readDos("Job.his"), header255(2) + second);
+
+    EXPECT_EQ(WriteDOSJobHis(jobLogRow({{"JOB", "00001002"}})), "");
+    EXPECT_EQ(readDos("Job.his").size(), 3 * 255);
+    EXPECT_EQ(readDos("Job.his").left(255), header255(3));
+
+    // A job that is gone from the database: the no-current-record error.
+    EXPECT_EQ(WriteDOSJobHis(dk::db::Row()), "Error 3021: No current record.");
+}
+
+TEST_F(RegisterFiles, TheRegisterLayoutReadsBack)
+{
+    const JobLogRecord j = decodeJobLogRecord(jobLogExpected());
+    EXPECT_EQ(j.job, "00001001");
+    EXPECT_EQ(j.acctName.trimmed(), "Harbour Printing");
+    EXPECT_EQ(j.estCost.trimmed(), "1250.5");
+    EXPECT_EQ(j.stockNo.left(4), "0012");
+    EXPECT_EQ(j.status, "1");
+    EXPECT_EQ(j.dueHour, "17");
+    EXPECT_EQ(j.csrCode, "04");
+    EXPECT_THROW(decodeJobLogRecord(QByteArray(100, ' ')), DosError);
+}
+
+TEST_F(RegisterFiles, DeletingJobsFromTheRegister)
+{
+    writeDos("Job.log", header255(6) + jobRec("00000001") + jobRec("00000002") + jobRec("00000003") + jobRec("00000004")
+                            + jobRec("00000005"));
+    EXPECT_EQ(DeleteDOSJobLog("00000003"), "");
+    EXPECT_EQ(readDos("Job.log"), header255(5) + jobRec("00000001") + jobRec("00000002") + jobRec("00000004") + jobRec("00000005"));
+
+    // A job the register does not hold, even inside another record's text:
+    // nothing changes.
+    writeDos("Job.log", header255(2) + jobRec("00000001", "see 00000009"));
+    const auto before = snapshot();
+    EXPECT_EQ(DeleteDOSJobLog("00000009"), "");
+    EXPECT_EQ(snapshot(), before);
+
+    // Deleting the only job deletes the register and the job's detail file.
+    writeDos("00000001.dat", field(" 1", 35));
+    EXPECT_EQ(DeleteDOSJob("00000001"), "");
+    EXPECT_FALSE(hasDos("Job.log"));
+    EXPECT_FALSE(hasDos("00000001.dat"));
+
+    // Without a register the detail file still goes.
+    writeDos("00000002.DAT", field(" 1", 35));
+    EXPECT_EQ(DeleteDOSJob("00000002"), "");
+    EXPECT_TRUE(snapshot().isEmpty());
+}
+
+TEST_F(RegisterFiles, PostingFlagsTheJobInPlace)
+{
+    writeDos("JOB.LOG", header255(3) + jobRec("00000001") + jobRec("00000002"));
+    EXPECT_EQ(FlagDosJobLog("00000002"), "");
+    QByteArray flagged = jobRec("00000002");
+    put(flagged, 210, "1");
+    EXPECT_EQ(readDos("JOB.LOG"), header255(3) + jobRec("00000001") + flagged);
+    EXPECT_EQ(FlagDosJobLog("00000007"), "Job 00000007 in " + dosFile("JOB.LOG") + " not found");
+    writeDos("JOB.LOG", "");
+    EXPECT_EQ(FlagDosJobLog("00000007"), dosFile("JOB.LOG") + " is empty");
+}
+
+TEST_F(RegisterFiles, ArchivingRenamesTheDetailFile)
+{
+    writeDos("00000005.dat", "new");
+    writeDos("00000005.his", "old");
+    ArchiveDOSJobDetail("00000005");
+    EXPECT_EQ(readDos("00000005.his"), "new");
+    EXPECT_FALSE(hasDos("00000005.dat"));
+}
+
+TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
+{
+    auto stockRec = [](const QByteArray &id, char fill) {
+        QByteArray r(256, fill);
+        put(r, 0, int16le(1)); put(r, 50, field(id, 6)); put(r, 46, dk::test::mbf(1));
+        return r;
+    };
+    const QByteArray other = stockRec("999", 'x');
+    const QByteArray item = stockRec("  1234", 'y');
+    const QByteArray twin = stockRec("001234", 'z');
+    writeDos("Stock.DAT", other + item + twin);
+
+    dk::db::Row r = row({{"STOCKID", "1234"}, {"AVAIL", 750.5}, {"USED", 249.5}, {"JAN", 1}, {"FEB", 2}, {"MAR", 3}, {"APR", 4},
+                         {"MAY", 5}, {"JUN", 6}, {"JUL", 7}, {"AUG", 8.25}, {"SEP", 9}, {"OCT", 10}, {"NOV", 11}, {"DEC", 12}});
+    EXPECT_EQ(WriteDOSStock(r), "");
+    QByteArray expected = item;
+    put(expected, 46, dk::test::mbf(750.5)); put(expected, 129, dk::test::mbf(249.5));
+    const double values[12] = {1, 2, 3, 4, 5, 6, 7, 8.25, 9, 10, 11, 12};
+    for (int m = 0; m < 12; ++m)
+        put(expected, 139 + 4 * m, dk::test::mbf(values[m]));
+    EXPECT_EQ(readDos("Stock.DAT"), other + expected + twin);
+
+    // A row without a value fails and is shown; the file stays as it was.
+    const auto before = snapshot();
+    dk::db::Row bad = row({{"STOCKID", "999"}, {"AVAIL", QVariant()}, {"USED", 1}});
+    EXPECT_TRUE(WriteDOSStock(bad).startsWith("Error 94"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(m_prompter.messages().size(), 1);
+
+    // No stock file: an empty one is made, and nothing else happens.
+    QFile::remove(dosFile("Stock.DAT"));
+    EXPECT_EQ(WriteDOSStock(r), "");
+    EXPECT_EQ(readDos("stock.dat"), "");
+}

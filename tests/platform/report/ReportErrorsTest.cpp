@@ -1,0 +1,113 @@
+// A report that cannot be made says why, in the control's "Error N: text"
+// form, and never prints an empty report instead.
+#include "ReportTestSupport.h"
+
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportError.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <functional>
+
+using namespace dk;
+using namespace dk::report;
+
+namespace {
+
+class ReportErrors : public test::ReportTest {
+protected:
+    void prepare()
+    {
+        m_report.reset();
+        m_report.setReportFileName(dataDir() + QStringLiteral("WIPList.rpt"));
+        m_report.setDestination(ReportControl::Destination::File);
+        m_report.setPrintFileName(out());
+        m_report.setDataFile(0, dbPath());
+    }
+    QString out() const { return path(QStringLiteral("out.pdf")); }
+
+    ReportControl m_report;
+};
+
+struct Case {
+    const char *what;
+    std::function<void(ReportControl &, const QString &dataDir)> set;
+    int number;
+    const char *text;
+};
+
+TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
+{
+    QFile broken(dataDir() + QStringLiteral("Broken.rpt"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("JobListing: not a report");
+    broken.close();
+    QFile notDb(dataDir() + QStringLiteral("notes.mdb"));
+    ASSERT_TRUE(notDb.open(QIODevice::WriteOnly));
+    notDb.write("just some text, not a database");
+    notDb.close();
+    db::Database::create(dataDir() + QStringLiteral("empty.mdb"));
+
+    const QList<Case> cases = {
+        {"no template named", [](ReportControl &r, const QString &) { r.setReportFileName(QString()); }, err::NoReportFile,
+         "No report template was named."},
+        {"unknown template", [](ReportControl &r, const QString &d) { r.setReportFileName(d + "Nope.rpt"); },
+         err::TemplateNotFound, "The report template \"Nope.rpt\" was not found"},
+        {"unreadable template", [](ReportControl &r, const QString &d) { r.setReportFileName(d + "Broken.rpt"); },
+         err::TemplateUnreadable, "The report template \"Broken.rpt\" cannot be read"},
+        {"bad selection formula", [](ReportControl &r, const QString &) { r.setSelectionFormula("{JobLog.STATUS} = 'x"); },
+         err::BadFormula, "The selection formula cannot be read"},
+        {"unknown field in selection", [](ReportControl &r, const QString &) { r.setSelectionFormula("{JobLog.COLOUR} = 'red'"); },
+         err::UnknownField, "The report has no field {JobLog.COLOUR} (selection formula): table \"JOBLOG\" has no field"},
+        {"unknown table in selection", [](ReportControl &r, const QString &) { r.setSelectionFormula("{Jobs.JOB} = '1'"); },
+         err::UnknownField, "The report has no table \"Jobs\""},
+        {"unknown formula name", [](ReportControl &r, const QString &) { r.setFormula(0, "Critera= 'x'"); }, err::BadFormulaName,
+         "has no formula field named \"Critera\""},
+        {"formula not a text", [](ReportControl &r, const QString &) { r.setFormula(0, "Criteria= {JobLog.JOB}"); },
+         err::BadFormula, "The formula cannot be read"},
+        {"bad sort field", [](ReportControl &r, const QString &) { r.setSortField(0, "JOBLOG.JOB"); }, err::BadSortField,
+         "The sort field cannot be read"},
+        {"unknown sort field", [](ReportControl &r, const QString &) { r.setSortField(0, "+{JOBLOG.NOPE}"); },
+         err::UnknownField, "The report has no field {JOBLOG.NOPE} (sort field)"},
+        {"missing data file", [](ReportControl &r, const QString &d) { r.setDataFile(0, d + "gone.mdb"); }, err::DataFile,
+         "gone.mdb\" was not found"},
+        {"data file that is no database", [](ReportControl &r, const QString &d) { r.setDataFile(0, d + "notes.mdb"); },
+         err::DataFile, "notes.mdb\" cannot be opened: Error"},
+        {"data file without the table", [](ReportControl &r, const QString &d) { r.setDataFile(0, d + "empty.mdb"); },
+         err::DataFile, "The report's table \"JOBLOG\" is not in the data file"},
+        {"data file the template has no table for", [](ReportControl &r, const QString &d) { r.setDataFile(3, d + "hvdata.mdb"); },
+         err::DataFile, "has 1 table(s); data file 3 cannot be set"},
+        {"output file in a folder that is not there",
+         [](ReportControl &r, const QString &d) { r.setPrintFileName(d + "no/such/folder/out.pdf"); }, err::OutputFailed,
+         "out.pdf\" cannot be written."},
+        {"file destination without a file", [](ReportControl &r, const QString &) { r.setPrintFileName(QString()); },
+         err::OutputFailed, "No file was named for the report."},
+    };
+    for (const Case &c : cases) {
+        prepare();
+        c.set(m_report, dataDir());
+        const QString result = m_report.printReport();
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
+        EXPECT_EQ(m_report.lastErrorNumber(), c.number) << c.what;
+        EXPECT_EQ(m_report.lastErrorString(), result);
+        EXPECT_FALSE(QFile::exists(out())) << c.what << " left an output file";
+    }
+    // The control is usable again after a failed run.
+    prepare();
+    EXPECT_EQ(m_report.printReport(), QString());
+    EXPECT_EQ(m_report.lastErrorNumber(), 0);
+    EXPECT_TRUE(QFile::exists(out()));
+}
+
+TEST_F(ReportErrors, PrinterDestinationWithoutAPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a real printer is installed; this test would print on it";
+    prepare();
+    m_report.setDestination(ReportControl::Destination::Printer);
+    EXPECT_EQ(m_report.printReport(), QStringLiteral("Error 20526: No printer is available."));
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TestServices.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace dk::test {
+
+// The text a reader sees in a PDF, read back with pdftotext -layout; one
+// entry per page.
+QStringList pdfPages(const QString &pdfPath);
+
+// The line of `text` that holds `needle`, without its run of blanks.
+QString lineWith(const QString &text, const QString &needle);
+
+// A data folder ("data/") with the shipped report templates, the test
+// templates and a main database "hvdata.mdb" holding JOBLOG.
+class ReportTest : public ServicesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString dataDir() const { return path(QStringLiteral("data/")); }
+    QString dbPath() const { return dataDir() + QStringLiteral("hvdata.mdb"); }
+    db::Database &db() { return *m_db; }
+
+    std::unique_ptr<db::Database> m_db;
+};
+
+} // namespace dk::test
