@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/DosFiles.h"
+
 #include <QString>
 #include <functional>
 
@@ -7,48 +9,14 @@ namespace dk::masterdata {
 
 // What the master-data views hand the DOS write-back in compatible mode: the
 // values as the user entered them and the key of the row as it was stored
-// before the edit. Every hook returns "" when done, otherwise the text to
-// show ("Error " + number + ": " + description for a failure, or a plain
-// message when a value cannot be written); the view then keeps the database
-// row as it was.
-
-struct DeptEntry {
-    QString deptId;        // as entered (numbers already given two digits)
-    QString name;
-    QString costPerHour;
-    QString percentMarkup;
-    QString hrsDay;
-    QString storedDeptId;  // the id as stored before the edit
-};
-
-struct OpnEntry {
-    QString deptId;        // the current department's id
-    QString deptName;      // its name as stored
-    QString opCode;        // the operation number as entered
-    QString desc;
-    QString percent;
-    QString std;           // the standard as entered
-    QString storedOpCode;  // the operation number as stored before the edit
-};
-
-struct EmplEntry {
-    QString emplId;
-    QString name;
-    QString address;
-    QString city;
-    QString state;
-    QString zip;
-    QString phone;
-    QString ssn;
-    QString hrsDay;
-    QString storedEmplId;
-};
-
-struct ProdEntry {
-    QString productId;
-    QString desc;
-    QString storedProductId;
-};
+// before the edit (the entry types of the DOS library). Every hook returns ""
+// when done, otherwise the text to show ("Error " + number + ": " +
+// description for a failure, or a plain message when a value cannot be kept
+// in the DOS files whole); the view then keeps the database row as it was.
+using DeptEntry = dos::DeptEntry;
+using OpnEntry = dos::OpnEntry;
+using EmplEntry = dos::EmplEntry;
+using ProdEntry = dos::ProdEntry;
 
 // One hook per write-back. A write hook may clear adding: the DOS file held
 // the new key already and its record was rewritten in place.
@@ -66,8 +34,9 @@ struct DosHooks {
 };
 
 // The hooks the views call. The views call them only in compatible mode
-// (gMode 1). The defaults are the program's DOS write-back; tests install
-// their own. A hook left empty counts as done.
+// (gMode 1). The defaults are the DOS library's writers (WriteDOSDept,
+// DeleteDOSDept, ...); tests install their own. A hook left empty counts as
+// done.
 DosHooks &dosHooks();
 void setDosHooks(const DosHooks &hooks);
 DosHooks defaultDosHooks();
