@@ -1,12 +1,12 @@
 #include "MaintenanceView.h"
 
 #include "DbAccess.h"
-#include "DosHooks.h"
 #include "EntryText.h"
 #include "NavigationBar.h"
 #include "Notices.h"
 #include "SpinBuddy.h"
 
+#include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 
@@ -488,14 +488,14 @@ bool MaintenanceView::save()
     }
 
     bool dosWritten = false;
-    if (dosActive()) {
+    if (state().compatible()) {
         bool adding = isNew;
         const QString err = writeDos(typed, storedValues(), adding);
         if (!err.isEmpty()) {
             warn(err, this);
             // A failure drops the edit; a value the DOS files cannot take
             // leaves it in the boxes to be corrected.
-            if (err.startsWith(QLatin1String("Error ")))
+            if (isFailureText(err))
                 cancel();
             return false;
         }
@@ -641,7 +641,7 @@ void MaintenanceView::deleteCurrent()
     const qint64 rid = m_source.currentRid();
     const int index = m_source.index();
     bool dosWritten = false;
-    if (dosActive()) {
+    if (state().compatible()) {
         if (const QString err = deleteDos(stored); !err.isEmpty()) {
             warn(err, this);
             return;

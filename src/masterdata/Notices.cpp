@@ -4,12 +4,19 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 
+#include <QRegularExpression>
+
 namespace dk::masterdata {
+
+bool isFailureText(const QString &text)
+{
+    static const QRegularExpression failureText(QStringLiteral("^Error -?\\d+: "));
+    return failureText.match(text).hasMatch();
+}
 
 void warn(const QString &text, QWidget *parent)
 {
-    const bool failure = text.startsWith(QLatin1String("Error "));
-    prompter().message(failure ? withSupport(text) : text, programTitle(), Prompter::Icon::Warning,
+    prompter().message(isFailureText(text) ? withSupport(text) : text, programTitle(), Prompter::Icon::Warning,
                        Prompter::Buttons::Ok, parent);
 }
 

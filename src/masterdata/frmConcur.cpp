@@ -3,6 +3,7 @@
 #include "BreakCodeNumbering.h"
 #include "CellEditDelegate.h"
 #include "DbAccess.h"
+#include "GridStyle.h"
 #include "Notices.h"
 
 #include "database/Utils4.h"
@@ -36,11 +37,7 @@ QTableWidget *makeGrid(const QStringList &headers, QWidget *parent)
 {
     auto *g = new QTableWidget(0, headers.size(), parent);
     g->setHorizontalHeaderLabels(headers);
-    g->setAlternatingRowColors(true);
-    g->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(255, 255, 200); }"));
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->horizontalHeader()->setHighlightSections(false);
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    styleGrid(g);
     return g;
 }
 
@@ -58,13 +55,6 @@ QWidget *gridPanel(const QString &caption, QTableWidget *grid, const QString &na
     grid->setParent(panel);
     v->addWidget(grid);
     return panel;
-}
-
-QTableWidgetItem *readOnlyItem(const QString &text)
-{
-    auto *it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return it;
 }
 
 } // namespace
@@ -95,6 +85,7 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Break Code Maintenance"));
     setModal(false);
+    setProperty("helpContext", 25);
 
     m_std = makeGrid({QStringLiteral("Code"), QStringLiteral("Description")}, this);
     m_std->setObjectName(QStringLiteral("grdStd"));
@@ -111,7 +102,7 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
 
     m_other = makeGrid({QStringLiteral("Code")}, this);
     m_other->setObjectName(QStringLiteral("grdOther"));
-    m_other->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_other->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_other->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_other->horizontalHeader()->setStretchLastSection(true);
     m_other->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

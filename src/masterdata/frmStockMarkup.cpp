@@ -2,6 +2,7 @@
 
 #include "CellEditDelegate.h"
 #include "DbAccess.h"
+#include "GridStyle.h"
 #include "EntryText.h"
 #include "Notices.h"
 
@@ -26,13 +27,6 @@ namespace {
 
 QPointer<frmStockMarkup> g_instance;
 const QString kMarkupKey = QStringLiteral("Dravick/Parameters/MatlMarkup");
-
-QTableWidgetItem *readOnlyItem(const QString &text)
-{
-    auto *it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return it;
-}
 
 } // namespace
 
@@ -71,16 +65,14 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Stock Markup Screen"));
     setModal(false);
+    setProperty("helpContext", 24);
 
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("grdView"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("% Markup")});
+    styleGrid(m_grid);
     m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(255, 255, 200); }"));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->setColumnWidth(0, 70);
     m_grid->setColumnWidth(2, 80);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
