@@ -71,6 +71,12 @@ TEST_F(OperationsViewTest, TheDepartmentStripHasItsOwnMoves)
     key(v, Qt::Key_PageDown);
     EXPECT_EQ(label(v, "lblName"), "Bindery");
     EXPECT_EQ(label(v, "lblDesc"), "Folding");
+    // A department added meanwhile is there when the view is chosen again.
+    exec("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES ('05', 'Mailing', 30, 10, 8)");
+    v->reentered();
+    EXPECT_EQ(label(v, "lblName"), "Bindery");
+    QTest::mouseClick(strip->findChild<QAbstractButton *>("navLast"), Qt::LeftButton);
+    EXPECT_EQ(label(v, "lblName"), "Mailing");
 }
 
 TEST_F(OperationsViewTest, ANewOperationGetsItsCodeAndStandard)

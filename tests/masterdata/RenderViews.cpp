@@ -11,6 +11,7 @@
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
+#include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/testing/ScriptedPrompter.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     ops->startEdit();
     shoot(ops, out + "/operations-edit.png", viewSize);
 
+    db::Database::open(state().gDBPath)->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77001', 6), ('77002', 7)"));
     auto *concur = frmConcur::Start();
     shoot(concur, out + "/breakcodes.png");
     auto *markup = frmStockMarkup::Start();
