@@ -1,0 +1,47 @@
+#include "BreakCodeNumbering.h"
+
+#include "DbAccess.h"
+#include "DosHooks.h"
+#include "EntryText.h"
+
+#include "database/BreakCodes.h"
+#include "database/ProgramState.h"
+#include "shell/Shell.h"
+
+namespace dk::masterdata {
+
+bool isBreakCodeText(const QString &code)
+{
+    return code.size() >= 5 && entryNumber(code).has_value();
+}
+
+void breakCodesChanged()
+{
+    if (dosActive() && dosHooks().writeConcur)
+        dosHooks().writeConcur();   // reports its own failure; the database keeps the change
+    LoadBreakCodes(state().gDBPath);
+    if (auto *s = shell::shell())
+        s->refreshOpenViews();
+}
+
+QString RenumberBreakCodes()
+{
+    QString error;
+    try {
+        DbAccess db;
+        db::Transaction t(*db);
+        const auto rows = db->query(QStringLiteral("SELECT rowid AS RID FROM CONCUR "
+                                                   "WHERE RECNUM NOT IN (1, 2, 3, 4, 5) OR RECNUM IS NULL "
+                                                   "ORDER BY RECNUM IS NULL, RECNUM, rowid"));
+        int n = 5;
+        for (const auto &r : rows)
+            db->exec(QStringLiteral("UPDATE CONCUR SET RECNUM = ? WHERE rowid = ?"), {++n, r.value(QStringLiteral("RID"))});
+        t.commit();
+    } catch (const db::DbError &e) {
+        error = e.text();
+    }
+    breakCodesChanged();
+    return error;
+}
+
+} // namespace dk::masterdata

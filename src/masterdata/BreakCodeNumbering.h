@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace dk::masterdata {
+
+// A break code as the grids accept it: five characters that read as a number.
+bool isBreakCodeText(const QString &code);
+
+// After a change of the break codes: in compatible mode the DOS break-code
+// file is written again from CONCUR, then the shared list gBreakCodes is
+// loaded again and the shell's open views are refreshed.
+void breakCodesChanged();
+
+// Gives the further break codes (every CONCUR row whose RECNUM is not 1 to
+// 5, Null and 0 included) the numbers 6, 7, 8 ... without gaps, keeping
+// their order (numbered rows by number, then the rest in the order they were
+// added), in one transaction; then breakCodesChanged(). Returns "" or the
+// error text; on an error the rows keep their numbers.
+QString RenumberBreakCodes();
+
+} // namespace dk::masterdata

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dos/files/DosFiles.h"
+
+#include <QString>
+#include <functional>
+
+namespace dk::masterdata {
+
+// What the master-data views hand the DOS write-back in compatible mode: the
+// values as the user entered them and the key of the row as it was stored
+// before the edit (the entry types of the DOS library). Every hook returns ""
+// when done, otherwise the text to show ("Error " + number + ": " +
+// description for a failure, or a plain message when a value cannot be kept
+// in the DOS files whole); the view then keeps the database row as it was.
+using DeptEntry = dos::DeptEntry;
+using OpnEntry = dos::OpnEntry;
+using EmplEntry = dos::EmplEntry;
+using ProdEntry = dos::ProdEntry;
+
+// One hook per write-back. A write hook may clear adding: the DOS file held
+// the new key already and its record was rewritten in place.
+struct DosHooks {
+    std::function<QString(const DeptEntry &, bool &adding)> writeDept;
+    std::function<QString(const QString &storedId, const QString &storedName)> deleteDept;
+    std::function<QString(const OpnEntry &)> writeOpn;
+    std::function<QString(const OpnEntry &)> deleteOpn;
+    std::function<QString(const EmplEntry &, bool &adding)> writeEmpl;
+    std::function<QString(const QString &storedId)> deleteEmpl;
+    std::function<QString(const ProdEntry &, bool &adding)> writeProd;
+    std::function<QString(const QString &storedId, const QString &storedDesc)> deleteProd;
+    // Rewrites the DOS break-code file from CONCUR; shows its own failure.
+    std::function<QString()> writeConcur;
+};
+
+// The hooks the views call. The views call them only in compatible mode
+// (gMode 1). The defaults are the DOS library's writers (WriteDOSDept,
+// DeleteDOSDept, ...); tests install their own. A hook left empty counts as
+// done.
+DosHooks &dosHooks();
+void setDosHooks(const DosHooks &hooks);
+DosHooks defaultDosHooks();
+
+// True in compatible mode: only then do the views call the hooks.
+bool dosActive();
+
+} // namespace dk::masterdata

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QTableWidget;
+
+namespace dk::masterdata {
+
+// The break-code dialog: the five standard codes (lunch, break, start shift,
+// end shift, shift information; their rows keep RECNUM 1 to 5) and the
+// further codes, numbered 6, 7, 8 ... without gaps. Every change is written
+// at once; the DOS break-code file (compatible mode) and the shared list
+// gBreakCodes follow it. Modeless, one instance, owned by the main window.
+class frmConcur : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the dialog, making it on first use.
+    static frmConcur *Start();
+    // The open dialog, or nullptr (the shell hides it while it hosts a view).
+    static frmConcur *instance();
+
+    QTableWidget *grdStd() const { return m_std; }
+    QTableWidget *grdOther() const { return m_other; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit frmConcur(QWidget *owner);
+    void loadGrids();
+    void reloadLater();
+    bool commitStd(int row, const QString &code);
+    bool commitOther(int row, const QString &code);
+    QString checkCode(const QString &code, qint64 rid);
+    void deleteSelectedOthers();
+
+    QTableWidget *m_std = nullptr;
+    QTableWidget *m_other = nullptr;
+    bool m_closing = false;
+};
+
+} // namespace dk::masterdata

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The departments view: id, name, cost per hour, percent markup and hours
+// per day of each department (table DEPTS). Deleting a department leaves its
+// operations and standards in place.
+class frmDepts : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit frmDepts(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    // A numeric id typed into the box becomes two digits before anything else.
+    void beforeCheck() override;
+    // A blank cost, markup or hours is stored as 0.
+    Values rowValues(const Values &typed) const override;
+    QString duplicateText(const Values &row) const override;
+    QString writeDos(const Values &typed, const Values &stored, bool &adding) override;
+    QString deleteDos(const Values &stored) override;
+};
+
+} // namespace dk::masterdata

@@ -1,0 +1,76 @@
+#include "frmEmpl.h"
+
+#include "DosHooks.h"
+#include "EntryText.h"
+
+#include <QGridLayout>
+
+namespace dk::masterdata {
+
+namespace {
+const QString kId = QStringLiteral("EMPLID");
+const QString kHours = QStringLiteral("HRSPERDAY");
+} // namespace
+
+frmEmpl::frmEmpl(QWidget *parent) : MaintenanceView(QStringLiteral("EMPLOYEES"), kId, 20, parent)
+{
+    setObjectName(QStringLiteral("frmEmpl"));
+    addField(kId, QStringLiteral("EmplID"), QStringLiteral("Empl &ID:"), 2, 0, 0, 1, 40);
+    addField(QStringLiteral("SSN"), QStringLiteral("SSN"), QStringLiteral("S&ocial Sec:"), 11, 0, 1, 1, 100);
+    addField(QStringLiteral("NAME"), QStringLiteral("Name"), QStringLiteral("&Name:"), 25, 1, 0, 2, 210);
+    addField(QStringLiteral("ADDRESS"), QStringLiteral("Address"), QStringLiteral("&Address:"), 25, 2, 0, 2, 210);
+    addField(QStringLiteral("CITY"), QStringLiteral("City"), QStringLiteral("&City:"), 25, 3, 0, 1, 150);
+    addField(QStringLiteral("STATE"), QStringLiteral("State"), QStringLiteral("&State:"), 2, 3, 1, 1, 40);
+    addField(QStringLiteral("ZIP"), QStringLiteral("Zip"), QStringLiteral("&Zip:"), 10, 4, 0, 1, 90);
+    addField(QStringLiteral("PHONE"), QStringLiteral("Phone"), QStringLiteral("&Phone:"), 14, 4, 1, 1, 112);
+    addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 5, 0, 1, 50, true);
+    fieldGrid()->addWidget(actionButtons(), 5, 2, 1, 2, Qt::AlignRight);
+    setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM EMPLOYEES ORDER BY EMPLID"));
+    finishSetup();
+}
+
+QStringList frmEmpl::requiredFields() const
+{
+    return {kId, QStringLiteral("NAME")};
+}
+
+Values frmEmpl::rowValues(const Values &typed) const
+{
+    Values row = typed;
+    if (row.value(kHours).trimmed().isEmpty())
+        row[kHours] = QStringLiteral("0");
+    row[kId] = formatDigits(row.value(kId), 2);
+    return row;
+}
+
+QString frmEmpl::duplicateText(const Values &row) const
+{
+    return QStringLiteral("Employee ID %1 is already in use.").arg(row.value(kId));
+}
+
+QString frmEmpl::writeDos(const Values &typed, const Values &stored, bool &adding)
+{
+    const auto &hook = dosHooks().writeEmpl;
+    if (!hook)
+        return {};
+    EmplEntry e;
+    e.emplId = typed.value(kId);
+    e.name = typed.value(QStringLiteral("NAME"));
+    e.address = typed.value(QStringLiteral("ADDRESS"));
+    e.city = typed.value(QStringLiteral("CITY"));
+    e.state = typed.value(QStringLiteral("STATE"));
+    e.zip = typed.value(QStringLiteral("ZIP"));
+    e.phone = typed.value(QStringLiteral("PHONE"));
+    e.ssn = typed.value(QStringLiteral("SSN"));
+    e.hrsDay = typed.value(kHours);
+    e.storedEmplId = stored.value(kId);
+    return hook(e, adding);
+}
+
+QString frmEmpl::deleteDos(const Values &stored)
+{
+    const auto &hook = dosHooks().deleteEmpl;
+    return hook ? hook(stored.value(kId)) : QString();
+}
+
+} // namespace dk::masterdata

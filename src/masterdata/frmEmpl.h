@@ -1,0 +1,23 @@
+#pragma once
+
+#include "MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The employees view: id, name, address, telephone, social security number
+// and the hours worked per day (table EMPLOYEES).
+class frmEmpl : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit frmEmpl(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
+    Values rowValues(const Values &typed) const override;
+    QString duplicateText(const Values &row) const override;
+    QString writeDos(const Values &typed, const Values &stored, bool &adding) override;
+    QString deleteDos(const Values &stored) override;
+};
+
+} // namespace dk::masterdata

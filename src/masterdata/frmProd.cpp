@@ -1,0 +1,57 @@
+#include "frmProd.h"
+
+#include "DbAccess.h"
+#include "DosHooks.h"
+
+#include "database/SuiteTables.h"
+
+#include <QGridLayout>
+
+namespace dk::masterdata {
+
+frmProd::frmProd(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), 21, parent)
+{
+    setObjectName(QStringLiteral("frmProd"));
+    addField(QStringLiteral("PRODUCTID"), QStringLiteral("ProductID"), QStringLiteral("&Product ID:"), 2, 0, 0, 1, 40);
+    addField(QStringLiteral("DESC"), QStringLiteral("Desc"), QStringLiteral("&Desc:"), 40, 1, 0, 2, 290);
+    fieldGrid()->addWidget(actionButtons(), 2, 1, 1, 3, Qt::AlignRight);
+    // The job-entry view's loader makes the table; a products view opened
+    // first makes it empty so that products can be entered at once.
+    try {
+        DbAccess db;
+        if (!db->hasTable(QStringLiteral("PROD")))
+            db->createTable(prodLayout());
+    } catch (const db::DbError &) {
+        // finishSetup reports what cannot be read.
+    }
+    setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM PROD ORDER BY PRODUCTID"));
+    finishSetup();
+}
+
+QStringList frmProd::requiredFields() const
+{
+    return {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")};
+}
+
+QString frmProd::duplicateText(const Values &row) const
+{
+    return QStringLiteral("Product ID %1 is already in use.").arg(row.value(QStringLiteral("PRODUCTID")));
+}
+
+QString frmProd::writeDos(const Values &typed, const Values &stored, bool &adding)
+{
+    const auto &hook = dosHooks().writeProd;
+    if (!hook)
+        return {};
+    return hook(ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
+                          stored.value(QStringLiteral("PRODUCTID"))},
+                adding);
+}
+
+QString frmProd::deleteDos(const Values &stored)
+{
+    const auto &hook = dosHooks().deleteProd;
+    return hook ? hook(stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : QString();
+}
+
+} // namespace dk::masterdata

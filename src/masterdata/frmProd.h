@@ -1,0 +1,21 @@
+#pragma once
+
+#include "MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The products view: the shop's two-character product codes and their
+// descriptions (table PROD).
+class frmProd : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit frmProd(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    QString duplicateText(const Values &row) const override;
+    QString writeDos(const Values &typed, const Values &stored, bool &adding) override;
+    QString deleteDos(const Values &stored) override;
+};
+
+} // namespace dk::masterdata

@@ -1,0 +1,226 @@
+#include "frmStockMarkup.h"
+
+#include "CellEditDelegate.h"
+#include "DbAccess.h"
+#include "GridStyle.h"
+#include "EntryText.h"
+#include "Notices.h"
+
+#include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dk::masterdata {
+
+namespace {
+
+QPointer<frmStockMarkup> g_instance;
+const QString kMarkupKey = QStringLiteral("Dravick/Parameters/MatlMarkup");
+
+} // namespace
+
+double matlMarkup()
+{
+    return entryNumber(settings().get(kMarkupKey, QStringLiteral("30"))).value_or(30.0);
+}
+
+void setMatlMarkup(double percent)
+{
+    settings().put(kMarkupKey, plainNumber(percent));
+}
+
+frmStockMarkup *frmStockMarkup::instance()
+{
+    return g_instance.data();
+}
+
+frmStockMarkup *frmStockMarkup::Start()
+{
+    if (!g_instance) {
+        g_instance = new frmStockMarkup;
+        g_instance->show();
+        CenterWindow(g_instance);
+    } else {
+        g_instance->show();
+    }
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmStockMarkup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Stock Markup Screen"));
+    setModal(false);
+    setProperty("helpContext", 24);
+
+    m_grid = new QTableWidget(0, 3, this);
+    m_grid->setObjectName(QStringLiteral("grdView"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("% Markup")});
+    styleGrid(m_grid);
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setColumnWidth(0, 70);
+    m_grid->setColumnWidth(2, 80);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_grid->setItemDelegateForColumn(2, new CellEditDelegate(14, [this](const QModelIndex &i, const QString &t) {
+        return commitMarkup(i.row(), t);
+    }, m_grid));
+
+    auto *caption = new QLabel(QStringLiteral("Default &Markup:"), this);
+    m_txtMarkup = new QLineEdit(this);
+    m_txtMarkup->setObjectName(QStringLiteral("txtMarkup"));
+    m_txtMarkup->setFixedWidth(60);
+    m_txtMarkup->setText(plainNumber(matlMarkup()));
+    m_txtMarkup->installEventFilter(this);
+    caption->setBuddy(m_txtMarkup);
+
+    auto *update = new QPushButton(QStringLiteral("&Update All"), this);
+    update->setObjectName(QStringLiteral("btnAction0"));
+    update->setToolTip(QStringLiteral("Update all values with default stock markup"));
+    auto *sync = new QPushButton(QStringLiteral("&Synchronize"), this);
+    sync->setObjectName(QStringLiteral("btnAction1"));
+    sync->setToolTip(QStringLiteral("Synchronize the Markups with stock table"));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnAction2"));
+    for (auto *b : {update, sync, close})
+        b->setAutoDefault(false);
+    connect(update, &QPushButton::clicked, this, &frmStockMarkup::updateAll);
+    connect(sync, &QPushButton::clicked, this, &frmStockMarkup::synchronize);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(8);
+    v->addWidget(m_grid, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(caption);
+    bottom->addWidget(m_txtMarkup);
+    bottom->addStretch(1);
+    bottom->addWidget(update);
+    bottom->addWidget(sync);
+    bottom->addWidget(close);
+    v->addLayout(bottom);
+    resize(440, 280);
+
+    loadGrid();
+}
+
+void frmStockMarkup::loadGrid()
+{
+    db::Rows rows;
+    try {
+        DbAccess db;
+        rows = db->query(QStringLiteral("SELECT STOCKMARKUP.STOCKID, STOCK.\"DESC\", STOCKMARKUP.MARKUP "
+                                        "FROM STOCK INNER JOIN STOCKMARKUP ON STOCK.STOCKID = STOCKMARKUP.STOCKID "
+                                        "ORDER BY STOCKMARKUP.STOCKID"));
+    } catch (const db::DbError &e) {
+        warn(e.text(), this);
+    }
+    m_grid->setRowCount(0);
+    for (const auto &r : rows) {
+        const int row = m_grid->rowCount();
+        m_grid->insertRow(row);
+        m_grid->setItem(row, 0, readOnlyItem(r.text(QStringLiteral("STOCKID"))));
+        m_grid->setItem(row, 1, readOnlyItem(r.text(QStringLiteral("DESC"))));
+        const QString markup = r.isNull(QStringLiteral("MARKUP")) ? QString() : plainNumber(r.number(QStringLiteral("MARKUP")));
+        auto *m = new QTableWidgetItem(markup);
+        m->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grid->setItem(row, 2, m);
+    }
+}
+
+bool frmStockMarkup::commitMarkup(int row, const QString &text)
+{
+    const auto v = entryNumber(text);
+    if (!v) {
+        warn(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(text.trimmed()), this);
+        return false;
+    }
+    try {
+        DbAccess db;
+        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ? WHERE STOCKID = ?"), {*v, m_grid->item(row, 0)->text()});
+    } catch (const db::DbError &e) {
+        warn(e.text(), this);
+        return false;
+    }
+    return true;
+}
+
+void frmStockMarkup::normalizeMarkupBox()
+{
+    const auto v = entryNumber(m_txtMarkup->text());
+    m_txtMarkup->setText(plainNumber(v ? *v : matlMarkup()));
+}
+
+void frmStockMarkup::updateAll()
+{
+    normalizeMarkupBox();
+    const double m = entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
+    try {
+        DbAccess db;
+        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ?"), {m});
+    } catch (const db::DbError &e) {
+        warn(e.text(), this);
+        loadGrid();
+        return;
+    }
+    loadGrid();
+    setMatlMarkup(m);
+}
+
+void frmStockMarkup::synchronize()
+{
+    const double d = matlMarkup();
+    try {
+        DbAccess db;
+        db::Transaction t(*db);
+        db->exec(QStringLiteral("INSERT OR IGNORE INTO STOCKMARKUP (STOCKID, MARKUP) SELECT STOCKID, ? FROM STOCK "
+                                "WHERE STOCKID IS NOT NULL"),
+                 {d});
+        db->exec(QStringLiteral("DELETE FROM STOCKMARKUP WHERE STOCKID NOT IN (SELECT STOCKID FROM STOCK WHERE STOCKID IS NOT NULL)"));
+        t.commit();
+    } catch (const db::DbError &e) {
+        warn(e.text(), this);
+    }
+    loadGrid();
+}
+
+bool frmStockMarkup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtMarkup) {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_txtMarkup, [this] { m_txtMarkup->selectAll(); });
+        } else if (event->type() == QEvent::FocusOut) {
+            normalizeMarkupBox();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+                return true;
+            const QString t = ke->text();
+            if (ke->key() == Qt::Key_Backspace || t.isEmpty() || !t.at(0).isPrint())
+                return false;   // editing and moving keys keep their meaning
+            if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            if (t == QLatin1String("."))
+                return m_txtMarkup->text().contains(QLatin1Char('.'));
+            return !(t.size() == 1 && t.at(0).isDigit() && t.at(0).unicode() < 128);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace dk::masterdata

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace dk::masterdata {
+
+// The default stock markup percent (setting "Dravick/Parameters/MatlMarkup",
+// default 30), and its writer.
+double matlMarkup();
+void setMatlMarkup(double percent);
+
+// The stock markup dialog: the markup percent of every stock item that has
+// one, editable in the grid; "Update All" gives every item the default in the
+// box (and makes it the stored default); "Synchronize" gives the stock items
+// without a markup the stored default and drops the markups of items no
+// longer in stock. Modeless, one instance.
+class frmStockMarkup : public QDialog {
+    Q_OBJECT
+public:
+    static frmStockMarkup *Start();
+    static frmStockMarkup *instance();
+
+    QTableWidget *grdView() const { return m_grid; }
+    QLineEdit *txtMarkup() const { return m_txtMarkup; }
+
+    void updateAll();
+    void synchronize();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    frmStockMarkup();
+    void loadGrid();
+    bool commitMarkup(int row, const QString &text);
+    void normalizeMarkupBox();
+
+    QTableWidget *m_grid = nullptr;
+    QLineEdit *m_txtMarkup = nullptr;
+};
+
+} // namespace dk::masterdata

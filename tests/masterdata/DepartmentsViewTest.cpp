@@ -1,0 +1,148 @@
+#include "MasterDataFixture.h"
+
+#include "masterdata/frmDepts.h"
+
+namespace dk::test {
+
+using masterdata::frmDepts;
+using Mode = masterdata::MaintenanceView::Mode;
+
+class DepartmentsViewTest : public MasterDataTest {
+protected:
+    frmDepts *openView()
+    {
+        auto *v = new frmDepts;
+        show(v);
+        return v;
+    }
+    void addDept(frmDepts *v, const QString &id, const QString &name, const QString &cost = {}, const QString &markup = {},
+                 const QString &hours = {})
+    {
+        key(v, Qt::Key_Insert);
+        type(v, "txtDeptID", id);
+        type(v, "txtName", name);
+        if (!cost.isEmpty())
+            type(v, "txtCostHr", cost);
+        if (!markup.isEmpty())
+            type(v, "txtPctMkup", markup);
+        if (!hours.isEmpty())
+            type(v, "txtHrsDay", hours);
+        key(v, Qt::Key_F10);
+    }
+    QStringList dept(const QString &id)
+    {
+        return rows("SELECT DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay FROM DEPTS WHERE DEPTID = ?", {id});
+    }
+};
+
+TEST_F(DepartmentsViewTest, NumbersShowAsPlainNumberText)
+{
+    exec("UPDATE DEPTS SET CostPerHour = 52.35, PercentMarkup = 52 WHERE DEPTID = '01'");
+    auto *v = openView();
+    EXPECT_EQ(label(v, "lblDeptID"), "01");
+    EXPECT_EQ(label(v, "lblName"), "Prepress");
+    EXPECT_EQ(label(v, "lblCostHr"), "52.35");
+    EXPECT_EQ(label(v, "lblPctMkup"), "52");
+    EXPECT_EQ(label(v, "lblHrsDay"), "8");
+    key(v, Qt::Key_PageDown);
+    EXPECT_EQ(label(v, "lblCostHr"), "72.5");
+}
+
+TEST_F(DepartmentsViewTest, IdsAndBlankNumbersAreStoredInTheirForm)
+{
+    compatibleMode();
+    auto *v = openView();
+    addDept(v, "7", "Mailing");
+    EXPECT_EQ(dept("07"), QStringList{"07|Mailing|0|0|0"});
+    EXPECT_EQ(m_dos.calls, QStringList{"writeDept 07 (adding)"}) << "the write-back gets the two-digit id";
+    EXPECT_EQ(m_dos.lastDept.costPerHour, "") << "and the entries as typed";
+    EXPECT_EQ(label(v, "lblDeptID"), "07");
+
+    addDept(v, "AB", "Art Board", "55.5", "35", "7.5");
+    EXPECT_EQ(dept("AB"), QStringList{"AB|Art Board|55.5|35|7.5"});
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+TEST_F(DepartmentsViewTest, BadEntriesAreRefusedWithAMessageAndKept)
+{
+    auto *v = openView();
+    const QStringList before = rows("SELECT * FROM DEPTS ORDER BY DEPTID");
+    struct Case { const char *id, *name, *cost, *markup, *hours, *message; };
+    const Case cases[] = {
+        {"2", "Second press", "", "", "", "Department 02 already exists."},
+        {"-5", "Minus five", "", "", "", "Dept ID \"-05\" is too long: it can have at most 2 characters."},
+        {"08", "Cutting", "12x", "", "", "Cost/Hr must be a number (\"12x\" is not)."},
+        {"08", "Cutting", "", "lots", "", "% Markup must be a number (\"lots\" is not)."},
+        {"08", "Cutting", "", "", "1e99", "Hrs/Day is too large."},
+        {"08", "  ", "40", "", "", "Name must not be blank."},
+    };
+    for (const auto &c : cases) {
+        m_prompter.clear();
+        addDept(v, c.id, c.name, c.cost, c.markup, c.hours);
+        EXPECT_EQ(m_prompter.lastMessage(), c.message) << c.id << " " << c.name;
+        EXPECT_EQ(v->mode(), Mode::Adding);
+        EXPECT_EQ(box(v, "txtName")->text(), c.name) << "the entry is kept";
+        key(v, Qt::Key_Escape);
+    }
+    EXPECT_EQ(rows("SELECT * FROM DEPTS ORDER BY DEPTID"), before);
+}
+
+TEST_F(DepartmentsViewTest, AnIdOfBlanksDropsANewRowSilently)
+{
+    auto *v = openView();
+    key(v, Qt::Key_Insert);
+    type(v, "txtDeptID", "  ");
+    key(v, Qt::Key_F10);
+    // Blanks were typed, so the view says what is missing rather than drop them.
+    EXPECT_EQ(m_prompter.lastMessage(), "Dept ID must not be blank.");
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTS").toInt(), 4);
+}
+
+TEST_F(DepartmentsViewTest, ChangingAnIdRewritesTheDosRecordOfTheStoredId)
+{
+    compatibleMode();
+    auto *v = openView();
+    key(v, Qt::Key_End);
+    key(v, Qt::Key_F2);
+    type(v, "txtDeptID", "9");
+    type(v, "txtCostHr", "");
+    click(v, "btnAction0");
+    EXPECT_EQ(m_dos.calls, QStringList{"writeDept 09"});
+    EXPECT_EQ(m_dos.lastDept.storedDeptId, "04");
+    EXPECT_EQ(m_dos.lastDept.name, "Shipping");
+    EXPECT_EQ(dept("09"), QStringList{"09|Shipping|0|15|8"});
+    EXPECT_TRUE(dept("04").isEmpty());
+}
+
+TEST_F(DepartmentsViewTest, DeleteKeepsTheOperationsAndTellsTheWriteBackWhatWasShown)
+{
+    compatibleMode();
+    auto *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(m_dos.calls, QStringList{"deleteDept 03/Bindery"});
+    EXPECT_TRUE(dept("03").isEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '03'").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '03'").toInt(), 3);
+    EXPECT_EQ(label(v, "lblDeptID"), "02");
+
+    // A refused write-back keeps the department.
+    m_dos.answer = "Error 70: Permission denied";
+    m_prompter.answer(Prompter::Answer::Yes);
+    click(v, "navDelete");
+    EXPECT_EQ(dept("02").size(), 1);
+    EXPECT_EQ(label(v, "lblDeptID"), "02");
+
+    // ... and a save it refuses changes nothing either.
+    key(v, Qt::Key_F2);
+    type(v, "txtName", "Offset press");
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(dept("02"), QStringList{"02|Press|72.5|30|16"});
+    EXPECT_EQ(v->mode(), Mode::Browse);
+}
+
+} // namespace dk::test

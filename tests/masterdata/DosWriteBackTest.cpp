@@ -1,0 +1,132 @@
+// The views in compatible mode with the DOS library's writers: what lands in
+// the DOS files, and what a failure or a refusal of theirs leaves behind.
+#include "MasterDataFixture.h"
+
+#include "masterdata/frmConcur.h"
+#include "masterdata/frmDepts.h"
+#include "masterdata/frmOps.h"
+#include "masterdata/frmProd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+
+namespace dk::test {
+
+using Mode = masterdata::MaintenanceView::Mode;
+
+class DosWriteBackTest : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        masterdata::setDosHooks(masterdata::defaultDosHooks());
+        compatibleMode();
+    }
+    QByteArray dosFile(const QString &name)
+    {
+        QFile f(state().gDOSDir + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    template <class V>
+    V *openView()
+    {
+        auto *v = new V;
+        show(v);
+        return v;
+    }
+};
+
+TEST_F(DosWriteBackTest, DepartmentsReachDeptDatAndLeaveIt)
+{
+    auto *v = openView<masterdata::frmDepts>();
+    key(v, Qt::Key_Insert);
+    type(v, "txtDeptID", "7");
+    type(v, "txtName", "Mailing");
+    type(v, "txtCostHr", "30");
+    type(v, "txtPctMkup", "10");
+    type(v, "txtHrsDay", "8");
+    key(v, Qt::Key_F10);
+    ASSERT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(dosFile("Dept.dat"), QByteArray("07Mailing                 30    10 "));
+    EXPECT_EQ(dosFile("DeptHrs.dat"), QByteArray("8     "));
+    EXPECT_EQ(scalar("SELECT DEPT FROM DEPTS WHERE DEPTID = '07'").toString(), "Mailing");
+
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(dosFile("Dept.dat"), QByteArray("\r\n"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTS WHERE DEPTID = '07'").toInt(), 0);
+}
+
+TEST_F(DosWriteBackTest, AValueTheDosRecordCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    auto *v = openView<masterdata::frmDepts>();
+    key(v, Qt::Key_Insert);
+    type(v, "txtDeptID", "7");
+    type(v, "txtName", "Mailing");
+    type(v, "txtCostHr", "1234.567");
+    key(v, Qt::Key_F10);
+    EXPECT_FALSE(m_prompter.lastMessage().isEmpty());
+    EXPECT_FALSE(m_prompter.lastMessage().startsWith("Error ")) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(v->mode(), Mode::Adding);
+    EXPECT_EQ(box(v, "txtCostHr")->text(), "1234.567");
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTS WHERE DEPTID = '07'").toInt(), 0);
+    EXPECT_FALSE(QFile::exists(state().gDOSDir + "Dept.dat") && !dosFile("Dept.dat").isEmpty());
+}
+
+TEST_F(DosWriteBackTest, AFolderThatCannotBeWrittenLeavesTheDatabaseAlone)
+{
+    state().gDOSDir = dir() + QStringLiteral("/no such folder/");
+    auto *v = openView<masterdata::frmProd>();
+    key(v, Qt::Key_Insert);
+    type(v, "txtProductID", "07");
+    type(v, "txtDesc", "Postcards");
+    key(v, Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith("Error ")) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(scalar("SELECT count(*) FROM PROD WHERE PRODUCTID = '07'").toInt(), 0);
+}
+
+TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
+{
+    auto *prod = openView<masterdata::frmProd>();
+    key(prod, Qt::Key_Insert);
+    type(prod, "txtProductID", "7");
+    type(prod, "txtDesc", "Letterhead");
+    key(prod, Qt::Key_F10);
+    const QByteArray product = dosFile("Product.dat");
+    EXPECT_EQ(product.size(), 86);
+    EXPECT_TRUE(product.startsWith("02 Code=Last Record with File Initialized"));
+    EXPECT_EQ(product.mid(43), QByteArray("07 Letterhead").leftJustified(43, ' '));
+    EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '7'").toString(), "Letterhead");
+
+    auto *ops = openView<masterdata::frmOps>();
+    type(ops, "txtDeptID", "4");
+    QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
+    key(ops, Qt::Key_Insert);
+    type(ops, "txtOpCode", "7");
+    type(ops, "txtDesc", "Shrink wrap");
+    type(ops, "txtPctCost", "80");
+    type(ops, "txtStd", "2500");
+    key(ops, Qt::Key_F10);
+    ASSERT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    const QList<QByteArray> lines = dosFile("Shi04.dat").split('\n');
+    ASSERT_GE(lines.size(), 42);
+    EXPECT_EQ(lines[6].trimmed(), "04007");
+    EXPECT_EQ(lines[20].trimmed(), "Shrink wrap");
+    EXPECT_EQ(lines[34].trimmed(), "80");
+    EXPECT_EQ(scalar("SELECT OpCode FROM OPN WHERE DEPTID = '04' AND OPN = '007'").toString(), "04007");
+}
+
+TEST_F(DosWriteBackTest, BreakCodesFile)
+{
+    state().gDB = db::Database::open(dbPath());
+    auto *d = masterdata::frmConcur::Start();
+    show(d, {});
+    editCell(d->grdStd(), 0, 0, "77777");
+    EXPECT_EQ(dosFile("concur.brk"), QByteArray("77777\r\n88888\r\n88889\r\n88890\r\n99999\r\n"));
+    editCell(d->grdOther(), 0, 0, "70001");
+    EXPECT_EQ(dosFile("concur.brk"), QByteArray("77777\r\n88888\r\n88889\r\n88890\r\n99999\r\n70001\r\n"));
+}
+
+} // namespace dk::test

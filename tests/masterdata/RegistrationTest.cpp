@@ -1,0 +1,66 @@
+#include "MasterDataFixture.h"
+
+#include "masterdata/MasterDataViews.h"
+#include "masterdata/frmConcur.h"
+#include "masterdata/frmStockMarkup.h"
+#include "shell/HostedView.h"
+#include "shell/ViewRegistry.h"
+
+namespace dk::test {
+
+class RegistrationTest : public MasterDataTest {
+protected:
+    void TearDown() override
+    {
+        shell::ViewRegistry::instance().clear();
+        MasterDataTest::TearDown();
+    }
+};
+
+TEST_F(RegistrationTest, ViewsAndDialogsAreReachedByTheirListBarKeys)
+{
+    dk::registerMasterDataViews();
+    auto &r = shell::ViewRegistry::instance();
+    struct Expect { const char *key, *title, *form; int help; };
+    const Expect views[] = {
+        {"PROD", "Products", "frmProd", 21},
+        {"EMPL", "Employees", "frmEmpl", 20},
+        {"DEPTS", "Departments", "frmDepts", 18},
+        {"OPN", "Operations", "frmOps", 19},
+    };
+    for (const auto &e : views) {
+        const shell::ViewSpec *spec = r.view(e.key);
+        ASSERT_NE(spec, nullptr) << e.key;
+        EXPECT_EQ(spec->title, e.title);
+        EXPECT_EQ(spec->refreshOrder, -1);
+        std::unique_ptr<shell::HostedView> v(spec->create());
+        EXPECT_EQ(v->objectName(), e.form);
+        EXPECT_EQ(v->helpContext(), e.help);
+        EXPECT_TRUE(v->mayHost());
+    }
+
+    ASSERT_TRUE(r.action("CONCUR"));
+    r.action("CONCUR")();
+    ASSERT_NE(masterdata::frmConcur::instance(), nullptr);
+    EXPECT_TRUE(masterdata::frmConcur::instance()->isVisible());
+    masterdata::hideMasterDataDialogs();
+    EXPECT_FALSE(masterdata::frmConcur::instance()->isVisible());
+
+    ASSERT_TRUE(r.action("MARKUP"));
+    r.action("MARKUP")();
+    auto *markup = masterdata::frmStockMarkup::instance();
+    ASSERT_NE(markup, nullptr);
+    r.action("MARKUP")();
+    EXPECT_EQ(masterdata::frmStockMarkup::instance(), markup);
+}
+
+TEST_F(RegistrationTest, AViewOnAMissingTableSaysSoInsteadOfShowing)
+{
+    exec("DROP TABLE DEPTS");
+    dk::registerMasterDataViews();
+    std::unique_ptr<shell::HostedView> v(shell::ViewRegistry::instance().view("DEPTS")->create());
+    EXPECT_FALSE(v->mayHost());
+    EXPECT_EQ(m_prompter.lastMessage(), "The table DEPTS is missing from the database.");
+}
+
+} // namespace dk::test

@@ -1,0 +1,100 @@
+#include "MasterDataFixture.h"
+
+#include "masterdata/frmStockMarkup.h"
+#include "platform/settings/Settings.h"
+
+#include <QTableWidget>
+
+namespace dk::test {
+
+using masterdata::frmStockMarkup;
+
+class StockMarkupDialogTest : public MasterDataTest {
+protected:
+    frmStockMarkup *openDialog()
+    {
+        frmStockMarkup *d = frmStockMarkup::Start();
+        show(d, {});
+        return d;
+    }
+    QStringList markups() { return rows("SELECT STOCKID, MARKUP FROM STOCKMARKUP ORDER BY STOCKID"); }
+    void leaveBox(frmStockMarkup *d) { QTest::mouseClick(d->grdView()->viewport(), Qt::LeftButton); settle(); }
+};
+
+TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
+{
+    m_settings->put("Dravick/Parameters/MatlMarkup", "30");
+    exec("UPDATE STOCKMARKUP SET MARKUP = 45 WHERE STOCKID = '0101'");
+    frmStockMarkup *d = openDialog();
+    EXPECT_EQ(d->windowTitle(), "Stock Markup Screen");
+    EXPECT_EQ(d->grdView()->rowCount(), 7);
+    EXPECT_EQ(d->grdView()->item(0, 1)->text(), "20# BOND WHITE");
+    EXPECT_EQ(d->grdView()->item(0, 2)->text(), "45");
+    EXPECT_EQ(d->txtMarkup()->text(), "30");
+
+    type(d, "txtMarkup", "12.5");
+    QTest::mouseClick(d->findChild<QAbstractButton *>("btnAction0"), Qt::LeftButton);
+    settle();
+    for (const QString &r : markups())
+        EXPECT_TRUE(r.endsWith("|12.5")) << r.toStdString();
+    EXPECT_EQ(d->grdView()->item(0, 2)->text(), "12.5");
+    EXPECT_EQ(m_settings->peek("Dravick/Parameters/MatlMarkup"), "12.5");
+    EXPECT_DOUBLE_EQ(masterdata::matlMarkup(), 12.5);
+}
+
+TEST_F(StockMarkupDialogTest, TheDefaultBoxTakesOnlyANumber)
+{
+    frmStockMarkup *d = openDialog();
+    type(d, "txtMarkup", "12.5");
+    QTest::keyClicks(d->txtMarkup(), ".a-");
+    QTest::keyClick(d->txtMarkup(), Qt::Key_Return);
+    EXPECT_EQ(d->txtMarkup()->text(), "12.5");
+    QTest::keyClick(d->txtMarkup(), Qt::Key_Backspace);
+    EXPECT_EQ(d->txtMarkup()->text(), "12.");
+    leaveBox(d);
+    EXPECT_EQ(d->txtMarkup()->text(), "12");
+
+    type(d, "txtMarkup", "007");
+    leaveBox(d);
+    EXPECT_EQ(d->txtMarkup()->text(), "7");
+
+    type(d, "txtMarkup", "");
+    leaveBox(d);
+    EXPECT_EQ(d->txtMarkup()->text(), "30") << "an empty box shows the stored default again";
+    type(d, "txtMarkup", ".");
+    leaveBox(d);
+    EXPECT_EQ(d->txtMarkup()->text(), "30");
+}
+
+TEST_F(StockMarkupDialogTest, SynchronizeFollowsTheStockTableWithTheStoredDefault)
+{
+    exec("UPDATE STOCKMARKUP SET MARKUP = 45 WHERE STOCKID = '0101'");
+    exec("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (8, '0500', 'NEW OFFSET')");
+    exec("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0777', 20)");
+    frmStockMarkup *d = openDialog();
+    EXPECT_EQ(d->grdView()->rowCount(), 7) << "items without a markup, and markups without an item, are not listed";
+
+    type(d, "txtMarkup", "50");   // typed, but not made the default
+    QTest::mouseClick(d->findChild<QAbstractButton *>("btnAction1"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0500'").toDouble(), 30.0);
+    EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0101'").toDouble(), 45.0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM STOCKMARKUP WHERE STOCKID = '0777'").toInt(), 0);
+    EXPECT_EQ(d->grdView()->rowCount(), 8);
+}
+
+TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
+{
+    frmStockMarkup *d = openDialog();
+    const QStringList before = markups();
+    editCell(d->grdView(), 1, 2, "lots");
+    EXPECT_EQ(m_prompter.lastMessage(), "% Markup must be a number (\"lots\" is not).");
+    EXPECT_EQ(markups(), before);
+    EXPECT_EQ(d->grdView()->item(1, 2)->text(), "30");
+
+    editCell(d->grdView(), 1, 2, "42.5");
+    EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0102'").toDouble(), 42.5);
+    EXPECT_FALSE(d->grdView()->item(1, 1)->flags() & Qt::ItemIsEditable);
+}
+
+} // namespace dk::test
