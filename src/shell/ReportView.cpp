@@ -118,11 +118,13 @@ ReportView::ReportView(QWidget *parent)
                                            " stop:0 #fdfdfb, stop:1 #e4e9f1); border: 1px solid #8a9bb0; }"));
 
     connect(m_toolBar, &ToolbarLayout::toolClicked, this, &ReportView::onToolClicked);
-    new KeyPreview(this);
+    m_keyPreview = new KeyPreview(this);
 }
 
 ReportView::~ReportView()
 {
+    // No key reaches a view that is going.
+    delete m_keyPreview;
     // The result database goes with the view: the connection first, then
     // the file.
     m_resultConn.reset();

@@ -158,6 +158,7 @@ private:
     int m_printerPosition = 1;
 
     ToolbarLayout *m_toolBar;
+    QObject *m_keyPreview = nullptr;
     QFrame *m_background;
     QFrame *m_form;
     QVBoxLayout *m_formLayout;

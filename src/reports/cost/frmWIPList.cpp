@@ -119,6 +119,11 @@ void frmWIPList::buildHeader()
     g->setColumnMinimumWidth(2, 24);
     g->setColumnStretch(4, 1);
 
+    // Tab runs through the header before the grid.
+    const QList<QWidget *> tabs{cboClient, optStatus[0], optStatus[1], optStatus[2], cboSort, chkOrder, grid()};
+    for (int i = 1; i < tabs.size(); ++i)
+        QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+
     connect(chkOrder, &QCheckBox::toggled, this, [this] {
         if (!isLoading())
             RefreshView();
