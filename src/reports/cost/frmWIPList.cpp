@@ -1,0 +1,305 @@
+#include "frmWIPList.h"
+#include "StatusLightDelegate.h"
+
+#include "database/Utils4.h"
+#include "platform/db/Database.h"
+#include "platform/report/SelectionFormula.h"
+#include "shell/QueryGridModel.h"
+#include "shell/ReportGrid.h"
+#include "shell/ToolbarLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace dk::cost {
+
+namespace {
+
+const QString kAll = QStringLiteral("<All>");
+
+QList<shell::GridColumn> listColumns()
+{
+    return {
+        {QStringLiteral("Open"), QStringLiteral("STATUS"), QString(), 40, 0},
+        {QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 72, {}},
+        {QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Proof"), QStringLiteral("PROOFDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Press Date"), QStringLiteral("PRESSDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Bind Date"), QStringLiteral("BINDDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Due"), QStringLiteral("DUEDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Client"), QStringLiteral("ACCTNAME"), QString(), 150, {}},
+        {QStringLiteral("CSR"), QStringLiteral("CSRCODE"), QString(), 40, {}},
+        {QStringLiteral("Description"), QStringLiteral("DESC"), QString(), 300, {}},
+        {QStringLiteral("Price"), QStringLiteral("ESTCOST"), QStringLiteral("currency"), 80, {}},
+    };
+}
+
+QComboBox *typeAheadBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setMaxVisibleItems(20);
+    return box;
+}
+
+} // namespace
+
+frmWIPList::frmWIPList(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmWIPList"));
+    setWindowTitle(QStringLiteral("Job Listings"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("WIPList.tb"));
+    setDestinationPositions(0, 1);
+    // The face tools have nothing to switch in this view.
+    toolBar()->setToolVisible(QStringLiteral("BYJOB"), false);
+    toolBar()->setToolVisible(QStringLiteral("BYCUST"), false);
+    buildHeader();
+
+    grid()->gridModel()->setColumns(listColumns());
+    grid()->gridModel()->setSource([] { return mainDatabase(); });
+    grid()->setItemDelegateForColumn(0, new StatusLightDelegate(grid()));
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillLists();
+    optStatus[2]->setChecked(true);
+    RefreshView();
+}
+
+void frmWIPList::buildHeader()
+{
+    QFrame *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+
+    cboClient = typeAheadBox(QStringLiteral("cboClient"), header);
+    cboClient->setMinimumWidth(230);
+    cboSort = typeAheadBox(QStringLiteral("cboSort"), header);
+    cboSort->setMinimumWidth(230);
+    auto *clientLabel = new QLabel(QStringLiteral("&Selected Client:"), header);
+    clientLabel->setBuddy(cboClient);
+    auto *sortLabel = new QLabel(QStringLiteral("S&ort Order:"), header);
+    sortLabel->setBuddy(cboSort);
+
+    const char *captions[3] = {"O&pen", "&Closed", "&Both"};
+    auto *status = new QHBoxLayout;
+    status->setSpacing(14);
+    for (int i = 0; i < 3; ++i) {
+        optStatus[i] = new QRadioButton(QString::fromLatin1(captions[i]), header);
+        optStatus[i]->setObjectName(QStringLiteral("optStatus%1").arg(i));
+        status->addWidget(optStatus[i]);
+        connect(optStatus[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !isLoading())
+                RefreshView();
+        });
+    }
+    status->addStretch(1);
+    chkOrder = new QCheckBox(QStringLiteral("&Descending"), header);
+    chkOrder->setObjectName(QStringLiteral("chkOrder"));
+
+    g->addWidget(clientLabel, 0, 0);
+    g->addWidget(cboClient, 0, 1);
+    g->addLayout(status, 0, 3);
+    g->addWidget(sortLabel, 1, 0);
+    g->addWidget(cboSort, 1, 1);
+    g->addWidget(chkOrder, 1, 3, Qt::AlignLeft);
+    g->setColumnMinimumWidth(2, 24);
+    g->setColumnStretch(4, 1);
+
+    // Tab runs through the header before the grid.
+    const QList<QWidget *> tabs{cboClient, optStatus[0], optStatus[1], optStatus[2], cboSort, chkOrder, grid()};
+    for (int i = 1; i < tabs.size(); ++i)
+        QWidget::setTabOrder(tabs[i - 1], tabs[i]);
+
+    connect(chkOrder, &QCheckBox::toggled, this, [this] {
+        if (!isLoading())
+            RefreshView();
+    });
+    for (QComboBox *box : {cboClient, cboSort}) {
+        // A choice from the list (mouse or arrow keys).
+        connect(box, &QComboBox::activated, this, [this] {
+            if (!isLoading() && !mTypeAhead)
+                RefreshView();
+        });
+        // Typing that edits the text itself (Backspace, Delete, pasting):
+        // the grid follows the box as it now reads.
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] {
+            if (!isLoading())
+                RefreshView();
+        });
+        box->lineEdit()->installEventFilter(this);
+    }
+}
+
+void frmWIPList::FillLists()
+{
+    cboSort->clear();
+    mSortFields.clear();
+    for (const shell::GridColumn &c : grid()->gridModel()->columns()) {
+        mSortFields << QStringLiteral("JOBLOG.") + c.field;
+        cboSort->addItem(c.caption);
+    }
+    cboSort->setCurrentIndex(0);
+
+    cboClient->clear();
+    cboClient->addItem(kAll);
+    cboClient->setCurrentIndex(0);
+    try {
+        db::Database *db = mainDatabase();
+        if (!db)
+            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
+        const db::Rows rows = db->query(QStringLiteral("SELECT DISTINCT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"));
+        QStringList names;
+        for (const db::Row &r : rows) {
+            const QString name = r.text(QStringLiteral("ACCTNAME")).trimmed();
+            if (!names.contains(name))
+                names << name;
+        }
+        cboClient->addItems(names);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+int frmWIPList::statusChoice() const
+{
+    if (optStatus[0]->isChecked())
+        return 0;
+    if (optStatus[1]->isChecked())
+        return 1;
+    return -1;
+}
+
+int frmWIPList::clientIndex() const
+{
+    const int i = cboClient->currentIndex();
+    return i >= 0 && cboClient->itemText(i) == cboClient->currentText() ? i : -1;
+}
+
+int frmWIPList::sortIndex() const
+{
+    const int i = cboSort->currentIndex();
+    return i >= 0 && i < mSortFields.size() ? i : -1;
+}
+
+QString frmWIPList::sortColumnSql(int index) const
+{
+    // "JOBLOG.DESC" -> JOBLOG."DESC": the names come from the grid's columns.
+    const QString f = mSortFields.value(index);
+    return f.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".\"") + f.section(QLatin1Char('.'), 1) + QLatin1Char('"');
+}
+
+QString frmWIPList::ListSql(QVariantList *params) const
+{
+    QString sql = QStringLiteral("SELECT JOB, STARTDATE, PROOFDATE, BINDDATE, DUEDATE, PRESSDATE, ACCTNAME, CSRCODE, "
+                                 "\"DESC\", ESTCOST, STATUS FROM JOBLOG ");
+    QStringList where;
+    const int status = statusChoice();
+    if (status >= 0) {
+        where << QStringLiteral("STATUS = ?");
+        *params << status;
+    }
+    const int client = clientIndex();
+    if (client > 0) {
+        where << QStringLiteral("ACCTNAME = ?");
+        *params << cboClient->itemText(client);
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+    const int sort = sortIndex();
+    if (sort >= 0) {
+        const QString dir = chkOrder->isChecked() ? QStringLiteral(" DESC") : QString();
+        sql += QStringLiteral("ORDER BY ") + sortColumnSql(sort) + dir;
+        // Rows that tie keep the job order, in the grid as on paper.
+        if (mSortFields[sort] != QLatin1String("JOBLOG.JOB"))
+            sql += QStringLiteral(", JOBLOG.\"JOB\"") + dir;
+    }
+    return sql + QLatin1Char(';');
+}
+
+void frmWIPList::RefreshView()
+{
+    QVariantList params;
+    const QString sql = ListSql(&params);
+    try {
+        gridModel()->setQuery(sql, params);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+bool frmWIPList::prepareReport(report::ReportRun &run)
+{
+    run.reportName = QStringLiteral("WIPList.rpt");
+    run.windowTitle = QStringLiteral("Job Listing");
+
+    QString selection;
+    QString word = QStringLiteral("All");
+    const int status = statusChoice();
+    if (status >= 0) {
+        selection = QStringLiteral("{JobLog.STATUS} = %1 ").arg(status);
+        word = status == 0 ? QStringLiteral("Open") : QStringLiteral("Closed");
+    }
+    QString clientText = QStringLiteral("All Clients");
+    const int client = clientIndex();
+    if (client > 0) {
+        clientText = cboClient->itemText(client);
+        if (!selection.isEmpty())
+            selection += QStringLiteral("And ");
+        selection += QStringLiteral("{JobLog.ACCTNAME} = ") + report::formulaQuote(clientText);
+    }
+    run.selectionFormula = selection;
+
+    const bool descending = chkOrder->isChecked();
+    const QString dir = descending ? QStringLiteral("-") : QStringLiteral("+");
+    QString sortText;
+    const int sort = sortIndex();
+    if (sort >= 0) {
+        sortText = cboSort->itemText(sort);
+        run.sortFields << dir + QLatin1Char('{') + mSortFields[sort] + QLatin1Char('}');
+        if (mSortFields[sort] != QLatin1String("JOBLOG.JOB"))
+            run.sortFields << dir + QStringLiteral("{JOBLOG.JOB}");
+    }
+    run.formulas << QStringLiteral("Criteria= 'For %1 Jobs, %2.  Sorted by %3%4.'")
+                        .arg(word, clientText, sortText, descending ? QStringLiteral(" descending") : QString());
+    return true;
+}
+
+bool frmWIPList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        QComboBox *box = nullptr;
+        if (watched == cboClient->lineEdit())
+            box = cboClient;
+        else if (watched == cboSort->lineEdit())
+            box = cboSort;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (box && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && text.size() == 1
+            && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
+            // Type-ahead: the key completes the text to the first entry that
+            // begins with what was typed, or is dropped; the view follows.
+            mTypeAhead = true;
+            ComboAutoComplete(box, text.at(0).unicode());
+            mTypeAhead = false;
+            RefreshView();
+            return true;
+        }
+    }
+    return ReportView::eventFilter(watched, event);
+}
+
+} // namespace dk::cost

@@ -1,0 +1,74 @@
+#include "CostViewFixture.h"
+
+#include "database/NewDatabase.h"
+#include "database/ProgramState.h"
+#include "platform/report/TemplateInstall.h"
+#include "shell/PrintScope.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace dk::test {
+
+void CostViewTest::SetUp()
+{
+    ServicesTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(dataDir()));
+    auto &s = state();
+    s = ProgramState{};
+    s.gDataDir = dataDir();
+    s.gDBPath = dbPath();
+    s.gAppDir = QStringLiteral(DK_APP_DIR);
+    CreateNewDatabase(dbPath());
+    FillSampleShop(dbPath());
+    ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
+    s.gDB = db::Database::open(dbPath());
+    m_shell.window.setGeometry(100, 50, 900, 600);
+    shell::installShell(&m_shell);
+}
+
+void CostViewTest::TearDown()
+{
+    shell::installShell(nullptr);
+    shell::installPrintScopeAsker(nullptr);
+    state().gDB.reset();
+    state() = ProgramState{};
+    ServicesTest::TearDown();
+}
+
+db::Database &CostViewTest::db()
+{
+    return *state().gDB;
+}
+
+QStringList CostViewTest::jobs(const QString &whereAndOrder, const QVariantList &params)
+{
+    QStringList out;
+    for (const db::Row &r : db().query(QStringLiteral("SELECT JOB FROM JOBLOG ") + whereAndOrder, params))
+        out << r.text(QStringLiteral("JOB"));
+    return out;
+}
+
+QStringList pdfPages(const QString &pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext could not read " << pdfPath.toStdString();
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString lineWith(const QString &text, const QString &needle)
+{
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(needle))
+            return line.simplified();
+    return {};
+}
+
+} // namespace dk::test
