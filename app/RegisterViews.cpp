@@ -1,5 +1,7 @@
 #include "RegisterViews.h"
 
+#include "masterdata/MasterDataViews.h"
+#include "reports/cost/CostReportViews.h"
 #include "shell/ShellViews.h"
 #include "shell/ViewRegistry.h"
 
@@ -8,6 +10,8 @@ namespace dk::app {
 void registerViews(shell::ViewRegistry &registry)
 {
     shell::registerShellViews(registry);
+    masterdata::registerMasterDataViews();
+    cost::registerCostReportViews();
 }
 
 } // namespace dk::app

@@ -21,6 +21,13 @@ void registerMasterDataViews()
     r.addView({QStringLiteral("OPN"), QStringLiteral("Operations"), -1, [] { return new frmOps; }});
     r.addAction(QStringLiteral("CONCUR"), [] { frmConcur::Start(); });
     r.addAction(QStringLiteral("MARKUP"), [] { frmStockMarkup::Start(); });
+    // Closing runs each dialog's own close steps (the break codes are numbered and written).
+    r.addWindowHooks(hideMasterDataDialogs, [] {
+        if (auto *d = frmConcur::instance())
+            d->close();
+        if (auto *d = frmStockMarkup::instance())
+            d->close();
+    });
 }
 
 void hideMasterDataDialogs()

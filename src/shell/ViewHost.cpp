@@ -102,6 +102,7 @@ void ViewHost::hideViews()
     for (auto &v : m_open)
         if (v)
             v->hide();
+    m_registry.hideOtherWindows();
     m_panel->setCurrentIndex(0);
     m_front.clear();
 }
@@ -111,6 +112,7 @@ void ViewHost::unloadAll()
     const auto open = m_open;
     for (const auto &v : open)
         delete v.data();
+    m_registry.unloadOtherWindows();
     m_open.clear();
     m_front.clear();
     m_panel->setCurrentIndex(0);

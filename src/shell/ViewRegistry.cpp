@@ -46,10 +46,32 @@ std::function<void()> ViewRegistry::action(const QString &key) const
     return {};
 }
 
+void ViewRegistry::addWindowHooks(std::function<void()> hide, std::function<void()> unload)
+{
+    if (hide)
+        m_hideHooks << std::move(hide);
+    if (unload)
+        m_unloadHooks << std::move(unload);
+}
+
+void ViewRegistry::hideOtherWindows() const
+{
+    for (const auto &h : m_hideHooks)
+        h();
+}
+
+void ViewRegistry::unloadOtherWindows() const
+{
+    for (const auto &u : m_unloadHooks)
+        u();
+}
+
 void ViewRegistry::clear()
 {
     m_views.clear();
     m_actions.clear();
+    m_hideHooks.clear();
+    m_unloadHooks.clear();
 }
 
 } // namespace dk::shell

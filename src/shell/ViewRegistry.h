@@ -26,6 +26,11 @@ public:
     void addView(const ViewSpec &spec);
     // A list-bar item that opens a dialog or runs an action.
     void addAction(const QString &key, std::function<void()> action);
+    // Windows of a subsystem that are not hosted views (modeless dialogs):
+    // hidden when the views are hidden, closed when every form is unloaded.
+    void addWindowHooks(std::function<void()> hide, std::function<void()> unload);
+    void hideOtherWindows() const;
+    void unloadOtherWindows() const;
 
     const ViewSpec *view(const QString &key) const;      // nullptr when none is registered
     std::function<void()> action(const QString &key) const;
@@ -35,6 +40,8 @@ public:
 private:
     QList<ViewSpec> m_views;
     QList<QPair<QString, std::function<void()>>> m_actions;
+    QList<std::function<void()>> m_hideHooks;
+    QList<std::function<void()>> m_unloadHooks;
 };
 
 } // namespace dk::shell
