@@ -1,14 +1,17 @@
 #include "BreakCodeNumbering.h"
 
-#include "DbAccess.h"
+#include "shell/DbAccess.h"
 #include "DosHooks.h"
-#include "EntryText.h"
+#include "shell/EntryText.h"
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
 #include "shell/Shell.h"
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 bool isBreakCodeText(const QString &code)
 {

@@ -2,9 +2,9 @@
 
 #include "BreakCodeNumbering.h"
 #include "CellEditDelegate.h"
-#include "DbAccess.h"
+#include "shell/DbAccess.h"
 #include "GridStyle.h"
-#include "Notices.h"
+#include "shell/Notices.h"
 
 #include "database/Utils4.h"
 #include "shell/Shell.h"
@@ -20,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 namespace {
 

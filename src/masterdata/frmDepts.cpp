@@ -1,12 +1,15 @@
 #include "frmDepts.h"
 
 #include "DosHooks.h"
-#include "EntryText.h"
+#include "shell/EntryText.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 namespace {
 const QString kId = QStringLiteral("DEPTID");

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "MaintenanceView.h"
+#include "shell/MaintenanceView.h"
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 // The departments view: id, name, cost per hour, percent markup and hours
 // per day of each department (table DEPTS). Deleting a department leaves its

@@ -1,11 +1,14 @@
 #include "frmEmpl.h"
 
 #include "DosHooks.h"
-#include "EntryText.h"
+#include "shell/EntryText.h"
 
 #include <QGridLayout>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 namespace {
 const QString kId = QStringLiteral("EMPLID");

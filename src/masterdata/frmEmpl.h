@@ -1,8 +1,11 @@
 #pragma once
 
-#include "MaintenanceView.h"
+#include "shell/MaintenanceView.h"
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 // The employees view: id, name, address, telephone, social security number
 // and the hours worked per day (table EMPLOYEES).

@@ -1,9 +1,9 @@
 #include "frmOps.h"
 
-#include "DbAccess.h"
-#include "EntryText.h"
-#include "NavigationBar.h"
-#include "Notices.h"
+#include "shell/DbAccess.h"
+#include "shell/EntryText.h"
+#include "shell/NavigationBar.h"
+#include "shell/Notices.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -14,6 +14,9 @@
 #include <QLineEdit>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 namespace {
 const QString kDept = QStringLiteral("DEPTID");

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "DosHooks.h"
-#include "MaintenanceView.h"
+#include "shell/MaintenanceView.h"
 
 class QLabel;
 class QLineEdit;
 
+namespace dk::shell { class NavigationBar; }
+
 namespace dk::masterdata {
 
-class NavigationBar;
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 // The operations view: the operations of one department at a time, with
 // their chargeable percent (table OPN) and their standard in units per hour

@@ -1,6 +1,6 @@
 #include "frmProd.h"
 
-#include "DbAccess.h"
+#include "shell/DbAccess.h"
 #include "DosHooks.h"
 
 #include "database/SuiteTables.h"
@@ -8,6 +8,9 @@
 #include <QGridLayout>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 frmProd::frmProd(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), 21, parent)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "MaintenanceView.h"
+#include "shell/MaintenanceView.h"
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 // The products view: the shop's two-character product codes and their
 // descriptions (table PROD).

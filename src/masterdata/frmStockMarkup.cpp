@@ -1,10 +1,10 @@
 #include "frmStockMarkup.h"
 
 #include "CellEditDelegate.h"
-#include "DbAccess.h"
+#include "shell/DbAccess.h"
 #include "GridStyle.h"
-#include "EntryText.h"
-#include "Notices.h"
+#include "shell/EntryText.h"
+#include "shell/Notices.h"
 
 #include "database/Utils4.h"
 #include "platform/Services.h"
@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 namespace dk::masterdata {
+
+// The record-maintenance pattern is the shell's.
+using namespace dk::shell;
 
 namespace {
 

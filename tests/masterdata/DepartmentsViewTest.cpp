@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmDepts;
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class DepartmentsViewTest : public MasterDataTest {
 protected:

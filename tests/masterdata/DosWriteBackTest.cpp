@@ -13,7 +13,7 @@
 
 namespace dk::test {
 
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class DosWriteBackTest : public MasterDataTest {
 protected:

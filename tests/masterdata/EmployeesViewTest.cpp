@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmEmpl;
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class EmployeesViewTest : public MasterDataTest {
 protected:

@@ -6,7 +6,7 @@
 namespace dk::test {
 
 using masterdata::frmProd;
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class MaintenanceViewTest : public MasterDataTest {
 protected:

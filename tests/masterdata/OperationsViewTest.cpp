@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmOps;
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class OperationsViewTest : public MasterDataTest {
 protected:

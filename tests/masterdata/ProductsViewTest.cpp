@@ -7,7 +7,7 @@
 namespace dk::test {
 
 using masterdata::frmProd;
-using Mode = masterdata::MaintenanceView::Mode;
+using Mode = shell::MaintenanceView::Mode;
 
 class ProductsViewTest : public MasterDataTest {
 protected:

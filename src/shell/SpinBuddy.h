@@ -4,7 +4,7 @@
 
 class QLineEdit;
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 // The small up and down arrows beside a number box: each click adds or takes
 // one step from the number in the box (a box that holds no number starts
@@ -20,4 +20,4 @@ private:
     double m_step;
 };
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -5,7 +5,7 @@
 
 class QToolButton;
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 // The record navigation bar of a maintenance view: first, previous, add,
 // cancel, save, delete, find, next and last, each with the name of its key in
@@ -32,4 +32,4 @@ private:
     QHash<int, QToolButton *> m_buttons;
 };
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 // The rows a maintenance view shows, in key order, and which one is current.
 // The statement selects the table's rowid as RID, which serves as the
@@ -41,4 +41,4 @@ private:
     int m_index = -1;
 };
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 namespace {
 
@@ -131,4 +131,4 @@ void NavigationBar::setButtonEnabled(Position p, bool on)
         b->setEnabled(on);
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

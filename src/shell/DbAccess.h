@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 // The database for one operation of a view or dialog: the program's shared
 // connection when start-up opened one, else a connection of its own to the
@@ -21,4 +21,4 @@ private:
     db::Database *m_db = nullptr;
 };
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 using db::FieldType;
 
@@ -861,4 +861,4 @@ void MaintenanceView::paintEvent(QPaintEvent *)
     p.drawRect(QRect(m_block->pos() + m_tab->pos() + QPoint(m_tabShadow, m_tabShadow), m_tab->size()));
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

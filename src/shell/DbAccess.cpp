@@ -2,7 +2,7 @@
 
 #include "database/ProgramState.h"
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 DbAccess::DbAccess()
 {
@@ -15,4 +15,4 @@ DbAccess::DbAccess()
     m_db = m_own.get();
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

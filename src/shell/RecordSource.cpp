@@ -1,6 +1,6 @@
 #include "RecordSource.h"
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 void RecordSource::setSource(const QString &sql, const QVariantList &params)
 {
@@ -59,4 +59,4 @@ bool RecordSource::moveToRid(qint64 rid)
     return true;
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 std::optional<double> entryNumber(const QString &text)
 {
@@ -41,4 +41,4 @@ QString plainCaption(const QString &caption)
     return c.trimmed();
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -19,7 +19,7 @@ class QToolButton;
 
 namespace dk::db { class Database; }
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 class NavigationBar;
 class SpinBuddy;
@@ -198,4 +198,4 @@ private:
     int m_tabShadow = 2;
 };
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 bool isFailureText(const QString &text)
 {
@@ -27,4 +27,4 @@ bool confirmDelete(QWidget *parent)
                               parent) == Prompter::Answer::Yes;
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 SpinBuddy::SpinBuddy(QLineEdit *buddy, double step, QWidget *parent) : QWidget(parent), m_buddy(buddy), m_step(step)
 {
@@ -37,4 +37,4 @@ void SpinBuddy::stepBy(int steps)
         m_buddy->setText(next);
 }
 
-} // namespace dk::masterdata
+} // namespace dk::shell

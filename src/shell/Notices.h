@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace dk::masterdata {
+namespace dk::shell {
 
 // A warning box titled "Halvorsten Tamberlund - Dravick". Failures
 // ("Error n: ...") end with the request to call technical support; plain
@@ -17,4 +17,4 @@ bool isFailureText(const QString &text);
 // titled "Delete Rows"; true on Yes.
 bool confirmDelete(QWidget *parent = nullptr);
 
-} // namespace dk::masterdata
+} // namespace dk::shell
