@@ -10,28 +10,6 @@
 
 namespace dk::test {
 
-QStringList pdfPages(const QString &pdfPath)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext could not read " << pdfPath.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-QString lineWith(const QString &text, const QString &needle)
-{
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (line.contains(needle))
-            return line.simplified();
-    return {};
-}
 
 void ReportTest::SetUp()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfText.h"
 #include "TestServices.h"
 #include "platform/db/Database.h"
 
@@ -15,13 +16,6 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace dk::test {
-
-// The text a reader sees in a PDF, read back with pdftotext -layout; one
-// entry per page.
-QStringList pdfPages(const QString &pdfPath);
-
-// The line of `text` that holds `needle`, without its run of blanks.
-QString lineWith(const QString &text, const QString &needle);
 
 // A data folder ("data/") with the shipped report templates, the test
 // templates and a main database "hvdata.mdb" holding JOBLOG.

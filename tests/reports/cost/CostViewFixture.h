@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfText.h"
 #include "TestServices.h"
 #include "platform/db/Database.h"
 #include "shell/Shell.h"
@@ -58,11 +59,5 @@ protected:
 
     RecordingShell m_shell;
 };
-
-// The text a reader sees in a PDF, read back with pdftotext -layout; one
-// entry per page.
-QStringList pdfPages(const QString &pdfPath);
-// The first line of `text` that holds `needle`, its runs of blanks made one.
-QString lineWith(const QString &text, const QString &needle);
 
 } // namespace dk::test
