@@ -4,8 +4,9 @@
 
 namespace dk::shell {
 
-// The two access codes: the master code guards the data-file group and the
-// repair; the secondary code guards the order-entry group and the full import.
+// The two access codes: the master code guards the list-bar groups of the
+// data files and of order entry; the secondary code guards the repair of the
+// data file and the full import.
 enum class AccessLevel { Master, Secondary };
 
 // Asks the user for the access code of that level; true when it was given
