@@ -56,9 +56,8 @@ QString dosCodeFile()
 {
     const QString folder = state().gDOSDir.isEmpty() ? QDir::currentPath() : state().gDOSDir;
     const QDir dir(folder);
-    const QStringList hits = dir.entryList({kDosFile}, QDir::Files | QDir::CaseSensitive);
-    if (!hits.isEmpty())
-        return dir.filePath(hits.first());
+    if (QFileInfo(dir.filePath(kDosFile)).isFile())
+        return dir.filePath(kDosFile);
     for (const QString &name : dir.entryList(QDir::Files))
         if (name.compare(kDosFile, Qt::CaseInsensitive) == 0)
             return dir.filePath(name);

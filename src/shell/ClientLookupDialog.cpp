@@ -1,6 +1,6 @@
 #include "ClientLookupDialog.h"
 
-#include "LookupTypeAhead.h"
+#include "LookupControls.h"
 
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,11 +47,7 @@ frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
     grdJobs = new QTableView(this);
     grdJobs->setObjectName(QStringLiteral("grdJobs"));
     grdJobs->setModel(m_jobs);
-    grdJobs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdJobs->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdJobs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdJobs->horizontalHeader()->setStretchLastSection(true);
-    grdJobs->verticalHeader()->hide();
+    prepareLookupGrid(grdJobs);
     QPalette pal = grdJobs->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Highlight, QColor(255, 255, 200));

@@ -1,6 +1,6 @@
 #include "LookupDialog.h"
 
-#include "LookupTypeAhead.h"
+#include "LookupControls.h"
 #include "Shell.h"
 
 #include "database/ProgramState.h"
@@ -12,13 +12,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -116,11 +116,7 @@ frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
     grdView = new QTableView(this);
     grdView->setObjectName(QStringLiteral("grdView"));
     grdView->setModel(m_model);
-    grdView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdView->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdView->horizontalHeader()->setStretchLastSection(true);
-    grdView->verticalHeader()->hide();
+    prepareLookupGrid(grdView);
     connect(grdView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
     connect(grdView, &QTableView::doubleClicked, this, [this] { finish(0); });
 
@@ -220,7 +216,7 @@ void frmLookup::loadSource(const LookupRequest &r)
         db = own.get();
     }
     const db::Rows rows = db->query(sql);
-    m_syncing = true;
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
     m_model->removeRows(0, m_model->rowCount());
     m_model->setRowCount(int(rows.size()));
     const QString cols[2] = {r.vsCol1, r.vsCol2};
@@ -234,7 +230,6 @@ void frmLookup::loadSource(const LookupRequest &r)
     }
     if (m_model->rowCount() > 0)
         grdView->setCurrentIndex(m_model->index(0, 0));
-    m_syncing = false;
 }
 
 void frmLookup::addItem(const QString &key, const QString &description)
@@ -245,10 +240,11 @@ void frmLookup::addItem(const QString &key, const QString &description)
 
 void frmLookup::FillCombos()
 {
-    m_syncing = true;
-    cboSearch[0]->clear();
-    cboSearch[1]->clear();
-    m_syncing = false;
+    {
+        const QScopedValueRollback<bool> quiet(m_syncing, true);
+        cboSearch[0]->clear();
+        cboSearch[1]->clear();
+    }
     const int count = m_model->rowCount();
     if (count > 0 && shell()) {
         shell()->setProgressMin(count == 1 ? 0 : 1);
@@ -260,9 +256,8 @@ void frmLookup::FillCombos()
         const QStandardItem *key = m_model->item(n - 1, 0);
         const QStandardItem *desc = m_model->item(n - 1, 1);
         if (!key->data(NullRole).toBool()) {
-            m_syncing = true;
+            const QScopedValueRollback<bool> quiet(m_syncing, true);
             addItem(key->text(), desc->data(NullRole).toBool() ? QStringLiteral("Description N/A for Job ") + key->text() : desc->text());
-            m_syncing = false;
         }
         QCoreApplication::processEvents();
     }
@@ -284,40 +279,39 @@ void frmLookup::SyncFind()
 {
     if (m_syncing)
         return;
-    m_syncing = true;
-    const int a = activeList();
-    QComboBox *active = cboSearch[a];
-    QComboBox *other = cboSearch[1 - a];
-    const QString text = active->currentText();
-    const int index = active->findText(text, Qt::MatchFixedString);
-    if (other->currentIndex() != index || index < 0)
-        other->setCurrentIndex(index);
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, a)->text().compare(text, Qt::CaseInsensitive) == 0) {
-            grdView->setCurrentIndex(m_model->index(r, 0));
-            m_syncing = false;
-            rowChanged();
-            return;
+    bool found = false;
+    {
+        const QScopedValueRollback<bool> quiet(m_syncing, true);
+        const int a = activeList();
+        QComboBox *active = cboSearch[a];
+        QComboBox *other = cboSearch[1 - a];
+        const QString text = active->currentText();
+        const int index = active->findText(text, Qt::MatchFixedString);
+        if (other->currentIndex() != index || index < 0)
+            other->setCurrentIndex(index);
+        for (int r = 0; r < m_model->rowCount() && !found; ++r) {
+            if (m_model->item(r, a)->text().compare(text, Qt::CaseInsensitive) == 0) {
+                grdView->setCurrentIndex(m_model->index(r, 0));
+                found = true;
+            }
         }
     }
-    m_syncing = false;
+    if (found)
+        rowChanged();
 }
 
 void frmLookup::rowChanged()
 {
-    if (m_syncing)
-        return;
     const QModelIndex current = grdView->currentIndex();
-    if (!current.isValid())
+    if (m_syncing || !current.isValid())
         return;
-    m_syncing = true;
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
     const int a = activeList();
     for (int c : {a, 1 - a}) {
         const QString value = m_model->item(current.row(), c)->text();
         if (cboSearch[c]->currentText() != value)
             cboSearch[c]->setEditText(value);
     }
-    m_syncing = false;
 }
 
 void frmLookup::optionChosen(int index)
@@ -366,13 +360,12 @@ void frmLookup::showEvent(QShowEvent *e)
 
 void frmLookup::unload()
 {
-    m_syncing = true;
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
     cboSearch[0]->clear();
     cboSearch[1]->clear();
     m_model->removeRows(0, m_model->rowCount());
     chkOption->setChecked(false);
     m_button = 0;
-    m_syncing = false;
     m_unloaded = true;
 }
 

@@ -5,7 +5,6 @@
 #include "AccessGuard.h"
 #include "EmailSettingsDialog.h"
 #include "EmailView.h"
-#include "LookupDialog.h"
 #include "Shell.h"
 #include "ViewRegistry.h"
 
@@ -55,7 +54,7 @@ ActionHooks &actionHooks()
     return hooks;
 }
 
-void PrintPickSlip()
+LookupRequest pickSlipLookup()
 {
     LookupRequest r;
     r.vsDataFile = state().gDBPath;
@@ -67,6 +66,12 @@ void PrintPickSlip()
     r.vsHdr1 = QStringLiteral("Job No");
     r.vsHdr2 = QStringLiteral("Description");
     r.vsTitle = QStringLiteral("Print Pick Slip");
+    return r;
+}
+
+void PrintPickSlip()
+{
+    LookupRequest r = pickSlipLookup();
     QString job;
     try {
         job = frmLookup::LookUp(r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LookupDialog.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,6 +21,8 @@ struct ActionHooks {
 };
 ActionHooks &actionHooks();
 
+// The job lookup of the pick slip: JOBLOG by job number or description.
+LookupRequest pickSlipLookup();
 // List-bar PICKSLIP: asks for the job in the shared lookup dialog, then prints
 // its pick slip.
 void PrintPickSlip();

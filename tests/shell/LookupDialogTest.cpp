@@ -4,7 +4,8 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "shell/LookupDialog.h"
-#include "shell/LookupTypeAhead.h"
+#include "shell/LookupControls.h"
+#include "shell/ShellActions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,17 +22,11 @@ namespace {
 
 using test::whenShown;
 
+// The job register's job search: the pick slip's lookup with its own title
+// and the job-number format.
 LookupRequest jobSearch()
 {
-    LookupRequest r;
-    r.vsDataFile = state().gDBPath;
-    r.vsRecordSource = QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB");
-    r.vsOption1 = QStringLiteral("By Job No");
-    r.vsOption2 = QStringLiteral("By Job Desc");
-    r.vsCol1 = QStringLiteral("JOB");
-    r.vsCol2 = QStringLiteral("DESC");
-    r.vsHdr1 = QStringLiteral("Job No");
-    r.vsHdr2 = QStringLiteral("Description");
+    LookupRequest r = pickSlipLookup();
     r.vsTitle = QStringLiteral("Search for Job Number");
     r.vsFormat1 = QStringLiteral("00000000");
     return r;

@@ -13,6 +13,32 @@
 
 namespace dk::test {
 
+namespace {
+
+QObject *g_scope = nullptr;
+
+class EndOfTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        delete g_scope;
+        g_scope = nullptr;
+    }
+};
+
+const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTest);
+    return true;
+}();
+
+} // namespace
+
+QObject *testScope()
+{
+    if (!g_scope)
+        g_scope = new QObject;
+    return g_scope;
+}
+
 QStringList FakeShell::entries(const QString &prefix) const
 {
     QStringList out;
@@ -50,7 +76,7 @@ void ShellTest::TearDown()
 
 void failIfShown()
 {
-    QTimer::singleShot(500, [] {
+    QTimer::singleShot(500, testScope(), [] {
         if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "a dialog was shown";
             w->reject();

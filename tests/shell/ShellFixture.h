@@ -51,13 +51,17 @@ protected:
     FakeShell m_shell;
 };
 
+// Lives until the current test ends; the timers of the helpers below are
+// tied to it, so that none of them reaches into the next test.
+QObject *testScope();
+
 // Runs `drive` on the modal dialog of type T as soon as it is up. A dialog
 // still open a few seconds after `drive` has run is closed and the test
 // fails, so that no test can hang on it.
 template <class T>
 void whenShown(std::function<void(T *)> drive, int attempts = 300)
 {
-    QTimer::singleShot(10, [drive, attempts] {
+    QTimer::singleShot(10, testScope(), [drive, attempts] {
         auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!dlg) {
             if (attempts > 0)
@@ -68,7 +72,7 @@ void whenShown(std::function<void(T *)> drive, int attempts = 300)
         }
         QPointer<T> guard(dlg);
         drive(dlg);
-        QTimer::singleShot(3000, [guard] {
+        QTimer::singleShot(3000, testScope(), [guard] {
             if (guard && guard->isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";
                 guard->done(0);

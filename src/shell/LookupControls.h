@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QTableView;
 
 namespace dk::shell {
 
@@ -36,5 +37,7 @@ private:
 // The editable, unsorted combo box the lookups use: items keep the order they
 // are added, Enter adds nothing, and no completer of its own.
 void prepareLookupCombo(QComboBox *combo);
+// The read-only grid of the lookups: whole rows, one at a time.
+void prepareLookupGrid(QTableView *grid);
 
 } // namespace dk::shell

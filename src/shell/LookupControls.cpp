@@ -1,8 +1,10 @@
-#include "LookupTypeAhead.h"
+#include "LookupControls.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace dk::shell {
 
@@ -61,6 +63,15 @@ void prepareLookupCombo(QComboBox *combo)
     combo->setDuplicatesEnabled(true);
     if (combo->lineEdit())
         combo->lineEdit()->setCompleter(nullptr);
+}
+
+void prepareLookupGrid(QTableView *grid)
+{
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
 }
 
 } // namespace dk::shell
