@@ -238,7 +238,6 @@ void frmEmail::SendMail()
     msg.recipients = txtMailTo->text();
     msg.subject = txtSubject->text();
     msg.sender = mSenderName + QStringLiteral(" <") + mSenderAddress + '>';
-    msg.senderAddress = mSenderAddress;
     msg.extraHeaders << QStringLiteral("X-Mailer: Dizur");
     msg.secondSender = '"' + mSenderName + QStringLiteral("\"<") + mSenderAddress + '>';
     const QDateTime now = clock().now();

@@ -31,7 +31,6 @@ public:
     QString subject;
     QString sender;            // "name <address>"
     QString secondSender;      // "\"name\"<address>"
-    QString senderAddress;     // the envelope sender
     QString messageId;
     QStringList extraHeaders;  // whole header lines, "X-Mailer: Dizur"
     QString bodyText;          // the message's own body text
