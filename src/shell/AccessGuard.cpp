@@ -30,7 +30,7 @@ void installAccessCodeReader(AccessCodeReader r)
     reader() = std::move(r);
 }
 
-void readAccessCodes()
+void runAccessCodeReader()
 {
     if (reader())
         reader()();

@@ -4,8 +4,9 @@
 
 namespace dk::shell {
 
-// The two access codes: the master code guards the data-file group and the
-// repair; the secondary code guards the order-entry group and the full import.
+// The two access codes: the master code guards the list-bar groups of the
+// data files and of order entry; the secondary code guards the repair of the
+// data file and the full import.
 enum class AccessLevel { Master, Secondary };
 
 // Asks the user for the access code of that level; true when it was given
@@ -15,11 +16,11 @@ using AccessAsker = std::function<bool(AccessLevel)>;
 void installAccessAsker(AccessAsker asker);
 bool askAccess(AccessLevel level);
 
-// Reads both access codes afresh from the database; start-up calls it after
-// the break codes and before the database check. The access-code module
-// installs the reader; without one nothing is read.
+// Start-up has both access codes read afresh from the database after the
+// break codes and before the database check. The access-code module installs
+// the reader; without one nothing is read.
 using AccessCodeReader = std::function<void()>;
 void installAccessCodeReader(AccessCodeReader reader);
-void readAccessCodes();
+void runAccessCodeReader();
 
 } // namespace dk::shell

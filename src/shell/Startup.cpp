@@ -156,7 +156,7 @@ void Init()
         LoadMatlMarkup();
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
         LoadBreakCodes(s.gDBPath);
-        readAccessCodes();
+        runAccessCodeReader();
         if (CheckDatabase(s.gDBPath, true)) {
             s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
         } else {

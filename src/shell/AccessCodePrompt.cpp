@@ -1,0 +1,97 @@
+#include "AccessCodePrompt.h"
+
+#include "AccessCodeHash.h"
+
+#include "database/Utils4.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace dk::shell {
+
+bool frmPassword::Start(const QString &expectedHash, QWidget *parent)
+{
+    frmPassword dlg(expectedHash, parent);
+    dlg.exec();
+    return dlg.answer();
+}
+
+frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog(parent), m_expected(expectedHash)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("A C C E S S   C O D E"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto *label = new QLabel(QStringLiteral("Access code required for this feature:"), this);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setToolTip(QStringLiteral("Access Code"));
+    txtPassword->installEventFilter(this);
+    label->setBuddy(txtPassword);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnOK->setDefault(true);
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &frmPassword::ok);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *entry = new QVBoxLayout;
+    entry->addWidget(label);
+    entry->addWidget(txtPassword);
+    auto *top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(entry, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
+}
+
+void frmPassword::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CenterWindow(this);
+    txtPassword->setFocus();
+}
+
+bool frmPassword::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == txtPassword && e->type() == QEvent::FocusIn)
+        txtPassword->selectAll();
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmPassword::ok()
+{
+    if (accessCodeMatches(m_expected, txtPassword->text())) {
+        m_answer = true;
+        accept();
+        return;
+    }
+    QApplication::beep();
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+}
+
+} // namespace dk::shell

@@ -1,0 +1,157 @@
+#include "AccessCodeRevision.h"
+
+#include "AccessCodeHash.h"
+#include "AccessCodes.h"
+
+#include "database/Messages.h"
+#include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dk::shell {
+
+namespace {
+
+QString &currentCode(int row)
+{
+    return row == 0 ? accessCodes().gMasterCode : accessCodes().gSecondaryCode;
+}
+
+QString normalised(const QLineEdit *box)
+{
+    return box->text().trimmed().toUpper();
+}
+
+void warn(const QString &text)
+{
+    prompter().message(text, programTitle(), Prompter::Icon::Warning);
+}
+
+} // namespace
+
+frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPasswords"));
+    setWindowTitle(QStringLiteral("Access Code Revision"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    const QString captions[2] = {QStringLiteral("Master Code"), QStringLiteral("Secondary Code")};
+    const QString labels[2][3] = {
+        {QStringLiteral("O&riginal Code:"), QStringLiteral("&New Code:"), QStringLiteral("R&etype New Code:")},
+        {QStringLiteral("Ori&ginal Code:"), QStringLiteral("Ne&w Code:"), QStringLiteral("Rety&pe New Code:")},
+    };
+    auto *rows = new QHBoxLayout;
+    for (int r = 0; r < 2; ++r) {
+        auto *frame = new QGroupBox(captions[r], this);
+        auto *form = new QFormLayout(frame);
+        std::array<QLineEdit **, 3> boxes = {&txtOrig[r], &txtNew[r], &txtRetype[r]};
+        const char *names[3] = {"txtOrig", "txtNew", "txtRetype"};
+        for (int b = 0; b < 3; ++b) {
+            auto *edit = new QLineEdit(frame);
+            edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(names[b])).arg(r));
+            edit->setEchoMode(QLineEdit::Password);
+            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::textChanged, this, &frmPasswords::updateOk);
+            auto *label = new QLabel(labels[r][b], frame);
+            label->setBuddy(edit);
+            form->addRow(label, edit);
+            *boxes[b] = edit;
+        }
+        rows->addWidget(frame);
+    }
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnOK->setDefault(true);
+    btnOK->setEnabled(false);
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &frmPasswords::ok);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addLayout(buttons);
+}
+
+void frmPasswords::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CenterWindow(this);
+}
+
+bool frmPasswords::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn)
+        SelectAll(qobject_cast<QWidget *>(watched));
+    return QDialog::eventFilter(watched, e);
+}
+
+bool frmPasswords::rowComplete(int row) const
+{
+    return !txtOrig[row]->text().isEmpty() && !txtNew[row]->text().isEmpty() && !txtRetype[row]->text().isEmpty();
+}
+
+void frmPasswords::updateOk()
+{
+    btnOK->setEnabled(rowComplete(0) || rowComplete(1));
+}
+
+void frmPasswords::ok()
+{
+    QList<QPair<int, QString>> changes;
+    QList<int> changedRows;
+    for (int r = 0; r < 2; ++r) {
+        if (!rowComplete(r))
+            continue;
+        if (!accessCodeMatches(currentCode(r), txtOrig[r]->text())) {
+            warn(QStringLiteral("Incorrect Password"));
+            txtOrig[r]->clear();
+            txtNew[r]->clear();
+            txtRetype[r]->clear();
+            txtOrig[r]->setFocus();
+            return;
+        }
+        if (normalised(txtRetype[r]) != normalised(txtNew[r])) {
+            warn(QStringLiteral("New Password Don't Match"));
+            txtRetype[r]->setFocus();
+            txtRetype[r]->selectAll();
+            return;
+        }
+        if (normalised(txtNew[r]).isEmpty()) {
+            warn(QStringLiteral("New Password Can't Be Blank"));
+            txtNew[r]->setFocus();
+            txtNew[r]->selectAll();
+            return;
+        }
+        changes << qMakePair(r + 1, normalised(txtNew[r]));
+        changedRows << r;
+    }
+    QStringList hashes;
+    if (!SavePasswords(changes, &hashes))
+        return;
+    for (int i = 0; i < changedRows.size(); ++i)
+        currentCode(changedRows[i]) = hashes[i];
+    prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), Prompter::Icon::Information);
+    accept();
+}
+
+void frmPasswords::Show(QWidget *parent)
+{
+    frmPasswords dlg(parent);
+    dlg.exec();
+}
+
+} // namespace dk::shell

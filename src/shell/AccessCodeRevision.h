@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+
+namespace dk::shell {
+
+// "Access Code Revision": the old code, the new code and the new code again,
+// for the master code (row 0) and the secondary code (row 1). A row is
+// changed only when all three of its boxes are filled; both rows are checked
+// before anything is saved, and both are saved together.
+class frmPasswords : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPasswords(QWidget *parent = nullptr);
+    // Shows the dialog modally over parent, changing the codes it holds now
+    // (accessCodes()).
+    static void Show(QWidget *parent);
+
+    std::array<QLineEdit *, 2> txtOrig{};
+    std::array<QLineEdit *, 2> txtNew{};
+    std::array<QLineEdit *, 2> txtRetype{};
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool rowComplete(int row) const;
+    void updateOk();
+    void ok();
+};
+
+} // namespace dk::shell

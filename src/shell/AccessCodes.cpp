@@ -1,0 +1,272 @@
+#include "AccessCodes.h"
+
+#include "AccessCodeHash.h"
+#include "AccessCodePrompt.h"
+#include "AccessGuard.h"
+#include "Shell.h"
+
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/Prompter.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dk::shell {
+
+using namespace db;
+
+namespace {
+
+const QString kTable = QStringLiteral("PWD");
+const QString kDosFile = QStringLiteral("dsadmin.ter");
+// A hash needs about 90 characters; the column is made wide enough for it.
+constexpr int kCodeWidth = 128;
+
+// An error of the access-code routines, shown with its number and description.
+struct CodeError {
+    int number;
+    QString description;
+};
+
+void ensureTable(Database &db)
+{
+    if (!db.hasTable(kTable)) {
+        db.createTable(pwdLayout());
+        return;
+    }
+    const TableDef def = db.tableDef(kTable);
+    const FieldDef *f = def.field(QStringLiteral("PASSWORD"));
+    if (f && f->type == FieldType::Text && f->size < kCodeWidth) {
+        FieldDef wider = *f;
+        wider.size = kCodeWidth;
+        db.alterField(kTable, f->name, wider);
+    }
+}
+
+// The DOS access-code file in the DOS folder (the current folder when none is
+// known), found without regard to case; empty when there is none.
+QString dosCodeFile()
+{
+    const QString folder = state().gDOSDir.isEmpty() ? QDir::currentPath() : state().gDOSDir;
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(kDosFile)).isFile())
+        return dir.filePath(kDosFile);
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (name.compare(kDosFile, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return {};
+}
+
+QStringList readDosCodes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw CodeError{75, QStringLiteral("Path/File access error")};
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw CodeError{57, QStringLiteral("Device I/O error")};
+    QStringList items = readDelimitedItems(data);
+    for (QString &item : items)
+        item = TrimNull(item);
+    if (items.size() > 32767)
+        throw CodeError{6, QStringLiteral("Overflow")};
+    return items;
+}
+
+// Adds the row of code id; returns the stored hash.
+QString addRow(Database &db, int id, const QString &code)
+{
+    const QString hash = hashAccessCode(code);
+    db.exec(QStringLiteral("INSERT INTO PWD (ID, PASSWORD) VALUES (?, ?)"), {id, hash});
+    return hash;
+}
+
+// Seeds an empty PWD; returns the hash of code id.
+QString seed(Database &db, int id)
+{
+    const QString file = dosCodeFile();
+    if (!file.isEmpty() && QFileInfo(file).size() > 0) {
+        const QStringList items = readDosCodes(file);
+        QString result;
+        for (int k = 1; k <= items.size(); ++k) {
+            // An empty item is no usable code: that code starts as the default one.
+            const QString code = items[k - 1].isEmpty() ? defaultAccessCode() : items[k - 1];
+            const QString hash = addRow(db, k, code);
+            if (k == id)
+                result = hash;
+        }
+        return result;
+    }
+    const QString first = addRow(db, 1, defaultAccessCode());
+    const QString second = addRow(db, 2, defaultAccessCode());
+    return id == 1 ? first : id == 2 ? second : QString();
+}
+
+QString readCode(Database &db, int id)
+{
+    const auto row = db.first(QStringLiteral("SELECT PASSWORD FROM PWD WHERE ID = ?"), {id});
+    if (!row)
+        return addRow(db, id, defaultAccessCode());
+    if (row->isNull(QStringLiteral("PASSWORD")))
+        throw CodeError{94, QStringLiteral("Invalid use of Null")};
+    const QString stored = row->text(QStringLiteral("PASSWORD"));
+    if (!isAccessCodeHash(stored))
+        throw CodeError{13, QStringLiteral("Type mismatch: the stored access code cannot be read")};
+    return stored;
+}
+
+void warn(const QString &lead, const CodeError &e)
+{
+    prompter().message(lead + QString::number(e.number) + '-' + e.description, programTitle(), Prompter::Icon::Warning);
+}
+
+QWidget *dialogParent()
+{
+    return shell() ? shell()->mainWindow() : nullptr;
+}
+
+} // namespace
+
+AccessCodeState &accessCodes()
+{
+    static AccessCodeState s;
+    return s;
+}
+
+TableDef pwdLayout()
+{
+    TableDef t;
+    t.name = kTable;
+    t.fields << FieldDef::of(QStringLiteral("ID"), FieldType::Integer)
+             << FieldDef::text(QStringLiteral("PASSWORD"), kCodeWidth);
+    t.indexes << IndexDef{QStringLiteral("ID"), {QStringLiteral("ID")}, true};
+    return t;
+}
+
+QString defaultAccessCode()
+{
+    const QString stored = settings().peek(QStringLiteral("Dravick/DefaultAccessCode")).trimmed();
+    return stored.isEmpty() ? QStringLiteral("47302") : stored;
+}
+
+QString GetPassword(int id)
+{
+    try {
+        try {
+            auto db = Database::open(state().gDBPath);
+            Transaction t(*db);
+            ensureTable(*db);
+            const bool empty = db->scalar(QStringLiteral("SELECT COUNT(*) FROM PWD")).toInt() == 0;
+            const QString result = empty ? seed(*db, id) : readCode(*db, id);
+            t.commit();
+            return result;
+        } catch (const DbError &e) {
+            throw CodeError{e.number(), e.description()};
+        }
+    } catch (const CodeError &e) {
+        warn(QStringLiteral("Error while reading password file:  "), e);
+    }
+    return {};
+}
+
+bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
+{
+    try {
+        try {
+            auto db = Database::open(state().gDBPath);
+            Transaction t(*db);
+            ensureTable(*db);
+            QStringList hashes;
+            for (const auto &[id, code] : codes) {
+                if (code.trimmed().isEmpty())
+                    throw CodeError{err::ZeroLength, QStringLiteral("An access code cannot be blank.")};
+                const QString hash = hashAccessCode(code);
+                if (db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
+                    db->exec(QStringLiteral("INSERT INTO PWD (ID, PASSWORD) VALUES (?, ?)"), {id, hash});
+                hashes << hash;
+            }
+            t.commit();
+            if (storedHashes)
+                *storedHashes = hashes;
+            return true;
+        } catch (const DbError &e) {
+            throw CodeError{e.number(), e.description()};
+        }
+    } catch (const CodeError &e) {
+        warn(QStringLiteral("Error while saving password:  "), e);
+    }
+    return false;
+}
+
+bool SavePassword(int id, const QString &code)
+{
+    return SavePasswords({{id, code}});
+}
+
+void readAccessCodes()
+{
+    auto &c = accessCodes();
+    c.gMasterCode = GetPassword(1);
+    c.gSecondaryCode = GetPassword(2);
+    c.read = true;
+}
+
+void installAccessCodes()
+{
+    // Start-up reads the codes once it knows the database; a call after that
+    // reads them here when nothing has read them yet.
+    installAccessCodeReader(readAccessCodes);
+    if (!accessCodes().read && !state().gDBPath.isEmpty())
+        readAccessCodes();
+    installAccessAsker([](AccessLevel level) {
+        const auto &c = accessCodes();
+        return frmPassword::Start(level == AccessLevel::Master ? c.gMasterCode : c.gSecondaryCode, dialogParent());
+    });
+}
+
+QStringList readDelimitedItems(const QByteArray &data)
+{
+    const QString s = text::fromCp1252(data);
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto atLineEnd = [&](qsizetype at) { return at < n && (s[at] == '\r' || s[at] == '\n'); };
+    while (i < n) {
+        while (i < n && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        QString item;
+        if (i < n && s[i] == '"') {
+            const qsizetype close = s.indexOf('"', i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            item = s.mid(i + 1, end - i - 1);
+            i = close < 0 ? n : close + 1;
+            while (i < n && s[i] != ',' && !atLineEnd(i))
+                ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < n && s[i] != ',' && !atLineEnd(i))
+                ++i;
+            item = s.mid(start, i - start);
+        }
+        items << item;
+        if (i < n && s[i] == ',') {
+            ++i;
+        } else if (i < n && s[i] == '\r') {
+            ++i;
+            if (i < n && s[i] == '\n')
+                ++i;
+        } else if (i < n && s[i] == '\n') {
+            ++i;
+        }
+    }
+    return items;
+}
+
+} // namespace dk::shell

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/TableDef.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace dk::shell {
+
+// The two access codes of the program. Code 1, the master code, guards the
+// list-bar groups of the data files and of order entry; code 2, the
+// secondary code, guards the repair of the data file and the full import.
+// Both are kept in table PWD of the main database as salted hashes; the
+// program never holds a code in the clear.
+struct AccessCodeState {
+    QString gMasterCode;     // stored hash of code 1; empty when it could not be read
+    QString gSecondaryCode;  // stored hash of code 2; empty when it could not be read
+    bool read = false;       // readAccessCodes() has run
+};
+AccessCodeState &accessCodes();
+
+// Table PWD: ID (Integer, primary index "ID"), PASSWORD (Text, the hash).
+db::TableDef pwdLayout();
+
+// The code both rows start with when there is nothing to take over
+// (setting "Dravick/DefaultAccessCode", "47302" when it is not set).
+QString defaultAccessCode();
+
+// Reads code id from PWD on a connection of its own to state().gDBPath,
+// creating the table when it is missing. A table without rows is seeded
+// once: from the DOS access-code file "dsadmin.ter" in state().gDOSDir when
+// it is there and not empty (item k becomes code k), otherwise with the
+// default code for codes 1 and 2. A missing row is added with the default
+// code. Returns the stored hash; after any error it shows "Error while
+// reading password file:  " with the number and description, and returns ""
+// (which no typed code matches).
+QString GetPassword(int id);
+
+// Stores each code (trimmed, upper-cased, hashed) as the row of its number,
+// replacing or adding it, all in one transaction. A blank code is refused.
+// True when the change committed (storedHashes then receives the new hashes,
+// in the order given); otherwise "Error while saving password:  " with the
+// number and description has been shown and nothing was stored.
+bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
+bool SavePassword(int id, const QString &code);
+
+// Start-up: accessCodes().gMasterCode = GetPassword(1), then
+// gSecondaryCode = GetPassword(2).
+void readAccessCodes();
+// Installs the asker of the access guard: the master level asks for code 1,
+// the secondary level for code 2, each through the access-code prompt.
+// Reads the codes first when readAccessCodes() has not run.
+void installAccessCodes();
+
+// Items of a file read the way sequential delimited input reads text fields:
+// separated by commas or line ends, leading blanks skipped, an item in double
+// quotes taken without its quotes. Exposed for tests.
+QStringList readDelimitedItems(const QByteArray &data);
+
+} // namespace dk::shell

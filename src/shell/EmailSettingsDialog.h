@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+namespace dk::shell {
+
+// "E-Mail Settings": the mail server, the sender and the login are settings
+// ("Dravick/EMail/..."), not fields of this dialog; it shows its caption only.
+class frmEmailSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEmailSettings(QWidget *parent = nullptr);
+    // Shows the dialog modally over parent.
+    static void Show(QWidget *parent);
+};
+
+} // namespace dk::shell

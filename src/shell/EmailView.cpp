@@ -1,0 +1,349 @@
+#include "EmailView.h"
+
+#include "MarqueeLabel.h"
+#include "ShellActions.h"
+#include "SmtpSender.h"
+#include "ToolPictures.h"
+#include "ToolbarLayout.h"
+#include "ViewRegistry.h"
+
+#include "database/Messages.h"
+#include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "platform/prompter/Prompter.h"
+#include "platform/settings/Settings.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace dk::shell {
+
+namespace {
+
+const QString kRecipientsPlaceholder = QStringLiteral("< click here to enter recipients >");
+const QString kSubjectPlaceholder = QStringLiteral("< click here to enter the subject >");
+
+QString oneLineSupportSentence()
+{
+    return QStringLiteral("Please Call Halvorsten Technical Support at ") + supportPhone() + QStringLiteral(" for further assistance.");
+}
+
+void setTextColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Text, colour);
+    box->setPalette(pal);
+}
+
+} // namespace
+
+frmEmail::frmEmail(QWidget *parent) : HostedView(parent)
+{
+    setObjectName(QStringLiteral("frmEmail"));
+
+    pnlTech = new QWidget(this);
+    lblTech = new MarqueeLabel(pnlTech);
+    auto *techLayout = new QVBoxLayout(pnlTech);
+    techLayout->setContentsMargins(0, 0, 0, 0);
+    techLayout->addWidget(lblTech);
+    pnlTech->setFixedHeight(37);
+    connect(lblTech, &MarqueeLabel::cycleEnded, this, &frmEmail::lblTech_CycleEnded);
+
+    pnlHeader = new QWidget(this);
+    lblHeader = new QLabel(QStringLiteral("To:\n\nSubject:"), pnlHeader);
+    lblHeader->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblHeader->setFrameShape(QFrame::Box);
+    lblHeader->setAutoFillBackground(true);
+    lblHeader->setStyleSheet(QStringLiteral("background-color: grey; color: white; font-weight: bold; padding: 2px;"));
+    shpEdit = new QFrame(pnlHeader);
+    shpEdit->setFrameShape(QFrame::Box);
+    shpEdit->setStyleSheet(QStringLiteral("color: lightgrey;"));
+    shpEdit->hide();
+    txtMailTo = new QLineEdit(pnlHeader);
+    txtSubject = new QLineEdit(pnlHeader);
+    for (QLineEdit *box : {txtMailTo, txtSubject}) {
+        box->setFrame(false);
+        box->installEventFilter(this);
+        box->setText(placeholder(box));
+        setTextColour(box, QColor(128, 128, 128));
+    }
+    txtMailTo->setObjectName(QStringLiteral("txtMailTo"));
+    txtSubject->setObjectName(QStringLiteral("txtSubject"));
+    imgWeb = new QLabel(pnlHeader);
+    imgWeb->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32));
+    imgWeb->setFixedSize(32, 32);
+    auto *header = new QGridLayout(pnlHeader);
+    header->addWidget(lblHeader, 0, 0, 2, 1);
+    header->addWidget(txtMailTo, 0, 1);
+    header->addWidget(txtSubject, 1, 1);
+    header->addWidget(imgWeb, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    header->setColumnStretch(1, 1);
+
+    txtBody = new QPlainTextEdit(this);
+    txtBody->setObjectName(QStringLiteral("txtBody"));
+    txtBody->setFrameShape(QFrame::NoFrame);
+    txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    lvAttachments = new QTreeWidget(this);
+    lvAttachments->setObjectName(QStringLiteral("lvAttachments"));
+    lvAttachments->setColumnCount(1);
+    lvAttachments->setHeaderLabels({QStringLiteral("File Name")});
+    lvAttachments->setRootIsDecorated(false);
+    lvAttachments->header()->setStretchLastSection(false);
+    lvAttachments->installEventFilter(this);
+    SetListViewExStyle(lvAttachments, true, false, false, false);
+    connect(lvAttachments, &QTreeWidget::itemClicked, this, [this] { emit detachEnabled(); });
+
+    splMain = new QSplitter(Qt::Vertical, this);
+    splMain->addWidget(pnlHeader);
+    splMain->addWidget(txtBody);
+    splMain->addWidget(lvAttachments);
+    splMain->setStretchFactor(1, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTech);
+    layout->addWidget(splMain, 1);
+
+    timMarquee = new QTimer(this);
+    timMarquee->setInterval(5000);
+    connect(timMarquee, &QTimer::timeout, this, &frmEmail::timMarquee_Timer);
+
+    Mail = new SmtpSender(this);
+    connect(Mail, &SmtpSender::done, this, &frmEmail::sent);
+    connect(Mail, &SmtpSender::asyncError, this, &frmEmail::failed);
+
+    showMarquee(1);
+    mSenderName = settings().get(QStringLiteral("Dravick/EMail/SenderName"), QStringLiteral("Dravick"));
+    mSenderAddress = settings().get(QStringLiteral("Dravick/EMail/SenderAddress"), QStringLiteral("dravick@localhost"));
+    mMailServer = settings().get(QStringLiteral("Dravick/EMail/Server"), QStringLiteral("localhost"));
+}
+
+frmEmail::~frmEmail()
+{
+    endHourglass();
+}
+
+QString frmEmail::placeholder(const QLineEdit *box) const
+{
+    return box == txtMailTo ? kRecipientsPlaceholder : kSubjectPlaceholder;
+}
+
+bool frmEmail::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == txtMailTo || watched == txtSubject) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (e->type() == QEvent::FocusIn)
+            boxFocusIn(box);
+        else if (e->type() == QEvent::FocusOut)
+            boxFocusOut(box);
+    } else if (watched == lvAttachments) {
+        if (e->type() == QEvent::FocusIn && lvAttachments->topLevelItemCount() > 0)
+            emit detachEnabled();
+        else if (e->type() == QEvent::Resize)
+            lvAttachments->setColumnWidth(0, int(lvAttachments->width() * 0.965));
+    }
+    return HostedView::eventFilter(watched, e);
+}
+
+void frmEmail::boxFocusIn(QLineEdit *box)
+{
+    shpEdit->setGeometry(box->geometry().adjusted(-1, -1, 1, 1));
+    shpEdit->stackUnder(box);
+    shpEdit->show();
+    setTextColour(box, Qt::black);
+    if (box->text().trimmed() == placeholder(box))
+        box->clear();
+    else
+        box->selectAll();
+}
+
+void frmEmail::boxFocusOut(QLineEdit *box)
+{
+    shpEdit->hide();
+    if (box->text().trimmed().isEmpty()) {
+        setTextColour(box, QColor(128, 128, 128));
+        box->setText(placeholder(box));
+    }
+}
+
+void frmEmail::showMarquee(int state)
+{
+    mMarqueeState = state;
+    if (state == 1) {
+        lblTech->setText(oneLineSupportSentence());
+        lblTech->setDelay(60);
+        lblTech->setMode(1);
+    } else {
+        lblTech->setText(supportSentence());
+        lblTech->setDelay(250);
+        timMarquee->start();
+        lblTech->setMode(3);
+    }
+}
+
+void frmEmail::lblTech_CycleEnded()
+{
+    if (mMarqueeState == 1)
+        showMarquee(3);
+}
+
+void frmEmail::timMarquee_Timer()
+{
+    timMarquee->stop();
+    showMarquee(1);
+}
+
+bool frmEmail::AttachFile(const QString &path, const QString &title)
+{
+    MailPart part;
+    try {
+        part = attachmentPart(path, title);
+    } catch (const std::exception &e) {
+        prompter().message(QStringLiteral("Unable to attach %1:\n%2").arg(path, QString::fromStdString(e.what())), programTitle(),
+                           Prompter::Icon::Warning);
+        return false;
+    }
+    if (!m_message.isMultipart()) {
+        const quint64 n = QRandomGenerator::global()->bounded(Q_UINT64_C(100000000000));
+        m_message.entity.contentType = QStringLiteral("multipart");
+        m_message.entity.subtype = QStringLiteral("mixed");
+        m_message.entity.typeParameters = QStringLiteral("boundary=%1_boundary").arg(n);
+        m_message.boundary = QStringLiteral("%1_boundary").arg(n);
+    }
+    m_message.parts << part;
+    auto *line = new QTreeWidgetItem(lvAttachments);
+    line->setText(0, path);
+    return true;
+}
+
+void frmEmail::DetachSelected()
+{
+    QTreeWidgetItem *line = lvAttachments->currentItem();
+    if (!line)
+        return;
+    const int at = lvAttachments->indexOfTopLevelItem(line);
+    if (at >= 0 && at < m_message.parts.size())
+        m_message.parts.removeAt(at);
+    delete line;
+}
+
+void frmEmail::fillMainToolBar(QToolBar *bar)
+{
+    QString error;
+    const QList<BandSpec> bands = readToolbarLayout(ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
+    if (bands.isEmpty()) {
+        prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
+        return;
+    }
+    for (const ToolSpec &t : bands.first().tools) {
+        if (!t.visible)
+            continue;
+        if (t.beginGroup)
+            bar->addSeparator();
+        QAction *a = bar->addAction(toolPicture(t.picture), t.caption);
+        a->setToolTip(t.tip);
+        a->setObjectName(t.name);
+        const QString name = t.name;
+        connect(a, &QAction::triggered, this, [name] { EmailCommand(name); });
+        // Detach waits until an attachment is chosen.
+        if (name == QLatin1String("DETACH")) {
+            a->setEnabled(false);
+            connect(this, &frmEmail::detachEnabled, a, [a] { a->setEnabled(true); });
+        }
+    }
+}
+
+void frmEmail::SendMail()
+{
+    if (Mail->busy())
+        return;
+    // Each SEND sends the message as it stands: the attachments so far and
+    // the boxes as they read now.
+    MailMessage msg = m_message;
+    msg.recipients = txtMailTo->text();
+    msg.subject = txtSubject->text();
+    msg.sender = mSenderName + QStringLiteral(" <") + mSenderAddress + '>';
+    msg.extraHeaders << QStringLiteral("X-Mailer: Dizur");
+    msg.secondSender = '"' + mSenderName + QStringLiteral("\"<") + mSenderAddress + '>';
+    const QDateTime now = clock().now();
+    msg.messageId = QStringLiteral("%1%2%3%4_DizurMail")
+                        .arg(now.date().year())
+                        .arg(now.date().month())
+                        .arg(now.date().day())
+                        .arg(now.time().msecsSinceStartOfDay() / 1000);
+    const QString body = txtBody->toPlainText();
+    if (!msg.parts.isEmpty() && !body.isEmpty()) {
+        MailPart part;
+        part.content = body.toUtf8();
+        part.isText = true;
+        msg.parts.insert(0, part);
+    } else {
+        msg.bodyText = body;
+    }
+    m_lastSent = msg;
+
+    SmtpJob job;
+    job.host = mMailServer;
+    job.port = settings().get(QStringLiteral("Dravick/EMail/Port"), QStringLiteral("25")).toInt();
+    job.from = mSenderAddress;
+    job.recipients = msg.envelopeRecipients();
+    job.message = msg.toMime(now);
+    job.user = settings().peek(QStringLiteral("Dravick/EMail/User"));
+    job.password = settings().peek(QStringLiteral("Dravick/EMail/Password"));
+
+    if (!m_hourglass) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_hourglass = true;
+    }
+    mSendState = 2;
+    Mail->start(job);
+}
+
+void frmEmail::sent()
+{
+    endHourglass();
+    // Connected, sent and closed in one run of the mail client.
+    if (mSendState == 2)
+        mSendState = 1;
+    if (mSendState == 1)
+        mSendState = 3;
+}
+
+void frmEmail::failed(int code, const QString &description)
+{
+    endHourglass();
+    mSendState = 3;
+    prompter().message(withSupport(QStringLiteral("While sending e-mail, an error occured:\n\nError %1: %2").arg(code).arg(description)),
+                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+}
+
+void frmEmail::endHourglass()
+{
+    if (m_hourglass) {
+        QApplication::restoreOverrideCursor();
+        m_hourglass = false;
+    }
+}
+
+void registerEmailView()
+{
+    ViewRegistry::instance().addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new frmEmail; }});
+}
+
+} // namespace dk::shell

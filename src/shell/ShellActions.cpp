@@ -1,0 +1,171 @@
+#include "ShellActions.h"
+
+#include "AccessCodeRevision.h"
+#include "AccessCodes.h"
+#include "AccessGuard.h"
+#include "EmailSettingsDialog.h"
+#include "EmailView.h"
+#include "Shell.h"
+#include "ViewRegistry.h"
+
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "database/Repair.h"
+#include "platform/Services.h"
+#include "platform/launcher/Launcher.h"
+#include "platform/prompter/Prompter.h"
+#include "platform/settings/Settings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace dk::shell {
+
+namespace {
+
+QWidget *mainWindow()
+{
+    return shell() ? shell()->mainWindow() : nullptr;
+}
+
+void setStatus(const QString &text)
+{
+    if (shell())
+        shell()->setStatus(text);
+}
+
+void setRefreshTimer(bool on)
+{
+    if (actionHooks().setRefreshTimerEnabled)
+        actionHooks().setRefreshTimerEnabled(on);
+    else if (shell())
+        shell()->setRefreshTimerEnabled(on);
+}
+
+frmEmail *emailView()
+{
+    return shell() ? qobject_cast<frmEmail *>(shell()->openView(QStringLiteral("TECH"))) : nullptr;
+}
+
+} // namespace
+
+ActionHooks &actionHooks()
+{
+    static ActionHooks hooks;
+    return hooks;
+}
+
+LookupRequest pickSlipLookup()
+{
+    LookupRequest r;
+    r.vsDataFile = state().gDBPath;
+    r.vsRecordSource = QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB");
+    r.vsOption1 = QStringLiteral("By Job No");
+    r.vsOption2 = QStringLiteral("By Job Desc");
+    r.vsCol1 = QStringLiteral("JOB");
+    r.vsCol2 = QStringLiteral("DESC");
+    r.vsHdr1 = QStringLiteral("Job No");
+    r.vsHdr2 = QStringLiteral("Description");
+    r.vsTitle = QStringLiteral("Print Pick Slip");
+    return r;
+}
+
+void PrintPickSlip()
+{
+    LookupRequest r = pickSlipLookup();
+    QString job;
+    try {
+        job = frmLookup::LookUp(r);
+    } catch (const db::DbError &e) {
+        prompter().message(e.text(), programTitle(), Prompter::Icon::Warning);
+        return;
+    }
+    if (job.isEmpty())
+        return;
+    if (actionHooks().printPickSlip) {
+        actionHooks().printPickSlip(state().gDBPath, job);
+        return;
+    }
+    prompter().message(QStringLiteral("The pick slip report is not available."), programTitle(), Prompter::Icon::Information);
+}
+
+void StartRepair(bool ask)
+{
+    if (ask && !askAccess(AccessLevel::Secondary))
+        return;
+    setRefreshTimer(false);
+    setStatus(QStringLiteral("Repairing data files..."));
+    if (ask) {
+        QApplication::beep();
+        const QString question = QStringLiteral(
+            "The system will attempt to repair the specified data file.\n\n"
+            "Please make sure that all users are not logged in or using the system.\n"
+            "Any forms you have open will also be closed.\n"
+            "Any users using the system will prevent the repair of this file.\n\n"
+            "Proceed with repair?");
+        if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
+            if (actionHooks().showHomeState)
+                actionHooks().showHomeState();
+            else if (shell())
+                shell()->showHomeState();
+            if (shell()) {
+                shell()->hideViews();
+                if (QWidget *w = shell()->mainWindow())
+                    w->repaint();
+                shell()->unloadAllForms();
+            }
+            RepairDataFile(state().gDBPath, true);
+        }
+    } else {
+        RepairDataFile(state().gDBPath, false);
+    }
+    setStatus(QString());
+    setRefreshTimer(true);
+}
+
+void ShowPasswords()
+{
+    readAccessCodes();
+    frmPasswords::Show(mainWindow());
+}
+
+void OpenWebSite()
+{
+    const QString url = settings().get(QStringLiteral("Dravick/WebSite"), QStringLiteral("https://www.halvorsten.com/"));
+    if (!launcher().open(url))
+        prompter().message(QStringLiteral("Unable to launch Web Browser"), programTitle(), Prompter::Icon::Warning);
+}
+
+void EmailCommand(const QString &tool)
+{
+    const QString name = tool.toUpper();
+    if (name == QLatin1String("SEND")) {
+        if (frmEmail *view = emailView())
+            view->SendMail();
+    } else if (name == QLatin1String("ATTACH")) {
+        frmEmail *view = emailView();
+        if (!view)
+            return;
+        const QString path = prompter().openFileName(QStringLiteral("Attach a File"), QString(),
+                                                     QStringLiteral("All Files (*);;Text Files (*.txt);;Zipped files (*.zip)"), view);
+        if (!path.isEmpty())
+            view->AttachFile(path, QFileInfo(path).fileName());
+    } else if (name == QLatin1String("DETACH")) {
+        if (frmEmail *view = emailView())
+            view->DetachSelected();
+    } else if (name == QLatin1String("SETTINGS")) {
+        frmEmailSettings::Show(mainWindow());
+    }
+}
+
+void registerShellActions()
+{
+    auto &r = ViewRegistry::instance();
+    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); });
+    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); });
+    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); });
+    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); });
+}
+
+} // namespace dk::shell

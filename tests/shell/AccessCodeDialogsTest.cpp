@@ -1,0 +1,250 @@
+// The access-code prompt, the access guard and the revision dialog, driven by keys.
+#include "DialogFixture.h"
+
+#include "platform/db/Database.h"
+#include "shell/AccessCodeHash.h"
+#include "shell/AccessCodePrompt.h"
+#include "shell/AccessCodeRevision.h"
+#include "shell/AccessCodes.h"
+#include "shell/AccessGuard.h"
+#include "shell/ShellActions.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace dk;
+using namespace dk::shell;
+
+namespace {
+
+using test::whenShown;
+
+class AccessCodeDialogsTest : public test::ShellTest {
+protected:
+    QString storedHash(int id)
+    {
+        auto db = db::Database::open(dbPath());
+        return db->scalar(QStringLiteral("SELECT PASSWORD FROM PWD WHERE ID = ?"), {id}).toString();
+    }
+
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+};
+
+TEST_F(AccessCodeDialogsTest, PromptAcceptsTheCodeInAnyCaseWithBlanksAround)
+{
+    const QString hash = hashAccessCode(QStringLiteral("Gate7"));
+    whenShown<frmPassword>([](frmPassword *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("A C C E S S   C O D E"));
+        EXPECT_EQ(d->txtPassword->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d->txtPassword->toolTip(), QStringLiteral("Access Code"));
+        EXPECT_TRUE(d->txtPassword->text().isEmpty());
+        QTest::keyClicks(d->txtPassword, QStringLiteral("  gate7 "));
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+    });
+    EXPECT_TRUE(frmPassword::Start(hash));
+}
+
+TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
+{
+    const QString hash = hashAccessCode(QStringLiteral("47302"));
+    whenShown<frmPassword>([](frmPassword *d) {
+        for (const char *wrong : {"1111", "47303"}) {
+            QTest::keyClicks(d->txtPassword, QString::fromLatin1(wrong));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->txtPassword->selectedText(), QString::fromLatin1(wrong)) << "the wrong entry is selected for retyping";
+        }
+        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(frmPassword::Start(hash));
+}
+
+TEST_F(AccessCodeDialogsTest, PromptCancelledOrClosedRefuses)
+{
+    const QString hash = hashAccessCode(QStringLiteral("47302"));
+    whenShown<frmPassword>([](frmPassword *d) {
+        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+        QTest::keyClick(d->txtPassword, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frmPassword::Start(hash));
+    whenShown<frmPassword>([](frmPassword *d) { d->close(); });
+    EXPECT_FALSE(frmPassword::Start(hash));
+    whenShown<frmPassword>([](frmPassword *d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
+    EXPECT_FALSE(frmPassword::Start(hash));
+}
+
+TEST_F(AccessCodeDialogsTest, AnUnreadableCodeAcceptsNothingNotEvenAnEmptyEntry)
+{
+    whenShown<frmPassword>([](frmPassword *d) {
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d->txtPassword, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frmPassword::Start(QString()));
+}
+
+TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
+{
+    EXPECT_FALSE(askAccess(AccessLevel::Master)) << "no asker installed: refused";
+    ASSERT_TRUE(SavePasswords({{1, QStringLiteral("MASTER")}, {2, QStringLiteral("SECOND")}}));
+    installAccessCodes();
+    EXPECT_TRUE(accessCodes().read);
+
+    const struct { AccessLevel level; const char *typed; bool granted; } cases[] = {
+        {AccessLevel::Master, "master", true},
+        {AccessLevel::Master, "second", false},
+        {AccessLevel::Secondary, "SECOND", true},
+        {AccessLevel::Secondary, "master", false},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const bool granted = c.granted;
+        whenShown<frmPassword>([typed, granted](frmPassword *d) {
+            QTest::keyClicks(d->txtPassword, typed);
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            if (!granted)
+                QTest::keyClick(d->txtPassword, Qt::Key_Escape);
+        });
+        EXPECT_EQ(askAccess(c.level), c.granted) << c.typed;
+    }
+}
+
+TEST_F(AccessCodeDialogsTest, RevisionOkOnlyWithACompleteRow)
+{
+    readAccessCodes();
+    frmPasswords d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Access Code Revision"));
+    EXPECT_FALSE(d.btnOK->isEnabled());
+    type(d.txtOrig[0], QStringLiteral("47302"));
+    type(d.txtNew[0], QStringLiteral("A"));
+    type(d.txtRetype[1], QStringLiteral("B"));
+    EXPECT_FALSE(d.btnOK->isEnabled());
+    type(d.txtRetype[0], QStringLiteral("A"));
+    EXPECT_TRUE(d.btnOK->isEnabled());
+    d.txtOrig[0]->clear();
+    EXPECT_FALSE(d.btnOK->isEnabled());
+}
+
+TEST_F(AccessCodeDialogsTest, RevisionRefusesBeforeSavingAnything)
+{
+    readAccessCodes();
+    const QString before1 = storedHash(1), before2 = storedHash(2);
+    const struct {
+        const char *name;
+        QStringList row0, row1;   // old, new, retype
+        QString message;
+        int emptiedRow;           // -1: none
+    } cases[] = {
+        {"wrong master, correct secondary", {"99999", "NEWM", "NEWM"}, {"47302", "NEWS", "NEWS"}, "Incorrect Password", 0},
+        {"correct master, secondary retype differs", {"47302", "NEWM", "NEWM"}, {"47302", "NEWS", "NEWX"}, "New Password Don't Match", -1},
+        {"blank new code", {"47302", "   ", "   "}, {}, "New Password Can't Be Blank", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter.clear();
+        frmPasswords d;
+        d.show();
+        for (int b = 0; b < c.row0.size(); ++b)
+            type(b == 0 ? d.txtOrig[0] : b == 1 ? d.txtNew[0] : d.txtRetype[0], c.row0[b]);
+        for (int b = 0; b < c.row1.size(); ++b)
+            type(b == 0 ? d.txtOrig[1] : b == 1 ? d.txtNew[1] : d.txtRetype[1], c.row1[b]);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+
+        EXPECT_EQ(m_prompter.messages(), QStringList{c.message});
+        EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(storedHash(1), before1);
+        EXPECT_EQ(storedHash(2), before2);
+        EXPECT_EQ(accessCodes().gMasterCode, before1);
+        if (c.emptiedRow >= 0) {
+            EXPECT_TRUE(d.txtOrig[0]->text().isEmpty());
+            EXPECT_TRUE(d.txtNew[0]->text().isEmpty());
+            EXPECT_TRUE(d.txtRetype[0]->text().isEmpty());
+            EXPECT_TRUE(d.txtOrig[1]->text() == QLatin1String("47302")) << "the other row is kept";
+        }
+    }
+}
+
+TEST_F(AccessCodeDialogsTest, RevisionSavesTheCompleteRowsOnly)
+{
+    readAccessCodes();
+    const QString before2 = storedHash(2);
+    whenShown<frmPasswords>([](frmPasswords *d) {
+        type(d->txtOrig[0], QStringLiteral(" 47302"));
+        type(d->txtNew[0], QStringLiteral("blue9 "));
+        type(d->txtRetype[0], QStringLiteral("BLUE9"));
+        type(d->txtOrig[1], QStringLiteral("47302"));  // row 1 incomplete: passed over
+        QTest::keyClick(d->txtRetype[0], Qt::Key_Return);
+    });
+    ShowPasswords();
+
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
+    EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("BLUE9")));
+    EXPECT_EQ(storedHash(2), before2);
+    EXPECT_EQ(accessCodes().gMasterCode, storedHash(1));
+}
+
+TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
+{
+    readAccessCodes();
+    ASSERT_TRUE(SavePassword(2, QStringLiteral("ELSEWHERE")));   // another station changed it
+    whenShown<frmPasswords>([](frmPasswords *d) {
+        type(d->txtOrig[1], QStringLiteral("elsewhere"));
+        type(d->txtNew[1], QStringLiteral("NEXT"));
+        type(d->txtRetype[1], QStringLiteral("NEXT"));
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    ShowPasswords();
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
+    EXPECT_TRUE(accessCodeMatches(accessCodes().gSecondaryCode, QStringLiteral("NEXT")));
+}
+
+TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
+{
+    readAccessCodes();
+    const QString before = accessCodes().gMasterCode;
+    {
+        auto db = db::Database::open(dbPath());
+        db->exec(QStringLiteral("CREATE TRIGGER pwd_refused BEFORE UPDATE ON PWD BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }
+    frmPasswords d;
+    d.show();
+    type(d.txtOrig[0], QStringLiteral("47302"));
+    type(d.txtNew[0], QStringLiteral("NEW"));
+    type(d.txtRetype[0], QStringLiteral("NEW"));
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+
+    const QStringList msgs = m_prompter.messages();
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while saving password:  "))) << msgs[0].toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(accessCodes().gMasterCode, before);
+    EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("47302")));
+}
+
+TEST_F(AccessCodeDialogsTest, RevisionCancelledSavesNothing)
+{
+    readAccessCodes();
+    const QString before = storedHash(1);
+    whenShown<frmPasswords>([](frmPasswords *d) {
+        type(d->txtOrig[0], QStringLiteral("47302"));
+        type(d->txtNew[0], QStringLiteral("NEW"));
+        type(d->txtRetype[0], QStringLiteral("NEW"));
+        QTest::keyClick(d->txtRetype[0], Qt::Key_Escape);
+    });
+    ShowPasswords();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(storedHash(1), before);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// Access codes: the PWD table, seeding, reading and saving.
+#include "DialogFixture.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "shell/AccessCodeHash.h"
+#include "shell/AccessCodes.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace dk;
+using namespace dk::shell;
+
+namespace {
+
+class AccessCodesTest : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        dosDir = path(QStringLiteral("dos/"));
+        QDir().mkpath(dosDir);
+        state().gDOSDir = dosDir;
+    }
+
+    void writeDosFile(const QByteArray &bytes, const QString &name = QStringLiteral("dsadmin.ter"))
+    {
+        QFile f(dosDir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // The stored hash of each code, by ID.
+    QMap<int, QString> rows()
+    {
+        QMap<int, QString> out;
+        auto db = db::Database::open(dbPath());
+        for (const auto &r : db->query(QStringLiteral("SELECT ID, PASSWORD FROM PWD")))
+            out[int(r.integer(QStringLiteral("ID")))] = r.text(QStringLiteral("PASSWORD"));
+        return out;
+    }
+
+    QString dosDir;
+};
+
+TEST_F(AccessCodesTest, FirstReadCreatesTheTableWithTheDefaultCodeHashed)
+{
+    readAccessCodes();
+
+    auto db = db::Database::open(dbPath());
+    const db::TableDef def = db->tableDef(QStringLiteral("PWD"));
+    ASSERT_EQ(def.fields.size(), 2);
+    EXPECT_EQ(def.fields[0].type, db::FieldType::Integer);
+    EXPECT_EQ(def.fields[1].type, db::FieldType::Text);
+    EXPECT_EQ(def.fields[1].size, 128);
+    EXPECT_FALSE(def.fields[1].allowZeroLength);
+    ASSERT_NE(def.index(QStringLiteral("ID")), nullptr);
+    EXPECT_TRUE(def.index(QStringLiteral("ID"))->primary);
+
+    const auto stored = rows();
+    ASSERT_EQ(stored.keys(), (QList<int>{1, 2}));
+    for (const QString &hash : stored) {
+        EXPECT_FALSE(hash.contains(QLatin1String("47302")));
+        EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("47302")));
+    }
+    EXPECT_NE(stored[1], stored[2]) << "each code has its own salt";
+    EXPECT_EQ(accessCodes().gMasterCode, stored[1]);
+    EXPECT_EQ(accessCodes().gSecondaryCode, stored[2]);
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+
+    // A later read finds the rows and changes nothing.
+    readAccessCodes();
+    EXPECT_EQ(rows(), stored);
+}
+
+TEST_F(AccessCodesTest, DefaultCodeIsASetting)
+{
+    m_settings->put(QStringLiteral("Dravick/DefaultAccessCode"), QStringLiteral("9911"));
+    readAccessCodes();
+    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("9911")));
+    EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+}
+
+TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QString fileName;
+        QList<int> ids;        // rows after reading codes 1 and 2
+        QString code1, code2;  // each accepted in upper case as well
+    };
+    const QList<Case> cases = {
+        {"one item", "Secret\r\n", "dsadmin.ter", {1, 2}, "SECRET", "47302"},
+        {"three items", "\"ALPHA\",BETA\r\nGAMMA\r\n", "dsadmin.ter", {1, 2, 3}, "ALPHA", "BETA"},
+        {"NUL inside an item", QByteArray("AB\0CD,XY\r\n", 10), "dsadmin.ter", {1, 2}, "AB", "XY"},
+        {"blanks and quotes", "  \"pa ss\" , next  \r\n", "dsadmin.ter", {1, 2}, "PA SS", "NEXT"},
+        {"zero bytes", "", "dsadmin.ter", {1, 2}, "47302", "47302"},
+        {"name in capitals", "UPPER,LOWER\r\n", "DSADMIN.TER", {1, 2}, "UPPER", "LOWER"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dosDir).removeRecursively();
+        QDir().mkpath(dosDir);
+        writeDosFile(c.file, c.fileName);
+        { auto db = db::Database::open(dbPath()); if (db->hasTable(QStringLiteral("PWD"))) db->dropTable(QStringLiteral("PWD")); }
+
+        readAccessCodes();
+        EXPECT_EQ(rows().keys(), c.ids);
+        EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, c.code1));
+        EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, c.code1.toLower()));
+        EXPECT_TRUE(accessCodeMatches(accessCodes().gSecondaryCode, c.code2));
+        EXPECT_FALSE(accessCodeMatches(accessCodes().gSecondaryCode, QString()));
+    }
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+TEST_F(AccessCodesTest, TheDosFileIsNotReadOnceTheTableHasRows)
+{
+    readAccessCodes();
+    writeDosFile("OTHER,CODES\r\n");
+    readAccessCodes();
+    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+}
+
+TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
+{
+    readAccessCodes();
+    {
+        auto db = db::Database::open(dbPath());
+        db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = 1"), {QStringLiteral("x9$kq#old-cipher")});
+        db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = NULL WHERE ID = 2"));
+    }
+    readAccessCodes();
+    EXPECT_EQ(accessCodes().gMasterCode, QString());
+    EXPECT_EQ(accessCodes().gSecondaryCode, QString());
+    const QStringList msgs = m_prompter.messages();
+    ASSERT_EQ(msgs.size(), 2);
+    EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while reading password file:  13-")));
+    EXPECT_EQ(msgs[1], QStringLiteral("Error while reading password file:  94-Invalid use of Null"));
+    EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
+    for (const QString &typed : {QString(), QStringLiteral(" "), QStringLiteral("47302")})
+        EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, typed));
+}
+
+TEST_F(AccessCodesTest, MissingDatabaseGivesTheReadErrorAndNoCode)
+{
+    state().gDBPath = path(QStringLiteral("nowhere/hvdata.mdb"));
+    EXPECT_EQ(GetPassword(1), QString());
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  3024-")));
+}
+
+TEST_F(AccessCodesTest, AMissingRowIsAddedWithTheDefaultCode)
+{
+    readAccessCodes();
+    { auto db = db::Database::open(dbPath()); db->exec(QStringLiteral("DELETE FROM PWD WHERE ID = 2")); }
+    EXPECT_TRUE(accessCodeMatches(GetPassword(2), QStringLiteral("47302")));
+    EXPECT_EQ(rows().keys(), (QList<int>{1, 2}));
+}
+
+TEST_F(AccessCodesTest, ANarrowOlderColumnIsWidenedForTheHash)
+{
+    {
+        auto db = db::Database::open(dbPath());
+        db::TableDef old = pwdLayout();
+        old.fields[1].size = 50;
+        db->createTable(old);
+    }
+    readAccessCodes();
+    auto db = db::Database::open(dbPath());
+    EXPECT_EQ(db->tableDef(QStringLiteral("PWD")).field(QStringLiteral("PASSWORD"))->size, 128);
+    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+}
+
+TEST_F(AccessCodesTest, SavingIsAllOrNothing)
+{
+    readAccessCodes();
+    QStringList hashes;
+    ASSERT_TRUE(SavePasswords({{1, QStringLiteral(" new1 ")}, {2, QStringLiteral("NEW2")}}, &hashes));
+    auto stored = rows();
+    EXPECT_EQ(hashes, (QStringList{stored[1], stored[2]}));
+    EXPECT_TRUE(accessCodeMatches(stored[1], QStringLiteral("NEW1")));
+    EXPECT_TRUE(accessCodeMatches(stored[2], QStringLiteral("new2")));
+
+    // The second code is refused: the first is not stored either.
+    EXPECT_FALSE(SavePasswords({{1, QStringLiteral("OTHER")}, {2, QStringLiteral("   ")}}, &hashes));
+    EXPECT_EQ(rows(), stored);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while saving password:  3315-")));
+
+    // A code for a row that is not there yet is added.
+    ASSERT_TRUE(SavePassword(3, QStringLiteral("third")));
+    EXPECT_TRUE(accessCodeMatches(rows()[3], QStringLiteral("THIRD")));
+}
+
+TEST(DelimitedItems, ReadLikeSequentialInput)
+{
+    const struct { QByteArray in; QStringList out; } cases[] = {
+        {"A,B\r\nC\r\n", {"A", "B", "C"}},
+        {"\"x,y\", z", {"x,y", "z"}},
+        {"   lead\nnext", {"lead", "next"}},
+        {"one", {"one"}},
+        {"\"quoted\" tail,after", {"quoted", "after"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readDelimitedItems(c.in), c.out) << c.in.constData();
+}
+
+} // namespace

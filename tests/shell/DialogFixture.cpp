@@ -1,0 +1,107 @@
+#include "DialogFixture.h"
+
+#include "database/BreakCodes.h"
+#include "database/NewDatabase.h"
+#include "database/ProgramState.h"
+#include "shell/AccessCodes.h"
+#include "shell/AccessGuard.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+namespace dk::test {
+
+namespace {
+
+QObject *g_scope = nullptr;
+
+class EndOfTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        delete g_scope;
+        g_scope = nullptr;
+    }
+};
+
+const bool g_listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTest);
+    return true;
+}();
+
+} // namespace
+
+QObject *testScope()
+{
+    if (!g_scope)
+        g_scope = new QObject;
+    return g_scope;
+}
+
+QStringList FakeShell::entries(const QString &prefix) const
+{
+    QStringList out;
+    for (const QString &l : log)
+        if (l.startsWith(prefix))
+            out << l;
+    return out;
+}
+
+void ShellTest::SetUp()
+{
+    ServicesTest::SetUp();
+    auto &s = state();
+    s = ProgramState{};
+    s.gDataDir = dir() + '/';
+    s.gDBPath = dbPath();
+    for (int k = 1; k <= 5; ++k)
+        s.gBreakCodes[k] = defaultBreakCode(k);
+    CreateNewDatabase(dbPath());
+    FillSampleShop(dbPath());
+    shell::accessCodes() = shell::AccessCodeState{};
+    shell::installAccessAsker({});
+    shell::installShell(&m_shell);
+}
+
+void ShellTest::TearDown()
+{
+    shell::installShell(nullptr);
+    shell::installAccessAsker({});
+    shell::accessCodes() = shell::AccessCodeState{};
+    state().gDB.reset();
+    state() = ProgramState{};
+    ServicesTest::TearDown();
+}
+
+void failIfShown()
+{
+    QTimer::singleShot(500, testScope(), [] {
+        if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a dialog was shown";
+            w->reject();
+        }
+    });
+}
+
+void doubleClick(QAbstractItemView *view, const QModelIndex &index)
+{
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+bool waitUntil(const std::function<bool()> &pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace dk::test

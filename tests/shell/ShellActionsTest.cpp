@@ -1,0 +1,177 @@
+// The main window's actions: pick slip, repair on demand, web page, registration.
+#include "DialogFixture.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "shell/AccessGuard.h"
+#include "shell/LookupDialog.h"
+#include "shell/ShellActions.h"
+#include "shell/ViewRegistry.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace dk;
+using namespace dk::shell;
+
+namespace {
+
+using test::whenShown;
+
+class ShellActionsTest : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        auto &h = actionHooks();
+        h.setRefreshTimerEnabled = [this](bool on) { m_shell.log << QStringLiteral("timer:%1").arg(on ? "on" : "off"); };
+        h.showHomeState = [this] { m_shell.log << QStringLiteral("home"); };
+        h.printPickSlip = {};
+    }
+    void TearDown() override
+    {
+        actionHooks() = ActionHooks{};
+        ShellTest::TearDown();
+    }
+    void grant(bool yes)
+    {
+        installAccessAsker([this, yes](AccessLevel level) {
+            m_shell.log << QStringLiteral("asked:%1").arg(level == AccessLevel::Secondary ? "secondary" : "master");
+            return yes;
+        });
+    }
+    // The log without the status and progress lines of the lookup.
+    QStringList steps() const
+    {
+        QStringList out;
+        for (const QString &l : m_shell.log)
+            if (!l.startsWith("progress"))
+                out << l;
+        return out;
+    }
+};
+
+TEST_F(ShellActionsTest, RepairRefusedCodeDoesNothing)
+{
+    grant(false);
+    StartRepair(true);
+    EXPECT_EQ(steps(), QStringList{"asked:secondary"});
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+TEST_F(ShellActionsTest, RepairAnsweredNoLeavesTheViews)
+{
+    grant(true);
+    m_prompter.answer(Prompter::Answer::No);
+    StartRepair(true);
+    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "status:Repairing data files...", "status:", "timer:on"}));
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    const auto &q = m_prompter.asked().first();
+    EXPECT_EQ(q.title, "Halvorsten Tamberlund");
+    EXPECT_EQ(q.buttons, Prompter::Buttons::YesNo);
+    EXPECT_EQ(q.icon, Prompter::Icon::Information);
+    EXPECT_EQ(q.text,
+              "The system will attempt to repair the specified data file.\n\n"
+              "Please make sure that all users are not logged in or using the system.\n"
+              "Any forms you have open will also be closed.\n"
+              "Any users using the system will prevent the repair of this file.\n\n"
+              "Proceed with repair?");
+}
+
+TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
+{
+    state().gDB = db::Database::open(dbPath());
+    grant(true);
+    m_prompter.answer(Prompter::Answer::Yes);
+    StartRepair(true);
+    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "status:Repairing data files...", "home", "hideViews",
+                                    "unloadAllForms", "status:", "timer:on"}));
+    EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
+    ASSERT_TRUE(state().gDB && state().gDB->isOpen()) << "the shared database is open again";
+    EXPECT_EQ(state().gDB->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
+}
+
+TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)
+{
+    grant(false);
+    StartRepair(false);
+    EXPECT_EQ(steps(), (QStringList{"timer:off", "status:Repairing data files...", "status:", "timer:on"}));
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
+{
+    QStringList printed;
+    whenShown<frmLookup>([](frmLookup *d) {
+        EXPECT_EQ(d->windowTitle(), "Print Pick Slip");
+        EXPECT_EQ(d->optSearchBy[1]->text(), "By Job Desc");
+        QTest::keyClicks(d->cboSearch[0], "00001005");
+        QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
+    });
+    PrintPickSlip();
+    EXPECT_EQ(m_prompter.messages(), QStringList{"The pick slip report is not available."});
+
+    actionHooks().printPickSlip = [&printed](const QString &db, const QString &job) { printed << db << job; };
+    whenShown<frmLookup>([](frmLookup *d) { QTest::mouseClick(d->btnAction[0], Qt::LeftButton); });
+    PrintPickSlip();
+    EXPECT_EQ(printed, (QStringList{dbPath(), "00001001"}));
+
+    whenShown<frmLookup>([](frmLookup *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
+    PrintPickSlip();
+    EXPECT_EQ(printed.size(), 2);
+}
+
+TEST_F(ShellActionsTest, PickSlipWithNoJobsShowsNothing)
+{
+    { auto db = db::Database::open(dbPath()); db->exec("DELETE FROM JOB"); db->exec("DELETE FROM JOBLOG"); }
+    test::failIfShown();
+    PrintPickSlip();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+class FailingLauncher : public Launcher {
+public:
+    bool start(const QString &, const QStringList &, QString *) override { return false; }
+    bool open(const QString &target, QString *error) override
+    {
+        opened << target;
+        if (error)
+            *error = "no browser";
+        return false;
+    }
+    QStringList opened;
+};
+
+TEST_F(ShellActionsTest, WebPage)
+{
+    OpenWebSite();
+    EXPECT_EQ(m_launcher.opened(), QStringList{"https://www.halvorsten.com/"});
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+
+    m_settings->put("Dravick/WebSite", "https://maker.example/");
+    FailingLauncher failing;
+    installLauncher(&failing);
+    OpenWebSite();
+    EXPECT_EQ(failing.opened, QStringList{"https://maker.example/"});
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Unable to launch Web Browser"});
+    EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(m_prompter.asked().last().title, "Halvorsten Tamberlund - Dravick");
+    installLauncher(&m_launcher);
+}
+
+TEST_F(ShellActionsTest, RegisteredByListBarKey)
+{
+    auto &r = ViewRegistry::instance();
+    r.clear();
+    registerShellActions();
+    for (const char *key : {"PICKSLIP", "REPAIR", "PWD", "WEB"})
+        EXPECT_TRUE(bool(r.action(key))) << key;
+    grant(false);
+    r.action("REPAIR")();
+    EXPECT_EQ(steps(), QStringList{"asked:secondary"});
+    r.clear();
+}
+
+} // namespace
