@@ -17,6 +17,7 @@ void registerViews(shell::ViewRegistry &registry)
 {
     shell::registerShellViews(registry);
     shell::registerShellActions();
+    shell::actionHooks().printPickSlip = [](const QString &dbPath, const QString &job) { shell::printPickSlipReport(dbPath, job); };
     shell::registerEmailView();
     shell::installAccessCodes();
     shell::installPrintScopeAsker([](const QString &caption, const QString &variable, const QString &variables,

@@ -1,5 +1,8 @@
 #include "ShellActions.h"
 
+#include "platform/report/ReportRun.h"
+#include "platform/report/SelectionFormula.h"
+
 #include "AccessCodeRevision.h"
 #include "AccessCodes.h"
 #include "AccessGuard.h"
@@ -69,6 +72,29 @@ LookupRequest pickSlipLookup()
     r.vsHdr2 = QStringLiteral("Description");
     r.vsTitle = QStringLiteral("Print Pick Slip");
     return r;
+}
+
+report::ReportRun pickSlipRun(const QString &dbPath, const QString &job)
+{
+    report::ReportRun run;
+    run.dataDir = QFileInfo(dbPath).absolutePath() + '/';
+    run.reportName = QStringLiteral("PickSlip.rpt");
+    run.windowTitle = QStringLiteral("Short Form Work Order / Pick Slip");
+    run.preview = true;
+    run.selectionFormula = QStringLiteral("{JobLog.JOB} = %1").arg(report::formulaQuote(job));
+    run.dataFiles.insert(0, dbPath);
+    run.mainWindow = mainWindow();
+    return run;
+}
+
+QString printPickSlipReport(const QString &dbPath, const QString &job)
+{
+    // The preview window lives on after the call, with its control.
+    static report::ReportControl control;
+    const QString error = report::RunCrystalReport(control, pickSlipRun(dbPath, job));
+    if (!error.isEmpty())
+        prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
+    return error;
 }
 
 void PrintPickSlip()

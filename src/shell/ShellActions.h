@@ -2,6 +2,8 @@
 
 #include "LookupDialog.h"
 
+#include "platform/report/ReportRun.h"
+
 #include <QString>
 #include <functional>
 
@@ -26,6 +28,12 @@ LookupRequest pickSlipLookup();
 // List-bar PICKSLIP: asks for the job in the shared lookup dialog, then prints
 // its pick slip.
 void PrintPickSlip();
+// What the pick slip hands the report layer for one job.
+report::ReportRun pickSlipRun(const QString &dbPath, const QString &job);
+// The pick slip of one job through the report layer ("PickSlip.rpt" in the
+// data folder), into the preview window over the main window. Returns "" or
+// the report's error text, which it has shown.
+QString printPickSlipReport(const QString &dbPath, const QString &job);
 // List-bar REPAIR (ask = true): asks the secondary access code and a
 // confirmation, returns to the home state, closes every view and repairs the
 // database file with messages. After the full import (ask = false): repairs

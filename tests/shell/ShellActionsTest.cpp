@@ -7,6 +7,12 @@
 #include "shell/LookupDialog.h"
 #include "shell/ShellActions.h"
 #include "shell/ViewRegistry.h"
+#include "platform/report/ReportRun.h"
+#include "platform/report/TemplateInstall.h"
+#include "PdfText.h"
+
+#include <QFileInfo>
+#include <QPrinter>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -121,6 +127,27 @@ TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
     whenShown<frmLookup>([](frmLookup *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
     PrintPickSlip();
     EXPECT_EQ(printed.size(), 2);
+}
+
+TEST_F(ShellActionsTest, PickSlipPrintsTheJobItsClientAndTheStockToPick)
+{
+    ASSERT_EQ(report::installReportTemplates(QFileInfo(dbPath()).absolutePath()), QString());
+    report::ReportControl control;
+    control.printer()->setOutputFormat(QPrinter::PdfFormat);
+    control.printer()->setOutputFileName(path("slip.pdf"));
+    report::ReportRun run = pickSlipRun(dbPath(), QStringLiteral("00001005"));
+    run.preview = false;
+    EXPECT_EQ(run.selectionFormula, QStringLiteral("{JobLog.JOB} = '00001005'"));
+    ASSERT_EQ(report::RunCrystalReport(control, run), QString());
+    const QStringList pages = test::pdfPages(path("slip.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages.first();
+    EXPECT_TRUE(page.contains("Short Form Work Order / Pick Slip"));
+    EXPECT_TRUE(page.contains("Job 00001005"));
+    EXPECT_TRUE(test::lineWith(page, "Client:").contains("O'Brien & Sons")) << page.toStdString();
+    EXPECT_TRUE(test::lineWith(page, "0901").contains("#10 ENVELOPE"));
+    EXPECT_TRUE(page.contains("#10 envelopes with return address"));
+    EXPECT_FALSE(page.contains("00001004"));
 }
 
 TEST_F(ShellActionsTest, PickSlipWithNoJobsShowsNothing)
