@@ -52,12 +52,3 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
 BENCHMARK(BM_CheckDatabase_QtyTypeChange)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

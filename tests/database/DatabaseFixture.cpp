@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "ShopState.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -10,19 +11,12 @@ namespace dk::test {
 void DatabaseTest::SetUp()
 {
     ServicesTest::SetUp();
-    auto &s = state();
-    s = ProgramState{};
-    s.gDataDir = dir() + '/';
-    s.gDBPath = dbPath();
-    for (int k = 1; k <= 5; ++k)
-        s.gBreakCodes[k] = defaultBreakCode(k);
-    CreateNewDatabase(dbPath());
+    useNewShop(dir(), false);
 }
 
 void DatabaseTest::TearDown()
 {
-    state().gDB.reset();
-    state() = ProgramState{};
+    forgetShop();
     ServicesTest::TearDown();
 }
 

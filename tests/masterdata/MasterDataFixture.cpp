@@ -1,4 +1,5 @@
 #include "MasterDataFixture.h"
+#include "ShopState.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -54,15 +55,10 @@ DosHooks RecordingDos::hooks()
 void MasterDataTest::SetUp()
 {
     ServicesTest::SetUp();
+    useNewShop(dir(), true);
     auto &s = state();
-    s = ProgramState{};
-    s.gDataDir = dir() + '/';
     s.gDOSDir = dir() + QStringLiteral("/dos/");
     QDir().mkpath(s.gDOSDir);
-    s.gDBPath = dbPath();
-    s.gMode = 0;
-    CreateNewDatabase(dbPath());
-    FillSampleShop(dbPath());
     LoadBreakCodes(dbPath());
     setDosHooks(m_dos.hooks());
 }
@@ -74,8 +70,7 @@ void MasterDataTest::TearDown()
     setDosHooks(defaultDosHooks());
     shell::installShell(nullptr);
     m_shell.reset();
-    state().gDB.reset();
-    state() = ProgramState{};
+    forgetShop();
     ServicesTest::TearDown();
 }
 

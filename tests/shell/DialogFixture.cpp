@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "ShopState.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -51,14 +52,7 @@ QStringList FakeShell::entries(const QString &prefix) const
 void ShellTest::SetUp()
 {
     ServicesTest::SetUp();
-    auto &s = state();
-    s = ProgramState{};
-    s.gDataDir = dir() + '/';
-    s.gDBPath = dbPath();
-    for (int k = 1; k <= 5; ++k)
-        s.gBreakCodes[k] = defaultBreakCode(k);
-    CreateNewDatabase(dbPath());
-    FillSampleShop(dbPath());
+    useNewShop(dir(), true);
     shell::accessCodes() = shell::AccessCodeState{};
     shell::installAccessAsker({});
     shell::installShell(&m_shell);
@@ -69,8 +63,7 @@ void ShellTest::TearDown()
     shell::installShell(nullptr);
     shell::installAccessAsker({});
     shell::accessCodes() = shell::AccessCodeState{};
-    state().gDB.reset();
-    state() = ProgramState{};
+    forgetShop();
     ServicesTest::TearDown();
 }
 

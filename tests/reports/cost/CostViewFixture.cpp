@@ -1,4 +1,5 @@
 #include "CostViewFixture.h"
+#include "ShopState.h"
 
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
@@ -14,13 +15,9 @@ void CostViewTest::SetUp()
 {
     ServicesTest::SetUp();
     ASSERT_TRUE(QDir().mkpath(dataDir()));
+    useNewShop(dataDir(), true);
     auto &s = state();
-    s = ProgramState{};
-    s.gDataDir = dataDir();
-    s.gDBPath = dbPath();
     s.gAppDir = QStringLiteral(DK_APP_DIR);
-    CreateNewDatabase(dbPath());
-    FillSampleShop(dbPath());
     ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
     s.gDB = db::Database::open(dbPath());
     m_shell.window.setGeometry(100, 50, 900, 600);
@@ -31,8 +28,7 @@ void CostViewTest::TearDown()
 {
     shell::installShell(nullptr);
     shell::installPrintScopeAsker(nullptr);
-    state().gDB.reset();
-    state() = ProgramState{};
+    forgetShop();
     ServicesTest::TearDown();
 }
 
