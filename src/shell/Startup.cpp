@@ -111,7 +111,7 @@ void Init()
             QApplication::beep();
             const auto answer = prompter().message(
                 QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"),
-                programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+                programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel, nullptr, Prompter::Answer::No);
             if (answer == Prompter::Answer::Yes)
                 s.gMode = 1;
             else if (answer == Prompter::Answer::No)

@@ -158,6 +158,7 @@ TEST_F(StartupTest, FirstRunAnsweredNoRunsStandAloneWithoutAskingForTheDosFolder
     EXPECT_EQ(m_prompter.messages().first(),
               QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"));
     EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNoCancel);
+    EXPECT_EQ(m_prompter.asked().first().defaultButton, Answer::No);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
     EXPECT_TRUE(state().gDOSDir.isEmpty());
     EXPECT_TRUE(folderPrompts().isEmpty());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -18,8 +19,11 @@ public:
 
     virtual ~Prompter() = default;
 
+    // A question's default button (the one Enter presses) is the first of
+    // its buttons unless `defaultButton` names another.
     virtual Answer message(const QString &text, const QString &title, Icon icon = Icon::Information,
-                           Buttons buttons = Buttons::Ok, QWidget *parent = nullptr) = 0;
+                           Buttons buttons = Buttons::Ok, QWidget *parent = nullptr,
+                           std::optional<Answer> defaultButton = std::nullopt) = 0;
     // A folder, or "" when cancelled.
     virtual QString browseForFolder(const QString &title, const QString &startFolder = {}, QWidget *parent = nullptr) = 0;
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;
@@ -32,7 +36,8 @@ public:
 
 class QtPrompter : public Prompter {
 public:
-    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent) override;
+    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
+                   std::optional<Answer> defaultButton) override;
     QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;

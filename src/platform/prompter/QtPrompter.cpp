@@ -9,7 +9,8 @@
 
 namespace dk {
 
-Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent)
+Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
+                                     std::optional<Answer> defaultButton)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -31,6 +32,17 @@ Prompter::Answer QtPrompter::message(const QString &text, const QString &title, 
     case Buttons::AbortRetryIgnore: sb = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
     }
     box.setStandardButtons(sb);
+    if (defaultButton) {
+        switch (*defaultButton) {
+        case Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+        case Answer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+        case Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+        case Answer::No: box.setDefaultButton(QMessageBox::No); break;
+        case Answer::Retry: box.setDefaultButton(QMessageBox::Retry); break;
+        case Answer::Abort: box.setDefaultButton(QMessageBox::Abort); break;
+        case Answer::Ignore: box.setDefaultButton(QMessageBox::Ignore); break;
+        }
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

@@ -32,9 +32,10 @@ std::optional<ScriptedPrompter::Reply> ScriptedPrompter::next()
     return r;
 }
 
-Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *)
+Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *,
+                                           std::optional<Answer> defaultButton)
 {
-    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons});
+    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons, defaultButton});
     auto r = next();
     if (r && std::holds_alternative<Answer>(*r))
         return std::get<Answer>(*r);

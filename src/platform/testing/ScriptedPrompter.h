@@ -21,6 +21,7 @@ public:
         QString text;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        std::optional<Answer> defaultButton;
     };
 
     using Reply = std::variant<Answer, QString, bool>;
@@ -38,7 +39,8 @@ public:
     bool scriptDone() const { return m_script.empty(); }
     void clear() { m_asked.clear(); m_unscripted = 0; m_script.clear(); }
 
-    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent) override;
+    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
+                   std::optional<Answer> defaultButton) override;
     QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
