@@ -246,12 +246,12 @@ void frmEmail::DetachSelected()
 void frmEmail::fillMainToolBar(QToolBar *bar)
 {
     QString error;
-    const QList<BandSpec> bands = readToolbarLayout(ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
+    const QList<BandEntry> bands = readToolbarLayout(ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
     if (bands.isEmpty()) {
         prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
         return;
     }
-    for (const ToolSpec &t : bands.first().tools) {
+    for (const ToolEntry &t : bands.first().tools) {
         if (!t.visible)
             continue;
         if (t.beginGroup)

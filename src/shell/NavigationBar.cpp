@@ -66,7 +66,7 @@ QIcon navIcon(int position)
     return QIcon(pm);
 }
 
-struct ButtonSpec {
+struct ButtonEntry {
     NavigationBar::Position position;
     const char *key;
     const char *tip;
@@ -95,7 +95,7 @@ QWidget *NavigationBar::withKeyCaption(QWidget *control, const QString &key, QWi
 
 NavigationBar::NavigationBar(Kind kind, QWidget *parent) : QWidget(parent)
 {
-    static const ButtonSpec full[] = {
+    static const ButtonEntry full[] = {
         {First, "Home", "First Record", "navFirst"},   {Previous, "PgUp", "Previous Record", "navPrevious"},
         {Add, "Ins", "Add Record", "navAdd"},          {Cancel, "Esc", "Cancel Changes", "navCancel"},
         {Save, "F10", "Save Record", "navSave"},       {Delete, "Alt-D", "Delete Record", "navDelete"},

@@ -25,7 +25,7 @@ const char *kFormat = "dravick-toolbar/1";
 const char *kNameProperty = "dkToolName";
 const char *kGroupProperty = "dkToolGroup";
 
-bool readTool(const QJsonObject &o, int index, ToolSpec *t, QString *why)
+bool readTool(const QJsonObject &o, int index, ToolEntry *t, QString *why)
 {
     t->name = o.value(QLatin1String("name")).toString().trimmed().toUpper();
     if (t->name.isEmpty()) {
@@ -58,12 +58,12 @@ bool readTool(const QJsonObject &o, int index, ToolSpec *t, QString *why)
 
 } // namespace
 
-QList<BandSpec> readToolbarLayout(const QString &path, QString *error)
+QList<BandEntry> readToolbarLayout(const QString &path, QString *error)
 {
     const QString fileName = QFileInfo(path).fileName();
     auto fail = [&](const QString &why) {
         *error = QStringLiteral("The toolbar layout \"%1\" cannot be read: %2.").arg(fileName, why);
-        return QList<BandSpec>();
+        return QList<BandEntry>();
     };
     QFile f(path);
     if (!f.exists())
@@ -81,17 +81,17 @@ QList<BandSpec> readToolbarLayout(const QString &path, QString *error)
     if (bands.isEmpty())
         return fail(QStringLiteral("it has no bands"));
 
-    QList<BandSpec> out;
+    QList<BandEntry> out;
     QSet<QString> names;
     for (const QJsonValue &bv : bands) {
         const QJsonObject bo = bv.toObject();
-        BandSpec band;
+        BandEntry band;
         band.name = bo.value(QLatin1String("name")).toString();
         const QJsonArray tools = bo.value(QLatin1String("tools")).toArray();
         QSet<int> positions;
         QHash<QString, int> checkedInGroup;
         for (int i = 0; i < tools.size(); ++i) {
-            ToolSpec t;
+            ToolEntry t;
             QString why;
             if (!readTool(tools.at(i).toObject(), i, &t, &why))
                 return fail(why);
@@ -106,7 +106,7 @@ QList<BandSpec> readToolbarLayout(const QString &path, QString *error)
             band.tools << t;
         }
         std::sort(band.tools.begin(), band.tools.end(),
-                  [](const ToolSpec &a, const ToolSpec &b) { return a.position < b.position; });
+                  [](const ToolEntry &a, const ToolEntry &b) { return a.position < b.position; });
         out << band;
     }
     return out;
@@ -147,19 +147,19 @@ QString ToolbarLayout::loadLayout(const QString &path)
 {
     clear();
     QString error;
-    const QList<BandSpec> bands = readToolbarLayout(path, &error);
+    const QList<BandEntry> bands = readToolbarLayout(path, &error);
     if (!error.isEmpty())
         return error;
-    for (const BandSpec &spec : bands) {
+    for (const BandEntry &entry : bands) {
         Band band;
-        band.bar = new QToolBar(spec.name, this);
+        band.bar = new QToolBar(entry.name, this);
         band.bar->setMovable(false);
         band.bar->setFloatable(false);
         band.bar->setIconSize(QSize(24, 24));
         band.bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         band.bar->setFocusPolicy(Qt::NoFocus);
         int expected = 0;
-        for (const ToolSpec &t : spec.tools) {
+        for (const ToolEntry &t : entry.tools) {
             // Positions missing from the file keep their place as empty slots.
             while (expected < t.position) {
                 band.tools << nullptr;

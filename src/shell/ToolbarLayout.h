@@ -11,7 +11,7 @@ class QVBoxLayout;
 namespace dk::shell {
 
 // One tool of a toolbar layout file (".tb").
-struct ToolSpec {
+struct ToolEntry {
     QString name;        // upper-cased; the view recognises a click by it
     QString caption;
     QString picture;     // see toolPicture()
@@ -24,14 +24,14 @@ struct ToolSpec {
     int position = 0;    // place in its band, from 0
 };
 
-struct BandSpec {
+struct BandEntry {
     QString name;
-    QList<ToolSpec> tools; // in position order
+    QList<ToolEntry> tools; // in position order
 };
 
 // Reads a layout file. Returns the bands, or sets `error` to why it cannot be
 // read (the file's name included).
-QList<BandSpec> readToolbarLayout(const QString &path, QString *error);
+QList<BandEntry> readToolbarLayout(const QString &path, QString *error);
 
 // The toolbar of a view, built from a layout file: one row of tools per band.
 // A click reports the tool by its upper-cased name. Tools of one checked

@@ -22,10 +22,10 @@ ViewHost::~ViewHost()
 
 bool ViewHost::host(const QString &key)
 {
-    const ViewSpec *spec = m_registry.view(key);
-    if (!spec || !spec->create)
+    const ViewEntry *entry = m_registry.view(key);
+    if (!entry || !entry->create)
         return false;
-    const ViewSpec s = *spec; // the registry may change while the view is made
+    const ViewEntry s = *entry; // the registry may change while the view is made
     HostedView *view = openView(key);
     const bool made = !view;
     if (made) {
@@ -120,12 +120,12 @@ void ViewHost::unloadAll()
 
 void ViewHost::refreshOpenViews()
 {
-    QList<ViewSpec> specs;
-    for (const ViewSpec &s : m_registry.views())
+    QList<ViewEntry> entries;
+    for (const ViewEntry &s : m_registry.views())
         if (s.refreshOrder >= 0)
-            specs << s;
-    std::stable_sort(specs.begin(), specs.end(), [](const ViewSpec &a, const ViewSpec &b) { return a.refreshOrder < b.refreshOrder; });
-    for (const ViewSpec &s : specs) {
+            entries << s;
+    std::stable_sort(entries.begin(), entries.end(), [](const ViewEntry &a, const ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
+    for (const ViewEntry &s : entries) {
         HostedView *v = openView(s.key);
         if (v && !v->isEditing())
             v->refreshOpenView();

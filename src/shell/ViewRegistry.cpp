@@ -8,15 +8,15 @@ ViewRegistry &ViewRegistry::instance()
     return r;
 }
 
-void ViewRegistry::addView(const ViewSpec &spec)
+void ViewRegistry::addView(const ViewEntry &entry)
 {
     for (auto &v : m_views) {
-        if (v.key.compare(spec.key, Qt::CaseInsensitive) == 0) {
-            v = spec;
+        if (v.key.compare(entry.key, Qt::CaseInsensitive) == 0) {
+            v = entry;
             return;
         }
     }
-    m_views << spec;
+    m_views << entry;
 }
 
 void ViewRegistry::addAction(const QString &key, std::function<void()> action)
@@ -30,7 +30,7 @@ void ViewRegistry::addAction(const QString &key, std::function<void()> action)
     m_actions << qMakePair(key, std::move(action));
 }
 
-const ViewSpec *ViewRegistry::view(const QString &key) const
+const ViewEntry *ViewRegistry::view(const QString &key) const
 {
     for (const auto &v : m_views)
         if (v.key.compare(key, Qt::CaseInsensitive) == 0)

@@ -12,7 +12,7 @@ class HostedView;
 // title shown above it, where it stands in the refresh of open views, and how
 // to make it. The views live in their own subsystems; the application
 // registers them, so the shell depends on none of them.
-struct ViewSpec {
+struct ViewEntry {
     QString key;             // list-bar key, e.g. "DEPTS"
     QString title;           // panel title, e.g. "Departments"
     int refreshOrder = -1;   // order in the refresh of open views; -1: never refreshed
@@ -23,7 +23,7 @@ class ViewRegistry {
 public:
     static ViewRegistry &instance();
 
-    void addView(const ViewSpec &spec);
+    void addView(const ViewEntry &entry);
     // A list-bar item that opens a dialog or runs an action.
     void addAction(const QString &key, std::function<void()> action);
     // Windows of a subsystem that are not hosted views (modeless dialogs):
@@ -32,13 +32,13 @@ public:
     void hideOtherWindows() const;
     void unloadOtherWindows() const;
 
-    const ViewSpec *view(const QString &key) const;      // nullptr when none is registered
+    const ViewEntry *view(const QString &key) const;      // nullptr when none is registered
     std::function<void()> action(const QString &key) const;
-    QList<ViewSpec> views() const { return m_views; }
+    QList<ViewEntry> views() const { return m_views; }
     void clear();
 
 private:
-    QList<ViewSpec> m_views;
+    QList<ViewEntry> m_views;
     QList<QPair<QString, std::function<void()>>> m_actions;
     QList<std::function<void()>> m_hideHooks;
     QList<std::function<void()>> m_unloadHooks;

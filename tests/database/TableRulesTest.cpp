@@ -18,9 +18,9 @@ protected:
     }
 };
 
-struct FieldSpec { const char *name; FieldType type; int size; bool required; bool zeroLength; const char *dflt; };
+struct FieldWant { const char *name; FieldType type; int size; bool required; bool zeroLength; const char *dflt; };
 
-void expectLayout(Database &db, const char *table, const std::vector<FieldSpec> &want, const QStringList &indexes)
+void expectLayout(Database &db, const char *table, const std::vector<FieldWant> &want, const QStringList &indexes)
 {
     const TableDef def = db.tableDef(table);
     ASSERT_GE(def.fields.size(), int(want.size())) << table;

@@ -29,11 +29,11 @@ TEST_F(RegistrationTest, ViewsAndDialogsAreReachedByTheirListBarKeys)
         {"OPN", "Operations", "frmOps", 19},
     };
     for (const auto &e : views) {
-        const shell::ViewSpec *spec = r.view(e.key);
-        ASSERT_NE(spec, nullptr) << e.key;
-        EXPECT_EQ(spec->title, e.title);
-        EXPECT_EQ(spec->refreshOrder, -1);
-        std::unique_ptr<shell::HostedView> v(spec->create());
+        const shell::ViewEntry *entry = r.view(e.key);
+        ASSERT_NE(entry, nullptr) << e.key;
+        EXPECT_EQ(entry->title, e.title);
+        EXPECT_EQ(entry->refreshOrder, -1);
+        std::unique_ptr<shell::HostedView> v(entry->create());
         EXPECT_EQ(v->objectName(), e.form);
         EXPECT_EQ(v->helpContext(), e.help);
         EXPECT_TRUE(v->mayHost());

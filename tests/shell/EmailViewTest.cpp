@@ -298,10 +298,10 @@ TEST_F(EmailViewTest, RegisteredUnderItsKey)
 {
     ViewRegistry::instance().clear();
     registerEmailView();
-    const ViewSpec *spec = ViewRegistry::instance().view("tech");
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->title, "Technical Support");
-    std::unique_ptr<HostedView> made(spec->create());
+    const ViewEntry *entry = ViewRegistry::instance().view("tech");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->title, "Technical Support");
+    std::unique_ptr<HostedView> made(entry->create());
     EXPECT_NE(qobject_cast<frmEmail *>(made.get()), nullptr);
     ViewRegistry::instance().clear();
 }

@@ -337,11 +337,11 @@ TEST_F(JobListing, PreviewFromTheRunToolOpensOverTheMainWindow)
 TEST_F(JobListing, RegisteredUnderItsListBarKey)
 {
     registerCostReportViews();
-    const shell::ViewSpec *spec = shell::ViewRegistry::instance().view(QStringLiteral("WIPLIST"));
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->title, QStringLiteral("Job Listings"));
-    EXPECT_EQ(spec->refreshOrder, 9);
-    std::unique_ptr<shell::HostedView> view(spec->create());
+    const shell::ViewEntry *entry = shell::ViewRegistry::instance().view(QStringLiteral("WIPLIST"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->title, QStringLiteral("Job Listings"));
+    EXPECT_EQ(entry->refreshOrder, 9);
+    std::unique_ptr<shell::HostedView> view(entry->create());
     EXPECT_NE(qobject_cast<frmWIPList *>(view.get()), nullptr);
     shell::ViewRegistry::instance().clear();
 }
