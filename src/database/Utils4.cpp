@@ -56,20 +56,25 @@ int ComboAutoComplete(QComboBox *combo, int keyCode)
     QLineEdit *edit = combo->lineEdit();
     const QString typed = QChar(keyCode);
     const QString search = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + typed;
-    int found = -1;
+    completeComboText(combo, search);
+    return 0; // found or not, the key is used up
+}
+
+bool completeComboText(QComboBox *combo, const QString &prefix)
+{
+    QLineEdit *edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit)
+        return false;
     for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).startsWith(search, Qt::CaseInsensitive)) {
-            found = i;
-            break;
+        const QString item = combo->itemText(i);
+        if (item.startsWith(prefix, Qt::CaseInsensitive)) {
+            combo->setCurrentIndex(i);
+            edit->setText(item);
+            edit->setSelection(int(prefix.size()), int(item.size() - prefix.size()));
+            return true;
         }
     }
-    if (found < 0)
-        return 0;
-    combo->setCurrentIndex(found);
-    const QString item = combo->itemText(found);
-    edit->setText(item);
-    edit->setSelection(int(search.size()), int(item.size() - search.size()));
-    return 0;
+    return false;
 }
 
 namespace {

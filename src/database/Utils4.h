@@ -19,6 +19,11 @@ QString FormatHours(double value, int width, int unit = 0);
 // list item that begins with what was typed (without regard to case) and
 // selects the completed part. Returns the key code to keep (0 swallows it).
 int ComboAutoComplete(QComboBox *combo, int keyCode);
+// Completes an editable combo box's text to its first item that begins with
+// prefix (without regard to case): the item is chosen, its text shown and the
+// part after the prefix selected. False, with nothing changed, when no item
+// begins so.
+bool completeComboText(QComboBox *combo, const QString &prefix);
 // Installs ComboAutoComplete on a combo box's key presses.
 void installComboTypeAhead(QComboBox *combo);
 

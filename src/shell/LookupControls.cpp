@@ -1,5 +1,7 @@
 #include "LookupControls.h"
 
+#include "database/Utils4.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,16 +18,8 @@ bool completeLookupText(QComboBox *combo, QChar typed)
     if (edit->hasSelectedText() && edit->selectedText() == edit->text())
         edit->clear();
     const QString base = edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
-    const QString prefix = base + typed;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QString item = combo->itemText(i);
-        if (item.startsWith(prefix, Qt::CaseInsensitive)) {
-            combo->setCurrentIndex(i);
-            edit->setText(item);
-            edit->setSelection(int(prefix.size()), int(item.size() - prefix.size()));
-            return true;
-        }
-    }
+    if (completeComboText(combo, base + typed))
+        return true;
     edit->deselect();
     edit->setCursorPosition(int(base.size()));
     return false;
