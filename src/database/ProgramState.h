@@ -22,6 +22,10 @@ struct ProgramState {
     QString gErrLog;      // gErrPath + "dkerror.txt"
     QString gCompany;
     int gMode = 0;        // 1 = compatible mode (DOS files kept in step), 0 = stand-alone
+    // The default stock markup, percent (setting Dravick/Parameters/MatlMarkup):
+    // read at start, changed by the System Settings dialog and by the stock
+    // markup dialog's Update All.
+    float gMatlMarkup = 0.0f;
     // Positions 1 to 5: lunch, break, start shift, end shift, shift information.
     // Position 0 is unused.
     std::array<QString, 6> gBreakCodes;

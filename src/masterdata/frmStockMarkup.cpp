@@ -5,6 +5,9 @@
 #include "GridStyle.h"
 #include "shell/EntryText.h"
 #include "shell/Notices.h"
+#include "shell/SettingsValues.h"
+
+#include "database/ProgramState.h"
 
 #include "database/Utils4.h"
 #include "platform/Services.h"
@@ -29,18 +32,18 @@ using namespace dk::shell;
 namespace {
 
 QPointer<frmStockMarkup> g_instance;
-const QString kMarkupKey = QStringLiteral("Dravick/Parameters/MatlMarkup");
 
 } // namespace
 
 double matlMarkup()
 {
-    return entryNumber(settings().get(kMarkupKey, QStringLiteral("30"))).value_or(30.0);
+    return state().gMatlMarkup;
 }
 
 void setMatlMarkup(double percent)
 {
-    settings().put(kMarkupKey, plainNumber(percent));
+    state().gMatlMarkup = float(percent);
+    writeSetting(keys::MatlMarkup, numberText(state().gMatlMarkup));
 }
 
 frmStockMarkup *frmStockMarkup::instance()

@@ -7,8 +7,8 @@ class QTableWidget;
 
 namespace dk::masterdata {
 
-// The default stock markup percent (setting "Dravick/Parameters/MatlMarkup",
-// default 30), and its writer.
+// The default stock markup percent as start-up read it (gMatlMarkup), and
+// its writer, which keeps the setting in step.
 double matlMarkup();
 void setMatlMarkup(double percent);
 

@@ -110,7 +110,7 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     refreshMoved(sldRefresh->value());
     chkMode->setChecked(state().gMode == 1);
     modeClicked();
-    txtMarkup->setText(numberText(st.gMatlMarkup));
+    txtMarkup->setText(numberText(state().gMatlMarkup));
     adjustSize();
     setFixedSize(sizeHint());
     CenterWindow(this);
@@ -169,7 +169,7 @@ void SettingsDialog::markupLostFocus()
     try {
         txtMarkup->setText(numberText(toSingle(txtMarkup->text())));
     } catch (const ConversionError &) {
-        txtMarkup->setText(numberText(shellState().gMatlMarkup));
+        txtMarkup->setText(numberText(state().gMatlMarkup));
     }
 }
 
@@ -196,11 +196,11 @@ void SettingsDialog::closeAndStore()
     st.gRefreshInterval = sldRefresh->value();
     writeSetting(keys::RefreshInterval, numberText(st.gRefreshInterval));
     try {
-        st.gMatlMarkup = toSingle(txtMarkup->text());
+        state().gMatlMarkup = toSingle(txtMarkup->text());
     } catch (const ConversionError &) {
         // the stored markup stays and is written back unchanged
     }
-    writeSetting(keys::MatlMarkup, numberText(st.gMatlMarkup));
+    writeSetting(keys::MatlMarkup, numberText(state().gMatlMarkup));
     accept();
 }
 

@@ -143,7 +143,7 @@ void LoadAlwaysMaximize()
 void LoadMatlMarkup()
 {
     try {
-        shellState().gMatlMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));
+        state().gMatlMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));
     } catch (const ConversionError &) {
     }
 }

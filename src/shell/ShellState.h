@@ -13,7 +13,6 @@ struct ShellState {
     bool gCentered = false;       // centre the main window at start
     bool gSaveSettings = false;   // save the main window's placement at exit
     int gRefreshInterval = 0;     // minutes between two refreshes from the DOS files
-    float gMatlMarkup = 0.0f;     // default stock markup, percent
     bool gSplashUp = false;       // the splash is still to be removed by the main window
     bool gResLib = false;         // the resource bundle is loaded
     QString gHelpFile;            // the help file beside the program

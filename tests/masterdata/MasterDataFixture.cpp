@@ -1,5 +1,6 @@
 #include "MasterDataFixture.h"
 #include "ShopState.h"
+#include "shell/SettingsValues.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -60,6 +61,7 @@ void MasterDataTest::SetUp()
     s.gDOSDir = dir() + QStringLiteral("/dos/");
     QDir().mkpath(s.gDOSDir);
     LoadBreakCodes(dbPath());
+    shell::LoadMatlMarkup();
     setDosHooks(m_dos.hooks());
 }
 

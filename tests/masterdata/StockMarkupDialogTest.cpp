@@ -1,3 +1,4 @@
+#include "database/ProgramState.h"
 #include "MasterDataFixture.h"
 
 #include "masterdata/frmStockMarkup.h"
@@ -40,6 +41,8 @@ TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
     EXPECT_EQ(d->grdView()->item(0, 2)->text(), "12.5");
     EXPECT_EQ(m_settings->peek("Dravick/Parameters/MatlMarkup"), "12.5");
     EXPECT_DOUBLE_EQ(masterdata::matlMarkup(), 12.5);
+    // The one default the System Settings dialog shows follows too.
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
 }
 
 TEST_F(StockMarkupDialogTest, TheDefaultBoxTakesOnlyANumber)

@@ -30,7 +30,7 @@ protected:
         st.gCentered = true;
         st.gSaveSettings = true;
         st.gRefreshInterval = 5;
-        st.gMatlMarkup = 30.0f;
+        state().gMatlMarkup = 30.0f;
         state().gMode = 0;
     }
     QString setting(const QString &key) const { return m_settings->peek(key); }
@@ -115,7 +115,7 @@ TEST_F(SettingsDialogTest, CloseStoresEverySettingShown)
     EXPECT_TRUE(st.gSaveSettings);
     EXPECT_EQ(state().gMode, 1);
     EXPECT_EQ(st.gRefreshInterval, 9);
-    EXPECT_FLOAT_EQ(st.gMatlMarkup, 42.5f);
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 42.5f);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("-1"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Centered")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/SaveSettings")), QStringLiteral("-1"));
@@ -138,7 +138,7 @@ TEST_F(SettingsDialogTest, EscapeStoresLikeCloseEvenWithAnUnfinishedMarkupWhileT
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_FALSE(shellState().gSaveSettings);
         EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/SaveSettings")), QStringLiteral("0"));
-        EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 30.0f); // "." keeps the stored markup
+        EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f); // "." keeps the stored markup
         EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
     }
     m_settings->remove(QStringLiteral("Dravick/Mode"));

@@ -57,7 +57,7 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
     EXPECT_FALSE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 30.0f);
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f);
 
     m_settings->put(QStringLiteral("Dravick/ErrPath"), QStringLiteral("/var/log/dk/"));
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("True"));
@@ -67,14 +67,14 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
     LoadMatlMarkup();
     EXPECT_EQ(state().gErrLog, QStringLiteral("/var/log/dk/dkerror.txt"));
     EXPECT_TRUE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 12.5f);
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
 
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("sometimes"));
     m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("lots"));
     LoadAlwaysMaximize();
     LoadMatlMarkup();
     EXPECT_TRUE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 12.5f);
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("lots")); // nothing written
 }
 

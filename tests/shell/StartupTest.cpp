@@ -94,7 +94,7 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     EXPECT_EQ(shellState().gHelpFile, appDir() + QStringLiteral("Dravick.html"));
     EXPECT_TRUE(shellState().gSplashUp);
     EXPECT_NE(currentSplash(), nullptr);
-    EXPECT_FLOAT_EQ(shellState().gMatlMarkup, 30.0f);
+    EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f);
 
     // defaults written back at first read
     EXPECT_EQ(setting(QStringLiteral("Company")), QStringLiteral("YOUR COMPANY"));
