@@ -1,4 +1,5 @@
 #include "ClientLookupDialog.h"
+#include "DbAccess.h"
 
 #include "LookupControls.h"
 
@@ -80,22 +81,14 @@ frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
 
 frmCustLookup::~frmCustLookup() = default;
 
-db::Database &frmCustLookup::database()
-{
-    if (state().gDB && state().gDB->isOpen())
-        return *state().gDB;
-    if (!m_own)
-        m_own = db::Database::open(state().gDBPath);
-    return *m_own;
-}
-
 void frmCustLookup::FillCustomers()
 {
     const QSignalBlocker block(cboCustomer);
     cboCustomer->clear();
     // One entry per job, so a client with five jobs is listed five times;
     // jobs without a client name are left out of the list.
-    database().forEach(QStringLiteral("SELECT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"), {}, [this](const db::Row &row) {
+    DbAccess db;
+    db->forEach(QStringLiteral("SELECT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"), {}, [this](const db::Row &row) {
         const QString name = row.text(QStringLiteral("ACCTNAME"));
         if (!name.isEmpty())
             cboCustomer->addItem(name);
@@ -109,9 +102,10 @@ void frmCustLookup::FillCustomers()
 void frmCustLookup::FilterJobs()
 {
     const QString name = cboCustomer->currentText();
+    DbAccess db;
     const db::Rows rows = name.isEmpty()
-        ? database().query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"))
-        : database().query(QStringLiteral("SELECT * FROM JOBLOG WHERE ACCTNAME = ? ORDER BY JOB"), {name});
+        ? db->query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"))
+        : db->query(QStringLiteral("SELECT * FROM JOBLOG WHERE ACCTNAME = ? ORDER BY JOB"), {name});
     m_jobs->removeRows(0, m_jobs->rowCount());
     for (const auto &row : rows)
         m_jobs->appendRow({new QStandardItem(row.text(QStringLiteral("JOB"))), new QStandardItem(row.text(QStringLiteral("DESC")))});

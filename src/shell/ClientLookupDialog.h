@@ -42,10 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    db::Database &database();
     void ok();
 
-    std::unique_ptr<db::Database> m_own;
     QStandardItemModel *m_jobs = nullptr;
     QString mJob;
 };

@@ -1,4 +1,5 @@
 #include "LookupDialog.h"
+#include "DbAccess.h"
 
 #include "LookupControls.h"
 #include "Shell.h"
@@ -39,12 +40,6 @@ void setStatus(const QString &text)
         shell()->setStatus(text);
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
 
 // Sends Enter in the key list to the dialog while a key format is set.
 class KeyListEnter : public QObject {
@@ -207,14 +202,7 @@ void frmLookup::loadSource(const LookupRequest &r)
 {
     const QString source = r.vsRecordSource.trimmed();
     const QString sql = source.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ? source : QStringLiteral("SELECT * FROM ") + source;
-    std::unique_ptr<db::Database> own;
-    db::Database *db = nullptr;
-    if (state().gDB && state().gDB->isOpen() && sameFile(r.vsDataFile, state().gDB->path())) {
-        db = state().gDB.get();
-    } else {
-        own = db::Database::open(r.vsDataFile);
-        db = own.get();
-    }
+    DbAccess db(r.vsDataFile);
     const db::Rows rows = db->query(sql);
     const QScopedValueRollback<bool> quiet(m_syncing, true);
     m_model->removeRows(0, m_model->rowCount());
