@@ -3,7 +3,6 @@
 #include "MarqueeLabel.h"
 #include "ShellActions.h"
 #include "SmtpSender.h"
-#include "ToolPictures.h"
 #include "ToolbarLayout.h"
 #include "ViewRegistry.h"
 
@@ -252,13 +251,7 @@ void frmEmail::fillMainToolBar(QToolBar *bar)
         return;
     }
     for (const ToolEntry &t : bands.first().tools) {
-        if (!t.visible)
-            continue;
-        if (t.beginGroup)
-            bar->addSeparator();
-        QAction *a = bar->addAction(toolPicture(t.picture), t.caption);
-        a->setToolTip(t.tip);
-        a->setObjectName(t.name);
+        QAction *a = addLayoutTool(bar, t);
         const QString name = t.name;
         connect(a, &QAction::triggered, this, [name] { EmailCommand(name); });
         // Detach waits until an attachment is chosen.

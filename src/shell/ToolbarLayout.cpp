@@ -143,6 +143,23 @@ void ToolbarLayout::clear()
     m_bands.clear();
 }
 
+QAction *addLayoutTool(QToolBar *bar, const ToolEntry &t)
+{
+    QAction *separator = t.beginGroup ? bar->addSeparator() : nullptr;
+    QAction *a = bar->addAction(toolPicture(t.picture), t.caption.isEmpty() ? t.name : t.caption);
+    if (separator) {
+        // The separator comes and goes with its tool.
+        separator->setVisible(t.visible);
+        QObject::connect(a, &QAction::visibleChanged, separator, [a, separator] { separator->setVisible(a->isVisible()); });
+    }
+    a->setObjectName(t.name);
+    a->setToolTip(t.tip.isEmpty() ? a->text() : t.tip);
+    a->setCheckable(t.checkable);
+    a->setChecked(t.checked);
+    a->setVisible(t.visible);
+    return a;
+}
+
 QString ToolbarLayout::loadLayout(const QString &path)
 {
     clear();
@@ -165,20 +182,9 @@ QString ToolbarLayout::loadLayout(const QString &path)
                 band.tools << nullptr;
                 ++expected;
             }
-            QAction *separator = t.beginGroup ? band.bar->addSeparator() : nullptr;
-            QAction *a = band.bar->addAction(toolPicture(t.picture), t.caption.isEmpty() ? t.name : t.caption);
-            if (separator) {
-                // The separator comes and goes with its tool.
-                separator->setVisible(t.visible);
-                connect(a, &QAction::visibleChanged, separator, [a, separator] { separator->setVisible(a->isVisible()); });
-            }
-            a->setObjectName(t.name);
+            QAction *a = addLayoutTool(band.bar, t);
             a->setProperty(kNameProperty, t.name);
             a->setProperty(kGroupProperty, t.group);
-            a->setToolTip(t.tip.isEmpty() ? a->text() : t.tip);
-            a->setCheckable(t.checkable);
-            a->setChecked(t.checked);
-            a->setVisible(t.visible);
             connect(a, &QAction::triggered, this, [this, a] { onTriggered(a); });
             band.tools << a;
             ++expected;

@@ -33,6 +33,11 @@ struct BandEntry {
 // read (the file's name included).
 QList<BandEntry> readToolbarLayout(const QString &path, QString *error);
 
+// Adds one tool of a layout to a toolbar: its picture, caption, tip, checked
+// state and visibility, named by the tool's name, with the separator before
+// it that comes and goes with it.
+QAction *addLayoutTool(QToolBar *bar, const ToolEntry &tool);
+
 // The toolbar of a view, built from a layout file: one row of tools per band.
 // A click reports the tool by its upper-cased name. Tools of one checked
 // group behave as a pair of option buttons: clicking the unchecked one

@@ -160,8 +160,9 @@ TEST_F(JobListing, StatusClientAndSortChosenAsAUserChoosesThem)
             QTest::mouseClick(descending(*v), Qt::LeftButton);
         EXPECT_TRUE(status(*v, c.status)->isChecked());
         EXPECT_EQ(box(*v, "cboSort")->currentText(), QString::fromUtf8(c.shownSort));
-        if (!c.params.isEmpty())
+        if (!c.params.isEmpty()) {
             EXPECT_EQ(box(*v, "cboClient")->currentText(), c.params.first().toString());
+        }
         const QStringList expected = jobs(QString::fromUtf8(c.query), c.params);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(gridJobs(*v), expected);

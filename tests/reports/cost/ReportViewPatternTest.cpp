@@ -51,7 +51,8 @@ public:
         formLayout()->addWidget(formFace);
         formFace->hide();
         setFaces(formFace, grid());
-        gridModel()->setColumns({{QStringLiteral("Job #"), QStringLiteral("JOB")}, {QStringLiteral("Client"), QStringLiteral("CLIENT")}});
+        gridModel()->setColumns({{QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 0, QVariant()},
+                                 {QStringLiteral("Client"), QStringLiteral("CLIENT"), QString(), 0, QVariant()}});
         gridModel()->setSource([this] { return resultConnection(); });
         Loading loading(this);
         TestDatabaseOpen();
