@@ -31,8 +31,9 @@ void expectLayout(Database &db, const char *table, const std::vector<FieldWant> 
         EXPECT_EQ(f.type, want[i].type);
         EXPECT_EQ(f.size, want[i].size);
         EXPECT_EQ(f.required, want[i].required);
-        if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        if (f.type == FieldType::Text || f.type == FieldType::Memo) {
             EXPECT_EQ(f.allowZeroLength, want[i].zeroLength);
+        }
         EXPECT_EQ(f.defaultValue, QString::fromLatin1(want[i].dflt));
     }
     QStringList names;

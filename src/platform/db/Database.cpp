@@ -582,7 +582,7 @@ void Database::rebuildTable(const QString &table, const TableDef &newDef)
     QStringList targetCols, sourceCols;
     for (const auto &f : newDef.fields) {
         const FieldDef *of = old.field(f.name);
-        if (!of || f.type == FieldType::AutoNumber && of->type != FieldType::AutoNumber)
+        if (!of || (f.type == FieldType::AutoNumber && of->type != FieldType::AutoNumber))
             continue;
         targetCols << quoteIdent(f.name);
         sourceCols << quoteIdent(of->name);

@@ -57,7 +57,7 @@ QString defaultToSql(const FieldDef &f)
         return QStringLiteral("(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))");
     if (v.compare(QLatin1String("Date()"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("(strftime('%Y-%m-%d 00:00:00','now','localtime'))");
-    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("-1") && f.type == FieldType::YesNo)
+    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || (v == QLatin1String("-1") && f.type == FieldType::YesNo))
         return QStringLiteral("1");
     if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");

@@ -101,8 +101,9 @@ TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
     for (const auto &[name, op] : everyWriteBack()) {
         const QString r = op();
         // The deletes and the posting flag find nothing to work on; that is no failure here.
-        if (QString(name) != "FlagDosJobLog")
+        if (QString(name) != "FlagDosJobLog") {
             EXPECT_EQ(r, "") << name;
+        }
     }
     EXPECT_EQ(names(), QStringList({"0707.emp", "Dept.dat", "DeptHrs.dat", "Employee.dat", "Job.his", "Pre01.dat", "Pre01.std",
                                     "Product.dat", "concur.brk", "inv0827.07", "moda0827.07", "stock.dat"}));
