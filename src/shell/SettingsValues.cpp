@@ -1,4 +1,5 @@
 #include "SettingsValues.h"
+#include "EntryText.h"
 
 #include "ShellState.h"
 #include "database/ProgramState.h"
@@ -90,7 +91,7 @@ QString numberText(int value)
 
 QString numberText(float value)
 {
-    return QString::number(double(value), 'g', 7);
+    return plainNumber(value);
 }
 
 QString flagText(bool on)
