@@ -150,6 +150,20 @@ TEST_F(SchemaTest, TypeChangeKeepsRowsPositionIndexesAndDefaults)
     db->exec(QStringLiteral("UPDATE SAMPLE SET SHORT = 2.5 WHERE CODE = 'A'"));
 }
 
+TEST_F(SchemaTest, RenamedFieldKeepsItsDataPositionAndIndex)
+{
+    db->exec(QStringLiteral("INSERT INTO SAMPLE (CODE, NOTE) VALUES ('A', 'kept')"));
+    FieldDef f = *db->tableDef(QStringLiteral("SAMPLE")).field(QStringLiteral("NOTE"));
+    f.name = QStringLiteral("REMARK");
+    db->alterField(QStringLiteral("SAMPLE"), QStringLiteral("note"), f);
+    const TableDef back = db->tableDef(QStringLiteral("SAMPLE"));
+    EXPECT_EQ(back.fieldIndex(QStringLiteral("REMARK")), 1);
+    EXPECT_LT(back.fieldIndex(QStringLiteral("NOTE")), 0);
+    ASSERT_NE(back.index(QStringLiteral("NOTE")), nullptr);
+    EXPECT_EQ(back.index(QStringLiteral("NOTE"))->fields, QStringList({QStringLiteral("REMARK")}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT REMARK FROM SAMPLE WHERE CODE = 'A'")).toString(), QStringLiteral("kept"));
+}
+
 TEST_F(SchemaTest, RefusedRebuildLeavesTableAsItWas)
 {
     db->exec(QStringLiteral("INSERT INTO SAMPLE (CODE, NOTE) VALUES ('A', 'long note here')"));

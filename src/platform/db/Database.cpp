@@ -577,11 +577,16 @@ void Database::addField(const QString &table, const FieldDef &f)
 
 void Database::rebuildTable(const QString &table, const TableDef &newDef)
 {
+    rebuild(table, newDef, {});
+}
+
+void Database::rebuild(const QString &table, const TableDef &newDef, const QHash<QString, QString> &renamedFrom)
+{
     const TableDef old = tableDef(table);
     const QString tmp = QStringLiteral("_dk_rebuild");
     QStringList targetCols, sourceCols;
     for (const auto &f : newDef.fields) {
-        const FieldDef *of = old.field(f.name);
+        const FieldDef *of = old.field(renamedFrom.value(f.name.toUpper(), f.name));
         if (!of || (f.type == FieldType::AutoNumber && of->type != FieldType::AutoNumber))
             continue;
         targetCols << quoteIdent(f.name);
@@ -618,35 +623,10 @@ void Database::alterField(const QString &table, const QString &field, const Fiel
             if (f.compare(oldName, Qt::CaseInsensitive) == 0)
                 f = newDef.name;
     // A renamed field takes its data from the old name.
-    if (oldName.compare(newDef.name, Qt::CaseInsensitive) != 0) {
-        const TableDef old = tableDef(table);
-        const QString tmp = QStringLiteral("_dk_rebuild");
-        QStringList targetCols, sourceCols;
-        for (int k = 0; k < def.fields.size(); ++k) {
-            const QString src = k == i ? oldName : def.fields[k].name;
-            if (!old.field(src))
-                continue;
-            targetCols << quoteIdent(def.fields[k].name);
-            sourceCols << quoteIdent(src);
-        }
-        begin();
-        try {
-            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(tmp)));
-            exec(schema_sql::createTableDdl(tmp, old.name, def.fields));
-            exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
-                     .arg(quoteIdent(tmp), targetCols.join(','), sourceCols.join(','), quoteIdent(old.name)));
-            exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(old.name)));
-            exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(old.name)));
-            for (const auto &ix : def.indexes)
-                exec(schema_sql::createIndexDdl(old.name, ix));
-            commit();
-        } catch (...) {
-            rollback();
-            throw;
-        }
-        return;
-    }
-    rebuildTable(table, def);
+    QHash<QString, QString> renamedFrom;
+    if (oldName.compare(newDef.name, Qt::CaseInsensitive) != 0)
+        renamedFrom.insert(newDef.name.toUpper(), oldName);
+    rebuild(table, def, renamedFrom);
 }
 
 void Database::dropField(const QString &table, const QString &field)

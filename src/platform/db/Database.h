@@ -113,6 +113,9 @@ private:
     void openConnection(bool mustExist);
     void configure();
     void restoreLinksAndQueries();
+    // Copies the table into newDef's layout; a field of newDef named in
+    // renamedFrom (upper-cased) takes the data of that old field.
+    void rebuild(const QString &table, const TableDef &newDef, const QHash<QString, QString> &renamedFrom);
     QString aliasFor(const QString &sourceDbPath);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
 
