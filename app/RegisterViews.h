@@ -1,6 +1,6 @@
 #pragma once
 
-namespace dk::shell {
+namespace dk::viewkit {
 class ViewRegistry;
 }
 
@@ -8,6 +8,6 @@ namespace dk::app {
 
 // Registers every subsystem's views and list-bar actions with the shell, and
 // installs what the shell needs of the later subsystems.
-void registerViews(shell::ViewRegistry &registry);
+void registerViews(viewkit::ViewRegistry &registry);
 
 } // namespace dk::app

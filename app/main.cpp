@@ -7,7 +7,7 @@
 #include "database/Utils4.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     // start-up return); the clean-up below runs in every case.
     dk::setProgramEndHandler([] { QCoreApplication::exit(0); });
 
-    dk::app::registerViews(dk::shell::ViewRegistry::instance());
+    dk::app::registerViews(dk::viewkit::ViewRegistry::instance());
     dk::shell::StartupResult started = dk::shell::runStartup();
     int rc = 0;
     if (started.outcome == dk::shell::StartupOutcome::Running) {

@@ -256,10 +256,7 @@ bool RepairDataFile(const QString &path, bool showMessages)
         state().gDB->close();
     state().gDB.reset();
     RepairOutcome out;
-    {
-        cHourGlass busy;
-        out = repairDatabaseFile(path);
-    }
+    out = repairDatabaseFile(path);
     if (showMessages) {
         if (out.ok && !out.rowsLost)
             prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);

@@ -1,17 +1,17 @@
 #include "BreakCodeNumbering.h"
 
-#include "shell/DbAccess.h"
+#include "viewkit/DbAccess.h"
 #include "DosHooks.h"
-#include "shell/EntryText.h"
+#include "viewkit/EntryText.h"
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
-#include "shell/Shell.h"
+#include "viewkit/Shell.h"
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 bool isBreakCodeText(const QString &code)
 {
@@ -23,7 +23,7 @@ void breakCodesChanged()
     if (dosActive() && dosHooks().writeConcur)
         dosHooks().writeConcur();   // reports its own failure; the database keeps the change
     LoadBreakCodes(state().gDBPath);
-    if (auto *s = shell::shell())
+    if (auto *s = viewkit::shell())
         s->refreshOpenViews();
 }
 

@@ -7,13 +7,13 @@
 #include "frmProd.h"
 #include "frmStockMarkup.h"
 
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 namespace dk::masterdata {
 
 void registerMasterDataViews()
 {
-    auto &r = shell::ViewRegistry::instance();
+    auto &r = viewkit::ViewRegistry::instance();
     // Master data show no jobs or labour: the refresh of open views passes them by.
     r.addView({QStringLiteral("PROD"), QStringLiteral("Products"), -1, [] { return new frmProd; }});
     r.addView({QStringLiteral("EMPL"), QStringLiteral("Employees"), -1, [] { return new frmEmpl; }});

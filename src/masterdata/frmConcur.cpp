@@ -1,13 +1,14 @@
 #include "frmConcur.h"
 
 #include "BreakCodeNumbering.h"
-#include "CellEditDelegate.h"
-#include "shell/DbAccess.h"
-#include "GridStyle.h"
-#include "shell/Notices.h"
+#include "viewkit/CellEditDelegate.h"
+#include "viewkit/DbAccess.h"
+#include "viewkit/GridStyle.h"
+#include "viewkit/Notices.h"
 
 #include "database/Utils4.h"
-#include "shell/Shell.h"
+#include "viewkit/WidgetUtils.h"
+#include "viewkit/Shell.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -21,8 +22,8 @@
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 namespace {
 
@@ -70,7 +71,7 @@ frmConcur *frmConcur::instance()
 frmConcur *frmConcur::Start()
 {
     if (!g_instance) {
-        QWidget *owner = shell::shell() ? shell::shell()->mainWindow() : nullptr;
+        QWidget *owner = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
         g_instance = new frmConcur(owner);
         g_instance->show();
         CenterWindow(g_instance);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/MaintenanceView.h"
+#include "viewkit/MaintenanceView.h"
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 // The departments view: id, name, cost per hour, percent markup and hours
 // per day of each department (table DEPTS). Deleting a department leaves its

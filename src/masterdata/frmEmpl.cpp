@@ -1,14 +1,14 @@
 #include "frmEmpl.h"
 
 #include "DosHooks.h"
-#include "shell/EntryText.h"
+#include "viewkit/EntryText.h"
 
 #include <QGridLayout>
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 namespace {
 const QString kId = QStringLiteral("EMPLID");

@@ -1,9 +1,9 @@
 #include "frmOps.h"
 
-#include "shell/DbAccess.h"
-#include "shell/EntryText.h"
-#include "shell/NavigationBar.h"
-#include "shell/Notices.h"
+#include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
+#include "viewkit/NavigationBar.h"
+#include "viewkit/Notices.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -15,8 +15,8 @@
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 namespace {
 const QString kDept = QStringLiteral("DEPTID");

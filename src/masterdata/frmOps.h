@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DosHooks.h"
-#include "shell/MaintenanceView.h"
+#include "viewkit/MaintenanceView.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,8 +10,8 @@ namespace dk::shell { class NavigationBar; }
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 // The operations view: the operations of one department at a time, with
 // their chargeable percent (table OPN) and their standard in units per hour

@@ -1,6 +1,6 @@
 #include "frmProd.h"
 
-#include "shell/DbAccess.h"
+#include "viewkit/DbAccess.h"
 #include "DosHooks.h"
 
 #include "database/SuiteTables.h"
@@ -9,8 +9,8 @@
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 frmProd::frmProd(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), 21, parent)
 {

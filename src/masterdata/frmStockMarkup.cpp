@@ -1,15 +1,16 @@
 #include "frmStockMarkup.h"
 
-#include "CellEditDelegate.h"
-#include "shell/DbAccess.h"
-#include "GridStyle.h"
-#include "shell/EntryText.h"
-#include "shell/Notices.h"
-#include "shell/SettingsValues.h"
+#include "viewkit/CellEditDelegate.h"
+#include "viewkit/DbAccess.h"
+#include "viewkit/GridStyle.h"
+#include "viewkit/EntryText.h"
+#include "viewkit/Notices.h"
+#include "viewkit/SettingsKeys.h"
 
 #include "database/ProgramState.h"
 
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"
 
@@ -26,8 +27,8 @@
 
 namespace dk::masterdata {
 
-// The record-maintenance pattern is the shell's.
-using namespace dk::shell;
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
 
 namespace {
 

@@ -2,13 +2,14 @@
 
 #include "GradientTitle.h"
 #include "Help.h"
-#include "Pictures.h"
+#include "viewkit/Pictures.h"
 #include "ShellState.h"
 #include "Splash.h"
 #include "Version.h"
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 
@@ -43,7 +44,7 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
 
     auto *pnlImage = new QLabel(this);
     pnlImage->setObjectName(QStringLiteral("pnlImage"));
-    const QPixmap pic = pictures::splash().scaledToWidth(260, Qt::SmoothTransformation);
+    const QPixmap pic = viewkit::pictures::splash().scaledToWidth(260, Qt::SmoothTransformation);
     pnlImage->setPixmap(pic);
     pnlImage->setFixedSize(pic.size());
     pnlImage->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -3,6 +3,7 @@
 #include "AccessCodeHash.h"
 
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

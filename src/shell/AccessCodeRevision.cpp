@@ -5,6 +5,7 @@
 
 #include "database/Messages.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 

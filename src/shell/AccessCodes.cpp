@@ -3,7 +3,7 @@
 #include "AccessCodeHash.h"
 #include "AccessCodePrompt.h"
 #include "AccessGuard.h"
-#include "Shell.h"
+#include "viewkit/Shell.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -129,7 +129,7 @@ void warn(const QString &lead, const CodeError &e)
 
 QWidget *dialogParent()
 {
-    return shell() ? shell()->mainWindow() : nullptr;
+    return viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
 }
 
 } // namespace

@@ -3,11 +3,12 @@
 #include "MarqueeLabel.h"
 #include "ShellActions.h"
 #include "SmtpSender.h"
-#include "ToolbarLayout.h"
-#include "ViewRegistry.h"
+#include "viewkit/ToolbarLayout.h"
+#include "viewkit/ViewRegistry.h"
 
 #include "database/Messages.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -50,7 +51,7 @@ void setTextColour(QLineEdit *box, const QColor &colour)
 
 } // namespace
 
-frmEmail::frmEmail(QWidget *parent) : HostedView(parent)
+frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
 {
     setObjectName(QStringLiteral("frmEmail"));
 
@@ -157,7 +158,7 @@ bool frmEmail::eventFilter(QObject *watched, QEvent *e)
         else if (e->type() == QEvent::Resize)
             lvAttachments->setColumnWidth(0, int(lvAttachments->width() * 0.965));
     }
-    return HostedView::eventFilter(watched, e);
+    return viewkit::HostedView::eventFilter(watched, e);
 }
 
 void frmEmail::boxFocusIn(QLineEdit *box)
@@ -245,13 +246,13 @@ void frmEmail::DetachSelected()
 void frmEmail::fillMainToolBar(QToolBar *bar)
 {
     QString error;
-    const QList<BandEntry> bands = readToolbarLayout(ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
+    const QList<viewkit::BandEntry> bands = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
     if (bands.isEmpty()) {
         prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
         return;
     }
-    for (const ToolEntry &t : bands.first().tools) {
-        QAction *a = addLayoutTool(bar, t);
+    for (const viewkit::ToolEntry &t : bands.first().tools) {
+        QAction *a = viewkit::addLayoutTool(bar, t);
         const QString name = t.name;
         connect(a, &QAction::triggered, this, [name] { EmailCommand(name); });
         // Detach waits until an attachment is chosen.
@@ -336,7 +337,7 @@ void frmEmail::endHourglass()
 
 void registerEmailView()
 {
-    ViewRegistry::instance().addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new frmEmail; }});
+    viewkit::ViewRegistry::instance().addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new frmEmail; }});
 }
 
 } // namespace dk::shell

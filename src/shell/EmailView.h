@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostedView.h"
+#include "viewkit/HostedView.h"
 #include "MailMessage.h"
 
 class QFrame;
@@ -20,7 +20,7 @@ class SmtpSender;
 // Support"): recipients, subject, body text and attached files, sent to the
 // mail server of the settings "Dravick/EMail/...". The main window's e-mail
 // band calls SendMail and AttachFile (see EmailCommand).
-class frmEmail : public HostedView {
+class frmEmail : public viewkit::HostedView {
     Q_OBJECT
 public:
     explicit frmEmail(QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "HomePanel.h"
 
-#include "Pictures.h"
+#include "viewkit/Pictures.h"
 #include "Version.h"
 #include "WindowSettings.h"
 
@@ -9,7 +9,7 @@
 
 namespace dk::shell {
 
-HomePanel::HomePanel(QWidget *parent) : QWidget(parent), m_picture(pictures::home())
+HomePanel::HomePanel(QWidget *parent) : QWidget(parent), m_picture(viewkit::pictures::home())
 {
     setObjectName(QStringLiteral("pnlMain"));
     setAutoFillBackground(true);

@@ -1,6 +1,6 @@
 #include "ListBar.h"
 
-#include "Pictures.h"
+#include "viewkit/Pictures.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -132,7 +132,7 @@ void ListBar::addItem(int groupIndex, const QString &caption, const QString &key
     ListBarGroup *list = group(groupIndex);
     if (!list)
         return;
-    auto *item = new QListWidgetItem(pictures::item(pictureKey), caption, list);
+    auto *item = new QListWidgetItem(viewkit::pictures::item(pictureKey), caption, list);
     item->setData(KeyRole, key);
     item->setData(PictureRole, pictureKey);
     item->setToolTip(caption);

@@ -4,15 +4,15 @@
 #include "DosRefresh.h"
 #include "Help.h"
 #include "HomePanel.h"
-#include "HostedView.h"
+#include "viewkit/HostedView.h"
 #include "ListBar.h"
 #include "MainListBar.h"
-#include "Pictures.h"
+#include "viewkit/Pictures.h"
 #include "ShellState.h"
 #include "Splash.h"
 #include "StatusPanel.h"
 #include "ViewHost.h"
-#include "ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 #include "WindowSettings.h"
 #include "database/ErrorLog.h"
 #include "database/Messages.h"
@@ -64,11 +64,11 @@ QString logError(const QString &source, const std::exception &e)
 }
 } // namespace
 
-MainWindow::MainWindow(ViewRegistry &registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
+MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMainWindow(parent), m_registry(registry)
 {
     setObjectName(QStringLiteral("frmDKMain"));
     setWindowTitle(QStringLiteral("T A M B E R L U N D    D R A V I C K"));
-    setWindowIcon(pictures::program());
+    setWindowIcon(viewkit::pictures::program());
     setMinimumSize(twipsToPixels(MinMainWidthTwips), twipsToPixels(MinMainHeightTwips));
     resize(twipsToPixels(10335), twipsToPixels(6795));
 
@@ -141,7 +141,7 @@ MainWindow::MainWindow(ViewRegistry &registry, QWidget *parent) : QMainWindow(pa
         emptyToolBar();
         m_home->setPictureShown(false);
     });
-    connect(m_views, &ViewHost::hosted, this, [this](HostedView *v) {
+    connect(m_views, &ViewHost::hosted, this, [this](viewkit::HostedView *v) {
         v->fillMainToolBar(m_toolBar);
         m_toolBar->setVisible(!m_toolBar->actions().isEmpty());
     });
@@ -175,7 +175,7 @@ MainWindow::MainWindow(ViewRegistry &registry, QWidget *parent) : QMainWindow(pa
     m_forceRefresh = false;
     m_timRefresh->start();
     m_timSplash->start();
-    installShell(this);
+    viewkit::installShell(this);
 }
 
 MainWindow::~MainWindow()
@@ -183,8 +183,8 @@ MainWindow::~MainWindow()
     // the views go with the panel; the host must not hear of it
     delete m_views;
     m_views = nullptr;
-    if (shell() == this)
-        installShell(nullptr);
+    if (viewkit::shell() == this)
+        viewkit::installShell(nullptr);
 }
 
 void MainWindow::setStatus(const QString &text) { m_status->setStatus(text); }
@@ -206,7 +206,7 @@ bool MainWindow::isOpen(const QString &key) const
     return m_views->isOpen(key);
 }
 
-HostedView *MainWindow::openView(const QString &key) const
+viewkit::HostedView *MainWindow::openView(const QString &key) const
 {
     return m_views->openView(key);
 }
@@ -379,7 +379,7 @@ void MainWindow::periodicRefresh()
             logError(QStringLiteral("RefreshOpenViews"), e);
         }
     }
-    HostedView *current = m_views->currentView();
+    viewkit::HostedView *current = m_views->currentView();
     if (current && top && current->window() == top && current->isVisible())
         current->setFocus();
     else if (focus)
@@ -425,8 +425,8 @@ void MainWindow::programEndSteps()
     }
     if (st.gSaveSettings)
         SaveWindowSettings(this);
-    if (shell() == this)
-        installShell(nullptr);
+    if (viewkit::shell() == this)
+        viewkit::installShell(nullptr);
 }
 
 } // namespace dk::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell.h"
+#include "viewkit/Shell.h"
 
 #include <QMainWindow>
 
@@ -10,22 +10,25 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 
+namespace dk::viewkit {
+class ViewRegistry;
+}
+
 namespace dk::shell {
 
 class HomePanel;
 class ListBar;
 class StatusPanel;
 class ViewHost;
-class ViewRegistry;
 
 // The program's one top-level window: the list bar on the left, the title
 // bar and the view panel on the right, the status bar at the bottom. It
 // dispatches the list bar, hosts the views, removes the splash, runs the
 // periodic refresh and, when it closes, ends the program.
-class MainWindow : public QMainWindow, public Shell {
+class MainWindow : public QMainWindow, public viewkit::Shell {
     Q_OBJECT
 public:
-    explicit MainWindow(ViewRegistry &registry, QWidget *parent = nullptr);
+    explicit MainWindow(viewkit::ViewRegistry &registry, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static QString homeTitle() { return QStringLiteral("Welcome to Dravick"); }
@@ -41,7 +44,7 @@ public:
     int progressMax() const override;
     void host(const QString &key) override;
     bool isOpen(const QString &key) const override;
-    HostedView *openView(const QString &key) const override;
+    viewkit::HostedView *openView(const QString &key) const override;
     void refreshOpenViews() override;
     void hideViews() override;
     void unloadAllForms() override;
@@ -87,7 +90,7 @@ private:
     void periodicRefresh();
     void programEndSteps();
 
-    ViewRegistry &m_registry;
+    viewkit::ViewRegistry &m_registry;
     ListBar *m_listBar = nullptr;
     QLabel *m_title = nullptr;
     QToolButton *m_btnMain = nullptr;

@@ -6,6 +6,7 @@
 #include "ShellState.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

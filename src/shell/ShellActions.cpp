@@ -1,4 +1,5 @@
 #include "ShellActions.h"
+#include "viewkit/WidgetUtils.h"
 
 #include "platform/report/ReportRun.h"
 #include "platform/report/SelectionFormula.h"
@@ -8,8 +9,8 @@
 #include "AccessGuard.h"
 #include "EmailSettingsDialog.h"
 #include "EmailView.h"
-#include "Shell.h"
-#include "ViewRegistry.h"
+#include "viewkit/Shell.h"
+#include "viewkit/ViewRegistry.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -29,26 +30,26 @@ namespace {
 
 QWidget *mainWindow()
 {
-    return shell() ? shell()->mainWindow() : nullptr;
+    return viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
 }
 
 void setStatus(const QString &text)
 {
-    if (shell())
-        shell()->setStatus(text);
+    if (viewkit::shell())
+        viewkit::shell()->setStatus(text);
 }
 
 void setRefreshTimer(bool on)
 {
     if (actionHooks().setRefreshTimerEnabled)
         actionHooks().setRefreshTimerEnabled(on);
-    else if (shell())
-        shell()->setRefreshTimerEnabled(on);
+    else if (viewkit::shell())
+        viewkit::shell()->setRefreshTimerEnabled(on);
 }
 
 frmEmail *emailView()
 {
-    return shell() ? qobject_cast<frmEmail *>(shell()->openView(QStringLiteral("TECH"))) : nullptr;
+    return viewkit::shell() ? qobject_cast<frmEmail *>(viewkit::shell()->openView(QStringLiteral("TECH"))) : nullptr;
 }
 
 } // namespace
@@ -59,9 +60,9 @@ ActionHooks &actionHooks()
     return hooks;
 }
 
-LookupRequest pickSlipLookup()
+viewkit::LookupRequest pickSlipLookup()
 {
-    LookupRequest r;
+    viewkit::LookupRequest r;
     r.vsDataFile = state().gDBPath;
     r.vsRecordSource = QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB");
     r.vsOption1 = QStringLiteral("By Job No");
@@ -99,10 +100,10 @@ QString printPickSlipReport(const QString &dbPath, const QString &job)
 
 void PrintPickSlip()
 {
-    LookupRequest r = pickSlipLookup();
+    viewkit::LookupRequest r = pickSlipLookup();
     QString job;
     try {
-        job = frmLookup::LookUp(r);
+        job = viewkit::frmLookup::LookUp(r);
     } catch (const db::DbError &e) {
         prompter().message(e.text(), programTitle(), Prompter::Icon::Warning);
         return;
@@ -133,17 +134,19 @@ void StartRepair(bool ask)
         if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
             if (actionHooks().showHomeState)
                 actionHooks().showHomeState();
-            else if (shell())
-                shell()->showHomeState();
-            if (shell()) {
-                shell()->hideViews();
-                if (QWidget *w = shell()->mainWindow())
+            else if (viewkit::shell())
+                viewkit::shell()->showHomeState();
+            if (viewkit::shell()) {
+                viewkit::shell()->hideViews();
+                if (QWidget *w = viewkit::shell()->mainWindow())
                     w->repaint();
-                shell()->unloadAllForms();
+                viewkit::shell()->unloadAllForms();
             }
+            cHourGlass busy;
             RepairDataFile(state().gDBPath, true);
         }
     } else {
+        cHourGlass busy;
         RepairDataFile(state().gDBPath, false);
     }
     setStatus(QString());
@@ -187,7 +190,7 @@ void EmailCommand(const QString &tool)
 
 void registerShellActions()
 {
-    auto &r = ViewRegistry::instance();
+    auto &r = viewkit::ViewRegistry::instance();
     r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); });
     r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); });
     r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); });

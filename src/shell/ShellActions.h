@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookupDialog.h"
+#include "viewkit/LookupDialog.h"
 
 #include "platform/report/ReportRun.h"
 
@@ -24,7 +24,7 @@ struct ActionHooks {
 ActionHooks &actionHooks();
 
 // The job lookup of the pick slip: JOBLOG by job number or description.
-LookupRequest pickSlipLookup();
+viewkit::LookupRequest pickSlipLookup();
 // List-bar PICKSLIP: asks for the job in the shared lookup dialog, then prints
 // its pick slip.
 void PrintPickSlip();

@@ -2,9 +2,9 @@
 
 #include "AboutBox.h"
 #include "SettingsDialog.h"
-#include "Shell.h"
+#include "viewkit/Shell.h"
 #include "ShellState.h"
-#include "ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 #include "database/Messages.h"
 #include "database/Utils4.h"
 #include "platform/Services.h"
@@ -13,10 +13,10 @@
 
 namespace dk::shell {
 
-void registerShellViews(ViewRegistry &registry)
+void registerShellViews(viewkit::ViewRegistry &registry)
 {
     registry.addAction(QStringLiteral("ABOUT"), [] {
-        AboutBox::open(shell() ? shell()->mainWindow() : nullptr);
+        AboutBox::open(viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr);
     });
     registry.addAction(QStringLiteral("SYSINFO"), [] {
         const QString path = sysInfoPath();

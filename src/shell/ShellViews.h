@@ -1,11 +1,14 @@
 #pragma once
 
+namespace dk::viewkit {
+class ViewRegistry;
+}
+
 namespace dk::shell {
 
-class ViewRegistry;
 
 // The list-bar items the shell answers itself: the About box, the system
 // information program and the System Settings dialog.
-void registerShellViews(ViewRegistry &registry);
+void registerShellViews(viewkit::ViewRegistry &registry);
 
 } // namespace dk::shell

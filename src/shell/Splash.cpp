@@ -1,11 +1,12 @@
 #include "Splash.h"
 
-#include "Pictures.h"
+#include "viewkit/Pictures.h"
 #include "ShellState.h"
 #include "Version.h"
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -25,7 +26,7 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
     setAttribute(Qt::WA_DeleteOnClose, false);
     try {
         SetTopMost(this, true);
-        const QPixmap pic = pictures::splash();
+        const QPixmap pic = viewkit::pictures::splash();
         m_picture = new QLabel(this);
         m_picture->setObjectName(QStringLiteral("picSplash"));
         m_picture->setPixmap(pic);

@@ -6,13 +6,14 @@
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "Splash.h"
-#include "ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 #include "database/BreakCodes.h"
 #include "database/ErrorLog.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/SchemaCheck.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
@@ -334,7 +335,7 @@ StartupResult runStartup(const StartupOptions &options)
         }
 
         StartupResult result;
-        result.window = std::make_unique<MainWindow>(options.registry ? *options.registry : ViewRegistry::instance());
+        result.window = std::make_unique<MainWindow>(options.registry ? *options.registry : viewkit::ViewRegistry::instance());
         result.window->show();
         if (Splash *splash = currentSplash())
             splash->raise(); // stays over the main window until the main window removes it

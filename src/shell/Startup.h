@@ -4,16 +4,19 @@
 #include <functional>
 #include <memory>
 
+namespace dk::viewkit {
+class ViewRegistry;
+}
+
 namespace dk::shell {
 
 class MainWindow;
-class ViewRegistry;
 
 struct StartupOptions {
     QString appDir;                  // the program folder; "" = the running program's folder
     QString lockPath;                // the single-instance lock; "" = defaultInstanceLockPath()
     std::function<int()> screenDpi;  // horizontal dots per inch; "" = the primary screen's
-    ViewRegistry *registry = nullptr; // the views the main window hosts; nullptr = ViewRegistry::instance()
+    viewkit::ViewRegistry *registry = nullptr; // the views the main window hosts; nullptr = ViewRegistry::instance()
 };
 
 enum class StartupOutcome {

@@ -1,14 +1,14 @@
 #include "ViewHost.h"
 
 #include "Help.h"
-#include "HostedView.h"
+#include "viewkit/HostedView.h"
 
 #include <QStackedWidget>
 #include <algorithm>
 
 namespace dk::shell {
 
-ViewHost::ViewHost(QStackedWidget *panel, ViewRegistry &registry, QObject *parent)
+ViewHost::ViewHost(QStackedWidget *panel, viewkit::ViewRegistry &registry, QObject *parent)
     : QObject(parent), m_panel(panel), m_registry(registry)
 {
 }
@@ -22,11 +22,11 @@ ViewHost::~ViewHost()
 
 bool ViewHost::host(const QString &key)
 {
-    const ViewEntry *entry = m_registry.view(key);
+    const viewkit::ViewEntry *entry = m_registry.view(key);
     if (!entry || !entry->create)
         return false;
-    const ViewEntry s = *entry; // the registry may change while the view is made
-    HostedView *view = openView(key);
+    const viewkit::ViewEntry s = *entry; // the registry may change while the view is made
+    viewkit::HostedView *view = openView(key);
     const bool made = !view;
     if (made) {
         view = s.create();
@@ -56,7 +56,7 @@ bool ViewHost::host(const QString &key)
     return true;
 }
 
-void ViewHost::attach(const QString &key, HostedView *view)
+void ViewHost::attach(const QString &key, viewkit::HostedView *view)
 {
     const QString k = norm(key);
     view->setWindowFlags(Qt::Widget);
@@ -65,7 +65,7 @@ void ViewHost::attach(const QString &key, HostedView *view)
         SetHelpContext(view, view->helpContext());
     m_open.insert(k, view);
     connect(view, &QObject::destroyed, this, [this, k] { viewGone(k); });
-    connect(view, &HostedView::closeRequested, this, [view] { view->deleteLater(); });
+    connect(view, &viewkit::HostedView::closeRequested, this, [view] { view->deleteLater(); });
 }
 
 void ViewHost::viewGone(const QString &key)
@@ -83,7 +83,7 @@ bool ViewHost::isOpen(const QString &key) const
     return openView(key) != nullptr;
 }
 
-HostedView *ViewHost::openView(const QString &key) const
+viewkit::HostedView *ViewHost::openView(const QString &key) const
 {
     return m_open.value(norm(key)).data();
 }
@@ -120,13 +120,13 @@ void ViewHost::unloadAll()
 
 void ViewHost::refreshOpenViews()
 {
-    QList<ViewEntry> entries;
-    for (const ViewEntry &s : m_registry.views())
+    QList<viewkit::ViewEntry> entries;
+    for (const viewkit::ViewEntry &s : m_registry.views())
         if (s.refreshOrder >= 0)
             entries << s;
-    std::stable_sort(entries.begin(), entries.end(), [](const ViewEntry &a, const ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
-    for (const ViewEntry &s : entries) {
-        HostedView *v = openView(s.key);
+    std::stable_sort(entries.begin(), entries.end(), [](const viewkit::ViewEntry &a, const viewkit::ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
+    for (const viewkit::ViewEntry &s : entries) {
+        viewkit::HostedView *v = openView(s.key);
         if (v && !v->isEditing())
             v->refreshOpenView();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QMap>
 #include <QObject>
@@ -8,9 +8,12 @@
 
 class QStackedWidget;
 
+namespace dk::viewkit {
+class HostedView;
+}
+
 namespace dk::shell {
 
-class HostedView;
 
 // Hosts the registered views in the main window's view panel, one in front
 // at a time. A view is made the first time its key is hosted and kept, with
@@ -20,7 +23,7 @@ class ViewHost : public QObject {
     Q_OBJECT
 public:
     // panel: the view panel; its first page is the home page.
-    ViewHost(QStackedWidget *panel, ViewRegistry &registry, QObject *parent = nullptr);
+    ViewHost(QStackedWidget *panel, viewkit::ViewRegistry &registry, QObject *parent = nullptr);
     ~ViewHost() override;
 
     // Brings the view of the key to the front, making it when it is not
@@ -29,12 +32,12 @@ public:
     bool host(const QString &key);
 
     bool isOpen(const QString &key) const;
-    HostedView *openView(const QString &key) const;
+    viewkit::HostedView *openView(const QString &key) const;
     QStringList openKeys() const;
     // The key of the view in front, "" in the home state.
     QString frontKey() const { return m_front; }
     // The view most recently hosted (focus goes back to it after a refresh).
-    HostedView *currentView() const { return m_current.data(); }
+    viewkit::HostedView *currentView() const { return m_current.data(); }
 
     // Hides every open view; they stay open with their state.
     void hideViews();
@@ -48,20 +51,20 @@ signals:
     // A view is about to come to the front under this title.
     void hosting(const QString &title);
     // The view is in front.
-    void hosted(HostedView *view);
+    void hosted(viewkit::HostedView *view);
     // The view in front was closed: nothing is in front any more.
     void frontClosed();
 
 private:
-    void attach(const QString &key, HostedView *view);
+    void attach(const QString &key, viewkit::HostedView *view);
     void viewGone(const QString &key);
     static QString norm(const QString &key) { return key.toUpper(); }
 
     QStackedWidget *m_panel;
-    ViewRegistry &m_registry;
-    QMap<QString, QPointer<HostedView>> m_open;
+    viewkit::ViewRegistry &m_registry;
+    QMap<QString, QPointer<viewkit::HostedView>> m_open;
     QString m_front;
-    QPointer<HostedView> m_current;
+    QPointer<viewkit::HostedView> m_current;
 };
 
 } // namespace dk::shell

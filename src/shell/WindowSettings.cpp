@@ -3,6 +3,7 @@
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QGuiApplication>
 #include <QScreen>

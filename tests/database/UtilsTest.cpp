@@ -1,11 +1,7 @@
-// Hours text, type-ahead, the forced-choice folder browser and small helpers.
+// Hours text and small helpers.
 #include "TestServices.h"
 
 #include "database/Utils4.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
 
 using namespace dk;
 
@@ -31,74 +27,10 @@ TEST(TrimNull, CutsAtTheFirstNul)
     EXPECT_EQ(Quote(QStringLiteral("x")), QStringLiteral("\"x\""));
 }
 
-TEST(ComboTypeAhead, CompletesToTheFirstMatchAndSwallowsMisses)
-{
-    QComboBox box;
-    box.setEditable(true);
-    box.addItems({QStringLiteral("ABC"), QStringLiteral("ABD")});
-    box.setEditText(QString());
-    installComboTypeAhead(&box);
-    box.show();
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("a"));
-    EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABC"));
-    EXPECT_EQ(box.lineEdit()->selectedText(), QStringLiteral("BC"));
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("D"));
-    EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABC"));
-    EXPECT_EQ(ComboAutoComplete(&box, 8), 8);
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("b"));
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("d"));
-    EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABD"));
-}
-
-class BrowseTest : public test::ServicesTest {
-protected:
-    void TearDown() override
-    {
-        setProgramEndHandler(nullptr);
-        ServicesTest::TearDown();
-    }
-};
-
-TEST_F(BrowseTest, AFolderMustBeChosenOrTheProgramEnds)
-{
-    bool ended = false;
-    setProgramEndHandler([&] { ended = true; });
-    m_prompter.answerText(QString());                 // cancelled
-    m_prompter.answer(Prompter::Answer::Retry);
-    m_prompter.answerText(QStringLiteral("/data/dos"));
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?")), QStringLiteral("/data/dos/"));
-    EXPECT_EQ(m_prompter.messages(), QStringList({"This will terminate this application."}));
-    EXPECT_FALSE(ended);
-
-    m_prompter.answerText(QString());
-    m_prompter.answer(Prompter::Answer::Cancel);
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?")), QString());
-    EXPECT_TRUE(ended);
-
-    m_prompter.answerText(QString());
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?"), true), QString());
-    EXPECT_EQ(m_prompter.messages().size(), 2);
-}
-
-} // namespace
-
-namespace {
-
-TEST(Windows, CenterWindowPlacesAChildInTheMiddleOfItsParent)
-{
-    QWidget parent;
-    parent.resize(800, 600);
-    QWidget child(&parent);
-    child.resize(200, 100);
-    CenterWindow(&child);
-    EXPECT_EQ(child.pos(), QPoint(300, 250));
-}
-
 TEST(Resources, MissingBundleIsSilent)
 {
     EXPECT_FALSE(loadResourceBundle(QStringLiteral("/nonexistent/folder")));
     EXPECT_TRUE(GetResourceData(1001, QStringLiteral("CUSTOM")).isEmpty());
-    playWave(QByteArray()); // nothing to play: nothing happens
 }
 
 } // namespace

@@ -14,7 +14,7 @@ protected:
     {
         MasterDataTest::SetUp();
         m_shell = std::make_unique<CountingShell>();
-        shell::installShell(m_shell.get());
+        viewkit::installShell(m_shell.get());
     }
     frmConcur *openDialog()
     {

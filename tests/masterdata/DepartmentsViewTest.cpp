@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmDepts;
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class DepartmentsViewTest : public MasterDataTest {
 protected:

@@ -13,7 +13,7 @@
 
 namespace dk::test {
 
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class DosWriteBackTest : public MasterDataTest {
 protected:

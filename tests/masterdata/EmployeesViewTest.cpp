@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmEmpl;
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class EmployeesViewTest : public MasterDataTest {
 protected:

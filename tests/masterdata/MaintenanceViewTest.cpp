@@ -6,7 +6,7 @@
 namespace dk::test {
 
 using masterdata::frmProd;
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class MaintenanceViewTest : public MasterDataTest {
 protected:

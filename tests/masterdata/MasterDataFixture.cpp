@@ -70,7 +70,7 @@ void MasterDataTest::TearDown()
     for (QWidget *w : QApplication::topLevelWidgets())
         delete w;
     setDosHooks(defaultDosHooks());
-    shell::installShell(nullptr);
+    viewkit::installShell(nullptr);
     m_shell.reset();
     forgetShop();
     ServicesTest::TearDown();

@@ -5,7 +5,7 @@
 #include "database/ProgramState.h"
 #include "masterdata/DosHooks.h"
 #include "platform/db/Database.h"
-#include "shell/Shell.h"
+#include "viewkit/Shell.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -24,7 +24,7 @@ inline void PrintTo(const QStringList &l, std::ostream *os) { *os << "{\"" << l.
 namespace dk::test {
 
 // A shell that only counts what the views ask of it.
-class CountingShell : public shell::Shell {
+class CountingShell : public viewkit::Shell {
 public:
     int refreshes = 0;
     void setStatus(const QString &) override {}
@@ -33,7 +33,7 @@ public:
     void setProgress(int) override {}
     void host(const QString &) override {}
     bool isOpen(const QString &) const override { return false; }
-    shell::HostedView *openView(const QString &) const override { return nullptr; }
+    viewkit::HostedView *openView(const QString &) const override { return nullptr; }
     void refreshOpenViews() override { ++refreshes; }
     void hideViews() override {}
     void unloadAllForms() override {}

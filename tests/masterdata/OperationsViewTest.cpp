@@ -5,7 +5,7 @@
 namespace dk::test {
 
 using masterdata::frmOps;
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class OperationsViewTest : public MasterDataTest {
 protected:

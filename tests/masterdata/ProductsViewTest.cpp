@@ -7,7 +7,7 @@
 namespace dk::test {
 
 using masterdata::frmProd;
-using Mode = shell::MaintenanceView::Mode;
+using Mode = viewkit::MaintenanceView::Mode;
 
 class ProductsViewTest : public MasterDataTest {
 protected:

@@ -3,8 +3,8 @@
 #include "masterdata/MasterDataViews.h"
 #include "masterdata/frmConcur.h"
 #include "masterdata/frmStockMarkup.h"
-#include "shell/HostedView.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/HostedView.h"
+#include "viewkit/ViewRegistry.h"
 
 namespace dk::test {
 
@@ -12,7 +12,7 @@ class RegistrationTest : public MasterDataTest {
 protected:
     void TearDown() override
     {
-        shell::ViewRegistry::instance().clear();
+        viewkit::ViewRegistry::instance().clear();
         MasterDataTest::TearDown();
     }
 };
@@ -20,7 +20,7 @@ protected:
 TEST_F(RegistrationTest, ViewsAndDialogsAreReachedByTheirListBarKeys)
 {
     dk::registerMasterDataViews();
-    auto &r = shell::ViewRegistry::instance();
+    auto &r = viewkit::ViewRegistry::instance();
     struct Expect { const char *key, *title, *form; int help; };
     const Expect views[] = {
         {"PROD", "Products", "frmProd", 21},
@@ -29,11 +29,11 @@ TEST_F(RegistrationTest, ViewsAndDialogsAreReachedByTheirListBarKeys)
         {"OPN", "Operations", "frmOps", 19},
     };
     for (const auto &e : views) {
-        const shell::ViewEntry *entry = r.view(e.key);
+        const viewkit::ViewEntry *entry = r.view(e.key);
         ASSERT_NE(entry, nullptr) << e.key;
         EXPECT_EQ(entry->title, e.title);
         EXPECT_EQ(entry->refreshOrder, -1);
-        std::unique_ptr<shell::HostedView> v(entry->create());
+        std::unique_ptr<viewkit::HostedView> v(entry->create());
         EXPECT_EQ(v->objectName(), e.form);
         EXPECT_EQ(v->helpContext(), e.help);
         EXPECT_TRUE(v->mayHost());
@@ -58,7 +58,7 @@ TEST_F(RegistrationTest, AViewOnAMissingTableSaysSoInsteadOfShowing)
 {
     exec("DROP TABLE DEPTS");
     dk::registerMasterDataViews();
-    std::unique_ptr<shell::HostedView> v(shell::ViewRegistry::instance().view("DEPTS")->create());
+    std::unique_ptr<viewkit::HostedView> v(viewkit::ViewRegistry::instance().view("DEPTS")->create());
     EXPECT_FALSE(v->mayHost());
     EXPECT_EQ(m_prompter.lastMessage(), "The table DEPTS is missing from the database.");
 }

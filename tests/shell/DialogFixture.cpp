@@ -55,12 +55,12 @@ void ShellTest::SetUp()
     useNewShop(dir(), true);
     shell::accessCodes() = shell::AccessCodeState{};
     shell::installAccessAsker({});
-    shell::installShell(&m_shell);
+    viewkit::installShell(&m_shell);
 }
 
 void ShellTest::TearDown()
 {
-    shell::installShell(nullptr);
+    viewkit::installShell(nullptr);
     shell::installAccessAsker({});
     shell::accessCodes() = shell::AccessCodeState{};
     forgetShop();

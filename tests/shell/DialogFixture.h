@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestServices.h"
-#include "shell/HostedView.h"
-#include "shell/Shell.h"
+#include "viewkit/HostedView.h"
+#include "viewkit/Shell.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +17,7 @@ namespace dk::test {
 
 // The main window's services as the dialogs and actions see them; records
 // every call in `log` ("status:...", "progressMin:1", "hideViews", ...).
-class FakeShell : public shell::Shell {
+class FakeShell : public viewkit::Shell {
 public:
     void setStatus(const QString &text) override { log << QStringLiteral("status:") + text; }
     void setProgressMin(int v) override { log << QStringLiteral("progressMin:%1").arg(v); }
@@ -25,7 +25,7 @@ public:
     void setProgress(int v) override { log << QStringLiteral("progress:%1").arg(v); }
     void host(const QString &key) override { log << QStringLiteral("host:") + key; }
     bool isOpen(const QString &key) const override { return views.contains(key); }
-    shell::HostedView *openView(const QString &key) const override { return views.value(key); }
+    viewkit::HostedView *openView(const QString &key) const override { return views.value(key); }
     void refreshOpenViews() override { log << QStringLiteral("refreshOpenViews"); }
     void hideViews() override { log << QStringLiteral("hideViews"); }
     void unloadAllForms() override { log << QStringLiteral("unloadAllForms"); }
@@ -36,7 +36,7 @@ public:
     QStringList entries(const QString &prefix) const;
 
     QStringList log;
-    QHash<QString, shell::HostedView *> views;
+    QHash<QString, viewkit::HostedView *> views;
     QWidget window;
 };
 

@@ -9,7 +9,7 @@
 #include "shell/EmailView.h"
 #include "shell/MarqueeLabel.h"
 #include "shell/ShellActions.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -296,14 +296,14 @@ TEST_F(EmailViewTest, BandTools)
 
 TEST_F(EmailViewTest, RegisteredUnderItsKey)
 {
-    ViewRegistry::instance().clear();
+    viewkit::ViewRegistry::instance().clear();
     registerEmailView();
-    const ViewEntry *entry = ViewRegistry::instance().view("tech");
+    const viewkit::ViewEntry *entry = viewkit::ViewRegistry::instance().view("tech");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->title, "Technical Support");
-    std::unique_ptr<HostedView> made(entry->create());
+    std::unique_ptr<viewkit::HostedView> made(entry->create());
     EXPECT_NE(qobject_cast<frmEmail *>(made.get()), nullptr);
-    ViewRegistry::instance().clear();
+    viewkit::ViewRegistry::instance().clear();
 }
 
 } // namespace

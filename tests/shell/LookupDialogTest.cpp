@@ -3,8 +3,8 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
-#include "shell/LookupDialog.h"
-#include "shell/LookupControls.h"
+#include "viewkit/LookupDialog.h"
+#include "viewkit/LookupControls.h"
 #include "shell/ShellActions.h"
 
 #include <QCheckBox>
@@ -24,17 +24,17 @@ using test::whenShown;
 
 // The job register's job search: the pick slip's lookup with its own title
 // and the job-number format.
-LookupRequest jobSearch()
+viewkit::LookupRequest jobSearch()
 {
-    LookupRequest r = pickSlipLookup();
+    viewkit::LookupRequest r = pickSlipLookup();
     r.vsTitle = QStringLiteral("Search for Job Number");
     r.vsFormat1 = QStringLiteral("00000000");
     return r;
 }
 
-LookupRequest clientSearch()
+viewkit::LookupRequest clientSearch()
 {
-    LookupRequest r;
+    viewkit::LookupRequest r;
     r.vsDataFile = state().gDBPath;
     r.vsRecordSource = QStringLiteral("SELECT * FROM CLIENT ORDER BY CLIENTID");
     r.vsOption1 = QStringLiteral("By Acct No");
@@ -47,7 +47,7 @@ LookupRequest clientSearch()
     return r;
 }
 
-QString gridKey(frmLookup *d)
+QString gridKey(viewkit::frmLookup *d)
 {
     return d->grdView->model()->index(d->grdView->currentIndex().row(), 0).data().toString();
 }
@@ -61,9 +61,9 @@ protected:
         for (const auto &r : rows)
             db->exec(QStringLiteral("INSERT INTO LOOKT (K, D) VALUES (?, ?)"), {r.first, r.second});
     }
-    LookupRequest tableSearch()
+    viewkit::LookupRequest tableSearch()
     {
-        LookupRequest r = clientSearch();
+        viewkit::LookupRequest r = clientSearch();
         r.vsRecordSource = QStringLiteral("LOOKT");
         r.vsCol1 = QStringLiteral("K");
         r.vsCol2 = QStringLiteral("D");
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
 {
-    whenShown<frmLookup>([](frmLookup *d) {
+    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Search for Job Number"));
         EXPECT_EQ(d->optSearchBy[0]->text(), QStringLiteral("By Job No"));
         EXPECT_TRUE(d->optSearchBy[0]->isChecked());
@@ -100,8 +100,8 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
         EXPECT_EQ(gridKey(d), QStringLiteral("00001007"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
-    LookupRequest r = jobSearch();
-    EXPECT_EQ(frmLookup::LookUp(r), QStringLiteral("00001007"));
+    viewkit::LookupRequest r = jobSearch();
+    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QStringLiteral("00001007"));
 
     EXPECT_EQ(m_shell.entries("status:"), (QStringList{"status:Search for Job Number...", "status:"}));
     const QStringList progress = m_shell.entries("progress");
@@ -114,7 +114,7 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
 
 TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
 {
-    whenShown<frmLookup>([](frmLookup *d) {
+    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
         QTest::mouseClick(d->optSearchBy[1], Qt::LeftButton);
         EXPECT_TRUE(d->cboSearch[1]->isVisible());
         EXPECT_FALSE(d->cboSearch[0]->isVisible());
@@ -135,15 +135,15 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         EXPECT_EQ(gridKey(d), QStringLiteral("OBRIEN"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
-    LookupRequest r = clientSearch();
-    EXPECT_EQ(frmLookup::LookUp(r), QStringLiteral("OBRIEN"));
+    viewkit::LookupRequest r = clientSearch();
+    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QStringLiteral("OBRIEN"));
 }
 
 TEST_F(LookupDialogTest, NullKeysAndDescriptionsAndASingleRow)
 {
     makeTable({{"A1", QVariant()}, {QVariant(), "orphan"}, {"B2", "Bee"}});
-    frmLookup d;
-    LookupRequest r = tableSearch();
+    viewkit::frmLookup d;
+    viewkit::LookupRequest r = tableSearch();
     r.vbShow = false;
     r.vbDestroy = false;
     EXPECT_EQ(d.lookUp(r), QString());
@@ -163,8 +163,8 @@ TEST_F(LookupDialogTest, AnEmptySourceReturnsAtOnceWithoutTheDialog)
 {
     makeTable({});
     test::failIfShown();
-    LookupRequest r = tableSearch();
-    EXPECT_EQ(frmLookup::LookUp(r), QString());
+    viewkit::LookupRequest r = tableSearch();
+    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QString());
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
     EXPECT_TRUE(m_shell.entries("progress").isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(LookupDialogTest, CheckBoxAnswerOnlyAfterOk)
     };
     for (const auto &c : cases) {
         const bool tick = c.tick, ok = c.ok;
-        whenShown<frmLookup>([tick, ok](frmLookup *d) {
+        whenShown<viewkit::frmLookup>([tick, ok](viewkit::frmLookup *d) {
             EXPECT_TRUE(d->chkOption->isVisible());
             EXPECT_EQ(d->chkOption->text(), QStringLiteral("Archive too"));
             if (tick)
@@ -188,24 +188,24 @@ TEST_F(LookupDialogTest, CheckBoxAnswerOnlyAfterOk)
             else
                 QTest::keyClick(d->cboSearch[0], Qt::Key_Escape);
         });
-        LookupRequest r = clientSearch();
+        viewkit::LookupRequest r = clientSearch();
         r.vsChk = QStringLiteral("Archive too");
-        EXPECT_EQ(frmLookup::LookUp(r), c.result) << c.name;
+        EXPECT_EQ(viewkit::frmLookup::LookUp(r), c.result) << c.name;
         EXPECT_EQ(r.vsChk, c.chkAfter) << c.name;
     }
 }
 
 TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
 {
-    frmLookup d;
+    viewkit::frmLookup d;
     for (const char *k : {"ACME", "BLUEOAK", "HARBOR"})
         d.addItem(QString::fromLatin1(k), QStringLiteral("name of ") + k);
-    LookupRequest r = clientSearch();
+    viewkit::LookupRequest r = clientSearch();
     r.vbDestroy = false;
     r.vbLoad = false;
     r.vsSelected = QStringLiteral("HARBOR");
 
-    whenShown<frmLookup>([&d](frmLookup *shown) {
+    whenShown<viewkit::frmLookup>([&d](viewkit::frmLookup *shown) {
         EXPECT_EQ(shown, &d);
         EXPECT_EQ(d.cboSearch[0]->currentText(), QStringLiteral("HARBOR"));
         EXPECT_EQ(d.cboSearch[0]->count(), 3);
@@ -215,7 +215,7 @@ TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
     EXPECT_EQ(d.lookUp(r), QString());
 
     r.vsSelected = QStringLiteral("BLUEOAK");
-    whenShown<frmLookup>([&d](frmLookup *) {
+    whenShown<viewkit::frmLookup>([&d](viewkit::frmLookup *) {
         EXPECT_TRUE(d.optSearchBy[0]->isChecked());
         EXPECT_TRUE(d.cboSearch[0]->isVisible());
         EXPECT_EQ(d.cboSearch[0]->currentText(), QStringLiteral("BLUEOAK"));
@@ -230,20 +230,20 @@ TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
 
 TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
 {
-    LookupRequest r = clientSearch();
+    viewkit::LookupRequest r = clientSearch();
     r.vsDataFile = path(QStringLiteral("missing.mdb"));
-    EXPECT_THROW(frmLookup::LookUp(r), db::DbError);
+    EXPECT_THROW(viewkit::frmLookup::LookUp(r), db::DbError);
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
 }
 
 TEST(LookupTypeAhead, CompletesFromTheFirstMatchingItem)
 {
     QComboBox combo;
-    prepareLookupCombo(&combo);
+    viewkit::prepareLookupCombo(&combo);
     combo.addItems({"ABC", "ABD", "XYZ"});
     combo.setEditText(QString());
     int after = 0;
-    new LookupTypeAhead(&combo, [&after] { ++after; });
+    new viewkit::LookupTypeAhead(&combo, [&after] { ++after; });
     combo.show();
     QLineEdit *edit = combo.lineEdit();
 
@@ -272,12 +272,12 @@ TEST(LookupTypeAhead, CompletesFromTheFirstMatchingItem)
 
 TEST(LookupFormat, ZerosFormatNumbersOnly)
 {
-    EXPECT_EQ(formatNumberText("1234", "00000000"), QStringLiteral("00001234"));
-    EXPECT_EQ(formatNumberText(" 7 ", "000"), QStringLiteral("007"));
-    EXPECT_EQ(formatNumberText("123456789", "0000"), QStringLiteral("123456789"));
-    EXPECT_EQ(formatNumberText("2.5", "0.00"), QStringLiteral("2.50"));
-    EXPECT_EQ(formatNumberText("12ab", "00000000"), QStringLiteral("12ab"));
-    EXPECT_EQ(formatNumberText("12", "#,##"), QStringLiteral("12"));
+    EXPECT_EQ(viewkit::formatNumberText("1234", "00000000"), QStringLiteral("00001234"));
+    EXPECT_EQ(viewkit::formatNumberText(" 7 ", "000"), QStringLiteral("007"));
+    EXPECT_EQ(viewkit::formatNumberText("123456789", "0000"), QStringLiteral("123456789"));
+    EXPECT_EQ(viewkit::formatNumberText("2.5", "0.00"), QStringLiteral("2.50"));
+    EXPECT_EQ(viewkit::formatNumberText("12ab", "00000000"), QStringLiteral("12ab"));
+    EXPECT_EQ(viewkit::formatNumberText("12", "#,##"), QStringLiteral("12"));
 }
 
 } // namespace

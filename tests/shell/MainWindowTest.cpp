@@ -14,7 +14,7 @@
 #include "shell/Splash.h"
 #include "shell/StatusPanel.h"
 #include "shell/ViewHost.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +42,7 @@ protected:
     void start() { w = startMainWindow(); ASSERT_TRUE(w); }
     void addView(const QString &key, const QString &title, int refreshOrder = -1)
     {
-        ViewRegistry::instance().addView({key, title, refreshOrder, [this, key] { return new FakeView(key, &log); }});
+        viewkit::ViewRegistry::instance().addView({key, title, refreshOrder, [this, key] { return new FakeView(key, &log); }});
     }
     FakeView *view(const QString &key) const { return qobject_cast<FakeView *>(w->openView(key)); }
     QAbstractButton *groupHeader(const QString &caption) const
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ItemsHostTheirViewsRunTheirActionsOrDoNothingUntilRegiste
 {
     addView(QStringLiteral("DEPTS"), QStringLiteral("Departments"));
     int archived = 0;
-    ViewRegistry::instance().addAction(QStringLiteral("ARCHIVEJOBS"), [&] { ++archived; });
+    viewkit::ViewRegistry::instance().addAction(QStringLiteral("ARCHIVEJOBS"), [&] { ++archived; });
     start();
 
     clickItem(QStringLiteral("DEPTS"));
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ImportAndRefreshOfChosenItemsGoToTheDosRefreshWhenThereIs
 
 TEST_F(MainWindowTest, FailingItemIsReportedAndLoggedAndTheWindowCarriesOn)
 {
-    ViewRegistry::instance().addAction(QStringLiteral("PICKSLIP"), [] { throw db::DbError(3024, QStringLiteral("Could not find file")); });
+    viewkit::ViewRegistry::instance().addAction(QStringLiteral("PICKSLIP"), [] { throw db::DbError(3024, QStringLiteral("Could not find file")); });
     start();
     clickItem(QStringLiteral("PICKSLIP"));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error 3024: Could not find file\n\nPlease Call")));
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, SplashIsRemovedOnceAfterThreeSeconds)
 TEST_F(MainWindowTest, HelpButtonOpensTheHelpFileOrSaysHelpIsNotAvailable)
 {
     addView(QStringLiteral("DEPTS"), QStringLiteral("Departments"));
-    ViewRegistry::instance().addView({QStringLiteral("OPN"), QStringLiteral("Operations"), -1, [this] {
+    viewkit::ViewRegistry::instance().addView({QStringLiteral("OPN"), QStringLiteral("Operations"), -1, [this] {
         auto *v = new FakeView(QStringLiteral("OPN"), &log);
         v->help = 19;
         return v;
@@ -329,9 +329,9 @@ public:
     bool periodicRefresh() override
     {
         *log << QStringLiteral("load");
-        statusDuring = dk::shell::shell()->status();
-        dk::shell::shell()->setProgressMax(10);
-        dk::shell::shell()->setProgress(4);
+        statusDuring = dk::viewkit::shell()->status();
+        dk::viewkit::shell()->setProgressMax(10);
+        dk::viewkit::shell()->setProgress(4);
         return commit;
     }
     void refreshItems() override {}
@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, StatusAndProgressPropertiesFollowTheirRules)
 
 TEST_F(MainWindowTest, ShellItemsOpenTheAboutBoxAndTheSystemInformationProgram)
 {
-    registerShellViews(ViewRegistry::instance());
+    registerShellViews(viewkit::ViewRegistry::instance());
     m_sysInfo = QStringLiteral("/usr/bin/hardinfo");
     start();
     clickItem(QStringLiteral("ABOUT"));
@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, ShellItemsOpenTheAboutBoxAndTheSystemInformationProgram)
 
 TEST_F(MainWindowTest, SettingsItemShowsTheDialogModally)
 {
-    registerShellViews(ViewRegistry::instance());
+    registerShellViews(viewkit::ViewRegistry::instance());
     start();
     bool modal = false;
     QTimer::singleShot(0, [&] {

@@ -1,14 +1,15 @@
 // The print-scope dialog, driven by keys and clicks.
 #include "DialogFixture.h"
 
-#include "shell/PrintScopeDialog.h"
+#include "viewkit/PrintScopeDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-using namespace dk::shell;
+using namespace dk;
+using namespace dk::viewkit;
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(PrintScopeDialog, TextsFromTheArguments)
         {"", "", "", "00001234", "Report on:", "Select", "Report on:", "Selected Item (00001234)", "All Items"},
     };
     for (const auto &c : cases) {
-        frmSelect d(c.caption, c.variable, c.variables, c.selected, c.instructions);
+        viewkit::frmSelect d(c.caption, c.variable, c.variables, c.selected, c.instructions);
         EXPECT_EQ(d.windowTitle(), c.title);
         EXPECT_EQ(d.lblInstructions->text(), c.label);
         EXPECT_EQ(d.optSel[0]->text(), c.first);
@@ -41,20 +42,20 @@ TEST(PrintScopeDialog, AnswersByKeyButtonAndCloseBox)
 {
     const struct {
         const char *name;
-        std::function<void(frmSelect *)> drive;
+        std::function<void(viewkit::frmSelect *)> drive;
         int answer;
     } cases[] = {
-        {"Enter", [](frmSelect *d) { QTest::keyClick(d, Qt::Key_Return); }, 0},
-        {"second option, Enter", [](frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::keyClick(d, Qt::Key_Return); }, 1},
-        {"second option, OK", [](frmSelect *d) { d->optSel[1]->setFocus(); QTest::keyClick(d->optSel[1], Qt::Key_Space); QTest::mouseClick(d->btnAction[0], Qt::LeftButton); }, 1},
-        {"Esc", [](frmSelect *d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
-        {"second option, Cancel", [](frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::mouseClick(d->btnAction[1], Qt::LeftButton); }, -1},
-        {"close box", [](frmSelect *d) { d->close(); }, 0},
-        {"second option, close box", [](frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); d->close(); }, 1},
+        {"Enter", [](viewkit::frmSelect *d) { QTest::keyClick(d, Qt::Key_Return); }, 0},
+        {"second option, Enter", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::keyClick(d, Qt::Key_Return); }, 1},
+        {"second option, OK", [](viewkit::frmSelect *d) { d->optSel[1]->setFocus(); QTest::keyClick(d->optSel[1], Qt::Key_Space); QTest::mouseClick(d->btnAction[0], Qt::LeftButton); }, 1},
+        {"Esc", [](viewkit::frmSelect *d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
+        {"second option, Cancel", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::mouseClick(d->btnAction[1], Qt::LeftButton); }, -1},
+        {"close box", [](viewkit::frmSelect *d) { d->close(); }, 0},
+        {"second option, close box", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); d->close(); }, 1},
     };
     for (const auto &c : cases) {
-        whenShown<frmSelect>(c.drive);
-        EXPECT_EQ(frmSelect::Start("Select Employee", "Employee", "Employees", "02", ""), c.answer) << c.name;
+        whenShown<viewkit::frmSelect>(c.drive);
+        EXPECT_EQ(viewkit::frmSelect::Start("Select Employee", "Employee", "Employees", "02", ""), c.answer) << c.name;
     }
 }
 

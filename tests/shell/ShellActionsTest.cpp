@@ -4,9 +4,9 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "shell/AccessGuard.h"
-#include "shell/LookupDialog.h"
+#include "viewkit/LookupDialog.h"
 #include "shell/ShellActions.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/TemplateInstall.h"
 #include "PdfText.h"
@@ -110,7 +110,7 @@ TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)
 TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
 {
     QStringList printed;
-    whenShown<frmLookup>([](frmLookup *d) {
+    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
         EXPECT_EQ(d->windowTitle(), "Print Pick Slip");
         EXPECT_EQ(d->optSearchBy[1]->text(), "By Job Desc");
         QTest::keyClicks(d->cboSearch[0], "00001005");
@@ -120,11 +120,11 @@ TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
     EXPECT_EQ(m_prompter.messages(), QStringList{"The pick slip report is not available."});
 
     actionHooks().printPickSlip = [&printed](const QString &db, const QString &job) { printed << db << job; };
-    whenShown<frmLookup>([](frmLookup *d) { QTest::mouseClick(d->btnAction[0], Qt::LeftButton); });
+    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) { QTest::mouseClick(d->btnAction[0], Qt::LeftButton); });
     PrintPickSlip();
     EXPECT_EQ(printed, (QStringList{dbPath(), "00001001"}));
 
-    whenShown<frmLookup>([](frmLookup *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
+    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
     PrintPickSlip();
     EXPECT_EQ(printed.size(), 2);
 }
@@ -190,7 +190,7 @@ TEST_F(ShellActionsTest, WebPage)
 
 TEST_F(ShellActionsTest, RegisteredByListBarKey)
 {
-    auto &r = ViewRegistry::instance();
+    auto &r = viewkit::ViewRegistry::instance();
     r.clear();
     registerShellActions();
     for (const char *key : {"PICKSLIP", "REPAIR", "PWD", "WEB"})

@@ -8,7 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ void ShellTest::SetUp()
     state() = ProgramState{};
     shell::shellState() = shell::ShellState{};
     shell::shellState().findSysInfo = [this] { return m_sysInfo; };
-    shell::ViewRegistry::instance().clear();
+    viewkit::ViewRegistry::instance().clear();
     shell::installDosRefresh(nullptr);
     shell::setSplashPause(0.0);
     setProgramEndHandler([this] { ++m_ends; });
@@ -51,7 +51,7 @@ void ShellTest::TearDown()
     shell::releaseInstanceLock();
     shell::installAccessAsker(nullptr);
     shell::installDosRefresh(nullptr);
-    shell::ViewRegistry::instance().clear();
+    viewkit::ViewRegistry::instance().clear();
     state() = ProgramState{};
     shell::shellState() = shell::ShellState{};
     for (QWidget *w : QApplication::topLevelWidgets())

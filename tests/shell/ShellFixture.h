@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestServices.h"
-#include "shell/HostedView.h"
+#include "viewkit/HostedView.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 
@@ -45,7 +45,7 @@ protected:
 
 // A view for tests: counts what the shell asks of it and keeps a typed text,
 // so that a test sees whether it was made afresh or kept.
-class FakeView : public shell::HostedView {
+class FakeView : public viewkit::HostedView {
     Q_OBJECT
 public:
     explicit FakeView(const QString &name, QStringList *log = nullptr);

@@ -6,7 +6,7 @@
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "shell/ViewHost.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -37,7 +37,7 @@ protected:
                                           {"TIMECARD", 6}, {"JOB", 14}};
         for (const auto &v : views) {
             const QString key = v.first;
-            ViewRegistry::instance().addView({key, v.second, order.value(key, -1), [this, key] {
+            viewkit::ViewRegistry::instance().addView({key, v.second, order.value(key, -1), [this, key] {
                 auto *view = new FakeView(key, &log);
                 if (setup.contains(key))
                     setup[key](view);

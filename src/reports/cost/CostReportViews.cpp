@@ -1,13 +1,13 @@
 #include "CostReportViews.h"
 #include "frmWIPList.h"
 
-#include "shell/ViewRegistry.h"
+#include "viewkit/ViewRegistry.h"
 
 namespace dk::cost {
 
 void registerCostReportViews()
 {
-    auto &registry = shell::ViewRegistry::instance();
+    auto &registry = viewkit::ViewRegistry::instance();
     // The refresh of open views re-queries the job listing ninth.
     registry.addView({QStringLiteral("WIPLIST"), QStringLiteral("Job Listings"), 9,
                       [] { return new frmWIPList(); }});

@@ -2,11 +2,12 @@
 #include "StatusLightDelegate.h"
 
 #include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
-#include "shell/QueryGridModel.h"
-#include "shell/ReportGrid.h"
-#include "shell/ToolbarLayout.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ namespace {
 
 const QString kAll = QStringLiteral("<All>");
 
-QList<shell::GridColumn> listColumns()
+QList<viewkit::GridColumn> listColumns()
 {
     return {
         {QStringLiteral("Open"), QStringLiteral("STATUS"), QString(), 40, 0},
@@ -148,7 +149,7 @@ void frmWIPList::FillLists()
 {
     cboSort->clear();
     mSortFields.clear();
-    for (const shell::GridColumn &c : grid()->gridModel()->columns()) {
+    for (const viewkit::GridColumn &c : grid()->gridModel()->columns()) {
         mSortFields << QStringLiteral("JOBLOG.") + c.field;
         cboSort->addItem(c.caption);
     }

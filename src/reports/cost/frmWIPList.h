@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ReportView.h"
+#include "viewkit/ReportView.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -15,7 +15,7 @@ namespace dk::cost {
 // only the open or the closed ones, for every client or for one, sorted by
 // any column up or down; the same choice prints as the report "Job Listing"
 // ("WIPList.rpt"). Grid and report both read the main database.
-class frmWIPList : public shell::ReportView {
+class frmWIPList : public viewkit::ReportView {
     Q_OBJECT
 public:
     explicit frmWIPList(QWidget *parent = nullptr);

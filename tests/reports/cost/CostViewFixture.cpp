@@ -4,7 +4,7 @@
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
 #include "platform/report/TemplateInstall.h"
-#include "shell/PrintScope.h"
+#include "viewkit/PrintScope.h"
 
 #include <QDir>
 #include <QProcess>
@@ -21,13 +21,13 @@ void CostViewTest::SetUp()
     ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
     s.gDB = db::Database::open(dbPath());
     m_shell.window.setGeometry(100, 50, 900, 600);
-    shell::installShell(&m_shell);
+    viewkit::installShell(&m_shell);
 }
 
 void CostViewTest::TearDown()
 {
-    shell::installShell(nullptr);
-    shell::installPrintScopeAsker(nullptr);
+    viewkit::installShell(nullptr);
+    viewkit::installPrintScopeAsker(nullptr);
     forgetShop();
     ServicesTest::TearDown();
 }

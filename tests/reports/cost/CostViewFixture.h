@@ -3,7 +3,7 @@
 #include "PdfText.h"
 #include "TestServices.h"
 #include "platform/db/Database.h"
-#include "shell/Shell.h"
+#include "viewkit/Shell.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ namespace dk::test {
 
 // The main window's services as a report view uses them, recorded:
 // "status:<text>", "min:<n>", "max:<n>", "progress:<n>".
-class RecordingShell : public shell::Shell {
+class RecordingShell : public viewkit::Shell {
 public:
     QStringList log;
     QWidget window;
@@ -32,7 +32,7 @@ public:
     void setProgress(int v) override { log << QStringLiteral("progress:%1").arg(v); }
     void host(const QString &) override {}
     bool isOpen(const QString &) const override { return false; }
-    shell::HostedView *openView(const QString &) const override { return nullptr; }
+    viewkit::HostedView *openView(const QString &) const override { return nullptr; }
     void refreshOpenViews() override { ++refreshes; }
     void hideViews() override {}
     void unloadAllForms() override {}

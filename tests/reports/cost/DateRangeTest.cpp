@@ -4,7 +4,7 @@
 #include "CostViewFixture.h"
 
 #include "platform/report/SelectionFormula.h"
-#include "shell/DateRange.h"
+#include "viewkit/DateRange.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace dk;
-using namespace dk::shell;
+using namespace dk::viewkit;
 
 namespace {
 

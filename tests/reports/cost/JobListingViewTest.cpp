@@ -9,10 +9,10 @@
 #include "reports/cost/CostReportViews.h"
 #include "reports/cost/StatusLightDelegate.h"
 #include "reports/cost/frmWIPList.h"
-#include "shell/QueryGridModel.h"
-#include "shell/ReportGrid.h"
-#include "shell/ToolbarLayout.h"
-#include "shell/ViewRegistry.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+#include "viewkit/ViewRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -338,13 +338,13 @@ TEST_F(JobListing, PreviewFromTheRunToolOpensOverTheMainWindow)
 TEST_F(JobListing, RegisteredUnderItsListBarKey)
 {
     registerCostReportViews();
-    const shell::ViewEntry *entry = shell::ViewRegistry::instance().view(QStringLiteral("WIPLIST"));
+    const viewkit::ViewEntry *entry = viewkit::ViewRegistry::instance().view(QStringLiteral("WIPLIST"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->title, QStringLiteral("Job Listings"));
     EXPECT_EQ(entry->refreshOrder, 9);
-    std::unique_ptr<shell::HostedView> view(entry->create());
+    std::unique_ptr<viewkit::HostedView> view(entry->create());
     EXPECT_NE(qobject_cast<frmWIPList *>(view.get()), nullptr);
-    shell::ViewRegistry::instance().clear();
+    viewkit::ViewRegistry::instance().clear();
 }
 
 // What the user sees: the status lights green and red, every second row
@@ -366,7 +366,7 @@ TEST_F(JobListing, TheGridShowsStatusLightsAndPaleYellowRows)
     EXPECT_GT(closed.red(), closed.green() + 60) << closed.name().toStdString();
     // The light stands alone: the cell's corner shows the row colour.
     const QRect cell = v->grid()->visualRect(v->gridModel()->index(1, 0));
-    EXPECT_EQ(img.pixelColor((cell.topLeft() + QPoint(2, 2)) * img.devicePixelRatio()), shell::ReportGrid::evenRowColour());
+    EXPECT_EQ(img.pixelColor((cell.topLeft() + QPoint(2, 2)) * img.devicePixelRatio()), viewkit::ReportGrid::evenRowColour());
     const QRect clientCell = v->grid()->visualRect(v->gridModel()->index(0, 8));
     EXPECT_EQ(img.pixelColor((clientCell.topLeft() + QPoint(3, 3)) * img.devicePixelRatio()), QColor(Qt::white));
 

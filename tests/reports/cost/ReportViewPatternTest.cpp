@@ -6,11 +6,11 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "shell/PrintScope.h"
-#include "shell/QueryGridModel.h"
-#include "shell/ReportGrid.h"
-#include "shell/ReportView.h"
-#include "shell/ToolbarLayout.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ReportView.h"
+#include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace dk;
-using namespace dk::shell;
+using namespace dk::viewkit;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // behaves under clicks, and the layouts that are refused.
 #include "CostViewFixture.h"
 
-#include "shell/ToolbarLayout.h"
+#include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace dk;
-using namespace dk::shell;
+using namespace dk::viewkit;
 
 namespace {
 

@@ -1,0 +1,148 @@
+#include "ClientLookupDialog.h"
+#include "DbAccess.h"
+
+#include "LookupControls.h"
+
+#include "database/ProgramState.h"
+#include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
+#include "platform/db/Database.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace dk::viewkit {
+
+QString frmCustLookup::Start(QWidget *parent)
+{
+    frmCustLookup dlg(parent);
+    dlg.exec();
+    return dlg.job();
+}
+
+frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCustLookup"));
+    setWindowTitle(QStringLiteral("Client Lookup"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("Type in the customer name to search for a list of active jobs:"), this);
+    cboCustomer = new QComboBox(this);
+    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    prepareLookupCombo(cboCustomer);
+    new LookupTypeAhead(cboCustomer, {});
+    cboCustomer->installEventFilter(this);
+    cboCustomer->lineEdit()->installEventFilter(this);
+    connect(cboCustomer, &QComboBox::editTextChanged, this, &frmCustLookup::FilterJobs);
+    connect(cboCustomer, &QComboBox::activated, this, &frmCustLookup::FilterJobs);
+
+    m_jobs = new QStandardItemModel(0, 2, this);
+    m_jobs->setHorizontalHeaderLabels({QStringLiteral("Job #"), QStringLiteral("Description")});
+    grdJobs = new QTableView(this);
+    grdJobs->setObjectName(QStringLiteral("grdJobs"));
+    grdJobs->setModel(m_jobs);
+    prepareLookupGrid(grdJobs);
+    QPalette pal = grdJobs->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, QColor(255, 255, 200));
+        pal.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    grdJobs->setPalette(pal);
+    connect(grdJobs, &QTableView::doubleClicked, this, &frmCustLookup::ok);
+
+    btnAction[0] = new QPushButton(QStringLiteral("OK"), this);
+    btnAction[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    btnAction[0]->setDefault(true);
+    btnAction[1]->setAutoDefault(false);
+    connect(btnAction[0], &QPushButton::clicked, this, &frmCustLookup::ok);
+    connect(btnAction[1], &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAction[0]);
+    buttons->addWidget(btnAction[1]);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(cboCustomer);
+    layout->addWidget(grdJobs, 1);
+    layout->addLayout(buttons);
+    resize(460, 360);
+
+    FillCustomers();
+    FilterJobs();
+}
+
+frmCustLookup::~frmCustLookup() = default;
+
+void frmCustLookup::FillCustomers()
+{
+    const QSignalBlocker block(cboCustomer);
+    cboCustomer->clear();
+    // One entry per job, so a client with five jobs is listed five times;
+    // jobs without a client name are left out of the list.
+    DbAccess db;
+    db->forEach(QStringLiteral("SELECT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"), {}, [this](const db::Row &row) {
+        const QString name = row.text(QStringLiteral("ACCTNAME"));
+        if (!name.isEmpty())
+            cboCustomer->addItem(name);
+        QCoreApplication::processEvents();
+        return true;
+    });
+    cboCustomer->setCurrentIndex(-1);
+    cboCustomer->setEditText(QString());
+}
+
+void frmCustLookup::FilterJobs()
+{
+    const QString name = cboCustomer->currentText();
+    DbAccess db;
+    const db::Rows rows = name.isEmpty()
+        ? db->query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"))
+        : db->query(QStringLiteral("SELECT * FROM JOBLOG WHERE ACCTNAME = ? ORDER BY JOB"), {name});
+    m_jobs->removeRows(0, m_jobs->rowCount());
+    for (const auto &row : rows)
+        m_jobs->appendRow({new QStandardItem(row.text(QStringLiteral("JOB"))), new QStandardItem(row.text(QStringLiteral("DESC")))});
+    if (m_jobs->rowCount() > 0)
+        grdJobs->setCurrentIndex(m_jobs->index(0, 0));
+}
+
+void frmCustLookup::ok()
+{
+    const QModelIndex current = grdJobs->currentIndex();
+    mJob = m_jobs->rowCount() == 0 ? QString() : m_jobs->index(current.isValid() ? current.row() : 0, 0).data().toString();
+    accept();
+}
+
+void frmCustLookup::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CenterWindow(this);
+    cboCustomer->setFocus();
+}
+
+bool frmCustLookup::eventFilter(QObject *watched, QEvent *e)
+{
+    // Enter and Esc in the name box answer for the dialog's buttons.
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ok();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace dk::viewkit

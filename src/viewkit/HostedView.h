@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolBar;
+
+namespace dk::viewkit {
+
+// A working view that the shell shows inside its main panel, one at a time.
+// A view is created the first time its list-bar item is chosen, is hidden
+// (keeping its state) while another view is in front, and is destroyed when
+// it is closed or when the shell unloads every view; its open flag follows
+// its life.
+class HostedView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HostedView(QWidget *parent = nullptr);
+    ~HostedView() override;
+
+    // The help context its controls carry (F1).
+    virtual int helpContext() const { return 0; }
+    // Asked on every choice of the view's item, before anything else; a view
+    // that may not be shown now says why itself and returns false.
+    virtual bool mayHost() { return true; }
+    // Chosen again while open behind another view.
+    virtual void reentered() {}
+    // Just brought to the front (focus to its first box, say).
+    virtual void afterHosted() {}
+    // Re-read its data in place after a change made elsewhere, keeping what
+    // the user has chosen (job pickers keep their job). Views that show
+    // nothing of that kind leave it empty.
+    virtual void refreshOpenView() {}
+    // A view in the middle of entering a record says so; the shell's refresh
+    // leaves it alone then.
+    virtual bool isEditing() const { return false; }
+    // Coming to the front: the main window's own toolbar has just been
+    // emptied; a view that works through it (the e-mail view's band) puts its
+    // tools there and handles them itself. The bar shows only when it holds tools.
+    virtual void fillMainToolBar(QToolBar *bar) {}
+
+signals:
+    // Emitted when the view asks to be closed.
+    void closeRequested();
+};
+
+} // namespace dk::viewkit

@@ -1,0 +1,361 @@
+#include "LookupDialog.h"
+#include "DbAccess.h"
+
+#include "LookupControls.h"
+#include "Shell.h"
+
+#include "database/ProgramState.h"
+#include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
+#include "platform/db/Database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace dk::viewkit {
+
+namespace {
+
+constexpr int NullRole = Qt::UserRole + 1;
+
+QPointer<frmLookup> g_shared;
+
+void setStatus(const QString &text)
+{
+    if (shell())
+        shell()->setStatus(text);
+}
+
+
+// Sends Enter in the key list to the dialog while a key format is set.
+class KeyListEnter : public QObject {
+public:
+    KeyListEnter(QComboBox *combo, std::function<bool()> handler) : QObject(combo), m_handler(std::move(handler))
+    {
+        combo->installEventFilter(this);
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        return (key == Qt::Key_Return || key == Qt::Key_Enter) && m_handler();
+    }
+
+private:
+    std::function<bool()> m_handler;
+};
+
+} // namespace
+
+QString formatNumberText(const QString &text, const QString &format)
+{
+    static const QRegularExpression zeros(QStringLiteral("^(0+)(?:\\.(0+))?$"));
+    const auto m = zeros.match(format);
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!m.hasMatch() || !ok || !std::isfinite(value))
+        return text;
+    const int decimals = int(m.captured(2).size());
+    QString digits = QString::number(std::fabs(value), 'f', decimals);
+    const int point = digits.indexOf('.');
+    const int whole = point < 0 ? int(digits.size()) : point;
+    if (whole < m.captured(1).size())
+        digits.prepend(QString(m.captured(1).size() - whole, QLatin1Char('0')));
+    return (value < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLookup"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    m_model = new QStandardItemModel(0, 2, this);
+    auto *options = new QHBoxLayout;
+    auto *lists = new QVBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        optSearchBy[i] = new QRadioButton(this);
+        optSearchBy[i]->setObjectName(QStringLiteral("optSearchBy%1").arg(i));
+        options->addWidget(optSearchBy[i]);
+        connect(optSearchBy[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optionChosen(i);
+        });
+        cboSearch[i] = new QComboBox(this);
+        cboSearch[i]->setObjectName(QStringLiteral("cboSearch%1").arg(i));
+        prepareLookupCombo(cboSearch[i]);
+        lists->addWidget(cboSearch[i]);
+        connect(cboSearch[i], &QComboBox::activated, this, [this] { SyncFind(); });
+        new LookupTypeAhead(cboSearch[i], [this] { SyncFind(); });
+    }
+    connect(cboSearch[1], &QComboBox::editTextChanged, this, [this] { SyncFind(); });
+    new KeyListEnter(cboSearch[0], [this] { return !m_format1.isEmpty() && keyEnter(); });
+    cboSearch[1]->hide();
+
+    grdView = new QTableView(this);
+    grdView->setObjectName(QStringLiteral("grdView"));
+    grdView->setModel(m_model);
+    prepareLookupGrid(grdView);
+    connect(grdView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+    connect(grdView, &QTableView::doubleClicked, this, [this] { finish(0); });
+
+    chkOption = new QCheckBox(this);
+    chkOption->setObjectName(QStringLiteral("chkOption"));
+    btnAction[0] = new QPushButton(QStringLiteral("OK"), this);
+    btnAction[1] = new QPushButton(QStringLiteral("Cancel"), this);
+    for (auto *b : btnAction) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(btnAction[0], &QPushButton::clicked, this, [this] { finish(0); });
+    connect(btnAction[1], &QPushButton::clicked, this, &frmLookup::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkOption);
+    buttons->addStretch();
+    buttons->addWidget(btnAction[0]);
+    buttons->addWidget(btnAction[1]);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addLayout(lists);
+    layout->addWidget(grdView, 1);
+    layout->addLayout(buttons);
+    resize(420, 360);
+}
+
+frmLookup::~frmLookup() = default;
+
+QString frmLookup::LookUp(LookupRequest &request)
+{
+    if (!g_shared)
+        g_shared = new frmLookup(shell() ? shell()->mainWindow() : nullptr);
+    QPointer<frmLookup> dlg = g_shared;
+    const QString result = dlg->lookUp(request);
+    if (dlg && dlg->m_unloaded)
+        delete dlg.data(); // the next call loads the program-wide dialog afresh
+    return result;
+}
+
+QString frmLookup::lookUp(LookupRequest &r)
+{
+    QString result;
+    m_unloaded = false;
+    {
+        cHourGlass hourglass;
+        m_format1 = r.vsFormat1;
+        m_format2 = r.vsFormat2;
+        setStatus(r.vsTitle + QStringLiteral("..."));
+        setWindowTitle(r.vsTitle);
+        optSearchBy[0]->setText(r.vsOption1);
+        optSearchBy[1]->setText(r.vsOption2);
+        chkOption->setText(r.vsChk);
+        chkOption->setVisible(!r.vsChk.isEmpty());
+        m_model->setHorizontalHeaderLabels({r.vsHdr1, r.vsHdr2});
+        try {
+            loadSource(r);
+        } catch (...) {
+            setStatus(QString());
+            throw;
+        }
+        if (m_model->rowCount() == 0) {
+            setStatus(QString());
+            return {};
+        }
+        if (r.vbLoad)
+            FillCombos();
+        optSearchBy[0]->setChecked(true);
+        optionChosen(0);
+        if (!r.vsSelected.isEmpty())
+            cboSearch[0]->setEditText(r.vsSelected);
+        setStatus(QString());
+    }
+    if (r.vbShow) {
+        exec();
+        if (m_button == 0) {
+            const QModelIndex current = grdView->currentIndex();
+            result = m_model->index(current.isValid() ? current.row() : 0, 0).data().toString();
+            r.vsChk = chkOption->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        }
+    }
+    if (r.vbDestroy)
+        unload();
+    return result;
+}
+
+void frmLookup::loadSource(const LookupRequest &r)
+{
+    const QString source = r.vsRecordSource.trimmed();
+    const QString sql = source.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ? source : QStringLiteral("SELECT * FROM ") + source;
+    DbAccess db(r.vsDataFile);
+    const db::Rows rows = db->query(sql);
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
+    m_model->removeRows(0, m_model->rowCount());
+    m_model->setRowCount(int(rows.size()));
+    const QString cols[2] = {r.vsCol1, r.vsCol2};
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const QVariant v = rows[i].value(cols[c]);
+            auto *item = new QStandardItem(db::readText(v));
+            item->setData(db::isNull(v), NullRole);
+            m_model->setItem(i, c, item);
+        }
+    }
+    if (m_model->rowCount() > 0)
+        grdView->setCurrentIndex(m_model->index(0, 0));
+}
+
+void frmLookup::addItem(const QString &key, const QString &description)
+{
+    cboSearch[0]->addItem(key);
+    cboSearch[1]->addItem(description);
+}
+
+void frmLookup::FillCombos()
+{
+    {
+        const QScopedValueRollback<bool> quiet(m_syncing, true);
+        cboSearch[0]->clear();
+        cboSearch[1]->clear();
+    }
+    const int count = m_model->rowCount();
+    if (count > 0 && shell()) {
+        shell()->setProgressMin(count == 1 ? 0 : 1);
+        shell()->setProgressMax(count);
+    }
+    for (int n = 1; n <= count; ++n) {
+        if (shell())
+            shell()->setProgress(n);
+        const QStandardItem *key = m_model->item(n - 1, 0);
+        const QStandardItem *desc = m_model->item(n - 1, 1);
+        if (!key->data(NullRole).toBool()) {
+            const QScopedValueRollback<bool> quiet(m_syncing, true);
+            addItem(key->text(), desc->data(NullRole).toBool() ? QStringLiteral("Description N/A for Job ") + key->text() : desc->text());
+        }
+        QCoreApplication::processEvents();
+    }
+    if (shell())
+        shell()->setProgress(0);
+    if (count > 0) {
+        cboSearch[0]->setCurrentIndex(0);
+        cboSearch[1]->setCurrentIndex(0);
+    }
+    grdView->setCurrentIndex(m_model->index(0, 0));
+}
+
+int frmLookup::activeList() const
+{
+    return optSearchBy[1]->isChecked() ? 1 : 0;
+}
+
+void frmLookup::SyncFind()
+{
+    if (m_syncing)
+        return;
+    bool found = false;
+    {
+        const QScopedValueRollback<bool> quiet(m_syncing, true);
+        const int a = activeList();
+        QComboBox *active = cboSearch[a];
+        QComboBox *other = cboSearch[1 - a];
+        const QString text = active->currentText();
+        const int index = active->findText(text, Qt::MatchFixedString);
+        if (other->currentIndex() != index || index < 0)
+            other->setCurrentIndex(index);
+        for (int r = 0; r < m_model->rowCount() && !found; ++r) {
+            if (m_model->item(r, a)->text().compare(text, Qt::CaseInsensitive) == 0) {
+                grdView->setCurrentIndex(m_model->index(r, 0));
+                found = true;
+            }
+        }
+    }
+    if (found)
+        rowChanged();
+}
+
+void frmLookup::rowChanged()
+{
+    const QModelIndex current = grdView->currentIndex();
+    if (m_syncing || !current.isValid())
+        return;
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
+    const int a = activeList();
+    for (int c : {a, 1 - a}) {
+        const QString value = m_model->item(current.row(), c)->text();
+        if (cboSearch[c]->currentText() != value)
+            cboSearch[c]->setEditText(value);
+    }
+}
+
+void frmLookup::optionChosen(int index)
+{
+    cboSearch[index]->show();
+    cboSearch[1 - index]->hide();
+}
+
+bool frmLookup::keyEnter()
+{
+    QComboBox *keys = cboSearch[0];
+    const QString t = formatNumberText(keys->currentText(), m_format1);
+    for (int i = 0; i < keys->count(); ++i) {
+        if (keys->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
+            keys->setCurrentIndex(i);
+            keys->lineEdit()->selectAll();
+            SyncFind();
+            return true;
+        }
+    }
+    QApplication::beep();
+    keys->lineEdit()->selectAll();
+    return true;
+}
+
+void frmLookup::finish(int button)
+{
+    m_button = button;
+    if (button == 0)
+        accept();
+    else
+        QDialog::reject();
+}
+
+void frmLookup::reject()
+{
+    finish(1); // Cancel, Esc and the close box
+}
+
+void frmLookup::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CenterWindow(this);
+    cboSearch[activeList()]->setFocus();
+}
+
+void frmLookup::unload()
+{
+    const QScopedValueRollback<bool> quiet(m_syncing, true);
+    cboSearch[0]->clear();
+    cboSearch[1]->clear();
+    m_model->removeRows(0, m_model->rowCount());
+    chkOption->setChecked(false);
+    m_button = 0;
+    m_unloaded = true;
+}
+
+} // namespace dk::viewkit

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace dk::viewkit {
+
+// What a lookup is asked to do (the arguments of frmLookup::LookUp).
+struct LookupRequest {
+    QString vsDataFile;      // database file of the data source
+    QString vsRecordSource;  // a table name or a SELECT yielding vsCol1 and vsCol2
+    QString vsOption1;       // text of the search-by-key option
+    QString vsOption2;       // text of the search-by-description option
+    QString vsCol1;          // key column: grid column 0, key list
+    QString vsCol2;          // description column: grid column 1, description list
+    QString vsHdr1;
+    QString vsHdr2;
+    QString vsTitle;         // window caption; the status text reads vsTitle + "..." meanwhile
+    QString vsSelected;      // key text put into the key list; empty leaves it as it is
+    QString vsChk;           // check box caption (empty hides it); after OK "0" or "1"
+    bool vbDestroy = true;   // unload the dialog at the end
+    bool vbShow = true;      // show it modally and return the choice
+    bool vbLoad = true;      // fill both lists from the data source
+    QString vsFormat1;       // number format of the key on Enter ("00000000"); empty: type-ahead
+    QString vsFormat2;       // kept, not applied
+};
+
+// Finds one row of a table or query by its key or its description and
+// returns the key. A dialog can be kept loaded, filled once and shown again
+// by later calls (vbDestroy false); the program-wide one serves one call at a
+// time.
+class frmLookup : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLookup(QWidget *parent = nullptr);
+    ~frmLookup() override;
+
+    // On the program-wide dialog. Returns the key of the row chosen with OK or
+    // a double-click, or "" (cancelled, not shown, or no rows). Errors of the
+    // data source reach the caller as db::DbError.
+    static QString LookUp(LookupRequest &request);
+    // The same on this dialog (a dialog kept by its caller).
+    QString lookUp(LookupRequest &request);
+
+    // Adds one row to both lists, in step (for a caller that fills them itself).
+    void addItem(const QString &key, const QString &description);
+    // Fills both lists from the data source.
+    void FillCombos();
+    // Moves the grid to the first row whose active column equals the visible list's text.
+    void SyncFind();
+
+    std::array<QRadioButton *, 2> optSearchBy{};
+    std::array<QComboBox *, 2> cboSearch{};
+    QTableView *grdView = nullptr;
+    QCheckBox *chkOption = nullptr;
+    std::array<QPushButton *, 2> btnAction{};
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void reject() override;
+
+private:
+    int activeList() const;
+    void loadSource(const LookupRequest &r);
+    void rowChanged();
+    void optionChosen(int index);
+    bool keyEnter();
+    void finish(int button);
+    void unload();
+
+    QStandardItemModel *m_model = nullptr;
+    QString m_format1;
+    QString m_format2;
+    int m_button = 0;
+    bool m_syncing = false;
+    bool m_unloaded = false;
+};
+
+// A number format of zeros ("00000000", "0.00") applied to a text; a text
+// that is not a number, or a format of another kind, leaves the text as typed.
+QString formatNumberText(const QString &text, const QString &format);
+
+} // namespace dk::viewkit

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "RecordSource.h"
+
+#include "platform/db/TableDef.h"
+#include "viewkit/HostedView.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace dk::db { class Database; }
+
+namespace dk::viewkit {
+
+class NavigationBar;
+class SpinBuddy;
+
+// Texts of a record by column name: what the boxes hold, or what the row
+// holds as the labels show it.
+using Values = QHash<QString, QString>;
+
+// One field of a maintenance view: its caption, the label that shows the
+// stored value in browse mode and the box that edits it.
+struct Field {
+    QString column;              // the table's column (or, unbound, the member's own name)
+    QString caption;             // with its access key, "&Product ID:"
+    QLabel *captionLabel = nullptr;
+    QLabel *display = nullptr;
+    QLineEdit *edit = nullptr;
+    SpinBuddy *spin = nullptr;
+    bool bound = true;           // false: the member fills the label and the box itself
+    db::FieldType type = db::FieldType::Text;
+    int size = 0;                // characters a text column holds
+    bool allowEmptyText = true;  // an empty text is stored as "" (else as Null)
+
+    bool isNumber() const;
+};
+
+// The record-maintenance view: one row of a table at a time, browse and edit
+// modes, a navigation bar with its keys, and the check-save-cancel-delete
+// flow with the DOS write-back of compatible mode. A member view builds its
+// fields in its constructor, supplies its rules through the virtual
+// functions and ends with finishSetup().
+//
+// Keys (the view sees them before the focused box does): F2 edit; Home, End
+// first and last (browse mode); PgUp, PgDn previous and next, with Ctrl the
+// first and last; Ins add; Esc cancel; F10 save; Alt+D delete (browse mode,
+// after a question); Ctrl+F find.
+//
+// Leaving a row that is being edited (a move, an add, a find) runs the save
+// step first when anything was changed, so that no change reaches the table
+// without the checks and the write-back; when the save is refused the view
+// stays on the row.
+class MaintenanceView : public viewkit::HostedView {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Editing, Adding };
+
+    ~MaintenanceView() override;
+
+    Mode mode() const { return m_mode; }
+    bool isEditing() const override { return m_mode != Mode::Browse; }
+    int helpContext() const override { return m_helpContext; }
+    bool mayHost() override;
+    void afterHosted() override;
+
+    // The steps of the keys and buttons.
+    void startEdit();
+    // fromKey: Ins, which does nothing while a row is being added; the bar's
+    // add starts the new row afresh.
+    void addRecord(bool fromKey = false);
+    bool save();
+    void cancel();
+    void deleteCurrent();
+    void moveFirst();
+    void moveLast();
+    void movePrevious();
+    void moveNext();
+    void findRecord();
+
+    const RecordSource &records() const { return m_source; }
+    const Field *field(const QString &column) const;
+    QString tableName() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+
+protected:
+    MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent = nullptr);
+
+    // ---- building (the member's constructor) ----
+    // Adds a field at grid row and column (0 left, 1 right); colSpan 2 spans
+    // both columns. name gives the widgets their names: "lbl" + name for the
+    // label, "txt" + name for the box, "aac" + name for the spin arrows.
+    // width 0 sizes the box by its maximum length.
+    Field &addField(const QString &column, const QString &name, const QString &caption, int maxLength, int row, int col,
+                    int colSpan = 1, int width = 0, bool spin = false);
+    QGridLayout *fieldGrid() const { return m_grid; }
+    // The strip above the record frame (hidden until a member asks for it).
+    QFrame *filterPanel();
+    // Save and Cancel, side by side. A member may place them in the field
+    // grid; otherwise they stand below the fields on the right.
+    QWidget *actionButtons() const { return m_actions; }
+    void setFrameShadowOffset(int px) { m_tabShadow = px; }
+    // Reads the field layouts, installs the key preview and shows the first row.
+    void finishSetup();
+
+    // ---- what a member supplies ----
+    // Columns whose box may not be blank.
+    virtual QStringList requiredFields() const = 0;
+    // Runs first in the save step (a member may tidy its boxes here).
+    virtual void beforeCheck() {}
+    // The values the row will hold, from what was typed (ids padded, blank
+    // numbers made 0...). Keys that are not columns of the table are not written.
+    virtual Values rowValues(const Values &typed) const { return typed; }
+    // Columns that together may not repeat in the table.
+    virtual QStringList uniqueKey() const { return {m_keyField}; }
+    virtual QString duplicateText(const Values &row) const = 0;
+    // A further rule of the member; the message to show, or "".
+    virtual QString validateRow(const Values &row) { return {}; }
+    // The DOS write-back (called only in compatible mode). stored: the row as
+    // shown before the edit.
+    virtual QString writeDos(const Values &typed, const Values &stored, bool &adding) { return {}; }
+    virtual QString deleteDos(const Values &stored) { return {}; }
+    // Writes the row (inside the caller's transaction). rid: the row's
+    // rowid, set for a new row.
+    virtual void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
+    // After every change of the shown row, a new empty row included.
+    virtual void currentRowChanged() {}
+    // Whether a new row can be started now (an operation needs a department).
+    virtual bool canAdd() { return true; }
+    // Keys the member handles itself after the key map passed them on.
+    virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
+
+    // ---- for members ----
+    RecordSource &source() { return m_source; }
+    void setRecordSource(const QString &sql, const QVariantList &params = {});
+    void clearRecordSource();
+    // Reads the rows again and shows the current one; false (after a
+    // message) when they cannot be read.
+    bool requery();
+    // After the member replaced the record source: the first row is shown
+    // and becomes the row an abandoned add returns to.
+    void showFirstRow();
+    Values typedValues() const;
+    Values storedValues() const;
+    QString keyOf(int index) const;
+    // Runs the save step when a changed row is being edited; true when the
+    // view is in browse mode afterwards.
+    bool leaveEdit();
+    const db::TableDef &tableDef() const { return m_def; }
+    static QVariant storageValue(const db::FieldDef *def, const QString &text);
+    QString captionOf(const QString &column) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildFrame();
+    void showCurrent();
+    void setBrowseMode(bool browse);
+    void goTo(int index);
+    void afterDelete(int deletedIndex);
+    bool keyMap(const QKeyEvent *e, bool act);
+    QString checkRow(const Values &row, qint64 rid);
+    bool loadLayout();
+    void realign();
+
+    QString m_table;
+    QString m_keyField;
+    int m_helpContext = 0;
+    db::TableDef m_def;
+    QString m_loadError;
+
+    RecordSource m_source;
+    QList<Field> m_fields;
+    Mode m_mode = Mode::Browse;
+    qint64 m_bookmark = -1;  // the row to return to when an add is cancelled
+    Values m_editStart;      // the boxes when editing started
+
+    QWidget *m_block = nullptr;
+    QFrame *m_filter = nullptr;
+    QFrame *m_tab = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QWidget *m_actions = nullptr;
+    QToolButton *m_btnEdit = nullptr;
+    QPushButton *m_btnSave = nullptr;
+    QPushButton *m_btnCancel = nullptr;
+    NavigationBar *m_nav = nullptr;
+    int m_tabShadow = 2;
+};
+
+} // namespace dk::viewkit

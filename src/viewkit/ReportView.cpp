@@ -1,0 +1,428 @@
+#include "ReportView.h"
+#include "QueryGridModel.h"
+#include "ReportGrid.h"
+#include "Shell.h"
+#include "ToolbarLayout.h"
+
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "database/Utils4.h"
+#include "viewkit/WidgetUtils.h"
+#include "platform/Services.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/Prompter.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace dk::viewkit {
+
+namespace {
+
+void setStatus(const QString &text)
+{
+    if (Shell *s = shell())
+        s->setStatus(text);
+}
+
+void setProgressMin(int v)
+{
+    if (Shell *s = shell())
+        s->setProgressMin(v);
+}
+
+void setProgressMax(int v)
+{
+    if (Shell *s = shell())
+        s->setProgressMax(v);
+}
+
+void setProgress(int v)
+{
+    if (Shell *s = shell())
+        s->setProgress(v);
+}
+
+QFrame *panel(const QString &name, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    return f;
+}
+
+} // namespace
+
+// Sees every key of the view before the control that has the focus, as the
+// view's own key handler must; installed on the application while the view
+// lives and acting only for keys bound for the view.
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(ReportView *view) : QObject(view), m_view(view) { qApp->installEventFilter(this); }
+    ~KeyPreview() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !m_view->isVisible() || !m_view->isAncestorOf(w))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep the view's keys from any shortcut of the main window.
+            if (m_view->wantsKey(key)) {
+                key->accept();
+                return true;
+            }
+            return false;
+        }
+        return m_view->previewKey(key);
+    }
+
+private:
+    ReportView *m_view;
+};
+
+ReportView::ReportView(QWidget *parent)
+    : HostedView(parent), m_toolBar(new ToolbarLayout(this)), m_background(panel(QStringLiteral("Background"), this)),
+      m_form(panel(QStringLiteral("pnlForm"), m_background)), m_formLayout(new QVBoxLayout(m_form)),
+      m_header(panel(QStringLiteral("pnlHeader"), m_form)), m_grid(new ReportGrid(m_form))
+{
+    // The window of the original design: 9015 x 6390 twips.
+    resize(601, 426);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_toolBar);
+    outer->addWidget(m_background, 1);
+
+    auto *back = new QVBoxLayout(m_background);
+    back->setContentsMargins(6, 6, 6, 6);
+    back->addWidget(m_form);
+
+    m_formLayout->setContentsMargins(6, 6, 6, 6);
+    m_formLayout->setSpacing(6);
+    m_formLayout->addWidget(m_header);
+    m_formLayout->addWidget(m_grid, 1);
+
+    // The panel pictures BACK3, BACK4 and BACK, and the header's frame.
+    m_background->setStyleSheet(QStringLiteral("QFrame#Background { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                               " stop:0 #8796ad, stop:1 #6d7b92); }"));
+    m_form->setStyleSheet(QStringLiteral("QFrame#pnlForm { background: #e8ecf2; border: 1px solid #5d6a80; }"));
+    m_header->setStyleSheet(QStringLiteral("QFrame#pnlHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                           " stop:0 #fdfdfb, stop:1 #e4e9f1); border: 1px solid #8a9bb0; }"));
+
+    connect(m_toolBar, &ToolbarLayout::toolClicked, this, &ReportView::onToolClicked);
+    m_keyPreview = new KeyPreview(this);
+}
+
+ReportView::~ReportView()
+{
+    // No key reaches a view that is going.
+    delete m_keyPreview;
+    // The result database goes with the view: the connection first, then
+    // the file.
+    m_resultConn.reset();
+    m_resultDb.release();
+}
+
+QueryGridModel *ReportView::gridModel() const
+{
+    return m_grid->gridModel();
+}
+
+// --- load -------------------------------------------------------------------
+
+void ReportView::loadToolbar(const QString &layoutFile)
+{
+    const QString problem = m_toolBar->loadLayout(ToolbarLayout::layoutPath(layoutFile));
+    if (!problem.isEmpty())
+        prompter().message(problem, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+}
+
+void ReportView::setDestinationPositions(int preview, int printer)
+{
+    m_previewPosition = preview;
+    m_printerPosition = printer;
+}
+
+void ReportView::setFaces(QWidget *form, QWidget *grid)
+{
+    m_formFace = form;
+    m_gridFace = grid;
+}
+
+db::Database *ReportView::mainDatabase()
+{
+    db::Database *db = state().gDB.get();
+    return db && db->isOpen() ? db : nullptr;
+}
+
+void ReportView::TestDatabaseOpen()
+{
+    try {
+        auto db = db::Database::open(state().gDBPath);
+        db->close();
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+// --- destination, keys, tools -----------------------------------------------
+
+bool ReportView::previewChecked() const
+{
+    return m_toolBar->isChecked(m_previewPosition);
+}
+
+void ReportView::choosePreview()
+{
+    m_toolBar->setChecked(m_previewPosition, true);
+    m_toolBar->setChecked(m_printerPosition, false);
+}
+
+void ReportView::choosePrinter()
+{
+    m_toolBar->setChecked(m_printerPosition, true);
+    m_toolBar->setChecked(m_previewPosition, false);
+}
+
+bool ReportView::wantsKey(const QKeyEvent *event) const
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+    case Qt::Key_F9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReportView::previewKey(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F3:
+        choosePreview();
+        return true;
+    case Qt::Key_F4:
+        choosePrinter();
+        return true;
+    case Qt::Key_F5:
+        RunReport();
+        return true;
+    case Qt::Key_F9:
+        PrinterSetup();
+        return true;
+    default:
+        return viewKey(event);
+    }
+}
+
+bool ReportView::viewKey(QKeyEvent *)
+{
+    return false;
+}
+
+void ReportView::viewTool(const QString &)
+{
+}
+
+void ReportView::onToolClicked(const QString &name, bool changed)
+{
+    // PREVIEW and PRINTER: the toolbar keeps the pair (a click on the
+    // checked one changes nothing).
+    if (name == QLatin1String("PREVIEW") || name == QLatin1String("PRINTER"))
+        return;
+    if (name == QLatin1String("BYJOB") || name == QLatin1String("BYCUST")) {
+        if (!changed || !m_formFace || !m_gridFace)
+            return;
+        const bool form = name == QLatin1String("BYJOB");
+        m_formFace->setVisible(form);
+        m_gridFace->setVisible(!form);
+        return;
+    }
+    if (name == QLatin1String("RUN")) {
+        RunReport();
+        return;
+    }
+    if (name == QLatin1String("SETUP")) {
+        PrinterSetup();
+        return;
+    }
+    viewTool(name);
+}
+
+// --- report -----------------------------------------------------------------
+
+bool ReportView::prepareReport(report::ReportRun &)
+{
+    return false;
+}
+
+void ReportView::RunReport()
+{
+    report::ReportRun run;
+    run.dataDir = state().gDataDir;
+    run.preview = previewChecked();
+    QWidget *main = shell() ? shell()->mainWindow() : nullptr;
+    run.mainWindow = main ? main : window();
+    if (m_resultDb.exists()) {
+        run.dataFiles.insert(0, m_resultDb.path());
+        run.connection = resultConnection();
+    } else {
+        run.dataFiles.insert(0, state().gDBPath);
+    }
+    if (!prepareReport(run))
+        return;
+    const QString error = report::RunCrystalReport(m_report, run);
+    if (!error.isEmpty())
+        showErrorBox(error);
+}
+
+void ReportView::PrinterSetup()
+{
+    m_report.printerSetup(this);
+}
+
+// --- result database --------------------------------------------------------
+
+void ReportView::useResultDatabase(const QString &createFailure, int buildSteps)
+{
+    m_usesResult = true;
+    m_createFailure = createFailure;
+    m_buildSteps = buildSteps;
+}
+
+QString ReportView::AttachTables(db::Database &)
+{
+    return {};
+}
+
+QString ReportView::BuildResult(db::Database &, int &)
+{
+    return {};
+}
+
+void ReportView::BindResult(db::Database &)
+{
+}
+
+void ReportView::progressStep(int &step, const QString &status)
+{
+    ++step;
+    if (!status.isEmpty())
+        setStatus(status);
+    setProgress(step);
+}
+
+void ReportView::linkMainTables(db::Database &result, const QStringList &tables)
+{
+    const QString connect = QStringLiteral(";DATABASE=") + state().gDBPath;
+    for (const QString &t : tables)
+        AttachTable(result, t, connect, t);
+}
+
+db::Database *ReportView::resultConnection()
+{
+    if (m_resultConn && m_resultConn->isOpen())
+        return m_resultConn.get();
+    m_resultOpenError.clear();
+    if (!m_resultDb.exists())
+        return nullptr;
+    try {
+        m_resultConn = m_resultDb.open();
+    } catch (const db::DbError &e) {
+        m_resultConn.reset();
+        m_resultOpenError = e.text();
+    }
+    return m_resultConn.get();
+}
+
+bool ReportView::Apply()
+{
+    if (!m_usesResult)
+        return false;
+    std::optional<cHourGlass> busy(std::in_place);
+    setProgressMin(1);
+    int step = 0;
+    QString failure;
+    db::Database *result = nullptr;
+
+    auto guarded = [&](const std::function<QString()> &stepFn) {
+        try {
+            return stepFn();
+        } catch (const db::DbError &e) {
+            return e.text();
+        }
+    };
+
+    if (!m_resultDb.exists()) {
+        // First build: the file, then its links, work tables and queries.
+        setProgressMax(2 + m_buildSteps);
+        progressStep(step, QStringLiteral("Creating result file..."));
+        if (!m_resultDb.ensure()) {
+            failure = m_createFailure;
+        } else {
+            progressStep(step);
+            result = resultConnection();
+            failure = result ? guarded([&] { return AttachTables(*result); }) : m_resultOpenError;
+        }
+    } else {
+        setProgressMax(m_buildSteps);
+    }
+    if (failure.isEmpty()) {
+        result = resultConnection();
+        failure = result ? guarded([&] { return BuildResult(*result, step); }) : m_resultOpenError;
+    }
+    if (!failure.isEmpty()) {
+        busy.reset();
+        showFailureBox(failure);
+        return false;
+    }
+    try {
+        BindResult(*result);
+    } catch (const db::DbError &) {
+        // Binding steps ignore their own errors; the grid keeps what it showed.
+    }
+    setStatus(QString());
+    setProgress(0);
+    return true;
+}
+
+void ReportView::refreshOpenView()
+{
+    try {
+        gridModel()->requery();
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+// --- messages ---------------------------------------------------------------
+
+void ReportView::showErrorBox(const QString &text) const
+{
+    prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok,
+                       const_cast<ReportView *>(this));
+}
+
+void ReportView::showFailureBox(const QString &text) const
+{
+    QApplication::beep();
+    prompter().message(text + QLatin1Char('\n') + supportSentence(), programTitle(), Prompter::Icon::Warning,
+                       Prompter::Buttons::Ok, const_cast<ReportView *>(this));
+}
+
+} // namespace dk::viewkit

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "HostedView.h"
+
+#include "database/TempDatabase.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
+
+#include <QString>
+#include <memory>
+
+class QFrame;
+class QKeyEvent;
+class QVBoxLayout;
+
+namespace dk::db { class Database; }
+
+namespace dk::viewkit {
+
+class QueryGridModel;
+class ReportGrid;
+class ToolbarLayout;
+
+// A report screen: hosted in the main window's panel, a toolbar from a
+// layout file, a header panel with the view's criteria, a read-only grid
+// over the view's query, and a report printed through the report control
+// into the preview window or on the printer. Views whose data need work
+// tables of their own keep a private result database while they are open.
+//
+// What every report view shares lives here: the panels, the destination
+// tools PREVIEW and PRINTER, RUN and SETUP, the face tools BYJOB and BYCUST,
+// the keys F3, F4, F5 and F9, the Apply of the result database with its
+// status text and progress, and the report run. A view builds its header and
+// grid in its constructor (its load), and supplies what its report is given
+// (prepareReport) and, with a result database, how it is built.
+class ReportView : public HostedView {
+    Q_OBJECT
+public:
+    explicit ReportView(QWidget *parent = nullptr);
+    ~ReportView() override;
+
+    int helpContext() const override { return m_helpContext; }
+
+    ToolbarLayout *toolBar() const { return m_toolBar; }
+    ReportGrid *grid() const { return m_grid; }
+    QueryGridModel *gridModel() const;
+    report::ReportControl &reportControl() { return m_report; }
+
+    // True while the view loads (its first query included).
+    bool isLoading() const { return m_loading; }
+
+    // The destination pair: PREVIEW checked sends the report to the preview
+    // window, anything else to the printer.
+    bool previewChecked() const;
+    void choosePreview(); // F3: PREVIEW checked, PRINTER unchecked
+    void choosePrinter(); // F4: PRINTER checked, PREVIEW unchecked
+
+    // Prints the view's report (F5, RUN).
+    void RunReport();
+    // The report control's printer set-up (F9, SETUP).
+    void PrinterSetup();
+
+    // Views with a result database: the path of the file ("" until the first
+    // build made it), and the Apply that (re)builds it and rebinds the grid.
+    QString resultDbPath() const { return m_resultDb.path(); }
+    bool Apply();
+
+    // The shell's refresh of open views: the grid's statement runs again.
+    void refreshOpenView() override;
+
+protected:
+    // --- Load, in this order: help context, toolbar, panels (done here),
+    // then the view's own preparation under a Loading guard.
+    void setHelpContextId(int id) { m_helpContext = id; }
+    // Empties the toolbar and loads the layout file from the program folder.
+    // A layout that cannot be read is reported; the view then has no tools
+    // (its keys still work).
+    void loadToolbar(const QString &layoutFile);
+    // Where PREVIEW and PRINTER stand in band 0 (0 and 1 unless set).
+    void setDestinationPositions(int preview, int printer);
+    // The two faces BYJOB (form) and BYCUST (grid) switch between; a view
+    // that sets none ignores the two tools.
+    void setFaces(QWidget *form, QWidget *grid);
+
+    QFrame *backgroundPanel() const { return m_background; }
+    QFrame *formPanel() const { return m_form; }
+    QFrame *headerPanel() const { return m_header; }
+    // The form panel's layout: the header panel, then the grid.
+    QVBoxLayout *formLayout() const { return m_formLayout; }
+
+    class Loading {
+    public:
+        explicit Loading(ReportView *view) : m_view(view), m_was(view->m_loading) { view->m_loading = true; }
+        ~Loading() { m_view->m_loading = m_was; }
+        Loading(const Loading &) = delete;
+        Loading &operator=(const Loading &) = delete;
+
+    private:
+        ReportView *m_view;
+        bool m_was;
+    };
+
+    // The program's shared connection to the main database (nullptr when
+    // none is open).
+    static db::Database *mainDatabase();
+    // Opens the main database and closes it again; a failure is shown and
+    // the load goes on.
+    void TestDatabaseOpen();
+
+    // --- Report. Fill in what the report is given: template, title,
+    // selection formula, formulas, sort fields. The data folder, the
+    // destination, the main window and data file 0 (the result database, or
+    // the main database) are filled in already. A view that asks the print
+    // scope or prepares data does it here; false prints nothing.
+    virtual bool prepareReport(report::ReportRun &run);
+
+    // --- The view's own keys (without Shift, Ctrl and Alt, after F3, F4,
+    // F5 and F9; true consumes the key) and tools (any name the pattern
+    // does not know).
+    virtual bool viewKey(QKeyEvent *event);
+    virtual void viewTool(const QString &name);
+
+    // --- Result database. `createFailure` is the Apply's text when the file
+    // cannot be made; `buildSteps` the progress steps of BuildResult.
+    void useResultDatabase(const QString &createFailure, int buildSteps);
+    // First build: the view's work tables, links (linkMainTables) and
+    // stored queries. Every Apply: BuildResult refills them, stepping the
+    // progress with progressStep. Both return "" or the error text ("Error
+    // N: text"); a db::DbError thrown is turned into its text.
+    virtual QString AttachTables(db::Database &result);
+    virtual QString BuildResult(db::Database &result, int &step);
+    // After a good build: binds the grid (and any other data source) to the
+    // result; each binding step on its own, errors ignored.
+    virtual void BindResult(db::Database &result);
+    void progressStep(int &step, const QString &status = QString());
+    // Links each main table into the result database under its own name.
+    static void linkMainTables(db::Database &result, const QStringList &tables);
+    // The connection on the result database (links and stored queries
+    // restored); nullptr before the first build.
+    db::Database *resultConnection();
+
+    // --- Boxes with the program's title and the warning icon.
+    // The text, a blank line and the support request.
+    void showErrorBox(const QString &text) const;
+    // A beep, then the text, one line break and the support request: the
+    // failure of an Apply or of a report's preparation.
+    void showFailureBox(const QString &text) const;
+
+private:
+    friend class KeyPreview;
+    bool previewKey(QKeyEvent *event);
+    bool wantsKey(const QKeyEvent *event) const;
+    void onToolClicked(const QString &name, bool changed);
+
+    int m_helpContext = 27;
+    bool m_loading = false;
+    int m_previewPosition = 0;
+    int m_printerPosition = 1;
+
+    ToolbarLayout *m_toolBar;
+    QObject *m_keyPreview = nullptr;
+    QFrame *m_background;
+    QFrame *m_form;
+    QVBoxLayout *m_formLayout;
+    QFrame *m_header;
+    ReportGrid *m_grid;
+    QWidget *m_formFace = nullptr;
+    QWidget *m_gridFace = nullptr;
+
+    report::ReportControl m_report;
+
+    bool m_usesResult = false;
+    QString m_createFailure;
+    int m_buildSteps = 0;
+    TempReportDatabase m_resultDb;
+    std::unique_ptr<db::Database> m_resultConn;
+    QString m_resultOpenError;
+};
+
+} // namespace dk::viewkit

@@ -1,0 +1,119 @@
+#include "SettingsKeys.h"
+#include "EntryText.h"
+
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+
+#include <cmath>
+
+namespace dk::viewkit {
+
+double leadingNumber(const QString &text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    QString num;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        num += text[i++];
+    bool digits = false;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        num += text[i++];
+        digits = true;
+    }
+    if (i < n && text[i] == '.') {
+        num += text[i++];
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+            num += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (text[j] == '+' || text[j] == '-'))
+            exp += text[j++];
+        bool expDigits = false;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+            exp += text[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+int toInteger16(double value)
+{
+    if (!std::isfinite(value))
+        throw ConversionError{6, QStringLiteral("Overflow")};
+    const double r = std::nearbyint(value); // the default rounding mode sends halves to the even one
+    if (r < -32768.0 || r > 32767.0)
+        throw ConversionError{6, QStringLiteral("Overflow")};
+    return int(r);
+}
+
+bool toFlag(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ConversionError{13, QStringLiteral("Type mismatch")};
+    return v != 0.0;
+}
+
+float toSingle(const QString &text)
+{
+    bool ok = false;
+    const float v = text.trimmed().toFloat(&ok);
+    if (!ok)
+        throw ConversionError{13, QStringLiteral("Type mismatch")};
+    return v;
+}
+
+QString numberText(int value)
+{
+    return QString::number(value);
+}
+
+QString numberText(float value)
+{
+    return plainNumber(value);
+}
+
+QString flagText(bool on)
+{
+    return Settings::flagText(on);
+}
+
+QString readSetting(const QString &key, const QString &defaultValue)
+{
+    const QString v = settings().peek(key);
+    if (!v.isEmpty())
+        return v;
+    settings().put(key, defaultValue);
+    return defaultValue;
+}
+
+QString readSetting(const QString &key)
+{
+    return settings().peek(key);
+}
+
+void writeSetting(const QString &key, const QString &value)
+{
+    settings().put(key, value);
+}
+
+} // namespace dk::viewkit

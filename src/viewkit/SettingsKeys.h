@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+namespace dk::viewkit {
+
+// Names of the stored values. The suite's values sit at the top of the
+// settings file; the program's own below "Dravick", with the window values
+// below "Dravick/Screen" and the parameters below "Dravick/Parameters".
+namespace keys {
+inline const QString Company = QStringLiteral("Company");
+inline const QString OldMainDir = QStringLiteral("OldMainDir");
+inline const QString NewDataDir = QStringLiteral("NewDataDir");
+inline const QString ProgramDir = QStringLiteral("ProgramDir");
+inline const QString Mode = QStringLiteral("Dravick/Mode");
+inline const QString ErrPath = QStringLiteral("Dravick/ErrPath");
+inline const QString WindowState = QStringLiteral("Dravick/Screen/WindowState");
+inline const QString Centered = QStringLiteral("Dravick/Screen/Centered");
+inline const QString Left = QStringLiteral("Dravick/Screen/Left");
+inline const QString Top = QStringLiteral("Dravick/Screen/Top");
+inline const QString Width = QStringLiteral("Dravick/Screen/Width");
+inline const QString Height = QStringLiteral("Dravick/Screen/Height");
+inline const QString RefreshInterval = QStringLiteral("Dravick/Screen/RefreshInterval");
+inline const QString SaveSettings = QStringLiteral("Dravick/Screen/SaveSettings");
+inline const QString AlwaysMaximize = QStringLiteral("Dravick/Screen/AlwaysMaximize");
+inline const QString MatlMarkup = QStringLiteral("Dravick/Parameters/MatlMarkup");
+inline const QString EmplID = QStringLiteral("Dravick/Parameters/EmplID");
+inline const QString Job = QStringLiteral("Dravick/Parameters/Job");
+} // namespace keys
+
+// A stored value that does not convert: the number and text of the error.
+struct ConversionError {
+    int number;
+    QString description;
+};
+
+// The leading numeric part of a text; an empty or non-numeric text reads 0.
+double leadingNumber(const QString &text);
+// A number to the nearest 16-bit integer, halves to the even one; throws
+// ConversionError (6, "Overflow") outside the 16-bit range.
+int toInteger16(double value);
+// "True", "False" or any number (non-zero is True); anything else throws
+// ConversionError (13, "Type mismatch").
+bool toFlag(const QString &text);
+// A decimal number with "." as the point; throws (13, "Type mismatch").
+float toSingle(const QString &text);
+
+// How numbers and flags are written: decimal text, "." as the point, flags "-1" / "0".
+QString numberText(int value);
+QString numberText(float value);
+QString flagText(bool on);
+
+// Reads a value; when it is missing or empty, writes the default back and returns it.
+QString readSetting(const QString &key, const QString &defaultValue);
+// Reads a value that has no default: "" when missing or empty.
+QString readSetting(const QString &key);
+void writeSetting(const QString &key, const QString &value);
+
+} // namespace dk::viewkit

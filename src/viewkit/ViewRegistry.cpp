@@ -1,0 +1,77 @@
+#include "ViewRegistry.h"
+
+namespace dk::viewkit {
+
+ViewRegistry &ViewRegistry::instance()
+{
+    static ViewRegistry r;
+    return r;
+}
+
+void ViewRegistry::addView(const ViewEntry &entry)
+{
+    for (auto &v : m_views) {
+        if (v.key.compare(entry.key, Qt::CaseInsensitive) == 0) {
+            v = entry;
+            return;
+        }
+    }
+    m_views << entry;
+}
+
+void ViewRegistry::addAction(const QString &key, std::function<void()> action)
+{
+    for (auto &a : m_actions) {
+        if (a.first.compare(key, Qt::CaseInsensitive) == 0) {
+            a.second = std::move(action);
+            return;
+        }
+    }
+    m_actions << qMakePair(key, std::move(action));
+}
+
+const ViewEntry *ViewRegistry::view(const QString &key) const
+{
+    for (const auto &v : m_views)
+        if (v.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+std::function<void()> ViewRegistry::action(const QString &key) const
+{
+    for (const auto &a : m_actions)
+        if (a.first.compare(key, Qt::CaseInsensitive) == 0)
+            return a.second;
+    return {};
+}
+
+void ViewRegistry::addWindowHooks(std::function<void()> hide, std::function<void()> unload)
+{
+    if (hide)
+        m_hideHooks << std::move(hide);
+    if (unload)
+        m_unloadHooks << std::move(unload);
+}
+
+void ViewRegistry::hideOtherWindows() const
+{
+    for (const auto &h : m_hideHooks)
+        h();
+}
+
+void ViewRegistry::unloadOtherWindows() const
+{
+    for (const auto &u : m_unloadHooks)
+        u();
+}
+
+void ViewRegistry::clear()
+{
+    m_views.clear();
+    m_actions.clear();
+    m_hideHooks.clear();
+    m_unloadHooks.clear();
+}
+
+} // namespace dk::viewkit
