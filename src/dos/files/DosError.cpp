@@ -5,15 +5,7 @@
 
 namespace dk::dos {
 
-DosError::DosError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
-
-QString DosError::text() const
-{
-    return QStringLiteral("Error %1: %2").arg(m_number).arg(m_description);
-}
+DosError::DosError(int number, const QString &description) : Error(number, description) {}
 
 DosError DosError::fromErrno(int errnum, const QString &fileName)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include "platform/Outcome.h"
 
 namespace dk::dos {
 
@@ -25,21 +25,14 @@ constexpr int NoCurrentRecord = 3021;
 
 // A failure of a DOS file operation. text() is the result text the
 // write-back operations return: "Error " + number + ": " + description.
-class DosError : public std::runtime_error {
+class DosError : public Error {
 public:
     DosError(int number, const QString &description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    QString text() const;
 
     // A failed system call on the named file (errno taken from the call).
     static DosError fromErrno(int errnum, const QString &fileName);
     // A file whose contents do not follow its layout.
     static DosError damaged(const QString &fileName, const QString &what);
-
-private:
-    int m_number;
-    QString m_description;
 };
 
 // A result given in words and shown as it is: a value that the DOS files

@@ -4,15 +4,7 @@
 
 namespace dk::db {
 
-DbError::DbError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
-
-QString DbError::text() const
-{
-    return QStringLiteral("Error %1: %2").arg(m_number).arg(m_description);
-}
+DbError::DbError(int number, const QString &description) : Error(number, description) {}
 
 namespace {
 // Constraint names carry the kind and the field: "zl:JOB", "len:DESC", "rng:QTY" ...

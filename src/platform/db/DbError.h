@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include "platform/Outcome.h"
 
 namespace dk::db {
 
@@ -26,20 +26,12 @@ constexpr int General = 3000;
 constexpr int Io = 3043;
 }
 
-class DbError : public std::runtime_error {
+class DbError : public Error {
 public:
     DbError(int number, const QString &description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    // "Error " + number + ": " + description
-    QString text() const;
 
     // Turns an SQLite message (and extended code, when known) into our error.
     static DbError fromSqlite(const QString &message, int sqliteCode = -1);
-
-private:
-    int m_number;
-    QString m_description;
 };
 
 } // namespace dk::db

@@ -2,14 +2,6 @@
 
 namespace dk::report {
 
-ReportError::ReportError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-{
-}
-
-QString ReportError::text() const
-{
-    return QStringLiteral("Error %1: %2").arg(m_number).arg(m_description);
-}
+ReportError::ReportError(int number, const QString &description) : Error(number, description) {}
 
 } // namespace dk::report

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include "platform/Outcome.h"
 
 namespace dk::report {
 
@@ -21,17 +21,9 @@ constexpr int DataFile = 20532;          // a data file cannot be opened
 constexpr int Database = 20599;          // the database engine refused the report's query
 }
 
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
 public:
     ReportError(int number, const QString &description);
-    int number() const { return m_number; }
-    QString description() const { return m_description; }
-    // "Error " + number + ": " + description
-    QString text() const;
-
-private:
-    int m_number;
-    QString m_description;
 };
 
 } // namespace dk::report

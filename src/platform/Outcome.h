@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace dk {
+
+// The one error base of the program: a number and a description, shown as
+// "Error N: description". The database, report and DOS file errors derive
+// from it, so a caller that only reports a failure catches this one type.
+class Error : public std::runtime_error {
+public:
+    Error(int number, const QString &description);
+    int number() const { return m_number; }
+    QString description() const { return m_description; }
+    // "Error " + number + ": " + description
+    QString text() const;
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// What an operation that can be refused or can fail gives back:
+// - done;
+// - refused: the input or the state does not allow it; message() is the
+//   text for the user, shown as it is;
+// - failed: something went wrong underneath; error() carries the number
+//   and description.
+// Callers branch on kind(), never on the text; the text is formed where it
+// is shown.
+class Outcome {
+public:
+    enum class Kind { Done, Refused, Failed };
+
+    Outcome() = default; // done
+    static Outcome done() { return {}; }
+    static Outcome refused(const QString &message);
+    static Outcome failed(const Error &error);
+    static Outcome failed(int number, const QString &description);
+
+    Kind kind() const { return m_kind; }
+    bool ok() const { return m_kind == Kind::Done; }
+    bool isRefused() const { return m_kind == Kind::Refused; }
+    bool isFailed() const { return m_kind == Kind::Failed; }
+    explicit operator bool() const { return ok(); }
+
+    // The refusal's text, or the failure's "Error N: description"; "" when done.
+    QString message() const;
+    int errorNumber() const { return m_number; }
+    QString errorDescription() const { return m_text; }
+
+private:
+    Kind m_kind = Kind::Done;
+    int m_number = 0;
+    QString m_text;
+};
+
+} // namespace dk
