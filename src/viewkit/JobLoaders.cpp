@@ -1,0 +1,11 @@
+#include "JobLoaders.h"
+
+namespace dk::viewkit {
+
+JobLoaders &jobLoaders()
+{
+    static JobLoaders loaders;
+    return loaders;
+}
+
+} // namespace dk::viewkit
