@@ -33,9 +33,12 @@ QString RenumberBreakCodes()
     try {
         DbAccess db;
         db::Transaction t(*db);
+        // Numbered rows keep their order; rows without a number (Null, 0 or
+        // below) follow them in the order they were added.
         const auto rows = db->query(QStringLiteral("SELECT rowid AS RID FROM CONCUR "
                                                    "WHERE RECNUM NOT IN (1, 2, 3, 4, 5) OR RECNUM IS NULL "
-                                                   "ORDER BY RECNUM IS NULL, RECNUM, rowid"));
+                                                   "ORDER BY CASE WHEN RECNUM > 5 THEN 0 ELSE 1 END, "
+                                                   "CASE WHEN RECNUM > 5 THEN RECNUM END, rowid"));
         int n = 5;
         for (const auto &r : rows)
             db->exec(QStringLiteral("UPDATE CONCUR SET RECNUM = ? WHERE rowid = ?"), {++n, r.value(QStringLiteral("RID"))});

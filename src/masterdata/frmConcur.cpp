@@ -89,7 +89,7 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Break Code Maintenance"));
     setModal(false);
-    setProperty("helpContext", 25);
+    setHelpTopic(this, 25);
 
     m_std = makeGrid({QStringLiteral("Code"), QStringLiteral("Description")}, this);
     m_std->setObjectName(QStringLiteral("grdStd"));
@@ -240,7 +240,7 @@ void frmConcur::deleteSelectedOthers()
         if (rid.isValid())
             rids << rid.toLongLong();
     }
-    if (rids.isEmpty())
+    if (rids.isEmpty() || !confirmDelete(this))
         return;
     try {
         DbAccess db;

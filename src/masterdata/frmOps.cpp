@@ -187,7 +187,7 @@ bool frmOps::memberKey(QObject *watched, QKeyEvent *e)
 
 QStringList frmOps::requiredFields() const
 {
-    return {kOpn, kDesc, kPercent};
+    return {kOpn, kDesc}; // a blank % Cost is stored as 0
 }
 
 Values frmOps::rowValues(const Values &typed) const
@@ -220,7 +220,8 @@ QString frmOps::validateRow(const Values &row)
 
 OpnEntry frmOps::dosEntry(const Values &v, const Values &stored) const
 {
-    return OpnEntry{currentDeptId(), currentDeptName(), v.value(kOpn), v.value(kDesc), v.value(kPercent), v.value(kStd),
+    const QString percent = v.value(kPercent).trimmed().isEmpty() ? QStringLiteral("0") : v.value(kPercent);
+    return OpnEntry{currentDeptId(), currentDeptName(), v.value(kOpn), v.value(kDesc), percent, v.value(kStd),
                     stored.value(kOpn)};
 }
 

@@ -72,7 +72,7 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Stock Markup Screen"));
     setModal(false);
-    setProperty("helpContext", 24);
+    setHelpTopic(this, 24);
 
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("grdView"));
@@ -152,9 +152,10 @@ void frmStockMarkup::loadGrid()
 
 bool frmStockMarkup::commitMarkup(int row, const QString &text)
 {
+    // The same rule as the default box, which takes only digits and a point.
     const auto v = entryNumber(text);
-    if (!v) {
-        warn(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(text.trimmed()), this);
+    if (!v || *v < 0) {
+        warn(QStringLiteral("% Markup must be a number of 0 or more (\"%1\" is not).").arg(text.trimmed()), this);
         return false;
     }
     try {

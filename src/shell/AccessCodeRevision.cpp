@@ -43,6 +43,7 @@ frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPasswords"));
     setWindowTitle(QStringLiteral("Access Code Revision"));
+    setHelpTopic(this, 23);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const QString captions[2] = {QStringLiteral("Master Code"), QStringLiteral("Secondary Code")};

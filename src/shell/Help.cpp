@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 namespace dk::shell {
 
 namespace {
-const char *const HelpProperty = "dkHelpContext";
 
 class HelpKeyFilter : public QObject {
 public:
@@ -39,13 +39,13 @@ void SetHelpContext(QWidget *form, int helpId)
     if (!form)
         return;
     for (QWidget *child : form->findChildren<QWidget *>())
-        child->setProperty(HelpProperty, helpId);
+        child->setProperty(kHelpContextProperty, helpId);
 }
 
 int helpContextOf(const QWidget *control)
 {
     for (const QWidget *w = control; w; w = w->parentWidget()) {
-        const QVariant v = w->property(HelpProperty);
+        const QVariant v = w->property(kHelpContextProperty);
         if (v.isValid())
             return v.toInt();
     }

@@ -720,6 +720,17 @@ void MaintenanceView::findRecord()
     text = text.trimmed();
     if (text.isEmpty() || !leaveEdit())
         return;
+    // The key as a save would store it ("8" is department "08"), then any
+    // key that begins with what was typed.
+    Values typed;
+    typed[m_keyField] = text;
+    const QString stored = rowValues(typed).value(m_keyField, text);
+    for (int i = 0; i < m_source.count(); ++i) {
+        if (keyOf(i).compare(stored, Qt::CaseInsensitive) == 0) {
+            goTo(i);
+            return;
+        }
+    }
     for (int i = 0; i < m_source.count(); ++i) {
         if (keyOf(i).startsWith(text, Qt::CaseInsensitive)) {
             goTo(i);

@@ -185,4 +185,12 @@ cHourGlass::~cHourGlass()
         QGuiApplication::restoreOverrideCursor();
 }
 
+const char *const kHelpContextProperty = "dkHelpContext";
+
+void setHelpTopic(QWidget *window, int topic)
+{
+    if (window)
+        window->setProperty(kHelpContextProperty, topic);
+}
+
 } // namespace dk

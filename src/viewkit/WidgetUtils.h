@@ -29,6 +29,11 @@ QString BrowseForFolder(const QString &title, bool allowEmpty = false);
 
 void SelectAll(QWidget *control);
 
+// The help topic F1 opens on a window and every control in it (the nearest
+// window or parent that has one is asked). The shell's help key reads it.
+extern const char *const kHelpContextProperty;
+void setHelpTopic(QWidget *window, int topic);
+
 // Centres a window in its parent, or on the screen when it has none.
 void CenterWindow(QWidget *window);
 void SetTopMost(QWidget *window, bool on);

@@ -91,7 +91,15 @@ TEST_F(BreakCodesDialogTest, FurtherCodesStayNumberedWithoutGaps)
     editCell(d->grdOther(), 1, 0, "70012");
     EXPECT_EQ(scalar("SELECT RECNUM FROM CONCUR WHERE OPCODE = '70012'").toInt(), 7);
 
+    // Delete asks first, as the record views do.
     d->grdOther()->selectRow(0);
+    m_prompter.answer(Prompter::Answer::No);
+    QTest::keyClick(d->grdOther(), Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(m_prompter.lastMessage(), "Choose Yes to delete the current record or No to exit.");
+    EXPECT_EQ(scalar("SELECT count(*) FROM CONCUR WHERE OPCODE = '70001'").toInt(), 1);
+    d->grdOther()->selectRow(0);
+    m_prompter.answer(Prompter::Answer::Yes);
     QTest::keyClick(d->grdOther(), Qt::Key_Delete);
     settle();
     EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"),
@@ -107,20 +115,22 @@ TEST_F(BreakCodesDialogTest, FurtherCodesStayNumberedWithoutGaps)
 TEST_F(BreakCodesDialogTest, ClosingNumbersStrayRowsWritesTheFileAndRefreshes)
 {
     compatibleMode();
-    exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 9), ('70002', 0), ('70003', NULL)");
+    exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 9), ('70002', 0), ('70003', NULL), ('70004', -2), "
+         "('70005', 8)");
     frmConcur *d = openDialog();
-    EXPECT_EQ(column(d->grdOther()), (QStringList{"70001", ""}));
+    EXPECT_EQ(column(d->grdOther()), (QStringList{"70005", "70001", ""}));
     QTest::keyClick(d, Qt::Key_Escape);
     settle();
     EXPECT_EQ(frmConcur::instance(), nullptr);
+    // Numbered rows keep their order; the rows without a number follow.
     EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"),
-              (QStringList{"70002|6", "70001|7", "70003|8"}));
+              (QStringList{"70005|6", "70001|7", "70002|8", "70003|9", "70004|10"}));
     EXPECT_EQ(m_dos.calls, QStringList{"writeConcur"});
     EXPECT_EQ(m_shell->refreshes, 1);
 
     // Closed without a change: the file is written and the views refreshed all the same.
     d = openDialog();
-    EXPECT_EQ(column(d->grdOther()), (QStringList{"70002", "70001", "70003", ""}));
+    EXPECT_EQ(column(d->grdOther()), (QStringList{"70005", "70001", "70002", "70003", "70004", ""}));
     QTest::mouseClick(d->findChild<QAbstractButton *>("btnAction"), Qt::LeftButton);
     settle();
     EXPECT_EQ(m_dos.calls, (QStringList{"writeConcur", "writeConcur"}));

@@ -63,6 +63,19 @@ TEST_F(DepartmentsViewTest, IdsAndBlankNumbersAreStoredInTheirForm)
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
+TEST_F(DepartmentsViewTest, FindPadsTheIdAsASaveWould)
+{
+    exec("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES ('08', 'Mailing', 30, 10, 8)");
+    exec("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES ('80', 'Eighty', 30, 10, 8)");
+    auto *v = openView();
+    const struct { const char *typed, *shown; } cases[] = {{"8", "08"}, {" 8 ", "08"}, {"80", "80"}, {"08", "08"}};
+    for (const auto &c : cases) {
+        m_prompter.answerText(c.typed);
+        click(v, "navFind");
+        EXPECT_EQ(label(v, "lblDeptID"), c.shown) << c.typed;
+    }
+}
+
 TEST_F(DepartmentsViewTest, BadEntriesAreRefusedWithAMessageAndKept)
 {
     auto *v = openView();

@@ -89,13 +89,15 @@ TEST_F(OperationsViewTest, ANewOperationGetsItsCodeAndStandard)
     type(v, "txtOpCode", "7");
     type(v, "txtDesc", "Shrink wrap");
     type(v, "txtStd", "2500");
-    key(v, Qt::Key_F10);
-    EXPECT_EQ(m_prompter.lastMessage(), "% Cost must not be blank.");
+    key(v, Qt::Key_F10); // a blank % Cost is stored as 0
+    EXPECT_EQ(opn("04", "007"), QStringList{"04|007|Shrink wrap|0|04007"});
+    EXPECT_EQ(m_dos.lastOpn.percent, "0");
+    key(v, Qt::Key_F2);
     type(v, "txtPctCost", "80");
     key(v, Qt::Key_F10);
     EXPECT_EQ(opn("04", "007"), QStringList{"04|007|Shrink wrap|80|04007"});
     EXPECT_EQ(std("04", "007").toDouble(), 2500.0);
-    EXPECT_EQ(m_dos.calls, QStringList{"writeOpn 04 7"});
+    EXPECT_EQ(m_dos.calls, (QStringList{"writeOpn 04 7", "writeOpn 04 007"})); // the edit sends the stored code
     EXPECT_EQ(m_dos.lastOpn.deptName, "Shipping");
     EXPECT_EQ(m_dos.lastOpn.std, "2500");
 

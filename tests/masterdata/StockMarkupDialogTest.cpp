@@ -90,10 +90,12 @@ TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
 {
     frmStockMarkup *d = openDialog();
     const QStringList before = markups();
-    editCell(d->grdView(), 1, 2, "lots");
-    EXPECT_EQ(m_prompter.lastMessage(), "% Markup must be a number (\"lots\" is not).");
-    EXPECT_EQ(markups(), before);
-    EXPECT_EQ(d->grdView()->item(1, 2)->text(), "30");
+    for (const char *bad : {"lots", "-5"}) {
+        editCell(d->grdView(), 1, 2, bad);
+        EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("% Markup must be a number of 0 or more (\"%1\" is not).").arg(bad));
+        EXPECT_EQ(markups(), before);
+        EXPECT_EQ(d->grdView()->item(1, 2)->text(), "30");
+    }
 
     editCell(d->grdView(), 1, 2, "42.5");
     EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0102'").toDouble(), 42.5);
