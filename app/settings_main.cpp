@@ -1,28 +1,58 @@
 // dravick-settings --data-dir DIR [--if-unset]: points the settings at a data
 // folder and runs stand-alone, so that the program starts without asking.
+// Exits 0 when the settings hold the folder, 2 for a wrong command line and
+// 1 when the folder is not there or the settings file cannot be written.
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+int fail(int code, const QString &text)
+{
+    QTextStream(stderr) << "dravick-settings: " << text << "\n";
+    return code;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QString usage = QStringLiteral("usage: dravick-settings --data-dir DIR [--if-unset]");
     const QStringList args = app.arguments().mid(1);
-    const int at = args.indexOf(QStringLiteral("--data-dir"));
-    if (at < 0 || at + 1 >= args.size()) {
-        QTextStream(stderr) << "usage: dravick-settings --data-dir DIR [--if-unset]\n";
-        return 2;
+    QString dataDir;
+    bool haveDir = false, ifUnset = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--data-dir") && i + 1 < args.size() && !haveDir) {
+            dataDir = args.at(++i);
+            haveDir = true;
+        } else if (a == QLatin1String("--if-unset")) {
+            ifUnset = true;
+        } else {
+            return fail(2, QStringLiteral("unknown or incomplete option \"%1\"\n%2").arg(a, usage));
+        }
     }
-    QString dir = QDir(args.at(at + 1)).absolutePath();
+    if (!haveDir || dataDir.isEmpty())
+        return fail(2, usage);
+    if (!QFileInfo(dataDir).isDir())
+        return fail(1, QStringLiteral("the data folder \"%1\" does not exist").arg(dataDir));
+
+    QString dir = QDir(dataDir).absolutePath();
     if (!dir.endsWith('/'))
         dir += '/';
-    const bool ifUnset = args.contains(QStringLiteral("--if-unset"));
-    dk::Settings s(dk::Settings::defaultPath());
+    const QString file = dk::Settings::defaultPath();
+    if (QFileInfo(file).isDir())
+        return fail(1, QStringLiteral("the settings file \"%1\" is a folder").arg(file));
+    dk::Settings s(file);
     if (!ifUnset || s.peek(QStringLiteral("NewDataDir")).isEmpty())
         s.put(QStringLiteral("NewDataDir"), dir);
     if (!ifUnset || s.peek(QStringLiteral("Dravick/Mode")).isEmpty())
         s.put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+    s.sync();
+    if (!s.ok())
+        return fail(1, QStringLiteral("the settings file \"%1\" cannot be written").arg(file));
     return 0;
 }

@@ -59,6 +59,13 @@ QString ensureShiftCode(Database &db, int recnum)
 
 QString FixStartupData()
 {
+    const Outcome done = runStartupFixes();
+    return done ? QString()
+                : QStringLiteral("While updating the MODA table, Error %1 was raised: %2").arg(done.errorNumber()).arg(done.errorDescription());
+}
+
+Outcome runStartupFixes()
+{
     try {
         auto db = Database::open(state().gDBPath);
         Transaction t(*db);
@@ -69,9 +76,9 @@ QString FixStartupData()
         if (!db->first(QStringLiteral("SELECT STOCKID FROM STOCK WHERE STOCKID = '9999'")))
             db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (9999, '9999', 'NON-STOCK')"));
         t.commit();
-        return {};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return QStringLiteral("While updating the MODA table, Error %1 was raised: %2").arg(e.number()).arg(e.description());
+        return Outcome::failed(e);
     }
 }
 

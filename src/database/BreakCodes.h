@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 namespace dk {
@@ -17,5 +19,7 @@ void LoadBreakCodes(const QString &dbPath);
 // the non-stock item 9999 in STOCK. "" on success; otherwise the error text,
 // with every change of the call undone.
 QString FixStartupData();
+// The same fixes, with the engine's error as a failed outcome.
+Outcome runStartupFixes();
 
 } // namespace dk

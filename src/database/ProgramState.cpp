@@ -1,10 +1,23 @@
 #include "ProgramState.h"
 
+#include <QCoreApplication>
+
 namespace dk {
+
+namespace {
+// The shared connection closes while the application object still stands:
+// the database layer's own statics are gone by the time exit handlers run.
+void closeSharedDatabase()
+{
+    state().gDB.reset();
+}
+} // namespace
 
 ProgramState &state()
 {
     static ProgramState s;
+    static const bool closesAtExit = (qAddPostRoutine(closeSharedDatabase), true);
+    (void)closesAtExit;
     return s;
 }
 

@@ -1,11 +1,13 @@
 #include "Repair.h"
 
+#include "ErrorLog.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "Utils4.h"
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/OfdLock.h"
 #include "platform/prompter/Prompter.h"
@@ -16,7 +18,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <map>
+#include <vector>
+#include <unistd.h>
 
 namespace dk {
 
@@ -39,6 +46,65 @@ QString uniqueFileName(const QString &folder, const QString &prefix, const QStri
 namespace {
 
 QString walOf(const QString &p) { return p + QStringLiteral("-wal"); }
+
+// Backups and work copies are named after the file, the station and the
+// process: "hvdata.<station>.<pid>-<n>.bak" / ".tmp", so that a station can
+// tell its own left-overs from another station's running repair.
+QString stationName()
+{
+    char buffer[256] = {};
+    ::gethostname(buffer, sizeof buffer - 1);
+    QString host = QString::fromLocal8Bit(buffer);
+    for (QChar &c : host)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return host.isEmpty() ? QStringLiteral("station") : host;
+}
+
+
+QString repairFileName(const QString &path, const QString &extension)
+{
+    return uniqueFileName(QFileInfo(path).absolutePath(),
+                          stationRepairPrefix(path) + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-'), extension);
+}
+
+// The process number in a name made by repairFileName; 0 when there is none.
+qint64 ownerPid(const QString &fileName, const QString &prefix)
+{
+    const QString rest = fileName.mid(prefix.size());
+    const int dash = rest.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
+    return ok ? pid : 0;
+}
+
+bool processRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!fa.atEnd()) {
+        if (fa.read(chunk) != fb.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+// Every backup of the file in its folder, any station's.
+QStringList backupsOf(const QString &path)
+{
+    const QFileInfo fi(path);
+    QStringList out;
+    for (const QString &n : QDir(fi.absolutePath()).entryList({fi.completeBaseName() + QStringLiteral(".*.bak")}, QDir::Files))
+        out << fi.absolutePath() + QLatin1Char('/') + n;
+    return out;
+}
 QString shmOf(const QString &p) { return p + QStringLiteral("-shm"); }
 
 bool copyFile(const QString &from, const QString &to)
@@ -61,80 +127,191 @@ void removeFile(const QString &p)
     removeSidecars(p);
 }
 
+// One table of the copy: its columns, and the column that stands for the
+// rowid (an INTEGER PRIMARY KEY), whose stored value is Null.
+struct CopyTable {
+    QString name;
+    quint32 root = 0;
+    QStringList columns;
+    int rowidColumn = -1;
+    bool whole = false;
+    std::map<int, Statement> inserts; // by the number of values given
+};
+
+// Inserts one row read from the pages; false when the table refused it.
+bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList values)
+{
+    if (values.size() > t.columns.size() || values.isEmpty())
+        return false;
+    if (t.rowidColumn >= 0 && t.rowidColumn < values.size() && !values.at(t.rowidColumn).isValid())
+        values[t.rowidColumn] = rowid;
+    const int n = int(values.size());
+    auto it = t.inserts.find(n);
+    if (it == t.inserts.end()) {
+        const QStringList cols = t.columns.mid(0, n);
+        const bool rowidListed = t.rowidColumn < 0 || t.rowidColumn >= n;
+        const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
+        QStringList marks;
+        for (int i = 0; i < n + (rowidListed ? 1 : 0); ++i)
+            marks << QStringLiteral("?");
+        it = t.inserts
+                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
+                                             .arg(schema_sql::quoteIdent(t.name), list, marks.join(','))))
+                 .first;
+    }
+    if (t.rowidColumn < 0 || t.rowidColumn >= n)
+        values.prepend(rowid);
+    try {
+        return it->second.exec(values) > 0;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 // Copies every readable row of a damaged file into a new one: whole tables
-// when they read, otherwise row by row, skipping what cannot be read. A read
-// that meets a damaged page puts the engine's view of the file in an error
-// state until its transaction ends, so every attempt ends its own.
+// when the engine reads them, otherwise from the table's pages as far as they
+// can be read; then the rows of table pages that no tree reaches any more
+// (a lost root or interior page) go to the first table that takes them, the
+// damaged tables first. A read that meets a damaged page puts the engine's
+// view of the file in an error state until its transaction ends, so every
+// attempt ends its own.
 void salvageInto(const QString &source, const QString &target, bool *rowsLost)
 {
     auto dst = Database::create(target);
-    dst->attach(source, QStringLiteral("src"));
-    const Rows objects = dst->query(QStringLiteral(
-        "SELECT type, name, tbl_name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"));
+    PageSalvage pages;
+    const bool readable = pages.open(source);
+    bool attached = false;
+    try {
+        dst->attach(source, QStringLiteral("src"));
+        attached = true;
+    } catch (const DbError &) {
+    }
+    struct Object {
+        QString type, name, table, sql;
+        quint32 root = 0;
+    };
+    QList<Object> objects;
+    try {
+        if (!attached)
+            throw DbError(err::NotADatabase, QString());
+        for (const auto &o : dst->query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM src.sqlite_master "
+                                                       "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")))
+            objects.append({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
+    } catch (const DbError &) {
+        *rowsLost = true;
+        objects.clear();
+        if (readable)
+            for (const auto &e : pages.schema())
+                if (!e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                    objects.append({e.type, e.name, e.tableName, e.sql, e.rootPage});
+    }
+    if (objects.isEmpty())
+        throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
+
+    std::vector<CopyTable> tables;
     {
         Transaction t(*dst);
-        for (const auto &o : objects)
-            if (o.text("type") == QLatin1String("table"))
-                dst->exec(o.text("sql"));
-        t.commit();
-    }
-    for (const auto &o : objects) {
-        if (o.text("type") != QLatin1String("table"))
-            continue;
-        const QString t = schema_sql::quoteIdent(o.text("name"));
-        QStringList cols;
-        for (const auto &c : dst->query(QStringLiteral("PRAGMA main.table_info(%1)").arg(t)))
-            cols << schema_sql::quoteIdent(c.text("name"));
-        const QString list = cols.join(',');
-        try {
-            Transaction whole(*dst);
-            dst->exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
-            whole.commit();
-            continue;
-        } catch (const DbError &) {
-        }
-        *rowsLost = true;
-        qint64 last = std::numeric_limits<qint64>::min();
-        int misses = 0;
-        while (misses < 5000) {
-            std::optional<Row> next;
+        for (const auto &o : objects) {
+            if (o.type != QLatin1String("table"))
+                continue;
             try {
-                next = dst->first(QStringLiteral("SELECT rowid FROM src.%1 WHERE rowid > ? ORDER BY rowid LIMIT 1").arg(t), {last});
+                dst->exec(o.sql);
             } catch (const DbError &) {
-                ++last;
-                ++misses;
+                *rowsLost = true;
                 continue;
             }
-            if (!next)
-                break;
-            misses = 0;
-            last = next->value(0).toLongLong();
+            CopyTable ct;
+            ct.name = o.name;
+            ct.root = o.root;
+            int keys = 0, integerKey = -1;
+            for (const auto &c : dst->query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(o.name)))) {
+                if (c.integer("pk") > 0) {
+                    ++keys;
+                    if (c.text("type").compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                        integerKey = int(ct.columns.size());
+                }
+                ct.columns << schema_sql::quoteIdent(c.text("name"));
+            }
+            ct.rowidColumn = keys == 1 ? integerKey : -1;
+            tables.push_back(std::move(ct));
+        }
+        t.commit();
+    }
+
+    for (CopyTable &ct : tables) {
+        const QString t = schema_sql::quoteIdent(ct.name);
+        const QString list = ct.columns.join(',');
+        if (attached) {
             try {
-                dst->exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1 WHERE rowid = ?").arg(t, list), {last});
+                Transaction whole(*dst);
+                dst->exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
+                whole.commit();
+                ct.whole = true;
             } catch (const DbError &) {
             }
         }
+        if (ct.whole) {
+            if (readable)
+                pages.markTree(ct.root);
+            continue;
+        }
+        *rowsLost = true;
+        if (!readable)
+            continue;
+        Transaction rows(*dst);
+        pages.tableRows(ct.root, [&](qint64 rowid, const QVariantList &values) { insertSalvaged(*dst, ct, rowid, values); });
+        rows.commit();
     }
+
+    if (readable) {
+        for (const auto &o : objects)
+            if (o.type != QLatin1String("table"))
+                pages.markTree(o.root);
+        pages.markFreeList();
+        QList<CopyTable *> order;
+        for (CopyTable &ct : tables)
+            if (!ct.whole)
+                order << &ct;
+        for (CopyTable &ct : tables)
+            if (ct.whole)
+                order << &ct;
+        Transaction orphans(*dst);
+        for (quint32 leaf : pages.orphanLeaves()) {
+            pages.leafRows(leaf, [&](qint64 rowid, const QVariantList &values) {
+                for (CopyTable *ct : order)
+                    if (insertSalvaged(*dst, *ct, rowid, values))
+                        return;
+            });
+        }
+        orphans.commit();
+    }
+    for (CopyTable &ct : tables)
+        ct.inserts.clear();
+
     for (const auto &o : objects) {
-        if (o.text("type") != QLatin1String("index"))
+        if (o.type != QLatin1String("index"))
             continue;
         try {
-            dst->exec(o.text("sql"));
+            dst->exec(o.sql);
         } catch (const DbError &) {
             // Rows a damaged unique index let through twice: keep the first.
             *rowsLost = true;
             try {
-                const QString t = schema_sql::quoteIdent(o.text("tbl_name"));
+                const QString t = schema_sql::quoteIdent(o.table);
                 QStringList cols;
-                for (const auto &c : dst->query(QStringLiteral("PRAGMA src.index_info(%1)").arg(schema_sql::quoteIdent(o.text("name")))))
-                    cols << schema_sql::quoteIdent(c.text("name"));
-                dst->exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)").arg(t, cols.join(',')));
-                dst->exec(o.text("sql"));
+                for (const auto &c : dst->query(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(schema_sql::quoteIdent(o.name))))
+                    if (c.integer("key") == 1 && !c.text("name").isEmpty())
+                        cols << schema_sql::quoteIdent(c.text("name"));
+                if (!cols.isEmpty())
+                    dst->exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)")
+                                  .arg(t, cols.join(',')));
+                dst->exec(o.sql);
             } catch (const DbError &) {
             }
         }
     }
-    dst->detach(QStringLiteral("src"));
+    if (attached)
+        dst->detach(QStringLiteral("src"));
 }
 
 // Builds the sound, compact copy of the file at work. The vacuum copies the
@@ -143,26 +320,26 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
 void buildCopy(const QString &path, const QString &work, bool salvage, bool *rowsLost)
 {
     bool sound = false;
-    {
+    try {
         auto src = Database::open(path, Database::Mode::Private);
-        try {
-            if (src->integrityProblems(true).isEmpty()) {
-                src->exec(QStringLiteral("VACUUM INTO ?"), {work});
-                auto check = Database::open(work, Database::Mode::Private);
-                sound = check->integrityProblems(true).isEmpty();
-            }
-        } catch (const DbError &) {
-            sound = false;
+        if (src->integrityProblems(true).isEmpty()) {
+            src->exec(QStringLiteral("VACUUM INTO ?"), {work});
+            // The copy holds the very rows the check above passed against the
+            // table rules; its own check proves the new file's structure.
+            auto check = Database::open(work, Database::Mode::Private);
+            sound = check->integrityProblems(true, false).isEmpty();
         }
+    } catch (const DbError &) {
+        sound = false;
     }
-    if (!sound) {
-        removeFile(work);
-        if (!salvage)
-            throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
-        salvageInto(path, work, rowsLost);
-    }
+    if (sound)
+        return;
+    removeFile(work);
+    if (!salvage)
+        throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
+    salvageInto(path, work, rowsLost);
     auto check = Database::open(work, Database::Mode::Private);
-    const QStringList problems = check->integrityProblems(sound);
+    const QStringList problems = check->integrityProblems(false);
     if (!problems.isEmpty())
         throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
 }
@@ -170,7 +347,6 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
-    const QString folder = QFileInfo(path).absolutePath();
     files::LockFile exclusive;
     QString bak, work;
     bool swapped = false;
@@ -183,12 +359,24 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } catch (const DbError &) {
         }
-        bak = uniqueFileName(folder, QStringLiteral("px"), QStringLiteral(".bak"));
-        if (!copyFile(path, bak))
-            throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(bak));
-        if (QFileInfo(walOf(path)).size() > 0 && !copyFile(walOf(path), walOf(bak)))
-            throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(bak)));
-        work = uniqueFileName(folder, QStringLiteral("px"), QStringLiteral(".tmp"));
+        // One backup per state of the file: a backup that already holds
+        // these very bytes (an earlier attempt on the same damaged file)
+        // serves again.
+        const bool journal = QFileInfo(walOf(path)).size() > 0;
+        if (!journal)
+            for (const QString &old : backupsOf(path))
+                if (QFileInfo(walOf(old)).size() == 0 && sameContents(old, path)) {
+                    bak = old;
+                    break;
+                }
+        if (bak.isEmpty()) {
+            bak = repairFileName(path, QStringLiteral(".bak"));
+            if (!copyFile(path, bak))
+                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(bak));
+            if (journal && !copyFile(walOf(path), walOf(bak)))
+                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(bak)));
+        }
+        work = repairFileName(path, QStringLiteral(".tmp"));
         buildCopy(path, work, salvage, &out.rowsLost);
         removeSidecars(work);
         removeSidecars(path);
@@ -234,6 +422,31 @@ void reopenShared()
 
 } // namespace
 
+QString stationRepairPrefix(const QString &path)
+{
+    return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
+}
+
+void cleanLeftoverRepairFiles(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath() + QLatin1Char('/');
+    const QString prefix = stationRepairPrefix(path);
+    const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("*")}, QDir::Files);
+    for (const QString &name : names) {
+        const qint64 pid = ownerPid(name, prefix);
+        if (pid == 0 || pid == QCoreApplication::applicationPid() || processRunning(pid))
+            continue;
+        const QString file = folder + name;
+        if (name.endsWith(QLatin1String(".tmp"))) {
+            removeFile(file); // a work copy of a repair that did not finish
+        } else if (name.endsWith(QLatin1String(".bak")) && QFileInfo(walOf(file)).size() == 0 && QFileInfo(walOf(path)).size() == 0 &&
+                   fi.isFile() && sameContents(file, path)) {
+            removeFile(file); // the file itself holds the same bytes
+        }
+    }
+}
+
 RepairOutcome repairDatabaseFile(const QString &path)
 {
     return rebuildInPlace(path, true);
@@ -257,6 +470,15 @@ bool RepairDataFile(const QString &path, bool showMessages)
     state().gDB.reset();
     RepairOutcome out;
     out = repairDatabaseFile(path);
+    // Lost rows and failures go to the error log whether or not they are shown.
+    if (out.ok && out.rowsLost)
+        WriteErrorLog(state().gErrLog, err::NotADatabase,
+                      QStringLiteral("The repair of %1 could not read some records; the file as it was is kept as %2.")
+                          .arg(path, out.backupKept),
+                      QStringLiteral("RepairDataFile"));
+    else if (!out.ok)
+        WriteErrorLog(state().gErrLog, out.errorNumber,
+                      QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
     if (showMessages) {
         if (out.ok && !out.rowsLost)
             prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);

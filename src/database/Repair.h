@@ -27,6 +27,14 @@ RepairOutcome repairDatabaseFile(const QString &path);
 // damaged pages). The caller must have closed its own connections.
 RepairOutcome compactDatabaseFile(const QString &path);
 
+// Removes what a repair on this station left behind when it was cut short
+// (its process is gone): work copies, and backups that hold the same bytes
+// as the file itself. A backup that differs from the file is kept.
+void cleanLeftoverRepairFiles(const QString &path);
+// The start of the names of this station's backups and work copies of the
+// file: "hvdata.<station>." (then the process number, "-", a unique part).
+QString stationRepairPrefix(const QString &path);
+
 // A name not in use in the folder: prefix + a unique part + extension.
 QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension);
 

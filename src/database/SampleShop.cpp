@@ -175,7 +175,7 @@ void FillSampleShop(const QString &path)
     const struct { int n; const char *acct; const char *prod; const char *stock; const char *desc; int qty; int status; int startAgo; int dueIn; const char *csr; double est; const char *hrs; } jobs[] = {
         {1001, "ACME", "01", "0310", "Business cards, 4 names, full colour both sides", 2000, 1, 20, -10, "JD", 240.0, "3:00"},
         {1002, "BLUEOAK", "02", "0102", "Letterhead with logo, two colours", 5000, 1, 18, -8, "MK", 610.0, "6:00"},
-        {1003, "CITYLIB", "06", "0205", "Summer reading booklet, 24 pages saddle stitched", 1500, 0, 12, 3, "RP", 2850.0, "22:00"},
+        {1003, "CITYLIB", "06", "0205", "Summer reading booklet, 24 pp, saddle stitched", 1500, 0, 12, 3, "RP", 2850.0, "22:00"},
         {1004, "HARBOR", "04", "0205", "Open house flyers", 2500, 0, 9, 2, "JD", 420.0, "4:30"},
         {1005, "OBRIEN", "05", "0901", "#10 envelopes with return address", 5000, 0, 8, -1, "MK", 380.0, "3:00"},
         {1006, "SUNRISE", "03", "0205", "Tri-fold menu brochure", 3000, 0, 7, 5, "RP", 980.0, "8:00"},
@@ -188,6 +188,10 @@ void FillSampleShop(const QString &path)
     };
     for (const auto &j : jobs) {
         const QString desc = QString::fromLatin1(j.desc);
+        // The two description lines break between words.
+        qsizetype cut = desc.size() <= 47 ? desc.size() : desc.lastIndexOf(QLatin1Char(' '), 47);
+        if (cut <= 0)
+            cut = 47;
         const auto name = db->scalar(QStringLiteral("SELECT NAME FROM CLIENT WHERE CLIENTID = ?"), {j.acct}).toString();
         const auto phone = db->scalar(QStringLiteral("SELECT PHONE FROM CLIENT WHERE CLIENTID = ?"), {j.acct}).toString();
         const QDate start = today.addDays(-j.startAgo);
@@ -196,7 +200,7 @@ void FillSampleShop(const QString &path)
                                 "STOCKNO, DESCRIPTION, \"DESC\", DESC2, QTY, STATUS, PRESSDATE, BINDDATE, DUETIME, ESTHRS, CSRCODE) "
                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {jobNo(j.n), start, start.addDays(2), due, j.acct, name, j.prod, phone, QStringLiteral("Q%1").arg(j.n + 3000), j.est, j.stock,
-                  desc, desc.left(47).trimmed(), desc.mid(47).trimmed().left(29), j.qty, j.status, due.addDays(-3), due.addDays(-1),
+                  desc, desc.left(cut).trimmed(), desc.mid(cut).trimmed().left(29), j.qty, j.status, due.addDays(-3), due.addDays(-1),
                   QTime(15, 0), j.hrs, j.csr});
     }
     db->exec(QStringLiteral("DELETE FROM MAXJOB"));

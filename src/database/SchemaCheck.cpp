@@ -128,6 +128,21 @@ bool UpgradeModaQty(Database &db)
     return ok;
 }
 
+bool IndexModaOpcodes(Database &db)
+{
+    const QString moda = db.findTable(QStringLiteral("MODA"));
+    if (moda.isEmpty())
+        return false;
+    if (db.tableDef(moda).index(QStringLiteral("OPCODE")))
+        return true;
+    try {
+        db.createIndex(moda, IndexDef{QStringLiteral("OPCODE"), {QStringLiteral("OPCODE")}, false, false});
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 bool UpgradeDatabase(Database &db)
 {
     // Every step runs, whatever the ones before it returned; the check fails
@@ -148,11 +163,26 @@ bool UpgradeDatabase(Database &db)
     ok = CreateJobLogTable(db) && ok;
     ok = UpgradeInvQty(db) && ok;
     ok = UpgradeModaQty(db) && ok;
+    ok = IndexModaOpcodes(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
     return ok;
 }
 
 namespace {
+// Statistics for the query planner, so that the reports after start-up find
+// their indexes: a first sampled analysis, then whatever the engine finds
+// worth redoing. A failure here costs speed only.
+void refreshPlannerStatistics(Database &db)
+{
+    try {
+        db.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
+        if (!db.first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'")))
+            db.exec(QStringLiteral("ANALYZE"));
+        db.exec(QStringLiteral("PRAGMA optimize"));
+    } catch (const DbError &) {
+    }
+}
+
 bool checkPass(const QString &path, const QString &testValue)
 {
     auto db = Database::open(path);
@@ -160,22 +190,35 @@ bool checkPass(const QString &path, const QString &testValue)
         db->createTable(testDbLayout());
     db->exec(QStringLiteral("INSERT INTO TESTDB (TEST, DATETEST) VALUES (?, ?)"), {testValue, clock().now()});
     const bool result = UpgradeDatabase(*db);
+    if (result)
+        refreshPlannerStatistics(*db);
     db->close();
     return result;
 }
 } // namespace
 
+bool isInUseElsewhere(const DbError &e)
+{
+    return e.number() == err::OpenedExclusively || e.number() == err::Locked;
+}
+
 bool CheckDatabase(const QString &path, bool repairAllowed)
 {
     if (!QFileInfo(path).isFile())
         return false;
+    if (repairAllowed)
+        cleanLeftoverRepairFiles(path);
     try {
         return checkPass(path, QStringLiteral("N"));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Another station holding the file (its repair or import) is no damage.
+        if (isInUseElsewhere(e))
+            throw;
     }
     if (!repairAllowed)
         return false;
-    if (!RepairDataFile(path, false))
+    // The user is told what the repair did (rows it could not read above all).
+    if (!RepairDataFile(path, true))
         return false;
     // The second pass has no trap of its own: an error goes to the caller.
     return checkPass(path, QStringLiteral("Y"));

@@ -7,17 +7,26 @@ namespace dk {
 // At every start, before the shared database object is opened: proves the
 // file can be opened and written (one TESTDB row per pass), then brings every
 // table the program owns up to date. When the first pass fails and repair is
-// allowed, the file is repaired once and checked again; an engine error in
-// that second pass is thrown to the caller. False for a missing file
-// (nothing is created), a failed repair, or an upgrade step that failed.
+// allowed, this station's left-overs of an unfinished repair are cleared
+// first, and after a failed pass the file is repaired once (the user is told
+// what the repair did) and checked again; an engine error in that second
+// pass is thrown to the caller. A file held by another station (its repair
+// or import) is not damage: that error is thrown at once, with no repair.
+// False for a missing file (nothing is created), a failed repair, or an
+// upgrade step that failed.
 bool CheckDatabase(const QString &path, bool repairAllowed);
 
-// The thirteen schema steps in their fixed order. True when none of them
-// failed. A missing INV, MODA, MODATEMP or MODASTD throws.
+// Whether an engine error means another station holds the file.
+bool isInUseElsewhere(const db::DbError &e);
+
+// The schema steps in their fixed order. True when none of them failed. A
+// missing INV, MODA, MODATEMP or MODASTD throws.
 bool UpgradeDatabase(db::Database &db);
 
 bool UpgradeInvQty(db::Database &db);
 bool UpgradeModaQty(db::Database &db);
+// The index on MODA's operation codes that the start-up fixes look up by.
+bool IndexModaOpcodes(db::Database &db);
 bool CreateRefreshingTable(db::Database &db);
 db::TableDef testDbLayout();
 db::TableDef refreshingLayout();

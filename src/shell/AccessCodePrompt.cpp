@@ -52,9 +52,19 @@ frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog
     connect(btnOK, &QPushButton::clicked, this, &frmPassword::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Shown after a wrong code, for machines without sound.
+    lblWrong = new QLabel(QStringLiteral("That access code is not right."), this);
+    lblWrong->setObjectName(QStringLiteral("lblWrong"));
+    lblWrong->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0);"));
+    QSizePolicy keepRoom = lblWrong->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblWrong->setSizePolicy(keepRoom);
+    lblWrong->hide();
+
     auto *entry = new QVBoxLayout;
     entry->addWidget(label);
     entry->addWidget(txtPassword);
+    entry->addWidget(lblWrong);
     auto *top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(entry, 1);
@@ -91,6 +101,7 @@ void frmPassword::ok()
         return;
     }
     QApplication::beep();
+    lblWrong->show();
     txtPassword->setFocus();
     txtPassword->selectAll();
 }

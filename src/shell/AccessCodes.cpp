@@ -50,11 +50,14 @@ void ensureTable(Database &db)
     }
 }
 
-// The DOS access-code file in the DOS folder (the current folder when none is
-// known), found without regard to case; empty when there is none.
+// The DOS access-code file in the DOS data folder, found without regard to
+// case; empty when there is none or no DOS folder is known (never a file in
+// whatever folder the program was started from).
 QString dosCodeFile()
 {
-    const QString folder = state().gDOSDir.isEmpty() ? QDir::currentPath() : state().gDOSDir;
+    const QString folder = state().gDOSDir;
+    if (folder.isEmpty())
+        return {};
     const QDir dir(folder);
     if (QFileInfo(dir.filePath(kDosFile)).isFile())
         return dir.filePath(kDosFile);

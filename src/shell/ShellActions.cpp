@@ -90,9 +90,17 @@ report::ReportRun pickSlipRun(const QString &dbPath, const QString &job)
 
 QString printPickSlipReport(const QString &dbPath, const QString &job)
 {
-    // The preview window lives on after the call, with its control.
-    static report::ReportControl control;
-    const QString error = report::RunCrystalReport(control, pickSlipRun(dbPath, job));
+    // The preview window lives on after the call, with its control, until
+    // the application object goes.
+    static report::ReportControl *control = nullptr;
+    if (!control) {
+        control = new report::ReportControl;
+        qAddPostRoutine([] {
+            delete control;
+            control = nullptr;
+        });
+    }
+    const QString error = report::RunCrystalReport(*control, pickSlipRun(dbPath, job));
     if (!error.isEmpty())
         prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
     return error;

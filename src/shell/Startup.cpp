@@ -11,6 +11,7 @@
 #include "database/ErrorLog.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "database/Repair.h"
 #include "database/SchemaCheck.h"
 #include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
@@ -75,7 +76,23 @@ QString promptFolder(const QString &text, const QString &marker)
         const QString folder = withSlash(chosen);
         if (hasFile(folder, marker))
             return folder;
+        prompter().message(QStringLiteral("The folder %1 was not taken: it does not hold %2.\n\nPlease choose the folder that does.")
+                               .arg(folder, marker),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
+}
+
+// A stored DOS folder that is not there (a drive not connected, a folder
+// moved) is named at once rather than at the first save.
+void warnIfDosFolderMissing()
+{
+    const QString folder = state().gDOSDir;
+    if (QFileInfo(folder).isDir())
+        return;
+    prompter().message(QStringLiteral("The DOS data folder %1 is missing.\n\nChanges cannot be written to the DOS version's files "
+                                      "until the folder is there again.")
+                           .arg(folder),
+                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 void readDosFolder()
@@ -88,6 +105,7 @@ void readDosFolder()
         writeSetting(keys::OldMainDir, s.gDOSDir);
     } else {
         s.gDOSDir = withSlash(stored);
+        warnIfDosFolderMissing();
     }
 }
 
@@ -126,6 +144,7 @@ void Init()
                     readDosFolder();
                 } else {
                     s.gDOSDir = withSlash(stored);
+                    warnIfDosFolderMissing();
                     if (!hasFile(s.gDOSDir, QStringLiteral("dsadmin.ter"))) {
                         const QString path = s.gDOSDir + QStringLiteral("dsadmin.ter");
                         prompter().message(QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + path +
@@ -158,7 +177,20 @@ void Init()
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
         LoadBreakCodes(s.gDBPath);
         runAccessCodeReader();
-        if (CheckDatabase(s.gDBPath, true)) {
+        bool sound = false;
+        try {
+            sound = CheckDatabase(s.gDBPath, true);
+        } catch (const db::DbError &e) {
+            if (!isInUseElsewhere(e))
+                throw;
+            // Another station's repair or import: no damage, and no repair here.
+            logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
+            showError(QStringLiteral("The database file %1 is in use by another station (a repair or an import may be running "
+                                     "there).\n\nPlease start Dravick again when it has finished.")
+                          .arg(s.gDBPath));
+            endProgram();
+        }
+        if (sound) {
             s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
         } else {
             QApplication::beep();
@@ -223,6 +255,23 @@ void takeSplashDown()
         removeSplash();
         shellState().gSplashUp = false;
     }
+}
+
+// Damage that the start-up check did not see, met by a later step: the
+// repair is offered there, since the main window (and its Repair item) will
+// not open. True when the file was repaired.
+bool offerRepair(const Outcome &failure)
+{
+    auto &s = state();
+    const auto answer = prompter().message(
+        QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup "
+                       "until the repair has succeeded.")
+            .arg(s.gDBPath, failure.errorDescription()),
+        programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
+    if (answer != Prompter::Answer::Yes)
+        return false;
+    takeSplashDown();
+    return RepairDataFile(s.gDBPath, true);
 }
 
 StartupResult finish(StartupOutcome outcome)
@@ -309,10 +358,17 @@ StartupResult runStartup(const StartupOptions &options)
             return finish(StartupOutcome::Stopped);
         }
 
-        const QString fixError = FixStartupData();
-        if (!fixError.isEmpty()) {
+        Outcome fixed = runStartupFixes();
+        if (!fixed && fixed.errorNumber() == db::err::NotADatabase && offerRepair(fixed)) {
+            fixed = runStartupFixes();
+        }
+        if (!fixed) {
             takeSplashDown();
-            showError(fixError + QStringLiteral("\n\n") + supportSentence());
+            logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
+            showError(QStringLiteral("While updating the MODA table, Error %1 was raised: %2")
+                          .arg(fixed.errorNumber())
+                          .arg(fixed.errorDescription()) +
+                      QStringLiteral("\n\n") + supportSentence());
             return finish(StartupOutcome::Stopped);
         }
 

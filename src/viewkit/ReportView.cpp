@@ -92,7 +92,7 @@ ReportView::ReportView(QWidget *parent)
       m_form(panel(QStringLiteral("pnlForm"), m_background)), m_formLayout(new QVBoxLayout(m_form)),
       m_header(panel(QStringLiteral("pnlHeader"), m_form)), m_grid(new ReportGrid(m_form))
 {
-    // The window of the original design: 9015 x 6390 twips.
+    // The report views' window: 601 x 426 pixels.
     resize(601, 426);
     setFocusPolicy(Qt::StrongFocus);
 

@@ -67,7 +67,7 @@ TEST_F(BreakCodesTest, StartupFixesAddShiftCodesRewriteOldTransactionsAndAddNonS
     EXPECT_EQ(FixStartupData(), QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(OPCODE || ':' || RECNUM) FROM (SELECT * FROM CONCUR ORDER BY RECNUM)")).toString(),
               QStringLiteral("88889:3,88890:4"));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(OPCODE) FROM MODA")).toString(), QStringLiteral("88889,88890,02001,88889"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(OPCODE) FROM (SELECT OPCODE FROM MODA ORDER BY rowid)")).toString(), QStringLiteral("88889,88890,02001,88889"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT RECORD || ' ' || \"DESC\" FROM STOCK WHERE STOCKID = '9999'")).toString(), QStringLiteral("9999 NON-STOCK"));
     // The next start finds everything in place.
     EXPECT_EQ(FixStartupData(), QString());

@@ -38,6 +38,7 @@ TEST_F(NewDatabaseTest, SampleShopIsConsistentAndPassesTheStartUp)
         {"jobs of unknown products", "SELECT count(*) FROM JOBLOG WHERE PRODCODE NOT IN (SELECT PRODUCTID FROM PROD)"},
         {"jobs of unknown salesmen", "SELECT count(*) FROM JOBLOG WHERE CSRCODE NOT IN (SELECT SlsID FROM SALESMEN)"},
         {"stock without a markup", "SELECT count(*) FROM STOCK WHERE STOCKID NOT IN (SELECT STOCKID FROM STOCKMARKUP)"},
+        {"descriptions cut mid-word", "SELECT count(*) FROM JOBLOG WHERE TRIM(\"DESC\" || ' ' || COALESCE(DESC2, '')) <> DESCRIPTION"},
         {"minutes that do not add up", "SELECT count(*) FROM EMPL_SUMMARY s WHERE MINUTES <> (SELECT SUM(CAST(SUBSTR(ELAPSED,1,2) AS INTEGER) * 60 "
                                        "+ CAST(SUBSTR(ELAPSED,4,2) AS INTEGER)) FROM MODA m WHERE m.EMPLID = s.EmplNo AND m.DATE = s.DATE AND MATLCODE IS NULL)"},
     };

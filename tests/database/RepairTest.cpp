@@ -4,6 +4,7 @@
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,69 @@ TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
     EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+}
+
+TEST_F(RepairTest, FailedRepairsOfTheSameFileKeepOneBackup)
+{
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(10000, '\x01'));
+    f.close();
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    // The file changes: its new state gets a backup of its own.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(12000, '\x02'));
+    f.close();
+    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 2);
+}
+
+TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
+{
+    fillJobs(20);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString prefix = dir() + '/' + stationRepairPrefix(dbPath());
+    // A process number no running process has.
+    const QString gone = prefix + QStringLiteral("99999999-");
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("1.tmp")));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("2.bak")));   // the same bytes as the file
+    {
+        QFile other(gone + QStringLiteral("3.bak"));                     // an older state: kept
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("an older state of the file");
+    }
+    const QString running = prefix + QStringLiteral("%1-4.tmp").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile::copy(dbPath(), running));                        // this process's own
+    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-5.tmp");
+    ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
+
+    EXPECT_TRUE(CheckDatabase(dbPath(), true));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("1.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("2.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(otherStation));
+
+    // With the file itself gone, its backup is the only copy and stays.
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("6.bak")));
+    QFile::remove(dbPath());
+    cleanLeftoverRepairFiles(dbPath());
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("6.bak")));
+}
+
+TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
+{
+    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(10000, '\x01'));
+    f.close();
+    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    QFile log(state().gErrLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("The repair of " + dbPath().toUtf8() + " failed"));
 }
 
 TEST_F(RepairTest, RepairNeedsEveryOtherUserOut)

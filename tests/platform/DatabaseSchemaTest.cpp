@@ -1,5 +1,5 @@
 // The schema catalogue: what is created reads back the same, rebuilds keep
-// data, and the engine refuses what the original engine refused.
+// data, and the engine refuses what the table rules refuse.
 #include "TestServices.h"
 #include "platform/db/Database.h"
 

@@ -9,6 +9,7 @@
 #include "shell/AccessGuard.h"
 #include "shell/ShellActions.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -53,11 +54,14 @@ TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
 {
     const QString hash = hashAccessCode(QStringLiteral("47302"));
     whenShown<frmPassword>([](frmPassword *d) {
+        EXPECT_FALSE(d->lblWrong->isVisible());
         for (const char *wrong : {"1111", "47303"}) {
             QTest::keyClicks(d->txtPassword, QString::fromLatin1(wrong));
             QTest::keyClick(d->txtPassword, Qt::Key_Return);
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(d->txtPassword->selectedText(), QString::fromLatin1(wrong)) << "the wrong entry is selected for retyping";
+            EXPECT_TRUE(d->lblWrong->isVisible()) << "a wrong code is shown, not only heard";
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("That access code is not right."));
         }
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);

@@ -124,6 +124,25 @@ TEST_F(AccessCodesTest, TheDosFileIsNotReadOnceTheTableHasRows)
     EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
 }
 
+TEST_F(AccessCodesTest, OnlyTheDosDataFolderIsLookedIn)
+{
+    // A code file in the folder the program was started from is never taken.
+    state().gDOSDir.clear();
+    const QString started = path(QStringLiteral("started"));
+    QDir().mkpath(started);
+    {
+        QFile f(started + QStringLiteral("/dsadmin.ter"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("STRANGER,CODES\r\n");
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(started);
+    readAccessCodes();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+    EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("STRANGER")));
+}
+
 TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
 {
     readAccessCodes();

@@ -3,6 +3,8 @@
 #include "ShellFixture.h"
 
 #include "database/ProgramState.h"
+#include "dos/files/DosError.h"
+#include "dos/files/DosFile.h"
 #include "platform/db/Database.h"
 #include "platform/files/OfdLock.h"
 #include "shell/AccessGuard.h"
@@ -228,6 +230,7 @@ TEST_F(StartupTest, DosFolderPromptRepeatsUntilAFolderHoldsTheMarkerFile)
     m_settings->put(QStringLiteral("NewDataDir"), makeDataFolder());
     m_prompter.answer(Answer::Yes);
     m_prompter.answerText(wrong);
+    m_prompter.answer(Answer::Ok);
     m_prompter.answerText(dos);
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
@@ -235,7 +238,35 @@ TEST_F(StartupTest, DosFolderPromptRepeatsUntilAFolderHoldsTheMarkerFile)
     EXPECT_EQ(folderPrompts(), (QStringList{text, text}));
     EXPECT_EQ(setting(QStringLiteral("OldMainDir")), dos + '/');
     EXPECT_EQ(state().gDOSDir, dos + '/');
-    EXPECT_EQ(m_prompter.messages().size(), 1); // the first-run question only
+    // the first-run question, then why the first folder was not taken
+    ASSERT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_EQ(m_prompter.messages().at(1), QStringLiteral("The folder %1/ was not taken: it does not hold costfile.dat.\n\n"
+                                                          "Please choose the folder that does.")
+                                               .arg(wrong));
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, MissingDosFolderIsNamedAtStartUpAndOnSave)
+{
+    const QString gone = path(QStringLiteral("gone")) + '/';
+    useDataFolder(makeDataFolder());
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("1"));
+    m_settings->put(QStringLiteral("OldMainDir"), gone);
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    ASSERT_FALSE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(m_prompter.messages().first(),
+              QStringLiteral("The DOS data folder %1 is missing.\n\nChanges cannot be written to the DOS version's files "
+                             "until the folder is there again.")
+                  .arg(gone));
+    try {
+        dos::DosFile file(dos::dosPath(QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
+        ADD_FAILURE() << "opened a file in a missing folder";
+    } catch (const dos::DosError &e) {
+        EXPECT_EQ(e.number(), dos::err::PathNotFound);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("the DOS data folder %1 is missing").arg(gone)))
+            << e.description().toStdString();
+    }
     m_window = std::move(r.window);
 }
 
@@ -256,11 +287,15 @@ TEST_F(StartupTest, DatabaseFolderPromptsForMissingOrVanishedFolders)
             m_settings->remove(QStringLiteral("NewDataDir"));
         else
             m_settings->put(QStringLiteral("NewDataDir"), path(c.stored) + '/');
-        m_prompter.answerText(empty); // no hvdata.mdb there: asked again
+        m_prompter.answerText(empty); // no hvdata.mdb there: told why, and asked again
+        m_prompter.answer(Answer::Ok);
         m_prompter.answerText(data.chopped(1)); // chosen without the trailing "/"
         auto r = startup();
         ASSERT_EQ(r.outcome, StartupOutcome::Running);
         EXPECT_EQ(folderPrompts(), (QStringList{c.prompt, c.prompt}));
+        EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("The folder %1/ was not taken: it does not hold hvdata.mdb.\n\n"
+                                                           "Please choose the folder that does.")
+                                                .arg(empty));
         EXPECT_EQ(setting(QStringLiteral("NewDataDir")), data);
         EXPECT_EQ(state().gDBPath, data + QStringLiteral("hvdata.mdb"));
         r.window->hide();
@@ -380,6 +415,76 @@ public:
     bool statusShown = false;
     QString statusText;
 };
+
+// Overwrites the first page of a table in the data folder's database.
+void damageTable(const QString &dbFile, const QString &table)
+{
+    qint64 root = 0;
+    {
+        auto db = db::Database::open(dbFile);
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        root = db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
+    }
+    QFile f(dbFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((root - 1) * 4096);
+    f.write(QByteArray(4096, '\x5a'));
+}
+
+TEST_F(StartupTest, AStartUpRepairThatLosesRowsSaysSoAndLogsIt)
+{
+    const QString data = makeDataFolder();
+    useDataFolder(data);
+    damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("TESTDB"));
+    damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("JOB"));
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.messages().first().startsWith(
+        QStringLiteral("Data files repaired, but some records could not be read and were not recovered.")))
+        << m_prompter.messages().first().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("could not read some records"))) << errorLog().toStdString();
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, DamageMetByTheStartUpFixesOffersTheRepairThere)
+{
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repaired" : "declined");
+        const QString data = makeDataFolder(repair ? QStringLiteral("yes") : QStringLiteral("no"));
+        useDataFolder(data);
+        damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("CONCUR"));
+        m_prompter.clear();
+        m_prompter.answer(repair ? Answer::Yes : Answer::No);
+        auto r = startup();
+        ASSERT_FALSE(m_prompter.messages().isEmpty());
+        EXPECT_TRUE(m_prompter.messages().first().startsWith(
+            QStringLiteral("The database file %1hvdata.mdb is damaged:").arg(data)))
+            << m_prompter.messages().first().toStdString();
+        EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNo);
+        if (repair) {
+            ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+            m_window = std::move(r.window);
+        } else {
+            EXPECT_EQ(r.outcome, StartupOutcome::Stopped);
+            EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While updating the MODA table, Error 3343")));
+        }
+    }
+}
+
+TEST_F(StartupTest, AnotherStationsRepairIsNoDamage)
+{
+    const QString data = makeDataFolder();
+    useDataFolder(data);
+    const QString dbFile = data + QStringLiteral("hvdata.mdb");
+    files::LockFile repairing;
+    ASSERT_TRUE(repairing.acquire(db::Database::lockFilePath(dbFile), files::OfdLock::Kind::Exclusive));
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The database file %1 is in use by another station").arg(dbFile)));
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp")}).isEmpty()) << "no repair was started";
+}
 
 TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplash)
 {

@@ -1,4 +1,5 @@
 // "concur.brk": the break codes, one line each, in RECNUM order.
+#include "database/Messages.h"
 #include "DosError.h"
 #include "DosFile.h"
 #include "RecordBuilder.h"
@@ -43,7 +44,7 @@ QString WriteDOSConcur()
         description = e.description();
     }
     const QString text = QStringLiteral("While saving %1concur.brk:  %2-%3").arg(dk::state().gDOSDir).arg(number).arg(description);
-    dk::prompter().message(text, QString(), Prompter::Icon::None, Prompter::Buttons::Ok);
+    dk::prompter().message(text, programTitle(), Prompter::Icon::None, Prompter::Buttons::Ok);
     return text;
 }
 

@@ -182,8 +182,14 @@ DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
     int fd = openPath(m_path, mode == Mode::ReadWrite ? (O_RDWR | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
     if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
         fd = createInFolder(m_path);
-    if (fd < 0)
-        fail(errno); // a folder of the name fails here too (EISDIR), or at its first read
+    if (fd < 0) {
+        const int e = errno;
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (e == ENOENT && !QFileInfo(folder).isDir())
+            throw DosError(err::PathNotFound,
+                           QStringLiteral("Path not found: the DOS data folder %1 is missing").arg(folder + QLatin1Char('/')));
+        fail(e); // a folder of the name fails here too (EISDIR), or at its first read
+    }
     m_fd = fd;
 }
 

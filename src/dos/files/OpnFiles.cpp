@@ -104,6 +104,9 @@ QString WriteDOSOpn(const OpnEntry &o)
         const QString code = zeroPadded(o.opCode, 3);
         const int number = int(leadingNumber(code));
         const QString standard = o.std.trimmed();
+        // The DOS files hold 14 operation slots, new file or old.
+        if (number < 1 || number > kSlots)
+            throw DosRefusal(QStringLiteral("Operations must be between 1 and 14"));
         RecordBuilder::checkLine(o.desc, QStringLiteral("description"));
         RecordBuilder::checkLine(o.percent, QStringLiteral("percent"));
         RecordBuilder::checkFits(standard, 10, QStringLiteral("standard"), names.std);
@@ -140,8 +143,6 @@ QString WriteDOSOpn(const OpnEntry &o)
         }
 
         QStringList lines = readLines(ops);
-        if (number < 1 || number > kSlots)
-            throw DosRefusal(QStringLiteral("Operations must be between 1 and 14"));
         lines[number - 1] = o.deptId + code;
         lines[kSlots + number - 1] = o.desc;
         lines[2 * kSlots + number - 1] = o.percent;

@@ -592,13 +592,42 @@ void Database::rebuild(const QString &table, const TableDef &newDef, const QHash
         targetCols << quoteIdent(f.name);
         sourceCols << quoteIdent(of->name);
     }
+    // The rows met the old rules when they were written: only the rules of
+    // fields that are new or changed need testing on the copy.
+    QStringList changedRules;
+    for (const auto &f : newDef.fields) {
+        const FieldDef *of = old.field(renamedFrom.value(f.name.toUpper(), f.name));
+        if (!of || of->type != f.type || of->size != f.size || of->allowZeroLength != f.allowZeroLength ||
+            of->defaultValue != f.defaultValue) {
+            const QString rule = schema_sql::checkExpression(old.name, f);
+            if (!rule.isEmpty())
+                changedRules << '(' + rule + ')';
+        }
+    }
+    const QString copy = targetCols.isEmpty() ? QString()
+                                              : QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+                                                    .arg(quoteIdent(tmp), targetCols.join(','), sourceCols.join(','), quoteIdent(old.name));
     begin();
     try {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(tmp)));
         exec(schema_sql::createTableDdl(tmp, old.name, newDef.fields));
-        if (!targetCols.isEmpty())
-            exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
-                     .arg(quoteIdent(tmp), targetCols.join(','), sourceCols.join(','), quoteIdent(old.name)));
+        if (!copy.isEmpty()) {
+            exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            try {
+                exec(copy);
+            } catch (...) {
+                exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+                throw;
+            }
+            exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            if (!changedRules.isEmpty() &&
+                first(QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1").arg(quoteIdent(tmp), changedRules.join(QStringLiteral(" AND "))))) {
+                // A row the new rules refuse: copy again under the rules, so
+                // that the engine names the rule in its error.
+                exec(QStringLiteral("DELETE FROM %1").arg(quoteIdent(tmp)));
+                exec(copy);
+            }
+        }
         exec(QStringLiteral("DROP TABLE %1").arg(quoteIdent(old.name)));
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(old.name)));
         for (const auto &ix : newDef.indexes)
@@ -617,16 +646,66 @@ void Database::alterField(const QString &table, const QString &field, const Fiel
     if (i < 0)
         throw DbError(err::NoSuchField, QStringLiteral("Item not found in this collection. (%1.%2)").arg(table, field));
     const QString oldName = def.fields[i].name;
+    const FieldDef oldField = def.fields[i];
     def.fields[i] = newDef;
     for (auto &ix : def.indexes)
         for (auto &f : ix.fields)
             if (f.compare(oldName, Qt::CaseInsensitive) == 0)
                 f = newDef.name;
+    // A change that every stored value already meets (a wider number or
+    // text) changes the definition alone, without copying the rows.
+    if (storedValuesFit(oldField, newDef) && redefine(def))
+        return;
     // A renamed field takes its data from the old name.
     QHash<QString, QString> renamedFrom;
     if (oldName.compare(newDef.name, Qt::CaseInsensitive) != 0)
         renamedFrom.insert(newDef.name.toUpper(), oldName);
     rebuild(table, def, renamedFrom);
+}
+
+bool Database::storedValuesFit(const FieldDef &from, const FieldDef &to)
+{
+    if (from.name != to.name || from.required != to.required || from.defaultValue != to.defaultValue ||
+        from.allowZeroLength != to.allowZeroLength)
+        return false;
+    if (from.type == FieldType::Text && to.type == FieldType::Text)
+        return to.size >= from.size;
+    // Whole numbers into a type that holds every value of the old one.
+    const auto rank = [](FieldType t) {
+        switch (t) {
+        case FieldType::Byte: return 1;
+        case FieldType::Integer: return 2;
+        case FieldType::Long: return 3;
+        case FieldType::Double: return 4;
+        default: return 0;
+        }
+    };
+    return rank(from.type) > 0 && rank(to.type) >= rank(from.type) && from.type != FieldType::Double;
+}
+
+bool Database::redefine(const TableDef &newDef)
+{
+    const QString sql = schema_sql::createTableDdl(newDef.name, newDef.name, newDef.fields);
+    begin();
+    try {
+        const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        const int changed =
+            exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, newDef.name});
+        exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        if (changed != 1)
+            throw DbError(err::General, QStringLiteral("The definition of %1 was not found.").arg(newDef.name));
+        commit();
+    } catch (const DbError &) {
+        try {
+            exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        } catch (const DbError &) {
+        }
+        rollback();
+        return false;
+    }
+    return true;
 }
 
 void Database::dropField(const QString &table, const QString &field)
@@ -661,11 +740,21 @@ void Database::detach(const QString &alias)
     exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(alias)));
 }
 
-QStringList Database::integrityProblems(bool quick)
+QStringList Database::integrityProblems(bool quick, bool checkRules)
 {
     QStringList problems;
-    for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
-        problems << r.value(0).toString();
+    if (!checkRules)
+        exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    try {
+        for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
+            problems << r.value(0).toString();
+    } catch (...) {
+        if (!checkRules)
+            exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        throw;
+    }
+    if (!checkRules)
+        exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     if (problems.size() == 1 && problems.first() == QLatin1String("ok"))
         problems.clear();
     return problems;

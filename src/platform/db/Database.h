@@ -102,8 +102,9 @@ public:
 
     // Engine integrity check: empty when sound, else the problems found. The
     // quick check reads every page and record but does not compare indexes
-    // with their tables.
-    QStringList integrityProblems(bool quick = false);
+    // with their tables. Without checkRules the rows' CHECK rules are not
+    // tested (the structure alone: for a copy of rows already checked).
+    QStringList integrityProblems(bool quick = false, bool checkRules = true);
 
     static bool isOnLocalFileSystem(const QString &path);
     static QString lockFilePath(const QString &dbPath);
@@ -117,6 +118,11 @@ private:
     // renamedFrom (upper-cased) takes the data of that old field.
     void rebuild(const QString &table, const TableDef &newDef, const QHash<QString, QString> &renamedFrom);
     QString aliasFor(const QString &sourceDbPath);
+    // Whether every value stored under from also meets to, unconverted.
+    static bool storedValuesFit(const FieldDef &from, const FieldDef &to);
+    // Puts newDef in place of the table's stored definition, rows untouched;
+    // false (nothing changed) when the engine does not allow it.
+    bool redefine(const TableDef &newDef);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
 
     QString m_path;

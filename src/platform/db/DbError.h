@@ -5,8 +5,8 @@
 
 namespace dk::db {
 
-// Error numbers the program shows and tests. They follow the numbers of the
-// original engine so that messages read the same ("Error 3022: ...").
+// Error numbers the program shows and tests. They are the numbers the suite's
+// other programs show for the same failures ("Error 3022: ...").
 namespace err {
 constexpr int FileNotFound = 3024;
 constexpr int NotADatabase = 3343;

@@ -92,6 +92,53 @@ QString defaultFromSql(FieldType t, const QString &sqlDefault)
     return v;
 }
 
+namespace {
+// The CHECK rules of a field: constraint name and expression, in order.
+QList<QPair<QString, QString>> fieldChecks(const QString &table, const FieldDef &f)
+{
+    QList<QPair<QString, QString>> c;
+    const QString q = quoteIdent(f.name);
+    if (f.type == FieldType::AutoNumber)
+        return c;
+    const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
+    if (f.type == FieldType::Text)
+        c.append({constraintName("len", table, f.name), QStringLiteral("length(%1)<=%2").arg(q).arg(f.size > 0 ? f.size : 255)});
+    if (isText && !f.allowZeroLength)
+        c.append({constraintName("zl", table, f.name), QStringLiteral("%1<>''").arg(q)});
+    if (isNumeric(f.type))
+        c.append({constraintName("typ", table, f.name), QStringLiteral("typeof(%1) IN ('integer','real','null')").arg(q)});
+    switch (f.type) {
+    case FieldType::Byte:
+        c.append({constraintName("rng", table, f.name), QStringLiteral("%1 BETWEEN 0 AND 255").arg(q)});
+        break;
+    case FieldType::Integer:
+        c.append({constraintName("rng", table, f.name), QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(q)});
+        break;
+    case FieldType::Long:
+        c.append({constraintName("rng", table, f.name), QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(q)});
+        break;
+    case FieldType::YesNo:
+        c.append({constraintName("rng", table, f.name), QStringLiteral("%1 IN (0,1)").arg(q)});
+        break;
+    case FieldType::DateTime:
+        c.append({constraintName("typ", table, f.name),
+                  QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'").arg(q)});
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+} // namespace
+
+QString checkExpression(const QString &table, const FieldDef &f)
+{
+    QStringList parts;
+    for (const auto &c : fieldChecks(table, f))
+        parts << '(' + c.second + ')';
+    return parts.join(QStringLiteral(" AND "));
+}
+
 QString columnDdl(const QString &table, const FieldDef &f)
 {
     const QString q = quoteIdent(f.name);
@@ -106,32 +153,8 @@ QString columnDdl(const QString &table, const FieldDef &f)
     const QString d = defaultToSql(f);
     if (!d.isEmpty())
         s += QStringLiteral(" DEFAULT ") + d;
-    if (f.type == FieldType::Text)
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(length(%2)<=%3)").arg(constraintName("len", table, f.name), q).arg(f.size > 0 ? f.size : 255);
-    if (isText && !f.allowZeroLength)
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2<>'')").arg(constraintName("zl", table, f.name), q);
-    if (isNumeric(f.type))
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(typeof(%2) IN ('integer','real','null'))").arg(constraintName("typ", table, f.name), q);
-    switch (f.type) {
-    case FieldType::Byte:
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 BETWEEN 0 AND 255)").arg(constraintName("rng", table, f.name), q);
-        break;
-    case FieldType::Integer:
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 BETWEEN -32768 AND 32767)").arg(constraintName("rng", table, f.name), q);
-        break;
-    case FieldType::Long:
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 BETWEEN -2147483648 AND 2147483647)").arg(constraintName("rng", table, f.name), q);
-        break;
-    case FieldType::YesNo:
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 IN (0,1))").arg(constraintName("rng", table, f.name), q);
-        break;
-    case FieldType::DateTime:
-        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]')")
-                 .arg(constraintName("typ", table, f.name), q);
-        break;
-    default:
-        break;
-    }
+    for (const auto &c : fieldChecks(table, f))
+        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2)").arg(c.first, c.second);
     return s;
 }
 

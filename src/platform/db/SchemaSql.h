@@ -11,8 +11,11 @@ QString quoteIdent(const QString &name);
 
 // Declaration of one column inside CREATE TABLE / ALTER TABLE ADD COLUMN.
 // The constraints are named after the table and field so that a refusal can
-// be reported as the original engine did.
+// be reported by the field it concerns.
 QString columnDdl(const QString &table, const FieldDef &f);
+// The field's CHECK rules joined with AND, as a condition on a row ("" when
+// it has none).
+QString checkExpression(const QString &table, const FieldDef &f);
 QString createTableDdl(const QString &physicalName, const QString &logicalName, const QList<FieldDef> &fields);
 
 // SQLite index names are global: the index's own name is kept inside the

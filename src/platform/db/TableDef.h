@@ -7,7 +7,7 @@
 
 namespace dk::db {
 
-// Field types of the original file format. The engine layer maps each one to
+// Field types of the suite's database format. The engine layer maps each one to
 // an SQLite declaration and reads it back from the stored table definition.
 enum class FieldType {
     Text,       // sized text
@@ -31,7 +31,7 @@ struct FieldDef {
     int size = 0;               // characters, for Text
     bool required = false;      // Null refused
     bool allowZeroLength = false; // Text/Memo: empty text accepted
-    // Default value as the original wrote it in a field's DefaultValue:
+    // Default value in the suite's DefaultValue form:
     // a number ("0"), a quoted text ("\"COD\""), True/False, or Now().
     // Empty: no default.
     QString defaultValue;

@@ -7,12 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSizeF>
 
 namespace dk::report {
 
 namespace {
 
 const QString kFormat = QStringLiteral("dravick-report/1");
+
+constexpr double kMinPrintedPoints = 72;
 
 [[noreturn]] void bad(const QString &why)
 {
@@ -227,6 +230,15 @@ public:
                 bad(QStringLiteral("\"margins\" holds four numbers: left, top, right, bottom"));
             t.margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
         }
+        // The printed area must stay at least an inch each way.
+        const QSizeF paper = t.pageSize.size(QPageSize::Point);
+        const QSizeF sheet = t.orientation == QPageLayout::Landscape ? paper.transposed() : paper;
+        const QMarginsF &mg = t.margins;
+        if (mg.left() < 0 || mg.top() < 0 || mg.right() < 0 || mg.bottom() < 0)
+            bad(QStringLiteral("\"margins\" may not be negative"));
+        if (sheet.width() - mg.left() - mg.right() < kMinPrintedPoints ||
+            sheet.height() - mg.top() - mg.bottom() < kMinPrintedPoints)
+            bad(QStringLiteral("the margins leave no room on the page (%1 x %2 points)").arg(sheet.width()).arg(sheet.height()));
     }
 
     void styles(const QJsonObject &root)
@@ -247,6 +259,9 @@ public:
             const StyleDef dflt = t.styles.value(it.key(), StyleDef{base, false, false});
             t.styles.insert(it.key(), {num(so, "size", dflt.size), flag(so, "bold", dflt.bold), flag(so, "italic", dflt.italic)});
         }
+        for (auto it = t.styles.cbegin(); it != t.styles.cend(); ++it)
+            if (!(it.value().size > 0))
+                bad(QStringLiteral("the font size of style \"%1\" is %2; it must be above 0").arg(it.key()).arg(it.value().size));
     }
 
     void tables(const QJsonObject &root)

@@ -67,6 +67,11 @@ void Settings::sync()
     m_settings->sync();
 }
 
+bool Settings::ok() const
+{
+    return m_settings->status() == QSettings::NoError;
+}
+
 QString Settings::fileName() const
 {
     return m_settings->fileName();

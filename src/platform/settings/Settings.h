@@ -7,7 +7,7 @@ class QSettings;
 
 namespace dk {
 
-// The registry of the original, kept in an INI file. Keys are the key paths
+// The suite's settings, kept in an INI file. Keys are the key paths
 // below "Software\Halvorsten\Tamberlund" written with "/" ("Company",
 // "Dravick/Mode", "Dravick/Screen/Width"). Every value is text.
 class Settings {
@@ -27,6 +27,9 @@ public:
     void put(const QString &key, const QString &value);
     void remove(const QString &key);
     void sync();
+    // Whether the last read or write of the file worked (false for a file
+    // that cannot be written: a folder of the name, no permission).
+    bool ok() const;
     QString fileName() const;
 
     // Flags are written "-1" / "0"; any non-zero number reads True.

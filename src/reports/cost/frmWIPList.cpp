@@ -86,10 +86,18 @@ void frmWIPList::buildHeader()
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(6);
 
+    // The boxes give up width before anything overlaps: the whole header
+    // fits the view's share of a 626 x 480 window.
     cboClient = typeAheadBox(QStringLiteral("cboClient"), header);
-    cboClient->setMinimumWidth(230);
+    cboClient->setMinimumWidth(130);
+    cboClient->setMaximumWidth(230);
+    cboClient->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboClient->setMinimumContentsLength(10);
     cboSort = typeAheadBox(QStringLiteral("cboSort"), header);
-    cboSort->setMinimumWidth(230);
+    cboSort->setMinimumWidth(130);
+    cboSort->setMaximumWidth(230);
+    cboSort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboSort->setMinimumContentsLength(10);
     auto *clientLabel = new QLabel(QStringLiteral("&Selected Client:"), header);
     clientLabel->setBuddy(cboClient);
     auto *sortLabel = new QLabel(QStringLiteral("S&ort Order:"), header);
@@ -97,7 +105,7 @@ void frmWIPList::buildHeader()
 
     const char *captions[3] = {"O&pen", "&Closed", "&Both"};
     auto *status = new QHBoxLayout;
-    status->setSpacing(14);
+    status->setSpacing(10);
     for (int i = 0; i < 3; ++i) {
         optStatus[i] = new QRadioButton(QString::fromLatin1(captions[i]), header);
         optStatus[i]->setObjectName(QStringLiteral("optStatus%1").arg(i));
@@ -117,7 +125,8 @@ void frmWIPList::buildHeader()
     g->addWidget(sortLabel, 1, 0);
     g->addWidget(cboSort, 1, 1);
     g->addWidget(chkOrder, 1, 3, Qt::AlignLeft);
-    g->setColumnMinimumWidth(2, 24);
+    g->setColumnMinimumWidth(2, 6);
+    g->setColumnStretch(1, 1);
     g->setColumnStretch(4, 1);
 
     // Tab runs through the header before the grid.

@@ -203,10 +203,11 @@ TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
     EXPECT_EQ(changed.mid(256, 13), "002900       ");
     EXPECT_EQ(changed.mid(256 + 13, 5), "hello");
 
-    // Operation numbers are 1 to 14.
+    // Operation numbers are 1 to 14, into an existing file or a missing one.
     const auto before = snapshot();
     EXPECT_EQ(WriteDOSOpn({"01", "TypeSetting", "15", "Extra", "0", "", ""}), "Operations must be between 1 and 14");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(WriteDOSOpn({"02", "Press", "15", "Extra", "0", "", ""}), "Operations must be between 1 and 14");
+    EXPECT_EQ(snapshot(), before) << "nothing written, no Typ02.dat made";
 
     // A delete clears the slot and leaves the standards.
     EXPECT_EQ(DeleteDOSOpn({"01", "TypeSetting", "", "", "", "", "003"}), "");
@@ -334,6 +335,7 @@ TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
     const QString r = WriteDOSConcur();
     EXPECT_TRUE(r.startsWith("While saving " + dosDir() + "concur.brk:  3078-")) << r.toStdString();
     EXPECT_EQ(m_prompter.lastMessage(), r);
+    EXPECT_EQ(m_prompter.asked().last().title, "Halvorsten Tamberlund - Dravick");
     EXPECT_EQ(readDos("CONCUR.BRK"), "88887\r\n88888\r\n88889\r\n88890\r\n99999\r\n77777\r\n");
 }
 

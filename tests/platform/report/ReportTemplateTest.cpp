@@ -83,6 +83,13 @@ TEST(TemplateErrors, AnUnreadableTemplateSaysWhy)
         {QStringLiteral(R"({"format": "dravick-report/1", "tables": [{"table": "A; DROP TABLE B"}]})"),
          QStringLiteral("plain names")},
         {QStringLiteral("{%1, \"page\": {\"size\": \"B5\"}}").arg(table), QStringLiteral("page size")},
+        {QStringLiteral("{%1, \"page\": {\"margins\": [300, 36, 300, 36]}}").arg(table), QStringLiteral("leave no room")},
+        {QStringLiteral("{%1, \"page\": {\"orientation\": \"landscape\", \"margins\": [36, 280, 36, 280]}}").arg(table),
+         QStringLiteral("leave no room")},
+        {QStringLiteral("{%1, \"page\": {\"margins\": [-10, 36, 36, 36]}}").arg(table), QStringLiteral("may not be negative")},
+        {QStringLiteral("{%1, \"font\": {\"size\": 0}}").arg(table), QStringLiteral("must be above 0")},
+        {QStringLiteral("{%1, \"font\": {\"size\": 1}}").arg(table), QStringLiteral("style \"small\" is 0")},
+        {QStringLiteral("{%1, \"styles\": {\"title\": {\"size\": -4}}}").arg(table), QStringLiteral("style \"title\"")},
     };
     for (const auto &c : cases) {
         try {

@@ -94,6 +94,28 @@ int at(const QString &text, const QString &s)
     return text.indexOf(s);
 }
 
+TEST_F(JobListing, TheHeaderFitsTheDefaultWindowWithoutOverlaps)
+{
+    // The view's share of a 626 x 480 main window (the list bar takes the rest), and a large one.
+    for (const QSize size : {QSize(480, 380), QSize(1180, 560)}) {
+        auto v = openView();
+        v->resize(size);
+        QApplication::processEvents();
+        QList<QWidget *> parts{box(*v, "cboClient"), box(*v, "cboSort"), descending(*v)};
+        for (int i = 0; i < 3; ++i)
+            parts << status(*v, i);
+        for (QWidget *w : parts) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString() << " is cut at " << size.width();
+            for (QWidget *other : parts) {
+                if (other != w) {
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << w->objectName().toStdString() << " overlaps " << other->objectName().toStdString() << " at " << size.width();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(JobListing, OpensWithEveryJobOpenBeforeClosed)
 {
     auto v = openView();

@@ -1,0 +1,282 @@
+#include "PageSalvage.h"
+
+#include <cstring>
+
+namespace dk::db {
+
+namespace {
+
+// Page types of the file format.
+constexpr uchar kIndexInterior = 0x02;
+constexpr uchar kTableInterior = 0x05;
+constexpr uchar kIndexLeaf = 0x0A;
+constexpr uchar kTableLeaf = 0x0D;
+constexpr int kMaxDepth = 40;
+
+quint32 be16(const uchar *p) { return (quint32(p[0]) << 8) | p[1]; }
+quint32 be32(const uchar *p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+
+// A variable-length integer; false when it runs past end.
+bool varint(const uchar *p, const uchar *end, quint64 *value, int *length)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p + i >= end)
+            return false;
+        if (i == 8) {
+            v = (v << 8) | p[i];
+            *value = v;
+            *length = 9;
+            return true;
+        }
+        v = (v << 7) | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) {
+            *value = v;
+            *length = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 signedBigEndian(const uchar *p, int bytes)
+{
+    quint64 v = (p[0] & 0x80) ? ~quint64(0) : 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return qint64(v);
+}
+
+} // namespace
+
+bool PageSalvage::open(const QString &path)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_size = m_file.size();
+    if (m_size < 512)
+        return false;
+    m_data = m_file.map(0, m_size);
+    if (!m_data)
+        return false;
+    quint32 size = be16(m_data + 16);
+    if (size == 1)
+        size = 65536;
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0)
+        size = 4096; // a damaged header: the usual size
+    m_pageSize = size;
+    const quint32 reserved = m_data[20];
+    m_usable = reserved < m_pageSize - 480 ? m_pageSize - reserved : m_pageSize;
+    m_pageCount = quint32(m_size / m_pageSize);
+    // Pages past the size the header gives (when it is to be trusted) are no
+    // part of the database.
+    const quint32 stated = be32(m_data + 28);
+    if (stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
+        m_pageCount = stated;
+    m_reached = QVector<bool>(int(m_pageCount) + 1, false);
+    return m_pageCount > 0;
+}
+
+const uchar *PageSalvage::page(quint32 number) const
+{
+    if (number == 0 || number > m_pageCount)
+        return nullptr;
+    return m_data + qint64(number - 1) * m_pageSize;
+}
+
+bool PageSalvage::cellPayload(quint32 number, const uchar *cell, const uchar *end, QByteArray *payload, qint64 *rowid)
+{
+    quint64 total = 0, key = 0;
+    int l1 = 0, l2 = 0;
+    if (!varint(cell, end, &total, &l1) || !varint(cell + l1, end, &key, &l2))
+        return false;
+    *rowid = qint64(key);
+    const quint64 usable = m_usable;
+    if (total > quint64(m_pageCount) * usable)
+        return false;
+    const quint64 maxLocal = usable - 35;
+    quint64 local = total;
+    if (total > maxLocal) {
+        const quint64 minLocal = ((usable - 12) * 32 / 255) - 23;
+        const quint64 k = minLocal + ((total - minLocal) % (usable - 4));
+        local = k <= maxLocal ? k : minLocal;
+    }
+    const uchar *start = cell + l1 + l2;
+    if (start + local > end)
+        return false;
+    payload->resize(qsizetype(total));
+    std::memcpy(payload->data(), start, size_t(local));
+    quint64 have = local;
+    if (have < total) {
+        if (start + local + 4 > end)
+            return false;
+        quint32 next = be32(start + local);
+        quint32 steps = 0;
+        while (have < total) {
+            const uchar *o = page(next);
+            if (!o || next == number || ++steps > m_pageCount)
+                return false;
+            const quint64 take = std::min<quint64>(usable - 4, total - have);
+            std::memcpy(payload->data() + have, o + 4, size_t(take));
+            have += take;
+            next = be32(o);
+        }
+    }
+    return true;
+}
+
+bool PageSalvage::decodeRecord(const QByteArray &payload, QVariantList *values)
+{
+    const auto *p = reinterpret_cast<const uchar *>(payload.constData());
+    const uchar *end = p + payload.size();
+    quint64 headerSize = 0;
+    int l = 0;
+    if (!varint(p, end, &headerSize, &l) || headerSize > quint64(payload.size()) || headerSize < quint64(l))
+        return false;
+    const uchar *types = p + l;
+    const uchar *typesEnd = p + headerSize;
+    const uchar *body = typesEnd;
+    values->clear();
+    while (types < typesEnd) {
+        quint64 t = 0;
+        int tl = 0;
+        if (!varint(types, typesEnd, &t, &tl))
+            return false;
+        types += tl;
+        quint64 size = 0;
+        switch (t) {
+        case 0: case 8: case 9: size = 0; break;
+        case 1: case 2: case 3: case 4: size = t; break;
+        case 5: size = 6; break;
+        case 6: case 7: size = 8; break;
+        case 10: case 11: return false;
+        default: size = (t - 12) / 2; break;
+        }
+        if (body + size > end)
+            return false;
+        switch (t) {
+        case 0: values->append(QVariant()); break;
+        case 8: values->append(qint64(0)); break;
+        case 9: values->append(qint64(1)); break;
+        case 1: case 2: case 3: case 4: case 5: case 6:
+            values->append(signedBigEndian(body, int(size)));
+            break;
+        case 7: {
+            const quint64 bits = quint64(signedBigEndian(body, 8));
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            values->append(d);
+            break;
+        }
+        default:
+            if (t % 2 == 0)
+                values->append(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)));
+            else
+                values->append(QString::fromUtf8(reinterpret_cast<const char *>(body), qsizetype(size)));
+            break;
+        }
+        body += size;
+    }
+    return true;
+}
+
+void PageSalvage::walk(quint32 number, int depth, const RowSink *sink)
+{
+    const uchar *p = page(number);
+    if (!p || depth > kMaxDepth || m_reached[int(number)])
+        return;
+    m_reached[int(number)] = true;
+    const uchar *h = p + headerOffset(number);
+    const uchar type = h[0];
+    const bool interior = type == kTableInterior || type == kIndexInterior;
+    if (!interior && type != kTableLeaf && type != kIndexLeaf)
+        return; // not a tree page: damaged
+    const int headerSize = interior ? 12 : 8;
+    const quint32 cells = be16(h + 3);
+    const uchar *pointers = h + headerSize;
+    const uchar *end = p + m_usable;
+    if (pointers + 2 * cells > end)
+        return;
+    for (quint32 i = 0; i < cells; ++i) {
+        const quint32 offset = be16(pointers + 2 * i);
+        if (offset < quint32(pointers - p) || offset + 4 > m_usable)
+            continue;
+        const uchar *cell = p + offset;
+        if (interior) {
+            walk(be32(cell), depth + 1, sink);
+        } else if (type == kTableLeaf && sink) {
+            QByteArray payload;
+            qint64 rowid = 0;
+            QVariantList values;
+            if (cellPayload(number, cell, end, &payload, &rowid) && decodeRecord(payload, &values))
+                (*sink)(rowid, values);
+        }
+    }
+    if (interior)
+        walk(be32(h + 8), depth + 1, sink);
+}
+
+QList<PageSalvage::SchemaEntry> PageSalvage::schema()
+{
+    QList<SchemaEntry> out;
+    const RowSink sink = [&](qint64, const QVariantList &v) {
+        if (v.size() < 5)
+            return;
+        SchemaEntry e;
+        e.type = v.at(0).toString();
+        e.name = v.at(1).toString();
+        e.tableName = v.at(2).toString();
+        e.rootPage = quint32(v.at(3).toLongLong());
+        e.sql = v.at(4).toString();
+        out << e;
+    };
+    walk(1, 0, &sink);
+    return out;
+}
+
+void PageSalvage::tableRows(quint32 root, const RowSink &sink)
+{
+    walk(root, 0, &sink);
+}
+
+void PageSalvage::markTree(quint32 root)
+{
+    walk(root, 0, nullptr);
+}
+
+void PageSalvage::markFreeList()
+{
+    if (!m_data)
+        return;
+    quint32 trunk = be32(m_data + 32);
+    quint32 steps = 0;
+    while (const uchar *t = page(trunk)) {
+        if (++steps > m_pageCount)
+            break;
+        m_reached[int(trunk)] = true;
+        const quint32 leaves = std::min<quint32>(be32(t + 4), (m_usable - 8) / 4);
+        for (quint32 i = 0; i < leaves; ++i) {
+            const quint32 leaf = be32(t + 8 + 4 * i);
+            if (leaf > 0 && leaf <= m_pageCount)
+                m_reached[int(leaf)] = true;
+        }
+        trunk = be32(t);
+    }
+}
+
+QList<quint32> PageSalvage::orphanLeaves() const
+{
+    QList<quint32> out;
+    for (quint32 n = 2; n <= m_pageCount; ++n)
+        if (!m_reached[int(n)] && page(n)[0] == kTableLeaf)
+            out << n;
+    return out;
+}
+
+void PageSalvage::leafRows(quint32 number, const RowSink &sink)
+{
+    walk(number, 0, &sink);
+}
+
+} // namespace dk::db
