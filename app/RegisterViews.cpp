@@ -2,6 +2,7 @@
 
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/ShellActions.h"
@@ -27,6 +28,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     });
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
+    shift::registerShiftReportViews();
 }
 
 } // namespace dk::app

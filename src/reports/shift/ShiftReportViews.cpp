@@ -1,0 +1,15 @@
+#include "ShiftReportViews.h"
+
+#include "frmSumShift.h"
+
+#include "viewkit/ViewRegistry.h"
+
+namespace dk::shift {
+
+void registerShiftReportViews()
+{
+    auto &registry = viewkit::ViewRegistry::instance();
+    registry.addView({QStringLiteral("SUMSHIFT"), QStringLiteral("Summary Shift Report"), 6, [] { return new frmSumShift(); }});
+}
+
+} // namespace dk::shift
