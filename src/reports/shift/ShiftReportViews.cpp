@@ -1,5 +1,6 @@
 #include "ShiftReportViews.h"
 
+#include "frmShift.h"
 #include "frmSumShift.h"
 
 #include "viewkit/ViewRegistry.h"
@@ -9,6 +10,7 @@ namespace dk::shift {
 void registerShiftReportViews()
 {
     auto &registry = viewkit::ViewRegistry::instance();
+    registry.addView({QStringLiteral("SHIFT"), QStringLiteral("Shift Report"), 5, [] { return new frmShift(); }});
     registry.addView({QStringLiteral("SUMSHIFT"), QStringLiteral("Summary Shift Report"), 6, [] { return new frmSumShift(); }});
 }
 
