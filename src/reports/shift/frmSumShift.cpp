@@ -1,6 +1,7 @@
 #include "frmSumShift.h"
 
 #include "EmployeeHeader.h"
+#include "RangeHeader.h"
 #include "ShiftClock.h"
 
 #include "platform/db/Database.h"
@@ -11,13 +12,9 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dk::shift {
@@ -74,36 +71,9 @@ void frmSumShift::buildHeader()
             RefreshView();
     });
 
-    cmbDates = new QComboBox(header);
-    cmbDates->setObjectName(QStringLiteral("cmbDates"));
-    auto *datesLabel = new QLabel(QStringLiteral("&Dates:"), header);
-    datesLabel->setBuddy(cmbDates);
-    for (int i = 0; i < 2; ++i) {
-        txtDate[i] = new QDateEdit(header);
-        txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
-        viewkit::setupDateBox(txtDate[i]);
-        connect(txtDate[i], &QDateEdit::editingFinished, this, [] {});
-    }
-    lblDates = new QLabel(header);
-    lblDates->setObjectName(QStringLiteral("lblDates"));
-    btnApply = new QPushButton(QStringLiteral("&Apply"), header);
-    btnApply->setObjectName(QStringLiteral("btnApply"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { RefreshView(); });
-
-    auto *dates = new QHBoxLayout;
-    dates->setSpacing(6);
-    dates->addWidget(cmbDates);
-    dates->addWidget(txtDate[0]);
-    dates->addWidget(txtDate[1]);
-    dates->addWidget(lblDates, 1);
-    g->addWidget(datesLabel, 1, 0);
-    g->addLayout(dates, 1, 1, 1, 3);
-    g->addWidget(btnApply, 1, 4);
+    m_range = new RangeHeader(header, g, 1);
     g->setColumnStretch(3, 1);
-
-    viewkit::fillDatePresets(cmbDates);
-    connect(cmbDates, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        viewkit::SetDateRange(dateControls());
+    connect(m_range, &RangeHeader::changed, this, [this] {
         if (!isLoading())
             RefreshView();
     });
@@ -129,17 +99,6 @@ void frmSumShift::buildFooter()
     formLayout()->addWidget(footer);
 }
 
-viewkit::DateRangeControls frmSumShift::dateControls() const
-{
-    viewkit::DateRangeControls c;
-    c.presets = cmbDates;
-    c.first = txtDate[0];
-    c.last = txtDate[1];
-    c.label = lblDates;
-    c.mode = viewkit::DateBoxMode::Hide;
-    return c;
-}
-
 void frmSumShift::FillCombos()
 {
     db::Database *db = mainDatabase();
@@ -150,14 +109,13 @@ void frmSumShift::FillCombos()
         showErrorBox(error);
         return;
     }
-    cmbDates->setCurrentIndex(int(viewkit::DatePreset::Today));
-    viewkit::SetDateRange(dateControls());
+    m_range->choose(viewkit::DatePreset::Today);
 }
 
 void frmSumShift::RefreshView()
 {
     m_appliedEmpl = m_employee->emplId();
-    m_appliedRange = viewkit::dateRangeOf(txtDate[0], txtDate[1]);
+    m_appliedRange = m_range->range();
     if (db::Database *db = mainDatabase()) {
         try {
             m_employee->showName(*db);

@@ -5,14 +5,12 @@
 #include "viewkit/DateRange.h"
 #include "viewkit/ReportView.h"
 
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QPushButton;
 
 namespace dk::shift {
 
 class EmployeeHeader;
+class RangeHeader;
 
 // The summary shift: one employee's days over a date range, each with the
 // hours available, charged, logged, attended and unattended, and the five
@@ -32,7 +30,7 @@ public:
     void refreshOpenView() override;
 
     EmployeeHeader *employee() const { return m_employee; }
-    QComboBox *presets() const { return cmbDates; }
+    RangeHeader *range() const { return m_range; }
     QLabel *total(int i) const { return lblTotals[i]; }
 
 protected:
@@ -45,13 +43,9 @@ private:
     void buildHeader();
     void buildFooter();
     void FillCombos();
-    viewkit::DateRangeControls dateControls() const;
 
     EmployeeHeader *m_employee = nullptr;
-    QComboBox *cmbDates = nullptr;
-    QDateEdit *txtDate[2] = {nullptr, nullptr};
-    QLabel *lblDates = nullptr;
-    QPushButton *btnApply = nullptr;
+    RangeHeader *m_range = nullptr;
     QLabel *lblTotals[5] = {};
 
     // What the last Apply used: the rows and the report texts follow it.

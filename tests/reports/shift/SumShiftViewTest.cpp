@@ -4,6 +4,7 @@
 
 #include "database/ProgramState.h"
 #include "reports/shift/EmployeeHeader.h"
+#include "reports/shift/RangeHeader.h"
 #include "reports/shift/frmSumShift.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -33,8 +34,8 @@ protected:
 
     static void choosePreset(frmSumShift &v, int entry)
     {
-        v.presets()->setCurrentIndex(entry);
-        emit v.presets()->activated(entry);
+        v.range()->presets()->setCurrentIndex(entry);
+        emit v.range()->presets()->activated(entry);
     }
 
     static QStringList totals(frmSumShift &v)
