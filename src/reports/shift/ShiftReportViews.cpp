@@ -2,6 +2,7 @@
 
 #include "frmShift.h"
 #include "frmSumShift.h"
+#include "frmTimeClock.h"
 
 #include "viewkit/ViewRegistry.h"
 
@@ -11,6 +12,7 @@ void registerShiftReportViews()
 {
     auto &registry = viewkit::ViewRegistry::instance();
     registry.addView({QStringLiteral("SHIFT"), QStringLiteral("Shift Report"), 5, [] { return new frmShift(); }});
+    registry.addView({QStringLiteral("TIMECLOCK"), QStringLiteral("Time Clock Report"), 7, [] { return new frmTimeClock(); }});
     registry.addView({QStringLiteral("SUMSHIFT"), QStringLiteral("Summary Shift Report"), 6, [] { return new frmSumShift(); }});
 }
 

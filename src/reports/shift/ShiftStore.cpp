@@ -60,13 +60,27 @@ int SummaryRow::unattendedMinutes() const
     return std::clamp(avail - attendedMinutes(), 0, std::max(avail, 0));
 }
 
-QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to)
+int SummaryRow::regularMinutes() const
+{
+    if (!availHours)
+        return payableMinutes();
+    return std::min(availMinutes(), payableMinutes());
+}
+
+int SummaryRow::overtimeMinutes() const
+{
+    return std::max(attendedMinutes() - regularMinutes() - lunchMinutes, 0);
+}
+
+QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+                               const QString &lunchCode, const QString &breakCode)
 {
     QVariantList params;
     const QString where = modaFilter(emplId, from, to, params);
     const QString sql = QStringLiteral(
                             "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.HRSPERDAY AS AVAIL, "
-                            "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT "
+                            "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT, "
+                            "MODA.OPCODE AS OPCODE "
                             "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
                             "INNER JOIN OPN ON MODA.OPCODE = OPN.DEPTID || OPN.OPN "
                             "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
@@ -92,6 +106,11 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optiona
         SummaryRow &s = rows.last();
         const int minutes = cost::elapsedMinutes(r.text(QStringLiteral("ELAPSED")));
         s.loggedMinutes += minutes;
+        const QString code = r.text(QStringLiteral("OPCODE"));
+        if (!lunchCode.isEmpty() && code == lunchCode)
+            s.lunchMinutes += minutes;
+        if (!breakCode.isEmpty() && code == breakCode)
+            s.breakMinutes += minutes;
         if (cost::isChargeable(optionalNumber(r, QStringLiteral("PCT"))))
             s.chargeableMinutes += minutes;
         s.timeIn = std::min(s.timeIn, start);

@@ -23,12 +23,19 @@ struct SummaryRow {
     std::optional<double> availHours; // the employee's daily hours
     int chargeableMinutes = 0;
     int loggedMinutes = 0;
+    int lunchMinutes = 0; // entries under the lunch code (when asked for)
+    int breakMinutes = 0; // entries under the break code: carried, deducted from nothing
     int timeIn = 0;  // earliest start, minutes after midnight
     int timeOut = 0; // latest stop; past 24:00 when work ran over midnight
     int attendedMinutes() const { return timeOut - timeIn; }
     // Available less attended, never below 0 and never above what was available.
     int unattendedMinutes() const;
     int availMinutes() const;
+    // The time clock's pay: attended less lunch; regular time up to the
+    // daily hours (all of it when they are not on file), the rest overtime.
+    int payableMinutes() const { return attendedMinutes() - lunchMinutes; }
+    int regularMinutes() const;
+    int overtimeMinutes() const;
 };
 
 struct SummaryTotals {
@@ -38,7 +45,10 @@ struct SummaryTotals {
 // The summary rows of one employee (all employees when empty) over a range
 // of whole days (all dates when a bound is absent), ordered by date then
 // employee.
-QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to);
+// With a lunch and a break code the rows also hold the time booked under
+// them (the time clock).
+QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+                               const QString &lunchCode = {}, const QString &breakCode = {});
 SummaryTotals totalsOf(const QList<SummaryRow> &rows);
 
 // One transaction of an employee's day, as the shift grid lists it.
