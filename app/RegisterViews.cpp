@@ -1,4 +1,5 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
@@ -27,6 +28,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     });
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
+    installDosImport();
 }
 
 } // namespace dk::app
