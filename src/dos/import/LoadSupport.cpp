@@ -69,7 +69,8 @@ QString trimBlanks(const QString &text)
         ++b;
     while (e > b && text.at(e - 1) == QLatin1Char(' '))
         --e;
-    return text.mid(b, e - b);
+    // Never Null: an empty field is the empty text.
+    return b == e ? QStringLiteral("") : text.mid(b, e - b);
 }
 
 QString field(const QByteArray &record, int offset, int width)

@@ -20,7 +20,7 @@ QVariant dateOrNull(const QString &text)
 // A field's text trimmed, or "" when nothing stands before its first NUL.
 QString trimmedOrEmpty(const QString &text)
 {
-    return TrimNull(text).isEmpty() ? QString() : trimBlanks(text);
+    return TrimNull(text).isEmpty() ? QStringLiteral("") : trimBlanks(text);
 }
 } // namespace
 
