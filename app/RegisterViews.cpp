@@ -1,4 +1,5 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
@@ -29,6 +30,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
     shift::registerShiftReportViews();
+    installDosImport();
 }
 
 } // namespace dk::app
