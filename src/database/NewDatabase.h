@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace dk::db { class Database; }
+
 namespace dk {
 
 // Makes a new database file with every table the program reads: the ones its
@@ -14,5 +16,8 @@ void CreateNewDatabase(const QString &path);
 // salesmen, break codes, a dozen jobs and a few days of labour and material.
 // Dates run up to the clock's today.
 void FillSampleShop(const QString &path);
+// Links the sample shop's labour lines to their transactions in MODA (by
+// key, as the time card does).
+void LinkSampleLabour(db::Database &db);
 
 } // namespace dk
