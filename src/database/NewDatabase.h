@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace dk {
@@ -14,5 +15,10 @@ void CreateNewDatabase(const QString &path);
 // salesmen, break codes, a dozen jobs and a few days of labour and material.
 // Dates run up to the clock's today.
 void FillSampleShop(const QString &path);
+
+namespace db { class Database; }
+// The sample shop's finished jobs with their labour and material (called by
+// FillSampleShop inside its transaction).
+void FillSampleJobCost(db::Database &db, const QDate &today);
 
 } // namespace dk
