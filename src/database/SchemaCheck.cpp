@@ -163,6 +163,7 @@ bool UpgradeDatabase(Database &db)
     ok = CreateJobLogTable(db) && ok;
     ok = UpgradeInvQty(db) && ok;
     ok = UpgradeModaQty(db) && ok;
+    ok = UpgradeModaId(db) && ok;
     ok = IndexModaOpcodes(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
     return ok;
