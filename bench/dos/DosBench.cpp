@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <vector>
@@ -78,6 +80,36 @@ void JobDetailPlainWrites(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The job detail append's whole protocol in plain C, per record: open, lock
+// the file, read the header, write the record and the header, unlock, close.
+// The write-back should reach at least half of this rate.
+void JobDetailPlainProtocol(benchmark::State &state)
+{
+    DosFolder folder;
+    const QByteArray path = folder.path("00001234.dat");
+    const char record[] = "070708/27/0700:0000:0000:0112345   ";
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ::fcntl(fd, F_OFD_SETLK, &whole);
+        char header[36] = {};
+        const ssize_t got = ::pread(fd, header, 35, 0);
+        long last = got == 35 ? std::atol(header) : 0;
+        if (last == 0)
+            last = 1;
+        ::pwrite(fd, record, 35, last * 35);
+        ++last;
+        std::snprintf(header, sizeof header, " %-34ld", last);
+        ::pwrite(fd, header, 35, 0);
+        whole.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &whole);
+        ::close(fd);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void DayFileAppend(benchmark::State &state)
 {
     DosFolder folder;
@@ -105,6 +137,7 @@ void DayFilePlainWrites(benchmark::State &state)
 
 BENCHMARK(JobDetailAppend);
 BENCHMARK(JobDetailPlainWrites);
+BENCHMARK(JobDetailPlainProtocol);
 BENCHMARK(DayFileAppend);
 BENCHMARK(DayFilePlainWrites);
 

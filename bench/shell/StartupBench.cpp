@@ -1,7 +1,10 @@
 // From process start to the main window shown: the real program, offscreen,
-// on a shop of realistic size (the cached generated database, about 400 MB).
+// on a shop of realistic size (the cached generated database, about 400 MB)
+// and on the sample shop. The large shop should start within 1.2 times the
+// sample shop's time. One untimed start first brings each file up to date.
 #include "ShopGenerator.h"
 
+#include "database/NewDatabase.h"
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -21,24 +24,30 @@ struct Stand {
     QString runtime;
 };
 
-// A data folder holding a copy of the generated shop as hvdata.mdb, settings
-// pointing at it, and a runtime folder of its own for the single-instance lock.
-Stand prepare()
+// A data folder holding a copy of the generated shop (or a new sample shop)
+// as hvdata.mdb, settings pointing at it, and a runtime folder of its own for
+// the single-instance lock.
+Stand prepare(bool large)
 {
     Stand s;
-    s.folder = QDir::tempPath() + QStringLiteral("/dravick-bench/shell-start");
+    s.folder = QDir::tempPath() + (large ? QStringLiteral("/dravick-bench/shell-start") : QStringLiteral("/dravick-bench/shell-start-sample"));
     s.data = s.folder + QStringLiteral("/data/");
     s.settings = s.folder + QStringLiteral("/settings.ini");
     s.runtime = s.folder + QStringLiteral("/runtime");
     QDir().mkpath(s.data);
     QDir().mkpath(s.runtime);
     QFile::setPermissions(s.runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString shop = dk::bench::cachedShop();
     const QString db = s.data + QStringLiteral("hvdata.mdb");
-    if (QFileInfo(db).size() < QFileInfo(shop).size() / 2) {
-        for (const char *ext : {"", "-wal", "-shm"})
-            QFile::remove(db + QLatin1String(ext));
-        QFile::copy(shop, db);
+    if (large) {
+        const QString shop = dk::bench::cachedShop();
+        if (QFileInfo(db).size() < QFileInfo(shop).size() / 2) {
+            for (const char *ext : {"", "-wal", "-shm"})
+                QFile::remove(db + QLatin1String(ext));
+            QFile::copy(shop, db);
+        }
+    } else if (!QFileInfo::exists(db)) {
+        dk::CreateNewDatabase(db);
+        dk::FillSampleShop(db);
     }
     QFile::remove(s.settings);
     dk::Settings ini(s.settings);
@@ -51,13 +60,34 @@ Stand prepare()
 
 void BM_StartToMainWindow(benchmark::State &state)
 {
-    const Stand s = prepare();
+    const Stand s = prepare(state.range(0) != 0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("DRAVICK_SETTINGS"), s.settings);
     env.insert(QStringLiteral("DRAVICK_REPORT_SHOWN"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), s.runtime);
+    bool warmedUp = false;
     for (auto _ : state) {
+        if (!warmedUp) {
+            // Untimed: the first start of a file brings its layout up to date.
+            state.PauseTiming();
+            QProcess first;
+            first.setProcessEnvironment(env);
+            first.start(QStringLiteral(DK_DRAVICK_EXE), {});
+            QByteArray seen;
+            QElapsedTimer wait;
+            wait.start();
+            while (first.state() != QProcess::NotRunning && !seen.contains("main window shown") && wait.elapsed() < 120000)
+                if (first.waitForReadyRead(100))
+                    seen += first.readAllStandardOutput();
+            first.terminate();
+            if (!first.waitForFinished(5000)) {
+                first.kill();
+                first.waitForFinished(5000);
+            }
+            warmedUp = true;
+            state.ResumeTiming();
+        }
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -87,6 +117,6 @@ void BM_StartToMainWindow(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartToMainWindow)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

@@ -314,21 +314,21 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
         dst->detach(QStringLiteral("src"));
 }
 
-// Builds the sound, compact copy of the file at work. The vacuum copies the
-// tables and builds every index afresh, so the copy needs only the quick
-// check; a source the quick check or the vacuum finds damaged is salvaged.
+// Builds the sound, compact copy of the file at work. The vacuum reads every
+// row of every table (a damaged table page stops it) and builds each index
+// afresh from them; one quick check of the copy then proves both its
+// structure and every row against the table rules, which the vacuum copies
+// without testing. Whatever the vacuum or that check finds, the source is
+// salvaged instead.
 void buildCopy(const QString &path, const QString &work, bool salvage, bool *rowsLost)
 {
     bool sound = false;
     try {
         auto src = Database::open(path, Database::Mode::Private);
-        if (src->integrityProblems(true).isEmpty()) {
-            src->exec(QStringLiteral("VACUUM INTO ?"), {work});
-            // The copy holds the very rows the check above passed against the
-            // table rules; its own check proves the new file's structure.
-            auto check = Database::open(work, Database::Mode::Private);
-            sound = check->integrityProblems(true, false).isEmpty();
-        }
+        src->exec(QStringLiteral("VACUUM INTO ?"), {work});
+        src.reset();
+        auto check = Database::open(work, Database::Mode::Private);
+        sound = check->integrityProblems(true).isEmpty();
     } catch (const DbError &) {
         sound = false;
     }

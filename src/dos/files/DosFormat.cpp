@@ -79,9 +79,24 @@ QString numberText(double value)
     return s;
 }
 
+namespace {
+// Two digits of a number into text, without a format to parse.
+void putTwo(QChar *at, int value)
+{
+    at[0] = QChar(u'0' + (value / 10) % 10);
+    at[1] = QChar(u'0' + value % 10);
+}
+} // namespace
+
 QString dateText(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yy")) : QString();
+    if (!d.isValid() || d.year() < 0)
+        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yy")) : QString();
+    QString t(8, u'/');
+    putTwo(t.data(), d.month());
+    putTwo(t.data() + 3, d.day());
+    putTwo(t.data() + 6, d.year() % 100);
+    return t;
 }
 
 QString ymdText(const QDate &d)
@@ -91,7 +106,12 @@ QString ymdText(const QDate &d)
 
 QString timeText(const QTime &t)
 {
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+    if (!t.isValid())
+        return QString();
+    QString s(5, u':');
+    putTwo(s.data(), t.hour());
+    putTwo(s.data() + 3, t.minute());
+    return s;
 }
 
 QString dayFileSuffix(const QDate &d)

@@ -24,12 +24,14 @@ HeaderCodec lastRecordCodec(int recordLength)
     return c;
 }
 
-qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec)
+namespace {
+// The last record's number from a header already read; header is empty when
+// the file holds no record.
+qint64 lastRecordOf(const DosFile &f, qint64 count, const QByteArray &header, const HeaderCodec &codec)
 {
-    const qint64 count = f.size() / recordLength;
     if (count == 0)
         return 0;
-    const auto last = codec.read(f.read(0, recordLength));
+    const auto last = codec.read(header);
     if (!last)
         throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
     if (*last < 1 || *last > count)
@@ -38,12 +40,21 @@ qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &
                                               .arg(count));
     return *last;
 }
+} // namespace
+
+qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec)
+{
+    const qint64 count = f.size() / recordLength;
+    return lastRecordOf(f, count, count == 0 ? QByteArray() : f.read(0, recordLength), codec);
+}
 
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
 {
     DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
-    const qint64 last = checkedLastRecord(f, recordLength, codec);
-    const QByteArray old = last == 0 ? QByteArray() : f.read(0, recordLength);
+    // The header is read once: for its count and as the base of the new one.
+    const qint64 count = f.size() / recordLength;
+    const QByteArray old = count == 0 ? QByteArray() : f.read(0, recordLength);
+    const qint64 last = lastRecordOf(f, count, old, codec);
     const qint64 first = last == 0 ? 1 : last; // the record the new ones follow
     QByteArray block;
     for (const QByteArray &r : records)

@@ -51,7 +51,9 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
 
 void appendJobDetail(const QString &fileName, const QList<QByteArray> &records)
 {
-    DosFile f(dosPath(fileName));
+    // Opened by the name as spelled: a file of another spelling is found by
+    // the creation step, under the folder's turn, as dosPath would find it.
+    DosFile f(dosDir() + fileName);
     appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true);
 }
 

@@ -4,7 +4,64 @@ namespace dk::db {
 
 namespace {
 const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The storage form written and read digit by digit: no time zone is asked
+// (a date at midnight stays at midnight) and no format is parsed.
+QString stamp(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return QDateTime(d, t).toString(kFormat);
+    char b[19];
+    const auto put = [&b](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            b[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    b[4] = '-';
+    put(5, d.month(), 2);
+    b[7] = '-';
+    put(8, d.day(), 2);
+    b[10] = ' ';
+    put(11, t.hour(), 2);
+    b[13] = ':';
+    put(14, t.minute(), 2);
+    b[16] = ':';
+    put(17, t.second(), 2);
+    return QString::fromLatin1(b, 19);
 }
+
+// Reads "yyyy-MM-dd HH:mm:ss" (the time may be missing); false for any other form.
+bool parseStamp(const QString &s, QDate *date, QTime *time)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19)
+        return false;
+    const auto num = [&s](int at, int digits, int *out) {
+        int v = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char16_t c = s.at(at + i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (s.at(4) != u'-' || s.at(7) != u'-' || !num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d))
+        return false;
+    if (n == 19 && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !num(11, 2, &h) || !num(14, 2, &mi) ||
+                    !num(17, 2, &se)))
+        return false;
+    const QDate dd(y, mo, d);
+    const QTime tt(h, mi, se);
+    if (!dd.isValid() || !tt.isValid())
+        return false;
+    *date = dd;
+    *time = tt;
+    return true;
+}
+} // namespace
 
 QDate timeOnlyDay()
 {
@@ -13,17 +70,17 @@ QDate timeOnlyDay()
 
 QString storedDateTime(const QDateTime &dt)
 {
-    return dt.toString(kFormat);
+    return dt.isValid() ? stamp(dt.date(), dt.time()) : dt.toString(kFormat);
 }
 
 QString storedDate(const QDate &d)
 {
-    return QDateTime(d, QTime(0, 0)).toString(kFormat);
+    return d.isValid() ? stamp(d, QTime(0, 0)) : QString();
 }
 
 QString storedTime(const QTime &t)
 {
-    return QDateTime(timeOnlyDay(), QTime(t.hour(), t.minute(), t.second())).toString(kFormat);
+    return t.isValid() ? stamp(timeOnlyDay(), QTime(t.hour(), t.minute(), t.second())) : QDateTime(timeOnlyDay(), t).toString(kFormat);
 }
 
 QVariant toStorage(const QVariant &v)
@@ -73,13 +130,47 @@ QDateTime readDateTime(const QVariant &v)
 
 QDate readDate(const QVariant &v)
 {
+    if (isNull(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
+    case QMetaType::QString: {
+        QDate d;
+        QTime t;
+        if (parseStamp(v.toString(), &d, &t))
+            return d;
+        break;
+    }
+    default:
+        break;
+    }
     return readDateTime(v).date();
 }
 
 QTime readTime(const QVariant &v)
 {
-    if (!isNull(v) && v.typeId() == QMetaType::QTime)
+    if (isNull(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QTime:
         return v.toTime();
+    case QMetaType::QDateTime:
+        return v.toDateTime().time();
+    case QMetaType::QDate:
+        return QTime(0, 0);
+    case QMetaType::QString: {
+        QDate d;
+        QTime t;
+        if (parseStamp(v.toString(), &d, &t))
+            return t;
+        break;
+    }
+    default:
+        break;
+    }
     return readDateTime(v).time();
 }
 
