@@ -1,6 +1,7 @@
 #include "frmConcur.h"
 
 #include "BreakCodeNumbering.h"
+#include "BreakCodeStore.h"
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
@@ -139,11 +140,12 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
 
 void frmConcur::loadGrids()
 {
-    db::Rows standard, others;
+    QList<BreakCodeRow> standard, others;
     try {
         DbAccess db;
-        standard = db->query(QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY RECNUM"));
-        others = db->query(QStringLiteral("SELECT rowid AS RID, OPCODE FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"));
+        BreakCodeStore store(*db);
+        standard = store.standardCodes();
+        others = store.otherCodes();
     } catch (const db::DbError &e) {
         warn(e.text(), this);
     }
@@ -151,18 +153,18 @@ void frmConcur::loadGrids()
     for (const auto &r : standard) {
         const int row = m_std->rowCount();
         m_std->insertRow(row);
-        auto *code = new QTableWidgetItem(r.text(QStringLiteral("OPCODE")));
-        code->setData(kRidRole, r.value(QStringLiteral("RID")));
+        auto *code = new QTableWidgetItem(r.code);
+        code->setData(kRidRole, r.rid);
         m_std->setItem(row, 0, code);
-        m_std->setItem(row, 1, readOnlyItem(standardName(int(r.integer(QStringLiteral("RECNUM"))))));
+        m_std->setItem(row, 1, readOnlyItem(standardName(r.recnum)));
     }
     m_other->setRowCount(0);
     QStringList marks;
     for (const auto &r : others) {
         const int row = m_other->rowCount();
         m_other->insertRow(row);
-        auto *code = new QTableWidgetItem(r.text(QStringLiteral("OPCODE")));
-        code->setData(kRidRole, r.value(QStringLiteral("RID")));
+        auto *code = new QTableWidgetItem(r.code);
+        code->setData(kRidRole, r.rid);
         m_other->setItem(row, 0, code);
         marks << QString();
     }
@@ -178,31 +180,29 @@ void frmConcur::reloadLater()
     QTimer::singleShot(0, this, [this] { loadGrids(); });
 }
 
-QString frmConcur::checkCode(const QString &code, qint64 rid)
+bool frmConcur::storeCode(qint64 rid, const QString &code)
 {
-    if (!isBreakCodeText(code))
-        return QStringLiteral("A break code must be five characters that form a number, such as 88887 (\"%1\" is not).").arg(code);
-    DbAccess db;
-    if (db->first(QStringLiteral("SELECT rowid FROM CONCUR WHERE OPCODE = ? AND rowid <> ?"), {code, rid}))
-        return QStringLiteral("The break code %1 is already in use.").arg(code);
-    return {};
+    Outcome o;
+    try {
+        DbAccess db;
+        o = BreakCodeStore(*db).setCode(rid, code);
+    } catch (const db::DbError &e) {
+        o = Outcome::failed(e);
+    }
+    if (o.ok())
+        return true;
+    warn(o, this);
+    // A code the rules refuse stays in its cell to be corrected; after a
+    // failure the grids show what the table holds.
+    if (o.isFailed())
+        reloadLater();
+    return false;
 }
 
 bool frmConcur::commitStd(int row, const QString &code)
 {
-    const qint64 rid = m_std->item(row, 0)->data(kRidRole).toLongLong();
-    try {
-        if (const QString p = checkCode(code, rid); !p.isEmpty()) {
-            warn(p, this);
-            return false;
-        }
-        DbAccess db;
-        db->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ? WHERE rowid = ?"), {code, rid});
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        reloadLater();
+    if (!storeCode(m_std->item(row, 0)->data(kRidRole).toLongLong(), code))
         return false;
-    }
     breakCodesChanged();
     return true;
 }
@@ -210,22 +210,8 @@ bool frmConcur::commitStd(int row, const QString &code)
 bool frmConcur::commitOther(int row, const QString &code)
 {
     const QVariant ridValue = m_other->item(row, 0) ? m_other->item(row, 0)->data(kRidRole) : QVariant();
-    const qint64 rid = ridValue.isValid() ? ridValue.toLongLong() : -1;
-    try {
-        if (const QString p = checkCode(code, rid); !p.isEmpty()) {
-            warn(p, this);
-            return false;
-        }
-        DbAccess db;
-        if (rid >= 0)
-            db->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ? WHERE rowid = ?"), {code, rid});
-        else
-            db->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE) VALUES (?)"), {code});
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        reloadLater();
+    if (!storeCode(ridValue.isValid() ? ridValue.toLongLong() : -1, code))
         return false;
-    }
     if (const QString err = RenumberBreakCodes(); !err.isEmpty())
         warn(err, this);
     reloadLater();
@@ -242,14 +228,15 @@ void frmConcur::deleteSelectedOthers()
     }
     if (rids.isEmpty())
         return;
+    Outcome o;
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        for (qint64 rid : rids)
-            db->exec(QStringLiteral("DELETE FROM CONCUR WHERE rowid = ?"), {rid});
-        t.commit();
+        o = BreakCodeStore(*db).remove(rids);
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
+        o = Outcome::failed(e);
+    }
+    if (!o.ok()) {
+        warn(o, this);
         reloadLater();
         return;
     }

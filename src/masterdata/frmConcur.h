@@ -34,7 +34,7 @@ private:
     void reloadLater();
     bool commitStd(int row, const QString &code);
     bool commitOther(int row, const QString &code);
-    QString checkCode(const QString &code, qint64 rid);
+    bool storeCode(qint64 rid, const QString &code);
     void deleteSelectedOthers();
 
     QTableWidget *m_std = nullptr;

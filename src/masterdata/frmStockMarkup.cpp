@@ -1,5 +1,7 @@
 #include "frmStockMarkup.h"
 
+#include "StockMarkupStore.h"
+
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
@@ -128,12 +130,10 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
 
 void frmStockMarkup::loadGrid()
 {
-    db::Rows rows;
+    QList<StockMarkupRow> rows;
     try {
         DbAccess db;
-        rows = db->query(QStringLiteral("SELECT STOCKMARKUP.STOCKID, STOCK.\"DESC\", STOCKMARKUP.MARKUP "
-                                        "FROM STOCK INNER JOIN STOCKMARKUP ON STOCK.STOCKID = STOCKMARKUP.STOCKID "
-                                        "ORDER BY STOCKMARKUP.STOCKID"));
+        rows = StockMarkupStore(*db).rows();
     } catch (const db::DbError &e) {
         warn(e.text(), this);
     }
@@ -141,9 +141,9 @@ void frmStockMarkup::loadGrid()
     for (const auto &r : rows) {
         const int row = m_grid->rowCount();
         m_grid->insertRow(row);
-        m_grid->setItem(row, 0, readOnlyItem(r.text(QStringLiteral("STOCKID"))));
-        m_grid->setItem(row, 1, readOnlyItem(r.text(QStringLiteral("DESC"))));
-        const QString markup = r.isNull(QStringLiteral("MARKUP")) ? QString() : plainNumber(r.number(QStringLiteral("MARKUP")));
+        m_grid->setItem(row, 0, readOnlyItem(r.stockId));
+        m_grid->setItem(row, 1, readOnlyItem(r.desc));
+        const QString markup = r.markup ? plainNumber(*r.markup) : QString();
         auto *m = new QTableWidgetItem(markup);
         m->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_grid->setItem(row, 2, m);
@@ -157,14 +157,15 @@ bool frmStockMarkup::commitMarkup(int row, const QString &text)
         warn(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(text.trimmed()), this);
         return false;
     }
+    Outcome o;
     try {
         DbAccess db;
-        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ? WHERE STOCKID = ?"), {*v, m_grid->item(row, 0)->text()});
+        o = StockMarkupStore(*db).setMarkup(m_grid->item(row, 0)->text(), *v);
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        return false;
+        o = Outcome::failed(e);
     }
-    return true;
+    warn(o, this);
+    return o.ok();
 }
 
 void frmStockMarkup::normalizeMarkupBox()
@@ -177,11 +178,15 @@ void frmStockMarkup::updateAll()
 {
     normalizeMarkupBox();
     const double m = entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
+    Outcome o;
     try {
         DbAccess db;
-        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ?"), {m});
+        o = StockMarkupStore(*db).setAll(m);
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
+        o = Outcome::failed(e);
+    }
+    if (!o.ok()) {
+        warn(o, this);
         loadGrid();
         return;
     }
@@ -194,12 +199,7 @@ void frmStockMarkup::synchronize()
     const double d = matlMarkup();
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        db->exec(QStringLiteral("INSERT OR IGNORE INTO STOCKMARKUP (STOCKID, MARKUP) SELECT STOCKID, ? FROM STOCK "
-                                "WHERE STOCKID IS NOT NULL"),
-                 {d});
-        db->exec(QStringLiteral("DELETE FROM STOCKMARKUP WHERE STOCKID NOT IN (SELECT STOCKID FROM STOCK WHERE STOCKID IS NOT NULL)"));
-        t.commit();
+        warn(StockMarkupStore(*db).synchronize(d), this);
     } catch (const db::DbError &e) {
         warn(e.text(), this);
     }

@@ -45,7 +45,7 @@ public:
 // DOS hooks that record their calls and answer with a set text ("" = done).
 struct RecordingDos {
     QStringList calls;            // "writeDept 07 (adding)", "deleteProd 03/Brochures", ...
-    QString answer;               // what every hook returns
+    dk::Outcome answer;           // what every hook returns
     bool clearAdding = false;     // write hooks clear the adding flag (the DOS file held the key)
     std::function<void()> during; // runs inside each hook (to change the database meanwhile, say)
     masterdata::DeptEntry lastDept;
