@@ -61,6 +61,7 @@ MaintenanceView::MaintenanceView(const QString &table, const QString &keyField, 
         return writeDosOutcome(typed, stored, adding);
     };
     m_editor.deleteDos = [this](const Values &stored) { return deleteDosOutcome(stored); };
+    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
     buildFrame();
 }
 
@@ -462,10 +463,13 @@ bool MaintenanceView::save()
         outcome = Outcome::failed(e);
     }
     if (!outcome.ok()) {
-        warn(outcome, this);
-        // A failure of the DOS files drops the edit; a value they cannot
-        // take leaves it in the boxes to be corrected.
-        if (outcome.isFailed() && m_editor.failedAt() == RecordEditor::Step::Dos)
+        // Shown as a text: a member's text hook may hand back a failure's
+        // "Error n: ..." text, which then gets the support request.
+        warn(outcome.message(), this);
+        // A failure of the DOS files drops the edit (unless the member keeps
+        // every refused entry on screen); a value they cannot take leaves it
+        // in the boxes to be corrected.
+        if (outcome.isFailed() && m_editor.failedAt() == RecordEditor::Step::Dos && !writeBackInTransaction())
             cancel();
         return false;
     }
@@ -501,6 +505,11 @@ void MaintenanceView::writeRow(db::Database &db, const Values &row, bool isNew, 
     m_editor.writeRowOf(db, row, isNew, rid);
 }
 
+void MaintenanceView::deleteRow(db::Database &db, qint64 rid)
+{
+    m_editor.deleteRowOf(db, rid);
+}
+
 void MaintenanceView::deleteCurrent()
 {
     if (m_mode != Mode::Browse || !m_source.hasCurrent())
@@ -515,7 +524,7 @@ void MaintenanceView::deleteCurrent()
         outcome = Outcome::failed(e);
     }
     if (!outcome.ok()) {
-        warn(outcome, this);
+        warn(outcome.message(), this);
         if (m_editor.failedAt() != RecordEditor::Step::Dos)
             requery();
         return;

@@ -199,7 +199,10 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
     try {
         db::Transaction t(db);
         m_failedAt = Step::Row;
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+        if (deleteRow)
+            deleteRow(db, rid);
+        else
+            deleteRowOf(db, rid);
         if (dosOn() && deleteDos) {
             m_failedAt = Step::Dos;
             if (Outcome o = deleteDos(stored); !o.ok())
@@ -216,6 +219,11 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
     }
     m_failedAt = Step::None;
     return Outcome::done();
+}
+
+void RecordEditor::deleteRowOf(db::Database &db, qint64 rid) const
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
 }
 
 QVariant RecordEditor::storageValue(const db::FieldDef *def, const QString &text)

@@ -61,6 +61,8 @@ public:
     std::function<Outcome(const Values &row)> validate;       // a further rule of the owner
     // Writes the row inside the editor's transaction (default: writeRowOf).
     std::function<void(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
+    // Deletes the row inside the editor's transaction (default: deleteRowOf).
+    std::function<void(db::Database &, qint64 rid)> deleteRow;
     // The DOS write-back, run only while dosActive() says so. stored: the row
     // as it was before the edit. A write may clear adding (the DOS file held
     // the key already).
@@ -87,6 +89,7 @@ public:
 
     // The generic write: the row's table columns, inserted or updated by rowid.
     void writeRowOf(db::Database &db, const Values &row, bool isNew, qint64 &rid) const;
+    void deleteRowOf(db::Database &db, qint64 rid) const;
     // The value a text is stored as in a column of that layout.
     static QVariant storageValue(const db::FieldDef *def, const QString &text);
     QString captionOf(const QString &column) const;
