@@ -5,6 +5,13 @@
 
 namespace dk::masterdata {
 
+QString StockMarkupStore::gridSql()
+{
+    return QStringLiteral("SELECT STOCKMARKUP.rowid AS RID, STOCKMARKUP.STOCKID, STOCK.\"DESC\", STOCKMARKUP.MARKUP "
+                          "FROM STOCK INNER JOIN STOCKMARKUP ON STOCK.STOCKID = STOCKMARKUP.STOCKID "
+                          "ORDER BY STOCKMARKUP.STOCKID");
+}
+
 QList<StockMarkupRow> StockMarkupStore::rows() const
 {
     QList<StockMarkupRow> out;

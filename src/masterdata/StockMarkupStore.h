@@ -22,6 +22,9 @@ class StockMarkupStore {
 public:
     explicit StockMarkupStore(db::Database &db) : m_db(db) {}
 
+    // The grid's statement: every stock item that has a markup row, by
+    // stock id, with the markup row's rowid as RID.
+    static QString gridSql();
     // Every stock item that has a markup row, by stock id.
     QList<StockMarkupRow> rows() const;
     Outcome setMarkup(const QString &stockId, double percent);

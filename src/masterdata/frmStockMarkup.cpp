@@ -3,6 +3,7 @@
 #include "StockMarkupStore.h"
 
 #include "viewkit/CellEditDelegate.h"
+#include "viewkit/RecordTableModel.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
 #include "viewkit/EntryText.h"
@@ -23,7 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,18 +77,34 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
     setModal(false);
     setProperty("helpContext", 24);
 
-    m_grid = new QTableWidget(0, 3, this);
+    // The markups through the record editor: the grid takes what the
+    // table's rules take, and says why it refuses the rest.
+    m_model = new RecordTableModel(QStringLiteral("STOCKMARKUP"), QStringLiteral("STOCKID"), this);
+    m_model->setColumns({{QStringLiteral("STOCKID"), QStringLiteral("Stock ID")},
+                         {QStringLiteral("DESC"), QStringLiteral("Description")},
+                         {QStringLiteral("MARKUP"), QStringLiteral("% Markup"), true, Qt::AlignRight | Qt::AlignVCenter}});
+    m_model->setQuery(StockMarkupStore::gridSql());
+    RecordEditor &rules = m_model->editor();
+    rules.uniqueKey = [] { return QStringList(); };
+    rules.dosActive = [] { return false; };
+    rules.validate = [](const Values &row) {
+        // A markup is a number; a blank one is no markup.
+        if (row.contains(QStringLiteral("MARKUP")) && !entryNumber(row.value(QStringLiteral("MARKUP"))))
+            return Outcome::refused(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(row.value(QStringLiteral("MARKUP")).trimmed()));
+        return Outcome::done();
+    };
+    connect(m_model, &RecordTableModel::outcome, this, [this](const Outcome &o) { warn(o, this); });
+
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdView"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("% Markup")});
+    m_grid->setModel(m_model);
     styleGrid(m_grid);
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setColumnWidth(0, 70);
     m_grid->setColumnWidth(2, 80);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_grid->setItemDelegateForColumn(2, new CellEditDelegate(14, [this](const QModelIndex &i, const QString &t) {
-        return commitMarkup(i.row(), t);
-    }, m_grid));
+    m_grid->setItemDelegateForColumn(2, new CellEditDelegate(14, {}, m_grid));
 
     auto *caption = new QLabel(QStringLiteral("Default &Markup:"), this);
     m_txtMarkup = new QLineEdit(this);
@@ -130,42 +147,7 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
 
 void frmStockMarkup::loadGrid()
 {
-    QList<StockMarkupRow> rows;
-    try {
-        DbAccess db;
-        rows = StockMarkupStore(*db).rows();
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-    }
-    m_grid->setRowCount(0);
-    for (const auto &r : rows) {
-        const int row = m_grid->rowCount();
-        m_grid->insertRow(row);
-        m_grid->setItem(row, 0, readOnlyItem(r.stockId));
-        m_grid->setItem(row, 1, readOnlyItem(r.desc));
-        const QString markup = r.markup ? plainNumber(*r.markup) : QString();
-        auto *m = new QTableWidgetItem(markup);
-        m->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_grid->setItem(row, 2, m);
-    }
-}
-
-bool frmStockMarkup::commitMarkup(int row, const QString &text)
-{
-    const auto v = entryNumber(text);
-    if (!v) {
-        warn(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(text.trimmed()), this);
-        return false;
-    }
-    Outcome o;
-    try {
-        DbAccess db;
-        o = StockMarkupStore(*db).setMarkup(m_grid->item(row, 0)->text(), *v);
-    } catch (const db::DbError &e) {
-        o = Outcome::failed(e);
-    }
-    warn(o, this);
-    return o.ok();
+    warn(m_model->reload(), this);
 }
 
 void frmStockMarkup::normalizeMarkupBox()
