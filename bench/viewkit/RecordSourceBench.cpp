@@ -30,9 +30,13 @@ const QString &shopPath()
         const QString p = dk::bench::copyOfCachedShop(QStringLiteral("viewkit-bench.mdb"), size);
         auto db = dk::db::Database::open(p);
         dk::db::Transaction t(*db);
-        for (int i = 0; i < 5000; ++i)
-            db->exec(QStringLiteral("INSERT INTO JOB (JOB, EMPLID, CODE, ORDERBY) VALUES (?, '07', ?, 0)"),
-                     {kBigJob, QStringLiteral("01%1").arg(i % 14 + 1, 3, 10, QLatin1Char('0'))});
+        // 5,000 lines copied from the generated ones, booked to one job.
+        QStringList columns;
+        for (const auto &r : db->query(QStringLiteral("PRAGMA table_info(JOB)")))
+            if (r.text(QStringLiteral("name")) != QLatin1String("ID") && r.text(QStringLiteral("name")) != QLatin1String("JOB"))
+                columns << QLatin1Char('"') + r.text(QStringLiteral("name")) + QLatin1Char('"');
+        const QString list = columns.join(QStringLiteral(", "));
+        db->exec(QStringLiteral("INSERT INTO JOB (JOB, %1) SELECT ?, %1 FROM JOB ORDER BY rowid LIMIT 5000").arg(list), {kBigJob});
         t.commit();
         dk::state().gDBPath = p;
         return p;

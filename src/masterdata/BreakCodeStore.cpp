@@ -7,65 +7,36 @@
 
 namespace dk::masterdata {
 
-namespace {
-
-QList<BreakCodeRow> readRows(db::Database &db, const QString &sql)
+QString BreakCodeStore::standardSql()
 {
-    QList<BreakCodeRow> out;
-    for (const auto &r : db.query(sql))
-        out << BreakCodeRow{r.integer(QStringLiteral("RID")), r.text(QStringLiteral("OPCODE")),
-                            int(r.integer(QStringLiteral("RECNUM")))};
-    return out;
+    return QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY RECNUM");
 }
 
-} // namespace
-
-QList<BreakCodeRow> BreakCodeStore::standardCodes() const
+QString BreakCodeStore::otherSql()
 {
-    return readRows(m_db, QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY RECNUM"));
+    return QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM");
 }
 
-QList<BreakCodeRow> BreakCodeStore::otherCodes() const
-{
-    return readRows(m_db, QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"));
-}
-
-Outcome BreakCodeStore::checkCode(const QString &code, qint64 rid) const
+Outcome BreakCodeStore::checkFormat(const QString &code)
 {
     if (!isBreakCodeText(code))
         return Outcome::refused(
             QStringLiteral("A break code must be five characters that form a number, such as 88887 (\"%1\" is not).").arg(code));
-    try {
-        if (m_db.first(QStringLiteral("SELECT rowid FROM CONCUR WHERE OPCODE = ? AND rowid <> ?"), {code, rid}))
-            return Outcome::refused(QStringLiteral("The break code %1 is already in use.").arg(code));
-    } catch (const db::DbError &e) {
-        return Outcome::failed(e);
-    }
     return Outcome::done();
 }
 
-Outcome BreakCodeStore::setCode(qint64 rid, const QString &code)
+QString BreakCodeStore::inUseText(const QString &code)
 {
-    if (Outcome o = checkCode(code, rid); !o.ok())
+    return QStringLiteral("The break code %1 is already in use.").arg(code);
+}
+
+Outcome BreakCodeStore::checkCode(const QString &code, qint64 rid) const
+{
+    if (Outcome o = checkFormat(code); !o.ok())
         return o;
     try {
-        if (rid >= 0)
-            m_db.exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ? WHERE rowid = ?"), {code, rid});
-        else
-            m_db.exec(QStringLiteral("INSERT INTO CONCUR (OPCODE) VALUES (?)"), {code});
-    } catch (const db::DbError &e) {
-        return Outcome::failed(e);
-    }
-    return Outcome::done();
-}
-
-Outcome BreakCodeStore::remove(const QList<qint64> &rids)
-{
-    try {
-        db::Transaction t(m_db);
-        for (qint64 rid : rids)
-            m_db.exec(QStringLiteral("DELETE FROM CONCUR WHERE rowid = ?"), {rid});
-        t.commit();
+        if (m_db.first(QStringLiteral("SELECT rowid FROM CONCUR WHERE OPCODE = ? AND rowid <> ?"), {code, rid}))
+            return Outcome::refused(inUseText(code));
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
     }

@@ -88,18 +88,46 @@ QString RecordSource::orderBy(bool descending) const
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-QString RecordSource::beyond(bool after, bool inclusive) const
+QString RecordSource::beyond(const db::Row &r, bool after, bool inclusive, QVariantList *params) const
 {
-    QStringList columns, marks;
-    for (const QString &k : m_keys) {
+    // The rows after (before) r in the order of the keys and the rowid, with
+    // Null keys first as the order puts them: a comparison with a Null key
+    // is written out, since (a, b) > (Null, 1) would select nothing.
+    const QVariantList values = keyValues(r);
+    QStringList columns;
+    for (const QString &k : m_keys)
         columns << quoted(k);
-        marks << QStringLiteral("?");
-    }
     columns << QStringLiteral("rowid");
-    marks << QStringLiteral("?");
-    const QString op = after ? (inclusive ? QStringLiteral(">=") : QStringLiteral(">"))
-                             : (inclusive ? QStringLiteral("<=") : QStringLiteral("<"));
-    return QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+    QStringList alternatives;
+    for (int i = 0; i < columns.size(); ++i) {
+        QStringList parts;
+        QVariantList ps;
+        for (int j = 0; j < i; ++j) {
+            parts << columns[j] + QStringLiteral(" IS ?");
+            ps << values[j];
+        }
+        const bool last = i == columns.size() - 1;
+        const QVariant &v = values[i];
+        if (last && inclusive) {
+            parts << columns[i] + (after ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+            ps << v;
+        } else if (db::isNull(v)) {
+            if (!after)
+                continue;   // nothing sorts before a Null
+            parts << columns[i] + QStringLiteral(" IS NOT NULL");
+        } else if (after) {
+            parts << columns[i] + QStringLiteral(" > ?");
+            ps << v;
+        } else {
+            parts << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(columns[i]);
+            ps << v;
+        }
+        alternatives << QStringLiteral("(") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+        *params << ps;
+    }
+    if (alternatives.isEmpty())
+        return QStringLiteral("0");
+    return QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
 QVariantList RecordSource::keyValues(const db::Row &r) const
@@ -120,8 +148,7 @@ db::Rows RecordSource::readPage(db::Database &db, const db::Row *from, bool forw
         params << m_whereParams;
     }
     if (from) {
-        conditions << beyond(forward, inclusive);
-        params << keyValues(*from);
+        conditions << beyond(*from, forward, inclusive, &params);
     }
     QString sql = select();
     if (!conditions.isEmpty())
@@ -380,8 +407,8 @@ int RecordSource::index() const
         return m_index;
     int before = 0;
     withDb([&](db::Database &db) {
-        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(quoted(m_table)) + beyond(false, false);
-        QVariantList params = keyValues(current());
+        QVariantList params;
+        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(quoted(m_table)) + beyond(current(), false, false, &params);
         if (!m_where.isEmpty()) {
             sql += QStringLiteral(" AND (") + m_where + QStringLiteral(")");
             params << m_whereParams;

@@ -89,8 +89,9 @@ private:
     void withDb(const std::function<void(db::Database &)> &f) const;
     QString select() const;
     QString orderBy(bool descending) const;
-    // The condition "the order columns after (or before) the row's values".
-    QString beyond(bool after, bool inclusive) const;
+    // The condition "after (or before) the row in the order", its values
+    // appended to params.
+    QString beyond(const db::Row &r, bool after, bool inclusive, QVariantList *params) const;
     QVariantList keyValues(const db::Row &r) const;
     db::Rows readPage(db::Database &db, const db::Row *from, bool forward, bool inclusive, int limit) const;
     void loadFrom(db::Database &db, const db::Row *from, bool inclusive);

@@ -29,6 +29,8 @@ protected:
         for (const char *k : {"005", "001", "003", "003", "abc", "ABD", "002", "004", "003", "Abe"})
             db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN) VALUES ('01', ?)"), {QString::fromLatin1(k)});
         db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN) VALUES ('02', '001')"));
+        // Rows without a key sort first; paging must not stop at them.
+        db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN) VALUES ('03', NULL), ('03', NULL), ('03', NULL)"));
     }
     RecordSource source(int pageSize, const QString &where = {}, const QVariantList &params = {})
     {
