@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+
+namespace dk::db { class Database; }
 
 namespace dk {
 
@@ -14,5 +17,7 @@ void CreateNewDatabase(const QString &path);
 // salesmen, break codes, a dozen jobs and a few days of labour and material.
 // Dates run up to the clock's today.
 void FillSampleShop(const QString &path);
+// The sample's terminal transactions of today, for the shift screens.
+void FillSampleShift(db::Database &db, const QDate &today);
 
 } // namespace dk
