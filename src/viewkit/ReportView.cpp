@@ -256,7 +256,7 @@ void ReportView::onToolClicked(const QString &name, bool changed)
         return;
     }
     if (name == QLatin1String("RUN")) {
-        RunReport();
+        runTool();
         return;
     }
     if (name == QLatin1String("SETUP")) {
@@ -350,6 +350,12 @@ db::Database *ReportView::resultConnection()
         m_resultOpenError = e.text();
     }
     return m_resultConn.get();
+}
+
+void ReportView::discardResultDatabase()
+{
+    m_resultConn.reset();
+    m_resultDb.release();
 }
 
 bool ReportView::Apply()

@@ -120,6 +120,9 @@ protected:
     // know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
+    // The RUN tool: the view's report (RunReport) unless the view opens a
+    // report dialog there instead.
+    virtual void runTool() { RunReport(); }
 
     // --- Result database. `createFailure` is the Apply's text when the file
     // cannot be made; `buildSteps` the progress steps of BuildResult.
@@ -139,6 +142,9 @@ protected:
     // The connection on the result database (links and stored queries
     // restored); nullptr before the first build.
     db::Database *resultConnection();
+    // Forgets the result database after a failed preparation and deletes
+    // its file; the next build makes a new one.
+    void discardResultDatabase();
 
     // --- Boxes with the program's title and the warning icon.
     // The text, a blank line and the support request.
