@@ -149,6 +149,7 @@ bool UpgradeDatabase(Database &db)
     ok = CreateJobLogTable(db) && ok;
     ok = UpgradeInvQty(db) && ok;
     ok = UpgradeModaQty(db) && ok;
+    ok = UpgradeModaId(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
     // The indexes the report views' queries need, for files made before them.
     ok = CreateReportIndexes(db) && ok;
