@@ -2,7 +2,6 @@
 
 #include "BreakCodes.h"
 #include "ProgramState.h"
-#include "SampleWip.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -253,7 +252,6 @@ void FillSampleShop(const QString &path)
     }
     LinkSampleLabour(*db);
     FillSampleJobCost(*db, today);
-    FillSampleWip(*db, today);
     t.commit();
 }
 

@@ -88,6 +88,19 @@ bool isStoredForm(const QString &s)
     return s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
         && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':');
 }
+
+// The number of `n` digits at `at`, or -1.
+int digitsAt(const QString &s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
 } // namespace
 
 QDate readDate(const QVariant &v)
@@ -95,7 +108,7 @@ QDate readDate(const QVariant &v)
     if (!isNull(v) && v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
         if (isStoredForm(s)) {
-            const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
             if (d.isValid())
                 return d;
         }
@@ -110,9 +123,9 @@ QTime readTime(const QVariant &v)
     if (!isNull(v) && v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
         if (isStoredForm(s)) {
-            const QTime t = QTime::fromString(s.mid(11), QStringLiteral("HH:mm:ss"));
-            if (t.isValid())
-                return t;
+            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            if (QTime::isValid(h, m, sec))
+                return QTime(h, m, sec);
         }
     }
     return readDateTime(v).time();

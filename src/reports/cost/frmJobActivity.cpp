@@ -9,6 +9,7 @@
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
 
 #include <QApplication>
 #include <QComboBox>

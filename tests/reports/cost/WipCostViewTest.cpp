@@ -119,10 +119,10 @@ TEST_F(WipCost, EveryFigureIsTheCostModulesAndTotalsAreTheSumsOfTheDetailRows)
         EXPECT_NEAR(sum->value(r, QStringLiteral("TOTCOST")).toDouble(),
                     sum->value(r, QStringLiteral("TOTMATLCOST")).toDouble() + sum->value(r, QStringLiteral("TOTLABORCOST")).toDouble(), 1e-9);
     }
-    // Job 1002 used 2,600 sheets of 24# bond twice: two bookings, priced
-    // twice at the first rate (12.40 a thousand), never merged into one.
-    const int row1002 = jobs.indexOf(QStringLiteral("00001002"));
-    EXPECT_NEAR(sum->value(row1002, QStringLiteral("TOTMATLCOST")).toDouble(), 2 * 32.24 + 2.10, 1e-9);
+    // Job 1001 used 900 sheets of 100# cover twice: two bookings, each
+    // priced at the first rate (142.00 a thousand), never merged into one.
+    const int row1001 = jobs.indexOf(QStringLiteral("00001001"));
+    EXPECT_NEAR(sum->value(row1001, QStringLiteral("TOTMATLCOST")).toDouble(), 2 * 127.80, 1e-9);
     // Material rows come first, then labour; categories split the material.
     EXPECT_EQ(detail->value(0, QStringLiteral("GRP")).toInt(), 1);
     EXPECT_EQ(detail->value(detail->rowCount() - 1, QStringLiteral("GRP")).toInt(), 2);

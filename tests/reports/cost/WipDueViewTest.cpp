@@ -114,10 +114,8 @@ TEST_F(WipDue, StatusRangesAndSortReachTheWholeList)
     choose(p, 2, p->optStatus[2]);
     choose(p, 1, p->optSort[1]);
     QTest::mouseClick(p->btnApply, Qt::LeftButton);
-    EXPECT_EQ(rows(*v), (QStringList{"00001001 Bindery, Cutting 03", "00001001 Shipping, Packing and delivery 06",
-                                     "00001002 Bindery, Cutting 03", "00001002 Press, Makeready 02", "00001002 Press, Press run 02",
-                                     "00001002 Shipping, Packing and delivery 06", "00001005 Press, Makeready 03",
-                                     "00001005 Press, Press run 03"}));
+    EXPECT_EQ(rows(*v), (QStringList{"00001001 Bindery, Cutting 06", "00001002 Shipping, Packing and delivery 04",
+                                     "00001005 Press, Makeready 03", "00001005 Press, Press run 03"}));
     EXPECT_EQ(v->gridModel()->value(0, QStringLiteral("LATEDAYS")).toInt(), 10);
 
     // Closed only, within a job range.
@@ -128,8 +126,7 @@ TEST_F(WipDue, StatusRangesAndSortReachTheWholeList)
     p->txtJob[1]->setText(QStringLiteral("1009"));
     QTest::mouseClick(p->btnSel[3], Qt::LeftButton);
     QTest::mouseClick(p->btnApply, Qt::LeftButton);
-    EXPECT_EQ(v->gridModel()->rowCount(), 4);
-    EXPECT_EQ(v->gridModel()->value(0, QStringLiteral("JOB")).toString(), QStringLiteral("00001002"));
+    EXPECT_EQ(rows(*v), (QStringList{"00001002 Shipping, Packing and delivery 04"}));
 }
 
 TEST_F(WipDue, LunchBreaksAndCodesThatAreNoOperationDoNotMakeAJobOverdueWork)
