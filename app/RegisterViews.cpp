@@ -1,8 +1,10 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
 #include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/ShellActions.h"
@@ -29,6 +31,8 @@ void registerViews(viewkit::ViewRegistry &registry)
     });
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
+    shift::registerShiftReportViews();
+    installDosImport();
     labour::registerLabourViews();
     viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
 }

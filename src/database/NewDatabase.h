@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace dk::db { class Database; }
@@ -19,5 +20,10 @@ void FillSampleShop(const QString &path);
 // Links the sample shop's labour lines to their transactions in MODA (by
 // key, as the time card does).
 void LinkSampleLabour(db::Database &db);
+
+namespace db { class Database; }
+// The sample shop's finished jobs with their labour and material (called by
+// FillSampleShop inside its transaction).
+void FillSampleJobCost(db::Database &db, const QDate &today);
 
 } // namespace dk
