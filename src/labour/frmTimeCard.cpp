@@ -10,6 +10,7 @@
 #include "viewkit/DbAccess.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/Notices.h"
+#include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
@@ -583,6 +584,7 @@ void frmTimeCard::qtyChanged()
 
 bool frmTimeCard::SaveTime()
 {
+    viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
     TimeEntry e;
     e.emplId = m_cboEmplID->currentText();
     e.date = m_txtDate->date();
@@ -609,6 +611,7 @@ bool frmTimeCard::SaveTime()
 
 bool frmTimeCard::SaveMatl()
 {
+    viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
     m_allowClick = false;
     m_cboMatl->setEditText(paddedCode(m_cboMatl->currentText(), 4));
     m_allowClick = true;

@@ -40,7 +40,9 @@ protected:
 TEST_F(JobLinesViewTest, AJobIsChosenByItsNumberAndItsLinesBrowsed)
 {
     auto *v = openView();
-    EXPECT_EQ(v->currentJob(), "00001001");
+    EXPECT_EQ(v->currentJob(), "00001001") << "the first job of the list";
+    chooseJob(v, "1012");
+    EXPECT_EQ(v->currentJob(), "00001012");
     EXPECT_EQ(label(v, "lblNote"), "No lines are booked on this job.");
     EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
     chooseJob(v, "1003");
