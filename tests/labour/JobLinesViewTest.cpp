@@ -1,6 +1,9 @@
 #include "LabourFixture.h"
 
+#include "labour/LabourViews.h"
 #include "labour/frmJob.h"
+#include "viewkit/JobLinesHook.h"
+#include "viewkit/Shell.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,6 +129,50 @@ TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)
     EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001009'").toInt(), 0);
     EXPECT_EQ(count("MODA"), modaRows);
     EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
+}
+
+} // namespace dk::test
+
+namespace dk::test {
+
+// A shell that hosts the labour-line editor when asked, as the main window does.
+class HostingShell : public viewkit::Shell {
+public:
+    std::unique_ptr<frmJob> view;
+    QStringList hosted;
+    void setStatus(const QString &) override {}
+    void setProgressMin(int) override {}
+    void setProgressMax(int) override {}
+    void setProgress(int) override {}
+    void host(const QString &key) override
+    {
+        hosted << key;
+        if (key == QLatin1String("JOB") && !view)
+            view = std::make_unique<frmJob>();
+    }
+    bool isOpen(const QString &key) const override { return key == QLatin1String("JOB") && view; }
+    viewkit::HostedView *openView(const QString &key) const override { return isOpen(key) ? view.get() : nullptr; }
+    void refreshOpenViews() override {}
+    void hideViews() override {}
+    void unloadAllForms() override {}
+    QWidget *mainWindow() override { return nullptr; }
+    QRect mainWindowGeometry() const override { return {}; }
+    bool mainWindowMaximized() const override { return false; }
+};
+
+TEST_F(JobLinesViewTest, TheJobEntryViewOpensAJobsLinesThroughTheViewKitHook)
+{
+    HostingShell shell;
+    viewkit::installShell(&shell);
+    viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
+    ASSERT_TRUE(viewkit::canOpenJobLines());
+    viewkit::openJobLines(QStringLiteral("00001005"));
+    EXPECT_EQ(shell.hosted, QStringList{"JOB"});
+    ASSERT_TRUE(shell.view);
+    EXPECT_EQ(shell.view->currentJob(), "00001005");
+    EXPECT_EQ(label(shell.view.get(), "lblClient"), "O'Brien & Sons");
+    viewkit::setJobLinesOpener(nullptr);
+    viewkit::installShell(nullptr);
 }
 
 } // namespace dk::test
