@@ -91,13 +91,24 @@ TEST_F(JobLinesViewTest, ARefusedSaveStaysInTheLineAndLeavingByAMoveSavesFirst)
     const QString was = counts();
     key(v, Qt::Key_F2);
     retype(v, "txtDate", "02/30/2007");
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::No);
     key(v, Qt::Key_PageDown);
-    EXPECT_EQ(v->mode(), Mode::Editing) << "the move is refused with the save";
-    ASSERT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_TRUE(m_prompter.lastMessage().contains("02/30/2007"));
+    EXPECT_EQ(v->mode(), Mode::Editing) << "the move is refused with the save, and the user stays";
+    ASSERT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_TRUE(m_prompter.messages().at(0).contains("02/30/2007"));
+    EXPECT_TRUE(m_prompter.messages().at(1).contains("discard"));
+    EXPECT_EQ(box(v, "txtDate")->text(), "02/30/2007") << "nothing typed is lost";
     EXPECT_EQ(counts(), was);
-    key(v, Qt::Key_Escape);
+    // Choosing to discard goes on to the next line.
+    const QString first = label(v, "lblStartTime");
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_PageDown);
     EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(counts(), was);
+    key(v, Qt::Key_PageUp);
+    EXPECT_EQ(label(v, "lblStartTime"), first);
 
     key(v, Qt::Key_F2);
     retype(v, "txtEmplID", "06");
