@@ -770,6 +770,10 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_txtQty && enter) {
             if (m_btnMatlSave->isEnabled())
                 m_btnMatlSave->click();
+            else if (m_pnlMatl->isEnabled())
+                viewkit::warn(MaterialEntryStore::check({m_cboEmplID->currentText(), m_cboJob2->currentText(),
+                                                         m_cboMatl->currentText(), m_txtQty->text()}),
+                              this);
             return true;
         }
         // Tab and Enter leave the date for the job, whatever section of the date has the caret.
@@ -783,6 +787,10 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
                 m_txtTimeOut->setFocus();
             else if (m_btnTimeSave->isEnabled())
                 m_btnTimeSave->click();
+            else if (m_pnlTime->isEnabled())
+                viewkit::warn(TimeEntryStore::check({m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(),
+                                                     m_cboOpn->currentText(), maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)}),
+                              this);
             return true;
         }
         break;

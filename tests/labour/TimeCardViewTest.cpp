@@ -98,6 +98,7 @@ TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 TEST_F(TimeCardViewTest, FunctionKeysActOnlyWithoutModifiersAndSaveStateIsRemembered)
 {
     auto *v = openView();
+    v->findChild<QComboBox *>("cboJob2")->setEditText("00001003");
     key(v, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(v->toolBar()->isChecked(1));
     key(v, Qt::Key_F4);
@@ -129,6 +130,13 @@ TEST_F(TimeCardViewTest, FunctionKeysActOnlyWithoutModifiersAndSaveStateIsRememb
     typeHere("9999");
     EXPECT_EQ(label(v, "lblElapsed"), "");
     EXPECT_FALSE(save->isEnabled());
+    key(v, Qt::Key_Return);
+    EXPECT_TRUE(m_prompter.lastMessage().contains("\"24:00\" is not a time of day")) << m_prompter.lastMessage().toStdString();
+    // Enter in an empty quantity says what is missing.
+    key(v, Qt::Key_F5);
+    v->findChild<QLineEdit *>("txtQty")->setFocus();
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(m_prompter.lastMessage(), "Type the quantity in sheets first.");
     in->setFocus();
     typeHere("2200");
     out->setFocus();
