@@ -61,6 +61,7 @@ protected:
 TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 {
     const qint64 lastLine = scalar("SELECT max(ID) FROM JOB").toLongLong();
+    const int before = scalar("SELECT MINUTES FROM EMPL_SUMMARY WHERE EmplNo = '02' AND DATE = ?", {m_clock.today()}).toInt();
     auto *v = openView();
     EXPECT_FALSE(v->toolBar()->isChecked(0));
     EXPECT_FALSE(v->findChild<QComboBox *>("cboEmplID")->isEnabled()) << "every panel starts off";
@@ -85,7 +86,6 @@ TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
     const QDate today = m_clock.today();
-    const int before = 120; // the sample shop's booking of employee 02 today
     EXPECT_EQ(rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE DATE = ? AND ORDERBY IS NULL AND ID > ? ORDER BY ID", {today, lastLine}),
               (QStringList{"02|00001003|02001|01:15", "02|00001003|02002|02:30", "04|00001007|03001|04:30"}));
     EXPECT_EQ(rows("SELECT CODE, ORDERBY FROM JOB WHERE DATE = ? AND ORDERBY IS NOT NULL AND ID > ? ORDER BY ID", {today, lastLine}),
