@@ -6,6 +6,7 @@
 #include "Notices.h"
 #include "SpinBuddy.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -571,7 +572,16 @@ bool MaintenanceView::leaveEdit()
         cancel();
         return true;
     }
-    return save();
+    if (save())
+        return true;
+    if (!offerDiscardOnLeave() || m_mode == Mode::Browse)
+        return false;
+    if (prompter().message(QStringLiteral("The changes could not be saved. Choose Yes to discard them or No to stay in the record."),
+                           programTitle(), Prompter::Icon::Question, Prompter::Buttons::YesNo, this)
+        != Prompter::Answer::Yes)
+        return false;
+    cancel();
+    return true;
 }
 
 void MaintenanceView::goTo(const std::function<void()> &move)

@@ -148,6 +148,10 @@ protected:
     // commit; a refusal or failure rolls the database back. True: after a
     // failure too the entry stays in the boxes (false: a failure drops it).
     virtual bool writeBackInTransaction() const { return false; }
+    // True: when leaving an edited row (a move, another record) finds the
+    // save refused, the user is asked whether to discard the edit (and go
+    // on) or to stay in it.
+    virtual bool offerDiscardOnLeave() const { return false; }
     // After every change of the shown row, a new empty row included.
     virtual void currentRowChanged() {}
     // Whether a new row can be started now (an operation needs a department).
