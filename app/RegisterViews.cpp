@@ -1,10 +1,14 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
+#include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/ShellActions.h"
+#include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/PrintScopeDialog.h"
 #include "viewkit/Shell.h"
@@ -27,6 +31,10 @@ void registerViews(viewkit::ViewRegistry &registry)
     });
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
+    shift::registerShiftReportViews();
+    installDosImport();
+    labour::registerLabourViews();
+    viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
 }
 
 } // namespace dk::app

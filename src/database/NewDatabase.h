@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace dk::db { class Database; }
+
 namespace dk {
 
 // Makes a new database file with every table the program reads: the ones its
@@ -15,6 +17,9 @@ void CreateNewDatabase(const QString &path);
 // salesmen, break codes, a dozen jobs and a few days of labour and material.
 // Dates run up to the clock's today.
 void FillSampleShop(const QString &path);
+// Links the sample shop's labour lines to their transactions in MODA (by
+// key, as the time card does).
+void LinkSampleLabour(db::Database &db);
 
 namespace db { class Database; }
 // The sample shop's finished jobs with their labour and material (called by

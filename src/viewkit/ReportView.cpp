@@ -210,8 +210,10 @@ bool ReportView::wantsKey(const QKeyEvent *event) const
 
 bool ReportView::previewKey(QKeyEvent *event)
 {
+    // The pattern's keys act only without Shift, Ctrl and Alt; a view may
+    // still have keys of its own with them (Ctrl+Home ...).
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
+        return viewKey(event);
     switch (event->key()) {
     case Qt::Key_F3:
         choosePreview();

@@ -114,9 +114,10 @@ protected:
     // scope or prepares data does it here; false prints nothing.
     virtual bool prepareReport(report::ReportRun &run);
 
-    // --- The view's own keys (without Shift, Ctrl and Alt, after F3, F4,
-    // F5 and F9; true consumes the key) and tools (any name the pattern
-    // does not know).
+    // --- The view's own keys (every key the pattern does not take: F3, F4,
+    // F5 and F9 without Shift, Ctrl and Alt; a view checks the modifiers it
+    // wants; true consumes the key) and tools (any name the pattern does not
+    // know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
     // The RUN tool: the view's report (RunReport) unless the view opens a
