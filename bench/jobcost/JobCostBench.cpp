@@ -90,8 +90,8 @@ Shop &shop()
 
 void BM_JobCost_OneJobOf5000Lines(benchmark::State &state)
 {
-    db::Database &db = *dk::state().gDB;
     shop();
+    db::Database &db = *dk::state().gDB;
     cost::JobCostStore store(db);
     for (auto _ : state) {
         auto h = store.header(kJob);

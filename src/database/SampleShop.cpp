@@ -251,7 +251,6 @@ void FillSampleShop(const QString &path)
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('03','001',?,?,?)"), {day, 4200, 90});
     }
     LinkSampleLabour(*db);
-    FillSampleJobCost(*db, today);
     FillSampleShift(*db, today);
     t.commit();
 }

@@ -69,6 +69,7 @@ int main(int argc, char **argv)
     const QSize small(626, 480), large(1400, 900);
     {
         frmDravick single(false);
+        single.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
         shoot(&single, out + "/jobcost-626.png", small);
         shoot(&single, out + "/jobcost-large.png", large);
         viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeAll); });
