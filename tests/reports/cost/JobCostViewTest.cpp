@@ -153,6 +153,7 @@ TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
         {"1003", true, "00001003", "City Library"},
         {"00001005", true, "00001005", "O'Brien & Sons"},
         {"ABC", true, "ABC", "O'Brien & Sons"},      // not a number: beep, nothing re-read
+        {"10'05", true, "10'05", "O'Brien & Sons"},  // an apostrophe is just a character
         {"4711", true, "00004711", "O'Brien & Sons"}, // no such job
         {"", true, "", "O'Brien & Sons"},             // empty: beep
         {"1004", false, "1004", "O'Brien & Sons"},    // typed, not yet accepted
