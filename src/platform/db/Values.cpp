@@ -4,83 +4,36 @@ namespace dk::db {
 
 namespace {
 const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The storage form written and read digit by digit: no time zone is asked
-// (a date at midnight stays at midnight) and no format is parsed.
-QString stamp(const QDate &d, const QTime &t)
-{
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
-        return QDateTime(d, t).toString(kFormat);
-    char b[19];
-    const auto put = [&b](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            b[at + i] = char('0' + value % 10);
-    };
-    put(0, d.year(), 4);
-    b[4] = '-';
-    put(5, d.month(), 2);
-    b[7] = '-';
-    put(8, d.day(), 2);
-    b[10] = ' ';
-    put(11, t.hour(), 2);
-    b[13] = ':';
-    put(14, t.minute(), 2);
-    b[16] = ':';
-    put(17, t.second(), 2);
-    return QString::fromLatin1(b, 19);
 }
-
-// Reads "yyyy-MM-dd HH:mm:ss" (the time may be missing); false for any other form.
-bool parseStamp(const QString &s, QDate *date, QTime *time)
-{
-    const qsizetype n = s.size();
-    if (n != 10 && n != 19)
-        return false;
-    const auto num = [&s](int at, int digits, int *out) {
-        int v = 0;
-        for (int i = 0; i < digits; ++i) {
-            const char16_t c = s.at(at + i).unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            v = v * 10 + (c - u'0');
-        }
-        *out = v;
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, se = 0;
-    if (s.at(4) != u'-' || s.at(7) != u'-' || !num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d))
-        return false;
-    if (n == 19 && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !num(11, 2, &h) || !num(14, 2, &mi) ||
-                    !num(17, 2, &se)))
-        return false;
-    const QDate dd(y, mo, d);
-    const QTime tt(h, mi, se);
-    if (!dd.isValid() || !tt.isValid())
-        return false;
-    *date = dd;
-    *time = tt;
-    return true;
-}
-} // namespace
 
 QDate timeOnlyDay()
 {
     return QDate(1899, 12, 30);
 }
 
+// Dates and times are written and read as text without going through a
+// local-time QDateTime: that asks the C library for the time zone, which
+// reads the zone file on every call and costs more than the query itself
+// when a statement moves thousands of dates.
 QString storedDateTime(const QDateTime &dt)
 {
-    return dt.isValid() ? stamp(dt.date(), dt.time()) : dt.toString(kFormat);
+    if (!dt.isValid())
+        return dt.toString(kFormat);
+    return storedDate(dt.date()).left(11) + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString storedDate(const QDate &d)
 {
-    return d.isValid() ? stamp(d, QTime(0, 0)) : QString();
+    if (!d.isValid())
+        return QString();
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
 QString storedTime(const QTime &t)
 {
-    return t.isValid() ? stamp(timeOnlyDay(), QTime(t.hour(), t.minute(), t.second())) : QDateTime(timeOnlyDay(), t).toString(kFormat);
+    if (!t.isValid())
+        return QString();
+    return QStringLiteral("1899-12-30 ") + QTime(t.hour(), t.minute(), t.second()).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QVariant toStorage(const QVariant &v)
@@ -128,48 +81,59 @@ QDateTime readDateTime(const QVariant &v)
     return dt;
 }
 
+namespace {
+// The stored form "yyyy-MM-dd HH:mm:ss" read without a time zone.
+bool isStoredForm(const QString &s)
+{
+    return s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
+        && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':');
+}
+
+// The number of `n` digits at `at`, or -1.
+int digitsAt(const QString &s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+} // namespace
+
 QDate readDate(const QVariant &v)
 {
-    if (isNull(v))
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QDate:
+    // A date or date and time handed in as such needs no local-time step.
+    if (!isNull(v) && v.typeId() == QMetaType::QDate)
         return v.toDate();
-    case QMetaType::QDateTime:
+    if (!isNull(v) && v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    case QMetaType::QString: {
-        QDate d;
-        QTime t;
-        if (parseStamp(v.toString(), &d, &t))
-            return d;
-        break;
-    }
-    default:
-        break;
+    if (!isNull(v) && v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (isStoredForm(s)) {
+            const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+            if (d.isValid())
+                return d;
+        }
     }
     return readDateTime(v).date();
 }
 
 QTime readTime(const QVariant &v)
 {
-    if (isNull(v))
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::QTime:
+    if (!isNull(v) && v.typeId() == QMetaType::QTime)
         return v.toTime();
-    case QMetaType::QDateTime:
+    if (!isNull(v) && v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().time();
-    case QMetaType::QDate:
-        return QTime(0, 0);
-    case QMetaType::QString: {
-        QDate d;
-        QTime t;
-        if (parseStamp(v.toString(), &d, &t))
-            return t;
-        break;
-    }
-    default:
-        break;
+    if (!isNull(v) && v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (isStoredForm(s)) {
+            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            if (QTime::isValid(h, m, sec))
+                return QTime(h, m, sec);
+        }
     }
     return readDateTime(v).time();
 }
