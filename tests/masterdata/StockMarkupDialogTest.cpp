@@ -92,9 +92,13 @@ TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
 {
     frmStockMarkup *d = openDialog();
     const QStringList before = markups();
-    for (const char *bad : {"lots", "-5"}) {
-        editCell(d->grdView(), 1, 2, bad);
-        EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("% Markup must be a number of 0 or more (\"%1\" is not).").arg(bad));
+    const struct { const char *typed, *said; } bad[] = {
+        {"lots", "% Markup must be a number (\"lots\" is not)."},
+        {"-5", "% Markup must be a number of 0 or more (\"-5\" is not)."}, // as the default box refuses it
+    };
+    for (const auto &b : bad) {
+        editCell(d->grdView(), 1, 2, b.typed);
+        EXPECT_EQ(m_prompter.lastMessage(), QString::fromUtf8(b.said));
         EXPECT_EQ(markups(), before);
         EXPECT_EQ(cell(d, 1, 2), "30");
     }

@@ -31,6 +31,9 @@ namespace {
 // bookings of 900 sheets of 0310.
 void bookFirstJob(db::Database &db)
 {
+    // Whatever the sample shop books on the job gives way to these lines.
+    db.exec(QStringLiteral("DELETE FROM MODA WHERE JOB = '00001001'"));
+    db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = '00001001'"));
     const struct { const char *day; const char *in; const char *out; const char *el; const char *code; } lines[] = {
         {"2007-08-08", "08:00", "10:00", "02:00", "01001"}, {"2007-08-08", "10:00", "10:45", "00:45", "01003"},
         {"2007-08-09", "08:00", "08:30", "00:30", "02001"}, {"2007-08-09", "08:30", "09:45", "01:15", "02002"},
