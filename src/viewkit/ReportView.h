@@ -119,6 +119,11 @@ protected:
     // does not know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
+    // A view whose keys differ from the report keys (any modifiers): true
+    // from overrideKey takes the key before F3, F4, F5 and F9 are read;
+    // claimsKey keeps such keys from the main window's shortcuts.
+    virtual bool overrideKey(QKeyEvent *event);
+    virtual bool claimsKey(const QKeyEvent *event) const;
 
     // --- Result database. `createFailure` is the Apply's text when the file
     // cannot be made; `buildSteps` the progress steps of BuildResult.
