@@ -1,11 +1,15 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
+#include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
 #include "reports/productivity/ProductivityViews.h"
+#include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/ShellActions.h"
+#include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/PrintScopeDialog.h"
 #include "viewkit/Shell.h"
@@ -28,6 +32,10 @@ void registerViews(viewkit::ViewRegistry &registry)
     });
     masterdata::registerMasterDataViews();
     cost::registerCostReportViews();
+    shift::registerShiftReportViews();
+    installDosImport();
+    labour::registerLabourViews();
+    viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
     productivity::registerProductivityViews();
 }
 

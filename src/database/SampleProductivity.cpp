@@ -23,24 +23,8 @@ QDate workday(QDate d, int back)
 
 } // namespace
 
-void FillSampleProductivity(db::Database &db, const QDate &today, const SampleLabour &addLabour)
+void FillSampleProductivity(db::Database &db, const QDate &today)
 {
-    // The finished business cards and letterhead, some weeks back.
-    const struct { int job; int back; const char *empl; const char *in; const char *out; const char *code; } lines[] = {
-        {1001, 14, "01", "08:00", "10:15", "01001"}, {1001, 14, "01", "10:15", "11:30", "01002"}, {1001, 13, "05", "08:00", "08:50", "01003"},
-        {1001, 13, "02", "09:00", "10:10", "02001"}, {1001, 13, "02", "10:10", "12:40", "02002"}, {1001, 13, "02", "12:40", "13:10", "02003"},
-        {1001, 12, "06", "07:30", "09:00", "03001"}, {1001, 12, "04", "09:00", "10:00", "04001"}, {1002, 12, "03", "08:00", "09:45", "01001"},
-        {1002, 11, "01", "08:00", "09:00", "01002"}, {1002, 11, "05", "09:00", "10:00", "01003"}, {1002, 10, "03", "07:00", "08:20", "02001"},
-        {1002, 10, "03", "08:20", "14:50", "02002"}, {1002, 10, "02", "14:50", "15:40", "02003"}, {1002, 9, "06", "08:00", "10:10", "03001"},
-        {1002, 9, "06", "10:10", "12:00", "03002"}, {1002, 8, "04", "08:00", "09:30", "04001"}, {1001, 11, "02", "08:00", "08:10", "02003"},
-        {1001, 11, "02", "08:10", "08:20", "02003"}, {1001, 11, "02", "08:20", "08:30", "02003"}, {1001, 11, "02", "08:30", "08:40", "02003"},
-        {1001, 11, "02", "08:40", "08:50", "02003"}, {1001, 11, "02", "08:50", "09:00", "02003"},
-    };
-    for (const auto &l : lines)
-        addLabour(workday(today, l.back), QString::fromLatin1(l.empl), QTime::fromString(QLatin1String(l.in), QStringLiteral("HH:mm")),
-                  QTime::fromString(QLatin1String(l.out), QStringLiteral("HH:mm")), QStringLiteral("%1").arg(l.job, 8, 10, QLatin1Char('0')),
-                  QString::fromLatin1(l.code));
-
     // Produced quantities and minutes from the terminals, on a few days of
     // every month of this year so far, around each operation's standard.
     const struct { const char *empl; const char *dept; const char *opn; double perHour; int minutes; } work[] = {

@@ -251,8 +251,9 @@ void FillSampleShop(const QString &path)
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('02','002',?,?,?)"), {day, 18500, 270});
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('03','001',?,?,?)"), {day, 4200, 90});
     }
-    FillSampleProductivity(*db, today, [&](const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,
-                                           const QString &code) { addLabour(*db, day, empl, in, out, job, code); });
+    LinkSampleLabour(*db);
+    FillSampleJobCost(*db, today);
+    FillSampleProductivity(*db, today);
     t.commit();
 }
 

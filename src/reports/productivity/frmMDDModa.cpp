@@ -229,7 +229,18 @@ QString frmMDDModa::BuildResult(db::Database &result, int &step)
     const double labelWidth = qMin(100.0, printable * 0.4 / labels);
     const double dataWidth = columns > labels ? qMax(40.0, (printable - labels * labelWidth) / (columns - labels)) : 60;
     QJsonArray cols;
-    const QStringList headings = model->headerTexts();
+    QStringList headings = model->headerTexts();
+    if (dataWidth < 60) {
+        // Narrow columns on paper: the measures by their short names.
+        const QStringList full = pivotMeasureCaptions();
+        const QStringList brief{QStringLiteral("Chg"), QStringLiteral("Log"), QStringLiteral("Att"), QStringLiteral("Unatt")};
+        for (int c = labels; c < headings.size(); ++c)
+            for (int m = 0; m < full.size(); ++m)
+                if (headings[c].endsWith(full[m])) {
+                    headings[c] = headings[c].left(headings[c].size() - full[m].size()) + brief[m];
+                    break;
+                }
+    }
     for (int c = 0; c < columns; ++c) {
         QJsonObject col{{QStringLiteral("field"), QStringLiteral("Pivot.C%1").arg(c)},
                         {QStringLiteral("heading"), headings.value(c)},

@@ -26,9 +26,9 @@ QList<viewkit::GridColumn> gridColumns()
 {
     return {
         {QStringLiteral("\nID"), QStringLiteral("DEPTID"), QString(), 60, {}},
-        {QStringLiteral("\nDept/Operation"), QStringLiteral("DEPT"), QString(), 220, {}},
+        {QStringLiteral("\nDept/Operation"), QStringLiteral("DEPT"), QString(), 160, {}},
         {QStringLiteral("\nID"), QStringLiteral("EMPLID"), QString(), 40, {}},
-        {QStringLiteral("\nName"), QStringLiteral("NAME"), QString(), 170, {}},
+        {QStringLiteral("\nName"), QStringLiteral("NAME"), QString(), 140, {}},
         {QStringLiteral("Hours\nTotal"), QStringLiteral("STOTHRS"), QString(), 80, {}},
         {QStringLiteral("\nAvail/Chrg"), QStringLiteral("SCHGHRS"), QString(), 90, {}},
         {QStringLiteral("\nVar/Eff %"), QStringLiteral("SVARIANCE"), QString(), 80, {}},
