@@ -5,6 +5,7 @@
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
 #include "reports/productivity/PivotStore.h"
+#include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/ProdAnalysisStore.h"
 #include "reports/productivity/ProductionStore.h"
@@ -78,6 +79,26 @@ QString analysisShop()
     return path;
 }
 
+// The generated shop with a covering index on MODA for the pivot's sums
+// (OPCODE, EMPLID, DATE, JOB, ELAPSED, SLOGINTIME, SLOGOUTTIME): what such
+// an index would save.
+QString pivotShop()
+{
+    const QString path = QFileInfo(bench::cachedShop()).absolutePath() + QStringLiteral("/productivity-pivot.mdb");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString tmp = bench::copyOfCachedShop(QStringLiteral("productivity-pivot.part"));
+    {
+        auto db = db::Database::open(tmp);
+        db->createIndex(QStringLiteral("MODA"), db::IndexDef{QStringLiteral("LabourHours"),
+                                                             {QStringLiteral("OPCODE"), QStringLiteral("EMPLID"), QStringLiteral("DATE"),
+                                                              QStringLiteral("JOB"), QStringLiteral("ELAPSED"), QStringLiteral("SLOGINTIME"),
+                                                              QStringLiteral("SLOGOUTTIME")}});
+    }
+    QFile::rename(tmp, path);
+    return path;
+}
+
 // A result database as the views keep one: links to the main tables.
 struct ResultDb {
     explicit ResultDb(const QString &mainPath, const QStringList &tables)
@@ -100,11 +121,12 @@ struct ResultDb {
 
 void BM_PivotEveryEntry(benchmark::State &state)
 {
-    auto db = db::Database::open(bench::cachedShop());
+    auto db = db::Database::open(state.range(0) ? pivotShop() : bench::cachedShop());
     int rows = 0;
     for (auto _ : state) {
         PivotWidget w;
-        w.setLoader([&](const QStringList &fields) { return PivotStore::load(*db, fields, kBreakCodes); });
+        w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
+                    [&](const QString &field) { return PivotStore::members(*db, field); });
         w.resize(1200, 800);
         w.reload(); // rows Department and Employee, columns Year, page Client
         w.show();
@@ -113,13 +135,15 @@ void BM_PivotEveryEntry(benchmark::State &state)
     }
     state.counters["pivot_rows"] = rows;
 }
-BENCHMARK(BM_PivotEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: the cached shop as it is; 1: with a covering index on MODA.
+BENCHMARK(BM_PivotEveryEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PivotTwoRowsOneColumnRearranged(benchmark::State &state)
 {
-    auto db = db::Database::open(bench::cachedShop());
+    auto db = db::Database::open(pivotShop());
     PivotWidget w;
-    w.setLoader([&](const QStringList &fields) { return PivotStore::load(*db, fields, kBreakCodes); });
+    w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
+                    [&](const QString &field) { return PivotStore::members(*db, field); });
     w.reload();
     int flip = 0;
     for (auto _ : state) {

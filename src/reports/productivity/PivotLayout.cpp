@@ -71,6 +71,18 @@ QStringList PivotLayout::fieldsInUse() const
     return out;
 }
 
+QStringList PivotLayout::fieldsToSum() const
+{
+    QStringList out;
+    for (const QString &f : rows + columns)
+        if (!out.contains(f))
+            out << f;
+    for (auto it = hidden.begin(); it != hidden.end(); ++it)
+        if (!it.value().isEmpty() && !out.contains(it.key()))
+            out << it.key();
+    return out;
+}
+
 QByteArray PivotLayout::toJson() const
 {
     QJsonObject o;
@@ -88,6 +100,10 @@ QByteArray PivotLayout::toJson() const
         filters.insert(it.key(), array(members));
     }
     o.insert(QStringLiteral("hidden"), filters);
+    QJsonObject chosen;
+    for (auto it = pageMembers.begin(); it != pageMembers.end(); ++it)
+        chosen.insert(it.key(), it.value());
+    o.insert(QStringLiteral("pageMembers"), chosen);
     QStringList off(noSubtotals.begin(), noSubtotals.end());
     off.sort();
     o.insert(QStringLiteral("noSubtotals"), array(off));
@@ -140,6 +156,17 @@ Outcome PivotLayout::fromJson(const QByteArray &json, PivotLayout *into)
             l.hidden.insert(it.key(), QSet<QString>(members->begin(), members->end()));
         }
     }
+    const QJsonValue chosen = o.value(QStringLiteral("pageMembers"));
+    if (!chosen.isUndefined()) {
+        if (!chosen.isObject())
+            return Outcome::refused(QStringLiteral("The pivot layout file is damaged: \"pageMembers\" is not a table of fields."));
+        const QJsonObject c = chosen.toObject();
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (!l.pages.contains(it.key()) || !it.value().isString())
+                return Outcome::refused(QStringLiteral("The pivot layout file is damaged: the page choice of \"%1\" cannot be read.").arg(it.key()));
+            l.pageMembers.insert(it.key(), it.value().toString());
+        }
+    }
     *into = l;
     return Outcome::done();
 }
@@ -169,7 +196,7 @@ Outcome PivotLayout::load(const QString &path, PivotLayout *into)
 bool PivotLayout::operator==(const PivotLayout &o) const
 {
     return rows == o.rows && columns == o.columns && pages == o.pages && measures == o.measures && hidden == o.hidden
-        && noSubtotals == o.noSubtotals;
+        && pageMembers == o.pageMembers && noSubtotals == o.noSubtotals;
 }
 
 } // namespace dk::productivity

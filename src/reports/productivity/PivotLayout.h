@@ -18,6 +18,7 @@ struct PivotLayout {
     QStringList pages;
     QStringList measures;
     QHash<QString, QSet<QString>> hidden; // field -> members not shown
+    QHash<QString, QString> pageMembers;  // page field -> the one member shown
     QSet<QString> noSubtotals;            // fields whose subtotals are off
 
     // Rows Department and Employee, columns Year, page field Client, all
@@ -32,6 +33,9 @@ struct PivotLayout {
 
     // Every field in use (rows, columns, pages), without repeats.
     QStringList fieldsInUse() const;
+    // The fields the pivot's sums are taken by: rows, columns, and fields
+    // with members filtered out (page fields filter before summing).
+    QStringList fieldsToSum() const;
 
     // Our own layout file (JSON, "dravick-pivot/1"). Reading refuses a file
     // that is not one of ours, is damaged or names fields the pivot does not

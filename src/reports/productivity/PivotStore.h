@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,12 @@ struct PivotFacts {
 class PivotStore {
 public:
     // Sums of the entries per member combination of the given fields; the
-    // four break codes are bound values.
-    static PivotFacts load(db::Database &db, const QStringList &fields, const QStringList &breakCodes);
+    // four break codes are bound values. `only` keeps the entries whose
+    // field (a page field) has the given member, a bound value too.
+    static PivotFacts load(db::Database &db, const QStringList &fields, const QStringList &breakCodes,
+                           const QHash<QString, QString> &only = {});
+    // The members a page field offers, in order.
+    static QStringList members(db::Database &db, const QString &field);
     static bool hasEntries(db::Database &db);
 };
 

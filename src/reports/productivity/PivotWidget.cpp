@@ -148,6 +148,9 @@ void PivotWidget::readLists()
     for (const QString &f : l.hidden.keys())
         if (!l.fieldsInUse().contains(f))
             l.hidden.remove(f);
+    for (const QString &f : l.pageMembers.keys())
+        if (!l.pages.contains(f))
+            l.pageMembers.remove(f);
     if (l == m_layout)
         return;
     m_layout = l;
@@ -176,20 +179,13 @@ void PivotWidget::moveField(const QString &field, Area area, int position)
 
 void PivotWidget::choosePageMember(const QString &field, const QString &member)
 {
-    QSet<QString> hide;
-    if (!member.isEmpty()) {
-        const int i = m_facts.fields.indexOf(field);
-        for (const QStringList &key : m_facts.keys)
-            if (i >= 0 && key.value(i) != member)
-                hide.insert(key.value(i));
-    }
-    if (m_layout.hidden.value(field) == hide)
+    if (m_layout.pageMembers.value(field) == member)
         return;
-    if (hide.isEmpty())
-        m_layout.hidden.remove(field);
+    if (member.isEmpty())
+        m_layout.pageMembers.remove(field);
     else
-        m_layout.hidden.insert(field, hide);
-    recompute(false);
+        m_layout.pageMembers.insert(field, member);
+    recompute(true);
 }
 
 void PivotWidget::showMeasure(const QString &measure, bool on)
@@ -217,6 +213,7 @@ void PivotWidget::listMenu(QListWidget *list, const QPoint &at)
 void PivotWidget::reload()
 {
     m_loadedFields.clear();
+    m_memberCache.clear();
     recompute(true);
 }
 
@@ -224,16 +221,17 @@ void PivotWidget::recompute(bool reloadIfNeeded)
 {
     m_layout.noSubtotals.clear();
     m_layout.applySubtotalRule();
-    const QStringList fields = m_layout.fieldsInUse();
-    bool covered = !m_loadedFields.isEmpty();
+    const QStringList fields = m_layout.fieldsToSum();
+    bool covered = !m_loadedFields.isEmpty() && m_loadedOnly == m_layout.pageMembers;
     for (const QString &f : fields)
         if (!m_loadedFields.contains(f))
             covered = false;
     if (reloadIfNeeded && m_loader && !covered) {
-        // Read the facts by exactly the fields in use: the fewer fields,
-        // the fewer rows the database hands over.
-        m_facts = m_loader(fields);
+        // Read the facts by exactly the fields summed, of the page members
+        // chosen: the fewer fields, the fewer rows the database hands over.
+        m_facts = m_loader(fields, m_layout.pageMembers);
         m_loadedFields = fields;
+        m_loadedOnly = m_layout.pageMembers;
         if (m_loadedFields.isEmpty())
             m_loadedFields << QString(); // loaded, without fields
     }
@@ -252,28 +250,15 @@ void PivotWidget::fillPageChoices()
     while (QLayoutItem *item = m_pageChoices->takeAt(0))
         delete item;
     for (const QString &field : m_layout.pages) {
-        const int i = m_facts.fields.indexOf(field);
-        if (i < 0)
-            continue;
-        QStringList members;
-        QSet<QString> seen;
-        for (const QStringList &key : m_facts.keys)
-            if (!seen.contains(key.value(i))) {
-                seen.insert(key.value(i));
-                members << key.value(i);
-            }
-        std::sort(members.begin(), members.end(), memberLess);
+        if (!m_memberCache.contains(field) && m_members)
+            m_memberCache.insert(field, m_members(field));
         auto *box = new QComboBox(this);
         box->setObjectName(QStringLiteral("page_") + field);
         box->addItem(kEvery);
-        box->addItems(members);
-        const QSet<QString> hidden = m_layout.hidden.value(field);
-        if (!hidden.isEmpty())
-            for (const QString &m : members)
-                if (!hidden.contains(m)) {
-                    box->setCurrentText(m);
-                    break;
-                }
+        box->addItems(m_memberCache.value(field));
+        const QString chosen = m_layout.pageMembers.value(field);
+        if (!chosen.isEmpty())
+            box->setCurrentText(chosen);
         connect(box, &QComboBox::activated, this, [this, field, box] {
             const QString m = box->currentIndex() <= 0 ? QString() : box->currentText();
             QTimer::singleShot(0, this, [this, field, m] { choosePageMember(field, m); });

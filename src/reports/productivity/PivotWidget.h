@@ -24,12 +24,19 @@ class PivotWidget : public QWidget {
     Q_OBJECT
 public:
     enum class Area { Page, Columns, Rows, Unused };
-    // Reads the facts for the fields in use.
-    using Loader = std::function<PivotFacts(const QStringList &fields)>;
+    // Reads the facts summed by the fields, of the entries whose page fields
+    // have the members chosen.
+    using Loader = std::function<PivotFacts(const QStringList &fields, const QHash<QString, QString> &only)>;
+    // The members a page field offers.
+    using MemberLister = std::function<QStringList(const QString &field)>;
 
     explicit PivotWidget(QWidget *parent = nullptr);
 
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
+    void setLoader(Loader loader, MemberLister members)
+    {
+        m_loader = std::move(loader);
+        m_members = std::move(members);
+    }
     // Reads the facts again and recomputes.
     void reload();
     bool hasData() const { return !m_facts.isEmpty(); }
@@ -59,6 +66,9 @@ private:
     void listMenu(QListWidget *list, const QPoint &at);
 
     Loader m_loader;
+    MemberLister m_members;
+    QHash<QString, QStringList> m_memberCache;
+    QHash<QString, QString> m_loadedOnly;
     PivotLayout m_layout;
     PivotFacts m_facts;
     QStringList m_loadedFields;

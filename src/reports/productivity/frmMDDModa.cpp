@@ -48,10 +48,15 @@ frmMDDModa::frmMDDModa(QWidget *parent) : ReportView(parent)
     grid()->hide();
     dcModa = new PivotWidget(formPanel());
     formLayout()->addWidget(dcModa, 1);
-    dcModa->setLoader([](const QStringList &fields) {
-        db::Database *db = mainDatabase();
-        return db ? PivotStore::load(*db, fields, breakCodes()) : PivotFacts{};
-    });
+    dcModa->setLoader(
+        [](const QStringList &fields, const QHash<QString, QString> &only) {
+            db::Database *db = mainDatabase();
+            return db ? PivotStore::load(*db, fields, breakCodes(), only) : PivotFacts{};
+        },
+        [](const QString &field) {
+            db::Database *db = mainDatabase();
+            return db ? PivotStore::members(*db, field) : QStringList();
+        });
     // PREVIEW is an action here, not one of a destination pair.
     connect(toolBar(), &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name) {
         if (name == QLatin1String("PREVIEW"))
@@ -71,13 +76,17 @@ frmMDDModa::~frmMDDModa()
 
 void frmMDDModa::RefreshView()
 {
+    bool any = false;
     try {
-        dcModa->reload();
+        db::Database *db = mainDatabase();
+        any = db && PivotStore::hasEntries(*db);
+        if (any)
+            dcModa->reload();
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
     // No entries: the background alone, without a message.
-    dcModa->setVisible(dcModa->hasData());
+    dcModa->setVisible(any);
 }
 
 void frmMDDModa::OpenPivot()
@@ -238,6 +247,8 @@ QString frmMDDModa::BuildResult(db::Database &result, int &step)
             for (int m = 0; m < full.size(); ++m)
                 if (headings[c].endsWith(full[m])) {
                     headings[c] = headings[c].left(headings[c].size() - full[m].size()) + brief[m];
+                    if (headings[c].startsWith(QLatin1String("Total ")))
+                        headings[c].replace(0, 5, QStringLiteral("Tot"));
                     break;
                 }
     }

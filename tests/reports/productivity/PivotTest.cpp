@@ -205,6 +205,17 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     EXPECT_EQ(p->model()->rowTexts(last).first(), QStringLiteral("Total"));
     EXPECT_EQ(p->model()->rowTexts(last).value(3), PivotTableModel::valueText(logged));
 
+    // The page field shows one client's entries.
+    const double acme = db().scalar(QStringLiteral(
+        "SELECT SUM(CAST(SUBSTR(ELAPSED,1,2) AS INTEGER) * 60 + CAST(SUBSTR(ELAPSED,4,2) AS INTEGER)) / 60.0 FROM MODA "
+        "INNER JOIN JOBLOG ON JOBLOG.JOB = MODA.JOB INNER JOIN EMPLOYEES ON EMPLOYEES.EMPLID = MODA.EMPLID "
+        "INNER JOIN OPN ON OPN.DEPTID || OPN.OPN = MODA.OPCODE WHERE JOBLOG.ACCTNAME = 'Acme Hardware'")).toDouble();
+    ASSERT_GT(acme, 0);
+    p->choosePageMember(QStringLiteral("Client"), QStringLiteral("Acme Hardware"));
+    EXPECT_EQ(p->model()->rowTexts(p->model()->rowCount() - 1).value(3), PivotTableModel::valueText(acme));
+    p->choosePageMember(QStringLiteral("Client"), QString());
+    EXPECT_EQ(p->model()->rowTexts(p->model()->rowCount() - 1).value(3), PivotTableModel::valueText(logged));
+
     p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
     p->moveField(QStringLiteral("Year"), PivotWidget::Area::Unused);
     const PivotLayout mine = p->pivotLayout();
