@@ -253,6 +253,7 @@ void FillSampleShop(const QString &path)
     }
     LinkSampleLabour(*db);
     FillSampleJobCost(*db, today);
+    FillSampleShift(*db, today);
     FillSampleProductivity(*db, today);
     t.commit();
 }
