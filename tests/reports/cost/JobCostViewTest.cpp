@@ -139,6 +139,19 @@ TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Integrated Invoicing"));
     EXPECT_TRUE(v->toolBar()->tool(QStringLiteral("POST"))->isVisible());
     EXPECT_EQ(v->job(), QStringLiteral("00001001"));
+
+    // The shell's refresh keeps the job and re-reads it; hosting the face
+    // again starts afresh on the first job and "<All>".
+    typeJob(*v, QStringLiteral("1005"));
+    choosePreset(*v, 1);
+    db().exec("UPDATE JOBLOG SET ACCTNAME = 'Dana''s Print Shop' WHERE JOB = '00001005'");
+    v->refreshOpenView();
+    EXPECT_EQ(v->job(), QStringLiteral("00001005"));
+    EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Dana's Print Shop"));
+    v->reentered();
+    EXPECT_EQ(v->job(), QStringLiteral("00001001"));
+    EXPECT_EQ(v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->currentText(), QStringLiteral("<All>"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
 TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
