@@ -222,11 +222,6 @@ void FillSampleShop(const QString &path)
         addLabour(*db, day, QStringLiteral("01"), QTime(12, 0), QTime(12, 30), breakJob, defaultBreakCode(1));
         addLabour(*db, day, QStringLiteral("02"), QTime(13, 45), QTime(14, 15), breakJob, defaultBreakCode(1));
     }
-    // An early start today, whatever day today is: the shift and time clock
-    // screens open on today and show it.
-    addLabour(*db, today, QStringLiteral("01"), QTime(6, 0), QTime(7, 30), jobNo(1010), QStringLiteral("01001"));
-    addLabour(*db, today, QStringLiteral("01"), QTime(7, 30), QTime(7, 45), breakJob, defaultBreakCode(2));
-    addLabour(*db, today, QStringLiteral("02"), QTime(6, 30), QTime(7, 50), jobNo(1007), QStringLiteral("02002"));
 
     const Material mats[] = {
         {1003, 2, "02", "09:10", "0205", 1600}, {1004, 2, "03", "13:55", "0205", 2600}, {1005, 3, "03", "09:25", "0901", 5100},
