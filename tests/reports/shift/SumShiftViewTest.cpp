@@ -67,11 +67,12 @@ TEST_F(SumShiftView, OpensOnTheFirstEmployeeTodayWithTotals)
     EXPECT_EQ(m_prompter.messages(), QStringList());
     EXPECT_EQ(v->employee()->emplId(), QStringLiteral("01"));
     EXPECT_FALSE(v->employee()->nameLabel()->text().isEmpty());
-    // Today: employee 01 ran job 1010 from 08:00 to 12:00.
+    // Today: employee 01 ran the press from 06:00 to 07:30, had a break (no
+    // operation: not logged here) and ran job 1010 from 08:00 to 12:00.
     ASSERT_EQ(v->gridModel()->rowCount(), 1);
-    EXPECT_EQ(v->gridModel()->data(v->gridModel()->index(0, 3)).toString(), QStringLiteral("004:00"));
-    EXPECT_EQ(totals(*v)[2], QStringLiteral("004:00"));
-    EXPECT_EQ(totals(*v)[3], QStringLiteral("004:00"));
+    EXPECT_EQ(v->gridModel()->data(v->gridModel()->index(0, 3)).toString(), QStringLiteral("005:30"));
+    EXPECT_EQ(totals(*v)[2], QStringLiteral("005:30"));
+    EXPECT_EQ(totals(*v)[3], QStringLiteral("006:00"));
 }
 
 TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
