@@ -2,6 +2,7 @@
 
 #include "BreakCodes.h"
 #include "ProgramState.h"
+#include "SampleProductivity.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -256,6 +257,7 @@ void FillSampleShop(const QString &path)
     }
     FillSampleJobCost(*db, today);
     FillSampleShift(*db, today);
+    FillSampleProductivity(*db, today);
     LinkSampleLabour(*db);
     t.commit();
 }
