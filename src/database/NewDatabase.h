@@ -19,7 +19,6 @@ void CreateNewDatabase(const QString &path);
 void FillSampleShop(const QString &path);
 // The sample's terminal transactions of today, for the shift screens.
 void FillSampleShift(db::Database &db, const QDate &today);
-void FillSampleJobCost(db::Database &db, const QDate &today);
 // Links the sample shop's labour lines to their transactions in MODA (by
 // key, as the time card does).
 void LinkSampleLabour(db::Database &db);
