@@ -37,6 +37,7 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
         const QString path = bench::copyOfCachedShop(QStringLiteral("check-qty.mdb"));
         dk::state().gDBPath = path;
         dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+        CheckDatabase(path, false); // every other step done, so that only the type change is timed
         {
             auto db = db::Database::open(path);
             db::FieldDef q = *db->tableDef(QStringLiteral("MODA")).field(QStringLiteral("QTY"));
