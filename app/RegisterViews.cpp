@@ -1,5 +1,6 @@
 #include "RegisterViews.h"
 
+#include "jobs/JobViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
 #include "shell/AccessCodes.h"
@@ -26,6 +27,7 @@ void registerViews(viewkit::ViewRegistry &registry)
         return viewkit::frmSelect::Start(caption, variable, variables, selected, instructions, owner);
     });
     masterdata::registerMasterDataViews();
+    jobs::registerJobViews();
     cost::registerCostReportViews();
 }
 
