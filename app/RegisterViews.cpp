@@ -1,11 +1,15 @@
 #include "RegisterViews.h"
+#include "DosImportWiring.h"
 
 #include "jobs/JobViews.h"
+#include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/ShellActions.h"
+#include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/PrintScopeDialog.h"
 #include "viewkit/Shell.h"
@@ -29,6 +33,10 @@ void registerViews(viewkit::ViewRegistry &registry)
     masterdata::registerMasterDataViews();
     jobs::registerJobViews();
     cost::registerCostReportViews();
+    shift::registerShiftReportViews();
+    installDosImport();
+    labour::registerLabourViews();
+    viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
 }
 
 } // namespace dk::app

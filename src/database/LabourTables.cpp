@@ -27,6 +27,9 @@ TableDef jobLinesLayout()
     t.name = QStringLiteral("JOB");
     t.fields = lineFields();
     t.fields << FieldDef::of("ID", FieldType::AutoNumber);
+    // The transaction in MODA that mirrors the line (MODA.ID); empty for a
+    // line that no booking of this program has linked yet.
+    t.fields << FieldDef::of("MODAID", FieldType::Long);
     for (const char *f : {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE"})
         t.indexes << IndexDef{QString::fromLatin1(f), {QString::fromLatin1(f)}};
     return t;
@@ -62,6 +65,22 @@ bool CreateJobTable(Database &db)
         // The labour-line editor pairs material rows by the order they were added.
         if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("ID")))
             db.addField(QStringLiteral("JOB"), FieldDef::of("ID", FieldType::AutoNumber));
+        if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("MODAID")))
+            db.addField(QStringLiteral("JOB"), FieldDef::of("MODAID", FieldType::Long));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool UpgradeModaId(Database &db)
+{
+    try {
+        const QString moda = db.findTable(QStringLiteral("MODA"));
+        if (moda.isEmpty())
+            return true; // the terminal side makes it; nothing to give a key yet
+        if (!db.hasField(moda, QStringLiteral("ID")))
+            db.addField(moda, FieldDef::of("ID", FieldType::AutoNumber));
         return true;
     } catch (const DbError &) {
         return false;

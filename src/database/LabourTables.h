@@ -9,8 +9,11 @@ db::TableDef jobLinesLayout();      // JOB, with its auto-number ID last
 db::TableDef jobDetlArchLayout();   // the eight fields of JOB, no ID
 db::TableDef maxJobLayout();
 
-// Creates JOB when missing; gives an older JOB the columns ORDERBY and ID.
+// Creates JOB when missing; gives an older JOB the columns ORDERBY, ID and MODAID.
 bool CreateJobTable(db::Database &db);
+// Gives MODA its auto-number key ID, by which a labour line (JOB.MODAID)
+// finds the transaction that mirrors it.
+bool UpgradeModaId(db::Database &db);
 // Creates JOBDETLARCH when missing; gives an older one ORDERBY, which the archive copy names.
 bool CreateJobDetlArchTable(db::Database &db);
 // Creates MAXJOB when missing and, while it holds no row, seeds it with the

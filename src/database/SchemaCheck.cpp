@@ -148,6 +148,7 @@ bool UpgradeDatabase(Database &db)
     ok = CreateJobLogTable(db) && ok;
     ok = UpgradeInvQty(db) && ok;
     ok = UpgradeModaQty(db) && ok;
+    ok = UpgradeModaId(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
     return ok;
 }

@@ -25,6 +25,9 @@ TableDef modaLayout(const QString &name)
              << txt("SLOGINTIME", 5) << txt("SLOGOUTTIME", 5) << txt("ELAPSED", 10)
              << txt("JOB", 8) << txt("OPCODE", 10) << txt("MATLCODE", 10)
              << of("QTY", FieldType::Double) << of("TERM", FieldType::Integer) << of("TIMESTAMP", FieldType::Double);
+    // The labour lines of JOB name the transaction that mirrors them by this key.
+    if (name.compare(QStringLiteral("MODA"), Qt::CaseInsensitive) == 0)
+        t.fields << of("ID", FieldType::AutoNumber);
     t.indexes << ix("DATE", {"DATE"}) << ix("EMPLID", {"EMPLID"}) << ix("JOB", {"JOB"});
     return t;
 }

@@ -27,6 +27,9 @@ void startExportTool(const QString &source)
 {
     const QString dir = state().gProgramDir;
     const QString program = dir.isEmpty() ? QStringLiteral("Brimwell.exe") : QDir(dir).filePath(QStringLiteral("Brimwell.exe"));
+    // One run at a time: a tool still busy with its previous run is left to finish it.
+    if (launcher().isRunning(program))
+        return;
     QString why;
     if (!launcher().start(program, {QStringLiteral("/s")}, &why))
         WriteErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found: ") + program : why, source);

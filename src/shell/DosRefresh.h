@@ -35,6 +35,9 @@ public:
     // The periodic refresh, under the refresh lock. True when a load was
     // committed (the shell then refreshes the open views).
     virtual bool periodicRefresh() = 0;
+    // True while a refresh must wait for the next tick (a load, a save or a
+    // modal dialog is running).
+    virtual bool mustWait() const { return false; }
     // The list-bar items "Refresh Selected Data Items" and "Import Data Files".
     virtual void refreshItems() = 0;
     virtual void importDataFiles() = 0;
@@ -44,7 +47,8 @@ DosRefresh *dosRefresh();
 void installDosRefresh(DosRefresh *refresh); // the caller keeps ownership; nullptr removes it
 
 // Starts the suite's DOS export tool ("Brimwell.exe /s" in the suite's
-// program folder). A tool that cannot be started is written to the error log.
+// program folder), unless its previous run is still going. A tool that
+// cannot be started is written to the error log.
 void startExportTool(const QString &source);
 
 } // namespace dk::shell

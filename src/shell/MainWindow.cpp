@@ -353,6 +353,11 @@ void MainWindow::refreshTick()
         ++m_minutes;
         return;
     }
+    if (state().compatible() && dosRefresh() && dosRefresh()->mustWait()) {
+        // A load, a save or a dialog is running: the refresh comes with the next tick.
+        m_forceRefresh = true;
+        return;
+    }
     m_minutes = 0;
     m_forceRefresh = false;
     if (state().compatible() && dosRefresh())

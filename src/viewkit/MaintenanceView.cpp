@@ -489,8 +489,9 @@ bool MaintenanceView::save()
         return false;
     }
 
+    const bool dosInside = writeBackInTransaction();
     bool dosWritten = false;
-    if (state().compatible()) {
+    if (state().compatible() && !dosInside) {
         bool adding = isNew;
         const QString err = writeDos(typed, storedValues(), adding);
         if (!err.isEmpty()) {
@@ -508,6 +509,14 @@ bool MaintenanceView::save()
         DbAccess db;
         db::Transaction t(*db);
         writeRow(*db, row, isNew, rid);
+        if (dosInside && state().compatible()) {
+            bool adding = isNew;
+            if (const QString err = writeDos(typed, storedValues(), adding); !err.isEmpty()) {
+                t.rollback();
+                warn(err, this);
+                return false;
+            }
+        }
         t.commit();
     } catch (const db::DbError &e) {
         QString text = e.text();
@@ -633,6 +642,11 @@ void MaintenanceView::writeRow(db::Database &db, const Values &row, bool isNew, 
         throw db::DbError(3167, QStringLiteral("Record is deleted."));
 }
 
+void MaintenanceView::deleteRow(db::Database &db, qint64 rid)
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+}
+
 void MaintenanceView::deleteCurrent()
 {
     if (m_mode != Mode::Browse || !m_source.hasCurrent())
@@ -642,8 +656,9 @@ void MaintenanceView::deleteCurrent()
     const Values stored = storedValues();
     const qint64 rid = m_source.currentRid();
     const int index = m_source.index();
+    const bool dosInside = writeBackInTransaction();
     bool dosWritten = false;
-    if (state().compatible()) {
+    if (state().compatible() && !dosInside) {
         if (const QString err = deleteDos(stored); !err.isEmpty()) {
             warn(err, this);
             return;
@@ -652,7 +667,16 @@ void MaintenanceView::deleteCurrent()
     }
     try {
         DbAccess db;
-        db->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+        db::Transaction t(*db);
+        deleteRow(*db, rid);
+        if (dosInside && state().compatible()) {
+            if (const QString err = deleteDos(stored); !err.isEmpty()) {
+                t.rollback();
+                warn(err, this);
+                return;
+            }
+        }
+        t.commit();
     } catch (const db::DbError &e) {
         QString text = e.text();
         if (dosWritten)

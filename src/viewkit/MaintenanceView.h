@@ -137,6 +137,13 @@ protected:
     // Writes the row (inside the caller's transaction). rid: the row's
     // rowid, set for a new row.
     virtual void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
+    // Deletes the row (inside the caller's transaction).
+    virtual void deleteRow(db::Database &db, qint64 rid);
+    // True: the DOS write-back (writeDos, deleteDos) runs inside the save's
+    // or delete's transaction, after the rows are written and before the
+    // commit; a refusal or failure rolls the database back and the entry
+    // stays in the boxes.
+    virtual bool writeBackInTransaction() const { return false; }
     // After every change of the shown row, a new empty row included.
     virtual void currentRowChanged() {}
     // Whether a new row can be started now (an operation needs a department).

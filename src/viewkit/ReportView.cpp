@@ -210,8 +210,10 @@ bool ReportView::wantsKey(const QKeyEvent *event) const
 
 bool ReportView::previewKey(QKeyEvent *event)
 {
+    // The pattern's keys act only without Shift, Ctrl and Alt; a view may
+    // still have keys of its own with them (Ctrl+Home ...).
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
+        return viewKey(event);
     switch (event->key()) {
     case Qt::Key_F3:
         choosePreview();
@@ -254,7 +256,7 @@ void ReportView::onToolClicked(const QString &name, bool changed)
         return;
     }
     if (name == QLatin1String("RUN")) {
-        RunReport();
+        runTool();
         return;
     }
     if (name == QLatin1String("SETUP")) {
@@ -348,6 +350,12 @@ db::Database *ReportView::resultConnection()
         m_resultOpenError = e.text();
     }
     return m_resultConn.get();
+}
+
+void ReportView::discardResultDatabase()
+{
+    m_resultConn.reset();
+    m_resultDb.release();
 }
 
 bool ReportView::Apply()

@@ -114,11 +114,15 @@ protected:
     // scope or prepares data does it here; false prints nothing.
     virtual bool prepareReport(report::ReportRun &run);
 
-    // --- The view's own keys (without Shift, Ctrl and Alt, after F3, F4,
-    // F5 and F9; true consumes the key) and tools (any name the pattern
-    // does not know).
+    // --- The view's own keys (every key the pattern does not take: F3, F4,
+    // F5 and F9 without Shift, Ctrl and Alt; a view checks the modifiers it
+    // wants; true consumes the key) and tools (any name the pattern does not
+    // know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
+    // The RUN tool: the view's report (RunReport) unless the view opens a
+    // report dialog there instead.
+    virtual void runTool() { RunReport(); }
 
     // --- Result database. `createFailure` is the Apply's text when the file
     // cannot be made; `buildSteps` the progress steps of BuildResult.
@@ -138,6 +142,9 @@ protected:
     // The connection on the result database (links and stored queries
     // restored); nullptr before the first build.
     db::Database *resultConnection();
+    // Forgets the result database after a failed preparation and deletes
+    // its file; the next build makes a new one.
+    void discardResultDatabase();
 
     // --- Boxes with the program's title and the warning icon.
     // The text, a blank line and the support request.

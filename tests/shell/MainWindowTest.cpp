@@ -325,7 +325,9 @@ public:
     QStringList *log = nullptr;
     QString statusDuring;
     bool commit = true;
+    bool wait = false;
     StartupResult loadAtStartup(SplashProgress &) override { return {}; }
+    bool mustWait() const override { return wait; }
     bool periodicRefresh() override
     {
         *log << QStringLiteral("load");
@@ -379,6 +381,33 @@ TEST_F(MainWindowTest, MinuteTimerRefreshesFromTheDosFilesEveryIntervalInCompati
     EXPECT_FALSE(w->refreshTimer()->isActive());
     w->setRefreshTimerEnabled(true);
     EXPECT_TRUE(w->refreshTimer()->isActive());
+}
+
+TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRunsAndTheExportToolRunsOnceAtATime)
+{
+    TickRefresh refresh;
+    refresh.log = &log;
+    installDosRefresh(&refresh);
+    start();
+    state().gMode = 1;
+    shellState().gRefreshInterval = 2;
+
+    refresh.wait = true; // a save or a dialog is running
+    w->refreshTick();
+    w->refreshTick();
+    EXPECT_TRUE(log.isEmpty());
+    refresh.wait = false;
+    w->refreshTick(); // the held-off refresh comes with the next tick
+    EXPECT_EQ(log, QStringList{"load"});
+    ASSERT_EQ(m_launcher.calls().size(), 1);
+
+    // The export tool still busy with its previous run is not started again.
+    m_launcher.setRunning(QStringLiteral("Brimwell.exe"), true);
+    log.clear();
+    w->refreshTick();
+    w->refreshTick();
+    EXPECT_EQ(log, QStringList{"load"});
+    EXPECT_EQ(m_launcher.calls().size(), 1);
 }
 
 TEST_F(MainWindowTest, StatusAndProgressPropertiesFollowTheirRules)

@@ -82,6 +82,10 @@ QString DeleteDOSJobLog(const QString &job);
 void ArchiveDOSJobDetail(const QString &job);
 // The posting of a job: its status in "Job.log" becomes "1".
 QString FlagDosJobLog(const QString &job);
+// The same, giving the status byte the record held before, so that a
+// posting whose commit fails can put it back with RestoreDosJobLogStatus.
+QString FlagDosJobLog(const QString &job, char *previousStatus);
+QString RestoreDosJobLogStatus(const QString &job, char status);
 
 // ---- Departments and operations --------------------------------------------
 

@@ -174,33 +174,52 @@ void ArchiveDOSJobDetail(const QString &job)
     });
 }
 
+namespace {
+// Sets the status byte of the job's first record in "Job.log" under that
+// record's lock; the byte it held goes to *previous.
+void setJobLogStatus(const QString &job, char status, char *previous)
+{
+    const QString path = dosPath(QStringLiteral("Job.log"));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!dosFileExists(QStringLiteral("Job.log")))
+        throw DosRefusal(shown + QStringLiteral(" is empty"));
+    DosFile f(path);
+    const QByteArray all = f.readAll();
+    if (all.isEmpty())
+        throw DosRefusal(shown + QStringLiteral(" is empty"));
+    const QByteArray key = jobKey(job);
+    const qint64 count = all.size() / kJobLogLength;
+    for (qint64 r = 2; r <= count; ++r) {
+        const qint64 at = (r - 1) * kJobLogLength;
+        if (all.mid(at, 8) != key)
+            continue;
+        DosFile::Lock lock = f.lock(at, kJobLogLength);
+        QByteArray rec = f.read(at, kJobLogLength);
+        if (rec.left(8) != key)
+            continue; // rewritten by another station meanwhile
+        if (previous)
+            *previous = rec[210];
+        rec[210] = status;
+        f.write(at, rec);
+        return;
+    }
+    throw DosRefusal(QStringLiteral("Job %1 in %2 not found").arg(job, shown));
+}
+} // namespace
+
 QString FlagDosJobLog(const QString &job)
 {
-    return runWriteBack([&] {
-        const QString path = dosPath(QStringLiteral("Job.log"));
-        const QString shown = QDir::toNativeSeparators(path);
-        if (!dosFileExists(QStringLiteral("Job.log")))
-            throw DosRefusal(shown + QStringLiteral(" is empty"));
-        DosFile f(path);
-        const QByteArray all = f.readAll();
-        if (all.isEmpty())
-            throw DosRefusal(shown + QStringLiteral(" is empty"));
-        const QByteArray key = jobKey(job);
-        const qint64 count = all.size() / kJobLogLength;
-        for (qint64 r = 2; r <= count; ++r) {
-            const qint64 at = (r - 1) * kJobLogLength;
-            if (all.mid(at, 8) != key)
-                continue;
-            DosFile::Lock lock = f.lock(at, kJobLogLength);
-            QByteArray rec = f.read(at, kJobLogLength);
-            if (rec.left(8) != key)
-                continue; // rewritten by another station meanwhile
-            rec[210] = '1';
-            f.write(at, rec);
-            return;
-        }
-        throw DosRefusal(QStringLiteral("Job %1 in %2 not found").arg(job, shown));
-    });
+    return FlagDosJobLog(job, nullptr);
+}
+
+QString FlagDosJobLog(const QString &job, char *previousStatus)
+{
+    return runWriteBack([&] { setJobLogStatus(job, '1', previousStatus); });
+}
+
+QString RestoreDosJobLogStatus(const QString &job, char status)
+{
+    return runWriteBack([&] { setJobLogStatus(job, status, nullptr); });
 }
 
 } // namespace dk::dos

@@ -57,6 +57,19 @@ void reportFailure(const QString &text)
     dk::prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning);
 }
 
+FailureCapture::FailureCapture() : m_previous(reporter())
+{
+    reporter() = [this](const QString &text) {
+        if (m_first.isEmpty())
+            m_first = text;
+    };
+}
+
+FailureCapture::~FailureCapture()
+{
+    reporter() = std::move(m_previous);
+}
+
 QString runReported(const std::function<void()> &body)
 {
     const QString result = runWriteBack(body);

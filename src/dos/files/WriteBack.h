@@ -22,6 +22,22 @@ using FailureReporter = std::function<void(const QString &text)>;
 void setFailureReporter(FailureReporter reporter);
 void reportFailure(const QString &text);
 
+// For its life, failures that writers would show are collected instead
+// (a caller that reports them itself, once, after undoing its work); the
+// reporter before it is put back at the end.
+class FailureCapture {
+public:
+    FailureCapture();
+    ~FailureCapture();
+    FailureCapture(const FailureCapture &) = delete;
+    FailureCapture &operator=(const FailureCapture &) = delete;
+    QString first() const { return m_first; }
+
+private:
+    FailureReporter m_previous;
+    QString m_first;
+};
+
 // runWriteBack, then any failure shown through the reporter.
 QString runReported(const std::function<void()> &body);
 

@@ -92,7 +92,7 @@ QString Database::lockFilePath(const QString &dbPath)
     return dir + '/' + stem + QStringLiteral(".ldb");
 }
 
-std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
+std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal journal)
 {
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
@@ -106,6 +106,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
     db->m_mode = mode;
+    db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
     const auto kind = mode == Mode::Exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
     if (mode != Mode::Private && !db->m_presence->acquire(lockFilePath(db->m_path), kind)) {
@@ -122,7 +123,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     return db;
 }
 
-std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile)
+std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal)
 {
     QFileInfo fi(path);
     if (fi.exists() && !(acceptEmptyFile && fi.isFile() && fi.size() == 0))
@@ -132,6 +133,7 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
     db->m_mode = Mode::Private;
+    db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
     db->openConnection(false);
     // Writing the schema version makes the file a real database on disk.
@@ -166,7 +168,7 @@ void Database::configure()
 {
     // Reading the schema proves the file is a database the engine understands.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const bool local = isOnLocalFileSystem(m_path);
+    const bool local = m_journal == Journal::ByFileSystem && isOnLocalFileSystem(m_path);
     try {
         const QString current = scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
         if (local && current != QLatin1String("wal"))
@@ -177,7 +179,8 @@ void Database::configure()
         // A read-only file keeps the journal it has.
     }
     try {
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A rollback journal that commits with another file syncs in full.
+        exec(m_journal == Journal::Rollback ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (const DbError &) {
     }
 }

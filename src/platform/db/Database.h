@@ -27,13 +27,19 @@ public:
     // opens (a work copy), or for a caller that already holds the exclusive
     // presence lock itself (repair).
     enum class Mode { Shared, Exclusive, Private };
+    // The journal: WAL on a local file system and the rollback journal
+    // elsewhere, or the rollback journal always (a file whose transactions
+    // must commit together with another file's through ATTACH).
+    enum class Journal { ByFileSystem, Rollback };
 
     // Opens an existing file; a missing file is an error and nothing is created.
-    static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::Shared);
+    static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::Shared,
+                                          Journal journal = Journal::ByFileSystem);
     // Makes a new, empty database file; refuses a path where a file exists,
     // unless acceptEmptyFile and the file there is empty (a name reserved by
     // creating the file exclusively).
-    static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false);
+    static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false,
+                                            Journal journal = Journal::ByFileSystem);
 
     ~Database();
     Database(const Database &) = delete;
@@ -122,6 +128,7 @@ private:
     QString m_path;
     QString m_connectionName;
     Mode m_mode = Mode::Shared;
+    Journal m_journal = Journal::ByFileSystem;
     int m_depth = 0;
     std::unique_ptr<files::LockFile> m_presence;
     QHash<QString, QString> m_aliases; // attached file -> alias

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <signal.h>
+
 namespace dk {
 
 bool ProcessLauncher::start(const QString &program, const QStringList &args, QString *error)
@@ -16,12 +18,20 @@ bool ProcessLauncher::start(const QString &program, const QStringList &args, QSt
             *error = QStringLiteral("The program %1 was not found.").arg(program);
         return false;
     }
-    if (!QProcess::startDetached(exe, args)) {
+    qint64 pid = 0;
+    if (!QProcess::startDetached(exe, args, QString(), &pid)) {
         if (error)
             *error = QStringLiteral("The program %1 could not be started.").arg(program);
         return false;
     }
+    m_started.insert(program, pid);
     return true;
+}
+
+bool ProcessLauncher::isRunning(const QString &program) const
+{
+    const qint64 pid = m_started.value(program, 0);
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
 bool ProcessLauncher::open(const QString &target, QString *error)

@@ -17,6 +17,9 @@ public:
     bool open(const QString &target, QString *error = nullptr) override;
 
     void setMissing(const QString &program) { m_missing.insert(program); }
+    // Programs that count as still running from an earlier start.
+    void setRunning(const QString &program, bool on) { on ? (void)m_running.insert(program) : (void)m_running.remove(program); }
+    bool isRunning(const QString &program) const override { return m_running.contains(program); }
     const QList<Call> &calls() const { return m_calls; }
     const QStringList &opened() const { return m_opened; }
 
@@ -24,6 +27,7 @@ private:
     QList<Call> m_calls;
     QStringList m_opened;
     QSet<QString> m_missing;
+    QSet<QString> m_running;
 };
 
 } // namespace dk::test

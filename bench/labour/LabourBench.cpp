@@ -1,0 +1,141 @@
+// Labour bookings on the generated large shop (1,000,000 JOB lines and
+// 1,000,000 MODA rows): a time-entry save and a material save, stand-alone
+// and in compatible mode with the DOS write-back, and opening the labour-line
+// editor on a job with 5,000 lines. Each save's own time is kept; the p95
+// counters give the 95th percentile in milliseconds.
+#include "ShopGenerator.h"
+
+#include "database/LabourTables.h"
+#include "database/ProgramState.h"
+#include "labour/LabourLineStore.h"
+#include "labour/MaterialEntryStore.h"
+#include "labour/TimeEntryStore.h"
+#include "labour/frmJob.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace dk;
+
+namespace {
+
+// A copy of the large shop brought up to the current layout, shared by the
+// benchmarks of one run.
+QString shop()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = bench::copyOfCachedShop(QStringLiteral("labour-bench.mdb"));
+        auto db = db::Database::open(path);
+        CreateJobTable(*db);
+        UpgradeModaId(*db);
+        dk::state().gDBPath = path;
+        const QString dos = QFileInfo(path).absolutePath() + QStringLiteral("/labour-bench-dos/");
+        QDir(dos).removeRecursively();
+        QDir().mkpath(dos);
+        dk::state().gDOSDir = dos;
+    }
+    return path;
+}
+
+void p95(benchmark::State &state, std::vector<double> &ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+    state.counters["max_ms"] = ms.back();
+}
+
+template <typename F>
+void timed(benchmark::State &state, std::vector<double> &ms, F &&f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+}
+
+void BM_TimeEntrySave(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    dk::state().gMode = int(state.range(0));
+    labour::TimeEntryStore store(*db);
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        const int start = 6 * 60 + (n++ % 600);
+        const QString in = QStringLiteral("%1:%2").arg(start / 60, 2, 10, QLatin1Char('0')).arg(start % 60, 2, 10, QLatin1Char('0'));
+        const labour::TimeEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')), QDate(2007, 8, 27),
+                                  QStringLiteral("%1").arg(n % 10000 + 1, 8, 10, QLatin1Char('0')), QStringLiteral("01002"), in,
+                                  QStringLiteral("16:30")};
+        Outcome o;
+        timed(state, ms, [&] { o = store.save(e, QDateTime(QDate(2007, 8, 27), QTime(16, 31))); });
+        if (!o)
+            state.SkipWithError(o.message().toUtf8().constData());
+    }
+    dk::state().gMode = 0;
+    p95(state, ms);
+}
+BENCHMARK(BM_TimeEntrySave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_MaterialSave(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    dk::state().gMode = int(state.range(0));
+    labour::MaterialEntryStore store(*db);
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const labour::MaterialEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')),
+                                      QStringLiteral("%1").arg(n % 10000 + 1, 8, 10, QLatin1Char('0')),
+                                      QString::number(n % 300 + 1), QStringLiteral("2500")};
+        Outcome o;
+        timed(state, ms, [&] { o = store.save(e, QDateTime(QDate(2007, 8, 27), QTime(10, 0).addSecs(n))); });
+        if (!o)
+            state.SkipWithError(o.message().toUtf8().constData());
+    }
+    dk::state().gMode = 0;
+    p95(state, ms);
+}
+BENCHMARK(BM_MaterialSave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// A job with 5,000 lines: the editor's header and lines, and the whole view
+// showing the job.
+const QString kBigJob = QStringLiteral("00099990");
+
+void ensureBigJob()
+{
+    auto db = db::Database::open(shop());
+    if (db->scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = ?"), {kBigJob}).toInt() >= 5000)
+        return;
+    db::Transaction t(*db);
+    db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, \"DESC\", ACCTNAME, QTY, STATUS) VALUES (?, 'Catalogue, 5,000 lines', 'BENCH', 1000, 0)"),
+             {kBigJob});
+    db::Statement ins = db->prepare(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) "
+                                                   "VALUES (?,?,?,?,?,'01:00','02002')"));
+    for (int i = 0; i < 5000; ++i)
+        ins.exec({kBigJob, QDate(2007, 1, 1).addDays(i % 300), QStringLiteral("%1").arg(i % 40 + 1, 2, 10, QLatin1Char('0')),
+                  QTime(8, 0), QTime(9, 0)});
+    t.commit();
+}
+
+void BM_LineEditorOpen(benchmark::State &state)
+{
+    ensureBigJob();
+    labour::frmJob view;
+    for (auto _ : state) {
+        view.showJob(QStringLiteral("00000001"));
+        const auto t0 = std::chrono::steady_clock::now();
+        view.showJob(kBigJob);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["lines"] = double(view.records().count());
+}
+BENCHMARK(BM_LineEditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "CostRule.h"
+
+#include "platform/db/Row.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <utility>
+
+namespace dk::cost {
+
+using namespace db;
+
+namespace {
+
+int leadingDigits(const QString &text)
+{
+    int n = 0;
+    bool any = false;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+        any = true;
+    }
+    return any ? n : 0;
+}
+
+// The conditions and bound values of a scope over a table with JOB and DATE.
+struct Filter {
+    QString where;
+    QVariantList params;
+};
+
+Filter filterOf(const CostScope &s, const QString &table)
+{
+    QStringList terms;
+    Filter f;
+    if (!s.job.isEmpty()) {
+        terms << table + QStringLiteral(".JOB = ?");
+        f.params << s.job;
+    }
+    if (!s.jobFrom.isEmpty()) {
+        terms << table + QStringLiteral(".JOB >= ?");
+        f.params << s.jobFrom;
+    }
+    if (!s.jobTo.isEmpty()) {
+        terms << table + QStringLiteral(".JOB <= ?");
+        f.params << s.jobTo;
+    }
+    // Whole days: a booking on the last day counts whatever its time of day.
+    if (s.from) {
+        terms << table + QStringLiteral(".DATE >= ?");
+        f.params << QVariant(*s.from);
+    }
+    if (s.to) {
+        terms << table + QStringLiteral(".DATE < ?");
+        f.params << QVariant(s.to->addDays(1));
+    }
+    if (!s.employee.isEmpty()) {
+        terms << table + QStringLiteral(".EMPLID = ?");
+        f.params << s.employee;
+    }
+    if (s.openJobsOnly)
+        terms << table + QStringLiteral(".JOB IN (SELECT JOBLOG.JOB FROM JOBLOG WHERE JOBLOG.STATUS = 0)");
+    if (!terms.isEmpty())
+        f.where = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return f;
+}
+
+std::optional<double> optionalNumber(const Row &r, const QString &name)
+{
+    if (r.isNull(name))
+        return std::nullopt;
+    return r.number(name);
+}
+
+} // namespace
+
+int elapsedMinutes(const QString &elapsed)
+{
+    const QString t = elapsed.trimmed();
+    if (t.isEmpty())
+        return 0;
+    return leadingDigits(t.left(2)) * 60 + leadingDigits(t.right(2));
+}
+
+double leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    bool digits = false, point = false;
+    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
+        ++end;
+    while (end < t.size()) {
+        const QChar c = t[end];
+        if (c.isDigit())
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+        ++end;
+    }
+    if (!digits)
+        return 0;
+    return t.left(end).toDouble();
+}
+
+double materialCost(const StockPricing &p, double qty)
+{
+    const double break2 = p.ind2 * p.thousPerCtn * 1000;
+    const double break3 = p.ind3 * p.thousPerCtn * 1000;
+    const double rate = qty < break2 ? p.rate1 : (qty < break3 ? p.rate2 : p.rate3);
+    return rate * qty / 1000;
+}
+
+bool isChargeable(std::optional<double> percent)
+{
+    return percent && *percent > 0;
+}
+
+double labourCost(int minutes, double costPerHour, std::optional<double> percent)
+{
+    if (!isChargeable(percent))
+        return 0;
+    return minutes / 60.0 * costPerHour * *percent / 100;
+}
+
+double retail(double cost, double markupPercent)
+{
+    return cost * (1 + markupPercent / 100);
+}
+
+double LabourGroup::costPerHour() const
+{
+    return chargeableMinutes > 0 ? cost / (chargeableMinutes / 60.0) : 0;
+}
+
+QString elapsedMinutesSql(const QString &column)
+{
+    return QStringLiteral("COALESCE(CAST(SUBSTR(%1, 1, 2) AS INTEGER) * 60 + CAST(SUBSTR(%1, LENGTH(%1) - 1, 2) AS INTEGER), 0)")
+        .arg(column);
+}
+
+QList<LabourGroup> labourByDepartment(Database &db, const CostScope &scope)
+{
+    // Minutes per job and operation code first, then the operations: the
+    // labour lines are read once through the job or date index.
+    const Filter f = filterOf(scope, QStringLiteral("JOB"));
+    // Labour lines only: the two rows of a material booking (ORDERBY 1 and 2)
+    // carry a stock id and a quantity in CODE, which must never pass for an
+    // operation code.
+    const QString where = (f.where.isEmpty() ? QStringLiteral(" WHERE ") : f.where + QStringLiteral(" AND "))
+        + QStringLiteral("COALESCE(JOB.ORDERBY, 0) = 0");
+    const QString sql = QStringLiteral(
+                            "SELECT L.JOB AS JOB, OPN.DEPTID AS DEPTID, DEPTS.DEPT AS DEPT, DEPTS.CostPerHour AS CPH, "
+                            "DEPTS.PercentMarkup AS MARKUP, OPN.PERCENT AS PCT, L.MINUTES AS MINUTES "
+                            "FROM (SELECT JOB.JOB AS JOB, JOB.CODE AS CODE, SUM(%1) AS MINUTES FROM JOB%2 "
+                            "GROUP BY JOB.JOB, JOB.CODE) L "
+                            "INNER JOIN OPN ON L.CODE = OPN.DEPTID || OPN.OPN "
+                            "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
+                            "ORDER BY L.JOB, OPN.DEPTID")
+                            .arg(elapsedMinutesSql(QStringLiteral("JOB.ELAPSED")), where);
+    QList<LabourGroup> groups;
+    db.forEach(sql, f.params, [&](const Row &r) {
+        const QString job = r.text(QStringLiteral("JOB"));
+        const QString dept = r.text(QStringLiteral("DEPTID"));
+        if (groups.isEmpty() || groups.last().job != job || groups.last().deptId.compare(dept, Qt::CaseInsensitive) != 0) {
+            LabourGroup g;
+            g.job = job;
+            g.deptId = dept;
+            g.dept = r.text(QStringLiteral("DEPT"));
+            g.markup = r.number(QStringLiteral("MARKUP"));
+            groups << g;
+        }
+        LabourGroup &g = groups.last();
+        const int minutes = int(r.integer(QStringLiteral("MINUTES")));
+        const std::optional<double> pct = optionalNumber(r, QStringLiteral("PCT"));
+        if (isChargeable(pct))
+            g.chargeableMinutes += minutes;
+        else if (pct)
+            g.nonChargeableMinutes += minutes;
+        g.cost += labourCost(minutes, r.number(QStringLiteral("CPH")), pct);
+        return true;
+    });
+    for (LabourGroup &g : groups)
+        g.retail = retail(g.cost, g.markup);
+    return groups;
+}
+
+QList<MaterialGroup> materialByStock(Database &db, const CostScope &scope)
+{
+    const Filter f = filterOf(scope, QStringLiteral("MODA"));
+    const QString where = f.where.isEmpty() ? QStringLiteral(" WHERE MODA.QTY IS NOT NULL")
+                                            : f.where + QStringLiteral(" AND MODA.QTY IS NOT NULL");
+    const QString sql = QStringLiteral(
+                            "SELECT MODA.JOB AS JOB, STOCK.STOCKID AS STOCKID, STOCK.\"DESC\" AS DESCR, MODA.QTY AS QTY, "
+                            "STOCK.THOUSPERCTN AS THOUSPERCTN, STOCK.COST1RATE AS R1, STOCK.COST2RATE AS R2, "
+                            "STOCK.COST3RATE AS R3, STOCK.COST2IND AS I2, STOCK.COST3IND AS I3, STOCKMARKUP.MARKUP AS MARKUP "
+                            "FROM MODA INNER JOIN STOCK ON MODA.MATLCODE = STOCK.STOCKID "
+                            "LEFT JOIN STOCKMARKUP ON STOCKMARKUP.STOCKID = STOCK.STOCKID%1 "
+                            "ORDER BY MODA.JOB, STOCK.STOCKID")
+                            .arg(where);
+    QList<MaterialGroup> groups;
+    db.forEach(sql, f.params, [&](const Row &r) {
+        const QString job = r.text(QStringLiteral("JOB"));
+        const QString stock = r.text(QStringLiteral("STOCKID"));
+        if (groups.isEmpty() || groups.last().job != job || groups.last().stockId != stock) {
+            MaterialGroup g;
+            g.job = job;
+            g.stockId = stock;
+            g.desc = r.text(QStringLiteral("DESCR"));
+            g.pricing.thousPerCtn = leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
+            g.pricing.rate1 = leadingNumber(r.text(QStringLiteral("R1")));
+            g.pricing.rate2 = leadingNumber(r.text(QStringLiteral("R2")));
+            g.pricing.rate3 = leadingNumber(r.text(QStringLiteral("R3")));
+            g.pricing.ind2 = r.number(QStringLiteral("I2"));
+            g.pricing.ind3 = r.number(QStringLiteral("I3"));
+            g.markup = optionalNumber(r, QStringLiteral("MARKUP"));
+            groups << g;
+        }
+        MaterialGroup &g = groups.last();
+        const double qty = r.number(QStringLiteral("QTY"));
+        g.qty += qty;
+        g.cost += materialCost(g.pricing, qty);
+        ++g.transactions;
+        return true;
+    });
+    for (MaterialGroup &g : groups)
+        if (g.markup)
+            g.retail = retail(g.cost, *g.markup);
+    return groups;
+}
+
+CostTotals totalsOf(const QList<LabourGroup> &labour, const QList<MaterialGroup> &material)
+{
+    CostTotals t;
+    for (const LabourGroup &g : labour) {
+        t.nonChargeableMinutes += g.nonChargeableMinutes;
+        t.chargeableMinutes += g.chargeableMinutes;
+        t.labourCost += g.cost;
+        t.labourRetail += g.retail;
+    }
+    for (const MaterialGroup &g : material) {
+        t.qty += g.qty;
+        t.materialCost += g.cost;
+        if (g.retail)
+            t.materialRetail += *g.retail;
+    }
+    return t;
+}
+
+JobCost jobCost(Database &db, const CostScope &scope)
+{
+    JobCost c;
+    c.labour = labourByDepartment(db, scope);
+    c.material = materialByStock(db, scope);
+    c.totals = totalsOf(c.labour, c.material);
+    return c;
+}
+
+QList<JobCostSum> costPerJob(Database &db, const CostScope &scope)
+{
+    QMap<QString, JobCostSum> sums;
+    for (const LabourGroup &g : labourByDepartment(db, scope)) {
+        JobCostSum &s = sums[g.job];
+        s.job = g.job;
+        s.labourCost += g.cost;
+        s.labourRetail += g.retail;
+        s.chargeableMinutes += g.chargeableMinutes;
+        s.nonChargeableMinutes += g.nonChargeableMinutes;
+    }
+    for (const MaterialGroup &g : materialByStock(db, scope)) {
+        JobCostSum &s = sums[g.job];
+        s.job = g.job;
+        s.materialCost += g.cost;
+        if (g.retail)
+            s.materialRetail += *g.retail;
+    }
+    return sums.values();
+}
+
+} // namespace dk::cost

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The one cost rule of the program. Every cost figure (job cost, integrated
+// invoicing and posting, work-in-process cost, shift value) is computed here:
+// - hours come from a labour line's elapsed text "hh:mm", summed in whole
+//   minutes;
+// - labour lines are the rows of JOB that are not half of a material
+//   booking (ORDERBY empty or 0);
+// - a labour line takes part when its operation code (CODE) is an operation
+//   of OPN (department id followed by operation number); break codes and
+//   other codes take part in no labour figure;
+// - a line is chargeable when its operation's percent is above 0; its cost
+//   is its hours at its own department's cost per hour times the percent;
+//   non-chargeable lines cost nothing;
+// - each material transaction of MODA is priced on its own by the stock
+//   item's three rates and carton breaks (identical bookings stay two);
+// - retail is cost times (1 + markup / 100): the department's markup for
+//   labour, the stock item's STOCKMARKUP row for material (none: no retail);
+// - a group's cost is the sum of its lines', and totals are the sums of the
+//   groups, so every total equals the sum of the rows shown.
+namespace dk::cost {
+
+// Minutes of an elapsed text: the leading digits of its first two characters
+// as hours and of its last two as minutes ("07:45" is 465, "" is 0).
+int elapsedMinutes(const QString &elapsed);
+// The leading number of a text, as stock rates are stored ("12.5x" is 12.5,
+// "" and "abc" are 0).
+double leadingNumber(const QString &text);
+
+// A stock item's pricing values.
+struct StockPricing {
+    double thousPerCtn = 0; // thousands of sheets per carton
+    double rate1 = 0, rate2 = 0, rate3 = 0; // cost per thousand sheets
+    double ind2 = 0, ind3 = 0; // cartons from which rates two and three apply
+};
+
+// The cost of a quantity of one stock item: rate one below ind2 cartons, rate
+// two below ind3 cartons, rate three from then on; cost = rate * qty / 1000.
+double materialCost(const StockPricing &p, double qty);
+// Chargeable: an operation whose percent is above 0 (a Null percent is not).
+bool isChargeable(std::optional<double> percent);
+// The cost of minutes of work on an operation of a department.
+double labourCost(int minutes, double costPerHour, std::optional<double> percent);
+double retail(double cost, double markupPercent);
+
+// Which bookings take part. Empty fields do not limit.
+struct CostScope {
+    QString job;                  // one job
+    QString jobFrom, jobTo;       // a job range, both ends included (8 digits)
+    std::optional<QDate> from, to; // a date range, both days included whole
+    bool openJobsOnly = false;    // jobs whose JOBLOG status is open
+    QString employee;             // one employee's bookings
+};
+
+// Labour of one job and department.
+struct LabourGroup {
+    QString job;
+    QString deptId;
+    QString dept;
+    int nonChargeableMinutes = 0;
+    int chargeableMinutes = 0;
+    double cost = 0;
+    double markup = 0;
+    double retail = 0;
+    // The cost of a chargeable hour of the group (cost / chargeable hours).
+    double costPerHour() const;
+};
+
+// Material of one job and stock item.
+struct MaterialGroup {
+    QString job;
+    QString stockId;
+    QString desc;
+    double qty = 0;
+    double cost = 0;
+    std::optional<double> markup; // none when the item has no STOCKMARKUP row
+    std::optional<double> retail;
+    StockPricing pricing;
+    int transactions = 0;
+};
+
+struct CostTotals {
+    double qty = 0;
+    int nonChargeableMinutes = 0;
+    int chargeableMinutes = 0;
+    double labourCost = 0;
+    double labourRetail = 0;
+    double materialCost = 0;
+    double materialRetail = 0; // items without a markup add nothing
+    double cost() const { return labourCost + materialCost; }
+    double retail() const { return labourRetail + materialRetail; }
+};
+
+// Labour per job and department, ordered by job then department id.
+QList<LabourGroup> labourByDepartment(db::Database &db, const CostScope &scope);
+// Material per job and stock item, ordered by job then stock id. Only
+// transactions with a quantity whose material code is a STOCK item count.
+QList<MaterialGroup> materialByStock(db::Database &db, const CostScope &scope);
+CostTotals totalsOf(const QList<LabourGroup> &labour, const QList<MaterialGroup> &material);
+
+// A job's cost: its groups and their totals.
+struct JobCost {
+    QList<LabourGroup> labour;
+    QList<MaterialGroup> material;
+    CostTotals totals;
+};
+JobCost jobCost(db::Database &db, const CostScope &scope);
+
+// Cost and retail per job, for views that list many jobs (work in process).
+struct JobCostSum {
+    QString job;
+    double labourCost = 0, labourRetail = 0;
+    double materialCost = 0, materialRetail = 0;
+    int chargeableMinutes = 0, nonChargeableMinutes = 0;
+};
+QList<JobCostSum> costPerJob(db::Database &db, const CostScope &scope);
+
+// The SQL expression of the minutes of an elapsed column (for queries that
+// sum hours in the database; the same reading as elapsedMinutes).
+QString elapsedMinutesSql(const QString &column);
+
+} // namespace dk::cost

@@ -1,0 +1,122 @@
+// List-bar REFRESHITEMS: the chosen items reloaded from the DOS files.
+#include "DosImport.h"
+#include "LoadSupport.h"
+#include "MainWindowProgress.h"
+#include "Tessup.h"
+#include "frmImport.h"
+
+#include "database/BreakCodes.h"
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+#include "viewkit/RefreshHold.h"
+#include "viewkit/SettingsKeys.h"
+#include "viewkit/Shell.h"
+#include "viewkit/WidgetUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace dk::dosimport {
+
+namespace {
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Outside compatible mode the DOS folder is asked for once and kept.
+void makeSureOfDosFolder()
+{
+    auto &s = state();
+    if (s.compatible())
+        return;
+    s.gDOSDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir, QString()));
+    if (!s.gDOSDir.isEmpty())
+        return;
+    while (s.gDOSDir.isEmpty()) {
+        const QString chosen = withSlash(BrowseForFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.")));
+        if (chosen.isEmpty())
+            return; // the program is ending
+        if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty())
+            s.gDOSDir = chosen;
+    }
+    viewkit::writeSetting(viewkit::keys::OldMainDir, s.gDOSDir);
+}
+
+void endProgress()
+{
+    if (viewkit::Shell *sh = viewkit::shell()) {
+        sh->setProgress(0);
+        sh->setStatus(QString());
+    }
+}
+} // namespace
+
+void RefreshItems()
+{
+    QStringList items;
+    {
+        frmImport dialog(viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr);
+        if (dialog.Start() == 0)
+            return;
+        items = dialog.checkedItems();
+    }
+    if (items.isEmpty())
+        return;
+    makeSureOfDosFolder();
+    if (state().gDOSDir.isEmpty() || !state().gDB)
+        return;
+
+    Tessup c;
+    setUpForMainWindow(c);
+    const QString dos = state().gDOSDir;
+    db::Database &db = *state().gDB;
+    QString errors;
+    try {
+        viewkit::RefreshHold hold;
+        MainWindowBusy busy;
+        db::Transaction t(db);
+        JoinedTexts j;
+        j.add(c.ImportBreakCodes(dos + QStringLiteral("concur.brk"), db, true, true));
+        // The list's order, whatever order they were checked in.
+        for (const QString &item : items) {
+            const QString key = item.toUpper();
+            if (key == QLatin1String("CUSTOMERS"))
+                j.add(c.ImportCustomers(dos + QStringLiteral("halvorst.cli"), db, true, true));
+            else if (key == QLatin1String("EMPLOYEES"))
+                j.add(c.ImportEmployees(dos + QStringLiteral("Employee.dat"), db, true, true));
+            else if (key == QLatin1String("STOCK"))
+                j.add(c.ImportStock(dos + QStringLiteral("stock.dat"), db, true, true));
+        }
+        errors = j.text();
+        // Nothing is held open while a message waits for the user.
+        if (errors.isEmpty())
+            t.commit();
+        else
+            t.rollback();
+    } catch (const Error &e) {
+        endProgress();
+        prompter().message(withSupport(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
+                                           .arg(e.number())
+                                           .arg(e.description())),
+                           programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+        return;
+    }
+    if (!errors.isEmpty()) {
+        prompter().message(withSupport(QStringLiteral("The following errors occurred while refreshing data:\n\n") + errors), programTitle(),
+                           Prompter::Icon::Critical, Prompter::Buttons::Ok);
+    } else {
+        try {
+            LoadBreakCodes(state().gDBPath);
+        } catch (const std::exception &) {
+        }
+        prompter().message(QStringLiteral("Data files refreshed."), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+    }
+    endProgress();
+}
+
+} // namespace dk::dosimport

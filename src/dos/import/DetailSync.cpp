@@ -1,0 +1,208 @@
+#include "DetailSync.h"
+#include "LoadSupport.h"
+
+#include "dos/files/DosError.h"
+#include "dos/files/DosFormat.h"
+#include "dos/files/JobDetailFile.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace dk::dosimport {
+
+namespace {
+constexpr int kModaLine = 48;
+
+QTime timeOf(const QString &text, const QString &file, const QString &what)
+{
+    const QString t = trimBlanks(text);
+    if (t.isEmpty())
+        return QTime();
+    const auto parsed = dos::readTime(t);
+    if (!parsed)
+        throw dos::DosError::damaged(file, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
+    return *parsed;
+}
+
+QString timeKey(const QTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString qtyKey(const QVariant &v)
+{
+    return v.isNull() ? QString() : dos::numberText(v.toDouble());
+}
+
+// One transaction line, its fields read.
+struct DayLine {
+    QString empl, elapsed, job, code;
+    QTime start, end;
+    QVariant qty; // Null for a labour line
+    QString key() const
+    {
+        return QStringList{empl, timeKey(start), timeKey(end), elapsed, job, code, qtyKey(qty)}.join(QLatin1Char('|'));
+    }
+};
+
+DayLine readDayLine(const QByteArray &line, const QString &file)
+{
+    DayLine d;
+    d.empl = trimmedField(line, 0, 2);
+    d.start = timeOf(field(line, 5, 5), file, QStringLiteral("start time"));
+    d.end = timeOf(field(line, 11, 5), file, QStringLiteral("end time"));
+    d.elapsed = trimmedField(line, 17, 5);
+    d.job = trimmedField(line, 23, 8);
+    d.code = trimmedField(line, 32, 5);
+    const QString qty = trimmedField(line, 38, 8);
+    if (!qty.isEmpty()) {
+        const auto n = dos::readNumber(qty);
+        if (!n)
+            throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(qty));
+        d.qty = *n;
+    }
+    return d;
+}
+
+struct DetailLine {
+    QString empl, elapsed, code;
+    QDate date;
+    QTime start, end;
+    QString key() const
+    {
+        return QStringList{empl, date.toString(Qt::ISODate), timeKey(start), timeKey(end), elapsed, code}.join(QLatin1Char('|'));
+    }
+    bool sameBooking(const DetailLine &o) const
+    {
+        return empl == o.empl && date == o.date && start == o.start && end == o.end && elapsed == o.elapsed;
+    }
+};
+
+DetailLine readDetailLine(const QByteArray &rec, const QString &file)
+{
+    DetailLine d;
+    d.empl = trimmedField(rec, 0, 2);
+    const QString date = field(rec, 4, 8);
+    const auto parsed = dosDate(date);
+    if (!parsed)
+        throw dos::DosError::damaged(file, QStringLiteral("the date \"%1\" of a line is not a date").arg(trimBlanks(date)));
+    d.date = *parsed;
+    d.start = timeOf(field(rec, 12, 5), file, QStringLiteral("start time"));
+    d.end = timeOf(field(rec, 17, 5), file, QStringLiteral("end time"));
+    d.elapsed = trimmedField(rec, 22, 5);
+    d.code = trimmedField(rec, 27, 8);
+    return d;
+}
+} // namespace
+
+void syncDayFile(db::Database &db, const QString &file, const QDate &day)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QByteArray all = readWhole(file);
+    QList<DayLine> lines;
+    for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
+        const QByteArray line = all.mid(at, kModaLine);
+        if (line.left(46).trimmed().isEmpty())
+            continue;
+        lines << readDayLine(line, name);
+    }
+    QHash<QString, int> stored;
+    db.forEach(QStringLiteral("SELECT EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY FROM MODA WHERE \"DATE\" = ?"),
+               {day}, [&](const db::Row &r) {
+                   DayLine d;
+                   d.empl = r.text(QStringLiteral("EMPLID")).trimmed();
+                   d.start = r.time(QStringLiteral("LOGINTIME"));
+                   d.end = r.time(QStringLiteral("LOGOUTTIME"));
+                   d.elapsed = r.text(QStringLiteral("ELAPSED")).trimmed();
+                   d.job = r.text(QStringLiteral("JOB")).trimmed();
+                   const QString matl = r.text(QStringLiteral("MATLCODE")).trimmed();
+                   d.code = matl.isEmpty() ? r.text(QStringLiteral("OPCODE")).trimmed() : matl;
+                   if (!matl.isEmpty())
+                       d.qty = r.isNull(QStringLiteral("QTY")) ? QVariant(0.0) : QVariant(r.number(QStringLiteral("QTY")));
+                   ++stored[d.key()];
+                   return true;
+               });
+    auto ins = db.prepare(QStringLiteral(
+        "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const DayLine &d : lines) {
+        auto it = stored.find(d.key());
+        if (it != stored.end() && it.value() > 0) {
+            --it.value();
+            continue;
+        }
+        const bool material = !d.qty.isNull();
+        const QVariant in = material ? QVariant(QDateTime(day, d.start)) : QVariant(d.start);
+        const QVariant out = material ? QVariant(QDateTime(day, d.end)) : QVariant(d.end);
+        ins.exec({day, d.empl, d.start.isValid() ? in : QVariant(), d.end.isValid() ? out : QVariant(), timeKey(d.start),
+                  timeKey(d.end), d.elapsed, d.job, material ? QVariant() : QVariant(d.code), material ? QVariant(d.code) : QVariant(),
+                  d.qty});
+    }
+}
+
+void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QList<QByteArray> records = readRecords(file, dos::kJobDetailLength);
+    if (records.isEmpty())
+        return;
+    const QString header = trimBlanks(field(records.first(), 0, dos::kJobDetailLength));
+    const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
+    if (!last || *last < 0 || *last > records.size())
+        throw dos::DosError::damaged(name, QStringLiteral("its header names record %1 as the last one, but the file holds %2 records")
+                                               .arg(header)
+                                               .arg(records.size()));
+    QList<DetailLine> lines;
+    for (int r = 2; r <= int(*last); ++r)
+        lines << readDetailLine(records[r - 1], name);
+
+    // What JOB holds for the job, by line.
+    QHash<QString, QList<qint64>> stored;
+    db.forEach(QStringLiteral("SELECT ID, EMPLID, \"DATE\", LOGINTIME, LOGOUTTIME, ELAPSED, CODE FROM JOB WHERE JOB = ? ORDER BY ID"), {job},
+               [&](const db::Row &r) {
+                   DetailLine d;
+                   d.empl = r.text(QStringLiteral("EMPLID")).trimmed();
+                   d.date = r.date(QStringLiteral("DATE"));
+                   d.start = r.time(QStringLiteral("LOGINTIME"));
+                   d.end = r.time(QStringLiteral("LOGOUTTIME"));
+                   d.elapsed = r.text(QStringLiteral("ELAPSED")).trimmed();
+                   d.code = r.text(QStringLiteral("CODE")).trimmed();
+                   stored[d.key()] << r.integer(QStringLiteral("ID"));
+                   return true;
+               });
+    auto ins = db.prepare(QStringLiteral(
+        "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,?,?,?)"));
+    // A material use is two lines of one booking with no time elapsed: the
+    // material code (ORDERBY 1), then the quantity (ORDERBY 2).
+    QVariantList order(lines.size());
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].elapsed == QLatin1String("00:00") && lines[i + 1].sameBooking(lines[i])) {
+            order[i] = 1;
+            order[i + 1] = 2;
+            ++i;
+        }
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const DetailLine &d = lines[i];
+        const QVariant orderBy = order[i];
+        auto it = stored.find(d.key());
+        if (it != stored.end() && !it.value().isEmpty()) {
+            it.value().removeFirst();
+            continue;
+        }
+        const bool material = !orderBy.isNull();
+        const QVariant in = material ? QVariant(QDateTime(d.date, d.start)) : QVariant(d.start);
+        const QVariant out = material ? QVariant(QDateTime(d.date, d.end)) : QVariant(d.end);
+        if (!d.start.isValid() || !d.end.isValid())
+            throw dos::DosError::damaged(name, QStringLiteral("a line of %1 has no start or end time").arg(dos::dateText(d.date)));
+        ins.exec({job, d.date, d.empl, in, out, d.elapsed, d.code, orderBy});
+    }
+    if (!removeSurplus)
+        return;
+    auto del = db.prepare(QStringLiteral("DELETE FROM JOB WHERE ID = ?"));
+    for (const auto &ids : std::as_const(stored))
+        for (qint64 id : ids)
+            del.exec({id});
+}
+
+} // namespace dk::dosimport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+
+namespace dk::dosimport {
+
+// Brings MODA in step with a day's transaction file: every line of the file
+// that MODA lacks for that date is added (lines are compared by their fields,
+// so a line standing twice in the file stands twice in MODA); rows of the
+// date that the file does not hold stay (the terminals write MODA too).
+// Throws DosError or DbError.
+void syncDayFile(db::Database &db, const QString &file, const QDate &day);
+
+// Makes JOB hold a job's lines as its detail file gives them: lines the
+// table lacks are added, and with removeSurplus, rows the file no longer
+// holds are removed; rows that match keep their identity. A header that
+// names records the file does not hold, or a line whose date or times do
+// not read, is a damaged file (DosError) and nothing is changed.
+void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus);
+
+} // namespace dk::dosimport

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace dk::dosimport {
+
+// List-bar REFRESHITEMS: asks for the items in "Refresh Data", makes sure the
+// DOS folder is known, and reloads the break codes and the chosen items in
+// one transaction, with progress on the main window.
+void RefreshItems();
+
+// List-bar IMPORT: the one-time full import behind access code 2 (askCode
+// asks it and says whether it was given), a confirmation, exclusive use of
+// the database (every other running copy keeps a shared hold on it), a
+// verified numbered backup, the import in one transaction and a repair. A
+// failure puts the backup back and says so.
+void ImportDataFiles(const std::function<bool()> &askCode);
+
+// The backup's name: dataDir + "hvdata." + the first free number of at least
+// three digits.
+QString importBackupPath(const QString &dataDir);
+
+// The loaders of the job-entry view (JOBLOG, SALESMEN, STOCK, PROD), put
+// into viewkit::jobLoaders().
+void installJobLoaders();
+
+} // namespace dk::dosimport

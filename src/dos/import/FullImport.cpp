@@ -1,0 +1,196 @@
+// List-bar IMPORT: the one-time full import from the DOS files.
+#include "DosImport.h"
+#include "MainWindowProgress.h"
+#include "Tessup.h"
+
+#include "database/BreakCodes.h"
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "database/Repair.h"
+#include "platform/Services.h"
+#include "platform/db/DbError.h"
+#include "platform/prompter/Prompter.h"
+#include "viewkit/RefreshHold.h"
+#include "viewkit/Shell.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dk::dosimport {
+
+namespace {
+void message(const QString &text, Prompter::Icon icon)
+{
+    prompter().message(text, programTitle(), icon, Prompter::Buttons::Ok);
+}
+
+void reopenShared()
+{
+    auto &s = state();
+    s.gDB.reset();
+    try {
+        s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
+    } catch (const Error &e) {
+        message(withSupport(QStringLiteral("The database could not be opened again: Error %1: %2").arg(e.number()).arg(e.description())),
+                Prompter::Icon::Critical);
+    }
+}
+
+void removeSidecars(const QString &dbPath)
+{
+    QFile::remove(dbPath + QStringLiteral("-wal"));
+    QFile::remove(dbPath + QStringLiteral("-shm"));
+}
+
+// A byte copy of the database that opens and reads through whole; "" when
+// it was made, else what went wrong (the copy is then removed).
+QString makeVerifiedBackup(db::Database &held, const QString &backup)
+{
+    // Everything the write-ahead log holds goes into the file first.
+    held.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!QFile::copy(held.path(), backup))
+        return QStringLiteral("The backup copy %1 could not be made.").arg(backup);
+    QString problem;
+    try {
+        auto copy = db::Database::open(backup, db::Database::Mode::Private);
+        const QStringList problems = copy->integrityProblems(true);
+        if (!problems.isEmpty())
+            problem = QStringLiteral("The backup copy %1 does not read back whole: %2").arg(backup, problems.first());
+    } catch (const Error &e) {
+        problem = QStringLiteral("The backup copy %1 does not open: Error %2: %3").arg(backup).arg(e.number()).arg(e.description());
+    }
+    removeSidecars(backup);
+    if (!problem.isEmpty())
+        QFile::remove(backup);
+    return problem;
+}
+
+// Puts the backup back in the database's place; "" when done.
+QString restoreBackup(const QString &backup, const QString &dbPath)
+{
+    removeSidecars(dbPath);
+    QFile::remove(dbPath);
+    if (!QFile::copy(backup, dbPath))
+        return QStringLiteral("The backup copy %1 could not be put back; copy it to %2 by hand.").arg(backup, dbPath);
+    return QString();
+}
+} // namespace
+
+QString importBackupPath(const QString &dataDir)
+{
+    for (int n = 0;; ++n) {
+        const QString path = dataDir + QStringLiteral("hvdata.") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(path))
+            return path;
+        if (n % 50 == 0 && QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    }
+}
+
+void ImportDataFiles(const std::function<bool()> &askCode)
+{
+    if (askCode && !askCode())
+        return;
+    const QString warning = QStringLiteral(
+                                "WARNING\n\n"
+                                "This procedure will erase existing information\n"
+                                "from your current database and it will import\n"
+                                "the existing DOS Halvorsten data into the database.\n\n"
+                                "To safeguard against accidental import, the system\n"
+                                "will make a copy the current database and rename it.\n\n"
+                                "This may take several minutes depending on the \n"
+                                "amount of existing data.  All Tamberlund users must \n"
+                                "exit their applications.\n\n") +
+                            supportSentence() + QStringLiteral("\n\nProceed with import?");
+    if (prompter().message(warning, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel) != Prompter::Answer::Ok)
+        return;
+    viewkit::RefreshHold hold;
+    if (viewkit::Shell *s = viewkit::shell())
+        s->unloadAllForms();
+
+    auto &st = state();
+    const QString dbPath = st.gDBPath;
+    // Exclusive use first: this copy lets go of its own hold, then takes the
+    // database alone; any other running copy keeps its shared hold and so
+    // refuses it.
+    st.gDB.reset();
+    std::unique_ptr<db::Database> alone;
+    try {
+        alone = db::Database::open(dbPath, db::Database::Mode::Exclusive);
+    } catch (const db::DbError &e) {
+        reopenShared();
+        if (e.number() == db::err::OpenedExclusively)
+            message(e.description() + QStringLiteral("\n\nData importing not allowed.\n\n") +
+                        QStringLiteral("Please Call Halvorsten Technical Support at %1 for further assistance.").arg(supportPhone()),
+                    Prompter::Icon::Warning);
+        else
+            message(withSupport(QStringLiteral("While setting the import the following error ocurred: \n\n%1-%2").arg(e.number()).arg(e.description())),
+                    Prompter::Icon::Critical);
+        return;
+    }
+
+    const QString backup = importBackupPath(st.gDataDir);
+    QString problem;
+    try {
+        problem = makeVerifiedBackup(*alone, backup);
+    } catch (const Error &e) {
+        problem = QStringLiteral("The backup copy could not be made: Error %1: %2").arg(e.number()).arg(e.description());
+    }
+    if (!problem.isEmpty()) {
+        alone.reset();
+        reopenShared();
+        message(withSupport(problem + QStringLiteral("\n\nNothing was imported.")), Prompter::Icon::Critical);
+        return;
+    }
+
+    Outcome result;
+    {
+        MainWindowBusy busy;
+        if (viewkit::Shell *s = viewkit::shell())
+            s->showHomeState();
+        Tessup c;
+        setUpForMainWindow(c);
+        try {
+            db::Transaction t(*alone);
+            result = c.ImportAll(*alone);
+            if (result.ok())
+                t.commit();
+            else
+                t.rollback();
+        } catch (const Error &e) {
+            result = Outcome::failed(e.number(), e.description());
+        }
+        alone.reset();
+        if (result.ok()) {
+            if (viewkit::Shell *s = viewkit::shell())
+                s->setStatus(QStringLiteral("Repairing data files..."));
+            const RepairOutcome repaired = repairDatabaseFile(dbPath);
+            if (!repaired.ok && repaired.rowsLost)
+                result = Outcome::failed(repaired.errorNumber, QStringLiteral("The repair after the import lost rows: ") + repaired.errorText);
+        }
+        if (viewkit::Shell *s = viewkit::shell()) {
+            s->setProgress(0);
+            s->setStatus(QString());
+        }
+    }
+
+    if (result.ok()) {
+        reopenShared();
+        try {
+            LoadBreakCodes(dbPath);
+        } catch (const std::exception &) {
+        }
+        message(QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup), Prompter::Icon::Information);
+        return;
+    }
+    // Whatever the import did is undone from the backup, which stays.
+    const QString restored = restoreBackup(backup, dbPath);
+    reopenShared();
+    message(withSupport(QStringLiteral("The import did not complete:\n\n%1\n\n").arg(result.message()) +
+                        (restored.isEmpty() ? QStringLiteral("The database was put back as it was from the backup %1, which is kept.").arg(backup)
+                                            : restored)),
+            Prompter::Icon::Critical);
+}
+
+} // namespace dk::dosimport

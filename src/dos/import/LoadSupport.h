@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Outcome.h"
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace dk::dosimport {
+
+// A table counts as present when one of the database's tables has its name,
+// compared without regard to case. Window events run between the names.
+bool tablePresent(db::Database &db, const QString &name);
+
+// The file at folder + name as the DOS folder holds it, its name matched
+// without regard to case; "" when there is no such normal file (a hidden one
+// counts as absent).
+QString findDosFile(const QString &folder, const QString &name);
+// The same for a full path (folder and name split at the last "/").
+QString findDosFile(const QString &path);
+
+// The whole records of a file, read under a shared lock so that no write-back
+// changes it meanwhile; a partial record at the end is left out. Throws
+// DosError when the file cannot be read.
+QList<QByteArray> readRecords(const QString &path, int recordLength);
+// The whole file (for line files), under a shared lock.
+QByteArray readWhole(const QString &path);
+
+// A field's text with its blanks (only blanks) removed at both ends.
+QString trimBlanks(const QString &text);
+QString field(const QByteArray &record, int offset, int width);
+QString trimmedField(const QByteArray &record, int offset, int width);
+// A date written "mm/dd/yy" (or with a four-digit year); nullopt when the
+// text is no valid date. Two-digit years below 50 are of this century.
+std::optional<QDate> dosDate(const QString &text);
+
+// Lets pending window events run (the loaders do so between records).
+void yieldToEvents();
+
+// The loaders' texts joined into one: each later text goes behind a line
+// break when the piece before it was not empty, so that once one loader has
+// failed every later one adds at least a line break.
+class JoinedTexts {
+public:
+    void add(const QString &text);
+    void add(const Outcome &outcome) { add(outcome.message()); }
+    QString text() const { return m_text; }
+    bool empty() const { return m_text.isEmpty(); }
+
+private:
+    QString m_text;
+    QString m_previous;
+};
+
+// "While loading <file>:  <number>-<description>", the warning of a table
+// loader; shown without the support request.
+QString loadFailureText(const QString &file, const Error &error);
+QString loadFailureText(const QString &file, int number, const QString &description);
+void showLoadFailure(const QString &text);
+
+// The line break of the program's messages.
+inline QString lineBreak() { return QStringLiteral("\n"); }
+
+} // namespace dk::dosimport

@@ -1,0 +1,66 @@
+#include "MainWindowProgress.h"
+#include "Tessup.h"
+
+#include "database/ProgramState.h"
+#include "viewkit/Shell.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace dk::dosimport {
+
+void setUpForMainWindow(Tessup &c)
+{
+    viewkit::Shell *s = viewkit::shell();
+    c.DatabasePath = state().gDBPath;
+    c.OwnerHwnd = s ? s->mainWindow() : nullptr;
+    c.DosDir = state().gDOSDir;
+    c.ShowProgress = true;
+    c.TessupInit = [](int min, int max, const QString &message) {
+        if (viewkit::Shell *sh = viewkit::shell()) {
+            sh->setProgressMin(min);
+            sh->setProgressMax(max);
+            sh->setStatus(message);
+        }
+    };
+    c.TessupProgress = [](int value) {
+        if (viewkit::Shell *sh = viewkit::shell(); sh && value != 0)
+            sh->setProgress(value);
+    };
+    c.TessupReset = [] {
+        if (viewkit::Shell *sh = viewkit::shell()) {
+            sh->setProgress(0);
+            sh->setStatus(QString());
+        }
+    };
+}
+
+MainWindowBusy::MainWindowBusy() : m_on(true)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (viewkit::Shell *s = viewkit::shell()) {
+        if (QWidget *w = s->mainWindow())
+            w->setEnabled(false);
+        s->setRefreshTimerEnabled(false);
+    }
+}
+
+MainWindowBusy::~MainWindowBusy()
+{
+    end();
+}
+
+void MainWindowBusy::end()
+{
+    if (!m_on)
+        return;
+    m_on = false;
+    if (viewkit::Shell *s = viewkit::shell()) {
+        s->setRefreshTimerEnabled(true);
+        if (QWidget *w = s->mainWindow())
+            w->setEnabled(true);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace dk::dosimport

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace dk::dosimport {
+
+// The loaders the job-entry view runs as it loads. Each works on a
+// connection of its own to gDBPath, creates its table when it is missing,
+// and fills it from its DOS file (found in gDOSDir, or in the current folder
+// while no DOS folder is known) only while the table is empty: the test and
+// the load run in one write transaction, so of two stations loading at once
+// one loads and the other finds the rows. A failure shows one warning,
+// "While loading <file>:  <number>-<description>", and leaves the table as
+// it was; the caller goes on.
+void LoadJobLog();   // JOBLOG from Job.log
+void LoadSalesmen(); // SALESMEN from Salesman.dat
+void LoadStock();    // STOCK from Stock.dat
+void SetProd();      // PROD from Product.dat
+
+// The stock file's load: "" when done; path + " or " + dbPath + " not found."
+// when either file is missing; otherwise "While loading Stock.dat:  " with
+// the error's number and description. clearFirst empties STOCK first, in the
+// same transaction.
+QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirst);
+
+} // namespace dk::dosimport

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Outcome.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace dk::dosimport {
+
+// The data-load component: reads the DOS version's files into the database.
+// Set up with the four values below, then run its loaders; each writes
+// through the database object it is handed, so that the caller's transaction
+// on that object covers every row, and each returns an outcome (done, or
+// refused / failed with the text for the user). The loaders that take a
+// file path find the file without regard to case; a missing file loads
+// nothing. The two flags of the file loaders say whether rows already in
+// the database are brought up to date from the file, and whether rows the
+// database lacks are added.
+class Tessup {
+public:
+    // Set-up.
+    QString DatabasePath;
+    QWidget *OwnerHwnd = nullptr;
+    QString DosDir;             // ends in "/"
+    bool ShowProgress = false;  // when false no event is raised
+
+    // Events: a load step starts (range and message), advances, ends.
+    std::function<void(int min, int max, const QString &message)> TessupInit;
+    std::function<void(int value)> TessupProgress;
+    std::function<void()> TessupReset;
+
+    // "concur.brk": the break codes, one a line, into CONCUR (RECNUM = line).
+    Outcome ImportBreakCodes(const QString &path, db::Database &db, bool update, bool add);
+    // "Employee.dat" into EMPLOYEES, by employee id.
+    Outcome ImportEmployees(const QString &path, db::Database &db, bool update, bool add);
+    // "job.log" into JOBLOG, by job number.
+    Outcome ImportJobLog(const QString &path, db::Database &db, bool update, bool add);
+    // The customer file's layout is not known: refused, saying so.
+    Outcome ImportCustomers(const QString &path, db::Database &db, bool update, bool add);
+    // "stock.dat" into STOCK, by stock id.
+    Outcome ImportStock(const QString &path, db::Database &db, bool update, bool add);
+    // Nothing further is loaded by the refreshes: done at once.
+    Outcome ImportOther(db::Database &db, bool update, bool add);
+    // The day's transaction file ("moda" + mmdd.yy) into MODA: every line the
+    // database lacks is added (a line that stands twice in the file stands
+    // twice in MODA); nothing is removed.
+    Outcome ImportDay(db::Database &db, bool update, const QDate &day);
+    // The detail files of the listed jobs (each number in double quotes,
+    // joined by commas) into JOB: afterwards each job's lines are those its
+    // file gives. A job without a detail file is left as it is.
+    Outcome ImportJobDetail(db::Database &db, bool update, const QString &jobs, bool archived);
+    // Everything: erases the tables the DOS files fill and loads every file of
+    // DosDir into them (departments, operations and standards, employees,
+    // products, salesmen, break codes, stock, the job register, every job's
+    // detail file and every day file). The caller holds db exclusively and
+    // runs the whole load in one transaction.
+    Outcome ImportAll(db::Database &db);
+
+    // The job list ImportJobDetail takes, from job numbers.
+    static QString jobList(const QStringList &jobs);
+    static QStringList parseJobList(const QString &jobs);
+
+private:
+    QString path(const QString &name) const { return DosDir + name; }
+    void init(int min, int max, const QString &message);
+    void progress(int value);
+    void reset();
+
+    Outcome loadDepartments(db::Database &db);
+    Outcome loadProducts(db::Database &db);
+    Outcome loadSalesmen(db::Database &db);
+    Outcome loadAllDetails(db::Database &db);
+    Outcome loadAllDays(db::Database &db);
+};
+
+} // namespace dk::dosimport

@@ -1,0 +1,288 @@
+#include "LabourLineStore.h"
+
+#include "LabourTimes.h"
+#include "TimeEntryStore.h"
+
+#include "dos/files/DosFiles.h"
+#include "dos/files/WriteBack.h"
+#include "platform/db/Database.h"
+
+#include <cmath>
+
+namespace dk::labour {
+
+using db::Database;
+
+namespace {
+QTime timeOf(const QString &text)
+{
+    return clockTime(text).value_or(QTime());
+}
+
+dos::JobLineValues dosValues(const LineValues &v)
+{
+    return {v.emplId.trimmed(), v.date, v.start, v.end, v.elapsed, v.code.trimmed()};
+}
+} // namespace
+
+std::optional<db::Row> LabourLineStore::header(const QString &job)
+{
+    return m_db.first(QStringLiteral("SELECT JOBLOG.JOB, JOBLOG.ACCTNAME, JOBLOG.\"DESC\", "
+                                     "COALESCE(STOCK.STOCKID, '') || ' - ' || COALESCE(STOCK.\"DESC\", '') AS STOCK, "
+                                     "JOBLOG.STARTDATE, JOBLOG.PROOFDATE, JOBLOG.DUEDATE, JOBLOG.QTY, JOBLOG.ESTCOST "
+                                     "FROM JOBLOG LEFT JOIN STOCK ON JOBLOG.STOCKNO = STOCK.STOCKID WHERE JOBLOG.JOB = ?"),
+                      {job});
+}
+
+QString LabourLineStore::linesSql()
+{
+    return QStringLiteral("SELECT ID AS RID, ID, JOB, EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, MODAID "
+                          "FROM JOB WHERE JOB = ? ORDER BY ID");
+}
+
+db::Rows LabourLineStore::lines(const QString &job)
+{
+    return m_db.query(linesSql(), {job});
+}
+
+LabourLine LabourLineStore::fromRow(const db::Row &r) const
+{
+    LabourLine l;
+    l.id = r.integer(QStringLiteral("ID"));
+    l.job = r.text(QStringLiteral("JOB"));
+    l.kind = int(r.integer(QStringLiteral("ORDERBY")));
+    l.values.emplId = r.text(QStringLiteral("EMPLID"));
+    l.values.date = r.date(QStringLiteral("DATE"));
+    l.values.start = r.time(QStringLiteral("LOGINTIME")).toString(QStringLiteral("HH:mm"));
+    l.values.end = r.time(QStringLiteral("LOGOUTTIME")).toString(QStringLiteral("HH:mm"));
+    l.values.elapsed = r.text(QStringLiteral("ELAPSED"));
+    l.values.code = r.text(QStringLiteral("CODE"));
+    return l;
+}
+
+std::optional<LabourLine> LabourLineStore::line(qint64 id)
+{
+    const auto r = m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {id});
+    if (!r)
+        return std::nullopt;
+    return fromRow(*r);
+}
+
+QString LabourLineStore::check(const LineValues &v)
+{
+    if (v.emplId.trimmed().isEmpty())
+        return QStringLiteral("Empl ID must not be blank.");
+    if (!v.date.isValid())
+        return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
+    if (v.code.trimmed().isEmpty())
+        return QStringLiteral("Op Codes must not be blank.");
+    if (!clockTime(v.start))
+        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.start);
+    if (!clockTime(v.end))
+        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.end);
+    const QString el = v.elapsed.trimmed();
+    if (el.size() != 5 || el.at(2) != QLatin1Char(':') || !clockTime(el))
+        return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);
+    return {};
+}
+
+std::optional<LabourLine> LabourLineStore::partner(const LabourLine &l)
+{
+    if (l.kind != 1 && l.kind != 2)
+        return std::nullopt;
+    const bool after = l.kind == 1;
+    const auto r = m_db.first(after ? QStringLiteral("SELECT * FROM JOB WHERE ID > ? ORDER BY ID LIMIT 1")
+                                    : QStringLiteral("SELECT * FROM JOB WHERE ID < ? ORDER BY ID DESC LIMIT 1"),
+                              {l.id});
+    if (!r || r->integer(QStringLiteral("ORDERBY")) != (after ? 2 : 1)
+        || r->text(QStringLiteral("JOB")).compare(l.job, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return fromRow(*r);
+}
+
+qint64 LabourLineStore::linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &other)
+{
+    QList<qint64> ids{before.id};
+    if (other)
+        ids << other->id;
+    for (qint64 id : ids) {
+        const QVariant m = m_db.scalar(QStringLiteral("SELECT MODA.ID FROM JOB JOIN MODA ON MODA.ID = JOB.MODAID WHERE JOB.ID = ?"), {id});
+        if (!db::isNull(m) && m.isValid())
+            return db::readLong(m);
+    }
+    // Not linked yet: the first transaction with the line's stored values
+    // that no other line of the job names.
+    const LineValues &v = before.values;
+    QString sql = QStringLiteral("SELECT ID FROM MODA WHERE JOB = ? AND DATE >= ? AND DATE < ? AND EMPLID = ? AND SLOGINTIME = ? "
+                                 "AND SLOGOUTTIME = ? AND ELAPSED = ? ");
+    QVariantList params{before.job, v.date, v.date.addDays(1), v.emplId.trimmed(), v.start, v.end, v.elapsed};
+    if (before.kind == 0) {
+        sql += QStringLiteral("AND OPCODE = ? ");
+        params << v.code.trimmed();
+    } else {
+        if (!other)
+            return 0;
+        const LabourLine &codeRow = before.kind == 1 ? before : *other;
+        const LabourLine &qtyRow = before.kind == 1 ? *other : before;
+        sql += QStringLiteral("AND MATLCODE = ? AND QTY = ? ");
+        params << codeRow.values.code.trimmed() << qtyRow.values.code.trimmed().toDouble();
+    }
+    sql += QStringLiteral("AND ID NOT IN (SELECT MODAID FROM JOB WHERE JOB = ? AND MODAID IS NOT NULL) ORDER BY ID LIMIT 1");
+    params << before.job;
+    const QVariant m = m_db.scalar(sql, params);
+    return m.isValid() && !db::isNull(m) ? db::readLong(m) : 0;
+}
+
+void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
+{
+    const bool isNew = l.id == 0;
+    const LineValues &v = l.values;
+    const QTime in = timeOf(v.start);
+    const QTime out = timeOf(v.end);
+    const QString empl = v.emplId.trimmed();
+    const QString code = v.code.trimmed();
+    if (!isNew) {
+        l.kind = before.kind;
+        l.job = before.job;
+    }
+
+    // The transaction: by its key, else by the stored values, else a new one.
+    std::optional<LabourLine> other = isNew ? std::nullopt : partner(before);
+    const bool material = l.kind == 1 || l.kind == 2;
+    qint64 modaId = isNew ? 0 : linkedTransaction(before, other);
+    const bool mirror = !material || other.has_value();
+    if (mirror) {
+        QString opCode, matlCode;
+        QVariant qty;
+        if (material) {
+            matlCode = l.kind == 1 ? code : other->values.code.trimmed();
+            const QString q = l.kind == 2 ? code : other->values.code.trimmed();
+            qty = std::nearbyint(q.toDouble()); // halves to the even neighbour
+        } else {
+            opCode = code;
+        }
+        const QVariant start = material ? QVariant(QDateTime(v.date, in)) : QVariant(in);
+        const QVariant end = material ? QVariant(QDateTime(v.date, out)) : QVariant(out);
+        QVariantList values{l.job, v.date, empl, start, end, v.start, v.end, v.elapsed};
+        if (modaId) {
+            values << (material ? QVariant(matlCode) : QVariant(opCode));
+            if (material)
+                values << qty;
+            values << modaId;
+            m_db.exec(material ? QStringLiteral("UPDATE MODA SET JOB = ?, DATE = ?, EMPLID = ?, LOGINTIME = ?, LOGOUTTIME = ?, "
+                                                "SLOGINTIME = ?, SLOGOUTTIME = ?, ELAPSED = ?, MATLCODE = ?, QTY = ? WHERE ID = ?")
+                               : QStringLiteral("UPDATE MODA SET JOB = ?, DATE = ?, EMPLID = ?, LOGINTIME = ?, LOGOUTTIME = ?, "
+                                                "SLOGINTIME = ?, SLOGOUTTIME = ?, ELAPSED = ?, OPCODE = ? WHERE ID = ?"),
+                      values);
+        } else {
+            values << (material ? QVariant() : QVariant(opCode)) << (material ? QVariant(matlCode) : QVariant())
+                   << (material ? qty : QVariant());
+            m_db.exec(QStringLiteral("INSERT INTO MODA (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
+                                     "OPCODE, MATLCODE, QTY) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                      values);
+            modaId = m_db.lastInsertId();
+        }
+    }
+
+    const QVariant link = modaId ? QVariant(modaId) : QVariant();
+    if (isNew) {
+        m_db.exec(QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, MODAID) "
+                                 "VALUES (?,?,?,?,?,?,?,?)"),
+                  {v.date, empl, in, out, v.elapsed, l.job, code, link});
+        l.id = m_db.lastInsertId();
+    } else if (m_db.exec(QStringLiteral("UPDATE JOB SET DATE = ?, EMPLID = ?, LOGINTIME = ?, LOGOUTTIME = ?, ELAPSED = ?, "
+                                        "CODE = ?, MODAID = ? WHERE ID = ?"),
+                         {v.date, empl, in, out, v.elapsed, code, link, l.id})
+               == 0) {
+        throw db::DbError(3167, QStringLiteral("Record is deleted."));
+    }
+    if (other && modaId)
+        m_db.exec(QStringLiteral("UPDATE JOB SET MODAID = ? WHERE ID = ?"), {modaId, other->id});
+
+    // The employee's minutes of the day move by the difference.
+    if (!material) {
+        const int now = elapsedMinutes(v.elapsed);
+        if (isNew) {
+            addEmplMinutes(m_db, empl, v.date, now);
+        } else {
+            const QString oldEmpl = before.values.emplId.trimmed();
+            const int was = elapsedMinutes(before.values.elapsed);
+            if (oldEmpl.compare(empl, Qt::CaseInsensitive) != 0 || before.values.date != v.date) {
+                addEmplMinutes(m_db, oldEmpl, before.values.date, -was);
+                addEmplMinutes(m_db, empl, v.date, now);
+            } else if (was != now) {
+                addEmplMinutes(m_db, empl, v.date, now - was);
+            }
+        }
+    }
+}
+
+QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
+{
+    const auto l = line(id);
+    if (!l)
+        throw db::DbError(3167, QStringLiteral("Record is deleted."));
+    QList<LabourLine> gone{*l};
+    const auto other = partner(*l);
+    if (other)
+        gone << *other;
+    const qint64 modaId = linkedTransaction(*l, other);
+    if (modaId)
+        m_db.exec(QStringLiteral("DELETE FROM MODA WHERE ID = ?"), {modaId});
+    for (const LabourLine &g : gone)
+        m_db.exec(QStringLiteral("DELETE FROM JOB WHERE ID = ?"), {g.id});
+    if (l->kind != 1 && l->kind != 2)
+        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -elapsedMinutes(l->values.elapsed));
+    return gone;
+}
+
+QString LabourLineStore::writeDos(const LabourLine &l, const LabourLine &before, bool adding)
+{
+    dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
+    return dos::WriteDOSJobLine(line, adding, l.kind);
+}
+
+QString LabourLineStore::deleteDos(const QList<LabourLine> &deleted)
+{
+    for (const LabourLine &l : deleted) {
+        dos::JobLine line{l.job, {}, dosValues(l.values)};
+        if (const QString why = dos::DeleteDOSJobLine(line); !why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
+Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before)
+{
+    if (const QString why = check(l.values); !why.isEmpty())
+        return Outcome::refused(why);
+    const bool adding = l.id == 0;
+    try {
+        db::Transaction t(m_db);
+        LabourLine written = l;
+        writeLine(written, before);
+        if (const QString why = writeDos(written, before, adding); !why.isEmpty())
+            return Outcome::refused(why);
+        t.commit();
+        l = written;
+    } catch (const Error &e) {
+        return Outcome::failed(e);
+    }
+    return Outcome::done();
+}
+
+Outcome LabourLineStore::remove(qint64 id)
+{
+    try {
+        db::Transaction t(m_db);
+        const QList<LabourLine> gone = deleteLine(id);
+        if (const QString why = deleteDos(gone); !why.isEmpty())
+            return Outcome::refused(why);
+        t.commit();
+    } catch (const Error &e) {
+        return Outcome::failed(e);
+    }
+    return Outcome::done();
+}
+
+} // namespace dk::labour

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/Outcome.h"
+#include "platform/db/Row.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace dk::db { class Database; }
+
+namespace dk::labour {
+
+// The values of one line of JOB as the labour-line editor shows them.
+struct LineValues {
+    QString emplId;
+    QDate date;
+    QString start;    // "hh:mm"
+    QString end;      // "hh:mm"
+    QString elapsed;  // "hh:mm"
+    QString code;     // operation code, material code or quantity
+};
+
+// One line of a job: a labour line (kind 0) or a row of a material booking
+// (kind 1 the material code, kind 2 the quantity).
+struct LabourLine {
+    qint64 id = 0;       // JOB.ID; 0 for a new line
+    QString job;
+    int kind = 0;
+    LineValues values;
+};
+
+// The lines of a job in JOB and the transactions in MODA that mirror them.
+// A line names its transaction by key (JOB.MODAID = MODA.ID): editing a line
+// updates that transaction, deleting the line deletes it, and the minutes of
+// EMPL_SUMMARY move by the difference. A line written before lines were
+// linked finds its transaction once by its stored values, among the
+// transactions no other line of the job names, and is linked to it then;
+// two identical bookings therefore stay two.
+class LabourLineStore {
+public:
+    explicit LabourLineStore(db::Database &db) : m_db(db) {}
+
+    // The job's header: JOB, ACCTNAME, DESC, STOCK ("id - description"),
+    // STARTDATE, PROOFDATE, DUEDATE, QTY, ESTCOST.
+    std::optional<db::Row> header(const QString &job);
+    // The statement and values of a job's lines, oldest first; each row
+    // carries its ID as RID.
+    static QString linesSql();
+    db::Rows lines(const QString &job);
+    std::optional<LabourLine> line(qint64 id);
+
+    // The message for values that cannot be stored, or "".
+    static QString check(const LineValues &v);
+
+    // Inside the caller's transaction: writes the line (a new one when
+    // line.id is 0, which then receives its ID) and mirrors it into MODA and
+    // EMPL_SUMMARY. before: the line as stored (ignored for a new line).
+    // Throws dk::Error.
+    void writeLine(LabourLine &line, const LabourLine &before);
+    // Inside the caller's transaction: deletes the line, the other row of a
+    // material booking with it, their transaction, and its minutes.
+    // Returns the lines deleted (as they were stored).
+    QList<LabourLine> deleteLine(qint64 id);
+
+    // The whole save and delete, each one transaction with the DOS
+    // write-back of compatible mode inside before the commit.
+    Outcome save(LabourLine &line, const LabourLine &before);
+    Outcome remove(qint64 id);
+
+    // The DOS write-back of a saved line and of deleted lines ("" or the message).
+    static QString writeDos(const LabourLine &line, const LabourLine &before, bool adding);
+    static QString deleteDos(const QList<LabourLine> &deleted);
+
+    // The material booking's other row, or nullopt.
+    std::optional<LabourLine> partner(const LabourLine &line);
+
+private:
+    LabourLine fromRow(const db::Row &row) const;
+    qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
+
+    db::Database &m_db;
+};
+
+} // namespace dk::labour

@@ -1,0 +1,93 @@
+#include "LabourTimes.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace dk::labour {
+
+std::optional<QTime> clockTime(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt();
+    const int n = m.captured(2).toInt();
+    if (h > 23 || n > 59)
+        return std::nullopt;
+    return QTime(h, n);
+}
+
+int minutesBetween(const QTime &start, const QTime &end)
+{
+    const int a = start.hour() * 60 + start.minute();
+    const int b = end.hour() * 60 + end.minute();
+    return b >= a ? b - a : b + 24 * 60 - a;
+}
+
+QString elapsedText(int minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString elapsedOf(const QString &start, const QString &end)
+{
+    const auto a = clockTime(start);
+    const auto b = clockTime(end);
+    if (!a || !b)
+        return {};
+    return elapsedText(minutesBetween(*a, *b));
+}
+
+int elapsedMinutes(const QString &elapsed)
+{
+    const QString t = elapsed.trimmed();
+    if (t.size() < 4)
+        return 0;
+    bool okH = false, okM = false;
+    const int h = t.left(2).toInt(&okH);
+    const int m = t.right(2).toInt(&okM);
+    return okH && okM ? h * 60 + m : 0;
+}
+
+QDate entryDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString paddedCode(const QString &text, int width)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return text;
+    QString n = t;
+    while (n.size() > width && n.startsWith(QLatin1Char('0')))
+        n.remove(0, 1);
+    return n.rightJustified(width, QLatin1Char('0'));
+}
+
+QString figureText(float value)
+{
+    if (value == 0.0f)
+        return QStringLiteral("0");
+    return QString::number(double(value), 'g', 7);
+}
+
+float figureValue(const QString &text)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?"));
+    const auto m = lead.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toFloat() : 0.0f;
+}
+
+} // namespace dk::labour

@@ -1,0 +1,29 @@
+#include "LabourViews.h"
+
+#include "frmJob.h"
+#include "frmTimeCard.h"
+
+#include "viewkit/Shell.h"
+#include "viewkit/ViewRegistry.h"
+
+namespace dk::labour {
+
+void registerLabourViews()
+{
+    auto &r = viewkit::ViewRegistry::instance();
+    // Both show labour: the refresh of open views re-reads their job lists.
+    r.addView({QStringLiteral("TIMECARD"), QStringLiteral("Time Card Collection"), 1, [] { return new frmTimeCard; }});
+    r.addView({QStringLiteral("JOB"), QStringLiteral("Jobs"), 10, [] { return new frmJob; }});
+}
+
+void openJobLinesEditor(const QString &job)
+{
+    auto *s = viewkit::shell();
+    if (!s)
+        return;
+    s->host(QStringLiteral("JOB"));
+    if (auto *v = qobject_cast<frmJob *>(s->openView(QStringLiteral("JOB"))))
+        v->showJob(job);
+}
+
+} // namespace dk::labour

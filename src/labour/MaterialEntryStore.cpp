@@ -1,0 +1,151 @@
+#include "MaterialEntryStore.h"
+
+#include "LabourTimes.h"
+
+#include "dos/files/DosFile.h"
+#include "dos/files/DosFiles.h"
+#include "dos/files/WriteBack.h"
+#include "platform/db/Database.h"
+
+#include <QRegularExpression>
+
+namespace dk::labour {
+
+namespace {
+constexpr int kStockIdLength = 4;
+constexpr int kQuantityDigits = 8;
+
+// A stock row whose empty figures read 0 (a non-stock row fills only the
+// current month), for the stock file's binary figures.
+db::Row withEmptyFiguresZero(const db::Row &row)
+{
+    QVariantList values = row.values();
+    for (int i = 0; i < row.size(); ++i) {
+        const QString n = row.name(i).toUpper();
+        const bool figure = n == QLatin1String("AVAIL") || n == QLatin1String("USED") || n.size() == 3;
+        if (figure && db::isNull(values.at(i)))
+            values[i] = QStringLiteral("0");
+    }
+    return db::Row(std::make_shared<const QStringList>(row.names()), values);
+}
+} // namespace
+
+QString MaterialEntryStore::monthColumn(int month)
+{
+    static const char *names[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return QString::fromLatin1(names[qBound(1, month, 12) - 1]);
+}
+
+QString MaterialEntryStore::check(const MaterialEntry &e)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (e.emplId.trimmed().isEmpty())
+        return QStringLiteral("Choose the employee first.");
+    if (e.job.trimmed().isEmpty())
+        return QStringLiteral("Choose the job first.");
+    const QString code = paddedCode(e.matlCode, kStockIdLength).trimmed();
+    if (code.isEmpty())
+        return QStringLiteral("Type the material code first.");
+    if (code.size() > kStockIdLength)
+        return QStringLiteral("The material code \"%1\" is too long: a stock code has at most %2 characters.")
+            .arg(code)
+            .arg(kStockIdLength);
+    const QString qty = e.quantity.trimmed();
+    if (qty.isEmpty())
+        return QStringLiteral("Type the quantity in sheets first.");
+    if (!digits.match(qty).hasMatch())
+        return QStringLiteral("The quantity \"%1\" must be a whole number of sheets.").arg(qty);
+    if (qty.size() > kQuantityDigits)
+        return QStringLiteral("The quantity \"%1\" is too large: at most %2 digits.").arg(qty).arg(kQuantityDigits);
+    if (qty.toLongLong() == 0)
+        return QStringLiteral("The quantity must be more than 0 sheets.");
+    return {};
+}
+
+Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
+{
+    if (const QString why = check(e); !why.isEmpty())
+        return Outcome::refused(why);
+    const QString empl = e.emplId.trimmed();
+    const QString job = e.job.trimmed();
+    const QString code = paddedCode(e.matlCode, kStockIdLength).trimmed();
+    const QString qtyText = QString::number(e.quantity.trimmed().toLongLong());
+    const double qty = qtyText.toDouble();
+    const QDate day = now.date();
+    const QTime atSecond = QTime(now.time().hour(), now.time().minute(), now.time().second());
+    const QDateTime moment(day, atSecond);
+    const QString month = monthColumn(day.month());
+    const QString hhnn = atSecond.toString(QStringLiteral("HH:mm"));
+
+    try {
+        db::Transaction t(m_db);
+        QString desc = QStringLiteral("NON-STOCK");
+        QString size = QStringLiteral("8.5x11");
+        const auto stock = m_db.first(QStringLiteral("SELECT rowid AS RID, * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"),
+                                      {code});
+        if (stock) {
+            float thous = figureValue(stock->text(QStringLiteral("THOUSPERCTN")));
+            if (thous == 0.0f)
+                thous = 1.0f;
+            const float q = float(qty) / (1000.0f * thous);
+            desc = stock->text(QStringLiteral("DESC"));
+            size = stock->text(QStringLiteral("SIZE"));
+            const float avail = figureValue(stock->text(QStringLiteral("AVAIL"))) - q;
+            // USED falls with AVAIL: the DOS programs read the figures so.
+            const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
+            const float inMonth = figureValue(stock->text(month)) + q;
+            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, \"%1\" = ? WHERE rowid = ?").arg(month),
+                      {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
+        } else {
+            const float q = float(qty) / 1000.0f;
+            m_db.exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\", SIZE, AVAIL, USED, \"%1\") VALUES (?,?,?,?,?,?)").arg(month),
+                      {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
+        }
+
+        m_db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, "
+                                 "MATLCODE, QTY, TERM) VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
+                  {day, empl, moment, moment, hhnn, hhnn, job, code, qty});
+        const qint64 modaId = m_db.lastInsertId();
+        m_db.exec(QStringLiteral("INSERT INTO INV (DATE, TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY) "
+                                 "VALUES (?,'00',?,?,?,?,?,?,?)"),
+                  {day, empl, moment, job, code, desc, size, -qty});
+        const qint64 invId = m_db.lastInsertId();
+        const QString insertLine = QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, ORDERBY, "
+                                                  "MODAID) VALUES (?,?,?,?,'00:00',?,?,?,?)");
+        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, code, 1, modaId});
+        const qint64 codeLine = m_db.lastInsertId();
+        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, qtyText, 2, modaId});
+        const qint64 qtyLine = m_db.lastInsertId();
+
+        if (dos::compatible()) {
+            // Every DOS line is built from the rows this save wrote, found by key.
+            const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
+            const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
+            const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
+            const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
+            QString why = dos::CheckDOSMatlEntry(modaRow, invRow, codeRow, qtyRow);
+            if (why.isEmpty()) {
+                dos::FailureCapture capture;
+                const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
+                // A non-stock row has no record in stock.dat: the file stays as it was.
+                if (stock && stockRow && dos::dosFileExists(QStringLiteral("stock.dat")))
+                    why = dos::WriteDOSStock(withEmptyFiguresZero(*stockRow));
+                if (why.isEmpty())
+                    why = dos::WriteDOSModa(modaRow);
+                if (why.isEmpty())
+                    why = dos::WriteDOSInv(invRow);
+                if (why.isEmpty())
+                    why = dos::WriteDOSJobMatl(codeRow, qtyRow);
+            }
+            if (!why.isEmpty())
+                return Outcome::refused(why); // the transaction rolls back
+        }
+        t.commit();
+        m_lastLine = codeLine;
+    } catch (const Error &err) {
+        return Outcome::failed(err);
+    }
+    return Outcome::done();
+}
+
+} // namespace dk::labour

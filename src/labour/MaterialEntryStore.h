@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace dk::db { class Database; }
+
+namespace dk::labour {
+
+// One use of paper stock booked on the time card, as typed.
+struct MaterialEntry {
+    QString emplId;
+    QString job;
+    QString matlCode;  // filled to four digits when it is a number
+    QString quantity;  // sheets, up to eight digits
+};
+
+// The time card's material entry, in one transaction: the stock item's
+// carton figures (AVAIL and USED fall by the cartons used, the month's use
+// rises; a code not in STOCK becomes a non-stock row), one transaction in
+// MODA, one inventory row in INV and the pair of JOB rows (material code,
+// then quantity) linked to the MODA row. In compatible mode stock.dat, the
+// day's transaction and inventory files and the job's detail file are
+// written inside it, from the values just written, before the commit.
+class MaterialEntryStore {
+public:
+    explicit MaterialEntryStore(db::Database &db) : m_db(db) {}
+
+    // The message for an entry that cannot be booked, or "".
+    static QString check(const MaterialEntry &entry);
+    // now: the moment of saving; every date and time written comes from it.
+    Outcome save(const MaterialEntry &entry, const QDateTime &now);
+    // JOB.ID of the material-code row of the last booking.
+    qint64 lastLineId() const { return m_lastLine; }
+
+    // The STOCK column of a month (1 to 12): "JAN" ... "DEC".
+    static QString monthColumn(int month);
+
+private:
+    db::Database &m_db;
+    qint64 m_lastLine = 0;
+};
+
+} // namespace dk::labour

@@ -1,0 +1,98 @@
+#include "TimeEntryStore.h"
+
+#include "LabourTimes.h"
+
+#include "dos/files/DosFiles.h"
+#include "dos/files/WriteBack.h"
+#include "platform/db/Database.h"
+
+namespace dk::labour {
+
+using db::Database;
+
+double oleDate(const QDateTime &t)
+{
+    return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+void addEmplMinutes(Database &db, const QString &emplId, const QDate &day, int minutes)
+{
+    const auto row = db.first(QStringLiteral("SELECT rowid AS RID, MINUTES FROM EMPL_SUMMARY WHERE EmplNo = ? AND DATE >= ? "
+                                             "AND DATE < ? ORDER BY rowid LIMIT 1"),
+                              {emplId, day, day.addDays(1)});
+    if (row) {
+        db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = ? WHERE rowid = ?"),
+                {row->integer(QStringLiteral("MINUTES")) + minutes, row->value(QStringLiteral("RID"))});
+        return;
+    }
+    db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?, ?, ?)"), {emplId, day, minutes});
+}
+
+QString TimeEntryStore::check(const TimeEntry &e)
+{
+    if (e.emplId.trimmed().isEmpty())
+        return QStringLiteral("Choose the employee first.");
+    if (!e.date.isValid())
+        return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
+    if (e.job.trimmed().isEmpty())
+        return QStringLiteral("Choose the job first.");
+    if (e.opCode.trimmed().isEmpty())
+        return QStringLiteral("Choose the operation first.");
+    if (!clockTime(e.start))
+        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(e.start);
+    if (!clockTime(e.end))
+        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(e.end);
+    return {};
+}
+
+Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
+{
+    if (const QString why = check(e); !why.isEmpty())
+        return Outcome::refused(why);
+    const QTime in = *clockTime(e.start);
+    const QTime out = *clockTime(e.end);
+    const int minutes = minutesBetween(in, out);
+    const QString elapsed = elapsedText(minutes);
+    const QString empl = e.emplId.trimmed();
+    const QString job = e.job.trimmed();
+    const QString code = e.opCode.trimmed();
+    const double stamp = oleDate(now);
+    try {
+        db::Transaction t(m_db);
+        addEmplMinutes(m_db, empl, e.date, minutes);
+        const QVariantList moda{e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, 0, stamp};
+        m_db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
+                                 "JOB, OPCODE, TERM, TIMESTAMP) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                  moda);
+        const qint64 modaId = m_db.lastInsertId();
+        m_db.exec(QStringLiteral("INSERT INTO MODASTD (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
+                                 "JOB, OPCODE, TIMESTAMP) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                  {e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, stamp});
+        m_db.exec(QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, MODAID) "
+                                 "VALUES (?,?,?,?,?,?,?,?)"),
+                  {e.date, empl, in, out, elapsed, job, code, modaId});
+        const qint64 lineId = m_db.lastInsertId();
+
+        if (dos::compatible()) {
+            // The DOS lines come from the rows just written, found by their keys.
+            const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
+            const db::Row jobRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {lineId});
+            QString why = dos::CheckDOSTimeEntry(empl, modaRow, job, jobRow);
+            if (why.isEmpty())
+                why = dos::WriteDOSEmplMinutes(empl, e.date, elapsed);
+            if (why.isEmpty())
+                why = dos::WriteDOSModaTime(modaRow);
+            if (why.isEmpty())
+                why = dos::WriteDOSJobTime(job, jobRow);
+            if (!why.isEmpty())
+                return Outcome::refused(why); // the transaction rolls back
+        }
+        t.commit();
+        m_lastLine = lineId;
+    } catch (const Error &err) {
+        return Outcome::failed(err);
+    }
+    return Outcome::done();
+}
+
+} // namespace dk::labour

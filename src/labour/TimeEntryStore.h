@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace dk::db { class Database; }
+
+namespace dk::labour {
+
+// One labour booking of the time card, as typed.
+struct TimeEntry {
+    QString emplId;
+    QDate date;
+    QString job;
+    QString opCode;
+    QString start;   // "hh:mm"
+    QString end;     // "hh:mm"; before the start: the next day
+};
+
+// The time card's time entry: the employee's minutes of the day
+// (EMPL_SUMMARY), one transaction in MODA with its copy in MODASTD, and the
+// labour line in JOB linked to that transaction, all in one transaction;
+// in compatible mode the minutes file, the day file of the entry's date and
+// the job's detail file are written inside it, just before the commit, and
+// any failure undoes the database work.
+class TimeEntryStore {
+public:
+    explicit TimeEntryStore(db::Database &db) : m_db(db) {}
+
+    // The message for an entry that cannot be booked, or "".
+    static QString check(const TimeEntry &entry);
+    // now: the moment of saving (the transaction's time stamp).
+    Outcome save(const TimeEntry &entry, const QDateTime &now);
+    // JOB.ID of the last line saved.
+    qint64 lastLineId() const { return m_lastLine; }
+
+private:
+    db::Database &m_db;
+    qint64 m_lastLine = 0;
+};
+
+// Days since 30 December 1899 with the time as the fraction.
+double oleDate(const QDateTime &t);
+
+// Adds minutes (negative to take them off) to an employee's day in
+// EMPL_SUMMARY: the first row of that employee and day, or a new one.
+void addEmplMinutes(db::Database &db, const QString &emplId, const QDate &day, int minutes);
+
+} // namespace dk::labour

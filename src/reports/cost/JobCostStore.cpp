@@ -1,0 +1,136 @@
+#include "JobCostStore.h"
+
+#include "database/Utils4.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+namespace dk::cost {
+
+QString hoursText(int minutes)
+{
+    return FormatHours(minutes, 2, 1);
+}
+
+QStringList JobCostStore::jobNumbers()
+{
+    QStringList jobs;
+    m_db.forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
+        jobs << r.text(QStringLiteral("JOB"));
+        return true;
+    });
+    return jobs;
+}
+
+std::optional<JobHeader> JobCostStore::header(const QString &job)
+{
+    const auto r = m_db.first(QStringLiteral("SELECT JOBLOG.JOB AS JOB, JOBLOG.ACCTNAME AS ACCTNAME, JOBLOG.\"DESC\" AS JDESC, "
+                                             "STOCK.STOCKID AS STOCKID, STOCK.\"DESC\" AS SDESC, JOBLOG.STARTDATE AS STARTDATE, "
+                                             "JOBLOG.PROOFDATE AS PROOFDATE, JOBLOG.DUEDATE AS DUEDATE, JOBLOG.QTY AS QTY, "
+                                             "JOBLOG.ESTCOST AS ESTCOST, JOBLOG.STATUS AS STATUS "
+                                             "FROM JOBLOG LEFT JOIN STOCK ON JOBLOG.STOCKNO = STOCK.STOCKID "
+                                             "WHERE JOBLOG.JOB = ?"),
+                              {job});
+    if (!r)
+        return std::nullopt;
+    JobHeader h;
+    h.job = r->text(QStringLiteral("JOB"));
+    h.acctName = r->text(QStringLiteral("ACCTNAME"));
+    h.desc = r->text(QStringLiteral("JDESC"));
+    h.stockId = r->text(QStringLiteral("STOCKID"));
+    h.stockDesc = r->text(QStringLiteral("SDESC"));
+    h.start = r->date(QStringLiteral("STARTDATE"));
+    h.proof = r->date(QStringLiteral("PROOFDATE"));
+    h.due = r->date(QStringLiteral("DUEDATE"));
+    h.qty = r->value(QStringLiteral("QTY"));
+    h.estCost = r->value(QStringLiteral("ESTCOST"));
+    h.status = int(r->integer(QStringLiteral("STATUS")));
+    return h;
+}
+
+CostScope JobCostStore::scopeOf(const QString &job, const viewkit::DateRange &range)
+{
+    CostScope s;
+    s.job = job;
+    if (range.first.isValid())
+        s.from = range.first;
+    if (range.last.isValid())
+        s.to = range.last;
+    return s;
+}
+
+QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRange &range)
+{
+    const JobCost c = jobCost(m_db, scopeOf(job, range));
+    QList<JobCostRow> labour;
+    for (const LabourGroup &g : c.labour) {
+        JobCostRow r;
+        r.labour = true;
+        r.job = g.job;
+        r.key = g.deptId;
+        r.descr = g.dept;
+        r.nonChargeableMinutes = g.nonChargeableMinutes;
+        r.chargeableMinutes = g.chargeableMinutes;
+        r.cost = g.cost;
+        r.pct = g.markup;
+        r.retail = g.retail;
+        labour << r;
+    }
+    QList<JobCostRow> material;
+    for (const MaterialGroup &g : c.material) {
+        JobCostRow r;
+        r.labour = false;
+        r.job = g.job;
+        r.key = g.stockId;
+        r.descr = g.desc;
+        r.qty = g.qty;
+        r.cost = g.cost;
+        r.pct = g.markup;
+        r.retail = g.retail;
+        material << r;
+    }
+    // Labour by department id, then material by quantity; jobs in order.
+    std::stable_sort(labour.begin(), labour.end(), [](const JobCostRow &a, const JobCostRow &b) {
+        if (a.job != b.job)
+            return a.job < b.job;
+        return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
+    });
+    std::stable_sort(material.begin(), material.end(), [](const JobCostRow &a, const JobCostRow &b) {
+        if (a.job != b.job)
+            return a.job < b.job;
+        if (*a.qty != *b.qty)
+            return *a.qty < *b.qty;
+        return a.key < b.key;
+    });
+    QList<JobCostRow> rows;
+    rows.reserve(labour.size() + material.size());
+    qsizetype li = 0, mi = 0;
+    while (li < labour.size() || mi < material.size()) {
+        // Each job's labour before its material.
+        const QString next = li < labour.size() && (mi >= material.size() || labour[li].job <= material[mi].job)
+                                 ? labour[li].job
+                                 : material[mi].job;
+        while (li < labour.size() && labour[li].job == next)
+            rows << labour[li++];
+        while (mi < material.size() && material[mi].job == next)
+            rows << material[mi++];
+    }
+    return rows;
+}
+
+JobCostTotals JobCostStore::totalsOf(const QList<JobCostRow> &rows)
+{
+    JobCostTotals t;
+    for (const JobCostRow &r : rows) {
+        if (r.qty)
+            t.qty += *r.qty;
+        t.nonChargeableMinutes += r.nonChargeableMinutes;
+        t.chargeableMinutes += r.chargeableMinutes;
+        t.cost += r.cost;
+        if (r.retail)
+            t.retail += *r.retail;
+    }
+    return t;
+}
+
+} // namespace dk::cost

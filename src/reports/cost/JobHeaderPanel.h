@@ -1,0 +1,39 @@
+#pragma once
+
+#include "JobCostStore.h"
+
+#include <QObject>
+#include <optional>
+
+class QFrame;
+class QLabel;
+
+namespace dk::cost {
+
+class JobPicker;
+
+// The header of the job views: the job box ("&Job No:") and the job's
+// register data (Desc, Client, Stock, Qty, Est, Date, Proof, Due), laid out
+// in the given panel.
+class JobHeaderPanel : public QObject {
+    Q_OBJECT
+public:
+    // stockSeparator joins the stock id and description (" - " or "-").
+    JobHeaderPanel(QFrame *panel, bool acceptOnLeave, const QString &stockSeparator);
+
+    JobPicker *picker() const { return m_picker; }
+    // Shows the job's data; none empties every value.
+    void show(const std::optional<JobHeader> &h);
+    // Fills the job box's list from the register (keeping its text); a
+    // failure is thrown as db::DbError.
+    void fillJobs(db::Database *db);
+
+    static QString plainNumber(const QVariant &v);
+
+private:
+    JobPicker *m_picker;
+    QString m_separator;
+    QLabel *m_desc, *m_client, *m_stock, *m_qty, *m_est, *m_date, *m_proof, *m_due;
+};
+
+} // namespace dk::cost

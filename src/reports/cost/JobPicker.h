@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+#include <functional>
+
+namespace dk::cost {
+
+// The job box of the job views: an editable drop-down of every job. Typing
+// never re-reads the view; Enter pads a number to eight digits ("1001"
+// becomes "00001001") and asks for a re-read when the result is a listed
+// job, and beeps otherwise. A choice from the list, or a job put in by
+// code, asks for a re-read unless keys were typed since the last accepted
+// Enter. With acceptOnLeave, leaving the box pads and accepts like Enter.
+class JobPicker : public QComboBox {
+    Q_OBJECT
+public:
+    explicit JobPicker(bool acceptOnLeave, QWidget *parent = nullptr);
+
+    // The list; the text stays as it was.
+    void setJobs(const QStringList &jobs);
+    QString job() const { return currentText(); }
+    // Text put in by code (the load, the client lookup, the shell's refresh).
+    void putJob(const QString &job);
+    bool typing() const { return m_typing; }
+    bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
+
+    // "1001" -> "00001001"; a text that is not a whole number is returned as it is.
+    static QString padded(const QString &text);
+
+signals:
+    // The view shows the job in the box now.
+    void jobChosen();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void accept(bool byEnter);
+    void selectAllText();
+
+    bool m_acceptOnLeave;
+    bool m_typing = false;
+};
+
+} // namespace dk::cost
+
+namespace dk::cost {
+
+// A job chosen by its client's name (the shell's client lookup dialog);
+// "" when nothing was chosen. Tests install their own answer.
+using JobByClientLookup = std::function<QString(QWidget *parent)>;
+void installJobByClientLookup(JobByClientLookup lookup);
+QString lookUpJobByClient(QWidget *parent);
+
+} // namespace dk::cost

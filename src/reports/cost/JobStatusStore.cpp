@@ -1,0 +1,110 @@
+#include "JobStatusStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Values.h"
+#include "viewkit/DateRange.h"
+
+namespace dk::cost {
+
+using namespace db;
+
+namespace {
+
+// The labour lines of a job with their department and operation, oldest first.
+const char *const kLabour =
+    "SELECT JOB.DATE AS DATE, JOB.LOGINTIME AS LOGINTIME, JOB.LOGOUTTIME AS LOGOUTTIME, JOB.ELAPSED AS ELAPSED, "
+    "DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS OPDESC "
+    "FROM JOB INNER JOIN OPN ON JOB.CODE = OPN.DEPTID || OPN.OPN "
+    "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
+    "WHERE JOB.JOB = ? AND COALESCE(JOB.ORDERBY, 0) = 0 ";
+
+const char *const kOpen =
+    "SELECT WIP_OPN.DATE AS DATE, WIP_OPN.STARTTIME AS STARTTIME, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS OPDESC "
+    "FROM WIP_OPN INNER JOIN OPN ON OPN.DEPTID = WIP_OPN.DEPTID AND OPN.OPN = WIP_OPN.OPN "
+    "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
+    "WHERE WIP_OPN.JOB = ? ";
+
+LabourEntry labourOf(const Row &r)
+{
+    LabourEntry e;
+    e.date = viewkit::dateText(r.date(QStringLiteral("DATE")));
+    e.timeIn = clockText(r.value(QStringLiteral("LOGINTIME")));
+    e.timeOut = clockText(r.value(QStringLiteral("LOGOUTTIME")));
+    e.elapsed = r.text(QStringLiteral("ELAPSED"));
+    e.dept = r.text(QStringLiteral("DEPT"));
+    e.desc = r.text(QStringLiteral("OPDESC"));
+    return e;
+}
+
+OpenOperation openOf(const Row &r)
+{
+    OpenOperation o;
+    o.date = viewkit::dateText(r.date(QStringLiteral("DATE")));
+    o.timeIn = clockText(r.value(QStringLiteral("STARTTIME")));
+    o.dept = r.text(QStringLiteral("DEPT"));
+    o.desc = r.text(QStringLiteral("OPDESC"));
+    return o;
+}
+
+} // namespace
+
+QString clockText(const QVariant &stored)
+{
+    const QTime t = readTime(stored);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QList<LabourEntry> JobStatusStore::labourEntries(const QString &job)
+{
+    QList<LabourEntry> out;
+    m_db.forEach(QString::fromLatin1(kLabour) + QStringLiteral("ORDER BY JOB.DATE, JOB.LOGINTIME, JOB.LOGOUTTIME"), {job},
+                 [&](const Row &r) {
+                     out << labourOf(r);
+                     return true;
+                 });
+    return out;
+}
+
+std::optional<OpenOperation> JobStatusStore::openOperation(const QString &job)
+{
+    const auto r = m_db.first(QString::fromLatin1(kOpen)
+                                  + QStringLiteral("AND WIP_OPN.DATE = (SELECT MAX(W.DATE) FROM WIP_OPN W WHERE W.JOB = ?) "
+                                                   "ORDER BY WIP_OPN.STARTTIME"),
+                              {job, job});
+    if (!r)
+        return std::nullopt;
+    return openOf(*r);
+}
+
+QStringList JobStatusStore::openJobs()
+{
+    QStringList jobs;
+    m_db.forEach(QStringLiteral("SELECT JOB FROM JOBLOG WHERE STATUS = 0 ORDER BY JOB"), {}, [&](const Row &r) {
+        jobs << r.text(QStringLiteral("JOB"));
+        return true;
+    });
+    return jobs;
+}
+
+QList<JobLocation> JobStatusStore::locations(const QStringList &jobs)
+{
+    Statement last = m_db.prepare(QString::fromLatin1(kLabour)
+                                  + QStringLiteral("ORDER BY JOB.DATE DESC, JOB.LOGINTIME DESC, JOB.LOGOUTTIME DESC LIMIT 1"));
+    Statement open = m_db.prepare(QString::fromLatin1(kOpen) + QStringLiteral("ORDER BY WIP_OPN.DATE DESC, WIP_OPN.STARTTIME DESC LIMIT 1"));
+    QList<JobLocation> out;
+    for (const QString &job : jobs) {
+        JobLocation l;
+        l.job = job;
+        const Rows labour = last.query({job});
+        if (!labour.isEmpty())
+            l.last = labourOf(labour.first());
+        const Rows op = open.query({job});
+        if (!op.isEmpty())
+            l.open = openOf(op.first());
+        if (l.last || l.open)
+            out << l;
+    }
+    return out;
+}
+
+} // namespace dk::cost

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace dk::db { class Database; }
+
+namespace dk::cost {
+
+// A labour entry of a job as the job status views show it ("Completed").
+struct LabourEntry {
+    QString date;     // "mm/dd/yyyy"
+    QString timeIn;   // "hh:nn"
+    QString timeOut;  // "hh:nn"
+    QString elapsed;  // as stored, "hh:mm"
+    QString dept;     // "" when the department has no name
+    QString desc;     // "" when the operation has no description
+};
+
+// An operation open for a job on the shop-floor terminals ("In-Process").
+struct OpenOperation {
+    QString date;     // "mm/dd/yyyy"
+    QString timeIn;   // "hh:nn"
+    QString dept;
+    QString desc;
+};
+
+// Where one job stands: its last labour entry and its open operation.
+struct JobLocation {
+    QString job;
+    std::optional<LabourEntry> last;
+    std::optional<OpenOperation> open;
+};
+
+// The reads of the job status view and its reports. Only labour lines whose
+// operation code is an operation of OPN of a department in DEPTS count.
+class JobStatusStore {
+public:
+    explicit JobStatusStore(db::Database &db) : m_db(db) {}
+
+    // Every labour entry of the job, by date, then time in, then time out.
+    QList<LabourEntry> labourEntries(const QString &job);
+    // The view's open operation: of the job's latest day on the terminals,
+    // the one started first.
+    std::optional<OpenOperation> openOperation(const QString &job);
+
+    // The open jobs (status 0), in job order.
+    QStringList openJobs();
+    // For the location report: the job's latest labour entry (latest date,
+    // then time in, then time out) and its latest open operation (latest
+    // date, then start time).
+    QList<JobLocation> locations(const QStringList &jobs);
+
+private:
+    db::Database &m_db;
+};
+
+// A time of day stored as date-time text as "hh:nn" ("" for none).
+QString clockText(const QVariant &stored);
+
+} // namespace dk::cost

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Outcome.h"
+#include "viewkit/DateRange.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace dk::db { class Database; }
+
+namespace dk::cost {
+
+// "PostedJobs.mdb" in the data folder: the priced cost lines of posted jobs,
+// table POSTED, read by invoicing outside the program. Its journal is the
+// rollback journal, so that a posting commits it and the main database
+// together.
+QString postedDbPath(const QString &dataDir);
+
+// The path of the file, made empty when there is none; "" after a failure,
+// which has been shown ("Error N: text" with the support request, titled
+// "Halvorsten Tamberlund").
+QString GetPostedDb();
+
+// Creates POSTED when the file attached under `alias` has none, or upgrades
+// an older layout (the four hour columns added; PARTNO dropped and the key
+// on JOB and DEPT_STOCK made again). Safe to run from several stations at
+// once: creation is CREATE ... IF NOT EXISTS and the upgrade steps skip
+// what is there. Throws db::DbError when the table cannot be made.
+void preparePostedTable(db::Database &db, const QString &alias);
+
+// One posting: the job's labour per department and material per stock item
+// over the range, priced by the cost rule, in place of whatever was posted
+// for the job before, and the job closed in JOBLOG (and, in compatible mode,
+// in "Job.log"), all in one transaction over both files.
+struct PostingRequest {
+    QString job;
+    viewkit::DateRange range;
+    QString mainDbPath;
+    QString postedDbPath;
+    QDate today;
+    bool compatibleMode = false;
+};
+
+enum class PostingResult { Posted, Declined };
+
+// Done with `result` Posted, or Declined when the job was posted before and
+// confirmRepost said no. Refused: an empty or unknown job, or rows that the
+// table would not take whole (the message names them); nothing changed.
+// Failed: a database error; nothing changed.
+Outcome PostJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
+                     PostingResult *result = nullptr);
+
+} // namespace dk::cost

@@ -1,0 +1,124 @@
+#include "StatusReportComponent.h"
+#include "JobStatusStore.h"
+
+#include "database/ProgramState.h"
+#include "database/TempDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/Shell.h"
+
+#include <QHash>
+
+namespace dk::cost {
+
+using namespace db;
+
+QList<StatusReportRow> StatusReportComponent::rows() const
+{
+    auto db = Database::open(m_dataFile);
+    QStringList where;
+    QVariantList params;
+    if (m_activeOnly)
+        where << QStringLiteral("JOBLOG.STATUS = 0");
+    if (!m_allDates) {
+        where << QStringLiteral("JOBLOG.STARTDATE >= ? AND JOBLOG.STARTDATE < ?");
+        params << QVariant(m_first) << QVariant(m_last.addDays(1));
+    }
+    if (!m_allClients) {
+        if (m_clients.isEmpty())
+            return {};
+        QStringList marks;
+        for (const QString &c : m_clients) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        where << QStringLiteral("JOBLOG.ACCTNO IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    const QString sql = QStringLiteral("SELECT JOBLOG.JOB AS JOB, JOBLOG.ACCTNO AS ACCTNO, "
+                                       "COALESCE(CLIENT.NAME, JOBLOG.ACCTNAME) AS ACCTNAME, JOBLOG.\"DESC\" AS JDESC, "
+                                       "JOBLOG.STARTDATE AS STARTDATE, JOBLOG.DUEDATE AS DUEDATE, JOBLOG.STATUS AS STATUS "
+                                       "FROM JOBLOG LEFT JOIN CLIENT ON CLIENT.CLIENTID = JOBLOG.ACCTNO")
+        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
+        + QStringLiteral(" ORDER BY JOBLOG.ACCTNO, JOBLOG.JOB");
+    QList<StatusReportRow> out;
+    QStringList jobs;
+    db->forEach(sql, params, [&](const Row &r) {
+        StatusReportRow s;
+        s.job = r.text(QStringLiteral("JOB"));
+        s.acctNo = r.text(QStringLiteral("ACCTNO"));
+        s.acctName = r.text(QStringLiteral("ACCTNAME"));
+        s.desc = r.text(QStringLiteral("JDESC"));
+        s.start = r.date(QStringLiteral("STARTDATE"));
+        s.due = r.date(QStringLiteral("DUEDATE"));
+        s.status = int(r.integer(QStringLiteral("STATUS")));
+        out << s;
+        jobs << s.job;
+        return true;
+    });
+    QHash<QString, JobLocation> where2;
+    for (const JobLocation &l : JobStatusStore(*db).locations(jobs))
+        where2.insert(l.job, l);
+    for (StatusReportRow &s : out) {
+        const auto it = where2.constFind(s.job);
+        if (it == where2.cend())
+            continue;
+        if (it->last) {
+            s.date1 = it->last->date;
+            s.dept1 = it->last->dept;
+            s.desc1 = it->last->desc;
+        }
+        if (it->open) {
+            s.date2 = it->open->date;
+            s.dept2 = it->open->dept;
+            s.desc2 = it->open->desc;
+        }
+    }
+    return out;
+}
+
+Outcome StatusReportComponent::Run()
+{
+    try {
+        const QList<StatusReportRow> data = rows();
+        if (data.isEmpty())
+            return Outcome::refused(QStringLiteral("No jobs match the clients, dates and status chosen."));
+        TempReportDatabase temp;
+        if (!temp.ensure())
+            return Outcome::refused(QStringLiteral("Could not create temporary data file for Job Status Report."));
+        auto result = temp.open();
+        result->exec(QStringLiteral("CREATE TABLE STATUSRPT (ACCTNO TEXT, ACCTNAME TEXT, JOB TEXT, \"DESC\" TEXT, STARTDATE DATETIME, "
+                                    "DUEDATE DATETIME, STATUS INTEGER, DATE1 TEXT, DEPT1 TEXT, DESC1 TEXT, DATE2 TEXT, DEPT2 TEXT, DESC2 TEXT)"));
+        {
+            Transaction t(*result);
+            Statement insert = result->prepare(QStringLiteral("INSERT INTO STATUSRPT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            for (const StatusReportRow &s : data)
+                insert.exec({s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
+                             s.due.isValid() ? QVariant(s.due) : QVariant(), s.status, s.date1, s.dept1, s.desc1, s.date2,
+                             s.dept2, s.desc2});
+            t.commit();
+        }
+        report::ReportControl own;
+        report::ReportControl &control = m_printer ? *m_printer : own;
+        report::ReportRun run;
+        run.dataDir = state().gDataDir;
+        run.reportName = QStringLiteral("JobStatusClients.rpt");
+        run.windowTitle = m_title;
+        run.preview = m_preview;
+        run.dataFiles.insert(0, temp.path());
+        run.connection = result.get();
+        QWidget *main = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
+        run.mainWindow = main ? main : m_parent.data();
+        run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(m_rangeText)
+                     << QStringLiteral("Criteria= ") + report::formulaQuote(m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs"));
+        const QString error = report::RunCrystalReport(control, run);
+        if (!error.isEmpty())
+            return Outcome::refused(error);
+        return Outcome::done();
+    } catch (const DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+} // namespace dk::cost

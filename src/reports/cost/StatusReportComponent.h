@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace dk::report { class ReportControl; }
+
+namespace dk::cost {
+
+// One job of the job status report of chosen clients.
+struct StatusReportRow {
+    QString acctNo, acctName, job, desc;
+    QDate start, due;
+    int status = 0;
+    QString date1, dept1, desc1; // the last labour entry
+    QString date2, dept2, desc2; // the operation open on the shop floor
+};
+
+// The job status report of the selection dialog: the jobs of the chosen
+// clients (or of all), whose start date lies in the range (or any), only
+// the open ones when asked, each with where it stands now; printed through
+// the report layer as "JobStatusClients.rpt". Made anew for each run; the
+// dialog hands it its choices, then runs it.
+class StatusReportComponent {
+public:
+    void setActiveOnly(bool on) { m_activeOnly = on; }
+    void setAllClients(bool on) { m_allClients = on; }
+    void setAllDates(bool on) { m_allDates = on; }
+    bool allDates() const { return m_allDates; }
+    void setTitle(const QString &title) { m_title = title; }
+    // The client ids; read only when not all clients.
+    void setClients(const QStringList &ids) { m_clients = ids; }
+    void setDataFile(const QString &path) { m_dataFile = path; }
+    void setLastDate(const QDate &d) { m_last = d; }
+    void setDateRangeText(const QString &text) { m_rangeText = text; }
+    void setFirstDate(const QDate &d) { m_first = d; }
+    void setParentForm(QWidget *parent) { m_parent = parent; }
+    // Whether each page repeats the column headings (on from the dialog).
+    void setHeadingsOnEveryPage(bool on) { m_headings = on; }
+    // The report control whose printer set-up the report uses (the view's);
+    // without one the component uses its own.
+    void setPrinter(report::ReportControl *control) { m_printer = control; }
+    void setPreview(bool on) { m_preview = on; }
+
+    // The rows the report prints.
+    QList<StatusReportRow> rows() const;
+    // Builds the report's data and prints it. Refused when no job matches;
+    // failed when the data or the report cannot be made.
+    Outcome Run();
+
+private:
+    bool m_activeOnly = true;
+    bool m_allClients = false;
+    bool m_allDates = true;
+    bool m_headings = true;
+    bool m_preview = true;
+    QString m_title;
+    QStringList m_clients;
+    QString m_dataFile;
+    QDate m_first, m_last;
+    QString m_rangeText;
+    QPointer<QWidget> m_parent;
+    report::ReportControl *m_printer = nullptr;
+};
+
+} // namespace dk::cost

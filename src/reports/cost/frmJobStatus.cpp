@@ -1,0 +1,322 @@
+#include "frmJobStatus.h"
+#include "JobCostStore.h"
+#include "JobHeaderPanel.h"
+#include "JobPicker.h"
+#include "frmJobStatusSel.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "viewkit/NavigationBar.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dk::cost {
+
+namespace {
+
+StatusSelectionOpener &selectionOpener()
+{
+    static StatusSelectionOpener opener;
+    return opener;
+}
+
+const QString kNone = QStringLiteral("---");
+
+QLabel *head(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("background: rgb(0, 128, 128); color: white; font-weight: bold; "
+                                    "text-decoration: underline; padding: 2px;"));
+    return l;
+}
+
+QLabel *value(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("color: rgb(128, 64, 64);"));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+} // namespace
+
+void installStatusSelectionOpener(StatusSelectionOpener opener)
+{
+    selectionOpener() = std::move(opener);
+}
+
+frmJobStatus::frmJobStatus(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmJobStatus"));
+    setWindowTitle(QStringLiteral("Job Status/Location"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("JobStatus.tb"));
+    setDestinationPositions(0, 1);
+    toolBar()->setToolVisible(QStringLiteral("POST"), false);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Status Report."), 1);
+
+    mHeader = new JobHeaderPanel(headerPanel(), false, QStringLiteral("-"));
+    cboJob2 = mHeader->picker();
+    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+        if (!isLoading())
+            FindInJob();
+    });
+    buildForm();
+
+    // The job list grid: the shown job's register row.
+    grid()->gridModel()->setColumns({
+        {QStringLiteral("Job Number"), QStringLiteral("JOB"), QString(), 80, {}},
+        {QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Proof"), QStringLiteral("PROOFDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Due"), QStringLiteral("DUEDATE"), QStringLiteral("date"), 80, {}},
+        {QStringLiteral("Client"), QStringLiteral("ACCTNAME"), QString(), 150, {}},
+        {QStringLiteral("Description"), QStringLiteral("DESC"), QString(), 260, {}},
+        {QStringLiteral("Status"), QStringLiteral("STATUSTEXT"), QString(), 60, {}},
+    });
+    grid()->gridModel()->setSource([] { return mainDatabase(); });
+    grid()->applyColumnWidths();
+    grid()->hide();
+
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &frmJobStatus::lookUpClient);
+
+    Loading loading(this);
+    try {
+        mHeader->fillJobs(mainDatabase());
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+    cboJob2->putJob(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+    FindInJob();
+}
+
+void frmJobStatus::buildForm()
+{
+    auto *form = new QFrame(formPanel());
+    form->setObjectName(QStringLiteral("pnlStatus"));
+    formLayout()->insertWidget(1, form, 1);
+    setFaces(form, grid());
+    auto *g = new QGridLayout(form);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(12);
+    g->setVerticalSpacing(6);
+
+    mNav = new viewkit::NavigationBar(viewkit::NavigationBar::Kind::MovesOnly, form);
+    mNav->setObjectName(QStringLiteral("navCompleted"));
+    connect(mNav, &viewkit::NavigationBar::clicked, this, [this](int p) {
+        switch (p) {
+        case viewkit::NavigationBar::First: stepCompleted(-int(mEntries.size())); break;
+        case viewkit::NavigationBar::Previous: stepCompleted(-1); break;
+        case viewkit::NavigationBar::Next: stepCompleted(1); break;
+        case viewkit::NavigationBar::Last: stepCompleted(int(mEntries.size())); break;
+        default: break;
+        }
+    });
+    g->addWidget(mNav, 0, 2, Qt::AlignLeft);
+    g->addWidget(head(QStringLiteral("In-Process"), form), 1, 1);
+    g->addWidget(head(QStringLiteral("Completed"), form), 1, 2);
+    const char *rows[6] = {"Start Date:", "Start Time:", "End Time:", "Total Time:", "Department:", "Operation:"};
+    for (int i = 0; i < 6; ++i) {
+        auto *c = new QLabel(QString::fromLatin1(rows[i]), form);
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(c, i + 2, 0);
+        mIn[i] = value(QStringLiteral("inProcess%1").arg(i), form);
+        mDone[i] = value(QStringLiteral("completed%1").arg(i), form);
+        g->addWidget(mIn[i], i + 2, 1);
+        g->addWidget(mDone[i], i + 2, 2);
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 1);
+    g->setRowStretch(8, 1);
+}
+
+QString frmJobStatus::job() const
+{
+    return cboJob2->job();
+}
+
+QStringList frmJobStatus::inProcess() const
+{
+    QStringList out;
+    for (QLabel *l : mIn)
+        out << l->text();
+    return out;
+}
+
+QStringList frmJobStatus::completed() const
+{
+    QStringList out;
+    for (QLabel *l : mDone)
+        out << l->text();
+    return out;
+}
+
+void frmJobStatus::FindInJob()
+{
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const QString j = job().trimmed();
+    try {
+        mHeader->show(j.isEmpty() ? std::nullopt : JobCostStore(*db).header(j));
+        grid()->gridModel()->setQuery(QStringLiteral("SELECT JOB, STARTDATE, PROOFDATE, DUEDATE, ACCTNAME, \"DESC\", "
+                                                     "CASE WHEN STATUS = 1 THEN 'Closed' ELSE 'Open' END AS STATUSTEXT "
+                                                     "FROM JOBLOG WHERE JOB = ?"),
+                                      {j});
+        JobStatusStore store(*db);
+        mEntries = store.labourEntries(j);
+        mEntry = int(mEntries.size()) - 1;
+        showCompleted();
+        const auto open = store.openOperation(j);
+        const QStringList in = open ? QStringList{open->date, open->timeIn, kNone, kNone, open->dept, open->desc}
+                                    : QStringList{kNone, kNone, kNone, kNone, kNone, kNone};
+        for (int i = 0; i < 6; ++i)
+            mIn[i]->setText(in[i]);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void frmJobStatus::showCompleted()
+{
+    const bool any = mEntry >= 0 && mEntry < mEntries.size();
+    const LabourEntry e = any ? mEntries[mEntry] : LabourEntry();
+    const QString values[6] = {e.date, e.timeIn, e.timeOut, e.elapsed, e.dept, e.desc};
+    for (int i = 0; i < 6; ++i)
+        mDone[i]->setText(values[i]);
+    mNav->setButtonEnabled(viewkit::NavigationBar::First, any && mEntry > 0);
+    mNav->setButtonEnabled(viewkit::NavigationBar::Previous, any && mEntry > 0);
+    mNav->setButtonEnabled(viewkit::NavigationBar::Next, any && mEntry < mEntries.size() - 1);
+    mNav->setButtonEnabled(viewkit::NavigationBar::Last, any && mEntry < mEntries.size() - 1);
+}
+
+void frmJobStatus::stepCompleted(int delta)
+{
+    if (mEntries.isEmpty())
+        return;
+    mEntry = std::clamp(mEntry + delta, 0, int(mEntries.size()) - 1);
+    showCompleted();
+}
+
+void frmJobStatus::afterHosted()
+{
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+void frmJobStatus::refreshOpenView()
+{
+    const QString kept = job();
+    {
+        Loading loading(this);
+        try {
+            mHeader->fillJobs(mainDatabase());
+        } catch (const db::DbError &e) {
+            showErrorBox(e.text());
+        }
+        cboJob2->putJob(kept);
+    }
+    FindInJob();
+}
+
+void frmJobStatus::lookUpClient()
+{
+    const QString chosen = lookUpJobByClient(this);
+    if (chosen.isEmpty())
+        return;
+    cboJob2->putJob(chosen);
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+void frmJobStatus::viewTool(const QString &name)
+{
+    if (name == QLatin1String("CLIENT"))
+        lookUpClient();
+}
+
+void frmJobStatus::runTool()
+{
+    if (mBusy)
+        return;
+    const QString path = state().gDBPath;
+    if (selectionOpener())
+        selectionOpener()(path, this, previewChecked(), &reportControl());
+    else
+        frmJobStatusSel::Start(path, this, previewChecked(), &reportControl());
+}
+
+// --- the location report ----------------------------------------------------
+
+QString frmJobStatus::AttachTables(db::Database &result)
+{
+    result.exec(QStringLiteral(
+        "CREATE TABLE JOBSTAT (JOB TEXT(8) NOT NULL PRIMARY KEY CHECK (LENGTH(JOB) > 0), DATE1 TEXT(10), DATE2 TEXT(10), "
+        "TIMEIN1 TEXT(5), TIMEIN2 TEXT(5), TIMEOUT1 TEXT(5), TIMEOUT2 TEXT(5), ELAPSED1 TEXT(5), ELAPSED2 TEXT(5), "
+        "DEPT1 TEXT(24), DEPT2 TEXT(24), DESC1 TEXT(30), DESC2 TEXT(30))"));
+    linkMainTables(result, {QStringLiteral("JOBLOG")});
+    return {};
+}
+
+QString frmJobStatus::BuildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return QStringLiteral("The database is not open.");
+    JobStatusStore store(*main);
+    const QStringList open = store.openJobs();
+    result.exec(QStringLiteral("DELETE FROM JOBSTAT"));
+    if (open.isEmpty())
+        return QStringLiteral("No open jobs to view");
+    const QList<JobLocation> rows = store.locations(open);
+    db::Transaction t(result);
+    db::Statement insert = result.prepare(QStringLiteral(
+        "INSERT INTO JOBSTAT (JOB, DATE1, DATE2, TIMEIN1, TIMEIN2, TIMEOUT1, TIMEOUT2, ELAPSED1, ELAPSED2, DEPT1, DEPT2, DESC1, DESC2) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const JobLocation &l : rows) {
+        const QVariant none;
+        const QVariant dash = kNone;
+        auto done = [&](const QString LabourEntry::*f) { return l.last ? QVariant((*l.last).*f) : none; };
+        auto in = [&](const QString OpenOperation::*f) { return l.open ? QVariant((*l.open).*f) : dash; };
+        insert.exec({l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
+                     in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
+                     done(&LabourEntry::dept), in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)});
+    }
+    t.commit();
+    progressStep(step);
+    return {};
+}
+
+bool frmJobStatus::prepareReport(report::ReportRun &run)
+{
+    if (mBusy)
+        return false;
+    mBusy = true;
+    const bool built = Apply();
+    mBusy = false;
+    if (!built) {
+        // The file of a failed preparation goes; the next report makes a new one.
+        discardResultDatabase();
+        return false;
+    }
+    run.dataFiles.insert(0, resultDbPath());
+    run.dataFiles.insert(1, resultDbPath());
+    run.connection = resultConnection();
+    run.reportName = QStringLiteral("JobStatus.rpt");
+    run.windowTitle = QStringLiteral("Job Status Location Report");
+    return true;
+}
+
+} // namespace dk::cost

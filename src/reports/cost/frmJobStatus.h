@@ -1,0 +1,72 @@
+#pragma once
+
+#include "JobStatusStore.h"
+
+#include "viewkit/ReportView.h"
+
+#include <QList>
+#include <functional>
+
+class QLabel;
+
+namespace dk::report { class ReportControl; }
+namespace dk::viewkit { class NavigationBar; }
+
+namespace dk::cost {
+
+class JobHeaderPanel;
+class JobPicker;
+
+// Opens the job status report selection dialog for the view (RUN): the
+// database path, the view, whether PREVIEW is on, and the view's report
+// control (its printer set-up). Tests install their own.
+using StatusSelectionOpener = std::function<void(const QString &dataFile, QWidget *parent, bool preview,
+                                                 report::ReportControl *printer)>;
+void installStatusSelectionOpener(StatusSelectionOpener opener);
+
+// Where a job stands now: its register data, its latest labour entry
+// ("Completed", with a bar to step back through the earlier ones) and the
+// operation open for it on the shop-floor terminals ("In-Process"). F5
+// prints the job status location report of every open job
+// ("JobStatus.rpt"); RUN opens the job status report selection dialog.
+class frmJobStatus : public viewkit::ReportView {
+    Q_OBJECT
+public:
+    explicit frmJobStatus(QWidget *parent = nullptr);
+
+    // Re-reads header, "Completed" and "In-Process" for the job box.
+    void FindInJob();
+    QString job() const;
+    // The six "In-Process" and "Completed" values, top to bottom.
+    QStringList inProcess() const;
+    QStringList completed() const;
+    // The entry "Completed" shows, from 0 (oldest); -1 when none.
+    int completedIndex() const { return mEntry; }
+    void stepCompleted(int delta);
+
+    void afterHosted() override;
+    void refreshOpenView() override;
+
+protected:
+    bool prepareReport(report::ReportRun &run) override;
+    void viewTool(const QString &name) override;
+    void runTool() override;
+    QString AttachTables(db::Database &result) override;
+    QString BuildResult(db::Database &result, int &step) override;
+
+private:
+    void buildForm();
+    void showCompleted();
+    void lookUpClient();
+
+    bool mBusy = false;
+    QList<LabourEntry> mEntries;
+    int mEntry = -1;
+    JobHeaderPanel *mHeader = nullptr;
+    JobPicker *cboJob2 = nullptr;
+    QLabel *mIn[6] = {};
+    QLabel *mDone[6] = {};
+    viewkit::NavigationBar *mNav = nullptr;
+};
+
+} // namespace dk::cost

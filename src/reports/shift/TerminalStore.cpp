@@ -1,0 +1,199 @@
+#include "TerminalStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Row.h"
+#include "platform/text/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <algorithm>
+
+namespace dk::shift {
+
+namespace {
+
+constexpr int kRecord = 116;
+
+QString field(const QByteArray &record, int offset, int width)
+{
+    return text::fromCp1252(record.mid(offset, width));
+}
+
+// The leading digits of a text as a number; nothing when it has none.
+std::optional<qint64> leadingNumber(const QString &text)
+{
+    qint64 n = 0;
+    int digits = 0;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit() || digits >= 18)
+            break;
+        n = n * 10 + c.digitValue();
+        ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return n;
+}
+
+bool endsList(const QString &marker)
+{
+    return marker.isEmpty() || marker.startsWith(QLatin1Char('*')) || marker.at(0) == QChar(0) || marker.trimmed().isEmpty();
+}
+
+QString statusFile(const TerminalSource &s, const QString &key)
+{
+    return s.dosDir + QStringLiteral("term") + key + QStringLiteral(".tmp");
+}
+
+// "13:05" as "1:05 pm"; a text that is no time is shown as stored.
+QString timeText(const QString &stored)
+{
+    const QTime t = QTime::fromString(stored.trimmed(), QStringLiteral("H:mm"));
+    if (!t.isValid())
+        return stored;
+    return t.toString(QStringLiteral("h:mm ap"));
+}
+
+QString dbErrorText(const db::DbError &e)
+{
+    return QStringLiteral("Error: %1: %2").arg(e.number()).arg(e.description());
+}
+
+} // namespace
+
+QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error)
+{
+    QList<Terminal> out;
+    if (source.compatible) {
+        const QDir dir(source.dosDir);
+        const QStringList files = dir.entryList({QStringLiteral("term*.tmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &name : files) {
+            const QString key = name.mid(4, name.size() - 8);
+            QFile f(dir.filePath(name));
+            if (f.size() == 0)
+                continue;
+            if (!f.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(name);
+                continue; // on to the next file: a failing file never stops the listing
+            }
+            const QByteArray first = f.read(kRecord);
+            if (first.trimmed().startsWith('*'))
+                continue;
+            const auto number = leadingNumber(key);
+            if (!number || key.trimmed().size() != key.size())
+                continue;
+            bool allDigits = std::all_of(key.begin(), key.end(), [](QChar c) { return c.isDigit(); });
+            if (!allDigits)
+                continue;
+            Terminal t;
+            t.key = key;
+            t.number = *number;
+            t.openCount = int(f.size() / kRecord);
+            out << t;
+        }
+    } else {
+        try {
+            db.forEach(QStringLiteral("SELECT TERMID, COUNT(*) AS CNT FROM WIP_OPN GROUP BY TERMID"), {}, [&](const db::Row &r) {
+                Terminal t;
+                t.key = r.text(QStringLiteral("TERMID"));
+                t.number = leadingNumber(t.key).value_or(0);
+                t.openCount = int(r.integer(QStringLiteral("CNT")));
+                out << t;
+                return true;
+            });
+        } catch (const db::DbError &e) {
+            *error = dbErrorText(e);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Terminal &a, const Terminal &b) { return a.number < b.number; });
+    return out;
+}
+
+QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                                            QString *error)
+{
+    QList<TerminalOperation> out;
+    try {
+        if (!source.compatible) {
+            const QString sql = QStringLiteral(
+                "SELECT WIP_OPN.JOB AS JOB, EMPLOYEES.NAME AS NAME, WIP_OPN.DATE AS DATE, OPN.DEPTID AS DEPTID, OPN.OPN AS OPN, "
+                "DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DSC, WIP_OPN.STARTTIME AS STARTTIME "
+                "FROM WIP_OPN INNER JOIN EMPLOYEES ON WIP_OPN.EMPLID = EMPLOYEES.EMPLID "
+                "INNER JOIN OPN ON WIP_OPN.OPN = OPN.OPN AND WIP_OPN.DEPTID = OPN.DEPTID "
+                "INNER JOIN DEPTS ON OPN.DEPTID = DEPTS.DEPTID "
+                "WHERE WIP_OPN.EMPLID IS NOT NULL AND WIP_OPN.TERMID = ? ORDER BY WIP_OPN.STARTTIME");
+            db.forEach(sql, {terminal.key}, [&](const db::Row &r) {
+                TerminalOperation op;
+                op.employee = r.text(QStringLiteral("NAME"));
+                op.date = r.date(QStringLiteral("DATE")).toString(QStringLiteral("MM/dd/yy"));
+                op.time = r.time(QStringLiteral("STARTTIME")).toString(QStringLiteral("h:mm:ss ap"));
+                op.job = r.text(QStringLiteral("JOB"));
+                op.opCode = r.text(QStringLiteral("DEPTID")) + r.text(QStringLiteral("OPN"));
+                op.description = r.text(QStringLiteral("DEPT")) + QLatin1Char('-') + r.text(QStringLiteral("DSC"));
+                out << op;
+                return true;
+            });
+            return out;
+        }
+        QFile f(statusFile(source, terminal.key));
+        if (!f.exists() || f.size() == 0)
+            return out;
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(QFileInfo(f).fileName());
+            return out;
+        }
+        for (;;) {
+            const QByteArray record = f.read(kRecord);
+            if (record.size() < kRecord)
+                break; // whole records only
+            if (endsList(field(record, 0, 16)))
+                break;
+            const QString opCode = field(record, 17, 5);
+            const QString empl = field(record, 50, 2);
+            const auto operation = db.first(QStringLiteral("SELECT DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DSC FROM DEPTS "
+                                                           "INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
+                                                           "WHERE DEPTS.DEPTID = ? AND OPN.OPN = ?"),
+                                            {opCode.left(2), opCode.right(3)});
+            if (!operation)
+                break;
+            const auto person = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {empl});
+            if (!person)
+                break;
+            TerminalOperation op;
+            op.employee = person->text(QStringLiteral("NAME")).left(16);
+            op.date = field(record, 53, 8);
+            op.time = timeText(field(record, 36, 5));
+            op.job = field(record, 108, 8);
+            op.opCode = opCode;
+            op.description = operation->text(QStringLiteral("DEPT")).left(3) + QLatin1Char('-')
+                + operation->text(QStringLiteral("DSC")).left(8);
+            out << op;
+        }
+    } catch (const db::DbError &e) {
+        *error = dbErrorText(e);
+    }
+    return out;
+}
+
+QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,
+                          const QString &date, const QString &job)
+{
+    QByteArray r(kRecord, ' ');
+    auto put = [&](int offset, int width, const QString &value) {
+        const QByteArray bytes = text::toCp1252(value).left(width).leftJustified(width, ' ');
+        r.replace(offset, width, bytes);
+    };
+    put(0, 16, marker);
+    put(17, 5, opCode);
+    put(36, 5, timeIn);
+    put(50, 2, emplId);
+    put(53, 8, date);
+    put(108, 8, job);
+    return r;
+}
+
+} // namespace dk::shift

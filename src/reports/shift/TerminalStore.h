@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace dk::db { class Database; }
+
+// What the shop-floor terminals have open: in compatible mode the terminal
+// status files "term<n>.tmp" of the DOS folder (records of 116 bytes), in
+// stand-alone mode the table WIP_OPN. A terminal is known by the text of its
+// own file name or TERMID ("05" stays "05"), so its count and its operations
+// are always read from the file or rows that listed it.
+namespace dk::shift {
+
+struct Terminal {
+    QString key;        // the terminal's own text: "05", "12"
+    qint64 number = 0;  // its number, for the order and the chart
+    int openCount = 0;  // whole records of its file, or its WIP_OPN rows
+};
+
+struct TerminalOperation {
+    QString employee;
+    QString date;
+    QString time;
+    QString job;
+    QString opCode;
+    QString description;
+};
+
+// Where the terminals are read from.
+struct TerminalSource {
+    bool compatible = false;
+    QString dosDir; // with its trailing "/"
+};
+
+// The terminals with something open, in ascending number. A step that fails
+// is recorded in *error (the last one wins) and the listing goes on with the
+// next file or row.
+QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error);
+
+// The open operations of one terminal, up to the first record that ends the
+// list or names an operation or employee not on file. A failure stops the
+// reading and is returned in *error; the operations read before it stay.
+QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                                            QString *error);
+
+// One 116-byte terminal status record, for files the tests write.
+QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,
+                          const QString &date, const QString &job);
+
+} // namespace dk::shift

@@ -1,0 +1,372 @@
+#include "frmShift.h"
+
+#include "EmployeeHeader.h"
+
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/prompter/Prompter.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/DateRange.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace dk::shift {
+
+namespace {
+
+QList<viewkit::GridColumn> dayColumns()
+{
+    return {
+        {QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 70, {}},
+        {QStringLiteral("Opn/Stock"), QStringLiteral("CODE"), QString(), 70, {}},
+        {QStringLiteral("Dept/Oper/Stock"), QStringLiteral("DSC"), QString(), 200, {}},
+        {QStringLiteral("Qty"), QStringLiteral("Q"), QString(), 70, {}},
+        {QStringLiteral("Start"), QStringLiteral("TIMEIN"), QString(), 50, {}},
+        {QStringLiteral("Stop"), QStringLiteral("TIMEOUT"), QString(), 50, {}},
+        {QStringLiteral("Total"), QStringLiteral("ELAP"), QString(), 50, {}},
+        {QStringLiteral("Value"), QStringLiteral("V"), QStringLiteral("currency"), 80, {}},
+    };
+}
+
+const QColor kFigureInk(128, 64, 64);
+
+} // namespace
+
+frmShift::frmShift(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmShift"));
+    setWindowTitle(QStringLiteral("Shift Report"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("Shift.tb"));
+    setDestinationPositions(0, 1);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Shift Report."), 2);
+    buildHeader();
+    buildFooter();
+
+    grid()->gridModel()->setColumns(dayColumns());
+    grid()->gridModel()->setSource([this] { return resultConnection(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillCombos();
+    RefreshView();
+}
+
+void frmShift::buildHeader()
+{
+    QFrame *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    m_employee = new EmployeeHeader(header, g, 0);
+    connect(m_employee, &EmployeeHeader::picked, this, [this] {
+        if (!isLoading())
+            RefreshView();
+    });
+
+    cmbDates = new QComboBox(header);
+    cmbDates->setObjectName(QStringLiteral("cmbDates"));
+    cmbDates->addItems({QStringLiteral("Today"), QStringLiteral("Yesterday"), QStringLiteral("Specific Date")});
+    auto *datesLabel = new QLabel(QStringLiteral("&Dates:"), header);
+    datesLabel->setBuddy(cmbDates);
+    for (int i = 0; i < 2; ++i) {
+        txtDate[i] = new QDateEdit(header);
+        txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
+        txtDate[i]->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        txtDate[i]->setCalendarPopup(true);
+    }
+    txtDate[1]->hide();
+    // Leaving the date box takes its day; the calendar's pick shows it at once.
+    txtDate[0]->installEventFilter(this);
+    connect(txtDate[0], &QDateEdit::editingFinished, this, [this] { mDate = txtDate[0]->date(); });
+    connect(txtDate[0]->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        mDate = txtDate[0]->date();
+        RefreshView();
+    });
+    lblDates = new QLabel(header);
+    lblDates->setObjectName(QStringLiteral("lblDates"));
+    btnApply = new QPushButton(QStringLiteral("&Apply"), header);
+    btnApply->setObjectName(QStringLiteral("btnApply"));
+    connect(btnApply, &QPushButton::clicked, this, [this] {
+        mDate = txtDate[0]->date();
+        RefreshView();
+    });
+
+    auto *dates = new QHBoxLayout;
+    dates->setSpacing(6);
+    dates->addWidget(cmbDates);
+    dates->addWidget(txtDate[0]);
+    dates->addWidget(lblDates, 1);
+    g->addWidget(datesLabel, 1, 0);
+    g->addLayout(dates, 1, 1, 1, 3);
+    g->addWidget(btnApply, 1, 4);
+    g->setColumnStretch(3, 1);
+    connect(cmbDates, qOverload<int>(&QComboBox::activated), this, [this](int) { dayChosen(); });
+}
+
+void frmShift::buildFooter()
+{
+    auto *footer = new QFrame(formPanel());
+    footer->setObjectName(QStringLiteral("pnlFooter"));
+    auto *g = new QGridLayout(footer);
+    g->setContentsMargins(10, 4, 10, 6);
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(2);
+    auto figure = [&](const char *caption, const char *name, int row, int column) {
+        auto *value = new QLabel(footer);
+        value->setObjectName(QString::fromLatin1(name));
+        QPalette p = value->palette();
+        p.setColor(QPalette::WindowText, kFigureInk);
+        value->setPalette(p);
+        g->addWidget(new QLabel(QString::fromLatin1(caption), footer), row, column);
+        g->addWidget(value, row, column + 1);
+        return value;
+    };
+    lblChargeable = figure("Chargeable Hrs:", "lblChargeable", 0, 0);
+    lblHrsLogged = figure("Hrs Logged:", "lblHrsLogged", 0, 2);
+    lblEmpEff = figure("Eff-T,P,NP,NC:", "lblEmpEff", 1, 0);
+    lblHrsAttended = figure("Hrs Attended:", "lblHrsAttended", 1, 2);
+    lblHrsNotLogged = figure("Hrs Not Logged:", "lblHrsNotLogged", 2, 0);
+    lblHrsUnaccounted = figure("Hrs Unaccounted:", "lblHrsUnaccounted", 2, 2);
+    lblTotQty = figure("Total Qty:", "lblTotQty", 3, 0);
+    lblTotValue = figure("Total Value:", "lblTotValue", 3, 2);
+    lblEmpEff->setToolTip(QStringLiteral("Double-Click to view definitions"));
+    lblEmpEff->installEventFilter(this);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    formLayout()->addWidget(footer);
+}
+
+QLabel *frmShift::figureLabel(const QString &name) const
+{
+    return findChild<QLabel *>(name);
+}
+
+void frmShift::FillCombos()
+{
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const QString error = m_employee->fill(*db);
+    if (!error.isEmpty()) {
+        showErrorBox(error);
+        return;
+    }
+    cmbDates->setCurrentIndex(0);
+    dayChosen();
+}
+
+void frmShift::dayChosen()
+{
+    const QDate today = clock().today();
+    const int entry = cmbDates->currentIndex();
+    const bool specific = entry == 2;
+    if (entry == 0 || entry == 1) {
+        const QDate day = entry == 0 ? today : today.addDays(-1);
+        txtDate[0]->setDate(day);
+        txtDate[1]->setDate(day);
+        lblDates->setText(viewkit::dateText(day));
+    } else {
+        lblDates->setText(viewkit::dateText(txtDate[0]->date()));
+        txtDate[1]->setDate(txtDate[0]->date());
+    }
+    txtDate[0]->setVisible(specific);
+    lblDates->setVisible(!specific);
+    mDate = txtDate[0]->date();
+    if (!isLoading())
+        RefreshView();
+}
+
+void frmShift::moveDay(const QString &tool)
+{
+    const QDate first = txtDate[0]->date();
+    const QDate last = txtDate[1]->date();
+    if (tool == QLatin1String("FIRST"))
+        mDate = first;
+    else if (tool == QLatin1String("LAST"))
+        mDate = last;
+    else if (tool == QLatin1String("PREV") && first < mDate)
+        mDate = mDate.addDays(-1);
+    else if (tool == QLatin1String("NEXT") && last > mDate)
+        mDate = mDate.addDays(1);
+    RefreshView();
+}
+
+void frmShift::RefreshView()
+{
+    m_appliedEmpl = m_employee->emplId();
+    m_appliedDay = mDate;
+    if (db::Database *db = mainDatabase()) {
+        try {
+            m_employee->showName(*db);
+        } catch (const db::DbError &e) {
+            showErrorBox(e.text());
+            return;
+        }
+    }
+    if (Apply())
+        CalcTotals();
+}
+
+void frmShift::refreshOpenView()
+{
+    if (Apply())
+        CalcTotals();
+}
+
+QString frmShift::AttachTables(db::Database &result)
+{
+    result.exec(QStringLiteral("CREATE TABLE SHIFTDAY (SEQ INTEGER, EMPLID TEXT, NAME TEXT, \"DATE\" TEXT, JOB TEXT, CODE TEXT, "
+                               "DSC TEXT, Q TEXT, TIMEIN TEXT, TIMEOUT TEXT, ELAP TEXT, V REAL)"));
+    result.exec(QStringLiteral("CREATE TABLE SHIFTFIG (EMPLID TEXT, NAME TEXT, CHARGEABLE TEXT, LOGGED TEXT, EFF TEXT, "
+                               "ATTENDED TEXT, NOTLOGGED TEXT, UNACCOUNTED TEXT, TOTQTY TEXT, TOTVALUE TEXT)"));
+    return {};
+}
+
+QString frmShift::BuildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return QStringLiteral("Error 3024: The database is not open.");
+    progressStep(step, QStringLiteral("Reading the day..."));
+    // Every employee of the day, so that the report can print them all;
+    // each with the figures of his own day.
+    const QList<ShiftEntry> all = shiftEntries(*main, QString(), m_appliedDay);
+    std::set<QString> people;
+    for (const ShiftEntry &e : all)
+        people.insert(e.emplId);
+    people.insert(m_appliedEmpl);
+    const QString lunch = state().gBreakCodes[1];
+    QMap<QString, QString> names;
+    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
+        names.insert(r.text(QStringLiteral("EMPLID")), r.text(QStringLiteral("NAME")));
+
+    progressStep(step, QStringLiteral("Writing result file..."));
+    const QLocale english(QLocale::English);
+    result.begin();
+    try {
+        result.exec(QStringLiteral("DELETE FROM SHIFTDAY"));
+        result.exec(QStringLiteral("DELETE FROM SHIFTFIG"));
+        auto entry = result.prepare(QStringLiteral("INSERT INTO SHIFTDAY (SEQ, EMPLID, NAME, \"DATE\", JOB, CODE, DSC, Q, TIMEIN, "
+                                                   "TIMEOUT, ELAP, V) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
+        auto figure = result.prepare(QStringLiteral("INSERT INTO SHIFTFIG (EMPLID, NAME, CHARGEABLE, LOGGED, EFF, ATTENDED, "
+                                                    "NOTLOGGED, UNACCOUNTED, TOTQTY, TOTVALUE) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+        int seq = 0;
+        for (const QString &empl : people) {
+            QList<ShiftEntry> own;
+            for (const ShiftEntry &e : all)
+                if (e.emplId == empl)
+                    own << e;
+            for (const ShiftEntry &e : own)
+                entry.exec({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
+                            e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
+                            e.timeOut, e.elapsed, e.value});
+            const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
+            if (empl == m_appliedEmpl)
+                m_figures = f;
+            figure.exec({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
+                         f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
+        }
+        result.commit();
+    } catch (...) {
+        result.rollback();
+        throw;
+    }
+    return {};
+}
+
+void frmShift::BindResult(db::Database &)
+{
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM SHIFTDAY WHERE EMPLID = ? ORDER BY SEQ"), {m_appliedEmpl});
+}
+
+void frmShift::CalcTotals()
+{
+    lblTotQty->setText(m_figures.qtyText());
+    lblTotValue->setText(m_figures.valueText());
+    lblChargeable->setText(m_figures.chargeableText());
+    lblHrsLogged->setText(m_figures.loggedText());
+    lblHrsAttended->setText(m_figures.attendedText());
+    lblHrsUnaccounted->setText(m_figures.unaccountedText());
+    lblHrsNotLogged->setText(m_figures.notLoggedText());
+    lblEmpEff->setText(m_figures.efficiencyText());
+}
+
+bool frmShift::prepareReport(report::ReportRun &run)
+{
+    const int scope = viewkit::askPrintScope(QStringLiteral("Print Report Employee Scope"), QStringLiteral("Employee"),
+                                             QStringLiteral("Employees"), m_appliedEmpl);
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    run.reportName = QStringLiteral("Shift.rpt");
+    run.dataFiles.insert(1, resultDbPath());
+    run.windowTitle = QStringLiteral("Tamberlund Shift Report");
+    // The day the grid shows; each employee printed with the figures of his
+    // own day.
+    if (scope == viewkit::ScopeSelected)
+        run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(m_appliedEmpl);
+    run.formulas << QStringLiteral("ReportDate= ") + report::formulaQuote(viewkit::dateText(m_appliedDay));
+    return true;
+}
+
+bool frmShift::viewKey(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        moveDay(QStringLiteral("FIRST"));
+        return true;
+    case Qt::Key_PageUp:
+        moveDay(QStringLiteral("PREV"));
+        return true;
+    case Qt::Key_PageDown:
+        moveDay(QStringLiteral("NEXT"));
+        return true;
+    case Qt::Key_End:
+        moveDay(QStringLiteral("LAST"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmShift::viewTool(const QString &name)
+{
+    if (name == QLatin1String("FIRST") || name == QLatin1String("PREV") || name == QLatin1String("NEXT")
+        || name == QLatin1String("LAST"))
+        moveDay(name);
+}
+
+bool frmShift::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblEmpEff && event->type() == QEvent::MouseButtonDblClick) {
+        prompter().message(efficiencyDefinitions(), QStringLiteral("Halvorsten Tamberlund - Dravick"), Prompter::Icon::Information);
+        return true;
+    }
+    if (watched == txtDate[0] && event->type() == QEvent::FocusOut)
+        mDate = txtDate[0]->date();
+    return ReportView::eventFilter(watched, event);
+}
+
+} // namespace dk::shift

@@ -1,0 +1,210 @@
+#include "frmTimeClock.h"
+
+#include "EmployeeHeader.h"
+#include "RangeHeader.h"
+#include "ShiftClock.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace dk::shift {
+
+namespace {
+
+QList<viewkit::GridColumn> clockColumns()
+{
+    return {
+        {QStringLiteral("Date"), QStringLiteral("DATE"), QStringLiteral("date:dd-MMM-yy"), 90, {}},
+        {QStringLiteral("Hrs Attended"), QStringLiteral("ATTEND"), QStringLiteral("minutes:3"), 90, {}},
+        {QStringLiteral("Hrs Payable"), QStringLiteral("PAYTOT"), QStringLiteral("minutes:3"), 90, {}},
+    };
+}
+
+} // namespace
+
+frmTimeClock::frmTimeClock(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmTimeClock"));
+    setWindowTitle(QStringLiteral("Time Clock Report"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("SumShift.tb"));
+    setDestinationPositions(0, 1);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Time Clock Report."), 2);
+    buildHeader();
+
+    grid()->gridModel()->setColumns(clockColumns());
+    grid()->gridModel()->setSource([this] { return resultConnection(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillCombos();
+    RefreshView();
+}
+
+void frmTimeClock::buildHeader()
+{
+    QFrame *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    m_employee = new EmployeeHeader(header, g, 0);
+    connect(m_employee, &EmployeeHeader::picked, this, [this] {
+        if (!isLoading())
+            RefreshView();
+    });
+    lblPhone = new QLabel(header);
+    lblPhone->setObjectName(QStringLiteral("lblPhone"));
+    lblSSN = new QLabel(header);
+    lblSSN->setObjectName(QStringLiteral("lblSSN"));
+    auto *who = new QGridLayout;
+    who->addWidget(new QLabel(QStringLiteral("Phone #:"), header), 0, 0);
+    who->addWidget(lblPhone, 0, 1);
+    who->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 0);
+    who->addWidget(lblSSN, 1, 1);
+    g->addLayout(who, 0, 4, 2, 1);
+
+    m_range = new RangeHeader(header, g, 2);
+    connect(m_range, &RangeHeader::changed, this, [this] {
+        if (!isLoading())
+            RefreshView();
+    });
+
+    auto *totals = new QGroupBox(header);
+    auto *t = new QGridLayout(totals);
+    t->setContentsMargins(8, 4, 8, 4);
+    const char *captions[2] = {"Total Attended:", "Total Payable:"};
+    for (int i = 0; i < 2; ++i) {
+        lblTotals[i] = new QLabel(totals);
+        lblTotals[i]->setObjectName(QStringLiteral("lblTotals%1").arg(i));
+        t->addWidget(new QLabel(QString::fromLatin1(captions[i]), totals), 0, 2 * i);
+        t->addWidget(lblTotals[i], 0, 2 * i + 1);
+    }
+    t->setColumnStretch(1, 1);
+    t->setColumnStretch(3, 1);
+    g->addWidget(totals, 3, 0, 1, 5);
+    g->setColumnStretch(3, 1);
+}
+
+void frmTimeClock::FillCombos()
+{
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const QString error = m_employee->fill(*db);
+    if (!error.isEmpty()) {
+        showErrorBox(error);
+        return;
+    }
+    m_range->choose(viewkit::DatePreset::Today);
+}
+
+void frmTimeClock::RefreshView()
+{
+    m_appliedEmpl = m_employee->emplId();
+    m_appliedRange = m_range->range();
+    if (db::Database *db = mainDatabase()) {
+        try {
+            m_employee->showName(*db);
+            const auto row = db->first(QStringLiteral("SELECT PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {m_appliedEmpl});
+            lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
+            lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
+        } catch (const db::DbError &e) {
+            showErrorBox(e.text());
+            return;
+        }
+    }
+    if (Apply())
+        ShowTotals();
+}
+
+void frmTimeClock::refreshOpenView()
+{
+    if (Apply())
+        ShowTotals();
+}
+
+QString frmTimeClock::AttachTables(db::Database &result)
+{
+    result.exec(QStringLiteral("CREATE TABLE TIMECLOCK (EMPLID TEXT, \"DATE\" TEXT, NAME TEXT, PHONE TEXT, SSN TEXT, HRSPERDAY INTEGER, "
+                               "TIMEIN TEXT, TIMEOUT TEXT, ATTEND INTEGER, LUNCH INTEGER, BREAKS INTEGER, REGTIME INTEGER, "
+                               "OTIME INTEGER, PAYTOT INTEGER)"));
+    return {};
+}
+
+QString frmTimeClock::BuildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return QStringLiteral("Error 3024: The database is not open.");
+    progressStep(step, QStringLiteral("Reading the time clock..."));
+    const auto &codes = state().gBreakCodes;
+    const QList<SummaryRow> rows = summaryShift(*main, QString(),
+                                                m_appliedRange.first.isNull() ? std::nullopt : std::optional(m_appliedRange.first),
+                                                m_appliedRange.last.isNull() ? std::nullopt : std::optional(m_appliedRange.last),
+                                                codes[1], codes[2]);
+    QMap<QString, std::pair<QString, QString>> contact;
+    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, PHONE, SSN FROM EMPLOYEES")))
+        contact.insert(r.text(QStringLiteral("EMPLID")), {r.text(QStringLiteral("PHONE")), r.text(QStringLiteral("SSN"))});
+    progressStep(step, QStringLiteral("Writing result file..."));
+    result.begin();
+    try {
+        result.exec(QStringLiteral("DELETE FROM TIMECLOCK"));
+        auto insert = result.prepare(QStringLiteral("INSERT INTO TIMECLOCK (EMPLID, \"DATE\", NAME, PHONE, SSN, HRSPERDAY, TIMEIN, TIMEOUT, "
+                                                    "ATTEND, LUNCH, BREAKS, REGTIME, OTIME, PAYTOT) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (const SummaryRow &r : rows) {
+            const auto who = contact.value(r.emplId);
+            insert.exec({r.emplId, QVariant(r.date), r.name, who.first, who.second,
+                         r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
+                         r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
+                         r.payableMinutes()});
+        }
+        result.commit();
+    } catch (...) {
+        result.rollback();
+        throw;
+    }
+    return {};
+}
+
+void frmTimeClock::BindResult(db::Database &)
+{
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM TIMECLOCK WHERE EMPLID = ? ORDER BY \"DATE\""), {m_appliedEmpl});
+}
+
+void frmTimeClock::ShowTotals()
+{
+    const viewkit::QueryGridModel *model = gridModel();
+    qint64 attended = 0, payable = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        attended += model->value(row, QStringLiteral("ATTEND")).toLongLong();
+        payable += model->value(row, QStringLiteral("PAYTOT")).toLongLong();
+    }
+    lblTotals[0]->setText(hoursText(attended, 3));
+    lblTotals[1]->setText(hoursText(payable, 3));
+}
+
+bool frmTimeClock::prepareReport(report::ReportRun &run)
+{
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Employee"), QStringLiteral("Employee"),
+                                             QStringLiteral("Employees"), m_appliedEmpl);
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    run.reportName = QStringLiteral("TimeClock.rpt");
+    run.windowTitle = QStringLiteral("Employee Time Clock");
+    if (scope == viewkit::ScopeSelected)
+        run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(m_appliedEmpl);
+    run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(viewkit::dateRangeText(m_appliedRange));
+    return true;
+}
+
+} // namespace dk::shift

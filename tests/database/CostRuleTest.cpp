@@ -1,0 +1,170 @@
+// The one cost rule: labour priced per line at its own department's rate,
+// material priced per transaction, totals equal to the sum of their rows.
+#include "DatabaseFixture.h"
+
+#include "database/CostRule.h"
+
+#include <QDate>
+#include <QTime>
+
+using namespace dk;
+using namespace dk::cost;
+
+namespace {
+
+class CostRuleTest : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_db = open();
+        // Two departments with equal markup, different rates; one chargeable
+        // operation at 100 %, one at 50 %, one not chargeable.
+        m_db->exec(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES "
+                                  "('10', 'Press', 50, 20, 8), ('20', 'Bindery', 30, 20, 8)"));
+        m_db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) VALUES "
+                                  "('10', '001', 'Run', 100, '10001'), ('10', '002', 'Wash', 0, '10002'), "
+                                  "('20', '001', 'Fold', 50, '20001')"));
+        m_db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
+                                  "COST1IND, COST2IND, COST3IND) VALUES "
+                                  "(1, '0100', 'Offset 70#', '2', '40', '30', '20', 1, 2, 5), "
+                                  "(2, '0200', 'Cover 80#', '1', '90', '80', '70', 1, 2, 3)"));
+        m_db->exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0100', 25)"));
+        m_db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STATUS) VALUES ('00000001', 0), ('00000002', 1)"));
+    }
+    void TearDown() override
+    {
+        m_db.reset();
+        DatabaseTest::TearDown();
+    }
+
+    void labour(const QString &job, const QDate &day, const QString &elapsed, const QString &code, QVariant orderBy = {})
+    {
+        m_db->exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                  "VALUES (?,?,'01',?,?,?,?,?)"),
+                   {job, day, QDateTime(QDate(1899, 12, 30), QTime(8, 0)), QDateTime(QDate(1899, 12, 30), QTime(9, 0)), elapsed,
+                    code, orderBy});
+    }
+    void material(const QString &job, const QDateTime &when, const QString &stock, double qty)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, ELAPSED, JOB, MATLCODE, QTY) VALUES (?,'01','00:00',?,?,?)"),
+                   {when, job, stock, qty});
+    }
+
+    std::unique_ptr<db::Database> m_db;
+    const QDate m_day{2026, 3, 2};
+};
+
+TEST(CostRule, ReadingsAndPrices)
+{
+    const struct { const char *elapsed; int minutes; } hours[] = {
+        {"07:45", 465}, {"01:30", 90}, {"", 0}, {"00:00", 0}, {"1:", 61}, {"xx:yy", 0}, {"10:05", 605},
+    };
+    for (const auto &h : hours)
+        EXPECT_EQ(elapsedMinutes(QString::fromLatin1(h.elapsed)), h.minutes) << h.elapsed;
+
+    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral(" 12.5x")), 12.5);
+    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("abc")), 0);
+
+    // Breaks in cartons of thousPerCtn thousand sheets; a quantity equal to a
+    // break takes the next rate; with no carton size every quantity takes rate three.
+    const StockPricing p{2, 40, 30, 20, 2, 5};
+    const struct { double qty; double cost; } prices[] = {
+        {3999, 3999 * 40 / 1000.0}, {4000, 4000 * 30 / 1000.0}, {9999, 9999 * 30 / 1000.0}, {10000, 10000 * 20 / 1000.0},
+    };
+    for (const auto &c : prices)
+        EXPECT_DOUBLE_EQ(materialCost(p, c.qty), c.cost) << c.qty;
+    EXPECT_DOUBLE_EQ(materialCost(StockPricing{0, 40, 30, 20, 2, 5}, 100), 2.0);
+
+    EXPECT_DOUBLE_EQ(labourCost(90, 50, 50), 37.5);
+    EXPECT_DOUBLE_EQ(labourCost(90, 50, 0), 0);
+    EXPECT_DOUBLE_EQ(labourCost(90, 50, std::nullopt), 0);
+}
+
+TEST_F(CostRuleTest, LabourIsPricedPerLineAtItsOwnDepartmentsRate)
+{
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("10:00"), QStringLiteral("10001")); // 10 h at 50
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("02:00"), QStringLiteral("10002")); // 2 h not chargeable
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("04:00"), QStringLiteral("20001")); // 4 h at 30 * 50 %
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("01:00"), QStringLiteral("99999")); // a break code
+    // The two rows of a material booking: a quantity that looks like an operation code.
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("00:00"), QStringLiteral("0100"), 1);
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("00:00"), QStringLiteral("10001"), 2);
+
+    const JobCost c = jobCost(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(c.labour.size(), 2);
+    EXPECT_EQ(c.labour[0].deptId, QStringLiteral("10"));
+    EXPECT_EQ(c.labour[0].chargeableMinutes, 600);
+    EXPECT_EQ(c.labour[0].nonChargeableMinutes, 120);
+    EXPECT_DOUBLE_EQ(c.labour[0].cost, 500);   // never (50 + 0) / 2 per hour
+    EXPECT_DOUBLE_EQ(c.labour[0].retail, 600);
+    EXPECT_DOUBLE_EQ(c.labour[1].cost, 60);    // 4 h * 30 * 50 %
+    EXPECT_DOUBLE_EQ(c.totals.labourCost, 560);
+    EXPECT_EQ(c.totals.chargeableMinutes, 840);
+}
+
+TEST_F(CostRuleTest, MaterialIsPricedPerTransactionAndIdenticalBookingsStayTwo)
+{
+    const QDateTime at(m_day, QTime(10, 0));
+    material(QStringLiteral("00000001"), at, QStringLiteral("0100"), 3000);
+    material(QStringLiteral("00000001"), at, QStringLiteral("0100"), 3000); // the same booking again
+    material(QStringLiteral("00000001"), at, QStringLiteral("0200"), 500);  // no markup row
+    material(QStringLiteral("00000001"), at, QStringLiteral("7777"), 500);  // no such stock item
+
+    const JobCost c = jobCost(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(c.material.size(), 2);
+    EXPECT_DOUBLE_EQ(c.material[0].qty, 6000);
+    EXPECT_EQ(c.material[0].transactions, 2);
+    EXPECT_DOUBLE_EQ(c.material[0].cost, 2 * 3000 * 40 / 1000.0); // each below the 4000 break
+    ASSERT_TRUE(c.material[0].retail);
+    EXPECT_DOUBLE_EQ(*c.material[0].retail, 240 * 1.25);
+    EXPECT_FALSE(c.material[1].markup);
+    EXPECT_FALSE(c.material[1].retail);
+    EXPECT_DOUBLE_EQ(c.totals.materialCost, 240 + 45);
+    EXPECT_DOUBLE_EQ(c.totals.materialRetail, 300); // the item without a markup adds nothing
+    EXPECT_DOUBLE_EQ(c.totals.qty, 6500);
+}
+
+TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
+{
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("01:00"), QStringLiteral("10001"));
+    labour(QStringLiteral("00000002"), m_day.addDays(1), QStringLiteral("02:00"), QStringLiteral("10001"));
+    // A booking late on the last day of the range still counts.
+    material(QStringLiteral("00000001"), QDateTime(m_day, QTime(23, 30)), QStringLiteral("0100"), 100);
+
+    CostScope day;
+    day.from = m_day;
+    day.to = m_day;
+    const JobCost c = jobCost(*m_db, day);
+    EXPECT_EQ(c.totals.chargeableMinutes, 60);
+    EXPECT_EQ(c.material.size(), 1);
+
+    CostScope open;
+    open.openJobsOnly = true;
+    const QList<JobCostSum> sums = costPerJob(*m_db, open);
+    ASSERT_EQ(sums.size(), 1);
+    EXPECT_EQ(sums[0].job, QStringLiteral("00000001"));
+    EXPECT_DOUBLE_EQ(sums[0].labourCost, 50);
+    EXPECT_DOUBLE_EQ(sums[0].materialCost, 4);
+
+    CostScope range;
+    range.jobFrom = QStringLiteral("00000002");
+    range.jobTo = QStringLiteral("00000009");
+    EXPECT_EQ(jobCost(*m_db, range).totals.chargeableMinutes, 120);
+
+    const JobCost none = jobCost(*m_db, CostScope{QStringLiteral("00000099")});
+    EXPECT_TRUE(none.labour.isEmpty());
+    EXPECT_TRUE(none.material.isEmpty());
+    EXPECT_DOUBLE_EQ(none.totals.cost(), 0);
+}
+
+TEST_F(CostRuleTest, MinutesSqlReadsAsTheCodeDoes)
+{
+    for (const char *e : {"07:45", "00:05", "12:00", "1:", ""}) {
+        const QVariant v = m_db->scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS E) T").arg(elapsedMinutesSql(QStringLiteral("T.E"))),
+                                        {QString::fromLatin1(e)});
+        EXPECT_EQ(v.toInt(), elapsedMinutes(QString::fromLatin1(e))) << e;
+    }
+}
+
+} // namespace

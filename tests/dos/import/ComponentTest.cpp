@@ -1,0 +1,283 @@
+// The data-load component: what the DOS writers write loads back into the
+// same rows, the day and detail files stay in step without duplicates, and
+// damaged files are refused with the database unchanged.
+#include "ImportFixture.h"
+#include "ShopState.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosError.h"
+#include "dos/files/DosFiles.h"
+#include "dos/files/DosFormat.h"
+#include "dos/files/JobRegister.h"
+#include "dos/import/DetailSync.h"
+#include "dos/import/LoadSupport.h"
+#include "dos/import/Tessup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+using namespace dk;
+using namespace dk::test;
+using namespace dk::dosimport;
+
+namespace {
+const QDate kToday(2007, 8, 27);
+
+class Component : public ImportTest {
+protected:
+    Tessup component()
+    {
+        Tessup c;
+        c.DatabasePath = state().gDBPath;
+        c.DosDir = m_dosDir;
+        c.ShowProgress = true;
+        c.TessupInit = [this](int, int, const QString &m) { m_events << QStringLiteral("init ") + m; };
+        c.TessupReset = [this] { m_events << QStringLiteral("reset"); };
+        return c;
+    }
+    QStringList m_events;
+};
+
+db::Row oneRow(db::Database &db, const QString &sql, const QVariantList &p = {})
+{
+    return *db.first(sql, p);
+}
+
+// The same query on two databases gives the same rows.
+QStringList dump(db::Database &db, const QString &sql)
+{
+    QStringList out;
+    for (const db::Row &r : db.query(sql)) {
+        QStringList cells;
+        for (const QVariant &v : r.values())
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
+{
+    auto &d = db();
+    d.exec(QStringLiteral("INSERT INTO DEPTS VALUES ('01','PRESS',45.5,30,8), ('02','BINDERY',30,25,7.5)"));
+    d.exec(QStringLiteral("INSERT INTO OPN VALUES ('01','001','MAKEREADY',100,'01001'), ('01','002','RUN',90,'01002'), ('02','001','FOLD',100,'02001')"));
+    d.exec(QStringLiteral("INSERT INTO DEPTSTD VALUES ('01','001',1500)"));
+    d.exec(QStringLiteral("INSERT INTO EMPLOYEES VALUES ('07','JANE DOE','1 MAIN ST','SPRINGFIELD','IL','62701','555-0101','123-45-6789',8)"));
+    d.exec(QStringLiteral("INSERT INTO PROD VALUES ('01','BUSINESS CARDS'), ('02','FLYERS')"));
+    d.exec(QStringLiteral("DELETE FROM CONCUR"));
+    d.exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('88887',1),('88888',2),('88889',3),('88890',4),('99999',5)"));
+    d.exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STARTDATE, DUEDATE, ACCTNO, ACCTNAME, PRODCODE, PHONE, QUOTENO, ESTCOST, STOCKNO, "
+                          "\"DESC\", DESC2, QTY, STATUS, ESTHRS, CSRCODE) VALUES "
+                          "('00001234','2007-08-20 00:00:00','2007-09-01 00:00:00','A100','ACME','01','555-0100','Q7',12.5,'0012',"
+                          "'CARDS','TWO SIDED',500,0,'3.5','07'), "
+                          "('00001235','2007-08-21 00:00:00',NULL,'B200','O''BRIEN & SONS','02','','',0,'0012','FLYERS','',1000,1,'','')"));
+    d.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES "
+                          "('00001234','2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','01001',NULL), "
+                          "('00001234','2007-08-27 00:00:00','07','2007-08-27 10:00:00','2007-08-27 10:00:00','00:00','0012',1), "
+                          "('00001234','2007-08-27 00:00:00','07','2007-08-27 10:00:00','2007-08-27 10:00:00','00:00','500',2)"));
+    d.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) VALUES "
+                          "('2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','00001234','01001',NULL,NULL), "
+                          "('2007-08-27 00:00:00','07','2007-08-27 10:00:00','2007-08-27 10:00:00','00:00','00001234',NULL,'0012',500)"));
+
+    // The writers, as the views call them.
+    bool adding = true;
+    for (const auto &[id, name, cost, markup, hrs] : {std::tuple{"01", "PRESS", "45.5", "30", "8"}, std::tuple{"02", "BINDERY", "30", "25", "7.5"}}) {
+        adding = true;
+        ASSERT_EQ(dos::WriteDOSDept({id, name, cost, markup, hrs, QString()}, adding), QString());
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}), QString());
+        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "002", "RUN", "90", "", "002"}), QString());
+        ASSERT_EQ(dos::WriteDOSOpn({"02", "BINDERY", "001", "FOLD", "100", "", "001"}), QString());
+    }
+    adding = true;
+    ASSERT_EQ(dos::WriteDOSEmpl({"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding), QString());
+    for (const auto &[id, desc] : {std::pair{"01", "BUSINESS CARDS"}, std::pair{"02", "FLYERS"}}) {
+        adding = true;
+        ASSERT_EQ(dos::WriteDOSProd({id, desc, QString()}, adding), QString());
+    }
+    ASSERT_EQ(dos::WriteDOSConcur(), QString());
+    QByteArray register_ = dos::lastRecordHeader(3, dos::kJobLogLength);
+    for (const db::Row &r : d.query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB")))
+        register_ += dos::jobLogRecordOf(r, QStringLiteral("Job.log"));
+    writeDos(QStringLiteral("Job.log"), register_);
+    const db::Rows lines = d.query(QStringLiteral("SELECT * FROM JOB ORDER BY ID"));
+    ASSERT_EQ(dos::WriteDOSJobTime(QStringLiteral("00001234"), lines[0]), QString());
+    ASSERT_EQ(dos::WriteDOSJobMatl(lines[1], lines[2]), QString());
+    const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
+    ASSERT_EQ(dos::WriteDOSModaTime(moda[0]), QString());
+    ASSERT_EQ(dos::WriteDOSModa(moda[1]), QString());
+    // Stock: the DOS record, then the time card's rewrite of its quantities.
+    writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
+    d.exec(QStringLiteral("DELETE FROM STOCK"));
+    Tessup first = component();
+    ASSERT_TRUE(first.ImportStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
+    d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
+    ASSERT_EQ(dos::WriteDOSStock(oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))), QString());
+
+    // Everything into a second, new database.
+    QDir().mkpath(path(QStringLiteral("other")));
+    const QString first_ = state().gDBPath;
+    const QString otherPath = useNewShop(path(QStringLiteral("other")), false);
+    state().gDOSDir = m_dosDir;
+    auto other = db::Database::open(otherPath, db::Database::Mode::Private);
+    Tessup c = component();
+    {
+        db::Transaction t(*other);
+        const Outcome o = c.ImportAll(*other);
+        ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        t.commit();
+    }
+    const QStringList queries = {
+        "SELECT DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay FROM DEPTS ORDER BY DEPTID",
+        "SELECT DEPTID, OPN, \"DESC\", \"PERCENT\", OpCode FROM OPN ORDER BY DEPTID, OPN",
+        "SELECT DEPTID, OPN, STD FROM DEPTSTD ORDER BY DEPTID, OPN",
+        "SELECT * FROM EMPLOYEES ORDER BY EMPLID",
+        "SELECT * FROM PROD ORDER BY PRODUCTID",
+        "SELECT OPCODE, RECNUM FROM CONCUR ORDER BY RECNUM",
+        "SELECT JOB, STARTDATE, PROOFDATE, DUEDATE, ACCTNO, ACCTNAME, PRODCODE, PHONE, QUOTENO, ESTCOST, STOCKNO, \"DESC\", DESC2, QTY, "
+        "STATUS, PRESSDATE, BINDDATE, ESTHRS, CSRCODE FROM JOBLOG ORDER BY JOB",
+        "SELECT JOB, DATE, EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE, ORDERBY FROM JOB ORDER BY ID",
+        "SELECT DATE, EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY FROM MODA ORDER BY rowid",
+        "SELECT STOCKID, AVAIL, USED, AUG, \"DESC\" FROM STOCK ORDER BY STOCKID"};
+    for (const QString &q : queries) {
+        const QStringList want = dump(d, q);
+        EXPECT_FALSE(want.isEmpty()) << q.toStdString();
+        EXPECT_EQ(dump(*other, q), want) << q.toStdString();
+    }
+    EXPECT_TRUE(m_events.contains(QStringLiteral("init Loading job log...")));
+    Q_UNUSED(first_);
+}
+
+TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
+{
+    writeDos(QStringLiteral("MODA0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") +
+                                                modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") +
+                                                modaLine("09", "10:00", "10:00", "00:00", "00001235", "0012", "250"));
+    writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(4, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001") +
+                                                 detailRecord("07", "08/27/07", "10:00", "10:00", "00:00", "0012") +
+                                                 detailRecord("07", "08/27/07", "10:00", "10:00", "00:00", "500"));
+    db().exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES "
+                             "('00001234','2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','01001'), "
+                             "('00001234','2007-08-26 00:00:00','07','1899-12-30 13:00:00','1899-12-30 14:00:00','01:00','01002')"));
+    const qint64 kept = db().scalar(QStringLiteral("SELECT MIN(ID) FROM JOB")).toLongLong();
+    Tessup c = component();
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(c.ImportDay(db(), true, kToday).ok());
+        ASSERT_TRUE(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234", "00009999"}), false).ok());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), JOB, OPCODE, MATLCODE, QTY FROM MODA ORDER BY rowid")),
+              QStringList({"07|08:00|00001234|01001|<null>|<null>", "07|08:00|00001234|01001|<null>|<null>", "09|10:00|00001235|<null>|0012|250"}));
+    // The line the file no longer holds is gone; the matching one kept its identity.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID = %1, CODE, ORDERBY FROM JOB ORDER BY ID").arg(kept)),
+              QStringList({"1|01001|<null>", "0|0012|1", "0|500|2"}));
+}
+
+TEST_F(Component, DamagedFilesAreRefusedWithAClearTextAndChangeNothing)
+{
+    struct Case {
+        const char *what;
+        QString file;
+        QByteArray bytes;
+        const char *says;
+    };
+    const QList<Case> cases = {
+        {"header naming too many employees", "Employee.dat", employeeHeaderRecord(5) + employeeRecord(1, "07", "JANE", "8"), "names record 5"},
+        {"truncated detail file", "00001234.dat", lastRecordHeader(3, 35) + detailRecord("07", "08/27/07", "08:00", "09:00", "01:00", "01001"),
+         "names record 3"},
+        {"date that is no date", "00001234.dat", lastRecordHeader(2, 35) + detailRecord("07", "AB/CD/EF", "08:00", "09:00", "01:00", "01001"),
+         "is not a date"},
+        {"time that is no time", "moda0827.07", modaLine("07", "8x:00", "09:00", "01:00", "00001234", "01001"), "not a time"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(m_dosDir).removeRecursively();
+        QDir().mkpath(m_dosDir);
+        writeDos(k.file, k.bytes);
+        const QStringList before = everything();
+        Tessup c = component();
+        db::Transaction t(db());
+        const QString text = [&] {
+            JoinedTexts j;
+            j.add(c.ImportEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
+            j.add(c.ImportDay(db(), true, kToday));
+            j.add(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234"}), false));
+            return j.text();
+        }();
+        t.rollback();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(k.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(k.file)) << text.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(Component, RandomBytesNeverLoadHalfAFile)
+{
+    QRandomGenerator rng(42);
+    for (const QString name : {"Employee.dat", "job.log", "stock.dat", "00001234.dat", "moda0827.07", "concur.brk"}) {
+        SCOPED_TRACE(name.toStdString());
+        QDir(m_dosDir).removeRecursively();
+        QDir().mkpath(m_dosDir);
+        QByteArray junk(3000, '\0');
+        for (char &ch : junk)
+            ch = char(rng.bounded(256));
+        writeDos(name, junk);
+        const QStringList before = everything();
+        Tessup c = component();
+        db::Transaction t(db());
+        JoinedTexts j;
+        j.add(c.ImportBreakCodes(dos(QStringLiteral("concur.brk")), db(), true, true));
+        j.add(c.ImportEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
+        j.add(c.ImportJobLog(dos(QStringLiteral("job.log")), db(), true, true));
+        j.add(c.ImportStock(dos(QStringLiteral("stock.dat")), db(), true, true));
+        j.add(c.ImportDay(db(), true, kToday));
+        j.add(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234"}), false));
+        if (j.empty()) {
+            t.commit();
+        } else {
+            t.rollback();
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
+TEST_F(Component, AFileThatVanishesBeforeItIsReadIsAFailure)
+{
+    EXPECT_THROW(syncDetailFile(db(), dos(QStringLiteral("00001234.dat")), QStringLiteral("00001234"), true), Error);
+    EXPECT_THROW(syncDayFile(db(), dos(QStringLiteral("moda0827.07")), kToday), Error);
+}
+
+TEST_F(Component, TheCustomerFileCannotBeReadAndOtherLoadsNothing)
+{
+    writeDos(QStringLiteral("halvorst.cli"), QByteArray(500, 'x'));
+    Tessup c = component();
+    const Outcome customers = c.ImportCustomers(dos(QStringLiteral("halvorst.cli")), db(), true, true);
+    EXPECT_TRUE(customers.isRefused());
+    EXPECT_TRUE(customers.message().contains(QStringLiteral("halvorst.cli cannot be read")));
+    const QStringList before = everything();
+    EXPECT_TRUE(c.ImportOther(db(), true, true).ok());
+    EXPECT_EQ(everything(), before);
+}
+
+TEST(JoinedLoaderTexts, EveryTextAfterAFailureStartsWithALineBreak)
+{
+    struct Case {
+        QStringList results;
+        QString joined;
+    };
+    const QList<Case> cases = {
+        {{"", "", "", ""}, ""},
+        {{"A", "", "", "D"}, "A\n\n\nD"},
+        {{"", "", "C", ""}, "C\n"},
+        {{"A", "", "", ""}, "A\n\n\n"},
+        {{"", "B", "", "D"}, "B\n\nD"},
+    };
+    for (const Case &k : cases) {
+        JoinedTexts j;
+        for (const QString &r : k.results)
+            j.add(r);
+        EXPECT_EQ(j.text(), k.joined) << k.results.join(',').toStdString();
+    }
+}

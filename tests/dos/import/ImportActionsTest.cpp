@@ -1,0 +1,193 @@
+// The list-bar items: the refresh of chosen items through its dialog, and
+// the full import behind exclusive access and a verified backup.
+#include "ImportFixture.h"
+
+#include "database/ProgramState.h"
+#include "dos/import/DosImport.h"
+#include "dos/import/frmImport.h"
+#include "viewkit/SettingsKeys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace dk;
+using namespace dk::test;
+using namespace dk::dosimport;
+
+namespace {
+class ImportActions : public ImportTest {
+protected:
+    // Answers the "Refresh Data" dialog when it comes: checks the entries
+    // named, then presses the button of that index.
+    void answerDialog(const QStringList &check, int button)
+    {
+        QTimer::singleShot(0, [check, button] {
+            auto *dlg = qobject_cast<frmImport *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            for (int i = 0; i < dlg->lstData->count(); ++i)
+                if (check.contains(dlg->lstData->item(i)->text()))
+                    dlg->lstData->item(i)->setCheckState(Qt::Checked);
+            dlg->bntAction[button]->click();
+        });
+    }
+
+    void writeShop()
+    {
+        writeDos(QStringLiteral("concur.brk"), "11111\r\n22222\r\n33333\r\n44444\r\n55555\r\n");
+        writeDos(QStringLiteral("Employee.dat"), employeeHeaderRecord(2) + employeeRecord(1, "07", "JANE DOE", "8"));
+        writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
+        JobFields j;
+        writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(j));
+        writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001"));
+    }
+};
+} // namespace
+
+TEST_F(ImportActions, DialogListsTheItemsSortedAndSelectAllChecksThem)
+{
+    frmImport dlg;
+    QStringList entries;
+    for (int i = 0; i < dlg.lstData->count(); ++i)
+        entries << dlg.lstData->item(i)->text();
+    EXPECT_EQ(entries, QStringList({"Customers", "Employees", "Stock"}));
+    EXPECT_TRUE(dlg.checkedItems().isEmpty());
+    dlg.bntAction[0]->click();
+    EXPECT_EQ(dlg.checkedItems(), entries);
+    dlg.bntAction[1]->click();
+    EXPECT_TRUE(dlg.checkedItems().isEmpty());
+}
+
+TEST_F(ImportActions, ChosenItemsLoadAfterTheBreakCodes)
+{
+    writeShop();
+    answerDialog({"Stock", "Employees"}, 2);
+    RefreshItems();
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Data files refreshed."});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")), QStringList({"11111", "22222", "33333", "44444", "55555"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")), QStringList{"07|JANE DOE"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT STOCKID FROM STOCK WHERE STOCKID = '0012'")), QStringList{"0012"});
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0) << "the job log is not among the items";
+}
+
+TEST_F(ImportActions, NothingCheckedOrCancelDoesNothing)
+{
+    writeShop();
+    const QStringList before = everything();
+    answerDialog({}, 2);
+    RefreshItems();
+    answerDialog({"Stock"}, 3);
+    RefreshItems();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ImportActions, TheCustomersFailingUndoesEveryItem)
+{
+    writeShop();
+    const QStringList before = everything();
+    answerDialog({"Customers", "Employees", "Stock"}, 2);
+    RefreshItems();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    const QString text = m_prompter.lastMessage();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The following errors occurred while refreshing data:\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("halvorst.cli cannot be read")));
+    // Customers failed, employees and stock succeeded: two line breaks follow.
+    EXPECT_TRUE(text.contains(QStringLiteral("not refreshed.\n\n\n\n"))) << text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ImportActions, OutsideCompatibleModeTheStoredDosFolderIsUsedWithoutAsking)
+{
+    writeShop();
+    state().gMode = 0;
+    state().gDOSDir.clear();
+    viewkit::writeSetting(viewkit::keys::OldMainDir, m_dosDir);
+    answerDialog({"Employees"}, 2);
+    RefreshItems();
+    EXPECT_EQ(state().gDOSDir, m_dosDir);
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 1);
+    for (const auto &a : m_prompter.asked())
+        EXPECT_NE(a.kind, QStringLiteral("folder"));
+}
+
+TEST_F(ImportActions, BackupsTakeTheFirstFreeNumber)
+{
+    const QString data = state().gDataDir;
+    EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.000"));
+    QFile(data + QStringLiteral("hvdata.001")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.000"));
+    QFile(data + QStringLiteral("hvdata.000")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.002"));
+    for (int n = 2; n <= 999; ++n)
+        QFile(data + QStringLiteral("hvdata.%1").arg(n, 3, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.1000"));
+}
+
+TEST_F(ImportActions, ARefusedCodeOrCancelChangesNothing)
+{
+    writeShop();
+    ImportDataFiles([] { return false; });
+    m_prompter.answer(Prompter::Answer::Cancel);
+    ImportDataFiles([] { return true; });
+    EXPECT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+}
+
+TEST_F(ImportActions, AnotherStationInTheDatabaseRefusesTheImport)
+{
+    writeShop();
+    // m_db stands for another running copy: it holds the database shared.
+    m_prompter.answer(Prompter::Answer::Ok);
+    ImportDataFiles([] { return true; });
+    const QString text = m_prompter.lastMessage();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\nData importing not allowed.\n\nPlease Call Halvorsten Technical Support at "))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
+    ASSERT_TRUE(state().gDB);
+    EXPECT_EQ(state().gDB->mode(), db::Database::Mode::Shared);
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+}
+
+TEST_F(ImportActions, TheFullImportKeepsAVerifiedBackupAndLoadsEverything)
+{
+    writeShop();
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
+    m_db.reset();
+    m_prompter.answer(Prompter::Answer::Ok);
+    ImportDataFiles([] { return true; });
+    const QString backup = state().gDataDir + QStringLiteral("hvdata.000");
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup));
+    ASSERT_TRUE(QFile::exists(backup));
+    ASSERT_TRUE(state().gDB);
+    EXPECT_EQ(state().gDB->mode(), db::Database::Mode::Shared);
+    m_db = db::Database::open(state().gDBPath);
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00001234"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODE FROM JOB")), QStringList{"01001"});
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 1);
+    // The backup holds the database as it was.
+    auto old = db::Database::open(backup, db::Database::Mode::Private);
+    EXPECT_EQ(old->scalar(QStringLiteral("SELECT JOB FROM JOBLOG")).toString(), QStringLiteral("00000077"));
+}
+
+TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
+{
+    writeShop();
+    writeDos(QStringLiteral("00001235.dat"), lastRecordHeader(2, 35) + detailRecord("07", "99/99/99", "08:00", "09:30", "01:30", "01001"));
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
+    const QStringList before = everything();
+    m_db.reset();
+    m_prompter.answer(Prompter::Answer::Ok);
+    ImportDataFiles([] { return true; });
+    const QString text = m_prompter.lastMessage();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The import did not complete:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("00001235.dat")));
+    EXPECT_TRUE(text.contains(QStringLiteral("put back as it was from the backup")));
+    EXPECT_TRUE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
+    ASSERT_TRUE(state().gDB);
+    m_db = db::Database::open(state().gDBPath);
+    EXPECT_EQ(everything(), before);
+}

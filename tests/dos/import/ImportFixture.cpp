@@ -1,0 +1,178 @@
+#include "ImportFixture.h"
+#include "ShopState.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosFormat.h"
+#include "dos/files/EmployeeFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace dk::test {
+
+void ImportTest::SetUp()
+{
+    ServicesTest::SetUp();
+    QDir().mkpath(path(QStringLiteral("data")));
+    QDir().mkpath(path(QStringLiteral("dos")));
+    useNewShop(path(QStringLiteral("data")), false);
+    m_dosDir = path(QStringLiteral("dos")) + QLatin1Char('/');
+    state().gDOSDir = m_dosDir;
+    state().gMode = 1;
+    state().gDB = db::Database::open(state().gDBPath);
+    m_db = db::Database::open(state().gDBPath);
+}
+
+void ImportTest::TearDown()
+{
+    m_db.reset();
+    forgetShop();
+    ServicesTest::TearDown();
+}
+
+void ImportTest::writeDos(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(m_dosDir + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList ImportTest::rows(const QString &sql, const QVariantList &params)
+{
+    QStringList out;
+    for (const db::Row &r : m_db->query(sql, params)) {
+        QStringList cells;
+        for (const QVariant &v : r.values())
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+int ImportTest::count(const QString &table)
+{
+    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+}
+
+QStringList ImportTest::everything()
+{
+    QStringList all;
+    for (const char *t : {"CONCUR", "EMPLOYEES", "DEPTS", "OPN", "DEPTSTD", "PROD", "SALESMEN", "STOCK", "JOBLOG", "JOB", "MODA"})
+        all << QString::fromLatin1(t) + QLatin1Char(':') + rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t))).join(QLatin1Char(';'));
+    return all;
+}
+
+QByteArray blanks(int n)
+{
+    return QByteArray(n, ' ');
+}
+
+QByteArray &put(QByteArray &rec, int offset, const QByteArray &text)
+{
+    rec.replace(offset, text.size(), text);
+    return rec;
+}
+
+QByteArray lastRecordHeader(int last, int length)
+{
+    return (" " + QByteArray::number(last)).leftJustified(length, ' ');
+}
+
+QByteArray jobLogRecord(const JobFields &f)
+{
+    QByteArray r = blanks(255);
+    const std::pair<int, const QByteArray *> fields[] = {
+        {0, &f.job},       {8, &f.start},     {16, &f.proof},   {24, &f.due},     {32, &f.acctNo},  {42, &f.acctName},
+        {67, &f.phone},    {81, &f.prodCode}, {83, &f.quoteNo}, {91, &f.estCost}, {99, &f.stock},   {124, &f.desc},
+        {171, &f.desc2},   {200, &f.qty},     {210, &f.status}, {211, &f.press},  {219, &f.bind},   {227, &f.dueHour},
+        {229, &f.estHrs},  {237, &f.csr}};
+    for (const auto &[at, v] : fields)
+        put(r, at, *v);
+    return r;
+}
+
+QByteArray mbfBytes(double value)
+{
+    return dos::mbfSingle(float(value));
+}
+
+QByteArray stockRecord(const StockFields &f)
+{
+    QByteArray r = blanks(256);
+    put(r, 0, dos::int16Bytes(f.record));
+    for (int i = 0; i < 12; ++i)
+        put(r, 2 + 4 * i, mbfBytes(f.numbers[i]));
+    put(r, 50, f.stockId.leftJustified(6, ' '));
+    put(r, 56, f.desc.leftJustified(22, ' ', true));
+    put(r, 78, f.size.leftJustified(13, ' ', true));
+    put(r, 91, f.color.leftJustified(7, ' ', true));
+    put(r, 125, mbfBytes(f.onOrder));
+    put(r, 129, mbfBytes(f.used));
+    for (int i = 0; i < 3; ++i)
+        put(r, 133 + 2 * i, dos::int16Bytes(f.ind[i]));
+    for (int m = 0; m < 12; ++m)
+        put(r, 139 + 4 * m, mbfBytes(f.months[m]));
+    return r;
+}
+
+QByteArray salesmanRecord(const QByteArray &id, const QByteArray &name, const QByteArray &ssn)
+{
+    QByteArray r = blanks(103);
+    put(r, 0, id.leftJustified(2, ' ', true));
+    put(r, 2, name.leftJustified(25, ' ', true));
+    put(r, 92, ssn.leftJustified(11, ' ', true));
+    return r;
+}
+
+QByteArray productRecord(const QByteArray &code, const QByteArray &desc)
+{
+    QByteArray r = blanks(43);
+    put(r, 0, code.leftJustified(2, ' ', true));
+    put(r, 3, desc.leftJustified(40, ' ', true));
+    return r;
+}
+
+QByteArray detailRecord(const QByteArray &empl, const QByteArray &date, const QByteArray &start, const QByteArray &end,
+                        const QByteArray &elapsed, const QByteArray &code)
+{
+    QByteArray r = blanks(35);
+    put(r, 0, empl);
+    put(r, 2, empl);
+    put(r, 4, date);
+    put(r, 12, start);
+    put(r, 17, end);
+    put(r, 22, elapsed);
+    put(r, 27, code.leftJustified(8, ' '));
+    return r;
+}
+
+QByteArray modaLine(const QByteArray &empl, const QByteArray &start, const QByteArray &end, const QByteArray &elapsed,
+                    const QByteArray &job, const QByteArray &code, const QByteArray &qty)
+{
+    QByteArray r = blanks(46);
+    put(r, 0, empl + empl);
+    put(r, 5, start);
+    put(r, 11, end);
+    put(r, 17, elapsed);
+    put(r, 23, job);
+    put(r, 32, code.leftJustified(5, ' '));
+    put(r, 38, qty.leftJustified(8, ' '));
+    return r + "\r\n";
+}
+
+QByteArray employeeHeaderRecord(int last)
+{
+    return dos::employeeHeader(last);
+}
+
+QByteArray employeeRecord(int number, const QByteArray &id, const QByteArray &name, const QByteArray &hours)
+{
+    QByteArray r = blanks(112);
+    put(r, 0, QByteArray::number(number).leftJustified(3, ' '));
+    put(r, 3, id);
+    put(r, 5, name.leftJustified(25, ' ', true));
+    put(r, 107, hours.leftJustified(5, ' '));
+    return r;
+}
+
+} // namespace dk::test

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "TestServices.h"
+
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <ostream>
+
+namespace dk::test {
+
+// A new shop database (gDBPath, open as gDB) and an empty DOS folder
+// (gDOSDir), compatible mode, today 27 August 2007.
+class ImportTest : public ServicesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString dos(const QString &name) const { return m_dosDir + name; }
+    void writeDos(const QString &name, const QByteArray &bytes) const;
+    db::Database &db() { return *m_db; }
+    // The rows of a query as text, one "a|b|c" line each.
+    QStringList rows(const QString &sql, const QVariantList &params = {});
+    int count(const QString &table);
+    // Every table the DOS files fill, as text, for "nothing changed" checks.
+    QStringList everything();
+
+    QString m_dosDir;
+    std::unique_ptr<db::Database> m_db; // the test's own connection
+};
+
+// ---- Byte-built records, as the DOS programs write them ---------------------
+
+QByteArray blanks(int n);
+QByteArray &put(QByteArray &rec, int offset, const QByteArray &text);
+QByteArray lastRecordHeader(int last, int length);
+
+struct JobFields {
+    QByteArray job = "00001234", start = "08/20/07", proof = "        ", due = "09/01/07", acctNo = "A100", acctName = "ACME PRINTING",
+               phone = "555-0100", prodCode = "01", quoteNo = "Q77", estCost = "12.50", stock = "0012", desc = "BUSINESS CARDS",
+               desc2 = "TWO SIDED", qty = "500", status = "0", press = "", bind = "", dueHour = "00", estHrs = "3.5", csr = "07";
+};
+QByteArray jobLogRecord(const JobFields &f);
+
+struct StockFields {
+    int record = 1;
+    double numbers[12] = {0.01, 20, 30, 95, 2, 90, 0.004, 2.5, 40, 35, 30, 12};
+    QByteArray stockId = "    12";
+    QByteArray desc = "20# BOND", size = "8.5x11", color = "WHITE";
+    double onOrder = 0, used = 1.5;
+    int ind[3] = {1, 10, 50};
+    double months[12] = {};
+};
+QByteArray stockRecord(const StockFields &f);
+QByteArray mbfBytes(double value);
+
+QByteArray salesmanRecord(const QByteArray &id, const QByteArray &name, const QByteArray &ssn = QByteArray());
+QByteArray productRecord(const QByteArray &code, const QByteArray &desc);
+QByteArray detailRecord(const QByteArray &empl, const QByteArray &date, const QByteArray &start, const QByteArray &end,
+                        const QByteArray &elapsed, const QByteArray &code);
+QByteArray modaLine(const QByteArray &empl, const QByteArray &start, const QByteArray &end, const QByteArray &elapsed,
+                    const QByteArray &job, const QByteArray &code, const QByteArray &qty = QByteArray());
+QByteArray employeeRecord(int number, const QByteArray &id, const QByteArray &name, const QByteArray &hours);
+QByteArray employeeHeaderRecord(int last);
+
+} // namespace dk::test
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '[' << l.join(", ").toStdString() << ']';
+}

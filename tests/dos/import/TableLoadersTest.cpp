@@ -1,0 +1,178 @@
+// The job-entry view's loaders: JOBLOG, SALESMEN, STOCK and PROD filled from
+// byte-built DOS files while they are empty.
+#include "ImportFixture.h"
+
+#include "database/ProgramState.h"
+#include "dos/import/TableLoaders.h"
+
+#include <QDir>
+
+using namespace dk;
+using namespace dk::test;
+using namespace dk::dosimport;
+
+namespace {
+class TableLoaders : public ImportTest {};
+
+QByteArray jobLog(const QList<JobFields> &jobs)
+{
+    QByteArray all = lastRecordHeader(jobs.size() + 1, 255);
+    for (const JobFields &j : jobs)
+        all += jobLogRecord(j);
+    return all;
+}
+} // namespace
+
+TEST_F(TableLoaders, JobLogRecordsBecomeRowsByTheirRules)
+{
+    JobFields a;
+    JobFields b;
+    b.job = "  5678  ";
+    b.start = "12/31/98";
+    b.due = " /  / ";
+    b.estCost = "   12.50";
+    b.qty = "0";
+    b.status = "1";
+    b.stock = "  12";
+    b.acctName = "";
+    JobFields blank;
+    blank.job = "        ";
+    JobFields letters;
+    letters.job = "AB123456";
+    JobFields c;
+    c.job = "00000042";
+    c.qty = "-3";
+    c.estCost = "";
+    c.status = " ";
+    writeDos(QStringLiteral("Job.log"), jobLog({a, b, blank, letters, c}));
+
+    LoadJobLog();
+
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, STARTDATE, DUEDATE, ACCTNAME, ESTCOST, QTY, STATUS, STOCKNO, \"DESC\", DESCRIPTION, CSRCODE "
+                                  "FROM JOBLOG ORDER BY JOB")),
+              QStringList({"00000042|2007-08-20 00:00:00|2007-09-01 00:00:00|ACME PRINTING|0|1|0|0012|BUSINESS CARDS|BUSINESS CARDS TWO SIDED|07",
+                           "00001234|2007-08-20 00:00:00|2007-09-01 00:00:00|ACME PRINTING|12.5|500|0|0012|BUSINESS CARDS|BUSINESS CARDS TWO SIDED|07",
+                           "00005678|1998-12-31 00:00:00|<null>||12.5|1|1|  12|BUSINESS CARDS|BUSINESS CARDS TWO SIDED|07"}));
+}
+
+TEST_F(TableLoaders, JobLogLoadsOnlyIntoAnEmptyTableAndADuplicateLoadsNothing)
+{
+    JobFields a;
+    writeDos(QStringLiteral("Job.log"), jobLog({a, a}));
+    LoadJobLog();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Job.log:  3022-"))) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB, \"DESC\") VALUES ('00000001', 'MINE')"));
+    m_prompter.clear();
+    LoadJobLog();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000001"});
+}
+
+TEST_F(TableLoaders, MissingTablesAreMadeEvenWithoutTheirFiles)
+{
+    for (const char *t : {"JOBLOG", "SALESMEN", "PROD"})
+        db().dropTable(QString::fromLatin1(t));
+    LoadJobLog();
+    LoadSalesmen();
+    SetProd();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_TRUE(db().hasTable(QStringLiteral("JOBLOG")));
+    EXPECT_TRUE(db().hasTable(QStringLiteral("SALESMEN")));
+    EXPECT_TRUE(db().hasTable(QStringLiteral("PROD")));
+    EXPECT_EQ(count(QStringLiteral("PROD")), 0);
+}
+
+TEST_F(TableLoaders, SalesmenSkipBlankIdsKeepIdsAsReadAndMarkAMissingSsn)
+{
+    writeDos(QStringLiteral("SALESMAN.DAT"), salesmanRecord("01", "  SMITH  ", "123-45-6789") + salesmanRecord("  ", "NOBODY") +
+                                                 salesmanRecord(" 7", QByteArray("\0JONES", 6)) + salesmanRecord("AB", "LETTERS"));
+    LoadSalesmen();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SlsID, SlsName, SlsSSN, SlsCity FROM SALESMEN ORDER BY SlsID")),
+              QStringList({" 7||xxx-xx-xxxx|", "01|SMITH|123-45-6789|"}));
+}
+
+TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
+{
+    writeDos(QStringLiteral("Product.dat"), productRecord("03", "Code=Last Record with File Initialized") + productRecord("01", "  FLYERS  ") +
+                                                productRecord("  ", "BLANK") + productRecord("AB", "LETTERS") + productRecord(" 5", "") +
+                                                productRecord("06", QByteArray("CARDS\0\0", 7)));
+    SetProd();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    const QStringList got = rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"));
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0], QStringLiteral(" 5|"));
+    EXPECT_EQ(got[1], QStringLiteral("01|FLYERS"));
+    EXPECT_EQ(got[2], QStringLiteral("06|CARDS") + QString(2, QChar(0)));
+}
+
+TEST_F(TableLoaders, ADuplicateProductLeavesTheTableEmptyWithTheDatabasesText)
+{
+    writeDos(QStringLiteral("Product.dat"), productRecord("03", "") + productRecord("01", "A") + productRecord("01", "B"));
+    SetProd();
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Product.dat:  3022-")));
+    EXPECT_EQ(count(QStringLiteral("PROD")), 0);
+}
+
+TEST_F(TableLoaders, StockNumbersFollowTheNumberRuleAndAStopRecordEndsTheLoad)
+{
+    db().exec(QStringLiteral("DELETE FROM STOCK"));
+    StockFields a;
+    a.numbers[0] = 12345678;   // needs an exponent: 0
+    a.numbers[1] = 0.00005;    // below 0.0001: 0
+    a.numbers[2] = 9999999;
+    a.numbers[3] = 0.0001;
+    a.numbers[11] = 12.75;
+    StockFields b;
+    b.record = 2;
+    b.stockId = "7     ";
+    b.desc = "";
+    QByteArray stop = stockRecord(StockFields{});
+    stop[0] = ' ';
+    stop[1] = ' ';
+    StockFields after;
+    after.stockId = "99";
+    writeDos(QStringLiteral("stock.dat"), stockRecord(a) + stockRecord(b) + stop + stockRecord(after));
+
+    LoadStock();
+
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT STOCKID, RECORD, WTSHEET, BASISWT, OPTPERCMU, BINDEFFPERC, AVAIL, \"DESC\", USED, COST2IND, JAN "
+                                  "FROM STOCK ORDER BY STOCKID")),
+              QStringList({"0007|2|0.01|20|30|95|12||1.5|10|0", "0012|1|0|0|9999999|0.0001|12.75|20# BOND|1.5|10|0"}));
+}
+
+TEST_F(TableLoaders, StockFailuresAreShownAndLeaveNothing)
+{
+    db().exec(QStringLiteral("DELETE FROM STOCK"));
+    StockFields big;
+    big.stockId = "12345 ";
+    writeDos(QStringLiteral("Stock.dat"), stockRecord(StockFields{}) + stockRecord(big));
+    LoadStock();
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Stock.dat:  3163-"))) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("STOCK")), 0);
+
+    // A missing table with no stock file says which files it looked for.
+    db().dropTable(QStringLiteral("STOCK"));
+    QFile::remove(dos(QStringLiteral("Stock.dat")));
+    m_prompter.clear();
+    LoadStock();
+    EXPECT_EQ(m_prompter.lastMessage(), dos(QStringLiteral("Stock.dat")) + QStringLiteral(" or ") + state().gDBPath + QStringLiteral(" not found."));
+    EXPECT_FALSE(db().hasTable(QStringLiteral("STOCK")));
+}
+
+TEST_F(TableLoaders, WithoutADosFolderTheFilesAreLookedForInTheCurrentFolder)
+{
+    state().gMode = 0;
+    state().gDOSDir.clear();
+    writeDos(QStringLiteral("Product.dat"), productRecord("02", "") + productRecord("09", "POSTERS"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dosDir);
+    SetProd();
+    QDir::setCurrent(before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD")), QStringList{"09|POSTERS"});
+}

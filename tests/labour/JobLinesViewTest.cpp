@@ -1,0 +1,129 @@
+#include "LabourFixture.h"
+
+#include "labour/frmJob.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace dk::test {
+
+using labour::frmJob;
+using Mode = viewkit::MaintenanceView::Mode;
+
+class JobLinesViewTest : public LabourTest {
+protected:
+    frmJob *openView()
+    {
+        auto *v = new frmJob;
+        show(v);
+        v->afterHosted();
+        settle();
+        return v;
+    }
+    void chooseJob(frmJob *v, const QString &typed)
+    {
+        v->jobPicker()->setFocus();
+        v->jobPicker()->lineEdit()->selectAll();
+        typeHere(typed);
+        key(v, Qt::Key_Return);
+    }
+    QLineEdit *box(frmJob *v, const char *name) { return v->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    void retype(frmJob *v, const char *name, const QString &text)
+    {
+        box(v, name)->setFocus();
+        box(v, name)->selectAll();
+        typeHere(text);
+    }
+};
+
+TEST_F(JobLinesViewTest, AJobIsChosenByItsNumberAndItsLinesBrowsed)
+{
+    auto *v = openView();
+    EXPECT_EQ(v->currentJob(), "00001001");
+    EXPECT_EQ(label(v, "lblNote"), "No lines are booked on this job.");
+    EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
+    chooseJob(v, "1003");
+    EXPECT_EQ(v->currentJob(), "00001003");
+    EXPECT_EQ(label(v, "lblClient"), "City Library");
+    EXPECT_EQ(label(v, "lblStock"), "0205 - 80# GLOSS TEXT");
+    EXPECT_EQ(label(v, "lblQty"), "1,500");
+    EXPECT_EQ(label(v, "lblCost"), "$2,850");
+    EXPECT_EQ(label(v, "lblEmplID"), "01");
+    EXPECT_EQ(label(v, "lblStartTime"), "08:00");
+    EXPECT_EQ(label(v, "lblOpCode"), "01001");
+    key(v, Qt::Key_End);
+    EXPECT_EQ(label(v, "lblOpCode"), "1") << "the last line is a material booking's quantity row";
+    chooseJob(v, "4242");
+    EXPECT_EQ(v->currentJob(), "00001003") << "a job not in the list keeps the one shown";
+    EXPECT_TRUE(label(v, "lblNote").contains("not on file"));
+}
+
+TEST_F(JobLinesViewTest, AnEditedLineIsSavedWithItsTransaction)
+{
+    auto *v = openView();
+    chooseJob(v, "1004");
+    const int modaRows = count("MODA");
+    key(v, Qt::Key_F2);
+    EXPECT_EQ(v->mode(), Mode::Editing);
+    retype(v, "txtOpCode", "01002");
+    retype(v, "txtEndTime", "0930");
+    EXPECT_EQ(box(v, "txtElapsed")->text(), "01:30") << "the elapsed time follows the times";
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(label(v, "lblOpCode"), "01002");
+    EXPECT_EQ(count("MODA"), modaRows);
+    EXPECT_EQ(rows("SELECT m.OPCODE, m.SLOGOUTTIME, m.ELAPSED FROM JOB j JOIN MODA m ON m.ID = j.MODAID "
+                   "WHERE j.JOB = '00001004' ORDER BY j.ID LIMIT 1"),
+              QStringList{"01002|09:30|01:30"});
+}
+
+TEST_F(JobLinesViewTest, ARefusedSaveStaysInTheLineAndLeavingByAMoveSavesFirst)
+{
+    auto *v = openView();
+    chooseJob(v, "1004");
+    const QString was = counts();
+    key(v, Qt::Key_F2);
+    retype(v, "txtDate", "02/30/2007");
+    key(v, Qt::Key_PageDown);
+    EXPECT_EQ(v->mode(), Mode::Editing) << "the move is refused with the save";
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().contains("02/30/2007"));
+    EXPECT_EQ(counts(), was);
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+
+    key(v, Qt::Key_F2);
+    retype(v, "txtEmplID", "06");
+    key(v, Qt::Key_PageDown);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(scalar("SELECT EMPLID FROM JOB WHERE JOB = '00001004' ORDER BY ID LIMIT 1").toString(), "06");
+}
+
+TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)
+{
+    auto *v = openView();
+    chooseJob(v, "1009");
+    const int modaRows = count("MODA");
+    key(v, Qt::Key_Insert);
+    EXPECT_EQ(v->mode(), Mode::Adding);
+    EXPECT_EQ(box(v, "txtDate")->text(), m_clock.today().toString("MM/dd/yyyy"));
+    typeHere("05");
+    retype(v, "txtOpCode", "01001");
+    retype(v, "txtStartTime", "0800");
+    retype(v, "txtEndTime", "0945");
+    key(v, Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(count("MODA"), modaRows + 1);
+    EXPECT_EQ(rows("SELECT j.EMPLID, j.CODE, j.ELAPSED, m.OPCODE FROM JOB j JOIN MODA m ON m.ID = j.MODAID WHERE j.JOB = '00001009'"),
+              QStringList{"05|01001|01:45|01001"});
+
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001009'").toInt(), 0);
+    EXPECT_EQ(count("MODA"), modaRows);
+    EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
+}
+
+} // namespace dk::test

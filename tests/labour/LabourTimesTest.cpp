@@ -1,0 +1,37 @@
+#include "labour/LabourTimes.h"
+
+#include <gtest/gtest.h>
+
+namespace dk::labour {
+
+TEST(LabourTimesTest, TypedTimesAndTheElapsedTimeBetweenThem)
+{
+    struct Case { const char *start, *end, *elapsed; } cases[] = {
+        {"08:00", "09:30", "01:30"}, {"08:00", "08:00", "00:00"}, {"17:00", "08:00", "15:00"},
+        {"22:00", "02:00", "04:00"}, {"23:59", "00:00", "00:01"}, {"24:00", "02:00", ""},
+        {"99:99", "10:00", ""},      {"08:5_", "09:00", ""},      {"__:__", "09:00", ""},
+        {"08:60", "09:00", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(elapsedOf(QString::fromLatin1(c.start), QString::fromLatin1(c.end)), QString::fromLatin1(c.elapsed))
+            << c.start << " to " << c.end;
+    EXPECT_EQ(elapsedMinutes(QStringLiteral("01:30")), 90);
+    EXPECT_EQ(elapsedMinutes(QStringLiteral("")), 0);
+}
+
+TEST(LabourTimesTest, DatesCodesAndStockFigures)
+{
+    EXPECT_EQ(entryDate(QStringLiteral("03/22/1998")), QDate(1998, 3, 22));
+    EXPECT_FALSE(entryDate(QStringLiteral("02/30/2024")).isValid());
+    EXPECT_FALSE(entryDate(QStringLiteral("13/01/2024")).isValid());
+    EXPECT_FALSE(entryDate(QStringLiteral("yesterday")).isValid());
+    EXPECT_EQ(paddedCode(QStringLiteral("1001"), 8), QStringLiteral("00001001"));
+    EXPECT_EQ(paddedCode(QStringLiteral("12"), 4), QStringLiteral("0012"));
+    EXPECT_EQ(paddedCode(QStringLiteral("abc"), 4), QStringLiteral("abc"));
+    EXPECT_EQ(figureText(10.0f - 0.24f), QStringLiteral("9.76"));
+    EXPECT_EQ(figureText(-2.0f), QStringLiteral("-2"));
+    EXPECT_EQ(figureValue(QStringLiteral("2.5 ctn")), 2.5f);
+    EXPECT_EQ(figureValue(QString()), 0.0f);
+}
+
+} // namespace dk::labour

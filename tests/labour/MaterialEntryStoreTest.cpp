@@ -1,0 +1,101 @@
+#include "LabourFixture.h"
+
+#include "labour/MaterialEntryStore.h"
+
+#include <QDir>
+
+namespace dk::test {
+
+using labour::MaterialEntry;
+using labour::MaterialEntryStore;
+
+// The fixed clock stands on 27 August 2007, 14:05:09: the month column is AUG.
+class MaterialEntryStoreTest : public LabourTest {
+protected:
+    Outcome book(const QString &code, const QString &qty, const QString &job = QStringLiteral("00001003"))
+    {
+        auto db = open();
+        return MaterialEntryStore(*db).save({QStringLiteral("02"), job, code, qty}, m_clock.now());
+    }
+    QStringList stock(const QString &id)
+    {
+        return rows("SELECT STOCKID, \"DESC\", SIZE, AVAIL, USED, AUG FROM STOCK WHERE STOCKID = ?", {id});
+    }
+};
+
+TEST_F(MaterialEntryStoreTest, AStockItemsFiguresFallAndTheMonthRises)
+{
+    exec("UPDATE STOCK SET THOUSPERCTN = '2.5', AVAIL = '10', USED = '3', AUG = '1' WHERE STOCKID = '0402'");
+    ASSERT_TRUE(book("402", "600").ok());
+    EXPECT_EQ(stock("0402"), QStringList{"0402|2/P NCR WHITE/CANARY|8.5x11|9.76|2.76|1.24"});
+    const auto modaId = scalar("SELECT max(ID) FROM MODA");
+    EXPECT_EQ(rows("SELECT DATE, EMPLID, LOGINTIME, SLOGINTIME, ELAPSED, JOB, MATLCODE, QTY, TERM, OPCODE FROM MODA WHERE ID = ?", {modaId}),
+              QStringList{"2007-08-27 00:00:00|02|2007-08-27 14:05:09|14:05|00:00|00001003|0402|600|0|NULL"});
+    EXPECT_EQ(rows("SELECT TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY FROM INV WHERE rowid = (SELECT max(rowid) FROM INV)"),
+              QStringList{"00|02|2007-08-27 14:05:09|00001003|0402|2/P NCR WHITE/CANARY|8.5x11|-600"});
+    EXPECT_EQ(rows("SELECT LOGINTIME, ELAPSED, CODE, ORDERBY, MODAID FROM JOB WHERE JOB = '00001003' ORDER BY ID DESC LIMIT 2"),
+              (QStringList{QStringLiteral("1899-12-30 14:05:09|00:00|600|2|%1").arg(modaId.toString()),
+                           QStringLiteral("1899-12-30 14:05:09|00:00|0402|1|%1").arg(modaId.toString())}));
+}
+
+TEST_F(MaterialEntryStoreTest, EmptyCartonSizeAndUsedCountAsOneAndZero)
+{
+    exec("UPDATE STOCK SET THOUSPERCTN = '', AVAIL = '10', USED = '', AUG = NULL WHERE STOCKID = '0402'");
+    ASSERT_TRUE(book("0402", "600").ok());
+    EXPECT_EQ(stock("0402"), QStringList{"0402|2/P NCR WHITE/CANARY|8.5x11|9.4|-0.6|0.6"});
+}
+
+TEST_F(MaterialEntryStoreTest, ACodeNotInStockBecomesANonStockRow)
+{
+    ASSERT_TRUE(book("12", "2000").ok());
+    EXPECT_EQ(stock("0012"), QStringList{"0012|NON-STOCK|8.5x11|-2|-2|2"});
+    EXPECT_EQ(scalar("SELECT \"DESC\" || ' ' || SIZE FROM INV WHERE MATLCODE = '0012'").toString(), "NON-STOCK 8.5x11");
+}
+
+TEST_F(MaterialEntryStoreTest, BadEntriesAreRefusedAndWriteNothing)
+{
+    const QString was = counts();
+    const struct { const char *code, *qty, *says; } cases[] = {
+        {"12345", "100", "too long"}, {"0101", "", "quantity"}, {"0101", "0", "more than 0"},
+        {"0101", "123456789", "too large"}, {"0101", "12a", "whole number"}, {"", "100", "material code"},
+    };
+    for (const auto &c : cases) {
+        const Outcome o = book(QString::fromLatin1(c.code), QString::fromLatin1(c.qty));
+        EXPECT_TRUE(o.isRefused()) << c.code << "/" << c.qty;
+        EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.says))) << o.message().toStdString();
+    }
+    EXPECT_EQ(counts(), was);
+}
+
+TEST_F(MaterialEntryStoreTest, CompatibleModeWritesTheLinesOfThisBookingEvenBesideAnIdenticalOne)
+{
+    compatibleMode();
+    // A non-stock item: stock.dat has no record and stays as it was.
+    ASSERT_TRUE(book("0012", "500").ok());
+    m_clock.advanceSeconds(60);
+    ASSERT_TRUE(book("0012", "500").ok());
+    EXPECT_FALSE(QFile::exists(dosDir() + "stock.dat"));
+    const QByteArray day = dosFile("moda0827.07");
+    EXPECT_EQ(day, QByteArray("0202 14:05 14:05 00:00 00001003 0012  500     \r\n"
+                              "0202 14:06 14:06 00:00 00001003 0012  500     \r\n"));
+    const QByteArray detail = dosFile("00001003.dat");
+    ASSERT_EQ(detail.size(), 35 * 5);
+    EXPECT_EQ(detail.left(35).trimmed(), QByteArray("5"));
+    EXPECT_EQ(detail.mid(3 * 35, 35), QByteArray("020208/27/0714:0614:0600:000012    "));
+    EXPECT_EQ(detail.mid(4 * 35, 35), QByteArray("020208/27/0714:0614:0600:00500     "));
+    EXPECT_FALSE(dosFile("inv0827.07").isEmpty() && QDir(dosDir()).entryList({"inv*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(MaterialEntryStoreTest, ADosFailureUndoesTheStockChangeToo)
+{
+    compatibleMode();
+    QDir().mkpath(dosDir() + "00001003.dat");
+    const QStringList before = stock("0101");
+    const QString was = counts();
+    const Outcome o = book("0101", "5000");
+    ASSERT_FALSE(o.ok());
+    EXPECT_EQ(stock("0101"), before);
+    EXPECT_EQ(counts(), was);
+}
+
+} // namespace dk::test

@@ -1,0 +1,145 @@
+// Books a morning's work for two employees on the sample shop with keys
+// only, then shows the lines in the labour-line editor, rendering each step
+// to PNG files: labour_render <folder> [dos]. With "dos" the run is in
+// compatible mode and the DOS files land in <folder>/dos.
+#include "labour/frmJob.h"
+#include "labour/frmTimeCard.h"
+
+#include "database/BreakCodes.h"
+#include "database/NewDatabase.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "platform/settings/Settings.h"
+#include "platform/testing/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dk;
+
+namespace {
+void shoot(QWidget *w, const QString &file, QSize size = {})
+{
+    if (size.isValid())
+        w->resize(size);
+    w->show();
+    QTest::qWait(80);
+    w->grab().save(file);
+}
+
+void keys(QWidget *view, const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : view, text);
+    QTest::qWait(10);
+}
+
+void press(QWidget *view, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, k, mods);
+    QTest::qWait(10);
+}
+
+// F3, employee, date as it is, job and Enter; then F4 with each operation
+// and its times (Enter after each: the end time's Enter saves).
+void bookMorning(QWidget *v, const QString &empl, const QString &job, const QStringList &entries)
+{
+    press(v, Qt::Key_F3);
+    keys(v, empl);
+    press(v, Qt::Key_Tab);
+    keys(v, job);
+    press(v, Qt::Key_Return);
+    press(v, Qt::Key_F3);
+    for (const QString &e : entries) {
+        const QStringList p = e.split(' ');
+        press(v, Qt::Key_F4);
+        keys(v, p[0]);
+        press(v, Qt::Key_Return);
+        keys(v, p[1]);
+        press(v, Qt::Key_Return);
+        keys(v, p[2]);
+        press(v, Qt::Key_Return);
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const bool dos = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("dos");
+    QDir().mkpath(out);
+    QTemporaryDir tmp;
+    Settings settings(tmp.filePath(QStringLiteral("settings.ini")));
+    installSettings(&settings);
+    test::ScriptedPrompter prompter;
+    installPrompter(&prompter);
+    state().gDBPath = tmp.filePath(QStringLiteral("hvdata.mdb"));
+    state().gAppDir = QStringLiteral(DK_APP_DIR);
+    state().gDOSDir = out + QStringLiteral("/dos/");
+    QDir(state().gDOSDir).removeRecursively();
+    QDir().mkpath(state().gDOSDir);
+    state().gMode = dos ? 1 : 0;
+    CreateNewDatabase(state().gDBPath);
+    FillSampleShop(state().gDBPath);
+    LoadBreakCodes(state().gDBPath);
+
+    const QSize small(500, 372); // the view panel of a 626x480 main window
+    const QSize large(1400, 900);
+    auto *card = new labour::frmTimeCard;
+    shoot(card, out + "/timecard-start.png", small);
+    card->activateWindow();
+    QTest::qWait(50);
+    bookMorning(card, QStringLiteral("02"), QStringLiteral("1003"),
+                {QStringLiteral("2001 0700 0815"), QStringLiteral("2002 0815 1130")});
+    // Employee 04 also takes paper from stock for the job.
+    bookMorning(card, QStringLiteral("04"), QStringLiteral("1007"), {QStringLiteral("3001 0730 0945")});
+    press(card, Qt::Key_F4);
+    keys(card, QStringLiteral("3002"));
+    press(card, Qt::Key_Return);
+    keys(card, QStringLiteral("0945"));
+    press(card, Qt::Key_Return);
+    keys(card, QStringLiteral("1200"));
+    shoot(card, out + "/timecard-typing.png", small);
+    press(card, Qt::Key_Return);
+    press(card, Qt::Key_F5);
+    keys(card, QStringLiteral("101"));
+    press(card, Qt::Key_Return);
+    keys(card, QStringLiteral("2500"));
+    shoot(card, out + "/timecard-material.png", small);
+    press(card, Qt::Key_Return);
+    shoot(card, out + "/timecard-large.png", large);
+    press(card, Qt::Key_F3);
+    keys(card, QStringLiteral("04"));
+    press(card, Qt::Key_Tab);
+    keys(card, QStringLiteral("4242"));
+    press(card, Qt::Key_Return);
+    shoot(card, out + "/timecard-unknown-job.png", small);
+    card->hide();
+
+    auto *lines = new labour::frmJob;
+    shoot(lines, out + "/joblines-start.png", small);
+    lines->activateWindow();
+    QTest::qWait(50);
+    lines->jobPicker()->setFocus();
+    lines->jobPicker()->lineEdit()->selectAll();
+    keys(lines, QStringLiteral("1003"));
+    press(lines, Qt::Key_Return);
+    press(lines, Qt::Key_End);
+    press(lines, Qt::Key_PageUp);
+    press(lines, Qt::Key_PageUp);
+    shoot(lines, out + "/joblines-browse.png", small);
+    press(lines, Qt::Key_F2);
+    shoot(lines, out + "/joblines-edit.png", small);
+    shoot(lines, out + "/joblines-edit-large.png", large);
+    press(lines, Qt::Key_Escape);
+    shoot(lines, out + "/joblines-large.png", large);
+
+    for (const QString &m : prompter.messages())
+        qInfo("message: %s", qPrintable(m));
+    return 0;
+}

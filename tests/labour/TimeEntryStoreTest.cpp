@@ -1,0 +1,119 @@
+#include "LabourFixture.h"
+
+#include "labour/TimeEntryStore.h"
+
+#include <QDir>
+
+namespace dk::test {
+
+using labour::TimeEntry;
+using labour::TimeEntryStore;
+
+class TimeEntryStoreTest : public LabourTest {
+protected:
+    Outcome book(const TimeEntry &e)
+    {
+        auto db = open();
+        return TimeEntryStore(*db).save(e, m_clock.now());
+    }
+    TimeEntry entry(const char *start = "08:00", const char *end = "09:30")
+    {
+        return {QStringLiteral("02"), QDate(2007, 8, 24), QStringLiteral("00001003"), QStringLiteral("02002"),
+                QString::fromLatin1(start), QString::fromLatin1(end)};
+    }
+    int minutes(const QString &empl, const QDate &day)
+    {
+        return scalar("SELECT MINUTES FROM EMPL_SUMMARY WHERE EmplNo = ? AND DATE = ?", {empl, day}).toInt();
+    }
+};
+
+TEST_F(TimeEntryStoreTest, ABookingWritesItsLineLinkedToItsTransactionAndTheDaysMinutes)
+{
+    const int before = minutes("02", QDate(2007, 8, 24));
+    ASSERT_TRUE(book(entry()).ok());
+    EXPECT_EQ(minutes("02", QDate(2007, 8, 24)), before + 90);
+    const auto moda = rows("SELECT EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM, MATLCODE FROM MODA WHERE ID = "
+                           "(SELECT MODAID FROM JOB WHERE ID = (SELECT max(ID) FROM JOB))");
+    EXPECT_EQ(moda, QStringList{"02|08:00|09:30|01:30|00001003|02002|0|NULL"});
+    EXPECT_EQ(rows("SELECT JOB, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)"),
+              QStringList{"00001003|02|1899-12-30 08:00:00|1899-12-30 09:30:00|01:30|02002|NULL"});
+    EXPECT_EQ(scalar("SELECT count(*) FROM MODASTD m JOIN MODA a ON a.TIMESTAMP = m.TIMESTAMP AND a.OPCODE = m.OPCODE "
+                     "WHERE a.ID = (SELECT max(ID) FROM MODA)").toInt(), 1)
+        << "the copy in MODASTD carries the same time stamp";
+
+    // A new day of the employee starts its own row; a second entry adds to it.
+    TimeEntry e = entry("13:00", "14:00");
+    e.date = QDate(2007, 8, 28);
+    ASSERT_TRUE(book(e).ok());
+    ASSERT_TRUE(book(e).ok());
+    EXPECT_EQ(minutes("02", QDate(2007, 8, 28)), 120);
+    EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE EMPLID = '02' AND DATE = ? AND CODE = '02002' AND ELAPSED = '01:00'",
+                     {QDate(2007, 8, 28)}).toInt(), 2) << "two identical bookings stay two";
+    EXPECT_TRUE(dosFile("0202.emp").isEmpty()) << "stand-alone mode writes no DOS file";
+    EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TimeEntryStoreTest, AShiftAcrossMidnightIsNeverSwapped)
+{
+    ASSERT_TRUE(book(entry("22:00", "02:00")).ok());
+    EXPECT_EQ(rows("SELECT SLOGINTIME, SLOGOUTTIME, ELAPSED FROM MODA WHERE ID = (SELECT max(ID) FROM MODA)"),
+              QStringList{"22:00|02:00|04:00"});
+}
+
+TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
+{
+    const QString was = counts();
+    struct Case { TimeEntry e; const char *says; };
+    TimeEntry late = entry("24:00", "09:00");
+    TimeEntry silly = entry("08:00", "99:99");
+    TimeEntry partly = entry("08:5_", "09:00");
+    TimeEntry noDay = entry();
+    noDay.date = QDate(2024, 2, 30);
+    TimeEntry noOp = entry();
+    noOp.opCode = QStringLiteral("  ");
+    TimeEntry noEmpl = entry();
+    noEmpl.emplId.clear();
+    const Case cases[] = {{late, "start time \"24:00\""}, {silly, "end time \"99:99\""}, {partly, "08:5_"},
+                          {noDay, "not a day"},          {noOp, "operation"},          {noEmpl, "employee"}};
+    for (const auto &c : cases) {
+        const Outcome o = book(c.e);
+        EXPECT_TRUE(o.isRefused()) << c.says;
+        EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.says))) << o.message().toStdString();
+    }
+    EXPECT_EQ(counts(), was);
+}
+
+TEST_F(TimeEntryStoreTest, ApostrophesAndUnknownCodesAreBookedAsTyped)
+{
+    TimeEntry e = entry();
+    e.job = QStringLiteral("O'1");
+    e.opCode = QStringLiteral("9'9");
+    e.emplId = QStringLiteral("Z9");
+    ASSERT_TRUE(book(e).ok());
+    EXPECT_EQ(rows("SELECT JOB, CODE, EMPLID FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)"), QStringList{"O'1|9'9|Z9"});
+}
+
+TEST_F(TimeEntryStoreTest, CompatibleModeWritesTheDosFilesOfTheEntrysDay)
+{
+    compatibleMode();
+    ASSERT_TRUE(book(entry()).ok());
+    EXPECT_EQ(dosFile("0202.emp"), QByteArray("070824" "90      "));
+    EXPECT_EQ(dosFile("moda0824.07"), QByteArray("0202 08:00 09:30 01:30 00001003 02002         \r\n"));
+    const QByteArray detail = dosFile("00001003.dat");
+    ASSERT_EQ(detail.size(), 70);
+    EXPECT_EQ(detail.left(35).trimmed(), QByteArray("2"));
+    EXPECT_EQ(detail.mid(35), QByteArray("020208/24/0708:0009:3001:3002002   "));
+}
+
+TEST_F(TimeEntryStoreTest, ADosFailureUndoesTheWholeBookingAndSaysWhy)
+{
+    compatibleMode();
+    QDir().mkpath(dosDir() + "00001003.dat"); // the job's detail file cannot be opened
+    const QString was = counts();
+    const Outcome o = book(entry());
+    ASSERT_FALSE(o.ok());
+    EXPECT_TRUE(o.message().startsWith("Error ")) << o.message().toStdString();
+    EXPECT_EQ(counts(), was) << "nothing of the booking stays in the database";
+}
+
+} // namespace dk::test

@@ -1,0 +1,127 @@
+// The summary shift view on the sample shop, driven by keys and clicks, and
+// its report read back from the printed PDF.
+#include "CostViewFixture.h"
+
+#include "database/ProgramState.h"
+#include "reports/shift/EmployeeHeader.h"
+#include "reports/shift/RangeHeader.h"
+#include "reports/shift/frmSumShift.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTest>
+
+using namespace dk;
+using namespace dk::shift;
+
+namespace {
+
+class SumShiftView : public test::CostViewTest {
+protected:
+    std::unique_ptr<frmSumShift> openView()
+    {
+        auto v = std::make_unique<frmSumShift>();
+        v->resize(900, 600);
+        v->show();
+        return v;
+    }
+
+    static void choosePreset(frmSumShift &v, int entry)
+    {
+        v.range()->presets()->setCurrentIndex(entry);
+        emit v.range()->presets()->activated(entry);
+    }
+
+    static QStringList totals(frmSumShift &v)
+    {
+        QStringList out;
+        for (int i = 0; i < 5; ++i)
+            out << v.total(i)->text();
+        return out;
+    }
+
+    QString print(frmSumShift &v)
+    {
+        QFile::remove(pdf());
+        v.reportControl().printer()->setOutputFileName(pdf());
+        v.grid()->setFocus();
+        QTest::keyClick(v.grid(), Qt::Key_F4);
+        QTest::keyClick(v.grid(), Qt::Key_F5);
+        EXPECT_EQ(m_prompter.messages(), QStringList());
+        return test::pdfPages(pdf()).join(QLatin1Char('\n'));
+    }
+    QString pdf() const { return path(QStringLiteral("sumshift.pdf")); }
+};
+
+TEST_F(SumShiftView, OpensOnTheFirstEmployeeTodayWithTotals)
+{
+    auto v = openView();
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v->employee()->emplId(), QStringLiteral("01"));
+    EXPECT_FALSE(v->employee()->nameLabel()->text().isEmpty());
+    // Today: employee 01 ran job 1010 from 08:00 to 12:00.
+    ASSERT_EQ(v->gridModel()->rowCount(), 1);
+    EXPECT_EQ(v->gridModel()->data(v->gridModel()->index(0, 3)).toString(), QStringLiteral("004:00"));
+    EXPECT_EQ(totals(*v)[2], QStringLiteral("004:00"));
+    EXPECT_EQ(totals(*v)[3], QStringLiteral("004:00"));
+}
+
+TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
+{
+    auto v = openView();
+    choosePreset(*v, int(viewkit::DatePreset::All));
+    // Employee 01 worked four days of the sample, lunch breaks not counted.
+    EXPECT_EQ(v->gridModel()->rowCount(), 4);
+    const QStringList all01 = totals(*v);
+    EXPECT_EQ(all01[2], QStringLiteral("011:45")); // 3:45 + 3:00 + 1:00 + 4:00
+
+    QLineEdit *edit = v->employee()->picker()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("02"));
+    EXPECT_EQ(v->employee()->emplId(), QStringLiteral("02"));
+    EXPECT_NE(totals(*v), all01);
+
+    // A booking made elsewhere shows after the shell's refresh of open views.
+    const QString before = totals(*v)[2];
+    db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) "
+                             "VALUES (?, '02', '15:00', '16:00', '01:00', '00001003', '02001')"),
+              {QDate::currentDate()});
+    v->refreshOpenView();
+    EXPECT_NE(totals(*v)[2], before);
+}
+
+TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
+{
+    auto v = openView();
+    choosePreset(*v, int(viewkit::DatePreset::All));
+    int answer = viewkit::ScopeSelected;
+    viewkit::installPrintScopeAsker([&](const QString &caption, const QString &, const QString &, const QString &selected,
+                                        const QString &) {
+        EXPECT_EQ(caption, QStringLiteral("Select Employee"));
+        EXPECT_EQ(selected, QStringLiteral("01"));
+        return answer;
+    });
+    const QString one = print(*v);
+    EXPECT_TRUE(one.contains(QStringLiteral("Summary Shift Report")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Date Range: All Dates")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Employee 01")));
+    EXPECT_FALSE(one.contains(QStringLiteral("Employee 02")));
+    EXPECT_TRUE(one.contains(QStringLiteral("011:45")));
+
+    answer = viewkit::ScopeAll;
+    const QString all = print(*v);
+    EXPECT_TRUE(all.contains(QStringLiteral("Employee 02")));
+
+    answer = viewkit::ScopeCancelled;
+    QFile::remove(pdf());
+    v->RunReport();
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+} // namespace
