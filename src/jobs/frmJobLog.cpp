@@ -114,6 +114,8 @@ frmJobLog::frmJobLog(QWidget *parent) : MaintenanceView(QStringLiteral("JOBLOG")
     m_toolbar->setObjectName(QStringLiteral("ToolBar"));
     if (const QString err = m_toolbar->loadLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("JobLog.tb"))); !err.isEmpty())
         qWarning("%s", qPrintable(err));
+    for (int b = 0; b < m_toolbar->bandCount(); ++b)
+        m_toolbar->band(b)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_toolbar, &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name, bool) { toolClicked(name); });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -186,13 +188,18 @@ void frmJobLog::buildForm()
     lblName->setProperty("role", QStringLiteral("display"));
     lblName->setFixedHeight(22);
     grid->addWidget(nameCaption, 4, 0);
-    grid->addWidget(lblName, 4, 1, 1, 5);
-
-    addField(QStringLiteral("PHONE"), QStringLiteral("Phone"), QStringLiteral("P&hone:"), 14, 5, 0, 1, 110);
+    grid->addWidget(lblName, 4, 1, 1, 3);
     chkStatus = new QCheckBox(QStringLiteral("&Closed Job"));
     chkStatus->setObjectName(QStringLiteral("chkStatus"));
     chkStatus->setStyleSheet(QStringLiteral("font-weight: bold; background: transparent;"));
-    grid->addWidget(chkStatus, 5, 3, 1, 3, Qt::AlignLeft);
+    grid->addWidget(chkStatus, 4, 4, 1, 2, Qt::AlignRight);
+
+    addField(QStringLiteral("PHONE"), QStringLiteral("Phone"), QStringLiteral("P&hone:"), 14, 5, 0, 1, 110);
+    addField(QStringLiteral("CSRCODE"), QStringLiteral("CSR"), QStringLiteral("CSR:"), 2, 5, 2, 1, 30).display->setObjectName(QStringLiteral("lblCSRCode"));
+    btnSearch[2] = searchButton(QStringLiteral("btnSearch2"));
+    addToCell(box(QStringLiteral("CSRCODE")), btnSearch[2]);
+    lblCSR = nameLabel(QStringLiteral("lblCSR"));
+    addToCell(box(QStringLiteral("CSRCODE")), lblCSR);
 
     addField(QStringLiteral("PRODCODE"), QStringLiteral("ProdCode"), QStringLiteral("&Prod Code:"), 2, 6, 0, 2, 30);
     btnSearch[1] = searchButton(QStringLiteral("btnSearch1"));
@@ -201,14 +208,9 @@ void frmJobLog::buildForm()
     addToCell(box(QStringLiteral("PRODCODE")), lblProdDesc);
 
     addField(QStringLiteral("QUOTENO"), QStringLiteral("Quote"), QStringLiteral("&Quote:"), 8, 7, 0, 1, 74);
-    addField(QStringLiteral("ESTHRS"), QStringLiteral("EstHrs"), QStringLiteral("&Est Hrs:"), 8, 7, 1, 1, 60, true);
-    addField(QStringLiteral("QTY"), QStringLiteral("Qty"), QStringLiteral("Qt&y:"), 8, 7, 2, 1, 66, true);
+    addField(QStringLiteral("QTY"), QStringLiteral("Qty"), QStringLiteral("Qt&y:"), 8, 7, 2, 1, 70, true);
     addField(QStringLiteral("ESTCOST"), QStringLiteral("EstCost"), QStringLiteral("E&st Cost:"), 8, 8, 0, 1, 74, true);
-    addField(QStringLiteral("CSRCODE"), QStringLiteral("CSR"), QStringLiteral("CSR:"), 2, 8, 1, 2, 30).display->setObjectName(QStringLiteral("lblCSRCode"));
-    btnSearch[2] = searchButton(QStringLiteral("btnSearch2"));
-    addToCell(box(QStringLiteral("CSRCODE")), btnSearch[2]);
-    lblCSR = nameLabel(QStringLiteral("lblCSR"));
-    addToCell(box(QStringLiteral("CSRCODE")), lblCSR);
+    addField(QStringLiteral("ESTHRS"), QStringLiteral("EstHrs"), QStringLiteral("&Est Hrs:"), 8, 8, 2, 1, 70, true);
     addField(QStringLiteral("STOCKNO"), QStringLiteral("StockID"), QStringLiteral("Stoc&k ID:"), 4, 9, 0, 2, 44);
     btnSearch[3] = searchButton(QStringLiteral("btnSearch3"));
     addToCell(box(QStringLiteral("STOCKNO")), btnSearch[3]);
@@ -227,10 +229,10 @@ void frmJobLog::buildForm()
     lblDescription->setWordWrap(true);
     lblDescription->setTextFormat(Qt::PlainText);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescription->setFixedHeight(54);
+    lblDescription->setFixedHeight(44);
     txtDescription = new QPlainTextEdit(descCell);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    txtDescription->setFixedHeight(54);
+    txtDescription->setFixedHeight(44);
     txtDescription->setTabChangesFocus(true);
     connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
         // The column holds 255 characters; more is not taken.
@@ -246,8 +248,10 @@ void frmJobLog::buildForm()
     dh->addWidget(txtDescription);
     descCaption->setBuddy(txtDescription);
     grid->addWidget(descCaption, 10, 0);
-    grid->addWidget(descCell, 10, 1, 1, 5);
-    grid->addWidget(actionButtons(), 11, 1, 1, 5, Qt::AlignRight);
+    grid->addWidget(descCell, 10, 1, 1, 3);
+    grid->addWidget(actionButtons(), 10, 4, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->setVerticalSpacing(3);
+    grid->setContentsMargins(10, 6, 12, 6);
 
     for (int i = 0; i < 5; ++i)
         connect(btnSearch[i], &QToolButton::clicked, this, [this, i] { search(i); });
