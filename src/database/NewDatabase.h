@@ -17,11 +17,12 @@ void CreateNewDatabase(const QString &path);
 // salesmen, break codes, a dozen jobs and a few days of labour and material.
 // Dates run up to the clock's today.
 void FillSampleShop(const QString &path);
+// The sample's terminal transactions of today, for the shift screens.
+void FillSampleShift(db::Database &db, const QDate &today);
 // Links the sample shop's labour lines to their transactions in MODA (by
 // key, as the time card does).
 void LinkSampleLabour(db::Database &db);
 
-namespace db { class Database; }
 // The sample shop's finished jobs with their labour and material (called by
 // FillSampleShop inside its transaction).
 void FillSampleJobCost(db::Database &db, const QDate &today);

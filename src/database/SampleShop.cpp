@@ -252,6 +252,7 @@ void FillSampleShop(const QString &path)
     }
     LinkSampleLabour(*db);
     FillSampleJobCost(*db, today);
+    FillSampleShift(*db, today);
     t.commit();
 }
 

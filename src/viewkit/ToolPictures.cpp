@@ -1,4 +1,5 @@
 #include "ToolPictures.h"
+#include "NavPictures.h"
 
 #include "database/ProgramState.h"
 
@@ -179,8 +180,13 @@ QIcon toolPicture(const QString &picture)
         draw = drawGrid;
     else if (name == QLatin1String("CLIENT"))
         draw = drawClient;
-    if (!draw)
-        return {};
+    if (!draw) {
+        // The walking, terminal and list-style tools have their own drawings.
+        QPixmap probe(1, 1);
+        QPainter test(&probe);
+        if (!drawNavPicture(name, test))
+            return {};
+    }
     QIcon icon;
     for (const int scale : {1, 2}) {
         QPixmap pm(kSize * scale, kSize * scale);
@@ -188,7 +194,10 @@ QIcon toolPicture(const QString &picture)
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        draw(p);
+        if (draw)
+            draw(p);
+        else
+            drawNavPicture(name, p);
         p.end();
         icon.addPixmap(pm);
     }

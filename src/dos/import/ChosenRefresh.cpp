@@ -28,7 +28,8 @@ QString withSlash(QString folder)
     return folder;
 }
 
-// Outside compatible mode the DOS folder is asked for once and kept.
+} // namespace
+
 void makeSureOfDosFolder()
 {
     auto &s = state();
@@ -47,6 +48,7 @@ void makeSureOfDosFolder()
     viewkit::writeSetting(viewkit::keys::OldMainDir, s.gDOSDir);
 }
 
+namespace {
 void endProgress()
 {
     if (viewkit::Shell *sh = viewkit::shell()) {

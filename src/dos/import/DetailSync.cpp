@@ -18,6 +18,12 @@ QTime timeOf(const QString &text, const QString &file, const QString &what)
     const QString t = trimBlanks(text);
     if (t.isEmpty())
         return QTime();
+    // "hh:nn", as the DOS files write it; other forms go through the full reading.
+    if (t.size() == 5 && t.at(2) == QLatin1Char(':') && t.at(0).isDigit() && t.at(1).isDigit() && t.at(3).isDigit() && t.at(4).isDigit()) {
+        const QTime quick(t.left(2).toInt(), t.mid(3).toInt());
+        if (quick.isValid())
+            return quick;
+    }
     const auto parsed = dos::readTime(t);
     if (!parsed)
         throw dos::DosError::damaged(file, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
@@ -56,7 +62,7 @@ DayLine readDayLine(const QByteArray &line, const QString &file)
     d.code = trimmedField(line, 32, 5);
     const QString qty = trimmedField(line, 38, 8);
     if (!qty.isEmpty()) {
-        const auto n = dos::readNumber(qty);
+        const auto n = numberValue(qty);
         if (!n)
             throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(qty));
         d.qty = *n;
@@ -107,19 +113,17 @@ void syncDayFile(db::Database &db, const QString &file, const QDate &day)
         lines << readDayLine(line, name);
     }
     QHash<QString, int> stored;
-    db.forEach(QStringLiteral("SELECT EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY FROM MODA WHERE \"DATE\" = ?"),
+    // Times are compared as "hh:mm", read straight from their stored text.
+    db.forEach(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY "
+                              "FROM MODA WHERE \"DATE\" = ?"),
                {day}, [&](const db::Row &r) {
-                   DayLine d;
-                   d.empl = r.text(QStringLiteral("EMPLID")).trimmed();
-                   d.start = r.time(QStringLiteral("LOGINTIME"));
-                   d.end = r.time(QStringLiteral("LOGOUTTIME"));
-                   d.elapsed = r.text(QStringLiteral("ELAPSED")).trimmed();
-                   d.job = r.text(QStringLiteral("JOB")).trimmed();
-                   const QString matl = r.text(QStringLiteral("MATLCODE")).trimmed();
-                   d.code = matl.isEmpty() ? r.text(QStringLiteral("OPCODE")).trimmed() : matl;
-                   if (!matl.isEmpty())
-                       d.qty = r.isNull(QStringLiteral("QTY")) ? QVariant(0.0) : QVariant(r.number(QStringLiteral("QTY")));
-                   ++stored[d.key()];
+                   const QString matl = db::readText(r.value(6)).trimmed();
+                   const QString code = matl.isEmpty() ? db::readText(r.value(5)).trimmed() : matl;
+                   const QString qty = matl.isEmpty() ? QString() : qtyKey(r.value(7).isNull() ? QVariant(0.0) : QVariant(db::readDouble(r.value(7))));
+                   const QString key = QStringList{db::readText(r.value(0)).trimmed(), db::readText(r.value(1)), db::readText(r.value(2)),
+                                                   db::readText(r.value(3)).trimmed(), db::readText(r.value(4)).trimmed(), code, qty}
+                                           .join(QLatin1Char('|'));
+                   ++stored[key];
                    return true;
                });
     auto ins = db.prepare(QStringLiteral(
@@ -147,7 +151,7 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
     if (records.isEmpty())
         return;
     const QString header = trimBlanks(field(records.first(), 0, dos::kJobDetailLength));
-    const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
+    const auto last = header.isEmpty() ? std::optional<double>(0) : numberValue(header);
     if (!last || *last < 0 || *last > records.size())
         throw dos::DosError::damaged(name, QStringLiteral("its header names record %1 as the last one, but the file holds %2 records")
                                                .arg(header)
@@ -158,16 +162,13 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
 
     // What JOB holds for the job, by line.
     QHash<QString, QList<qint64>> stored;
-    db.forEach(QStringLiteral("SELECT ID, EMPLID, \"DATE\", LOGINTIME, LOGOUTTIME, ELAPSED, CODE FROM JOB WHERE JOB = ? ORDER BY ID"), {job},
-               [&](const db::Row &r) {
-                   DetailLine d;
-                   d.empl = r.text(QStringLiteral("EMPLID")).trimmed();
-                   d.date = r.date(QStringLiteral("DATE"));
-                   d.start = r.time(QStringLiteral("LOGINTIME"));
-                   d.end = r.time(QStringLiteral("LOGOUTTIME"));
-                   d.elapsed = r.text(QStringLiteral("ELAPSED")).trimmed();
-                   d.code = r.text(QStringLiteral("CODE")).trimmed();
-                   stored[d.key()] << r.integer(QStringLiteral("ID"));
+    db.forEach(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
+                              "FROM JOB WHERE JOB = ? ORDER BY ID"),
+               {job}, [&](const db::Row &r) {
+                   const QString key = QStringList{db::readText(r.value(1)).trimmed(), db::readText(r.value(2)), db::readText(r.value(3)),
+                                                   db::readText(r.value(4)), db::readText(r.value(5)).trimmed(), db::readText(r.value(6)).trimmed()}
+                                           .join(QLatin1Char('|'));
+                   stored[key] << db::readLong(r.value(0));
                    return true;
                });
     auto ins = db.prepare(QStringLiteral(

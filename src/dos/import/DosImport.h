@@ -10,6 +10,10 @@ namespace dk::dosimport {
 // one transaction, with progress on the main window.
 void RefreshItems();
 
+// Outside compatible mode: the DOS folder from the settings (OldMainDir), or
+// asked for until a folder holding "costfile.dat" is chosen, then kept.
+void makeSureOfDosFolder();
+
 // List-bar IMPORT: the one-time full import behind access code 2 (askCode
 // asks it and says whether it was given), a confirmation, exclusive use of
 // the database (every other running copy keeps a shared hold on it), a

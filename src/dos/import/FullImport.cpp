@@ -1,5 +1,6 @@
 // List-bar IMPORT: the one-time full import from the DOS files.
 #include "DosImport.h"
+#include "LoadSupport.h"
 #include "MainWindowProgress.h"
 #include "Tessup.h"
 
@@ -106,6 +107,17 @@ void ImportDataFiles(const std::function<bool()> &askCode)
     if (prompter().message(warning, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel) != Prompter::Answer::Ok)
         return;
     viewkit::RefreshHold hold;
+    // The import erases what the DOS files fill: it needs a folder that holds them.
+    makeSureOfDosFolder();
+    const QString dosDir = state().gDOSDir;
+    if (dosDir.isEmpty() || (findDosFile(dosDir, QStringLiteral("costfile.dat")).isEmpty() &&
+                             findDosFile(dosDir, QStringLiteral("Job.log")).isEmpty() &&
+                             findDosFile(dosDir, QStringLiteral("Employee.dat")).isEmpty())) {
+        message(withSupport(QStringLiteral("The folder %1 holds no data files of the DOS version.\n\nNothing was imported.")
+                                .arg(dosDir.isEmpty() ? QStringLiteral("(none)") : dosDir)),
+                Prompter::Icon::Warning);
+        return;
+    }
     if (viewkit::Shell *s = viewkit::shell())
         s->unloadAllForms();
 

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <cmath>
 
 namespace dk::dosimport {
 
@@ -43,6 +43,26 @@ QString findDosFile(const QString &path)
     if (slash < 0)
         return findDosFile(QString(), path);
     return findDosFile(path.left(slash + 1), path.mid(slash + 1));
+}
+
+FolderIndex::FolderIndex(const QString &folder)
+    : m_folder(QDir(folder.isEmpty() ? QDir::currentPath() : folder).absolutePath() + QLatin1Char('/'))
+{
+    const QDir dir(m_folder);
+    for (const QString &f : dir.entryList(QDir::Files)) {
+        const QString key = f.toLower();
+        // An exact spelling wins over another file that differs in case only.
+        if (!m_names.contains(key))
+            m_names.insert(key, f);
+    }
+}
+
+QString FolderIndex::find(const QString &name) const
+{
+    if (QFileInfo::exists(m_folder + name) && m_names.contains(name.toLower()))
+        return m_folder + name;
+    const auto it = m_names.constFind(name.toLower());
+    return it == m_names.constEnd() ? QString() : m_folder + it.value();
 }
 
 QByteArray readWhole(const QString &path)
@@ -83,16 +103,65 @@ QString trimmedField(const QByteArray &record, int offset, int width)
     return trimBlanks(dos::fieldText(record, offset, width));
 }
 
+std::optional<double> numberValue(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' '))
+        --e;
+    QStringView t = text.mid(b, e - b);
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0, points = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const QChar c = t[k];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && points == 0)
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString zeroPaddedNumber(double value, int digits)
+{
+    const qlonglong v = qlonglong(std::round(value));
+    const QString d = QString::number(v < 0 ? -v : v).rightJustified(digits, QLatin1Char('0'));
+    return v < 0 ? QLatin1Char('-') + d : d;
+}
+
 std::optional<QDate> dosDate(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^ *([0-9]{1,2})/([0-9]{1,2})/([0-9]{2}|[0-9]{4}) *$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // m/d/yy or mm/dd/yyyy, blanks around it set aside
+    const QString t = trimBlanks(text);
+    const QList<QStringView> parts = QStringView(t).split(QLatin1Char('/'));
+    if (parts.size() != 3)
         return std::nullopt;
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
+    int n[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const QStringView p = parts[i];
+        const bool sized = i < 2 ? (p.size() == 1 || p.size() == 2) : (p.size() == 2 || p.size() == 4);
+        if (!sized)
+            return std::nullopt;
+        for (QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        n[i] = p.toInt();
+    }
+    int year = n[2];
+    if (parts[2].size() == 2)
         year += year < 50 ? 2000 : 1900;
-    const QDate d(year, m.captured(1).toInt(), m.captured(2).toInt());
+    const QDate d(year, n[0], n[1]);
     if (!d.isValid())
         return std::nullopt;
     return d;

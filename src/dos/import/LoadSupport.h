@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -22,6 +23,18 @@ QString findDosFile(const QString &folder, const QString &name);
 // The same for a full path (folder and name split at the last "/").
 QString findDosFile(const QString &path);
 
+// The names of one folder, listed once, for many look-ups without regard to case.
+class FolderIndex {
+public:
+    explicit FolderIndex(const QString &folder);
+    // The full path of the normal file of that name; "" when there is none.
+    QString find(const QString &name) const;
+
+private:
+    QString m_folder;
+    QHash<QString, QString> m_names; // lower-cased -> as stored
+};
+
 // The whole records of a file, read under a shared lock so that no write-back
 // changes it meanwhile; a partial record at the end is left out. Throws
 // DosError when the file cannot be read.
@@ -33,6 +46,13 @@ QByteArray readWhole(const QString &path);
 QString trimBlanks(const QString &text);
 QString field(const QByteArray &record, int offset, int width);
 QString trimmedField(const QByteArray &record, int offset, int width);
+// A text that reads as a number: blanks before and after set aside, an
+// optionally signed decimal number ("12", " 7 ", "-3", "12.50", ".5"). The
+// same rule as the DOS files library's, without a pattern match per field.
+std::optional<double> numberValue(QStringView text);
+// The number as a whole number zero-padded to digits ("00001234").
+QString zeroPaddedNumber(double value, int digits);
+
 // A date written "mm/dd/yy" (or with a four-digit year); nullopt when the
 // text is no valid date. Two-digit years below 50 are of this century.
 std::optional<QDate> dosDate(const QString &text);

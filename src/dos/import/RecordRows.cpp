@@ -35,13 +35,14 @@ const QStringList &jobLogColumns()
 std::optional<QVariantList> jobLogValues(const QByteArray &record)
 {
     const dos::JobLogRecord r = dos::decodeJobLogRecord(record);
-    if (!dos::readNumber(r.job))
+    const auto number = numberValue(r.job);
+    if (!number)
         return std::nullopt;
-    const QString job = dos::zeroPadded(QString::number(dos::leadingNumber(r.job), 'f', 6), 8);
-    const auto cost = dos::readNumber(r.estCost);
-    const auto qty = dos::readNumber(r.qty);
-    const double quantity = qty && dos::leadingNumber(r.qty) >= 1 ? dos::leadingNumber(r.qty) : 1;
-    const auto status = dos::readNumber(r.status);
+    const QString job = zeroPaddedNumber(*number, 8);
+    const auto cost = numberValue(r.estCost);
+    const auto qty = numberValue(r.qty);
+    const double quantity = qty && *qty >= 1 ? *qty : 1;
+    const auto status = numberValue(r.status);
     return QVariantList{job,
                         dateOrNull(r.startDate),
                         dateOrNull(r.proofDate),
@@ -50,7 +51,7 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record)
                         trimBlanks(r.acctName),
                         trimBlanks(r.prodCode),
                         trimBlanks(r.quoteNo),
-                        cost ? float(dos::leadingNumber(r.estCost)) : 0.0f,
+                        cost ? float(*cost) : 0.0f,
                         r.stockNo.left(4),
                         trimBlanks(r.phone),
                         trimBlanks(r.desc),
@@ -89,7 +90,8 @@ std::optional<QVariantList> stockValues(const QByteArray &record)
     if (record.at(0) == ' ' && record.at(1) == ' ')
         return std::nullopt;
     const QString id = field(record, dos::stock::StockId, 6);
-    if (!dos::readNumber(id))
+    const auto stockNumber = numberValue(id);
+    if (!stockNumber)
         return std::nullopt;
     const dos::StockRecord r = dos::decodeStockRecord(record);
     QVariantList v;
@@ -97,7 +99,7 @@ std::optional<QVariantList> stockValues(const QByteArray &record)
     for (float f : {r.wtSheet, r.basisWt, r.optPercMu, r.bindEffPerc, r.minCtnReorder, r.pressEffPerc, r.caliper,
                     r.thousPerCtn, r.cost1Rate, r.cost2Rate, r.cost3Rate, r.avail})
         v << stockNumberText(f);
-    v << dos::zeroPadded(trimBlanks(id), 4);
+    v << zeroPaddedNumber(*stockNumber, 4);
     for (const QString &t : {r.desc, r.size, r.color, r.coat, r.brand, r.sku, r.vendorCode, r.code2, r.location})
         v << trimBlanks(t);
     v << stockNumberText(r.onOrder) << stockNumberText(r.used);
@@ -116,7 +118,7 @@ const QStringList &salesmanColumns()
 std::optional<QVariantList> salesmanValues(const QByteArray &record)
 {
     const dos::SalesmanRecord r = dos::decodeSalesmanRecord(record);
-    if (!dos::readNumber(r.id))
+    if (!numberValue(r.id))
         return std::nullopt;
     const QString ssn = trimmedOrEmpty(r.ssn);
     return QVariantList{r.id,
@@ -132,7 +134,7 @@ std::optional<QVariantList> salesmanValues(const QByteArray &record)
 std::optional<QVariantList> productValues(const QByteArray &record)
 {
     const dos::ProductRecord r = dos::decodeProductRecord(record);
-    if (!dos::readNumber(r.id))
+    if (!numberValue(r.id))
         return std::nullopt;
     return QVariantList{r.id, trimmedOrEmpty(r.desc)};
 }

@@ -67,13 +67,13 @@ void loadRecords(db::Database &db, const TableLoad &l, const QString &file, cons
         ++added;
         if (progress)
             progress(added, int(records.size()));
-        if (added % 200 == 0)
-            yieldToEvents();
     }
     t.commit();
 }
 
-// The shared shape of the four loaders.
+// The shared shape of the four loaders. No window events run while a load's
+// transaction is open: an event could start another database operation
+// that would wait on this one.
 void runTableLoad(const TableLoad &l)
 {
     viewkit::RefreshHold hold;
@@ -198,8 +198,6 @@ QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirs
             ++added;
             setProgress(added);
             ins.exec(*v);
-            if (added % 200 == 0)
-                yieldToEvents();
         }
         t.commit();
     } catch (const dos::DosRefusal &e) {

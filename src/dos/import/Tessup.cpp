@@ -11,6 +11,7 @@
 #include "platform/text/Cp1252.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace dk::dosimport {
@@ -105,13 +106,33 @@ QList<QByteArray> lineList(const QByteArray &content)
 
 std::optional<double> numberOf(const QString &text)
 {
-    return dos::readNumber(text);
+    return numberValue(text);
 }
 
 QVariant numberOrNull(const QString &text)
 {
-    const auto n = dos::readNumber(text);
+    const auto n = numberValue(text);
     return n ? QVariant(*n) : QVariant();
+}
+
+// A row's values as the database stores them, in one text, to tell whether
+// a row would change.
+QString valuesKey(const QVariantList &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values) {
+        const QVariant s = db::toStorage(v);
+        parts << (s.isNull() ? QStringLiteral("\x01") : s.toString());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+QString storedKey(const QVariantList &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values)
+        parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+    return parts.join(QChar(0x1f));
 }
 
 void clearTable(db::Database &db, const QString &table)
@@ -237,10 +258,24 @@ Outcome Tessup::ImportJobLog(const QString &path, db::Database &db, bool update,
         if (description)
             insertColumns << QStringLiteral("DESCRIPTION");
         Upsert adds(db, QStringLiteral("JOBLOG"), QStringLiteral("JOB"), insertColumns, false, add);
+        // What JOBLOG holds of the DOS columns, so that only jobs that changed are written.
+        QHash<QString, QString> stored;
+        if (update) {
+            const QStringList &cols = jobLogColumns();
+            db.forEach(QStringLiteral("SELECT %1 FROM JOBLOG").arg(sqlList(cols, QString())), {}, [&](const db::Row &row) {
+                stored.insert(db::readText(row.value(0)), storedKey(row.values()));
+                return true;
+            });
+        }
         for (int r = 1; r < records.size(); ++r) {
             auto v = jobLogValues(records[r]);
             if (!v)
                 continue;
+            if (update) {
+                const auto it = stored.constFind((*v)[0].toString());
+                if (it != stored.constEnd() && it.value() == valuesKey(*v))
+                    continue; // unchanged
+            }
             const QString desc = (*v)[11].toString();
             const QString desc2 = (*v)[12].toString();
             const QString joined = desc + (desc2.isEmpty() ? QString() : QStringLiteral(" ") + desc2);
@@ -318,13 +353,14 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
 {
     const QStringList list = parseJobList(jobs);
     init(0, int(list.size()), QStringLiteral("Loading job details..."));
+    const FolderIndex folder(DosDir);
     int n = 0;
     for (const QString &job : list) {
         QString name;
         const Outcome named = guarded(job, [&] { name = dos::zeroPadded(job, 8) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
         if (!named.ok())
             return named;
-        const QString file = findDosFile(DosDir, name);
+        const QString file = folder.find(name);
         if (!file.isEmpty()) {
             const Outcome o = guarded(name, [&] { syncDetailFile(db, file, dos::zeroPadded(job, 8), update); });
             if (!o.ok())

@@ -14,6 +14,10 @@ namespace dk::shift {
 
 using namespace db;
 
+// A transaction's operation: its code is the department id followed by the
+// operation number, so the statements look the operation up by its key for
+// each transaction rather than scanning the operations for each one.
+
 namespace {
 
 std::optional<double> optionalNumber(const Row &r, const QString &name)
@@ -82,7 +86,8 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optiona
                             "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT, "
                             "MODA.OPCODE AS OPCODE "
                             "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
-                            "INNER JOIN OPN ON MODA.OPCODE = OPN.DEPTID || OPN.OPN "
+                            "INNER JOIN OPN ON OPN.DEPTID = SUBSTR(MODA.OPCODE, 1, 2) AND OPN.OPN = SUBSTR(MODA.OPCODE, 3) "
+                            "AND MODA.OPCODE = OPN.DEPTID || OPN.OPN "
                             "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
                             "WHERE MODA.OPCODE IS NOT NULL%1 "
                             "ORDER BY MODA.DATE, MODA.EMPLID")
@@ -149,7 +154,8 @@ QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate 
                             "SELECT 1, MODA.rowid, MODA.DATE, MODA.EMPLID, MODA.SLOGINTIME, MODA.SLOGOUTTIME, MODA.LOGINTIME, "
                             "MODA.JOB, OPN.DEPTID, OPN.PERCENT, DEPTS.CostPerHour, MODA.OPCODE, DEPTS.DEPT || '-' || OPN.\"DESC\", "
                             "NULL, MODA.ELAPSED, NULL, NULL, NULL, NULL, NULL, NULL "
-                            "FROM MODA INNER JOIN OPN ON MODA.OPCODE = OPN.DEPTID || OPN.OPN "
+                            "FROM MODA INNER JOIN OPN ON OPN.DEPTID = SUBSTR(MODA.OPCODE, 1, 2) AND OPN.OPN = SUBSTR(MODA.OPCODE, 3) "
+                            "AND MODA.OPCODE = OPN.DEPTID || OPN.OPN "
                             "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID WHERE 1 = 1%1 "
                             "ORDER BY TIMEIN, NTIMEIN, JOB, KIND, DEPTID, CODE, RID")
                             .arg(where);

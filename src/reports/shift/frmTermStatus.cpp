@@ -91,7 +91,7 @@ frmTermStatus::frmTermStatus(QWidget *parent)
     lstTerm->setRootIsDecorated(false);
     lstTerm->setHeaderLabels({QStringLiteral("Employee"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Job #"),
                               QStringLiteral("Op Code"), QStringLiteral("Description")});
-    const int widths[] = {96, 54, 66, 60, 48, 110};
+    const int widths[] = {110, 64, 78, 70, 60, 150};
     for (int i = 0; i < 6; ++i)
         lstTerm->setColumnWidth(i, widths[i]);
 
@@ -99,11 +99,18 @@ frmTermStatus::frmTermStatus(QWidget *parent)
     chtTerms->setRenderHint(QPainter::Antialiasing);
     chtTerms->chart()->setTitle(QStringLiteral("Terminal Activity"));
     chtTerms->chart()->legend()->hide();
+    chtTerms->chart()->setMargins(QMargins(2, 2, 2, 2));
+    chtTerms->chart()->setBackgroundRoundness(0);
     chtTerms->setMinimumWidth(180);
 
     const QString problem = m_toolBar->loadLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("terminals.tb")));
     if (!problem.isEmpty())
         showMessage(problem);
+    // The list styles are offered as the terminal list's context menu.
+    if (m_toolBar->bandCount() > 1)
+        m_toolBar->band(1)->hide();
+    m_lower->setStretchFactor(0, 3);
+    m_lower->setStretchFactor(1, 2);
     connect(m_toolBar, &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name, bool) { onTool(name); });
     setListStyle(0);
 
@@ -211,6 +218,7 @@ void frmTermStatus::fillChart()
     m_chartMax = (highest / 5 + 1) * 5;
     y->setRange(0, m_chartMax);
     y->setLabelFormat(QStringLiteral("%d"));
+    y->setTickCount(6);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

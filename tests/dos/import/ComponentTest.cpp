@@ -281,3 +281,22 @@ TEST(JoinedLoaderTexts, EveryTextAfterAFailureStartsWithALineBreak)
         EXPECT_EQ(j.text(), k.joined) << k.results.join(',').toStdString();
     }
 }
+
+TEST(LoaderFields, NumbersAndDatesReadAsTheDosFilesWriteThem)
+{
+    for (const char *t : {"12", " 7 ", "-3", "12.50", ".5", "12.", "+4", "", "  ", "1 2", "A1", "1e5", "--1", "1.2.3", "$5", "0012", "-", "."}) {
+        const auto mine = numberValue(QString::fromLatin1(t));
+        const auto theirs = dos::readNumber(QString::fromLatin1(t));
+        EXPECT_EQ(mine.has_value(), theirs.has_value()) << t;
+        if (mine && theirs) {
+            EXPECT_DOUBLE_EQ(*mine, *theirs) << t;
+        }
+    }
+    EXPECT_EQ(dosDate(QStringLiteral("12/31/98")), QDate(1998, 12, 31));
+    EXPECT_EQ(dosDate(QStringLiteral("08/27/07")), QDate(2007, 8, 27));
+    EXPECT_EQ(dosDate(QStringLiteral(" 8/27/2007")), QDate(2007, 8, 27));
+    for (const char *bad : {"        ", "  /  /  ", "02/30/07", "13/01/07", "AB/CD/EF", "08-27-07", "08/27/7"})
+        EXPECT_FALSE(dosDate(QString::fromLatin1(bad)).has_value()) << bad;
+    EXPECT_EQ(zeroPaddedNumber(1234, 8), QStringLiteral("00001234"));
+    EXPECT_EQ(zeroPaddedNumber(-3, 8), QStringLiteral("-00000003"));
+}

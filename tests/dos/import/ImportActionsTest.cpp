@@ -191,3 +191,15 @@ TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
     m_db = db::Database::open(state().gDBPath);
     EXPECT_EQ(everything(), before);
 }
+
+TEST_F(ImportActions, AFolderWithoutDosFilesErasesNothing)
+{
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
+    m_db.reset();
+    m_prompter.answer(Prompter::Answer::Ok);
+    ImportDataFiles([] { return true; });
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("holds no data files of the DOS version"))) << m_prompter.lastMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
+    m_db = db::Database::open(state().gDBPath);
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000077"});
+}

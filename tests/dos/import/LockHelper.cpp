@@ -3,7 +3,13 @@
 // tries the refresh lock once; when it gets it, appends "start end" (ms since
 // the epoch) to LOG after holding it HOLD_MS; prints "taken" or "busy".
 // With "crash" it ends while holding the lock, without releasing it.
+//   dos_import_lock_helper DB DOSDIR load
+// runs the job log loader once and prints the messages it showed.
+#include "database/ProgramState.h"
 #include "dos/import/RefreshLock.h"
+#include "dos/import/TableLoaders.h"
+#include "platform/Services.h"
+#include "platform/testing/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +23,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc < 4)
         return 2;
+    if (QByteArray(argv[3]) == "load") {
+        dk::test::ScriptedPrompter prompter;
+        dk::installPrompter(&prompter);
+        dk::state().gDBPath = QString::fromLocal8Bit(argv[1]);
+        dk::state().gDOSDir = QString::fromLocal8Bit(argv[2]);
+        dk::dosimport::LoadJobLog();
+        for (const QString &m : prompter.messages())
+            std::printf("message: %s\n", qPrintable(m));
+        std::puts("loaded");
+        return 0;
+    }
     auto db = dk::db::Database::open(QString::fromLocal8Bit(argv[1]));
     dk::dosimport::RefreshLock lock(*db);
     if (!lock.take()) {

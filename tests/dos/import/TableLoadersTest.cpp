@@ -6,6 +6,7 @@
 #include "dos/import/TableLoaders.h"
 
 #include <QDir>
+#include <QProcess>
 
 using namespace dk;
 using namespace dk::test;
@@ -175,4 +176,29 @@ TEST_F(TableLoaders, WithoutADosFolderTheFilesAreLookedForInTheCurrentFolder)
     SetProd();
     QDir::setCurrent(before);
     EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD")), QStringList{"09|POSTERS"});
+}
+
+TEST_F(TableLoaders, StationsLoadingAtOnceLoadTheJobLogOnce)
+{
+    QList<JobFields> jobs;
+    for (int j = 1; j <= 3000; ++j) {
+        JobFields f;
+        f.job = QByteArray::number(j).rightJustified(8, '0');
+        jobs << f;
+    }
+    writeDos(QStringLiteral("Job.log"), jobLog(jobs));
+    QList<QProcess *> stations;
+    for (int i = 0; i < 3; ++i) {
+        auto *p = new QProcess;
+        p->start(QStringLiteral(DK_LOCK_HELPER), {state().gDBPath, m_dosDir, QStringLiteral("load")});
+        stations << p;
+    }
+    for (QProcess *p : stations) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_TRUE(out.contains("loaded")) << out.constData();
+        EXPECT_FALSE(out.contains("message:")) << out.constData();
+        delete p;
+    }
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 3000);
 }

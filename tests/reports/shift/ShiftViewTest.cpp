@@ -67,10 +67,12 @@ TEST_F(ShiftView, ShowsTheDaysEntriesAndFigures)
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
     EXPECT_EQ(v->shownDay(), dk::clock().today());
-    // Today employee 01 ran job 1010 from 08:00 to 12:00.
-    ASSERT_EQ(v->gridModel()->rowCount(), 1);
-    EXPECT_EQ(label(*v, "lblHrsLogged"), QStringLiteral("04:00"));
-    EXPECT_EQ(label(*v, "lblHrsAttended"), QStringLiteral("08:00-12:00"));
+    // Today employee 01 ran the press from 06:00 to 07:30, took a break and
+    // ran job 1010 from 08:00 to 12:00.
+    ASSERT_EQ(v->gridModel()->rowCount(), 2);
+    EXPECT_EQ(label(*v, "lblHrsLogged"), QStringLiteral("05:45"));
+    EXPECT_EQ(label(*v, "lblHrsAttended"), QStringLiteral("06:00-12:00"));
+    EXPECT_EQ(label(*v, "lblHrsUnaccounted"), QStringLiteral("00:30"));
 
     // Night work: 22:00 to 02:00 is four hours attended.
     showDay(*v, QStringLiteral("03"), m_day);

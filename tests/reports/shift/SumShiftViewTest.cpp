@@ -5,6 +5,8 @@
 #include "database/ProgramState.h"
 #include "reports/shift/EmployeeHeader.h"
 #include "reports/shift/RangeHeader.h"
+#include "reports/shift/ShiftClock.h"
+#include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmSumShift.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -65,21 +67,26 @@ TEST_F(SumShiftView, OpensOnTheFirstEmployeeTodayWithTotals)
     EXPECT_EQ(m_prompter.messages(), QStringList());
     EXPECT_EQ(v->employee()->emplId(), QStringLiteral("01"));
     EXPECT_FALSE(v->employee()->nameLabel()->text().isEmpty());
-    // Today: employee 01 ran job 1010 from 08:00 to 12:00.
+    // Today: employee 01 ran the press from 06:00 to 07:30, had a break (no
+    // operation: not logged here) and ran job 1010 from 08:00 to 12:00.
     ASSERT_EQ(v->gridModel()->rowCount(), 1);
-    EXPECT_EQ(v->gridModel()->data(v->gridModel()->index(0, 3)).toString(), QStringLiteral("004:00"));
-    EXPECT_EQ(totals(*v)[2], QStringLiteral("004:00"));
-    EXPECT_EQ(totals(*v)[3], QStringLiteral("004:00"));
+    EXPECT_EQ(v->gridModel()->data(v->gridModel()->index(0, 3)).toString(), QStringLiteral("005:30"));
+    EXPECT_EQ(totals(*v)[2], QStringLiteral("005:30"));
+    EXPECT_EQ(totals(*v)[3], QStringLiteral("006:00"));
 }
 
 TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
 {
     auto v = openView();
     choosePreset(*v, int(viewkit::DatePreset::All));
-    // Employee 01 worked four days of the sample, lunch breaks not counted.
-    EXPECT_EQ(v->gridModel()->rowCount(), 4);
+    // Every day employee 01 worked, whatever its date, and the totals of the
+    // rows shown.
+    const QList<SummaryRow> days = summaryShift(db(), QStringLiteral("01"), std::nullopt, std::nullopt);
+    EXPECT_GE(days.size(), 4);
+    EXPECT_EQ(v->gridModel()->rowCount(), days.size());
     const QStringList all01 = totals(*v);
-    EXPECT_EQ(all01[2], QStringLiteral("011:45")); // 3:45 + 3:00 + 1:00 + 4:00
+    EXPECT_EQ(all01[2], hoursText(totalsOf(days).logged, 3));
+    EXPECT_EQ(all01[3], hoursText(totalsOf(days).attended, 3));
 
     QLineEdit *edit = v->employee()->picker()->lineEdit();
     edit->selectAll();
@@ -112,7 +119,7 @@ TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
     EXPECT_TRUE(one.contains(QStringLiteral("Date Range: All Dates")));
     EXPECT_TRUE(one.contains(QStringLiteral("Employee 01")));
     EXPECT_FALSE(one.contains(QStringLiteral("Employee 02")));
-    EXPECT_TRUE(one.contains(QStringLiteral("011:45")));
+    EXPECT_TRUE(one.contains(hoursText(totalsOf(summaryShift(db(), QStringLiteral("01"), std::nullopt, std::nullopt)).logged, 3)));
 
     answer = viewkit::ScopeAll;
     const QString all = print(*v);

@@ -1,0 +1,84 @@
+// The shift screens on the generated large shop: one employee's day with its
+// figures, the summary of every employee over a month, and the terminal
+// list with 200 terminal status files.
+#include "ShopGenerator.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Row.h"
+#include "reports/shift/ShiftStore.h"
+#include "reports/shift/TerminalStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace dk;
+using namespace dk::shift;
+
+namespace {
+
+db::Database &shop()
+{
+    static std::unique_ptr<db::Database> db = db::Database::open(bench::cachedShop());
+    return *db;
+}
+
+// The busiest day of employee 01.
+QDate busyDay()
+{
+    static const QDate day = shop()
+                                 .first(QStringLiteral("SELECT DATE, COUNT(*) AS N FROM MODA WHERE EMPLID = '01' "
+                                                       "GROUP BY DATE ORDER BY N DESC LIMIT 1"))
+                                 ->date(QStringLiteral("DATE"));
+    return day;
+}
+
+void BM_ShiftDayFigures(benchmark::State &state)
+{
+    const QDate day = busyDay();
+    for (auto _ : state) {
+        const QList<ShiftEntry> entries = shiftEntries(shop(), QStringLiteral("01"), day);
+        const ShiftFigures f = shiftFigures(shop(), QStringLiteral("01"), day, entries, QStringLiteral("88887"));
+        benchmark::DoNotOptimize(f.totalValue);
+        state.counters["entries"] = double(entries.size());
+    }
+}
+BENCHMARK(BM_ShiftDayFigures)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryShiftMonth(benchmark::State &state)
+{
+    const QDate day = busyDay();
+    const QDate from(day.year(), day.month(), 1);
+    const QDate to = from.addMonths(1).addDays(-1);
+    for (auto _ : state) {
+        const QList<SummaryRow> rows = summaryShift(shop(), QString(), from, to);
+        benchmark::DoNotOptimize(rows.size());
+        state.counters["rows"] = double(rows.size());
+    }
+}
+BENCHMARK(BM_SummaryShiftMonth)->Unit(benchmark::kMillisecond);
+
+void BM_TerminalList200(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString dos = dir.path() + QLatin1Char('/');
+    for (int t = 1; t <= 200; ++t) {
+        QFile f(dos + QStringLiteral("term%1.tmp").arg(t));
+        f.open(QIODevice::WriteOnly);
+        for (int r = 0; r < 1 + t % 7; ++r)
+            f.write(terminalRecord(QStringLiteral("OPEN"), QStringLiteral("01001"), QStringLiteral("07:30"), QStringLiteral("01"),
+                                   QStringLiteral("03/09/26"), QStringLiteral("00001007")));
+    }
+    const TerminalSource source{true, dos};
+    for (auto _ : state) {
+        QString error;
+        const QList<Terminal> list = listTerminals(shop(), source, &error);
+        const QList<TerminalOperation> ops = terminalOperations(shop(), source, list.first(), &error);
+        benchmark::DoNotOptimize(ops.size());
+        state.counters["terminals"] = double(list.size());
+    }
+}
+BENCHMARK(BM_TerminalList200)->Unit(benchmark::kMillisecond);
+
+} // namespace

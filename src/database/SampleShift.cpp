@@ -1,0 +1,32 @@
+#include "NewDatabase.h"
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace dk {
+
+// An early start on the shop floor today, whatever day today is: the shift and
+// time clock screens open on today and show it.
+void FillSampleShift(db::Database &db, const QDate &today)
+{
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    struct Entry { const char *empl; const char *in; const char *out; const char *elapsed; const char *job; const char *code; };
+    const Entry entries[] = {
+        {"01", "06:00", "07:30", "01:30", "00001010", "01001"},
+        {"01", "07:30", "07:45", "00:15", "00099999", "88888"},
+        {"02", "06:30", "07:50", "01:20", "00001007", "02002"},
+    };
+    for (const Entry &e : entries) {
+        const QTime in = QTime::fromString(QString::fromLatin1(e.in), QStringLiteral("HH:mm"));
+        const QTime out = QTime::fromString(QString::fromLatin1(e.out), QStringLiteral("HH:mm"));
+        db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,0)"),
+                {today, QString::fromLatin1(e.empl), base.addSecs(in.msecsSinceStartOfDay() / 1000),
+                 base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
+                 QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code)});
+    }
+}
+
+} // namespace dk
