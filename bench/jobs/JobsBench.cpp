@@ -63,9 +63,7 @@ void BM_SaveNewJob(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        jobs::JobRecord j;
-        if (!jobs::NextJobNo(&j.job).ok())
-            state.SkipWithError("no number");
+        jobs::JobRecord j; // no number: the save draws it in its own transaction
         j.startDate = QDate(2026, 12, 1);
         j.dueDate = QDate(2026, 12, 8);
         j.dueTime = QTime(17, 0);

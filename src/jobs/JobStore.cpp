@@ -55,8 +55,17 @@ QString JobStore::checkJob(const JobRecord &job)
     return {};
 }
 
-void JobStore::writeJob(db::Database &db, const JobRecord &job, const QString &storedJob, qint64 *rid)
+void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
 {
+    if (storedJob.isEmpty() && job.job.trimmed().isEmpty()) {
+        const Outcome drawn = NextJobNo(db, &job.job);
+        if (drawn.isFailed())
+            throw db::DbError(drawn.errorNumber(), drawn.errorDescription());
+        if (!drawn.ok())
+            throw db::DbError(kRefused, drawn.message());
+    }
+    if (number)
+        *number = job.job;
     if (const QString problem = checkJob(job); !problem.isEmpty())
         throw db::DbError(kRefused, problem);
     const bool isNew = storedJob.isEmpty();
@@ -115,12 +124,12 @@ void JobStore::writeJob(db::Database &db, const JobRecord &job, const QString &s
     }
 }
 
-Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid)
+Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid, QString *number)
 {
     try {
         viewkit::DbAccess db(m_file);
         db::Transaction t(*db);
-        writeJob(*db, job, storedJob, rid);
+        writeJob(*db, job, storedJob, rid, number);
         t.commit();
         return Outcome::done();
     } catch (const db::DbError &e) {

@@ -23,13 +23,15 @@ public:
     static QString checkJob(const JobRecord &job);
 
     // Writes a job in one transaction. storedJob: the number the job is
-    // stored under, empty for a new job. The number of a stored job cannot
-    // change (its lines, transactions and DOS files carry it). rid receives
-    // the row's rowid.
-    Outcome saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid = nullptr);
+    // stored under, empty for a new job. A new job without a number draws
+    // the next one inside the same transaction, so a refused save uses no
+    // number up. The number of a stored job cannot change (its lines,
+    // transactions and DOS files carry it). rid receives the row's rowid,
+    // number the job's number.
+    Outcome saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid = nullptr, QString *number = nullptr);
     // The write itself, inside the caller's transaction; throws db::DbError,
     // and db::DbError number kRefused with the message for a refusal.
-    static void writeJob(db::Database &db, const JobRecord &job, const QString &storedJob, qint64 *rid);
+    static void writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
 
     // Deletes a job with its labour and material lines in one transaction;
     // in compatible mode the job leaves the DOS files inside it, just before

@@ -465,16 +465,9 @@ void frmJobLog::jobNumberExitRule()
 
 void frmJobLog::beforeCheck()
 {
+    // A new job with a blank number draws the next one as it is written,
+    // inside the save's transaction (JobStore::writeJob).
     applyEntryRules();
-    QLineEdit *b = box(QStringLiteral("JOB"));
-    if (mode() == Mode::Adding && b->text().trimmed().isEmpty()) {
-        QString drawn;
-        const Outcome o = NextJobNo(&drawn);
-        if (o.ok())
-            b->setText(drawn);
-        else
-            viewkit::warn(o.message(), this);
-    }
     if (m_lookups.client.has(text(QStringLiteral("ACCTNO"))))
         lblName->setText(m_lookups.client.name(text(QStringLiteral("ACCTNO"))));
 }
@@ -544,6 +537,8 @@ QString frmJobLog::validateRow(const Values &row)
         return problem;
     if (mode() == Mode::Editing && job.job != storedJob())
         return QStringLiteral("The job number of a saved job cannot be changed.");
+    if (mode() == Mode::Adding && job.job.isEmpty())
+        job.job = QStringLiteral("00000000"); // stands for the number the save draws
     return JobStore::checkJob(job);
 }
 

@@ -69,7 +69,6 @@ TEST_F(JobStoreTest, BadJobsAreRefusedAndNothingIsWritten)
 {
     const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
     const struct { const char *name; std::function<void(JobRecord &)> spoil; const char *message; } cases[] = {
-        {"no number", [](JobRecord &j) { j.job.clear(); }, "Please enter a Job Number"},
         {"seven digits", [](JobRecord &j) { j.job = QStringLiteral("0001234"); }, "eight digits"},
         {"a path for a number", [](JobRecord &j) { j.job = QStringLiteral("../../x"); }, "eight digits"},
         {"due before start", [](JobRecord &j) { j.dueDate = j.startDate.addDays(-1); }, "before the start date"},
@@ -84,6 +83,21 @@ TEST_F(JobStoreTest, BadJobsAreRefusedAndNothingIsWritten)
         EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.message))) << c.name << ": " << o.message().toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), before);
+}
+
+TEST_F(JobStoreTest, ANewJobWithoutANumberDrawsOneInTheSameTransaction)
+{
+    JobRecord j = sampleJob(QString());
+    j.dueDate = j.startDate.addDays(-2);
+    EXPECT_TRUE(store.saveJob(j, QString()).isRefused());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001012")) << "a refused save uses no number up";
+
+    j.dueDate = j.startDate;
+    QString number;
+    ASSERT_TRUE(store.saveJob(j, QString(), nullptr, &number).ok());
+    EXPECT_EQ(number, QStringLiteral("00001013"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001013"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACCTNO FROM JOBLOG WHERE JOB = '00001013'")).toString(), QStringLiteral("OBRIEN"));
 }
 
 TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
