@@ -63,6 +63,8 @@ Filter filterOf(const CostScope &s, const QString &table)
     }
     if (s.openJobsOnly)
         terms << table + QStringLiteral(".JOB IN (SELECT JOBLOG.JOB FROM JOBLOG WHERE JOBLOG.STATUS = 0)");
+    if (s.closedJobsOnly)
+        terms << table + QStringLiteral(".JOB IN (SELECT JOBLOG.JOB FROM JOBLOG WHERE JOBLOG.STATUS = 1)");
     if (!terms.isEmpty())
         f.where = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     return f;

@@ -58,6 +58,7 @@ struct CostScope {
     QString jobFrom, jobTo;       // a job range, both ends included (8 digits)
     std::optional<QDate> from, to; // a date range, both days included whole
     bool openJobsOnly = false;    // jobs whose JOBLOG status is open
+    bool closedJobsOnly = false;  // jobs whose JOBLOG status is closed
     QString employee;             // one employee's bookings
 };
 

@@ -41,7 +41,10 @@ TableDef jobLayout(const QString &name, bool withDescription)
 
 TableDef jobLogLayout()
 {
-    return jobLayout(QStringLiteral("JOBLOG"), true);
+    TableDef t = jobLayout(QStringLiteral("JOBLOG"), true);
+    // The work-in-process views pick the open (or closed) jobs.
+    t.indexes << IndexDef{QStringLiteral("STATUS"), {QStringLiteral("STATUS")}};
+    return t;
 }
 
 TableDef jobArchLayout()

@@ -32,6 +32,9 @@ TableDef jobLinesLayout()
     t.fields << FieldDef::of("MODAID", FieldType::Long);
     for (const char *f : {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE"})
         t.indexes << IndexDef{QString::fromLatin1(f), {QString::fromLatin1(f)}};
+    // Covers what the cost figures read of a job's lines, so that they come
+    // from the index alone.
+    t.indexes << IndexDef{QStringLiteral("JobCost"), {QStringLiteral("JOB"), QStringLiteral("ORDERBY"), QStringLiteral("CODE"), QStringLiteral("ELAPSED")}};
     return t;
 }
 

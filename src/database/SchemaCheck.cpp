@@ -1,4 +1,5 @@
 #include "SchemaCheck.h"
+#include "ReportIndexes.h"
 
 #include "ClientTables.h"
 #include "JobTables.h"
@@ -150,6 +151,8 @@ bool UpgradeDatabase(Database &db)
     ok = UpgradeModaQty(db) && ok;
     ok = UpgradeModaId(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
+    // The indexes the report views' queries need, for files made before them.
+    ok = CreateReportIndexes(db) && ok;
     return ok;
 }
 

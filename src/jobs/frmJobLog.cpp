@@ -623,7 +623,8 @@ void frmJobLog::search(int index)
         if (index == 4) {
             for (int i = 0; i < records().count(); ++i) {
                 if (records().row(i).text(QStringLiteral("JOB")) == result) {
-                    goTo(i);
+                    source().moveToRid(records().row(i).integer(QStringLiteral("RID")));
+                    requery();
                     break;
                 }
             }

@@ -386,6 +386,13 @@ bool ReportView::Apply()
             progressStep(step);
             result = resultConnection();
             failure = result ? guarded([&] { return AttachTables(*result); }) : m_resultOpenError;
+            if (!failure.isEmpty()) {
+                // A half-made result file is no use to a later Apply: it goes,
+                // and the next Apply starts the first build again.
+                m_resultConn.reset();
+                m_resultDb.release();
+                result = nullptr;
+            }
         }
     } else {
         setProgressMax(m_buildSteps);
@@ -395,6 +402,9 @@ bool ReportView::Apply()
         failure = result ? guarded([&] { return BuildResult(*result, step); }) : m_resultOpenError;
     }
     if (!failure.isEmpty()) {
+        // The view stays usable: no step is left showing in the main window.
+        setStatus(QString());
+        setProgress(0);
         busy.reset();
         showFailureBox(failure);
         return false;

@@ -147,6 +147,14 @@ TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
     EXPECT_DOUBLE_EQ(sums[0].labourCost, 50);
     EXPECT_DOUBLE_EQ(sums[0].materialCost, 4);
 
+    // The other job's status is closed: only it is left with closed jobs.
+    CostScope closed;
+    closed.closedJobsOnly = true;
+    const QList<JobCostSum> closedSums = costPerJob(*m_db, closed);
+    ASSERT_EQ(closedSums.size(), 1);
+    EXPECT_EQ(closedSums[0].job, QStringLiteral("00000002"));
+    EXPECT_EQ(closedSums[0].chargeableMinutes, 120);
+
     CostScope range;
     range.jobFrom = QStringLiteral("00000002");
     range.jobTo = QStringLiteral("00000009");

@@ -58,14 +58,14 @@ TEST_F(TableRulesTest, JobRegisterAndLabourLinesHaveTheirLayouts)
                   {"PRESSDATE", T::DateTime, 0, false, false, ""}, {"BINDDATE", T::DateTime, 0, false, false, ""},
                   {"DUETIME", T::DateTime, 0, false, false, ""}, {"ESTHRS", T::Text, 8, false, true, ""},
                   {"CSRCODE", T::Text, 2, false, true, ""}},
-                 {"PrimaryKey*", "ACCTNO", "CSRCODE", "DUEDATE", "PRODCODE", "PROOFDATE", "STARTDATE"});
+                 {"PrimaryKey*", "ACCTNO", "CSRCODE", "DUEDATE", "PRODCODE", "PROOFDATE", "STARTDATE", "STATUS"});
     expectLayout(*db, "JOB",
                  {{"JOB", T::Text, 8, true, false, ""}, {"DATE", T::DateTime, 0, true, false, ""},
                   {"EMPLID", T::Text, 4, true, false, ""}, {"LOGINTIME", T::DateTime, 0, true, false, ""},
                   {"LOGOUTTIME", T::DateTime, 0, true, false, ""}, {"ELAPSED", T::Text, 10, false, false, ""},
                   {"CODE", T::Text, 8, true, false, ""}, {"ORDERBY", T::Integer, 0, false, false, ""},
                   {"ID", T::AutoNumber, 0, true, false, ""}},
-                 {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE"});
+                 {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE", "JobCost"});
     expectLayout(*db, "MAXJOB", {{"JOB", T::Text, 8, true, false, ""}}, {});
     expectLayout(*db, "STOCKMARKUP", {{"STOCKID", T::Text, 4, true, false, ""}, {"MARKUP", T::Single, 0, false, false, ""}}, {"PrimaryKey*"});
     expectLayout(*db, "TESTDB", {{"TEST", T::Text, 1, false, true, ""}, {"DATETEST", T::DateTime, 0, false, false, ""}}, {});

@@ -5,6 +5,7 @@
 #include "database/ClientTables.h"
 #include "database/JobTables.h"
 #include "database/LabourTables.h"
+#include "database/ReportIndexes.h"
 #include "database/SchemaCheck.h"
 #include "database/StockTables.h"
 
@@ -174,6 +175,44 @@ TEST_F(StepsTest, MixedCaseTablesCountAsPresent)
     EXPECT_TRUE(CreateJobDetlArchTable(*db));
     EXPECT_EQ(db->findTable(QStringLiteral("JOB")), QStringLiteral("Job"));
     EXPECT_TRUE(db->hasTable(QStringLiteral("JOBDETLARCH")));
+}
+
+TEST_F(StepsTest, OlderFilesGetTheReportIndexesAndKeepTheirRows)
+{
+    auto db = open();
+    // An older file: JOB and JOBLOG without the two indexes, with rows.
+    TableDef lines = jobLinesLayout();
+    lines.indexes.removeIf([](const IndexDef &ix) { return ix.name == QLatin1String("JobCost"); });
+    TableDef log = jobLogLayout();
+    log.indexes.removeIf([](const IndexDef &ix) { return ix.name == QLatin1String("STATUS"); });
+    db->dropTable(QStringLiteral("JOB"));
+    db->dropTable(QStringLiteral("JOBLOG"));
+    db->createTable(lines);
+    db->createTable(log);
+    db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STATUS) VALUES ('00000001', 0)"));
+    db->exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, CODE, ELAPSED) VALUES (?, ?, '01', ?, ?, '01001', '01:00')"),
+             {QStringLiteral("00000001"), QDate(2007, 8, 27), QTime(8, 0), QTime(9, 0)});
+    auto names = [&](const QString &table) {
+        QStringList out;
+        for (const IndexDef &ix : db->tableDef(table).indexes)
+            out << ix.name;
+        return out;
+    };
+    ASSERT_FALSE(names(QStringLiteral("JOB")).contains(QStringLiteral("JobCost")));
+
+    EXPECT_TRUE(UpgradeDatabase(*db));
+    EXPECT_TRUE(names(QStringLiteral("JOB")).contains(QStringLiteral("JobCost")));
+    EXPECT_TRUE(names(QStringLiteral("JOBLOG")).contains(QStringLiteral("STATUS")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOB")).toInt(), 1);
+    // A second pass finds them there and changes nothing.
+    EXPECT_TRUE(CreateReportIndexes(*db));
+    EXPECT_EQ(names(QStringLiteral("JOB")).count(QStringLiteral("JobCost")), 1);
+    // The cost query reads the lines from the covering index alone.
+    const QString plan = db->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT CODE, ELAPSED FROM JOB WHERE JOB = ? AND COALESCE(ORDERBY, 0) = 0"),
+                                   {QStringLiteral("00000001")})
+                             .value(0)
+                             .text(QStringLiteral("detail"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX"))) << plan.toStdString();
 }
 
 } // namespace

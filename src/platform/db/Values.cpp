@@ -11,19 +11,29 @@ QDate timeOnlyDay()
     return QDate(1899, 12, 30);
 }
 
+// Dates and times are written and read as text without going through a
+// local-time QDateTime: that asks the C library for the time zone, which
+// reads the zone file on every call and costs more than the query itself
+// when a statement moves thousands of dates.
 QString storedDateTime(const QDateTime &dt)
 {
-    return dt.toString(kFormat);
+    if (!dt.isValid())
+        return dt.toString(kFormat);
+    return storedDate(dt.date()).left(11) + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString storedDate(const QDate &d)
 {
-    return QDateTime(d, QTime(0, 0)).toString(kFormat);
+    if (!d.isValid())
+        return QString();
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
 QString storedTime(const QTime &t)
 {
-    return QDateTime(timeOnlyDay(), QTime(t.hour(), t.minute(), t.second())).toString(kFormat);
+    if (!t.isValid())
+        return QString();
+    return QStringLiteral("1899-12-30 ") + QTime(t.hour(), t.minute(), t.second()).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QVariant toStorage(const QVariant &v)
@@ -71,8 +81,38 @@ QDateTime readDateTime(const QVariant &v)
     return dt;
 }
 
+namespace {
+// The stored form "yyyy-MM-dd HH:mm:ss" read without a time zone.
+bool isStoredForm(const QString &s)
+{
+    return s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
+        && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':');
+}
+
+// The number of `n` digits at `at`, or -1.
+int digitsAt(const QString &s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+} // namespace
+
 QDate readDate(const QVariant &v)
 {
+    if (!isNull(v) && v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (isStoredForm(s)) {
+            const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+            if (d.isValid())
+                return d;
+        }
+    }
     return readDateTime(v).date();
 }
 
@@ -80,6 +120,14 @@ QTime readTime(const QVariant &v)
 {
     if (!isNull(v) && v.typeId() == QMetaType::QTime)
         return v.toTime();
+    if (!isNull(v) && v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (isStoredForm(s)) {
+            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            if (QTime::isValid(h, m, sec))
+                return QTime(h, m, sec);
+        }
+    }
     return readDateTime(v).time();
 }
 

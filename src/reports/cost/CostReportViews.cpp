@@ -1,6 +1,9 @@
 #include "CostReportViews.h"
 #include "frmDravick.h"
+#include "frmJobActivity.h"
 #include "frmJobStatus.h"
+#include "frmWIPDravick.h"
+#include "frmWIPDue.h"
 #include "frmWIPList.h"
 
 #include "viewkit/ViewRegistry.h"
@@ -20,6 +23,10 @@ void registerCostReportViews()
     // The refresh of open views re-queries the job listing ninth.
     registry.addView({QStringLiteral("WIPLIST"), QStringLiteral("Job Listings"), 9,
                       [] { return new frmWIPList(); }});
+    // Work in process, and the activity of one job.
+    registry.addView({QStringLiteral("WIPDUE"), QStringLiteral("WIP - Overdue"), 7, [] { return new frmWIPDue(); }});
+    registry.addView({QStringLiteral("WIPDRAVICK"), QStringLiteral("WIP - Job Cost"), 8, [] { return new frmWIPDravick(); }});
+    registry.addView({QStringLiteral("ACTSINGLE"), QStringLiteral("Activity - Single Job"), 2, [] { return new frmJobActivity(); }});
 }
 
 } // namespace dk::cost

@@ -13,6 +13,7 @@
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -207,28 +208,24 @@ TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextAppl
     EXPECT_EQ(v->gridModel()->rowCount(), 10);
 }
 
-TEST_F(ReportViewPattern, AFailedFirstBuildKeepsItsFileUntilTheViewCloses)
+TEST_F(ReportViewPattern, AFailedFirstBuildDeletesItsFileAndTheNextApplyStartsAfresh)
 {
     ProbeView::Options o;
     o.attachFailure = QStringLiteral("Error 3000: no links today");
     auto v = makeView(o);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Error 3000: no links today\n") + supportSentence());
-    const QString file = v->resultDbPath();
-    ASSERT_FALSE(file.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(file));
+    // The half-made file is gone, and no step is left showing.
+    EXPECT_EQ(v->resultDbPath(), QString());
+    EXPECT_TRUE(QDir(dataDir()).entryList({QStringLiteral("~~*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(m_shell.log.mid(m_shell.log.size() - 2), (QStringList{"status:", "progress:0"}));
 
-    // Later Applies skip the first build and fail in the build itself.
+    // The next Apply starts the first build again.
     m_shell.log.clear();
     EXPECT_FALSE(v->Apply());
-    EXPECT_EQ(m_shell.log.mid(0, 2), (QStringList{"min:1", "max:2"}));
+    EXPECT_EQ(m_shell.log.mid(0, 3), (QStringList{"min:1", "max:4", "status:Creating result file..."}));
     ASSERT_EQ(m_prompter.messages().size(), 2);
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error "))) << m_prompter.lastMessage().toStdString();
-    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("WORKJOBS")));
-    EXPECT_FALSE(m_shell.log.contains(QStringLiteral("progress:0")));
-
-    v.reset();
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(v->resultDbPath(), QString());
 }
 
 TEST_F(ReportViewPattern, KeysActOnlyWithoutShiftCtrlAndAltAndAreConsumedWhenTheyAct)

@@ -1,0 +1,40 @@
+#include "ReportIndexes.h"
+
+#include "JobTables.h"
+#include "LabourTables.h"
+
+namespace dk {
+
+using namespace db;
+
+namespace {
+
+bool addMissingIndexes(Database &db, const TableDef &layout, const QStringList &wanted)
+{
+    if (!db.hasTable(layout.name))
+        return true;
+    QStringList have;
+    for (const IndexDef &ix : db.tableDef(layout.name).indexes)
+        have << ix.name.toUpper();
+    for (const IndexDef &ix : layout.indexes) {
+        if (!wanted.contains(ix.name, Qt::CaseInsensitive) || have.contains(ix.name.toUpper()))
+            continue;
+        db.createIndex(layout.name, ix);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateReportIndexes(Database &db)
+{
+    try {
+        addMissingIndexes(db, jobLogLayout(), {QStringLiteral("STATUS")});
+        addMissingIndexes(db, jobLinesLayout(), {QStringLiteral("JobCost")});
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace dk

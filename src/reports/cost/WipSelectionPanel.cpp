@@ -1,0 +1,333 @@
+#include "WipSelectionPanel.h"
+
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "viewkit/DateRange.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dk::cost {
+
+namespace {
+
+QRadioButton *option(const QString &caption, const QString &name, QWidget *parent, QHBoxLayout *layout, QButtonGroup *group, int id)
+{
+    auto *b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    layout->addWidget(b);
+    group->addButton(b, id);
+    return b;
+}
+
+} // namespace
+
+WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WipSelectionPanel"));
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setSpacing(3);
+
+    // Row 0: the date range.
+    pnlDates = addRow(rows, 0, QStringLiteral("Date Range: "), lblDates, QStringLiteral("All Dates"));
+    {
+        auto *l = new QHBoxLayout(pnlDates);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *g = new QButtonGroup(pnlDates);
+        optDates[0] = option(QStringLiteral("All &Dates"), QStringLiteral("optDates0"), pnlDates, l, g, 0);
+        optDates[1] = option(QStringLiteral("Ra&nge:"), QStringLiteral("optDates1"), pnlDates, l, g, 1);
+        for (int i = 0; i < 2; ++i) {
+            txtDate[i] = new QDateEdit(pnlDates);
+            txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
+            viewkit::setupDateBox(txtDate[i]);
+            l->addWidget(txtDate[i]);
+            if (i == 0)
+                l->addWidget(new QLabel(QStringLiteral("to"), pnlDates));
+        }
+        l->addStretch(1);
+        connect(g, &QButtonGroup::idClicked, this, [this](int id) { ShowDateRange(id == 1); });
+    }
+    // Row 1: the sort order.
+    pnlSort = addRow(rows, 1, QStringLiteral("Sort by: "), lblSort, QStringLiteral("Job"));
+    {
+        auto *l = new QHBoxLayout(pnlSort);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *g = new QButtonGroup(pnlSort);
+        optSort[0] = option(QStringLiteral("Dat&e"), QStringLiteral("optSort0"), pnlSort, l, g, 0);
+        optSort[1] = option(QStringLiteral("&Job"), QStringLiteral("optSort1"), pnlSort, l, g, 1);
+        l->addStretch(1);
+        connect(g, &QButtonGroup::idClicked, this, [this] { showSort(); });
+    }
+    // Row 2: the job status.
+    pnlStatus = addRow(rows, 2, QStringLiteral("Job Status: "), lblStatus, QStringLiteral("Open"));
+    {
+        auto *l = new QHBoxLayout(pnlStatus);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *g = new QButtonGroup(pnlStatus);
+        optStatus[0] = option(QStringLiteral("&Open"), QStringLiteral("optStatus0"), pnlStatus, l, g, 0);
+        optStatus[1] = option(QStringLiteral("&Closed"), QStringLiteral("optStatus1"), pnlStatus, l, g, 1);
+        optStatus[2] = option(QStringLiteral("&Both"), QStringLiteral("optStatus2"), pnlStatus, l, g, 2);
+        l->addStretch(1);
+        connect(g, &QButtonGroup::idClicked, this, [this] { showStatus(); });
+    }
+    // Row 3: the job range.
+    pnlJobs = addRow(rows, 3, QStringLiteral("Job Range: "), lblJobs, QStringLiteral("All Jobs"));
+    {
+        auto *l = new QHBoxLayout(pnlJobs);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *g = new QButtonGroup(pnlJobs);
+        optJobs[0] = option(QStringLiteral("A&ll Jobs"), QStringLiteral("optJobs0"), pnlJobs, l, g, 0);
+        optJobs[1] = option(QStringLiteral("Ran&ge:"), QStringLiteral("optJobs1"), pnlJobs, l, g, 1);
+        for (int i = 0; i < 2; ++i) {
+            txtJob[i] = new QLineEdit(pnlJobs);
+            txtJob[i]->setObjectName(QStringLiteral("txtJob%1").arg(i));
+            txtJob[i]->setMaxLength(8);
+            txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+            txtJob[i]->installEventFilter(this);
+            l->addWidget(txtJob[i]);
+            if (i == 0)
+                l->addWidget(new QLabel(QStringLiteral("to"), pnlJobs));
+        }
+        l->addStretch(1);
+        connect(g, &QButtonGroup::idClicked, this, [this](int id) { ShowJobRange(id == 1); });
+    }
+
+    m_foot = new QHBoxLayout;
+    m_foot->setSpacing(6);
+    m_foot->addStretch(1);
+    btnReset = new QPushButton(QStringLiteral("&Reset"), this);
+    btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnApply = new QPushButton(QStringLiteral("&Apply"), this);
+    btnApply->setObjectName(QStringLiteral("btnApply"));
+    m_foot->addWidget(btnReset);
+    m_foot->addWidget(btnApply);
+    rows->addLayout(m_foot);
+    connect(btnReset, &QPushButton::clicked, this, [this] { btnReset_Click(); });
+    connect(btnApply, &QPushButton::clicked, this, &WipSelectionPanel::applyClicked);
+
+    btnReset_Click();
+}
+
+QWidget *WipSelectionPanel::addRow(QVBoxLayout *rows, int index, const QString &caption, QLabel *&label, const QString &labelText)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto *b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("btnSel%1").arg(index));
+    b->setText(caption);
+    b->setCheckable(true);
+    b->setAutoRaise(false);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Date Range: ")) + 24);
+    btnSel[index] = b;
+    label = new QLabel(labelText, this);
+    label->setObjectName(QStringLiteral("lblRow%1").arg(index));
+    label->setStyleSheet(QStringLiteral("color: #804000; background: transparent;"));
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlRow%1").arg(index));
+    panel->hide();
+    row->addWidget(b);
+    row->addWidget(label, 1);
+    row->addWidget(panel, 1);
+    rows->addLayout(row);
+    connect(b, &QToolButton::clicked, this, [this, index](bool down) { btnSel_Click(index, down); });
+    return panel;
+}
+
+WipCriteria WipSelectionPanel::criteria() const
+{
+    WipCriteria c;
+    c.dateRange = optDates[1]->isChecked();
+    c.first = txtDate[0]->date();
+    c.last = txtDate[1]->date();
+    c.sort = optSort[0]->isChecked() ? WipCriteria::ByDate : WipCriteria::ByJob;
+    c.status = optStatus[1]->isChecked() ? WipCriteria::Closed : optStatus[2]->isChecked() ? WipCriteria::Both : WipCriteria::Open;
+    c.jobRange = optJobs[1]->isChecked();
+    c.firstJob = padJob(txtJob[0]->text());
+    c.lastJob = padJob(txtJob[1]->text());
+    return c;
+}
+
+void WipSelectionPanel::setCriteria(const WipCriteria &c)
+{
+    txtDate[0]->setDate(c.first);
+    txtDate[1]->setDate(c.last);
+    optDates[c.dateRange ? 1 : 0]->setChecked(true);
+    ShowDateRange(c.dateRange);
+    optSort[c.sort == WipCriteria::ByJob ? 1 : 0]->setChecked(true);
+    showSort();
+    optStatus[qBound(0, c.status, 2)]->setChecked(true);
+    showStatus();
+    txtJob[0]->setText(c.firstJob);
+    txtJob[1]->setText(c.lastJob);
+    optJobs[c.jobRange ? 1 : 0]->setChecked(true);
+    ShowJobRange(c.jobRange);
+}
+
+void WipSelectionPanel::btnReset_Click()
+{
+    setCriteria(WipCriteria::defaults(clock().today()));
+}
+
+void WipSelectionPanel::ShowDateRange(bool range)
+{
+    if (range) {
+        const QString a = viewkit::dateText(txtDate[0]->date());
+        const QString b = viewkit::dateText(txtDate[1]->date());
+        lblDates->setText(a != b ? QStringLiteral("From ") + a + QStringLiteral(" to ") + b : a);
+    } else {
+        lblDates->setText(QStringLiteral("All Dates"));
+    }
+    // The boxes keep their dates for a later range.
+    for (QDateEdit *d : txtDate)
+        d->setEnabled(range);
+}
+
+void WipSelectionPanel::ShowJobRange(bool range)
+{
+    if (range) {
+        const QString a = txtJob[0]->text(), b = txtJob[1]->text();
+        lblJobs->setText(a != b ? QStringLiteral("From ") + a + QStringLiteral(" to ") + b : a);
+    } else {
+        lblJobs->setText(QStringLiteral("All Jobs"));
+    }
+    for (QLineEdit *e : txtJob)
+        e->setEnabled(range);
+}
+
+void WipSelectionPanel::showSort()
+{
+    lblSort->setText(optSort[0]->isChecked() ? QStringLiteral("Date") : QStringLiteral("Job"));
+}
+
+void WipSelectionPanel::showStatus()
+{
+    lblStatus->setText(optStatus[1]->isChecked()   ? QStringLiteral("Closed")
+                       : optStatus[2]->isChecked() ? QStringLiteral("Open and Closed")
+                                                   : QStringLiteral("Open"));
+}
+
+QString WipSelectionPanel::padJob(const QString &text)
+{
+    qint64 n = 0;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit())
+            break;
+        n = n * 10 + c.digitValue();
+    }
+    return QStringLiteral("%1").arg(n % 100000000, 8, 10, QLatin1Char('0'));
+}
+
+bool WipSelectionPanel::checkJobRange()
+{
+    for (QLineEdit *e : txtJob) {
+        if (padJob(e->text()).toLongLong() <= 0) {
+            QApplication::beep();
+            btnSel[3]->setChecked(true);
+            pnlJobs->show();
+            lblJobs->hide();
+            e->setFocus();
+            e->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+void WipSelectionPanel::btnSel_Click(int index, bool down)
+{
+    btnSel[index]->setChecked(down);
+    QWidget *panels[4] = {pnlDates, pnlSort, pnlStatus, pnlJobs};
+    QLabel *labels[4] = {lblDates, lblSort, lblStatus, lblJobs};
+    if (index == 3 && !down && optJobs[1]->isChecked()) {
+        for (QLineEdit *e : txtJob)
+            e->setText(padJob(e->text()));
+        if (!checkJobRange())
+            return;
+    }
+    panels[index]->setVisible(down);
+    labels[index]->setVisible(!down);
+    if (index == 0 && optDates[1]->isChecked() && txtDate[1]->date() < txtDate[0]->date()) {
+        const QDate a = txtDate[0]->date();
+        txtDate[0]->setDate(txtDate[1]->date());
+        txtDate[1]->setDate(a);
+    }
+    if (index == 0)
+        ShowDateRange(optDates[1]->isChecked());
+    if (index == 3 && optJobs[1]->isChecked() && txtJob[1]->text().toLongLong() < txtJob[0]->text().toLongLong()) {
+        const QString a = txtJob[0]->text();
+        txtJob[0]->setText(txtJob[1]->text());
+        txtJob[1]->setText(a);
+    }
+    if (index == 3)
+        ShowJobRange(optJobs[1]->isChecked());
+    if (down)
+        panels[index]->setFocus();
+}
+
+bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    const int i = box == txtJob[0] ? 0 : box == txtJob[1] ? 1 : -1;
+    if (i < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // After the mouse press has placed the cursor.
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        break;
+    case QEvent::FocusOut:
+        box->setText(padJob(box->text()));
+        break;
+    case QEvent::ShortcutOverride: {
+        // Ctrl+V and the like reach the key filter below, not the box.
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (i == 0) {
+                txtJob[1]->setFocus();
+            } else {
+                box->setText(padJob(box->text()));
+                btnSel_Click(3, false);
+            }
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab
+            || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Home || k->key() == Qt::Key_End
+            || k->key() == Qt::Key_Delete)
+            return false;
+        const QString t = k->text();
+        if (t.size() == 1 && t[0].isDigit() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        // Function keys go on to the view (F3, F5 ...).
+        if (t.isEmpty() && k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35)
+            return false;
+        QApplication::beep();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace dk::cost

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "WipCriteria.h"
+
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace dk::cost {
+
+// The criteria panel of the work-in-process views: four rows (date range,
+// sort order, job status, job range), each a button that drops a small panel
+// of choices down over the label that sums the choice up, and the buttons
+// Reset (defaults, not applied) and Apply. Choices take effect at Apply only.
+class WipSelectionPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit WipSelectionPanel(QWidget *parent = nullptr);
+
+    // The choices the boxes hold now.
+    WipCriteria criteria() const;
+    // Sets every box from choices (the labels follow).
+    void setCriteria(const WipCriteria &c);
+
+    // The defaults, counted from the program clock's today. Not applied.
+    void btnReset_Click();
+
+    // A row's button moving down (open) or up (close), with its checks: a
+    // job range with a job at 0 keeps its panel open, beeps and puts the
+    // focus in that box; a range given backwards is swapped.
+    void btnSel_Click(int index, bool down);
+
+    // Room for a view's own controls at the foot of the panel, left of the
+    // Reset and Apply buttons (the cost view's details toggle).
+    QHBoxLayout *footLayout() const { return m_foot; }
+
+    QToolButton *btnSel[4] = {};
+    QLabel *lblDates = nullptr, *lblSort = nullptr, *lblStatus = nullptr, *lblJobs = nullptr;
+    QWidget *pnlDates = nullptr, *pnlSort = nullptr, *pnlStatus = nullptr, *pnlJobs = nullptr;
+    QRadioButton *optDates[2] = {}, *optSort[2] = {}, *optStatus[3] = {}, *optJobs[2] = {};
+    QDateEdit *txtDate[2] = {};
+    QLineEdit *txtJob[2] = {};
+    QPushButton *btnReset = nullptr, *btnApply = nullptr;
+
+signals:
+    void applyClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *addRow(QVBoxLayout *rows, int index, const QString &caption, QLabel *&label, const QString &labelText);
+    void ShowDateRange(bool range);
+    void ShowJobRange(bool range);
+    void showSort();
+    void showStatus();
+    // The job box's text as an 8-digit number (its leading digits).
+    static QString padJob(const QString &text);
+    bool checkJobRange();
+
+    QHBoxLayout *m_foot = nullptr;
+};
+
+} // namespace dk::cost

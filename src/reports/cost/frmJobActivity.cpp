@@ -1,0 +1,299 @@
+#include "frmJobActivity.h"
+#include "JobActivityStore.h"
+#include "WipViewSetup.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/SelectionFormula.h"
+#include "platform/report/ValueFormat.h"
+#include "viewkit/ClientLookupDialog.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace dk::cost {
+
+namespace {
+
+QList<viewkit::GridColumn> lineColumns()
+{
+    return {
+        {QStringLiteral("Empl #"), QStringLiteral("EMPLID"), QString(), 60, {}},
+        {QStringLiteral("Date"), QStringLiteral("DATE"), QStringLiteral("date"), 90, {}},
+        {QStringLiteral("Start"), QStringLiteral("LOGINTIME"), QStringLiteral("time"), 70, {}},
+        {QStringLiteral("Stop"), QStringLiteral("LOGOUTTIME"), QStringLiteral("time"), 70, {}},
+        {QStringLiteral("Total"), QStringLiteral("ELAPSED"), QString(), 70, {}},
+        {QStringLiteral("Op-Codes"), QStringLiteral("CODE"), QString(), 90, {}},
+    };
+}
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(70);
+    l->setStyleSheet(QStringLiteral("color: #804000;"));
+    return l;
+}
+
+} // namespace
+
+frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmJobActivity"));
+    setWindowTitle(QStringLiteral("Activity - Single Job"));
+    setHelpContextId(27);
+    // The layout is shared with the job status and job cost views: the
+    // destination pair is found where the layout puts it, and the posting
+    // tool of the job cost view has no place here.
+    loadToolbar(QStringLiteral("JobStatus.tb"));
+    int preview = 0, printer = 1;
+    for (int i = 0; i < toolBar()->toolCount(); ++i) {
+        if (toolBar()->toolName(i) == QLatin1String("PREVIEW"))
+            preview = i;
+        else if (toolBar()->toolName(i) == QLatin1String("PRINTER"))
+            printer = i;
+    }
+    setDestinationPositions(preview, printer);
+    toolBar()->setToolVisible(QStringLiteral("POST"), false);
+    useFaceTools(this, headerPanel());
+    buildHeader();
+
+    grid()->gridModel()->setColumns(lineColumns());
+    grid()->gridModel()->setSource([] { return mainDatabase(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillJobs();
+    RefreshView(cboJob2->currentText());
+}
+
+frmJobActivity::~frmJobActivity()
+{
+    mPrintConn.reset();
+    mPrintDb.release();
+}
+
+void frmJobActivity::buildHeader()
+{
+    QWidget *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 6, 10, 6);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
+
+    cboJob2 = new QComboBox(header);
+    cboJob2->setObjectName(QStringLiteral("cboJob2"));
+    cboJob2->setEditable(true);
+    cboJob2->setInsertPolicy(QComboBox::NoInsert);
+    cboJob2->setMaxVisibleItems(20);
+    cboJob2->lineEdit()->setMaxLength(8);
+    cboJob2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 40);
+    cboJob2->lineEdit()->installEventFilter(this);
+    // A job chosen from the list shows at once.
+    connect(cboJob2, &QComboBox::activated, this, [this](int i) { RefreshView(cboJob2->itemText(i)); });
+
+    auto *jobLabel = new QLabel(QStringLiteral("&Job No:"), header);
+    jobLabel->setBuddy(cboJob2);
+    lblJobDesc = valueLabel(QStringLiteral("lblJobDesc"), header);
+    lblClient = valueLabel(QStringLiteral("lblClient"), header);
+    lblStock = valueLabel(QStringLiteral("lblStock"), header);
+    lblQty = valueLabel(QStringLiteral("Label1"), header);
+    lblEstCost = valueLabel(QStringLiteral("lblEstCost"), header);
+    lblDate = valueLabel(QStringLiteral("lblDate"), header);
+    lblProof = valueLabel(QStringLiteral("lblProof"), header);
+    lblDue = valueLabel(QStringLiteral("lblDue"), header);
+
+    auto caption = [header](const char *text) { return new QLabel(QString::fromLatin1(text), header); };
+    g->addWidget(jobLabel, 0, 0);
+    g->addWidget(cboJob2, 0, 1);
+    g->addWidget(caption("Desc:"), 0, 2);
+    g->addWidget(lblJobDesc, 0, 3, 1, 5);
+    g->addWidget(caption("Client:"), 1, 0);
+    g->addWidget(lblClient, 1, 1, 1, 1);
+    g->addWidget(caption("Stock:"), 1, 2);
+    g->addWidget(lblStock, 1, 3, 1, 5);
+    g->addWidget(caption("Qty:"), 2, 0);
+    g->addWidget(lblQty, 2, 1);
+    g->addWidget(caption("Est:"), 2, 2);
+    g->addWidget(lblEstCost, 2, 3);
+    g->addWidget(caption("Date:"), 3, 0);
+    g->addWidget(lblDate, 3, 1);
+    g->addWidget(caption("Proof:"), 3, 2);
+    g->addWidget(lblProof, 3, 3);
+    g->addWidget(caption("Due:"), 3, 4);
+    g->addWidget(lblDue, 3, 5);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+    lblClient->setMinimumWidth(140);
+}
+
+void frmJobActivity::FillJobs()
+{
+    cboJob2->clear();
+    try {
+        if (db::Database *db = mainDatabase())
+            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+    cboJob2->setCurrentIndex(cboJob2->count() > 0 ? 0 : -1);
+    cboJob2->setEditText(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+}
+
+void frmJobActivity::showHeader(const QString &job)
+{
+    for (QLabel *l : {lblJobDesc, lblClient, lblStock, lblQty, lblEstCost, lblDate, lblProof, lblDue})
+        l->clear();
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const auto r = db->first(JobActivityStore::headerSql(), {job});
+    if (!r)
+        return;
+    const report::ValueFormat date = report::ValueFormat::parse(QStringLiteral("date"));
+    lblJobDesc->setText(r->text(QStringLiteral("DSCR")));
+    lblClient->setText(r->text(QStringLiteral("ACCTNAME")));
+    lblStock->setText(r->text(QStringLiteral("STOCK")));
+    lblQty->setText(r->isNull(QStringLiteral("QTY")) ? QString() : QString::number(r->integer(QStringLiteral("QTY"))));
+    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(r->value(QStringLiteral("ESTCOST"))));
+    lblDate->setText(date.format(r->value(QStringLiteral("STARTDATE"))));
+    lblProof->setText(date.format(r->value(QStringLiteral("PROOFDATE"))));
+    lblDue->setText(date.format(r->value(QStringLiteral("DUEDATE"))));
+}
+
+void frmJobActivity::RefreshView(const QString &job)
+{
+    try {
+        showHeader(job);
+        gridModel()->setQuery(JobActivityStore::linesSql(), {job});
+        mShownJob = job;
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void frmJobActivity::afterHosted()
+{
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+void frmJobActivity::refreshOpenView()
+{
+    // The list and the job shown are read again; what is typed stays.
+    const QString typed = cboJob2->currentText();
+    cboJob2->clear();
+    try {
+        if (db::Database *db = mainDatabase())
+            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+    cboJob2->setCurrentIndex(-1);
+    cboJob2->setEditText(typed);
+    RefreshView(mShownJob);
+}
+
+void frmJobActivity::enterJob()
+{
+    QLineEdit *edit = cboJob2->lineEdit();
+    const QString text = edit->text().trimmed();
+    bool numeric = !text.isEmpty();
+    for (const QChar c : text)
+        numeric = numeric && c.isDigit();
+    if (!numeric) {
+        QApplication::beep();
+        if (!text.isEmpty())
+            edit->selectAll();
+        return;
+    }
+    const QString job = text.size() >= 8 ? text : QStringLiteral("%1").arg(text.toLongLong(), 8, 10, QLatin1Char('0'));
+    cboJob2->setEditText(job);
+    edit->selectAll();
+    const int i = cboJob2->findText(job);
+    if (i < 0) {
+        QApplication::beep();
+        return;
+    }
+    cboJob2->setCurrentIndex(i);
+    RefreshView(job);
+}
+
+bool frmJobActivity::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboJob2->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            enterJob();
+            return true;
+        }
+    }
+    return ReportView::eventFilter(watched, event);
+}
+
+void frmJobActivity::viewTool(const QString &name)
+{
+    if (name != QLatin1String("CLIENT"))
+        return;
+    const QString job = viewkit::frmCustLookup::Start(this);
+    if (!job.isEmpty()) {
+        const int i = cboJob2->findText(job);
+        if (i >= 0)
+            cboJob2->setCurrentIndex(i);
+        cboJob2->setEditText(job);
+        RefreshView(job);
+    }
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+QString frmJobActivity::PrepareActivityQuery()
+{
+    try {
+        if (!mPrintConn) {
+            if (!mPrintDb.ensure())
+                return QStringLiteral("Could not create temporary data file for Job Activity Report.");
+            mPrintConn = mPrintDb.open();
+            linkMainTables(*mPrintConn, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
+        }
+        mPrintConn->defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
+        return {};
+    } catch (const db::DbError &e) {
+        // A half-made file is of no use to the next print.
+        mPrintConn.reset();
+        mPrintDb.release();
+        return e.text();
+    }
+}
+
+bool frmJobActivity::prepareReport(report::ReportRun &run)
+{
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), mShownJob);
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    const QString error = PrepareActivityQuery();
+    if (!error.isEmpty()) {
+        showFailureBox(error);
+        return false;
+    }
+    run.reportName = QStringLiteral("JobActivity.rpt");
+    run.windowTitle = QStringLiteral("Job Activity Report");
+    run.dataFiles.insert(0, mPrintDb.path());
+    run.connection = mPrintConn.get();
+    if (scope == viewkit::ScopeSelected)
+        run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(mShownJob);
+    run.sortFields << QStringLiteral("+{JobActivity.DATE}") << QStringLiteral("+{JobActivity.START}")
+                   << QStringLiteral("+{JobActivity.EMPLID}");
+    return true;
+}
+
+} // namespace dk::cost

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "database/TempDatabase.h"
+#include "viewkit/ReportView.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+
+namespace dk::cost {
+
+// The activity booked against one job: its header (client, description,
+// stock, quantity, estimate, dates) and every line of JOB for it. The job is
+// typed into the picker (Enter), chosen from its list, or found by client
+// (CLIENT tool). Prints the activity of that job or of all jobs as the "Job
+// Activity Report" ("JobActivity.rpt") from a query in the view's own
+// temporary database; the shared database is only read.
+class frmJobActivity : public viewkit::ReportView {
+    Q_OBJECT
+public:
+    explicit frmJobActivity(QWidget *parent = nullptr);
+    ~frmJobActivity() override;
+
+    QComboBox *picker() const { return cboJob2; }
+    // The job whose header and lines show.
+    QString shownJob() const { return mShownJob; }
+    // Shows the job (its header, or empty labels when it is not on file, and
+    // its lines).
+    void RefreshView(const QString &job);
+
+    void afterHosted() override;
+    void refreshOpenView() override;
+
+    // Creates or rewrites the report's query "JobActivity" in the view's own
+    // temporary database; "" or the error text.
+    QString PrepareActivityQuery();
+
+    QLabel *lblJobDesc = nullptr, *lblClient = nullptr, *lblStock = nullptr, *lblQty = nullptr, *lblEstCost = nullptr,
+           *lblDate = nullptr, *lblProof = nullptr, *lblDue = nullptr;
+
+protected:
+    bool prepareReport(report::ReportRun &run) override;
+    void viewTool(const QString &name) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildHeader();
+    void FillJobs();
+    void showHeader(const QString &job);
+    void enterJob();
+
+    QComboBox *cboJob2 = nullptr;
+    QString mShownJob;
+    TempReportDatabase mPrintDb;
+    std::unique_ptr<db::Database> mPrintConn;
+};
+
+} // namespace dk::cost

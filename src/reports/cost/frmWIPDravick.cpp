@@ -1,0 +1,168 @@
+#include "frmWIPDravick.h"
+#include "WipCostStore.h"
+#include "WipSelectionPanel.h"
+#include "WipViewSetup.h"
+
+#include "platform/db/Database.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dk::cost {
+
+namespace {
+
+QList<viewkit::GridColumn> summaryColumns()
+{
+    const QString money = QStringLiteral("number:2");
+    return {
+        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB")),
+        twoLineColumn(QString(), QStringLiteral("Client"), QStringLiteral("CLIENT"), QString(), 150),
+        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date")),
+        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUE"), QStringLiteral("date")),
+        twoLineColumn(QStringLiteral("Cost"), QStringLiteral("Material"), QStringLiteral("TOTMATLCOST"), money, 80),
+        twoLineColumn(QString(), QStringLiteral("Labor"), QStringLiteral("TOTLABORCOST"), money, 80),
+        twoLineColumn(QStringLiteral("Retail"), QStringLiteral("Material"), QStringLiteral("TOTMATLRETAIL"), money, 80),
+        twoLineColumn(QString(), QStringLiteral("Labor"), QStringLiteral("TOTLABORRETAIL"), money, 80),
+        twoLineColumn(QStringLiteral("Total"), QStringLiteral("Cost"), QStringLiteral("TOTCOST"), money, 80),
+        twoLineColumn(QString(), QStringLiteral("Retail"), QStringLiteral("TOTRETAIL"), money, 80),
+    };
+}
+
+QList<viewkit::GridColumn> detailColumns()
+{
+    const QString money = QStringLiteral("number:2");
+    return {
+        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB")),
+        twoLineColumn(QString(), QStringLiteral("Client"), QStringLiteral("ACCTNAME"), QString(), 140),
+        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date")),
+        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUEDATE"), QStringLiteral("date")),
+        twoLineColumn(QString(), QStringLiteral("Code #"), QStringLiteral("KEY")),
+        twoLineColumn(QString(), QStringLiteral("Description"), QStringLiteral("DESCR"), QString(), 170),
+        twoLineColumn(QString(), QStringLiteral("Qty"), QStringLiteral("QTY"), QStringLiteral("integer")),
+        twoLineColumn(QString(), QStringLiteral("Stock"), QStringLiteral("SCOST"), money, 70),
+        twoLineColumn(QStringLiteral("Material"), QStringLiteral("Camera"), QStringLiteral("CCOST"), money, 70),
+        twoLineColumn(QString(), QStringLiteral("Other"), QStringLiteral("OCOST"), money, 70),
+        twoLineColumn(QString(), QStringLiteral("Mat'l Cost"), QStringLiteral("MATLCOST"), money, 80),
+        twoLineColumn(QString(), QStringLiteral("Labor Cost"), QStringLiteral("LABORCOST"), money, 80),
+        twoLineColumn(QString(), QStringLiteral("% Mkup"), QStringLiteral("PCT"), QStringLiteral("number:0")),
+        twoLineColumn(QString(), QStringLiteral("Retail"), QStringLiteral("RETAIL"), money, 80),
+    };
+}
+
+} // namespace
+
+frmWIPDravick::frmWIPDravick(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmWIPDravick"));
+    setWindowTitle(QStringLiteral("WIP - Job Cost"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("WIPList.tb"));
+    setDestinationPositions(0, 1);
+    useFaceTools(this, headerPanel());
+
+    auto *header = new QVBoxLayout(headerPanel());
+    header->setContentsMargins(2, 2, 2, 2);
+    m_panel = new WipSelectionPanel(headerPanel());
+    header->addWidget(m_panel);
+    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { Apply(); });
+
+    // The details toggle, at the foot of the panel left of Reset and Apply.
+    btnDetails = new QToolButton(m_panel);
+    btnDetails->setObjectName(QStringLiteral("btnSel4"));
+    btnDetails->setCheckable(true);
+    btnDetails->setText(QStringLiteral("Show Details"));
+    btnDetails->setMinimumWidth(m_panel->btnSel[0]->width());
+    m_panel->footLayout()->insertWidget(0, btnDetails);
+    connect(btnDetails, &QToolButton::clicked, this, [this](bool down) { showDetails(down); });
+
+    // The two grids on the tabs "Summary" and "Detailed".
+    tabView = new QTabWidget(formPanel());
+    tabView->setObjectName(QStringLiteral("tabView"));
+    formLayout()->removeWidget(grid());
+    tabView->addTab(grid(), QStringLiteral("Summary"));
+    grdDetailed = new viewkit::ReportGrid(tabView);
+    grdDetailed->setObjectName(QStringLiteral("grdDetailed"));
+    tabView->addTab(grdDetailed, QStringLiteral("Detailed"));
+    formLayout()->addWidget(tabView, 1);
+    connect(tabView, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (btnDetails->isChecked() != (tab == 1))
+            showDetails(tab == 1);
+    });
+
+    setTwoLineColumns(grid(), summaryColumns());
+    setTwoLineColumns(grdDetailed, detailColumns());
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 4);
+
+    Loading loading(this);
+    TestDatabaseOpen();
+    Apply();
+}
+
+void frmWIPDravick::showDetails(bool down)
+{
+    btnDetails->setChecked(down);
+    btnDetails->setText(down ? QStringLiteral("Hide Details") : QStringLiteral("Show Details"));
+    tabView->setCurrentIndex(down ? 1 : 0);
+}
+
+QString frmWIPDravick::AttachTables(db::Database &result)
+{
+    WipCostStore::createTables(result);
+    linkMainTables(result, {QStringLiteral("DEPTS"), QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("STOCK"),
+                            QStringLiteral("OPN"), QStringLiteral("STOCKMARKUP"), QStringLiteral("STOCKCAT"), QStringLiteral("JOBLOG")});
+    return {};
+}
+
+QString frmWIPDravick::BuildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return QStringLiteral("The database is not open.");
+    mBuilding = m_panel->criteria();
+    WipCostStore::build(*main, result, mBuilding, [&](const QString &status) { progressStep(step, status); });
+    return {};
+}
+
+void frmWIPDravick::BindResult(db::Database &)
+{
+    mApplied = mBuilding;
+    gridModel()->setSource([this] { return resultConnection(); });
+    grdDetailed->gridModel()->setSource([this] { return resultConnection(); });
+    try {
+        gridModel()->setQuery(WipCostStore::summarySql(mApplied.sort));
+    } catch (const db::DbError &) {
+        // Each binding on its own: the grid keeps what it showed.
+    }
+    grdDetailed->gridModel()->setQuery(WipCostStore::detailSql());
+}
+
+void frmWIPDravick::refreshOpenView()
+{
+    ReportView::refreshOpenView();
+    try {
+        grdDetailed->gridModel()->requery();
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+bool frmWIPDravick::prepareReport(report::ReportRun &run)
+{
+    if (btnDetails->isChecked()) {
+        run.windowTitle = QStringLiteral("Detailed Job Cost Report - Work In Process");
+        run.reportName = QStringLiteral("WIPDravickDetail.rpt");
+    } else {
+        run.windowTitle = QStringLiteral("Summary Job Cost Report - Work In Process");
+        run.reportName = QStringLiteral("WIPDravickSummary.rpt");
+        run.sortFields << (mApplied.sort == WipCriteria::ByDate ? QStringLiteral("+{SumCost.STARTDATE}") : QStringLiteral("+{SumCost.JOB}"));
+    }
+    run.formulas << mApplied.dateRangeFormula() << mApplied.criteriaFormula();
+    return true;
+}
+
+} // namespace dk::cost

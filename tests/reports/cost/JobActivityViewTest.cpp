@@ -1,0 +1,163 @@
+// The activity of one job on the sample shop: the picker typed into and
+// chosen from, the header and lines shown, and the report of one job or all
+// printed from the view's own temporary database (the shared database keeps
+// no query of the view).
+#include "CostViewFixture.h"
+
+#include "database/ProgramState.h"
+#include "reports/cost/frmJobActivity.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QtTest>
+
+using namespace dk;
+using namespace dk::cost;
+
+namespace {
+
+class JobActivity : public test::CostViewTest {
+protected:
+    std::unique_ptr<frmJobActivity> openView()
+    {
+        auto v = std::make_unique<frmJobActivity>();
+        v->resize(900, 560);
+        v->show();
+        QApplication::setActiveWindow(v.get());
+        v->afterHosted();
+        return v;
+    }
+
+    static void type(frmJobActivity &v, const QString &keys)
+    {
+        QLineEdit *e = v.picker()->lineEdit();
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, keys);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    QString print(frmJobActivity &v, int scope)
+    {
+        viewkit::installPrintScopeAsker([scope](auto &&...) { return scope; });
+        const QString pdf = path(QStringLiteral("activity.pdf"));
+        QFile::remove(pdf);
+        v.reportControl().printer()->setOutputFileName(pdf);
+        QTest::keyClick(v.picker()->lineEdit(), Qt::Key_F4);
+        QTest::keyClick(v.picker()->lineEdit(), Qt::Key_F5);
+        if (!QFile::exists(pdf))
+            return QString();
+        return test::pdfPages(pdf).join(QStringLiteral("\f"));
+    }
+};
+
+TEST_F(JobActivity, OpensOnTheFirstJobAndShowsATypedJobOnEnter)
+{
+    auto v = openView();
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Activity - Single Job"));
+    EXPECT_EQ(v->picker()->count(), 12);
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001001"));
+    EXPECT_TRUE(v->picker()->lineEdit()->hasFocus());
+    EXPECT_EQ(v->picker()->lineEdit()->selectedText(), QStringLiteral("00001001"));
+
+    type(*v, QStringLiteral("1003"));
+    EXPECT_EQ(v->picker()->currentText(), QStringLiteral("00001003"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    EXPECT_EQ(v->lblClient->text(), QStringLiteral("City Library"));
+    EXPECT_EQ(v->lblStock->text(), QStringLiteral("0205 - 80# GLOSS TEXT"));
+    EXPECT_EQ(v->lblEstCost->text(), QStringLiteral("$2,850.00"));
+    EXPECT_EQ(v->lblDue->text(), QStringLiteral("08/30/2007"));
+    const int lines = db().scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = '00001003'")).toInt();
+    EXPECT_EQ(v->gridModel()->rowCount(), lines);
+    // In date and start order, a material booking's two rows together.
+    EXPECT_EQ(v->gridModel()->index(0, 1).data().toString(), QStringLiteral("08/22/2007"));
+    EXPECT_EQ(v->gridModel()->index(0, 2).data().toString(), QStringLiteral("08:00"));
+    for (int r = 1; r < v->gridModel()->rowCount(); ++r) {
+        if (v->gridModel()->value(r, QStringLiteral("ORDERBY")).toInt() == 2) {
+            EXPECT_EQ(v->gridModel()->value(r - 1, QStringLiteral("ORDERBY")).toInt(), 1);
+        }
+    }
+
+    // A job that is not on file, and text that is no number: a beep, the
+    // view keeps its job.
+    type(*v, QStringLiteral("99999999"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    EXPECT_EQ(v->picker()->lineEdit()->selectedText(), QStringLiteral("99999999"));
+    type(*v, QStringLiteral("12a"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+
+    // Typing alone changes nothing; a choice from the list shows at once.
+    QTest::keyClicks(v->picker()->lineEdit(), QStringLiteral("1004"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    v->picker()->setCurrentIndex(-1);
+    QTest::keyClick(v->picker(), Qt::Key_Down);
+    EXPECT_EQ(v->shownJob(), v->picker()->currentText());
+}
+
+TEST_F(JobActivity, AJobWithoutLinesOrStockShowsItsHeaderAndAnEmptyGrid)
+{
+    db().exec(QStringLiteral("UPDATE JOBLOG SET STOCKNO = '7777' WHERE JOB = '00001011'"));
+    auto v = openView();
+    type(*v, QStringLiteral("00001011"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001011"));
+    EXPECT_EQ(v->lblStock->text(), QStringLiteral(" - "));
+    EXPECT_EQ(v->lblJobDesc->text(), QStringLiteral("Letterhead reprint"));
+    EXPECT_EQ(v->gridModel()->rowCount(), 0);
+}
+
+TEST_F(JobActivity, PrintsOneJobOrAllFromItsOwnTemporaryDatabase)
+{
+    auto v = openView();
+    type(*v, QStringLiteral("1005"));
+    const QString one = print(*v, viewkit::ScopeSelected);
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v->reportControl().windowTitle(), QStringLiteral("Job Activity Report"));
+    EXPECT_TRUE(one.contains(QStringLiteral("Job Activity Report"))) << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("Job 00001005"))) << one.toStdString();
+    EXPECT_TRUE(test::lineWith(one, QStringLiteral("02001")).contains(QStringLiteral("08:00"))) << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("Job 00001003")));
+
+    const QString all = print(*v, viewkit::ScopeAll);
+    EXPECT_TRUE(all.contains(QStringLiteral("Job 00001003")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Job 00001005")));
+
+    // Cancelled: nothing printed.
+    EXPECT_EQ(print(*v, viewkit::ScopeCancelled), QString());
+
+    // The shared database holds no query of the view; its own file goes
+    // when the view closes.
+    EXPECT_FALSE(db().queryNames().contains(QStringLiteral("JobActivity"), Qt::CaseInsensitive));
+    EXPECT_FALSE(QDir(dataDir()).entryList({QStringLiteral("~~*")}, QDir::Files).isEmpty());
+    v.reset();
+    EXPECT_TRUE(QDir(dataDir()).entryList({QStringLiteral("~~*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(JobActivity, FaceToolsSwitchAndTheRefreshKeepsTheShownJob)
+{
+    auto v = openView();
+    type(*v, QStringLiteral("1007"));
+    db().exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)"),
+              {QStringLiteral("00001007"), QDate(2007, 8, 27), QStringLiteral("01"), QTime(13, 0), QTime(14, 0), QStringLiteral("01:00"),
+               QStringLiteral("01001")});
+    const int before = v->gridModel()->rowCount();
+    QTest::keyClicks(v->picker()->lineEdit(), QStringLiteral("10"));
+    v->refreshOpenView();
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001007"));
+    EXPECT_EQ(v->gridModel()->rowCount(), before + 1);
+
+    QWidget *header = v->findChild<QWidget *>(QStringLiteral("pnlHeader"));
+    v->toolBar()->click(QStringLiteral("BYCUST"));
+    EXPECT_FALSE(header->isVisible());
+    v->toolBar()->click(QStringLiteral("BYJOB"));
+    EXPECT_TRUE(header->isVisible());
+}
+
+} // namespace
