@@ -114,5 +114,9 @@ int main(int argc, char **argv)
     }
     for (const QString &m : prompter.messages())
         qWarning("message: %s", qPrintable(m));
+    viewkit::installPrintScopeAsker(nullptr);
+    s.gDB.reset();
+    installPrompter(nullptr);
+    installSettings(nullptr);
     return 0;
 }
