@@ -26,6 +26,13 @@ void FillSampleShift(db::Database &db, const QDate &today)
                 {today, QString::fromLatin1(e.empl), base.addSecs(in.msecsSinceStartOfDay() / 1000),
                  base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
                  QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code)});
+        // The employee's minutes of the day keep up with the transactions.
+        const int minutes = in.secsTo(out) / 60;
+        if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"),
+                    {minutes, QString::fromLatin1(e.empl), today})
+            == 0)
+            db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"),
+                    {QString::fromLatin1(e.empl), today, minutes});
     }
 }
 

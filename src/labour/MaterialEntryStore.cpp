@@ -123,22 +123,24 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
             const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
             const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
             const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
-            QString why = dos::CheckDOSMatlEntry(modaRow, invRow, codeRow, qtyRow);
-            if (why.isEmpty()) {
-                dos::FailureCapture capture;
-                const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
-                // A non-stock row has no record in stock.dat: the file stays as it was.
-                if (stock && stockRow && dos::dosFileExists(QStringLiteral("stock.dat")))
-                    why = dos::WriteDOSStock(withEmptyFiguresZero(*stockRow));
-                if (why.isEmpty())
-                    why = dos::WriteDOSModa(modaRow);
-                if (why.isEmpty())
-                    why = dos::WriteDOSInv(invRow);
-                if (why.isEmpty())
-                    why = dos::WriteDOSJobMatl(codeRow, qtyRow);
-            }
+            const QString why = dos::CheckDOSMatlEntry(modaRow, invRow, codeRow, qtyRow);
             if (!why.isEmpty())
                 return Outcome::refused(why); // the transaction rolls back
+            // The writers show nothing: the first outcome that is not done
+            // is the save's, and the transaction rolls back.
+            Outcome written;
+            const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
+            // A non-stock row has no record in stock.dat: the file stays as it was.
+            if (stock && stockRow && dos::dosFileExists(QStringLiteral("stock.dat")))
+                written = dos::WriteDOSStock(withEmptyFiguresZero(*stockRow));
+            if (written.ok())
+                written = dos::WriteDOSModa(modaRow);
+            if (written.ok())
+                written = dos::WriteDOSInv(invRow);
+            if (written.ok())
+                written = dos::WriteDOSJobMatl(codeRow, qtyRow);
+            if (!written.ok())
+                return written;
         }
         t.commit();
         m_lastLine = codeLine;

@@ -57,7 +57,7 @@ frmJob::frmJob(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QString
     buildHeader();
     auto unbound = [this](const QString &column, const QString &name, const QString &caption, int maxLength, int row,
                           int col, const QString &mask = QString()) {
-        viewkit::Field &f = addField(column, name, caption, maxLength, row, col, 1, 78);
+        viewkit::Field &f = addField(column, name, caption, maxLength, row, col, 1, maxLength == 10 ? 92 : 78);
         f.bound = false;
         if (!mask.isEmpty())
             f.edit->setInputMask(mask);
@@ -95,9 +95,9 @@ void frmJob::buildHeader()
     m_cboJob2->setFixedWidth(104);
     auto *jobCaption = headerCaption(QStringLiteral("&Job No:"));
     jobCaption->setBuddy(m_cboJob2);
-    m_lblClient = headerValue(QStringLiteral("lblClient"), 200);
-    m_lblDesc = headerValue(QStringLiteral("lblDesc"), 200);
-    m_lblStock = headerValue(QStringLiteral("lblStock"), 200);
+    m_lblClient = headerValue(QStringLiteral("lblClient"), 210);
+    m_lblDesc = headerValue(QStringLiteral("lblDesc"), 210);
+    m_lblStock = headerValue(QStringLiteral("lblStock"), 210);
     m_lblStartDate = headerValue(QStringLiteral("lblStartDate"), 84);
     m_lblProofDate = headerValue(QStringLiteral("lblProofDate"), 84);
     m_lblDueDate = headerValue(QStringLiteral("lblDueDate"), 84);
@@ -108,24 +108,24 @@ void frmJob::buildHeader()
     m_lblNote->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0); font-style: italic; background: transparent;"));
     g->addWidget(jobCaption, 0, 0);
     g->addWidget(m_cboJob2, 0, 1, Qt::AlignLeft);
-    g->addWidget(m_lblNote, 0, 2, 1, 2);
     g->addWidget(headerCaption(QStringLiteral("Client:")), 1, 0);
     g->addWidget(m_lblClient, 1, 1);
     g->addWidget(headerCaption(QStringLiteral("Desc:")), 2, 0);
     g->addWidget(m_lblDesc, 2, 1);
     g->addWidget(headerCaption(QStringLiteral("Stock:")), 3, 0);
     g->addWidget(m_lblStock, 3, 1);
-    g->addWidget(headerCaption(QStringLiteral("Start:")), 1, 2);
-    g->addWidget(m_lblStartDate, 1, 3);
-    g->addWidget(headerCaption(QStringLiteral("Proof:")), 2, 2);
-    g->addWidget(m_lblProofDate, 2, 3);
-    g->addWidget(headerCaption(QStringLiteral("Due:")), 3, 2);
-    g->addWidget(m_lblDueDate, 3, 3);
-    g->addWidget(headerCaption(QStringLiteral("Qty:")), 1, 4);
-    g->addWidget(m_lblQty, 1, 5);
-    g->addWidget(headerCaption(QStringLiteral("Cost:")), 2, 4);
-    g->addWidget(m_lblCost, 2, 5);
-    g->setColumnStretch(6, 1);
+    g->addWidget(m_lblNote, 4, 0, 1, 2);
+    g->addWidget(headerCaption(QStringLiteral("Start:")), 0, 2);
+    g->addWidget(m_lblStartDate, 0, 3);
+    g->addWidget(headerCaption(QStringLiteral("Proof:")), 1, 2);
+    g->addWidget(m_lblProofDate, 1, 3);
+    g->addWidget(headerCaption(QStringLiteral("Due:")), 2, 2);
+    g->addWidget(m_lblDueDate, 2, 3);
+    g->addWidget(headerCaption(QStringLiteral("Qty:")), 3, 2);
+    g->addWidget(m_lblQty, 3, 3);
+    g->addWidget(headerCaption(QStringLiteral("Cost:")), 4, 2);
+    g->addWidget(m_lblCost, 4, 3);
+    g->setColumnStretch(4, 1);
     // Also raised when the box is left with a listed number in it: only another job is shown.
     connect(m_cboJob2, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         if (m_cboJob2->itemText(i) != m_job)
@@ -194,6 +194,7 @@ void frmJob::showHeader(const std::optional<db::Row> &h)
     const QLocale en(QLocale::English);
     m_lblClient->setText(h ? h->text(QStringLiteral("ACCTNAME")) : QString());
     m_lblDesc->setText(h ? h->text(QStringLiteral("DESC")) : QString());
+    m_lblDesc->setToolTip(m_lblDesc->text());
     m_lblStock->setText(h ? h->text(QStringLiteral("STOCK")) : QString());
     m_lblStartDate->setText(h ? dateOf(*h, QStringLiteral("STARTDATE")) : QString());
     m_lblProofDate->setText(h ? dateOf(*h, QStringLiteral("PROOFDATE")) : QString());

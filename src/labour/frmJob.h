@@ -40,6 +40,7 @@ protected:
     void writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
     void deleteRow(db::Database &db, qint64 rid) override;
     bool writeBackInTransaction() const override { return true; }
+    bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
     bool canAdd() override;
     bool memberKey(QObject *watched, QKeyEvent *e) override;

@@ -10,6 +10,7 @@
 #include "viewkit/DbAccess.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/Notices.h"
+#include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
@@ -583,6 +584,7 @@ void frmTimeCard::qtyChanged()
 
 bool frmTimeCard::SaveTime()
 {
+    viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
     TimeEntry e;
     e.emplId = m_cboEmplID->currentText();
     e.date = m_txtDate->date();
@@ -609,6 +611,7 @@ bool frmTimeCard::SaveTime()
 
 bool frmTimeCard::SaveMatl()
 {
+    viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
     m_allowClick = false;
     m_cboMatl->setEditText(paddedCode(m_cboMatl->currentText(), 4));
     m_allowClick = true;
@@ -767,6 +770,10 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_txtQty && enter) {
             if (m_btnMatlSave->isEnabled())
                 m_btnMatlSave->click();
+            else if (m_pnlMatl->isEnabled())
+                viewkit::warn(MaterialEntryStore::check({m_cboEmplID->currentText(), m_cboJob2->currentText(),
+                                                         m_cboMatl->currentText(), m_txtQty->text()}),
+                              this);
             return true;
         }
         // Tab and Enter leave the date for the job, whatever section of the date has the caret.
@@ -780,6 +787,10 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
                 m_txtTimeOut->setFocus();
             else if (m_btnTimeSave->isEnabled())
                 m_btnTimeSave->click();
+            else if (m_pnlTime->isEnabled())
+                viewkit::warn(TimeEntryStore::check({m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(),
+                                                     m_cboOpn->currentText(), maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)}),
+                              this);
             return true;
         }
         break;

@@ -1,4 +1,5 @@
 #include "BreakCodeNumbering.h"
+#include "BreakCodeStore.h"
 
 #include "viewkit/DbAccess.h"
 #include "DosHooks.h"
@@ -6,6 +7,8 @@
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
 #include "viewkit/Shell.h"
 
 namespace dk::masterdata {
@@ -20,8 +23,11 @@ bool isBreakCodeText(const QString &code)
 
 void breakCodesChanged()
 {
-    if (dosActive() && dosHooks().writeConcur)
-        dosHooks().writeConcur();   // reports its own failure; the database keeps the change
+    // A failure is shown; the database keeps the change.
+    if (dosActive() && dosHooks().writeConcur) {
+        if (const Outcome o = dosHooks().writeConcur(); !o.ok())
+            prompter().message(dos::concurFailureText(o), QString(), Prompter::Icon::None, Prompter::Buttons::Ok);
+    }
     LoadBreakCodes(state().gDBPath);
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
@@ -32,14 +38,7 @@ QString RenumberBreakCodes()
     QString error;
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        const auto rows = db->query(QStringLiteral("SELECT rowid AS RID FROM CONCUR "
-                                                   "WHERE RECNUM NOT IN (1, 2, 3, 4, 5) OR RECNUM IS NULL "
-                                                   "ORDER BY RECNUM IS NULL, RECNUM, rowid"));
-        int n = 5;
-        for (const auto &r : rows)
-            db->exec(QStringLiteral("UPDATE CONCUR SET RECNUM = ? WHERE rowid = ?"), {++n, r.value(QStringLiteral("RID"))});
-        t.commit();
+        error = BreakCodeStore(*db).renumber().message();
     } catch (const db::DbError &e) {
         error = e.text();
     }

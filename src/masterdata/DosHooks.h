@@ -9,10 +9,9 @@ namespace dk::masterdata {
 
 // What the master-data views hand the DOS write-back in compatible mode: the
 // values as the user entered them and the key of the row as it was stored
-// before the edit (the entry types of the DOS library). Every hook returns ""
-// when done, otherwise the text to show ("Error " + number + ": " +
-// description for a failure, or a plain message when a value cannot be kept
-// in the DOS files whole); the view then keeps the database row as it was.
+// before the edit (the entry types of the DOS library). Every hook returns
+// an outcome: done, refused (a value the DOS files cannot keep whole) or
+// failed; the view then rolls the database row back to what it was.
 using DeptEntry = dos::DeptEntry;
 using OpnEntry = dos::OpnEntry;
 using EmplEntry = dos::EmplEntry;
@@ -21,16 +20,16 @@ using ProdEntry = dos::ProdEntry;
 // One hook per write-back. A write hook may clear adding: the DOS file held
 // the new key already and its record was rewritten in place.
 struct DosHooks {
-    std::function<QString(const DeptEntry &, bool &adding)> writeDept;
-    std::function<QString(const QString &storedId, const QString &storedName)> deleteDept;
-    std::function<QString(const OpnEntry &)> writeOpn;
-    std::function<QString(const OpnEntry &)> deleteOpn;
-    std::function<QString(const EmplEntry &, bool &adding)> writeEmpl;
-    std::function<QString(const QString &storedId)> deleteEmpl;
-    std::function<QString(const ProdEntry &, bool &adding)> writeProd;
-    std::function<QString(const QString &storedId, const QString &storedDesc)> deleteProd;
-    // Rewrites the DOS break-code file from CONCUR; shows its own failure.
-    std::function<QString()> writeConcur;
+    std::function<dk::Outcome(const DeptEntry &, bool &adding)> writeDept;
+    std::function<dk::Outcome(const QString &storedId, const QString &storedName)> deleteDept;
+    std::function<dk::Outcome(const OpnEntry &)> writeOpn;
+    std::function<dk::Outcome(const OpnEntry &)> deleteOpn;
+    std::function<dk::Outcome(const EmplEntry &, bool &adding)> writeEmpl;
+    std::function<dk::Outcome(const QString &storedId)> deleteEmpl;
+    std::function<dk::Outcome(const ProdEntry &, bool &adding)> writeProd;
+    std::function<dk::Outcome(const QString &storedId, const QString &storedDesc)> deleteProd;
+    // Rewrites the DOS break-code file from CONCUR.
+    std::function<dk::Outcome()> writeConcur;
 };
 
 // The hooks the views call. The views call them only in compatible mode

@@ -1,10 +1,12 @@
 #include "frmConcur.h"
 
 #include "BreakCodeNumbering.h"
+#include "BreakCodeStore.h"
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
 #include "viewkit/Notices.h"
+#include "viewkit/RecordTableModel.h"
 
 #include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
@@ -16,7 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,23 +31,21 @@ namespace {
 
 QPointer<frmConcur> g_instance;
 
-constexpr int kRidRole = Qt::UserRole + 1;
-
 QString standardName(int recnum)
 {
     static const char *names[] = {"", "Lunch", "Break", "Start Shift", "End Shift", "Shift Information"};
     return recnum >= 1 && recnum <= 5 ? QString::fromLatin1(names[recnum]) : QString();
 }
 
-QTableWidget *makeGrid(const QStringList &headers, QWidget *parent)
+QTableView *makeGrid(QAbstractItemModel *model, QWidget *parent)
 {
-    auto *g = new QTableWidget(0, headers.size(), parent);
-    g->setHorizontalHeaderLabels(headers);
+    auto *g = new QTableView(parent);
+    g->setModel(model);
     styleGrid(g);
     return g;
 }
 
-QWidget *gridPanel(const QString &caption, QTableWidget *grid, const QString &name, QWidget *parent)
+QWidget *gridPanel(const QString &caption, QTableView *grid, const QString &name, QWidget *parent)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -91,7 +91,10 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
     setModal(false);
     setProperty("helpContext", 25);
 
-    m_std = makeGrid({QStringLiteral("Code"), QStringLiteral("Description")}, this);
+    m_stdModel = makeModel(BreakCodeStore::standardSql(), true);
+    m_otherModel = makeModel(BreakCodeStore::otherSql(), false);
+
+    m_std = makeGrid(m_stdModel, this);
     m_std->setObjectName(QStringLiteral("grdStd"));
     m_std->verticalHeader()->hide();
     m_std->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,21 +102,17 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
     m_std->setSelectionMode(QAbstractItemView::SingleSelection);
     m_std->setColumnWidth(0, 70);
     m_std->horizontalHeader()->setStretchLastSection(true);
-    m_std->setItemDelegateForColumn(0, new CellEditDelegate(5, [this](const QModelIndex &i, const QString &t) {
-        return commitStd(i.row(), t);
-    }, m_std));
+    m_std->setItemDelegateForColumn(0, new CellEditDelegate(5, {}, m_std));
     m_std->setFixedHeight(m_std->horizontalHeader()->sizeHint().height() + 5 * 20 + 4);
 
-    m_other = makeGrid({QStringLiteral("Code")}, this);
+    m_other = makeGrid(m_otherModel, this);
     m_other->setObjectName(QStringLiteral("grdOther"));
     m_other->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_other->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_other->horizontalHeader()->setStretchLastSection(true);
     m_other->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_other->verticalHeader()->setFixedWidth(22);
-    m_other->setItemDelegateForColumn(0, new CellEditDelegate(5, [this](const QModelIndex &i, const QString &t) {
-        return commitOther(i.row(), t);
-    }, m_other));
+    m_other->setItemDelegateForColumn(0, new CellEditDelegate(5, {}, m_other));
     m_other->setMinimumHeight(m_other->horizontalHeader()->sizeHint().height() + 5 * 20 + 4);
     m_other->installEventFilter(this);
 
@@ -137,40 +136,50 @@ frmConcur::frmConcur(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTit
     loadGrids();
 }
 
+viewkit::RecordTableModel *frmConcur::makeModel(const QString &sql, bool standard)
+{
+    // Each code through the record editor: five characters that read as a
+    // number, used by no other row.
+    auto *m = new RecordTableModel(QStringLiteral("CONCUR"), QStringLiteral("OPCODE"), this);
+    QList<TableColumn> columns{{QStringLiteral("OPCODE"), QStringLiteral("Code"), true}};
+    if (standard) {
+        TableColumn meaning{QStringLiteral("RECNUM"), QStringLiteral("Description")};
+        meaning.text = [](const db::Row &r) { return standardName(int(r.integer(QStringLiteral("RECNUM")))); };
+        columns << meaning;
+    }
+    m->setColumns(columns);
+    m->setQuery(sql);
+    m->setNewRow(!standard);
+    RecordEditor &rules = m->editor();
+    rules.dosActive = [] { return false; };   // the whole file is written after each change
+    rules.duplicateText = [](const Values &row) { return BreakCodeStore::inUseText(row.value(QStringLiteral("OPCODE"))); };
+    rules.validate = [](const Values &row) { return BreakCodeStore::checkFormat(row.value(QStringLiteral("OPCODE"))); };
+    connect(m, &RecordTableModel::outcome, this, [this](const Outcome &o) {
+        warn(o, this);
+        // A code the rules refuse stays out; after a failure the grids show
+        // what the table holds.
+        if (o.isFailed())
+            reloadLater();
+    });
+    connect(m, &RecordTableModel::recordStored, this, [this, standard] {
+        if (standard) {
+            breakCodesChanged();
+            return;
+        }
+        if (const QString err = RenumberBreakCodes(); !err.isEmpty())
+            warn(err, this);
+        reloadLater();
+    });
+    return m;
+}
+
 void frmConcur::loadGrids()
 {
-    db::Rows standard, others;
-    try {
-        DbAccess db;
-        standard = db->query(QStringLiteral("SELECT rowid AS RID, OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY RECNUM"));
-        others = db->query(QStringLiteral("SELECT rowid AS RID, OPCODE FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"));
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-    }
-    m_std->setRowCount(0);
-    for (const auto &r : standard) {
-        const int row = m_std->rowCount();
-        m_std->insertRow(row);
-        auto *code = new QTableWidgetItem(r.text(QStringLiteral("OPCODE")));
-        code->setData(kRidRole, r.value(QStringLiteral("RID")));
-        m_std->setItem(row, 0, code);
-        m_std->setItem(row, 1, readOnlyItem(standardName(int(r.integer(QStringLiteral("RECNUM"))))));
-    }
-    m_other->setRowCount(0);
-    QStringList marks;
-    for (const auto &r : others) {
-        const int row = m_other->rowCount();
-        m_other->insertRow(row);
-        auto *code = new QTableWidgetItem(r.text(QStringLiteral("OPCODE")));
-        code->setData(kRidRole, r.value(QStringLiteral("RID")));
-        m_other->setItem(row, 0, code);
-        marks << QString();
-    }
-    // The empty row at the end takes a new code.
-    m_other->insertRow(m_other->rowCount());
-    m_other->setItem(m_other->rowCount() - 1, 0, new QTableWidgetItem(QString()));
-    marks << QStringLiteral("*");
-    m_other->setVerticalHeaderLabels(marks);
+    for (RecordTableModel *m : {m_stdModel, m_otherModel})
+        if (const Outcome o = m->reload(); !o.ok()) {
+            warn(o, this);
+            return;
+        }
 }
 
 void frmConcur::reloadLater()
@@ -178,78 +187,15 @@ void frmConcur::reloadLater()
     QTimer::singleShot(0, this, [this] { loadGrids(); });
 }
 
-QString frmConcur::checkCode(const QString &code, qint64 rid)
-{
-    if (!isBreakCodeText(code))
-        return QStringLiteral("A break code must be five characters that form a number, such as 88887 (\"%1\" is not).").arg(code);
-    DbAccess db;
-    if (db->first(QStringLiteral("SELECT rowid FROM CONCUR WHERE OPCODE = ? AND rowid <> ?"), {code, rid}))
-        return QStringLiteral("The break code %1 is already in use.").arg(code);
-    return {};
-}
-
-bool frmConcur::commitStd(int row, const QString &code)
-{
-    const qint64 rid = m_std->item(row, 0)->data(kRidRole).toLongLong();
-    try {
-        if (const QString p = checkCode(code, rid); !p.isEmpty()) {
-            warn(p, this);
-            return false;
-        }
-        DbAccess db;
-        db->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ? WHERE rowid = ?"), {code, rid});
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        reloadLater();
-        return false;
-    }
-    breakCodesChanged();
-    return true;
-}
-
-bool frmConcur::commitOther(int row, const QString &code)
-{
-    const QVariant ridValue = m_other->item(row, 0) ? m_other->item(row, 0)->data(kRidRole) : QVariant();
-    const qint64 rid = ridValue.isValid() ? ridValue.toLongLong() : -1;
-    try {
-        if (const QString p = checkCode(code, rid); !p.isEmpty()) {
-            warn(p, this);
-            return false;
-        }
-        DbAccess db;
-        if (rid >= 0)
-            db->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = ? WHERE rowid = ?"), {code, rid});
-        else
-            db->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE) VALUES (?)"), {code});
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        reloadLater();
-        return false;
-    }
-    if (const QString err = RenumberBreakCodes(); !err.isEmpty())
-        warn(err, this);
-    reloadLater();
-    return true;
-}
-
 void frmConcur::deleteSelectedOthers()
 {
-    QList<qint64> rids;
-    for (const auto &index : m_other->selectionModel()->selectedRows(0)) {
-        const QVariant rid = m_other->item(index.row(), 0) ? m_other->item(index.row(), 0)->data(kRidRole) : QVariant();
-        if (rid.isValid())
-            rids << rid.toLongLong();
-    }
-    if (rids.isEmpty())
+    QList<int> rows;
+    for (const auto &index : m_other->selectionModel()->selectedRows(0))
+        if (!m_otherModel->isNewRow(index.row()))
+            rows << index.row();
+    if (rows.isEmpty())
         return;
-    try {
-        DbAccess db;
-        db::Transaction t(*db);
-        for (qint64 rid : rids)
-            db->exec(QStringLiteral("DELETE FROM CONCUR WHERE rowid = ?"), {rid});
-        t.commit();
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
+    if (!m_otherModel->removeRecords(rows).ok()) {
         reloadLater();
         return;
     }

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-class QTableWidget;
+class QTableView;
+
+namespace dk::viewkit { class RecordTableModel; }
 
 namespace dk::masterdata {
 
@@ -19,8 +21,8 @@ public:
     // The open dialog, or nullptr (the shell hides it while it hosts a view).
     static frmConcur *instance();
 
-    QTableWidget *grdStd() const { return m_std; }
-    QTableWidget *grdOther() const { return m_other; }
+    QTableView *grdStd() const { return m_std; }
+    QTableView *grdOther() const { return m_other; }
 
     void reject() override;
 
@@ -32,13 +34,13 @@ private:
     explicit frmConcur(QWidget *owner);
     void loadGrids();
     void reloadLater();
-    bool commitStd(int row, const QString &code);
-    bool commitOther(int row, const QString &code);
-    QString checkCode(const QString &code, qint64 rid);
+    viewkit::RecordTableModel *makeModel(const QString &sql, bool standard);
     void deleteSelectedOthers();
 
-    QTableWidget *m_std = nullptr;
-    QTableWidget *m_other = nullptr;
+    QTableView *m_std = nullptr;
+    QTableView *m_other = nullptr;
+    viewkit::RecordTableModel *m_stdModel = nullptr;
+    viewkit::RecordTableModel *m_otherModel = nullptr;
     bool m_closing = false;
 };
 

@@ -28,7 +28,7 @@ frmDepts::frmDepts(QWidget *parent) : MaintenanceView(QStringLiteral("DEPTS"), k
     addField(kMarkup, QStringLiteral("PctMkup"), QStringLiteral("% &Markup:"), 8, 3, 0, 1, 60, true);
     addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 3, 1, 1, 50, true);
     fieldGrid()->addWidget(actionButtons(), 4, 1, 1, 3, Qt::AlignRight);
-    setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM DEPTS ORDER BY DEPTID"));
+    setRecordTable({kId});
     finishSetup();
 }
 
@@ -60,7 +60,7 @@ QString frmDepts::duplicateText(const Values &row) const
     return QStringLiteral("Department %1 already exists.").arg(row.value(kId));
 }
 
-QString frmDepts::writeDos(const Values &typed, const Values &stored, bool &adding)
+Outcome frmDepts::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeDept;
     if (!hook)
@@ -70,10 +70,10 @@ QString frmDepts::writeDos(const Values &typed, const Values &stored, bool &addi
                 adding);
 }
 
-QString frmDepts::deleteDos(const Values &stored)
+Outcome frmDepts::deleteDosOutcome(const Values &stored)
 {
     const auto &hook = dosHooks().deleteDept;
-    return hook ? hook(stored.value(kId), stored.value(kName)) : QString();
+    return hook ? hook(stored.value(kId), stored.value(kName)) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -28,7 +28,7 @@ frmEmpl::frmEmpl(QWidget *parent) : MaintenanceView(QStringLiteral("EMPLOYEES"),
     addField(QStringLiteral("PHONE"), QStringLiteral("Phone"), QStringLiteral("&Phone:"), 14, 4, 1, 1, 112);
     addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 5, 0, 1, 50, true);
     fieldGrid()->addWidget(actionButtons(), 5, 2, 1, 2, Qt::AlignRight);
-    setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM EMPLOYEES ORDER BY EMPLID"));
+    setRecordTable({kId});
     finishSetup();
 }
 
@@ -51,7 +51,7 @@ QString frmEmpl::duplicateText(const Values &row) const
     return QStringLiteral("Employee ID %1 is already in use.").arg(row.value(kId));
 }
 
-QString frmEmpl::writeDos(const Values &typed, const Values &stored, bool &adding)
+Outcome frmEmpl::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeEmpl;
     if (!hook)
@@ -70,10 +70,10 @@ QString frmEmpl::writeDos(const Values &typed, const Values &stored, bool &addin
     return hook(e, adding);
 }
 
-QString frmEmpl::deleteDos(const Values &stored)
+Outcome frmEmpl::deleteDosOutcome(const Values &stored)
 {
     const auto &hook = dosHooks().deleteEmpl;
-    return hook ? hook(stored.value(kId)) : QString();
+    return hook ? hook(stored.value(kId)) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -1,5 +1,7 @@
 #include "frmOps.h"
 
+#include "OpsStore.h"
+
 #include "viewkit/DbAccess.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/NavigationBar.h"
@@ -96,7 +98,7 @@ void frmOps::loadDepartments(const QString &keepId)
 {
     try {
         DbAccess db;
-        m_depts.setSource(QStringLiteral("SELECT rowid AS RID, DEPTID, DEPT FROM DEPTS ORDER BY DEPTID"));
+        m_depts.setSource(OpsStore::departmentsSql());
         m_depts.requery(*db);
     } catch (const db::DbError &e) {
         m_depts.clearRows();
@@ -120,7 +122,7 @@ void frmOps::showDepartment(int index)
     } else {
         m_txtDeptID->setText(currentDeptId());
         m_lblName->setText(currentDeptName());
-        setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM OPN WHERE DEPTID = ? ORDER BY OPN"), {currentDeptId()});
+        setRecordTable({kOpn}, QStringLiteral("DEPTID = ?"), {currentDeptId()});
     }
     requery();
     showFirstRow();
@@ -224,27 +226,22 @@ OpnEntry frmOps::dosEntry(const Values &v, const Values &stored) const
                     stored.value(kOpn)};
 }
 
-QString frmOps::writeDos(const Values &typed, const Values &stored, bool &)
+Outcome frmOps::writeDosOutcome(const Values &typed, const Values &stored, bool &)
 {
     const auto &hook = dosHooks().writeOpn;
-    return hook ? hook(dosEntry(typed, stored)) : QString();
+    return hook ? hook(dosEntry(typed, stored)) : Outcome();
 }
 
-QString frmOps::deleteDos(const Values &stored)
+Outcome frmOps::deleteDosOutcome(const Values &stored)
 {
     const auto &hook = dosHooks().deleteOpn;
-    return hook ? hook(dosEntry(stored, stored)) : QString();
+    return hook ? hook(dosEntry(stored, stored)) : Outcome();
 }
 
 void frmOps::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
     MaintenanceView::writeRow(db, row, isNew, rid);
-    const QVariantList key{row.value(kDept), row.value(kOpn)};
-    const double std = entryNumber(row.value(kStd)).value_or(0.0);
-    if (db.first(QStringLiteral("SELECT rowid FROM DEPTSTD WHERE DEPTID = ? AND OPN = ?"), key))
-        db.exec(QStringLiteral("UPDATE DEPTSTD SET STD = ? WHERE DEPTID = ? AND OPN = ?"), {std, key[0], key[1]});
-    else
-        db.exec(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?, ?, ?)"), {key[0], key[1], std});
+    OpsStore(db).writeStandard(row.value(kDept), row.value(kOpn), entryNumber(row.value(kStd)).value_or(0.0));
 }
 
 void frmOps::currentRowChanged()
@@ -256,10 +253,8 @@ void frmOps::currentRowChanged()
     if (mode() != Mode::Adding && source().hasCurrent()) {
         try {
             DbAccess db;
-            const auto r = db->first(QStringLiteral("SELECT STD FROM DEPTSTD WHERE DEPTID = ? AND OPN = ?"),
-                                     {currentDeptId(), source().current().text(kOpn)});
-            if (r && !r->isNull(kStd))
-                text = plainNumber(r->number(kStd));
+            if (const auto std = OpsStore(*db).standard(currentDeptId(), source().current().text(kOpn)))
+                text = plainNumber(*std);
         } catch (const db::DbError &e) {
             warn(QStringLiteral("Error retrieving standards for this operation.\n\n%1-%2").arg(e.number()).arg(e.description()), this);
             return;

@@ -37,8 +37,8 @@ protected:
     QStringList uniqueKey() const override;
     QString duplicateText(const Values &row) const override;
     QString validateRow(const Values &row) override;
-    QString writeDos(const Values &typed, const Values &stored, bool &adding) override;
-    QString deleteDos(const Values &stored) override;
+    Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDosOutcome(const Values &stored) override;
     void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid) override;
     void currentRowChanged() override;
     bool canAdd() override;

@@ -27,7 +27,7 @@ frmProd::frmProd(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStr
     } catch (const db::DbError &) {
         // finishSetup reports what cannot be read.
     }
-    setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM PROD ORDER BY PRODUCTID"));
+    setRecordTable({QStringLiteral("PRODUCTID")});
     finishSetup();
 }
 
@@ -41,7 +41,7 @@ QString frmProd::duplicateText(const Values &row) const
     return QStringLiteral("Product ID %1 is already in use.").arg(row.value(QStringLiteral("PRODUCTID")));
 }
 
-QString frmProd::writeDos(const Values &typed, const Values &stored, bool &adding)
+Outcome frmProd::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeProd;
     if (!hook)
@@ -51,10 +51,10 @@ QString frmProd::writeDos(const Values &typed, const Values &stored, bool &addin
                 adding);
 }
 
-QString frmProd::deleteDos(const Values &stored)
+Outcome frmProd::deleteDosOutcome(const Values &stored)
 {
     const auto &hook = dosHooks().deleteProd;
-    return hook ? hook(stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : QString();
+    return hook ? hook(stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -17,8 +17,8 @@ public:
 protected:
     QStringList requiredFields() const override;
     QString duplicateText(const Values &row) const override;
-    QString writeDos(const Values &typed, const Values &stored, bool &adding) override;
-    QString deleteDos(const Values &stored) override;
+    Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDosOutcome(const Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -1,6 +1,9 @@
 #include "frmStockMarkup.h"
 
+#include "StockMarkupStore.h"
+
 #include "viewkit/CellEditDelegate.h"
+#include "viewkit/RecordTableModel.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
 #include "viewkit/EntryText.h"
@@ -21,7 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,18 +77,34 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
     setModal(false);
     setProperty("helpContext", 24);
 
-    m_grid = new QTableWidget(0, 3, this);
+    // The markups through the record editor: the grid takes what the
+    // table's rules take, and says why it refuses the rest.
+    m_model = new RecordTableModel(QStringLiteral("STOCKMARKUP"), QStringLiteral("STOCKID"), this);
+    m_model->setColumns({{QStringLiteral("STOCKID"), QStringLiteral("Stock ID")},
+                         {QStringLiteral("DESC"), QStringLiteral("Description")},
+                         {QStringLiteral("MARKUP"), QStringLiteral("% Markup"), true, Qt::AlignRight | Qt::AlignVCenter}});
+    m_model->setQuery(StockMarkupStore::gridSql());
+    RecordEditor &rules = m_model->editor();
+    rules.uniqueKey = [] { return QStringList(); };
+    rules.dosActive = [] { return false; };
+    rules.validate = [](const Values &row) {
+        // A markup is a number; a blank one is no markup.
+        if (row.contains(QStringLiteral("MARKUP")) && !entryNumber(row.value(QStringLiteral("MARKUP"))))
+            return Outcome::refused(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(row.value(QStringLiteral("MARKUP")).trimmed()));
+        return Outcome::done();
+    };
+    connect(m_model, &RecordTableModel::outcome, this, [this](const Outcome &o) { warn(o, this); });
+
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdView"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Stock ID"), QStringLiteral("Description"), QStringLiteral("% Markup")});
+    m_grid->setModel(m_model);
     styleGrid(m_grid);
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setColumnWidth(0, 70);
     m_grid->setColumnWidth(2, 80);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_grid->setItemDelegateForColumn(2, new CellEditDelegate(14, [this](const QModelIndex &i, const QString &t) {
-        return commitMarkup(i.row(), t);
-    }, m_grid));
+    m_grid->setItemDelegateForColumn(2, new CellEditDelegate(14, {}, m_grid));
 
     auto *caption = new QLabel(QStringLiteral("Default &Markup:"), this);
     m_txtMarkup = new QLineEdit(this);
@@ -128,43 +147,7 @@ frmStockMarkup::frmStockMarkup() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitle
 
 void frmStockMarkup::loadGrid()
 {
-    db::Rows rows;
-    try {
-        DbAccess db;
-        rows = db->query(QStringLiteral("SELECT STOCKMARKUP.STOCKID, STOCK.\"DESC\", STOCKMARKUP.MARKUP "
-                                        "FROM STOCK INNER JOIN STOCKMARKUP ON STOCK.STOCKID = STOCKMARKUP.STOCKID "
-                                        "ORDER BY STOCKMARKUP.STOCKID"));
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-    }
-    m_grid->setRowCount(0);
-    for (const auto &r : rows) {
-        const int row = m_grid->rowCount();
-        m_grid->insertRow(row);
-        m_grid->setItem(row, 0, readOnlyItem(r.text(QStringLiteral("STOCKID"))));
-        m_grid->setItem(row, 1, readOnlyItem(r.text(QStringLiteral("DESC"))));
-        const QString markup = r.isNull(QStringLiteral("MARKUP")) ? QString() : plainNumber(r.number(QStringLiteral("MARKUP")));
-        auto *m = new QTableWidgetItem(markup);
-        m->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_grid->setItem(row, 2, m);
-    }
-}
-
-bool frmStockMarkup::commitMarkup(int row, const QString &text)
-{
-    const auto v = entryNumber(text);
-    if (!v) {
-        warn(QStringLiteral("% Markup must be a number (\"%1\" is not).").arg(text.trimmed()), this);
-        return false;
-    }
-    try {
-        DbAccess db;
-        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ? WHERE STOCKID = ?"), {*v, m_grid->item(row, 0)->text()});
-    } catch (const db::DbError &e) {
-        warn(e.text(), this);
-        return false;
-    }
-    return true;
+    warn(m_model->reload(), this);
 }
 
 void frmStockMarkup::normalizeMarkupBox()
@@ -177,11 +160,15 @@ void frmStockMarkup::updateAll()
 {
     normalizeMarkupBox();
     const double m = entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
+    Outcome o;
     try {
         DbAccess db;
-        db->exec(QStringLiteral("UPDATE STOCKMARKUP SET MARKUP = ?"), {m});
+        o = StockMarkupStore(*db).setAll(m);
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
+        o = Outcome::failed(e);
+    }
+    if (!o.ok()) {
+        warn(o, this);
         loadGrid();
         return;
     }
@@ -194,12 +181,7 @@ void frmStockMarkup::synchronize()
     const double d = matlMarkup();
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        db->exec(QStringLiteral("INSERT OR IGNORE INTO STOCKMARKUP (STOCKID, MARKUP) SELECT STOCKID, ? FROM STOCK "
-                                "WHERE STOCKID IS NOT NULL"),
-                 {d});
-        db->exec(QStringLiteral("DELETE FROM STOCKMARKUP WHERE STOCKID NOT IN (SELECT STOCKID FROM STOCK WHERE STOCKID IS NOT NULL)"));
-        t.commit();
+        warn(StockMarkupStore(*db).synchronize(d), this);
     } catch (const db::DbError &e) {
         warn(e.text(), this);
     }

@@ -3,7 +3,9 @@
 #include <QDialog>
 
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+
+namespace dk::viewkit { class RecordTableModel; }
 
 namespace dk::masterdata {
 
@@ -23,7 +25,8 @@ public:
     static frmStockMarkup *Start();
     static frmStockMarkup *instance();
 
-    QTableWidget *grdView() const { return m_grid; }
+    QTableView *grdView() const { return m_grid; }
+    viewkit::RecordTableModel *gridModel() const { return m_model; }
     QLineEdit *txtMarkup() const { return m_txtMarkup; }
 
     void updateAll();
@@ -35,10 +38,10 @@ protected:
 private:
     frmStockMarkup();
     void loadGrid();
-    bool commitMarkup(int row, const QString &text);
     void normalizeMarkupBox();
 
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
+    viewkit::RecordTableModel *m_model = nullptr;
     QLineEdit *m_txtMarkup = nullptr;
 };
 

@@ -216,6 +216,11 @@ void MainWindow::refreshOpenViews()
     m_views->refreshOpenViews();
 }
 
+bool MainWindow::leaveViews()
+{
+    return m_views->leaveViews();
+}
+
 void MainWindow::hideViews()
 {
     m_views->hideViews();
@@ -322,6 +327,8 @@ void MainWindow::chooseItem(const QString &key)
 
 void MainWindow::homeClicked()
 {
+    if (!leaveViews())
+        return;
     m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
     showHomeState();
 }
@@ -408,9 +415,17 @@ void MainWindow::showEvent(QShowEvent *e)
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
-    e->accept();
-    if (m_ended)
+    if (m_ended) {
+        e->accept();
         return;
+    }
+    // An edit that cannot be saved keeps the program open when its user
+    // chooses to stay in it.
+    if (!leaveViews()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
     m_ended = true;
     programEndSteps();
     dk::programEnd();

@@ -46,6 +46,7 @@ public:
     bool isOpen(const QString &key) const override;
     viewkit::HostedView *openView(const QString &key) const override;
     void refreshOpenViews() override;
+    bool leaveViews() override;
     void hideViews() override;
     void unloadAllForms() override;
     QWidget *mainWindow() override { return this; }

@@ -131,7 +131,10 @@ void StartRepair(bool ask)
             "Any forms you have open will also be closed.\n"
             "Any users using the system will prevent the repair of this file.\n\n"
             "Proceed with repair?");
-        if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
+        // The views close for the repair: an unsaved edit takes its save step
+        // first, and a user who stays in it holds the repair off.
+        if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) == Prompter::Answer::Yes
+            && (!viewkit::shell() || viewkit::shell()->leaveViews())) {
             if (actionHooks().showHomeState)
                 actionHooks().showHomeState();
             else if (viewkit::shell())

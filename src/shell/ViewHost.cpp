@@ -40,6 +40,11 @@ bool ViewHost::host(const QString &key)
     }
     if (m_front == norm(key))
         return true;
+    if (viewkit::HostedView *front = openView(m_front); front && front != view && !front->mayLeave()) {
+        if (made)
+            delete view;
+        return false;
+    }
 
     emit hosting(s.title);
     if (made)
@@ -97,6 +102,20 @@ QStringList ViewHost::openKeys() const
     return keys;
 }
 
+bool ViewHost::leaveViews()
+{
+    QList<QPointer<viewkit::HostedView>> order;
+    if (viewkit::HostedView *front = openView(m_front))
+        order << front;
+    for (auto &v : m_open)
+        if (v && !order.contains(v))
+            order << v;
+    for (auto &v : order)
+        if (v && v->isEditing() && !v->mayLeave())
+            return false;
+    return true;
+}
+
 void ViewHost::hideViews()
 {
     for (auto &v : m_open)
@@ -127,7 +146,7 @@ void ViewHost::refreshOpenViews()
     std::stable_sort(entries.begin(), entries.end(), [](const viewkit::ViewEntry &a, const viewkit::ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
     for (const viewkit::ViewEntry &s : entries) {
         viewkit::HostedView *v = openView(s.key);
-        if (v && !v->isEditing())
+        if (v && (!v->isEditing() || v->mayLeave()))
             v->refreshOpenView();
     }
 }

@@ -27,8 +27,8 @@ public:
     ~ViewHost() override;
 
     // Brings the view of the key to the front, making it when it is not
-    // open. False when no view is registered for the key, or the view
-    // declined (it has said why itself).
+    // open. False when no view is registered for the key, the view declined
+    // (it has said why itself), or the view in front kept its edit.
     bool host(const QString &key);
 
     bool isOpen(const QString &key) const;
@@ -39,12 +39,16 @@ public:
     // The view most recently hosted (focus goes back to it after a refresh).
     viewkit::HostedView *currentView() const { return m_current.data(); }
 
+    // Asks every open view that holds an edit whether it may be left (the
+    // view in front first); false as soon as one keeps its edit.
+    bool leaveViews();
     // Hides every open view; they stay open with their state.
     void hideViews();
     // Destroys every open view.
     void unloadAll();
     // Re-reads every open view that takes part in the refresh, in the
-    // registry's refresh order, leaving alone views in the middle of an entry.
+    // registry's refresh order. A view in the middle of an entry first takes
+    // its save step; one whose user chose to stay in the edit is left alone.
     void refreshOpenViews();
 
 signals:

@@ -5,10 +5,10 @@
 
 namespace dk::viewkit {
 
-void styleGrid(QTableWidget *grid)
+void styleGrid(QTableView *grid)
 {
     grid->setAlternatingRowColors(true);
-    grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(255, 255, 200); }"));
+    grid->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: rgb(255, 255, 200); }"));
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);

@@ -30,9 +30,15 @@ public:
     // the user has chosen (job pickers keep their job). Views that show
     // nothing of that kind leave it empty.
     virtual void refreshOpenView() {}
-    // A view in the middle of entering a record says so; the shell's refresh
-    // leaves it alone then.
+    // A view in the middle of entering a record says so.
     virtual bool isEditing() const { return false; }
+    // Called by the shell before it hides the view for another, closes it
+    // (Exit, closing the main window, a repair) or refreshes it: a view
+    // holding an unsaved edit takes the same save step as a move to another
+    // record; when that save is refused it asks whether to discard the edit
+    // or stay in it. False: the user stays in the edit, and the shell leaves
+    // the view as it is (in front, open, not refreshed).
+    virtual bool mayLeave() { return true; }
     // Coming to the front: the main window's own toolbar has just been
     // emptied; a view that works through it (the e-mail view's band) puts its
     // tools there and handles them itself. The bar shows only when it holds tools.

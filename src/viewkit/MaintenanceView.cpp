@@ -6,6 +6,7 @@
 #include "Notices.h"
 #include "SpinBuddy.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -22,7 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace dk::viewkit {
 
@@ -34,46 +34,6 @@ bool Field::isNumber() const
 }
 
 namespace {
-
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
-bool isNumberType(FieldType t)
-{
-    return t != FieldType::Text && t != FieldType::Memo;
-}
-
-// The message for a value its column cannot hold, or "".
-QString checkValue(const QString &caption, FieldType type, int size, const QString &text)
-{
-    if (!isNumberType(type)) {
-        if (size > 0 && text.size() > size)
-            return QStringLiteral("%1 \"%2\" is too long: it can have at most %3 characters.").arg(caption, text).arg(size);
-        return {};
-    }
-    if (text.trimmed().isEmpty())
-        return {};
-    const auto v = entryNumber(text);
-    if (!v)
-        return QStringLiteral("%1 must be a number (\"%2\" is not).").arg(caption, text.trimmed());
-    auto whole = [&](double lo, double hi) -> QString {
-        if (std::floor(*v) != *v || *v < lo || *v > hi)
-            return QStringLiteral("%1 must be a whole number from %2 to %3.").arg(caption).arg(qint64(lo)).arg(qint64(hi));
-        return {};
-    };
-    switch (type) {
-    case FieldType::Byte: return whole(0, 255);
-    case FieldType::Integer: return whole(-32768, 32767);
-    case FieldType::Long: return whole(-2147483648.0, 2147483647.0);
-    case FieldType::Single:
-        if (std::fabs(*v) > 3.4e38)
-            return QStringLiteral("%1 is too large.").arg(caption);
-        return {};
-    default: return {};
-    }
-}
 
 const char *kStyle = R"(
 #tabView { background-color: rgb(236, 233, 216); border: 1px solid rgb(64, 64, 64); }
@@ -88,8 +48,21 @@ QLabel[role="display"] { background-color: rgb(248, 246, 238); color: rgb(0, 0, 
 } // namespace
 
 MaintenanceView::MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent)
-    : HostedView(parent), m_table(table), m_keyField(keyField), m_helpContext(helpContext)
+    : HostedView(parent), m_table(table), m_keyField(keyField), m_helpContext(helpContext), m_editor(table, keyField)
 {
+    m_editor.requiredFields = [this] { return requiredFields(); };
+    m_editor.uniqueKey = [this] { return uniqueKey(); };
+    m_editor.duplicateText = [this](const Values &row) { return duplicateText(row); };
+    m_editor.validate = [this](const Values &row) {
+        const QString problem = validateRow(row);
+        return problem.isEmpty() ? Outcome::done() : Outcome::refused(problem);
+    };
+    m_editor.writeRow = [this](db::Database &db, const Values &row, bool isNew, qint64 &rid) { writeRow(db, row, isNew, rid); };
+    m_editor.writeDos = [this](const Values &typed, const Values &stored, bool &adding) {
+        return writeDosOutcome(typed, stored, adding);
+    };
+    m_editor.deleteDos = [this](const Values &stored) { return deleteDosOutcome(stored); };
+    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
     buildFrame();
 }
 
@@ -241,30 +214,28 @@ QString MaintenanceView::captionOf(const QString &column) const
 bool MaintenanceView::loadLayout()
 {
     m_loadError.clear();
+    m_editor.fields().clear();
+    for (const auto &f : m_fields)
+        m_editor.addField(FieldRule{f.column, plainCaption(f.caption), f.bound, f.type, f.size});
     try {
         DbAccess db;
-        if (!db->hasTable(m_table)) {
-            m_loadError = QStringLiteral("The table %1 is missing from the database.").arg(m_table);
+        if (const Outcome o = m_editor.loadLayout(*db); !o.ok()) {
+            m_loadError = o.message();
             return false;
         }
-        m_def = db->tableDef(m_table);
-        for (auto &f : m_fields) {
-            if (!f.bound)
-                continue;
-            const db::FieldDef *fd = m_def.field(f.column);
-            if (!fd) {
-                m_loadError = QStringLiteral("The table %1 has no field %2.").arg(m_table, f.column);
-                return false;
-            }
-            f.type = fd->type;
-            f.size = fd->size;
-            f.allowEmptyText = fd->allowZeroLength;
-        }
-        return true;
     } catch (const db::DbError &e) {
         m_loadError = e.text();
         return false;
     }
+    for (auto &f : m_fields) {
+        if (!f.bound)
+            continue;
+        const db::FieldDef *fd = m_editor.tableDef().field(f.column);
+        f.type = fd->type;
+        f.size = fd->size;
+        f.allowEmptyText = fd->allowZeroLength;
+    }
+    return true;
 }
 
 void MaintenanceView::finishSetup()
@@ -284,11 +255,11 @@ void MaintenanceView::finishSetup()
         try {
             DbAccess db;
             m_source.requery(*db);
+            m_source.first();
         } catch (const db::DbError &e) {
             m_loadError = e.text();
         }
     }
-    m_source.setIndex(0);
     m_bookmark = m_source.currentRid();
     showCurrent();
     setBrowseMode(true);
@@ -319,6 +290,11 @@ void MaintenanceView::setRecordSource(const QString &sql, const QVariantList &pa
     m_source.setSource(sql, params);
 }
 
+void MaintenanceView::setRecordTable(const QStringList &keys, const QString &where, const QVariantList &params)
+{
+    m_source.setTable(m_table, keys, where, params);
+}
+
 void MaintenanceView::clearRecordSource()
 {
     m_source.clearSource();
@@ -346,7 +322,8 @@ bool MaintenanceView::requery()
 
 void MaintenanceView::showFirstRow()
 {
-    m_source.setIndex(0);
+    if (!tryMove([this] { m_source.first(); }))
+        return;
     m_bookmark = m_source.currentRid();
     showCurrent();
     setBrowseMode(m_mode == Mode::Browse);
@@ -453,7 +430,7 @@ void MaintenanceView::cancel()
     const bool wasAdding = m_mode == Mode::Adding;
     m_mode = Mode::Browse;
     if (wasAdding)
-        m_source.moveToRid(m_bookmark);
+        tryMove([this] { m_source.moveToRid(m_bookmark); });
     showCurrent();
     setBrowseMode(true);
     setFocus();
@@ -465,184 +442,73 @@ bool MaintenanceView::save()
         return false;
     beforeCheck();
     const Values typed = typedValues();
-    for (const QString &col : requiredFields()) {
-        if (!typed.value(col).trimmed().isEmpty())
-            continue;
+    if (const QString blank = m_editor.blankRequired(typed); !blank.isEmpty()) {
         // A new row nothing was typed into is simply dropped.
         if (m_mode == Mode::Adding && typed == m_editStart) {
             cancel();
             return false;
         }
-        warn(QStringLiteral("%1 must not be blank.").arg(captionOf(col)), this);
+        warn(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)), this);
         for (auto &f : m_fields)
-            if (f.column == col)
+            if (f.column == blank)
                 f.edit->setFocus();
         return false;
     }
     const bool isNew = m_mode == Mode::Adding;
     qint64 rid = isNew ? -1 : m_source.currentRid();
-    const Values row = rowValues(typed);
-    if (const QString problem = checkRow(row, rid); !problem.isEmpty()) {
-        warn(problem, this);
-        return false;
-    }
-
-    const bool dosInside = writeBackInTransaction();
-    bool dosWritten = false;
-    if (state().compatible() && !dosInside) {
-        bool adding = isNew;
-        const QString err = writeDos(typed, storedValues(), adding);
-        if (!err.isEmpty()) {
-            warn(err, this);
-            // A failure drops the edit; a value the DOS files cannot take
-            // leaves it in the boxes to be corrected.
-            if (isFailureText(err))
-                cancel();
-            return false;
-        }
-        dosWritten = true;
-    }
-
+    Outcome outcome;
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        writeRow(*db, row, isNew, rid);
-        if (dosInside && state().compatible()) {
-            bool adding = isNew;
-            if (const QString err = writeDos(typed, storedValues(), adding); !err.isEmpty()) {
-                t.rollback();
-                warn(err, this);
-                return false;
-            }
-        }
-        t.commit();
+        outcome = m_editor.save(*db, typed, rowValues(typed), storedValues(), rid);
     } catch (const db::DbError &e) {
-        QString text = e.text();
-        if (dosWritten)
-            text += QStringLiteral("\nThe record was not saved in the database, but the DOS files already hold the change.");
-        warn(text, this);
+        outcome = Outcome::failed(e);
+    }
+    if (!outcome.ok()) {
+        // Shown as a text: a member's text hook may hand back a failure's
+        // "Error n: ..." text, which then gets the support request.
+        warn(outcome.message(), this);
+        // A failure of the DOS files drops the edit (unless the member keeps
+        // every refused entry on screen); a value they cannot take leaves it
+        // in the boxes to be corrected.
+        if (outcome.isFailed() && m_editor.failedAt() == RecordEditor::Step::Dos && !writeBackInTransaction())
+            cancel();
         return false;
     }
 
     m_mode = Mode::Browse;
     requery();
-    m_source.moveToRid(rid);
+    tryMove([this, rid] { m_source.moveToRid(rid); });
     showCurrent();
     setBrowseMode(true);
     setFocus();
     return true;
 }
 
-QString MaintenanceView::checkRow(const Values &row, qint64 rid)
+Outcome MaintenanceView::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
 {
-    const bool isNew = rid < 0;
-    QStringList checked;
-    for (const auto &f : m_fields) {
-        if (!row.contains(f.column))
-            continue;
-        checked << f.column.toUpper();
-        const db::FieldDef *fd = f.bound ? m_def.field(f.column) : nullptr;
-        const FieldType type = fd ? fd->type : f.type;
-        const int size = fd ? fd->size : f.size;
-        if (const QString p = checkValue(plainCaption(f.caption), type, size, row.value(f.column)); !p.isEmpty())
-            return p;
-    }
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const db::FieldDef *fd = m_def.field(it.key());
-        if (!fd || checked.contains(it.key().toUpper()))
-            continue;
-        if (const QString p = checkValue(it.key(), fd->type, fd->size, it.value()); !p.isEmpty())
-            return p;
-    }
-    try {
-        DbAccess db;
-        const QStringList key = uniqueKey();
-        if (!key.isEmpty()) {
-            QStringList conditions;
-            QVariantList params;
-            for (const QString &c : key) {
-                conditions << quoted(c) + QStringLiteral(" = ?");
-                params << storageValue(m_def.field(c), row.value(c));
-            }
-            params << rid;
-            const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid <> ?")
-                                    .arg(quoted(m_table), conditions.join(QLatin1String(" AND ")));
-            if (db->first(sql, params))
-                return duplicateText(row);
-        }
-        if (const QString p = validateRow(row); !p.isEmpty())
-            return p;
-        // A trial write, undone at once: whatever else the table would refuse
-        // is found before anything is written anywhere.
-        db->begin();
-        try {
-            qint64 trialRid = rid;
-            writeRow(*db, row, isNew, trialRid);
-        } catch (const db::DbError &e) {
-            db->rollback();
-            return e.text();
-        }
-        db->rollback();
-    } catch (const db::DbError &e) {
-        return e.text();
-    }
-    return {};
+    const QString text = writeDos(typed, stored, adding);
+    return text.isEmpty() ? Outcome::done() : Outcome::refused(text);
+}
+
+Outcome MaintenanceView::deleteDosOutcome(const Values &stored)
+{
+    const QString text = deleteDos(stored);
+    return text.isEmpty() ? Outcome::done() : Outcome::refused(text);
 }
 
 QVariant MaintenanceView::storageValue(const db::FieldDef *def, const QString &text)
 {
-    if (!def)
-        return text;
-    if (!isNumberType(def->type)) {
-        if (text.isEmpty() && !def->allowZeroLength)
-            return QVariant();
-        return text;
-    }
-    const auto v = entryNumber(text);
-    if (!v)
-        return QVariant();
-    switch (def->type) {
-    case FieldType::Byte:
-    case FieldType::Integer:
-    case FieldType::Long:
-    case FieldType::AutoNumber: return qint64(std::llround(*v));
-    default: return *v;
-    }
+    return RecordEditor::storageValue(def, text);
 }
 
 void MaintenanceView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
-    QStringList columns;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const db::FieldDef *fd = m_def.field(it.key());
-        if (!fd)
-            continue;
-        columns << quoted(fd->name);
-        values << storageValue(fd, it.value());
-    }
-    if (isNew) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-                values);
-        rid = db.lastInsertId();
-        return;
-    }
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
-    values << rid;
-    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), sets.join(QLatin1String(", "))),
-                values) == 0)
-        throw db::DbError(3167, QStringLiteral("Record is deleted."));
+    m_editor.writeRowOf(db, row, isNew, rid);
 }
 
 void MaintenanceView::deleteRow(db::Database &db, qint64 rid)
 {
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+    m_editor.deleteRowOf(db, rid);
 }
 
 void MaintenanceView::deleteCurrent()
@@ -651,47 +517,51 @@ void MaintenanceView::deleteCurrent()
         return;
     if (!confirmDelete(this))
         return;
-    const Values stored = storedValues();
-    const qint64 rid = m_source.currentRid();
-    const int index = m_source.index();
-    const bool dosInside = writeBackInTransaction();
-    bool dosWritten = false;
-    if (state().compatible() && !dosInside) {
-        if (const QString err = deleteDos(stored); !err.isEmpty()) {
-            warn(err, this);
-            return;
-        }
-        dosWritten = true;
-    }
+    Outcome outcome;
     try {
         DbAccess db;
-        db::Transaction t(*db);
-        deleteRow(*db, rid);
-        if (dosInside && state().compatible()) {
-            if (const QString err = deleteDos(stored); !err.isEmpty()) {
-                t.rollback();
-                warn(err, this);
-                return;
-            }
-        }
-        t.commit();
+        outcome = m_editor.remove(*db, m_source.currentRid(), storedValues());
     } catch (const db::DbError &e) {
-        QString text = e.text();
-        if (dosWritten)
-            text += QStringLiteral("\nThe record was not deleted from the database, but it is gone from the DOS files.");
-        warn(text, this);
-        requery();
+        outcome = Outcome::failed(e);
+    }
+    if (!outcome.ok()) {
+        warn(outcome.message(), this);
+        if (m_editor.failedAt() != RecordEditor::Step::Dos)
+            requery();
         return;
     }
-    afterDelete(index);
+    afterDelete(0);
 }
 
-void MaintenanceView::afterDelete(int deletedIndex)
+void MaintenanceView::afterDelete(int)
 {
-    requery();
-    if (!m_source.isEmpty())
-        goTo(deletedIndex == 0 ? 0 : deletedIndex - 1);
+    tryMove([this] { m_source.afterRemoval(); });
+    showCurrent();
+    setBrowseMode(true);
     setFocus();
+}
+
+bool MaintenanceView::tryMove(const std::function<void()> &move)
+{
+    try {
+        move();
+        return true;
+    } catch (const db::DbError &e) {
+        warn(e.text(), this);
+        return false;
+    }
+}
+
+bool MaintenanceView::mayLeave()
+{
+    // A save that dropped the edit (a failure of the DOS files, a new row
+    // nothing was typed into) has left the view in browse mode.
+    if (leaveEdit() || m_mode == Mode::Browse)
+        return true;
+    if (!confirmDiscard(this))
+        return false;
+    cancel();
+    return true;
 }
 
 bool MaintenanceView::leaveEdit()
@@ -702,38 +572,45 @@ bool MaintenanceView::leaveEdit()
         cancel();
         return true;
     }
-    return save();
+    if (save())
+        return true;
+    if (!offerDiscardOnLeave() || m_mode == Mode::Browse)
+        return false;
+    if (prompter().message(QStringLiteral("The changes could not be saved. Choose Yes to discard them or No to stay in the record."),
+                           programTitle(), Prompter::Icon::Question, Prompter::Buttons::YesNo, this)
+        != Prompter::Answer::Yes)
+        return false;
+    cancel();
+    return true;
 }
 
-void MaintenanceView::goTo(int index)
+void MaintenanceView::goTo(const std::function<void()> &move)
 {
-    m_source.setIndex(index);
+    if (!leaveEdit() || m_source.isEmpty())
+        return;
+    tryMove(move);
     showCurrent();
     setBrowseMode(true);
 }
 
 void MaintenanceView::moveFirst()
 {
-    if (leaveEdit() && !m_source.isEmpty())
-        goTo(0);
+    goTo([this] { m_source.first(); });
 }
 
 void MaintenanceView::moveLast()
 {
-    if (leaveEdit() && !m_source.isEmpty())
-        goTo(m_source.count() - 1);
+    goTo([this] { m_source.last(); });
 }
 
 void MaintenanceView::movePrevious()
 {
-    if (leaveEdit() && !m_source.isEmpty())
-        goTo(m_source.index() - 1);
+    goTo([this] { m_source.previous(); });
 }
 
 void MaintenanceView::moveNext()
 {
-    if (leaveEdit() && !m_source.isEmpty())
-        goTo(m_source.index() + 1);
+    goTo([this] { m_source.next(); });
 }
 
 void MaintenanceView::findRecord()
@@ -744,11 +621,21 @@ void MaintenanceView::findRecord()
     text = text.trimmed();
     if (text.isEmpty() || !leaveEdit())
         return;
-    for (int i = 0; i < m_source.count(); ++i) {
-        if (keyOf(i).startsWith(text, Qt::CaseInsensitive)) {
-            goTo(i);
-            return;
+    bool found = false;
+    if (m_source.isPaged()) {
+        tryMove([&] { found = m_source.findKeyPrefix(text); });
+    } else {
+        for (int i = 0; i < m_source.count() && !found; ++i) {
+            if (keyOf(i).startsWith(text, Qt::CaseInsensitive)) {
+                m_source.setIndex(i);
+                found = true;
+            }
         }
+    }
+    if (found) {
+        showCurrent();
+        setBrowseMode(true);
+        return;
     }
     warn(QStringLiteral("No record was found for \"%1\".").arg(text), this);
 }
@@ -757,9 +644,9 @@ bool MaintenanceView::keyMap(const QKeyEvent *e, bool act)
 {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool browse = m_mode == Mode::Browse;
-    const int count = m_source.count();
-    const bool onFirst = count == 0 || (m_mode != Mode::Adding && m_source.index() <= 0);
-    const bool onLast = count == 0 || (m_mode != Mode::Adding && m_source.index() >= count - 1);
+    const bool empty = m_source.isEmpty();
+    const bool onFirst = empty || (m_mode != Mode::Adding && m_source.isFirst());
+    const bool onLast = empty || (m_mode != Mode::Adding && m_source.isLast());
     switch (e->key()) {
     case Qt::Key_F2:
         if (!m_btnEdit->isEnabled())
@@ -769,7 +656,7 @@ bool MaintenanceView::keyMap(const QKeyEvent *e, bool act)
         return true;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (!browse || mods || count == 0)
+        if (!browse || mods || empty)
             return false;
         if (act)
             e->key() == Qt::Key_Home ? moveFirst() : moveLast();
@@ -809,7 +696,7 @@ bool MaintenanceView::keyMap(const QKeyEvent *e, bool act)
             save();
         return true;
     case Qt::Key_D:
-        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::ShiftModifier)) || count < 1 || !browse)
+        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::ShiftModifier)) || empty || !browse)
             return false;
         if (act)
             deleteCurrent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordEditor.h"
 #include "RecordSource.h"
 
 #include "platform/db/TableDef.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QFrame;
 class QGridLayout;
@@ -23,10 +25,6 @@ namespace dk::viewkit {
 
 class NavigationBar;
 class SpinBuddy;
-
-// Texts of a record by column name: what the boxes hold, or what the row
-// holds as the labels show it.
-using Values = QHash<QString, QString>;
 
 // One field of a maintenance view: its caption, the label that shows the
 // stored value in browse mode and the box that edits it.
@@ -47,7 +45,9 @@ struct Field {
 
 // The record-maintenance view: one row of a table at a time, browse and edit
 // modes, a navigation bar with its keys, and the check-save-cancel-delete
-// flow with the DOS write-back of compatible mode. A member view builds its
+// flow with the DOS write-back of compatible mode. The storage rules (the
+// checks, the row's write, the write-back and their order) are the
+// RecordEditor's; the view only calls it and shows what it says. A member view builds its
 // fields in its constructor, supplies its rules through the virtual
 // functions and ends with finishSetup().
 //
@@ -59,7 +59,8 @@ struct Field {
 // Leaving a row that is being edited (a move, an add, a find) runs the save
 // step first when anything was changed, so that no change reaches the table
 // without the checks and the write-back; when the save is refused the view
-// stays on the row.
+// stays on the row. Leaving the view itself (another view, Exit, a refresh)
+// takes the same step, and a refusal there asks whether to discard the edit.
 class MaintenanceView : public viewkit::HostedView {
     Q_OBJECT
 public:
@@ -72,6 +73,7 @@ public:
     int helpContext() const override { return m_helpContext; }
     bool mayHost() override;
     void afterHosted() override;
+    bool mayLeave() override;
 
     // The steps of the keys and buttons.
     void startEdit();
@@ -91,6 +93,7 @@ public:
     const Field *field(const QString &column) const;
     QString tableName() const { return m_table; }
     QString keyField() const { return m_keyField; }
+    const RecordEditor &editor() const { return m_editor; }
 
 protected:
     MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent = nullptr);
@@ -125,8 +128,14 @@ protected:
     virtual QString duplicateText(const Values &row) const = 0;
     // A further rule of the member; the message to show, or "".
     virtual QString validateRow(const Values &row) { return {}; }
-    // The DOS write-back (called only in compatible mode). stored: the row as
-    // shown before the edit.
+    // The DOS write-back (called only in compatible mode), inside the save's
+    // transaction after the row was written. stored: the row as shown
+    // before the edit. A refused or failed outcome rolls the row back; a
+    // failure also drops the edit. The default runs the text hooks below.
+    virtual Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding);
+    virtual Outcome deleteDosOutcome(const Values &stored);
+    // The same as text ("" when done): a text is shown as it stands and
+    // keeps the edit on screen.
     virtual QString writeDos(const Values &typed, const Values &stored, bool &adding) { return {}; }
     virtual QString deleteDos(const Values &stored) { return {}; }
     // Writes the row (inside the caller's transaction). rid: the row's
@@ -134,11 +143,15 @@ protected:
     virtual void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
     // Deletes the row (inside the caller's transaction).
     virtual void deleteRow(db::Database &db, qint64 rid);
-    // True: the DOS write-back (writeDos, deleteDos) runs inside the save's
+    // The DOS write-back (writeDos, deleteDos) always runs inside the save's
     // or delete's transaction, after the rows are written and before the
-    // commit; a refusal or failure rolls the database back and the entry
-    // stays in the boxes.
+    // commit; a refusal or failure rolls the database back. True: after a
+    // failure too the entry stays in the boxes (false: a failure drops it).
     virtual bool writeBackInTransaction() const { return false; }
+    // True: when leaving an edited row (a move, another record) finds the
+    // save refused, the user is asked whether to discard the edit (and go
+    // on) or to stay in it.
+    virtual bool offerDiscardOnLeave() const { return false; }
     // After every change of the shown row, a new empty row included.
     virtual void currentRowChanged() {}
     // Whether a new row can be started now (an operation needs a department).
@@ -149,6 +162,9 @@ protected:
     // ---- for members ----
     RecordSource &source() { return m_source; }
     void setRecordSource(const QString &sql, const QVariantList &params = {});
+    // The rows of the table (or those meeting where), in the order of the
+    // key columns, read a page at a time: for tables of any size.
+    void setRecordTable(const QStringList &keys, const QString &where = {}, const QVariantList &params = {});
     void clearRecordSource();
     // Reads the rows again and shows the current one; false (after a
     // message) when they cannot be read.
@@ -162,7 +178,8 @@ protected:
     // Runs the save step when a changed row is being edited; true when the
     // view is in browse mode afterwards.
     bool leaveEdit();
-    const db::TableDef &tableDef() const { return m_def; }
+    const db::TableDef &tableDef() const { return m_editor.tableDef(); }
+    RecordEditor &editor() { return m_editor; }
     static QVariant storageValue(const db::FieldDef *def, const QString &text);
     QString captionOf(const QString &column) const;
 
@@ -174,17 +191,18 @@ private:
     void buildFrame();
     void showCurrent();
     void setBrowseMode(bool browse);
-    void goTo(int index);
+    // Leaves the edit, moves, shows the row; a read that fails is said.
+    void goTo(const std::function<void()> &move);
+    bool tryMove(const std::function<void()> &move);
     void afterDelete(int deletedIndex);
     bool keyMap(const QKeyEvent *e, bool act);
-    QString checkRow(const Values &row, qint64 rid);
     bool loadLayout();
     void realign();
 
     QString m_table;
     QString m_keyField;
     int m_helpContext = 0;
-    db::TableDef m_def;
+    RecordEditor m_editor;
     QString m_loadError;
 
     RecordSource m_source;

@@ -4,17 +4,25 @@
 
 class QWidget;
 
+namespace dk { class Outcome; }
+
 namespace dk::viewkit {
 
 // A warning box titled "Halvorsten Tamberlund - Dravick". Failures
 // ("Error n: ...") end with the request to call technical support; plain
 // messages about the entry stand alone.
 void warn(const QString &text, QWidget *parent = nullptr);
+// An outcome that is not done, the same way: a failure with the request to
+// call technical support, a refusal as it stands.
+void warn(const dk::Outcome &outcome, QWidget *parent = nullptr);
 // Whether a result text is a failure ("Error n: ...") rather than a message
 // about the entry.
 bool isFailureText(const QString &text);
 // The question "Choose Yes to delete the current record or No to exit."
 // titled "Delete Rows"; true on Yes.
 bool confirmDelete(QWidget *parent = nullptr);
+// After a refused save on the way out of a record: true when the user
+// chooses to discard the edit, false to stay in it.
+bool confirmDiscard(QWidget *parent = nullptr);
 
 } // namespace dk::viewkit

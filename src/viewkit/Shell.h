@@ -29,6 +29,9 @@ public:
     // Re-queries every open view that shows jobs, labour, work in process,
     // shift or production figures, in place.
     virtual void refreshOpenViews() = 0;
+    // Runs mayLeave on every open view holding an edit (the one in front
+    // first); false when the user chose to stay in one.
+    virtual bool leaveViews() { return true; }
     // Hides every hosted view; closes every view and dialog but the main window.
     virtual void hideViews() = 0;
     virtual void unloadAllForms() = 0;

@@ -1,6 +1,9 @@
 #include "LabourFixture.h"
 
+#include "labour/LabourViews.h"
 #include "labour/frmJob.h"
+#include "viewkit/JobLinesHook.h"
+#include "viewkit/Shell.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +43,9 @@ protected:
 TEST_F(JobLinesViewTest, AJobIsChosenByItsNumberAndItsLinesBrowsed)
 {
     auto *v = openView();
-    EXPECT_EQ(v->currentJob(), "00001001");
+    EXPECT_EQ(v->currentJob(), "00001001") << "the first job of the list";
+    chooseJob(v, "1012");
+    EXPECT_EQ(v->currentJob(), "00001012");
     EXPECT_EQ(label(v, "lblNote"), "No lines are booked on this job.");
     EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
     chooseJob(v, "1003");
@@ -86,13 +91,24 @@ TEST_F(JobLinesViewTest, ARefusedSaveStaysInTheLineAndLeavingByAMoveSavesFirst)
     const QString was = counts();
     key(v, Qt::Key_F2);
     retype(v, "txtDate", "02/30/2007");
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::No);
     key(v, Qt::Key_PageDown);
-    EXPECT_EQ(v->mode(), Mode::Editing) << "the move is refused with the save";
-    ASSERT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_TRUE(m_prompter.lastMessage().contains("02/30/2007"));
+    EXPECT_EQ(v->mode(), Mode::Editing) << "the move is refused with the save, and the user stays";
+    ASSERT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_TRUE(m_prompter.messages().at(0).contains("02/30/2007"));
+    EXPECT_TRUE(m_prompter.messages().at(1).contains("discard"));
+    EXPECT_EQ(box(v, "txtDate")->text(), "02/30/2007") << "nothing typed is lost";
     EXPECT_EQ(counts(), was);
-    key(v, Qt::Key_Escape);
+    // Choosing to discard goes on to the next line.
+    const QString first = label(v, "lblStartTime");
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_PageDown);
     EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(counts(), was);
+    key(v, Qt::Key_PageUp);
+    EXPECT_EQ(label(v, "lblStartTime"), first);
 
     key(v, Qt::Key_F2);
     retype(v, "txtEmplID", "06");
@@ -124,6 +140,50 @@ TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)
     EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001009'").toInt(), 0);
     EXPECT_EQ(count("MODA"), modaRows);
     EXPECT_FALSE(v->findChild<QAbstractButton *>("btnEdit")->isEnabled());
+}
+
+} // namespace dk::test
+
+namespace dk::test {
+
+// A shell that hosts the labour-line editor when asked, as the main window does.
+class HostingShell : public viewkit::Shell {
+public:
+    std::unique_ptr<frmJob> view;
+    QStringList hosted;
+    void setStatus(const QString &) override {}
+    void setProgressMin(int) override {}
+    void setProgressMax(int) override {}
+    void setProgress(int) override {}
+    void host(const QString &key) override
+    {
+        hosted << key;
+        if (key == QLatin1String("JOB") && !view)
+            view = std::make_unique<frmJob>();
+    }
+    bool isOpen(const QString &key) const override { return key == QLatin1String("JOB") && view; }
+    viewkit::HostedView *openView(const QString &key) const override { return isOpen(key) ? view.get() : nullptr; }
+    void refreshOpenViews() override {}
+    void hideViews() override {}
+    void unloadAllForms() override {}
+    QWidget *mainWindow() override { return nullptr; }
+    QRect mainWindowGeometry() const override { return {}; }
+    bool mainWindowMaximized() const override { return false; }
+};
+
+TEST_F(JobLinesViewTest, TheJobEntryViewOpensAJobsLinesThroughTheViewKitHook)
+{
+    HostingShell shell;
+    viewkit::installShell(&shell);
+    viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
+    ASSERT_TRUE(viewkit::canOpenJobLines());
+    viewkit::openJobLines(QStringLiteral("00001005"));
+    EXPECT_EQ(shell.hosted, QStringList{"JOB"});
+    ASSERT_TRUE(shell.view);
+    EXPECT_EQ(shell.view->currentJob(), "00001005");
+    EXPECT_EQ(label(shell.view.get(), "lblClient"), "O'Brien & Sons");
+    viewkit::setJobLinesOpener(nullptr);
+    viewkit::installShell(nullptr);
 }
 
 } // namespace dk::test

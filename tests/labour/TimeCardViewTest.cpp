@@ -61,6 +61,7 @@ protected:
 TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 {
     const qint64 lastLine = scalar("SELECT max(ID) FROM JOB").toLongLong();
+    const int before = scalar("SELECT MINUTES FROM EMPL_SUMMARY WHERE EmplNo = '02' AND DATE = ?", {m_clock.today()}).toInt();
     auto *v = openView();
     EXPECT_FALSE(v->toolBar()->isChecked(0));
     EXPECT_FALSE(v->findChild<QComboBox *>("cboEmplID")->isEnabled()) << "every panel starts off";
@@ -85,7 +86,6 @@ TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
     const QDate today = m_clock.today();
-    const int before = 120; // the sample shop's booking of employee 02 today
     EXPECT_EQ(rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE DATE = ? AND ORDERBY IS NULL AND ID > ? ORDER BY ID", {today, lastLine}),
               (QStringList{"02|00001003|02001|01:15", "02|00001003|02002|02:30", "04|00001007|03001|04:30"}));
     EXPECT_EQ(rows("SELECT CODE, ORDERBY FROM JOB WHERE DATE = ? AND ORDERBY IS NOT NULL AND ID > ? ORDER BY ID", {today, lastLine}),
@@ -98,6 +98,7 @@ TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
 TEST_F(TimeCardViewTest, FunctionKeysActOnlyWithoutModifiersAndSaveStateIsRemembered)
 {
     auto *v = openView();
+    v->findChild<QComboBox *>("cboJob2")->setEditText("00001003");
     key(v, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(v->toolBar()->isChecked(1));
     key(v, Qt::Key_F4);
@@ -129,6 +130,13 @@ TEST_F(TimeCardViewTest, FunctionKeysActOnlyWithoutModifiersAndSaveStateIsRememb
     typeHere("9999");
     EXPECT_EQ(label(v, "lblElapsed"), "");
     EXPECT_FALSE(save->isEnabled());
+    key(v, Qt::Key_Return);
+    EXPECT_TRUE(m_prompter.lastMessage().contains("\"24:00\" is not a time of day")) << m_prompter.lastMessage().toStdString();
+    // Enter in an empty quantity says what is missing.
+    key(v, Qt::Key_F5);
+    v->findChild<QLineEdit *>("txtQty")->setFocus();
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(m_prompter.lastMessage(), "Type the quantity in sheets first.");
     in->setFocus();
     typeHere("2200");
     out->setFocus();

@@ -2,7 +2,7 @@
 
 #include "masterdata/frmConcur.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 namespace dk::test {
 
@@ -23,11 +23,12 @@ protected:
         return d;
     }
     QStringList concur() { return rows("SELECT OPCODE, RECNUM FROM CONCUR ORDER BY RECNUM, OPCODE"); }
-    static QStringList column(QTableWidget *g, int col = 0)
+    static QString cell(QTableView *g, int row, int col) { return g->model()->index(row, col).data().toString(); }
+    static QStringList column(QTableView *g, int col = 0)
     {
         QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << (g->item(r, col) ? g->item(r, col)->text() : QString());
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            out << cell(g, r, col);
         return out;
     }
 };
@@ -39,7 +40,7 @@ TEST_F(BreakCodesDialogTest, TheStandardCodesWithTheirMeanings)
     EXPECT_EQ(column(d->grdStd()), (QStringList{"88887", "88888", "88889", "88890", "99999"}));
     EXPECT_EQ(column(d->grdStd(), 1), (QStringList{"Lunch", "Break", "Start Shift", "End Shift", "Shift Information"}));
     EXPECT_EQ(column(d->grdOther()), QStringList{""}) << "only the row for a new code";
-    EXPECT_FALSE(d->grdStd()->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(d->grdStd()->model()->index(0, 1).flags() & Qt::ItemIsEditable);
 }
 
 TEST_F(BreakCodesDialogTest, AChangedStandardCodeReachesTheListAndTheDosFile)
@@ -51,7 +52,7 @@ TEST_F(BreakCodesDialogTest, AChangedStandardCodeReachesTheListAndTheDosFile)
     EXPECT_EQ(state().gBreakCodes[1], "77777");
     EXPECT_EQ(m_dos.calls, QStringList{"writeConcur"});
     EXPECT_GE(m_shell->refreshes, 1);
-    EXPECT_EQ(d->grdStd()->item(0, 0)->text(), "77777");
+    EXPECT_EQ(cell(d->grdStd(), 0, 0), "77777");
 }
 
 TEST_F(BreakCodesDialogTest, OnlyFiveCharacterNumbersThatAreNotInUseAreTaken)
@@ -71,7 +72,7 @@ TEST_F(BreakCodesDialogTest, OnlyFiveCharacterNumbersThatAreNotInUseAreTaken)
         editCell(d->grdStd(), 2, 0, c.code);
         EXPECT_EQ(m_prompter.lastMessage(), c.message) << c.code;
         EXPECT_EQ(scalar("SELECT OPCODE FROM CONCUR WHERE RECNUM = 3").toString(), c.taken ? c.code : before) << c.code;
-        EXPECT_EQ(d->grdStd()->item(2, 0)->text(), c.taken ? c.code : before) << c.code;
+        EXPECT_EQ(cell(d->grdStd(), 2, 0), c.taken ? c.code : before) << c.code;
         EXPECT_EQ(state().gBreakCodes[3], c.taken ? c.code : before) << c.code;
     }
     EXPECT_EQ(m_dos.calls, QStringList{}) << "stand-alone mode writes no DOS file";

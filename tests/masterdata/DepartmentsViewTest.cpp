@@ -131,7 +131,7 @@ TEST_F(DepartmentsViewTest, DeleteKeepsTheOperationsAndTellsTheWriteBackWhatWasS
     EXPECT_EQ(label(v, "lblDeptID"), "02");
 
     // A refused write-back keeps the department.
-    m_dos.answer = "Error 70: Permission denied";
+    m_dos.answer = dk::Outcome::failed(70, "Permission denied");
     m_prompter.answer(Prompter::Answer::Yes);
     click(v, "navDelete");
     EXPECT_EQ(dept("02").size(), 1);

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace dk::test {
 
@@ -158,10 +158,11 @@ QString MasterDataTest::label(QWidget *w, const QString &name)
     return l ? l->text() : QString();
 }
 
-void MasterDataTest::editCell(QTableWidget *grid, int row, int col, const QString &text)
+void MasterDataTest::editCell(QTableView *grid, int row, int col, const QString &text)
 {
-    grid->setCurrentCell(row, col);
-    const QRect r = grid->visualItemRect(grid->item(row, col));
+    const QModelIndex index = grid->model()->index(row, col);
+    grid->setCurrentIndex(index);
+    const QRect r = grid->visualRect(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     settle();

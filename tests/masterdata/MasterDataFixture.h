@@ -16,7 +16,7 @@
 
 #include <ostream>
 
-class QTableWidget;
+class QTableView;
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << "{\"" << l.join("\", \"").toStdString() << "\"}"; }
@@ -45,7 +45,7 @@ public:
 // DOS hooks that record their calls and answer with a set text ("" = done).
 struct RecordingDos {
     QStringList calls;            // "writeDept 07 (adding)", "deleteProd 03/Brochures", ...
-    QString answer;               // what every hook returns
+    dk::Outcome answer;           // what every hook returns
     bool clearAdding = false;     // write hooks clear the adding flag (the DOS file held the key)
     std::function<void()> during; // runs inside each hook (to change the database meanwhile, say)
     masterdata::DeptEntry lastDept;
@@ -81,7 +81,7 @@ protected:
     QString label(QWidget *w, const QString &name);
     QLineEdit *box(QWidget *w, const QString &name);
     // A grid cell edited as the user does: double-click, type, Enter.
-    void editCell(QTableWidget *grid, int row, int col, const QString &text);
+    void editCell(QTableView *grid, int row, int col, const QString &text);
     static void settle();
 
     RecordingDos m_dos;

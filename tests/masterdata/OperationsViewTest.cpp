@@ -216,7 +216,7 @@ TEST_F(OperationsViewTest, WriteBackGetsTheDepartmentAndTheStoredOperation)
     EXPECT_EQ(m_dos.calls, QStringList{"deleteOpn 03 002"});
     EXPECT_TRUE(opn("03", "002").isEmpty());
 
-    m_dos.answer = "Operations must be between 1 and 14";
+    m_dos.answer = dk::Outcome::refused("Operations must be between 1 and 14");
     key(v, Qt::Key_Insert);
     type(v, "txtOpCode", "15");
     type(v, "txtDesc", "Drilling");

@@ -103,7 +103,7 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     const QStringList before = rows("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID");
 
     // A failure: the warning with the support request, and the edit is dropped.
-    m_dos.answer = "Error 70: Permission denied";
+    m_dos.answer = dk::Outcome::failed(70, "Permission denied");
     key(v, Qt::Key_F2);
     type(v, "txtDesc", "Cards");
     key(v, Qt::Key_F10);
@@ -114,7 +114,7 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     EXPECT_EQ(label(v, "lblDesc"), "Business cards");
 
     // A value the DOS file cannot take: said, and the typing stays to be corrected.
-    m_dos.answer = "The product id AB cannot be written to the DOS product file.";
+    m_dos.answer = dk::Outcome::refused("The product id AB cannot be written to the DOS product file.");
     key(v, Qt::Key_Insert);
     type(v, "txtProductID", "AB");
     type(v, "txtDesc", "Banners");
@@ -125,7 +125,7 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     key(v, Qt::Key_Escape);
 
     // A failed delete: the row stays and stays current.
-    m_dos.answer = "Error 75: Path/File access error";
+    m_dos.answer = dk::Outcome::failed(75, "Path/File access error");
     key(v, Qt::Key_End);
     m_prompter.answer(Prompter::Answer::Yes);
     key(v, Qt::Key_D, Qt::AltModifier);
@@ -134,20 +134,42 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     EXPECT_EQ(rows("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"), before);
 }
 
-TEST_F(ProductsViewTest, ARowTheDatabaseRefusesAfterTheWriteBackIsReportedAsNotSaved)
+TEST_F(ProductsViewTest, ARowTheDatabaseRefusesNeverReachesTheDosFiles)
 {
     compatibleMode();
     auto *v = openView();
-    // Another station makes the table refuse new rows while the DOS file is written.
-    m_dos.during = [&] {
-        exec("CREATE TRIGGER no_new_products BEFORE INSERT ON PROD BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    };
+    // The row is written first, inside the save's transaction: a table that
+    // refuses it stops the save before the write-back.
+    exec("CREATE TRIGGER no_new_products BEFORE INSERT ON PROD BEGIN SELECT RAISE(ABORT, 'refused'); END");
     addProduct(v, "07", "Postcards");
-    EXPECT_EQ(m_dos.calls, QStringList{"writeProd 07 (adding)"});
-    EXPECT_TRUE(m_prompter.lastMessage().contains("The record was not saved in the database, but the DOS files already hold the change."))
-        << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(m_dos.calls.isEmpty()) << m_dos.calls.join(", ").toStdString();
+    EXPECT_TRUE(m_prompter.lastMessage().contains("refused")) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(v->mode(), Mode::Adding) << "the typing stays";
     EXPECT_EQ(scalar("SELECT count(*) FROM PROD WHERE PRODUCTID = '07'").toInt(), 0);
+}
+
+TEST_F(ProductsViewTest, TheWriteBackRunsAfterTheRowAndARefusalRollsTheRowBack)
+{
+    compatibleMode();
+    auto *v = openView();
+    // While the DOS files are written the new description is not yet
+    // visible to other stations: the row waits for the commit.
+    QStringList seenByOthers;
+    m_dos.during = [&] { seenByOthers << scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '01'").toString(); };
+    m_dos.answer = dk::Outcome::refused("The description cannot be written to the DOS product file.");
+    key(v, Qt::Key_F2);
+    type(v, "txtDesc", "Folded cards");
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(seenByOthers, QStringList{"Business cards"});
+    EXPECT_EQ(m_prompter.lastMessage(), "The description cannot be written to the DOS product file.");
+    EXPECT_EQ(v->mode(), Mode::Editing);
+    EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '01'").toString(), "Business cards");
+
+    // Accepted, the same edit lands.
+    m_dos.answer = dk::Outcome::done();
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '01'").toString(), "Folded cards");
 }
 
 } // namespace dk::test

@@ -4,7 +4,7 @@
 #include "masterdata/frmStockMarkup.h"
 #include "platform/settings/Settings.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 namespace dk::test {
 
@@ -19,6 +19,8 @@ protected:
         return d;
     }
     QStringList markups() { return rows("SELECT STOCKID, MARKUP FROM STOCKMARKUP ORDER BY STOCKID"); }
+    static QString cell(frmStockMarkup *d, int row, int col) { return d->grdView()->model()->index(row, col).data().toString(); }
+    static int gridRows(frmStockMarkup *d) { return d->grdView()->model()->rowCount(); }
     void leaveBox(frmStockMarkup *d) { QTest::mouseClick(d->grdView()->viewport(), Qt::LeftButton); settle(); }
 };
 
@@ -28,9 +30,9 @@ TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
     exec("UPDATE STOCKMARKUP SET MARKUP = 45 WHERE STOCKID = '0101'");
     frmStockMarkup *d = openDialog();
     EXPECT_EQ(d->windowTitle(), "Stock Markup Screen");
-    EXPECT_EQ(d->grdView()->rowCount(), 7);
-    EXPECT_EQ(d->grdView()->item(0, 1)->text(), "20# BOND WHITE");
-    EXPECT_EQ(d->grdView()->item(0, 2)->text(), "45");
+    EXPECT_EQ(gridRows(d), 7);
+    EXPECT_EQ(cell(d, 0, 1), "20# BOND WHITE");
+    EXPECT_EQ(cell(d, 0, 2), "45");
     EXPECT_EQ(d->txtMarkup()->text(), "30");
 
     type(d, "txtMarkup", "12.5");
@@ -38,7 +40,7 @@ TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
     settle();
     for (const QString &r : markups())
         EXPECT_TRUE(r.endsWith("|12.5")) << r.toStdString();
-    EXPECT_EQ(d->grdView()->item(0, 2)->text(), "12.5");
+    EXPECT_EQ(cell(d, 0, 2), "12.5");
     EXPECT_EQ(m_settings->peek("Dravick/Parameters/MatlMarkup"), "12.5");
     EXPECT_DOUBLE_EQ(masterdata::matlMarkup(), 12.5);
     // The one default the System Settings dialog shows follows too.
@@ -75,7 +77,7 @@ TEST_F(StockMarkupDialogTest, SynchronizeFollowsTheStockTableWithTheStoredDefaul
     exec("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (8, '0500', 'NEW OFFSET')");
     exec("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0777', 20)");
     frmStockMarkup *d = openDialog();
-    EXPECT_EQ(d->grdView()->rowCount(), 7) << "items without a markup, and markups without an item, are not listed";
+    EXPECT_EQ(gridRows(d), 7) << "items without a markup, and markups without an item, are not listed";
 
     type(d, "txtMarkup", "50");   // typed, but not made the default
     QTest::mouseClick(d->findChild<QAbstractButton *>("btnAction1"), Qt::LeftButton);
@@ -83,7 +85,7 @@ TEST_F(StockMarkupDialogTest, SynchronizeFollowsTheStockTableWithTheStoredDefaul
     EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0500'").toDouble(), 30.0);
     EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0101'").toDouble(), 45.0);
     EXPECT_EQ(scalar("SELECT count(*) FROM STOCKMARKUP WHERE STOCKID = '0777'").toInt(), 0);
-    EXPECT_EQ(d->grdView()->rowCount(), 8);
+    EXPECT_EQ(gridRows(d), 8);
 }
 
 TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
@@ -93,11 +95,11 @@ TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
     editCell(d->grdView(), 1, 2, "lots");
     EXPECT_EQ(m_prompter.lastMessage(), "% Markup must be a number (\"lots\" is not).");
     EXPECT_EQ(markups(), before);
-    EXPECT_EQ(d->grdView()->item(1, 2)->text(), "30");
+    EXPECT_EQ(cell(d, 1, 2), "30");
 
     editCell(d->grdView(), 1, 2, "42.5");
     EXPECT_EQ(scalar("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0102'").toDouble(), 42.5);
-    EXPECT_FALSE(d->grdView()->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(d->grdView()->model()->index(1, 1).flags() & Qt::ItemIsEditable);
 }
 
 } // namespace dk::test

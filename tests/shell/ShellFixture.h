@@ -57,6 +57,8 @@ public:
     void afterHosted() override { ++hostings; }
     void refreshOpenView() override;
     bool isEditing() const override { return editing; }
+    // An edit that cannot be saved, whose user stays in it.
+    bool mayLeave() override { return !(editing && staysInEdit); }
     void fillMainToolBar(QToolBar *bar) override;
 
     QString name;
@@ -65,6 +67,7 @@ public:
     int help = 0;
     bool allow = true;
     bool editing = false;
+    bool staysInEdit = false;
     bool tools = false;
     int reentries = 0;
     int hostings = 0;

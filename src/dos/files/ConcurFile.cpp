@@ -5,20 +5,15 @@
 #include "dos/files/DosFiles.h"
 
 #include "database/ProgramState.h"
-#include "platform/Services.h"
 #include "platform/db/Database.h"
-#include "platform/prompter/Prompter.h"
+#include "platform/db/DbError.h"
 #include "platform/text/Cp1252.h"
 
 namespace dk::dos {
 
-QString WriteDOSConcur()
+dk::Outcome WriteDOSConcur()
 {
-    if (!compatible())
-        return QString();
-    int number = 0;
-    QString description;
-    try {
+    return writeBack([] {
         auto &db = dk::state().gDB;
         if (!db)
             throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
@@ -32,19 +27,16 @@ QString WriteDOSConcur()
         DosFile f(dosPath(QStringLiteral("concur.brk")));
         DosFile::Lock lock = f.lockWhole();
         f.replaceAll(out);
-        return QString();
-    } catch (const DosError &e) {
-        number = e.number();
-        description = e.description();
-    } catch (const DosRefusal &e) {
-        description = e.message();
-    } catch (const dk::db::DbError &e) {
-        number = e.number();
-        description = e.description();
-    }
-    const QString text = QStringLiteral("While saving %1concur.brk:  %2-%3").arg(dk::state().gDOSDir).arg(number).arg(description);
-    dk::prompter().message(text, QString(), Prompter::Icon::None, Prompter::Buttons::Ok);
-    return text;
+    });
+}
+
+QString concurFailureText(const dk::Outcome &outcome)
+{
+    if (outcome.ok())
+        return {};
+    const int number = outcome.isFailed() ? outcome.errorNumber() : 0;
+    const QString description = outcome.isFailed() ? outcome.errorDescription() : outcome.message();
+    return QStringLiteral("While saving %1concur.brk:  %2-%3").arg(dk::state().gDOSDir).arg(number).arg(description);
 }
 
 } // namespace dk::dos

@@ -30,9 +30,9 @@ void writePadded(DosFile &f, qint64 offset, const QByteArray &bytes)
 }
 } // namespace
 
-QString WriteDOSDept(const DeptEntry &d, bool &adding)
+dk::Outcome WriteDOSDept(const DeptEntry &d, bool &adding)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         const QString id = zeroPadded(d.deptId, 2);
         const QByteArray dept = RecordBuilder(kDeptLength, kDept)
                                     .text(0, 2, id, QStringLiteral("department id"))
@@ -70,9 +70,9 @@ QString WriteDOSDept(const DeptEntry &d, bool &adding)
     });
 }
 
-QString DeleteDOSDept(const QString &storedDeptId, const QString &storedName)
+dk::Outcome DeleteDOSDept(const QString &storedDeptId, const QString &storedName)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         if (!dosFileExists(kDept))
             return;
         DosFile df(dosPath(kDept));

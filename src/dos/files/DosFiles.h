@@ -5,11 +5,12 @@
 // formats. Outside compatible mode (gMode not 1) nothing is opened or
 // written and every operation returns "".
 //
-// Result texts: "" when done (or nothing to do); otherwise the text to show,
-// "Error " + number + ": " + description for a failure, or a plain message
-// when a value does not fit the DOS files whole (then nothing was written).
-// The material writers and WriteDOSConcur also show their failure
-// themselves (see setFailureReporter in WriteBack.h).
+// The master-data, material, stock and break-code writers return an
+// outcome: done (or nothing to do); refused with a plain message when a
+// value does not fit the DOS files whole (then nothing was written); failed
+// with the error's number and description. None of them shows anything: the
+// caller forms the text where it shows it. The other writers still give
+// result texts: "" when done, otherwise the outcome's message.
 
 #include "dos/files/WriteBack.h"
 
@@ -30,16 +31,16 @@ QString WriteDOSModaTime(const dk::db::Row &moda);
 // job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.
 QString WriteDOSJobTime(const QString &job, const dk::db::Row &jobRow);
 
-// The time card's material entry: each shows its own failure and returns.
+// The time card's material entry.
 // moda row: EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
-QString WriteDOSModa(const dk::db::Row &moda);
+dk::Outcome WriteDOSModa(const dk::db::Row &moda);
 // inv row: TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
-QString WriteDOSInv(const dk::db::Row &inv);
+dk::Outcome WriteDOSInv(const dk::db::Row &inv);
 // The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
 // then ORDERBY 2 (CODE = quantity).
-QString WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
+dk::Outcome WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
 // stock row: STOCKID, AVAIL, USED, JAN .. DEC.
-QString WriteDOSStock(const dk::db::Row &stock);
+dk::Outcome WriteDOSStock(const dk::db::Row &stock);
 
 // The checks of the DOS writers of a time entry and of a material entry on
 // their own, so that the time card can refuse the entry before it stores
@@ -97,8 +98,8 @@ struct DeptEntry {
     QString hrsDay;
     QString storedDeptId;  // the id as stored before the edit
 };
-QString WriteDOSDept(const DeptEntry &dept, bool &adding);
-QString DeleteDOSDept(const QString &storedDeptId, const QString &storedName);
+dk::Outcome WriteDOSDept(const DeptEntry &dept, bool &adding);
+dk::Outcome DeleteDOSDept(const QString &storedDeptId, const QString &storedName);
 
 struct OpnEntry {
     QString deptId;       // the current department's id
@@ -110,9 +111,9 @@ struct OpnEntry {
     QString storedOpCode; // the operation code as stored before the edit
 };
 // Reads OPN and DEPTSTD on its own connection to gDBPath.
-QString WriteDOSOpn(const OpnEntry &opn);
+dk::Outcome WriteDOSOpn(const OpnEntry &opn);
 // Uses deptId, deptName and storedOpCode.
-QString DeleteDOSOpn(const OpnEntry &opn);
+dk::Outcome DeleteDOSOpn(const OpnEntry &opn);
 
 // ---- Employees -------------------------------------------------------------
 
@@ -128,8 +129,8 @@ struct EmplEntry {
     QString hrsDay;
     QString storedEmplId;
 };
-QString WriteDOSEmpl(const EmplEntry &empl, bool &adding);
-QString DeleteDOSEmpl(const QString &storedEmplId);
+dk::Outcome WriteDOSEmpl(const EmplEntry &empl, bool &adding);
+dk::Outcome DeleteDOSEmpl(const QString &storedEmplId);
 
 // ---- Products and break codes ----------------------------------------------
 
@@ -138,11 +139,13 @@ struct ProdEntry {
     QString desc;
     QString storedProductId;
 };
-QString WriteDOSProd(const ProdEntry &prod, bool &adding);
-QString DeleteDOSProd(const QString &storedProductId, const QString &storedDesc);
+dk::Outcome WriteDOSProd(const ProdEntry &prod, bool &adding);
+dk::Outcome DeleteDOSProd(const QString &storedProductId, const QString &storedDesc);
 
-// Rewrites "concur.brk" from CONCUR (through gDB). Shows its own failure
-// ("While saving ...") and returns that text.
-QString WriteDOSConcur();
+// Rewrites "concur.brk" from CONCUR (through gDB). The caller shows a
+// failure as "While saving <folder>concur.brk:  <number>-<description>"
+// (concurFailureText).
+dk::Outcome WriteDOSConcur();
+QString concurFailureText(const dk::Outcome &outcome);
 
 } // namespace dk::dos

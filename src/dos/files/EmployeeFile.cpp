@@ -58,9 +58,9 @@ SalesmanRecord decodeSalesmanRecord(const QByteArray &r, const QString &fileName
             fieldText(r, 68, 2), fieldText(r, 70, 10), fieldText(r, 80, 12), fieldText(r, 92, 11)};
 }
 
-QString WriteDOSEmpl(const EmplEntry &e, bool &adding)
+dk::Outcome WriteDOSEmpl(const EmplEntry &e, bool &adding)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         const auto [id, number] = emplIdForms(e.emplId);
         const QString hours = e.hrsDay.trimmed().isEmpty() ? QStringLiteral("0") : e.hrsDay;
         const QByteArray record = RecordBuilder(kEmployeeLength, kFile)
@@ -93,9 +93,9 @@ QString WriteDOSEmpl(const EmplEntry &e, bool &adding)
     });
 }
 
-QString DeleteDOSEmpl(const QString &storedEmplId)
+dk::Outcome DeleteDOSEmpl(const QString &storedEmplId)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         if (!dosFileExists(kFile))
             return;
         DosFile f(dosPath(kFile));

@@ -97,9 +97,9 @@ QByteArray standardsRecord(const QString &code, const std::optional<QString> &st
 }
 } // namespace
 
-QString WriteDOSOpn(const OpnEntry &o)
+dk::Outcome WriteDOSOpn(const OpnEntry &o)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         const OpsNames names = opsNames(o);
         const QString code = zeroPadded(o.opCode, 3);
         const int number = int(leadingNumber(code));
@@ -186,9 +186,9 @@ QString WriteDOSOpn(const OpnEntry &o)
     });
 }
 
-QString DeleteDOSOpn(const OpnEntry &o)
+dk::Outcome DeleteDOSOpn(const OpnEntry &o)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         const OpsNames names = opsNames(o);
         if (!dosFileExists(names.ops))
             return;

@@ -41,9 +41,9 @@ ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
     return {fieldText(r, 0, 2), fieldText(r, 3, 40)};
 }
 
-QString WriteDOSProd(const ProdEntry &p, bool &adding)
+dk::Outcome WriteDOSProd(const ProdEntry &p, bool &adding)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         // A code that is not a whole number would be written as product 00.
         const auto n = readNumber(p.productId);
         if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
@@ -74,9 +74,9 @@ QString WriteDOSProd(const ProdEntry &p, bool &adding)
     });
 }
 
-QString DeleteDOSProd(const QString &storedProductId, const QString &storedDesc)
+dk::Outcome DeleteDOSProd(const QString &storedProductId, const QString &storedDesc)
 {
-    return runWriteBack([&] {
+    return writeBack([&] {
         if (!dosFileExists(kFile))
             return;
         DosFile f(dosPath(kFile));

@@ -56,9 +56,9 @@ StockRecord decodeStockRecord(const QByteArray &r, const QString &fileName)
     return s;
 }
 
-QString WriteDOSStock(const dk::db::Row &row)
+dk::Outcome WriteDOSStock(const dk::db::Row &row)
 {
-    return runReported([&] {
+    return writeBack([&] {
         const QString stockId = row.text(QStringLiteral("STOCKID"));
         // Every value is converted before the file is touched.
         const QByteArray avail = mbfSingle(single(row, QStringLiteral("AVAIL")));

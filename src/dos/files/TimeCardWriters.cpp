@@ -38,25 +38,25 @@ QString WriteDOSJobTime(const QString &job, const dk::db::Row &jobRow)
     });
 }
 
-QString WriteDOSModa(const dk::db::Row &moda)
+dk::Outcome WriteDOSModa(const dk::db::Row &moda)
 {
-    return runReported([&] {
+    return writeBack([&] {
         const QString name = modaFileName(currentDate());
         appendDayLine(name, modaLineOf(moda, true, name));
     });
 }
 
-QString WriteDOSInv(const dk::db::Row &inv)
+dk::Outcome WriteDOSInv(const dk::db::Row &inv)
 {
-    return runReported([&] {
+    return writeBack([&] {
         const QString name = invFileName(currentDate());
         appendDayLine(name, invLineOf(inv, name));
     });
 }
 
-QString WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
+dk::Outcome WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 {
-    return runReported([&] {
+    return writeBack([&] {
         const QString name = jobDetailName(codeRow.text(QStringLiteral("JOB")));
         appendJobDetail(name, {jobDetailRecordOf(codeRow, QStringLiteral("material code"), name),
                                jobDetailRecordOf(qtyRow, QStringLiteral("quantity"), name)});

@@ -2,13 +2,15 @@
 #include "ReportError.h"
 
 #include <QVector>
+#include <vector>
 
 namespace dk::report {
 
 struct SelectionFormula::Node {
     enum class Kind { And, Or, Not, Compare, InRange };
     Kind kind = Kind::Compare;
-    std::unique_ptr<Node> a, b;
+    std::unique_ptr<Node> a;                   // Not
+    std::vector<std::unique_ptr<Node>> items;  // And, Or: a flat list
     FieldRef field;
     QString op;        // =, <>, <, <=, >, >=
     QVariant value;    // QString, qint64, double or QDate
@@ -16,6 +18,10 @@ struct SelectionFormula::Node {
 };
 
 namespace {
+
+// Parentheses and Not nested deeper than this are refused: no shop's
+// selection needs it, and the statement's own parser has a depth limit.
+constexpr int kMaxDepth = 32;
 
 struct Token {
     enum class Kind { End, Field, Text, Number, Word, Op, LParen, RParen, Comma };
@@ -143,45 +149,48 @@ private:
         take();
     }
 
-    std::unique_ptr<Node> join(Node::Kind k, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
+    // A chain of the same word is one list, however long.
+    std::unique_ptr<Node> parseList(Node::Kind kind, const char *word, std::unique_ptr<Node> (Parser::*part)())
     {
+        auto first = (this->*part)();
+        if (!isWord(word))
+            return first;
         auto n = std::make_unique<Node>();
-        n->kind = k;
-        n->a = std::move(a);
-        n->b = std::move(b);
-        return n;
-    }
-
-    std::unique_ptr<Node> parseOr()
-    {
-        auto n = parseAnd();
-        while (isWord("or")) {
+        n->kind = kind;
+        n->items.push_back(std::move(first));
+        while (isWord(word)) {
             take();
-            n = join(Node::Kind::Or, std::move(n), parseAnd());
+            n->items.push_back((this->*part)());
         }
         return n;
     }
 
-    std::unique_ptr<Node> parseAnd()
+    std::unique_ptr<Node> parseOr() { return parseList(Node::Kind::Or, "or", &Parser::parseAnd); }
+    std::unique_ptr<Node> parseAnd() { return parseList(Node::Kind::And, "and", &Parser::parseNot); }
+
+    void deeper()
     {
-        auto n = parseNot();
-        while (isWord("and")) {
-            take();
-            n = join(Node::Kind::And, std::move(n), parseNot());
-        }
-        return n;
+        if (++m_depth > kMaxDepth)
+            fail(QStringLiteral("parentheses and Not nested more than %1 deep").arg(kMaxDepth));
     }
 
     std::unique_ptr<Node> parseNot()
     {
         if (isWord("not")) {
             take();
-            return join(Node::Kind::Not, parseNot(), nullptr);
+            deeper();
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Kind::Not;
+            n->a = parseNot();
+            --m_depth;
+            return n;
         }
         if (peek().kind == Token::Kind::LParen) {
             take();
+            deeper();
             auto n = parseOr();
             expect(Token::Kind::RParen, QStringLiteral("\")\""));
+            --m_depth;
             return n;
         }
         return parseCondition();
@@ -266,6 +275,7 @@ private:
     QString m_src;
     QVector<Token> m_tokens;
     int m_at = 0;
+    int m_depth = 0;
 };
 
 void fieldsOf(const SelectionFormula::Node *n, QList<FieldRef> &out)
@@ -278,7 +288,21 @@ void fieldsOf(const SelectionFormula::Node *n, QList<FieldRef> &out)
         return;
     }
     fieldsOf(n->a.get(), out);
-    fieldsOf(n->b.get(), out);
+    for (const auto &item : n->items)
+        fieldsOf(item.get(), out);
+}
+
+// An Or list of "field = value" terms on one field, none of them a date.
+bool isValueList(const SelectionFormula::Node *n)
+{
+    using Kind = SelectionFormula::Node::Kind;
+    if (n->kind != Kind::Or || n->items.size() < 2)
+        return false;
+    for (const auto &item : n->items)
+        if (item->kind != Kind::Compare || item->op != QLatin1String("=") || item->value.typeId() == QMetaType::QDate
+            || !(item->field == n->items.front()->field))
+            return false;
+    return true;
 }
 
 QString sqlOf(const SelectionFormula::Node *n, const std::function<QString(const FieldRef &)> &column, QVariantList *params)
@@ -287,10 +311,20 @@ QString sqlOf(const SelectionFormula::Node *n, const std::function<QString(const
     switch (n->kind) {
     case Kind::And:
     case Kind::Or: {
-        // Left before right: the parameters follow the text's order.
-        const QString a = sqlOf(n->a.get(), column, params);
-        const QString b = sqlOf(n->b.get(), column, params);
-        return QStringLiteral("(%1 %2 %3)").arg(a, n->kind == Kind::And ? QStringLiteral("AND") : QStringLiteral("OR"), b);
+        if (isValueList(n)) {
+            // One field against many values (a choice of clients): one IN list.
+            QStringList marks;
+            for (const auto &item : n->items) {
+                *params << item->value;
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("%1 IN (%2)").arg(column(n->items.front()->field), marks.join(QStringLiteral(", ")));
+        }
+        // In the text's order: the parameters follow it.
+        QStringList parts;
+        for (const auto &item : n->items)
+            parts << sqlOf(item.get(), column, params);
+        return QLatin1Char('(') + parts.join(n->kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     case Kind::Not:
         return QStringLiteral("(NOT %1)").arg(sqlOf(n->a.get(), column, params));

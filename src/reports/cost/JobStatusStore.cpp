@@ -10,13 +10,14 @@ using namespace db;
 
 namespace {
 
-// The labour lines of a job with their department and operation, oldest first.
+// The labour lines of a job with their department and operation. The job's
+// own lines are read first (CROSS JOIN keeps that order), through the job
+// index, never every line of an operation code.
 const char *const kLabour =
     "SELECT JOB.DATE AS DATE, JOB.LOGINTIME AS LOGINTIME, JOB.LOGOUTTIME AS LOGOUTTIME, JOB.ELAPSED AS ELAPSED, "
     "DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS OPDESC "
-    "FROM JOB INNER JOIN OPN ON JOB.CODE = OPN.DEPTID || OPN.OPN "
-    "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
-    "WHERE JOB.JOB = ? AND COALESCE(JOB.ORDERBY, 0) = 0 ";
+    "FROM JOB CROSS JOIN OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
+    "WHERE JOB.JOB = ? AND JOB.CODE = OPN.DEPTID || OPN.OPN AND COALESCE(JOB.ORDERBY, 0) = 0 ";
 
 const char *const kOpen =
     "SELECT WIP_OPN.DATE AS DATE, WIP_OPN.STARTTIME AS STARTTIME, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS OPDESC "

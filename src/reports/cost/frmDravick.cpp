@@ -60,6 +60,7 @@ frmDravick::frmDravick(bool invoicing, QWidget *parent) : ReportView(parent), mI
     const int widths[] = {44, 200, 70, 72, 60, 84, 60, 84};
     for (int c = 0; c < 8; ++c)
         grid()->setColumnWidth(c, widths[c]);
+    grid()->horizontalHeader()->setStretchLastSection(false);
     grid()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     buildFooter();
 

@@ -196,39 +196,25 @@ int frmWIPList::sortIndex() const
     return i >= 0 && i < mSortFields.size() ? i : -1;
 }
 
-QString frmWIPList::sortColumnSql(int index) const
+JobListingCriteria frmWIPList::criteria() const
 {
-    // "JOBLOG.DESC" -> JOBLOG."DESC": the names come from the grid's columns.
-    const QString f = mSortFields.value(index);
-    return f.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".\"") + f.section(QLatin1Char('.'), 1) + QLatin1Char('"');
+    JobListingCriteria c;
+    c.status = statusChoice();
+    const int client = clientIndex();
+    if (client > 0)
+        c.clients << cboClient->itemText(client);
+    const int sort = sortIndex();
+    if (sort >= 0) {
+        c.sortField = mSortFields[sort];
+        c.sortCaption = cboSort->itemText(sort);
+    }
+    c.descending = chkOrder->isChecked();
+    return c;
 }
 
 QString frmWIPList::ListSql(QVariantList *params) const
 {
-    QString sql = QStringLiteral("SELECT JOB, STARTDATE, PROOFDATE, BINDDATE, DUEDATE, PRESSDATE, ACCTNAME, CSRCODE, "
-                                 "\"DESC\", ESTCOST, STATUS FROM JOBLOG ");
-    QStringList where;
-    const int status = statusChoice();
-    if (status >= 0) {
-        where << QStringLiteral("STATUS = ?");
-        *params << status;
-    }
-    const int client = clientIndex();
-    if (client > 0) {
-        where << QStringLiteral("ACCTNAME = ?");
-        *params << cboClient->itemText(client);
-    }
-    if (!where.isEmpty())
-        sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
-    const int sort = sortIndex();
-    if (sort >= 0) {
-        const QString dir = chkOrder->isChecked() ? QStringLiteral(" DESC") : QString();
-        sql += QStringLiteral("ORDER BY ") + sortColumnSql(sort) + dir;
-        // Rows that tie keep the job order, in the grid as on paper.
-        if (mSortFields[sort] != QLatin1String("JOBLOG.JOB"))
-            sql += QStringLiteral(", JOBLOG.\"JOB\"") + dir;
-    }
-    return sql + QLatin1Char(';');
+    return criteria().gridSql(params);
 }
 
 void frmWIPList::RefreshView()
@@ -246,36 +232,7 @@ bool frmWIPList::prepareReport(report::ReportRun &run)
 {
     run.reportName = QStringLiteral("WIPList.rpt");
     run.windowTitle = QStringLiteral("Job Listing");
-
-    QString selection;
-    QString word = QStringLiteral("All");
-    const int status = statusChoice();
-    if (status >= 0) {
-        selection = QStringLiteral("{JobLog.STATUS} = %1 ").arg(status);
-        word = status == 0 ? QStringLiteral("Open") : QStringLiteral("Closed");
-    }
-    QString clientText = QStringLiteral("All Clients");
-    const int client = clientIndex();
-    if (client > 0) {
-        clientText = cboClient->itemText(client);
-        if (!selection.isEmpty())
-            selection += QStringLiteral("And ");
-        selection += QStringLiteral("{JobLog.ACCTNAME} = ") + report::formulaQuote(clientText);
-    }
-    run.selectionFormula = selection;
-
-    const bool descending = chkOrder->isChecked();
-    const QString dir = descending ? QStringLiteral("-") : QStringLiteral("+");
-    QString sortText;
-    const int sort = sortIndex();
-    if (sort >= 0) {
-        sortText = cboSort->itemText(sort);
-        run.sortFields << dir + QLatin1Char('{') + mSortFields[sort] + QLatin1Char('}');
-        if (mSortFields[sort] != QLatin1String("JOBLOG.JOB"))
-            run.sortFields << dir + QStringLiteral("{JOBLOG.JOB}");
-    }
-    run.formulas << QStringLiteral("Criteria= 'For %1 Jobs, %2.  Sorted by %3%4.'")
-                        .arg(word, clientText, sortText, descending ? QStringLiteral(" descending") : QString());
+    criteria().fillRun(run);
     return true;
 }
 

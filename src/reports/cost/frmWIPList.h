@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobListingCriteria.h"
 #include "viewkit/ReportView.h"
 
 #include <QStringList>
@@ -20,6 +21,8 @@ class frmWIPList : public viewkit::ReportView {
 public:
     explicit frmWIPList(QWidget *parent = nullptr);
 
+    // What the boxes chose: the grid and the report are both made from it.
+    JobListingCriteria criteria() const;
     // The grid's statement for the current choices; its values are appended
     // to params.
     QString ListSql(QVariantList *params) const;
@@ -42,7 +45,6 @@ private:
     int clientIndex() const;
     // The chosen sort entry: the entry last chosen in the sort box.
     int sortIndex() const;
-    QString sortColumnSql(int index) const;
 
     QComboBox *cboClient = nullptr;
     QComboBox *cboSort = nullptr;

@@ -87,7 +87,6 @@ void DosTest::SetUp()
     s.gDBPath.clear();
     s.gDB.reset();
     dk::dos::setLockWaitMs(3000);
-    dk::dos::setFailureReporter(nullptr);
 }
 
 void DosTest::TearDown()
@@ -97,7 +96,6 @@ void DosTest::TearDown()
     s.gMode = 0;
     s.gDOSDir.clear();
     s.gDBPath.clear();
-    dk::dos::setFailureReporter(nullptr);
     ServicesTest::TearDown();
 }
 

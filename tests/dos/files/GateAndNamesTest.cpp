@@ -30,10 +30,10 @@ std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack()
         {"WriteDOSEmplMinutes", [] { return WriteDOSEmplMinutes("07", kDay, "01:00"); }},
         {"WriteDOSModaTime", [] { return WriteDOSModaTime(anyRow()); }},
         {"WriteDOSJobTime", [] { return WriteDOSJobTime("00001234", anyRow()); }},
-        {"WriteDOSModa", [] { return WriteDOSModa(anyRow()); }},
-        {"WriteDOSInv", [] { return WriteDOSInv(anyRow()); }},
-        {"WriteDOSJobMatl", [] { return WriteDOSJobMatl(anyRow(), anyRow()); }},
-        {"WriteDOSStock", [] { return WriteDOSStock(anyRow()); }},
+        {"WriteDOSModa", [] { return WriteDOSModa(anyRow()).message(); }},
+        {"WriteDOSInv", [] { return WriteDOSInv(anyRow()).message(); }},
+        {"WriteDOSJobMatl", [] { return WriteDOSJobMatl(anyRow(), anyRow()).message(); }},
+        {"WriteDOSStock", [] { return WriteDOSStock(anyRow()).message(); }},
         {"WriteDOSJobLine", [line] { adding = true; return WriteDOSJobLine(line, adding, 0); }},
         {"DeleteDOSJobLine", [line] { return DeleteDOSJobLine(line); }},
         {"WriteDOSJobHis", [] { return WriteDOSJobHis(anyRow()); }},
@@ -41,15 +41,15 @@ std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack()
         {"DeleteDOSJob", [] { return DeleteDOSJob("00001234"); }},
         {"ArchiveDOSJobDetail", [] { ArchiveDOSJobDetail("00001234"); return QString(); }},
         {"FlagDosJobLog", [] { return FlagDosJobLog("00001234"); }},
-        {"WriteDOSDept", [] { adding = true; return WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding); }},
-        {"DeleteDOSDept", [] { return DeleteDOSDept("01", "Press"); }},
-        {"WriteDOSOpn", [] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
-        {"DeleteDOSOpn", [] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}); }},
-        {"WriteDOSEmpl", [] { adding = true; return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding); }},
-        {"DeleteDOSEmpl", [] { return DeleteDOSEmpl("07"); }},
-        {"WriteDOSProd", [] { adding = true; return WriteDOSProd({"07", "Forms", ""}, adding); }},
-        {"DeleteDOSProd", [] { return DeleteDOSProd("07", "Forms"); }},
-        {"WriteDOSConcur", [] { return WriteDOSConcur(); }},
+        {"WriteDOSDept", [] { adding = true; return WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding).message(); }},
+        {"DeleteDOSDept", [] { return DeleteDOSDept("01", "Press").message(); }},
+        {"WriteDOSOpn", [] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"DeleteDOSOpn", [] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"WriteDOSEmpl", [] { adding = true; return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
+        {"DeleteDOSEmpl", [] { return DeleteDOSEmpl("07").message(); }},
+        {"WriteDOSProd", [] { adding = true; return WriteDOSProd({"07", "Forms", ""}, adding).message(); }},
+        {"DeleteDOSProd", [] { return DeleteDOSProd("07", "Forms").message(); }},
+        {"WriteDOSConcur", [] { return WriteDOSConcur().message(); }},
     };
 }
 
@@ -117,9 +117,9 @@ TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
     writeDos("0707.EMP", "");
     writeDos("MODA0827.07", "");
     bool adding = true;
-    EXPECT_EQ(WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding), "");
-    EXPECT_EQ(WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding), "");
-    EXPECT_EQ(WriteDOSProd({"07", "Forms", ""}, adding), "");
+    EXPECT_EQ(WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding).message(), "");
+    EXPECT_EQ(WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(), "");
+    EXPECT_EQ(WriteDOSProd({"07", "Forms", ""}, adding).message(), "");
     EXPECT_EQ(WriteDOSEmplMinutes("07", kDay, "01:00"), "");
     EXPECT_EQ(WriteDOSModaTime(anyRow()), "");
     EXPECT_EQ(names(), QStringList({"0707.EMP", "DEPT.DAT", "DeptHrs.dat", "EMPLOYEE.DAT", "MODA0827.07", "product.DAT"}));
@@ -145,15 +145,15 @@ TEST_F(Gate, ALockHeldByAnotherProgramFailsTheSaveAndWritesNothing)
         auto l3 = product.lock(43, 43);
 
         bool adding = false;
-        EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding),
+        EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding).message(),
                   "Error 70: Permission denied: Dept.dat is locked by another program");
         EXPECT_TRUE(WriteDOSJobTime("00001234", anyRow()).startsWith("Error 70"));
         adding = true;
-        EXPECT_TRUE(WriteDOSProd({"07", "Forms and more", ""}, adding).startsWith("Error 70"));
+        EXPECT_TRUE(WriteDOSProd({"07", "Forms and more", ""}, adding).message().startsWith("Error 70"));
         EXPECT_EQ(snapshot(), before);
     }
     // Released: the same saves go through.
     bool adding = false;
-    EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding), "");
+    EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding).message(), "");
     EXPECT_EQ(WriteDOSJobTime("00001234", anyRow()), "");
 }

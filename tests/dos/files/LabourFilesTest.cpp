@@ -66,13 +66,13 @@ TEST_F(LabourFiles, MaterialUseWritesCodeAndQuantityRecordsAndDayLines)
                                   {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "0012"}});
     dk::db::Row qty = row({{"JOB", "00000077"}, {"EMPLID", "03"}, {"DATE", kDay}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))},
                            {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "500"}});
-    EXPECT_EQ(WriteDOSJobMatl(code, qty), "");
+    EXPECT_EQ(WriteDOSJobMatl(code, qty).message(), "");
     EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
                                            + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
 
     const dk::db::Row m = row({{"EMPLID", "03"}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))}, {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))},
                                {"ELAPSED", "00:00"}, {"JOB", "00000077"}, {"MATLCODE", "0012"}, {"QTY", 500}});
-    EXPECT_EQ(WriteDOSModa(m), "");
+    EXPECT_EQ(WriteDOSModa(m).message(), "");
     EXPECT_EQ(WriteDOSModaTime(timeModaRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")), "");
     // The material line goes to the file of today (the clock's 27 August 2007).
     EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500")
@@ -92,19 +92,21 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
         put(l, 51, "23 x 35"); put(l, 61, quantity);
         return "\"" + l + "\"\r\n";
     };
-    EXPECT_EQ(WriteDOSInv(inv(500, "Gloss")), "");
-    EXPECT_EQ(WriteDOSInv(inv(-25, "Gloss")), "");
-    EXPECT_EQ(WriteDOSInv(inv(2.5, "A very long description of the stock")), "");
-    EXPECT_EQ(WriteDOSInv(inv(0, "Gloss")), "");
+    EXPECT_EQ(WriteDOSInv(inv(500, "Gloss")).message(), "");
+    EXPECT_EQ(WriteDOSInv(inv(-25, "Gloss")).message(), "");
+    EXPECT_EQ(WriteDOSInv(inv(2.5, "A very long description of the stock")).message(), "");
+    EXPECT_EQ(WriteDOSInv(inv(0, "Gloss")).message(), "");
     EXPECT_EQ(readDos("inv0827.07"), line("0012-Gloss", "  500+") + line("0012-Gloss", "   25-")
                                          + line("0012-A very long descript", "  2.5+") + line("0012-Gloss", "    0+"));
 
-    // Six digits cannot be written whole: the line is refused and shown.
+    // Six digits cannot be written whole: the line is refused; the caller
+    // shows it, the writer shows nothing.
     const auto before = snapshot();
-    const QString r = WriteDOSInv(inv(123456, "Gloss"));
-    EXPECT_TRUE(r.contains("quantity")) << r.toStdString();
+    const dk::Outcome o = WriteDOSInv(inv(123456, "Gloss"));
+    EXPECT_TRUE(o.isRefused());
+    EXPECT_TRUE(o.message().contains("quantity")) << o.message().toStdString();
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(m_prompter.lastMessage(), dk::withSupport(r));
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
 TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)

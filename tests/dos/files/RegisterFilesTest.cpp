@@ -171,7 +171,7 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
 
     dk::db::Row r = row({{"STOCKID", "1234"}, {"AVAIL", 750.5}, {"USED", 249.5}, {"JAN", 1}, {"FEB", 2}, {"MAR", 3}, {"APR", 4},
                          {"MAY", 5}, {"JUN", 6}, {"JUL", 7}, {"AUG", 8.25}, {"SEP", 9}, {"OCT", 10}, {"NOV", 11}, {"DEC", 12}});
-    EXPECT_EQ(WriteDOSStock(r), "");
+    EXPECT_EQ(WriteDOSStock(r).message(), "");
     QByteArray expected = item;
     put(expected, 46, dk::test::mbf(750.5)); put(expected, 129, dk::test::mbf(249.5));
     const double values[12] = {1, 2, 3, 4, 5, 6, 7, 8.25, 9, 10, 11, 12};
@@ -179,15 +179,17 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
         put(expected, 139 + 4 * m, dk::test::mbf(values[m]));
     EXPECT_EQ(readDos("Stock.DAT"), other + expected + twin);
 
-    // A row without a value fails and is shown; the file stays as it was.
+    // A row without a value fails, for the caller to show; the file stays as it was.
     const auto before = snapshot();
     dk::db::Row bad = row({{"STOCKID", "999"}, {"AVAIL", QVariant()}, {"USED", 1}});
-    EXPECT_TRUE(WriteDOSStock(bad).startsWith("Error 94"));
+    const dk::Outcome o = WriteDOSStock(bad);
+    EXPECT_TRUE(o.isFailed());
+    EXPECT_EQ(o.errorNumber(), 94);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
 
     // No stock file: an empty one is made, and nothing else happens.
     QFile::remove(dosFile("Stock.DAT"));
-    EXPECT_EQ(WriteDOSStock(r), "");
+    EXPECT_EQ(WriteDOSStock(r).message(), "");
     EXPECT_EQ(readDos("stock.dat"), "");
 }

@@ -85,37 +85,37 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
     bool adding = true;
     for (const auto &[id, name, cost, markup, hrs] : {std::tuple{"01", "PRESS", "45.5", "30", "8"}, std::tuple{"02", "BINDERY", "30", "25", "7.5"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSDept({id, name, cost, markup, hrs, QString()}, adding), QString());
+        ASSERT_EQ(dos::WriteDOSDept({id, name, cost, markup, hrs, QString()}, adding).message(), QString());
     }
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}), QString());
-        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "002", "RUN", "90", "", "002"}), QString());
-        ASSERT_EQ(dos::WriteDOSOpn({"02", "BINDERY", "001", "FOLD", "100", "", "001"}), QString());
+        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}).message(), QString());
+        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "002", "RUN", "90", "", "002"}).message(), QString());
+        ASSERT_EQ(dos::WriteDOSOpn({"02", "BINDERY", "001", "FOLD", "100", "", "001"}).message(), QString());
     }
     adding = true;
-    ASSERT_EQ(dos::WriteDOSEmpl({"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding), QString());
+    ASSERT_EQ(dos::WriteDOSEmpl({"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding).message(), QString());
     for (const auto &[id, desc] : {std::pair{"01", "BUSINESS CARDS"}, std::pair{"02", "FLYERS"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSProd({id, desc, QString()}, adding), QString());
+        ASSERT_EQ(dos::WriteDOSProd({id, desc, QString()}, adding).message(), QString());
     }
-    ASSERT_EQ(dos::WriteDOSConcur(), QString());
+    ASSERT_EQ(dos::WriteDOSConcur().message(), QString());
     QByteArray register_ = dos::lastRecordHeader(3, dos::kJobLogLength);
     for (const db::Row &r : d.query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB")))
         register_ += dos::jobLogRecordOf(r, QStringLiteral("Job.log"));
     writeDos(QStringLiteral("Job.log"), register_);
     const db::Rows lines = d.query(QStringLiteral("SELECT * FROM JOB ORDER BY ID"));
     ASSERT_EQ(dos::WriteDOSJobTime(QStringLiteral("00001234"), lines[0]), QString());
-    ASSERT_EQ(dos::WriteDOSJobMatl(lines[1], lines[2]), QString());
+    ASSERT_EQ(dos::WriteDOSJobMatl(lines[1], lines[2]).message(), QString());
     const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
     ASSERT_EQ(dos::WriteDOSModaTime(moda[0]), QString());
-    ASSERT_EQ(dos::WriteDOSModa(moda[1]), QString());
+    ASSERT_EQ(dos::WriteDOSModa(moda[1]).message(), QString());
     // Stock: the DOS record, then the time card's rewrite of its quantities.
     writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
     d.exec(QStringLiteral("DELETE FROM STOCK"));
     Tessup first = component();
     ASSERT_TRUE(first.ImportStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
     d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
-    ASSERT_EQ(dos::WriteDOSStock(oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))), QString());
+    ASSERT_EQ(dos::WriteDOSStock(oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
 
     // Everything into a second, new database.
     QDir().mkpath(path(QStringLiteral("other")));

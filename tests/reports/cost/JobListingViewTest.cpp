@@ -181,7 +181,7 @@ TEST_F(JobListing, PrintsOpenJobsByJobNumberDescendingWithTheCriteriaLine)
     report::ReportControl &r = v->reportControl();
     EXPECT_EQ(r.reportFileName(), dataDir() + QStringLiteral("WIPList.rpt"));
     EXPECT_EQ(r.windowTitle(), QStringLiteral("Job Listing"));
-    EXPECT_EQ(r.selectionFormula(), QStringLiteral("{JobLog.STATUS} = 0 "));
+    EXPECT_EQ(r.selectionFormula(), QStringLiteral("{JobLog.STATUS} = 0"));
     EXPECT_EQ(r.sortField(0), QStringLiteral("-{JOBLOG.JOB}"));
     EXPECT_EQ(r.formula(0), QStringLiteral("Criteria= 'For Open Jobs, All Clients.  Sorted by Job # descending.'"));
     EXPECT_EQ(r.dataFile(0), dbPath());
@@ -216,7 +216,7 @@ TEST_F(JobListing, AClientWithAnApostropheSelectsInTheGridAndOnPaper)
     EXPECT_EQ(test::lineWith(p, QStringLiteral("jobs listed")), QStringLiteral("2 jobs listed $670.00"));
     EXPECT_EQ(at(p, QStringLiteral("Acme")), -1);
 
-    // Open and the client: both conditions, the status part ending in a blank.
+    // Open and the client: both conditions.
     QTest::mouseClick(status(*v, 0), Qt::LeftButton);
     p = print(*v);
     EXPECT_EQ(v->reportControl().selectionFormula(), QStringLiteral("{JobLog.STATUS} = 0 And {JobLog.ACCTNAME} = 'O''Brien & Sons'"));

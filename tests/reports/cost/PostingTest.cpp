@@ -252,4 +252,39 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     EXPECT_EQ(jobLogStatus(4), '0');
 }
 
+TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
+{
+    compatible();
+    writeJobLog({QStringLiteral("00001007")});
+    auto v = openView(QStringLiteral("1007"));
+    const QString file = GetPostedDb();
+    ASSERT_FALSE(file.isEmpty());
+    {
+        auto prep = db::Database::open(file, db::Database::Mode::Private, db::Database::Journal::Rollback);
+        preparePostedTable(*prep, "main");
+    }
+    // Another program reads the posted file through the whole posting, so
+    // its commit cannot finish (after the engine's wait for the lock).
+    auto reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+    {
+        reader.setDatabaseName(file);
+        ASSERT_TRUE(reader.open());
+        QSqlQuery q(reader);
+        ASSERT_TRUE(q.exec("BEGIN"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
+        ASSERT_TRUE(q.next());
+        PostingRequest req{QStringLiteral("00001007"), {}, state().gDBPath, file, QDate(2007, 8, 27), true};
+        const Outcome o = PostJobLines(req, [] { return true; });
+        EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
+        q.finish();
+        q.exec("ROLLBACK");
+    }
+    reader.close();
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase("reader");
+    EXPECT_EQ(jobLogStatus(2), '0');
+    EXPECT_EQ(status(QStringLiteral("00001007")), 0);
+    EXPECT_EQ(postedRows(QStringLiteral("00001007")).size(), 0);
+}
+
 } // namespace

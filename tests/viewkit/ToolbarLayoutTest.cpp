@@ -1,6 +1,6 @@
 // Toolbar layout files: what the shipped layout holds, how a checked group
 // behaves under clicks, and the layouts that are refused.
-#include "CostViewFixture.h"
+#include "TestServices.h"
 
 #include "viewkit/ToolbarLayout.h"
 

@@ -1,7 +1,8 @@
 // The ten date-range presets: their date arithmetic on a fixed day, the date
 // boxes as the preset list leaves them, and the texts and conditions views
 // build from a range ("<All>" covers every date there is).
-#include "CostViewFixture.h"
+#include "TestServices.h"
+#include "platform/db/Database.h"
 
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/DateRange.h"

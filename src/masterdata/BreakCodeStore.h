@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QList>
+#include <QString>
+
+namespace dk::db { class Database; }
+
+namespace dk::masterdata {
+
+// The break codes' storage (CONCUR): the standard codes (RECNUM 1 to 5), the
+// further ones (RECNUM above 5), their checks, changes and numbering. Every
+// change is final when it returns done.
+class BreakCodeStore {
+public:
+    explicit BreakCodeStore(db::Database &db) : m_db(db) {}
+
+    // The grids' statements (rowid as RID): the standard codes by number,
+    // the further ones by number.
+    static QString standardSql();
+    static QString otherSql();
+
+    // Refused with the message when the code is not five characters that
+    // read as a number.
+    static Outcome checkFormat(const QString &code);
+    static QString inUseText(const QString &code);
+    // checkFormat, then refused when another row (not rid) holds the code.
+    Outcome checkCode(const QString &code, qint64 rid) const;
+    // Gives the further codes (every row whose RECNUM is not 1 to 5, Null and
+    // 0 included) the numbers 6, 7, 8 ... without gaps, keeping their order
+    // (numbered rows by number, then the rest in the order they were added),
+    // in one transaction.
+    Outcome renumber();
+
+private:
+    db::Database &m_db;
+};
+
+} // namespace dk::masterdata

@@ -1,0 +1,280 @@
+#include "RecordEditor.h"
+
+#include "EntryText.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+#include <cmath>
+
+namespace dk::viewkit {
+
+using db::FieldType;
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+bool isNumberType(FieldType t)
+{
+    return t != FieldType::Text && t != FieldType::Memo;
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(const QString &table, const QString &keyField) : m_table(table), m_keyField(keyField)
+{
+}
+
+const FieldRule *RecordEditor::fieldRule(const QString &column) const
+{
+    for (const auto &f : m_fields)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QString RecordEditor::captionOf(const QString &column) const
+{
+    const FieldRule *f = fieldRule(column);
+    return f && !f->caption.isEmpty() ? f->caption : column;
+}
+
+Outcome RecordEditor::loadLayout(db::Database &db)
+{
+    try {
+        if (!db.hasTable(m_table))
+            return Outcome::refused(QStringLiteral("The table %1 is missing from the database.").arg(m_table));
+        m_def = db.tableDef(m_table);
+        for (auto &f : m_fields) {
+            if (!f.bound)
+                continue;
+            const db::FieldDef *fd = m_def.field(f.column);
+            if (!fd)
+                return Outcome::refused(QStringLiteral("The table %1 has no field %2.").arg(m_table, f.column));
+            f.type = fd->type;
+            f.size = fd->size;
+        }
+        return Outcome::done();
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+QString RecordEditor::valueProblem(const QString &caption, FieldType type, int size, const QString &text)
+{
+    if (!isNumberType(type)) {
+        if (size > 0 && text.size() > size)
+            return QStringLiteral("%1 \"%2\" is too long: it can have at most %3 characters.").arg(caption, text).arg(size);
+        return {};
+    }
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto v = entryNumber(text);
+    if (!v)
+        return QStringLiteral("%1 must be a number (\"%2\" is not).").arg(caption, text.trimmed());
+    auto whole = [&](double lo, double hi) -> QString {
+        if (std::floor(*v) != *v || *v < lo || *v > hi)
+            return QStringLiteral("%1 must be a whole number from %2 to %3.").arg(caption).arg(qint64(lo)).arg(qint64(hi));
+        return {};
+    };
+    switch (type) {
+    case FieldType::Byte: return whole(0, 255);
+    case FieldType::Integer: return whole(-32768, 32767);
+    case FieldType::Long: return whole(-2147483648.0, 2147483647.0);
+    case FieldType::Single:
+        if (std::fabs(*v) > 3.4e38)
+            return QStringLiteral("%1 is too large.").arg(caption);
+        return {};
+    default: return {};
+    }
+}
+
+QString RecordEditor::blankRequired(const Values &typed) const
+{
+    if (!requiredFields)
+        return {};
+    for (const QString &col : requiredFields())
+        if (typed.value(col).trimmed().isEmpty())
+            return col;
+    return {};
+}
+
+Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) const
+{
+    QStringList checked;
+    for (const auto &f : m_fields) {
+        if (!row.contains(f.column))
+            continue;
+        checked << f.column.toUpper();
+        const db::FieldDef *fd = f.bound ? m_def.field(f.column) : nullptr;
+        const FieldType type = fd ? fd->type : f.type;
+        const int size = fd ? fd->size : f.size;
+        if (const QString p = valueProblem(captionOf(f.column), type, size, row.value(f.column)); !p.isEmpty())
+            return Outcome::refused(p);
+    }
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const db::FieldDef *fd = m_def.field(it.key());
+        if (!fd || checked.contains(it.key().toUpper()))
+            continue;
+        if (const QString p = valueProblem(it.key(), fd->type, fd->size, it.value()); !p.isEmpty())
+            return Outcome::refused(p);
+    }
+    try {
+        const QStringList key = uniqueKey ? uniqueKey() : QStringList{m_keyField};
+        if (!key.isEmpty()) {
+            QStringList conditions;
+            QVariantList params;
+            for (const QString &c : key) {
+                conditions << quoted(c) + QStringLiteral(" = ?");
+                params << storageValue(m_def.field(c), row.value(c));
+            }
+            params << rid;
+            const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid <> ?")
+                                    .arg(quoted(m_table), conditions.join(QLatin1String(" AND ")));
+            if (db.first(sql, params))
+                return Outcome::refused(duplicateText ? duplicateText(row)
+                                                      : QStringLiteral("%1 already exists.").arg(row.value(m_keyField)));
+        }
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+    if (validate)
+        return validate(row);
+    return Outcome::done();
+}
+
+bool RecordEditor::dosOn() const
+{
+    return dosActive ? dosActive() : state().compatible();
+}
+
+Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+{
+    m_failedAt = Step::Required;
+    if (const QString blank = blankRequired(typed); !blank.isEmpty())
+        return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
+    const bool isNew = rid < 0;
+    qint64 newRid = rid;
+    bool dosWritten = false;
+    try {
+        // The checks run inside the transaction, so that no other station
+        // can take the key between the check and the write.
+        db::Transaction t(db);
+        m_failedAt = Step::Check;
+        if (Outcome o = check(db, row, rid); !o.ok())
+            return o;
+        m_failedAt = Step::Row;
+        if (writeRow)
+            writeRow(db, row, isNew, newRid);
+        else
+            writeRowOf(db, row, isNew, newRid);
+        if (dosOn() && writeDos) {
+            m_failedAt = Step::Dos;
+            bool adding = isNew;
+            if (Outcome o = writeDos(typed, stored, adding); !o.ok())
+                return o;   // the transaction rolls the row back
+            dosWritten = true;
+        }
+        m_failedAt = Step::Commit;
+        t.commit();
+    } catch (const db::DbError &e) {
+        if (dosWritten)
+            return Outcome::failed(e.number(), e.description()
+                                                   + QStringLiteral("\nThe record was not saved in the database, but the DOS files already hold the change."));
+        return Outcome::failed(e);
+    }
+    m_failedAt = Step::None;
+    rid = newRid;
+    return Outcome::done();
+}
+
+Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
+{
+    bool dosWritten = false;
+    try {
+        db::Transaction t(db);
+        m_failedAt = Step::Row;
+        if (deleteRow)
+            deleteRow(db, rid);
+        else
+            deleteRowOf(db, rid);
+        if (dosOn() && deleteDos) {
+            m_failedAt = Step::Dos;
+            if (Outcome o = deleteDos(stored); !o.ok())
+                return o;
+            dosWritten = true;
+        }
+        m_failedAt = Step::Commit;
+        t.commit();
+    } catch (const db::DbError &e) {
+        if (dosWritten)
+            return Outcome::failed(e.number(), e.description()
+                                                   + QStringLiteral("\nThe record was not deleted from the database, but it is gone from the DOS files."));
+        return Outcome::failed(e);
+    }
+    m_failedAt = Step::None;
+    return Outcome::done();
+}
+
+void RecordEditor::deleteRowOf(db::Database &db, qint64 rid) const
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+}
+
+QVariant RecordEditor::storageValue(const db::FieldDef *def, const QString &text)
+{
+    if (!def)
+        return text;
+    if (!isNumberType(def->type)) {
+        if (text.isEmpty() && !def->allowZeroLength)
+            return QVariant();
+        return text;
+    }
+    const auto v = entryNumber(text);
+    if (!v)
+        return QVariant();
+    switch (def->type) {
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::AutoNumber: return qint64(std::llround(*v));
+    default: return *v;
+    }
+}
+
+void RecordEditor::writeRowOf(db::Database &db, const Values &row, bool isNew, qint64 &rid) const
+{
+    QStringList columns;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        const db::FieldDef *fd = m_def.field(it.key());
+        if (!fd)
+            continue;
+        columns << quoted(fd->name);
+        values << storageValue(fd, it.value());
+    }
+    if (isNew) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                values);
+        rid = db.lastInsertId();
+        return;
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    values << rid;
+    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), sets.join(QLatin1String(", "))),
+                values) == 0)
+        throw db::DbError(3167, QStringLiteral("Record is deleted."));
+}
+
+} // namespace dk::viewkit

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/Outcome.h"
+#include "platform/db/TableDef.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace dk::db { class Database; }
+
+namespace dk::viewkit {
+
+// Texts of a record by column name: what the boxes hold, or what the row
+// holds as the labels show it.
+using Values = QHash<QString, QString>;
+
+// What the editor knows of one field: the caption that names it in
+// messages, and the type and size of what it holds. A bound field takes
+// them from the table's layout.
+struct FieldRule {
+    QString column;
+    QString caption;             // plain, without the access key
+    bool bound = true;
+    db::FieldType type = db::FieldType::Text;
+    int size = 0;
+};
+
+// The storage rules of one table's records, apart from any widget: the
+// field rules, required fields, the columns that may not repeat, a further
+// rule of the owner, the row's write and the DOS write-back of compatible
+// mode. A save is one BEGIN IMMEDIATE transaction: the row, then the DOS
+// write-back, then commit; a refused or failed write-back rolls the row
+// back, so the table and the DOS files never disagree.
+class RecordEditor {
+public:
+    // Where the last save or remove stopped.
+    enum class Step { None, Required, Check, Row, Dos, Commit };
+
+    RecordEditor(const QString &table, const QString &keyField);
+
+    QString table() const { return m_table; }
+    QString keyField() const { return m_keyField; }
+
+    // ---- rules ----
+    void addField(const FieldRule &rule) { m_fields.push_back(rule); }
+    QList<FieldRule> &fields() { return m_fields; }
+    const FieldRule *fieldRule(const QString &column) const;
+    // Reads the table's layout and the types of the bound fields; refused
+    // (with the message) when the table or a field is missing, failed when
+    // the database cannot be read.
+    Outcome loadLayout(db::Database &db);
+    const db::TableDef &tableDef() const { return m_def; }
+
+    std::function<QStringList()> requiredFields;
+    std::function<QStringList()> uniqueKey;                    // default: the key field
+    std::function<QString(const Values &row)> duplicateText;
+    std::function<Outcome(const Values &row)> validate;       // a further rule of the owner
+    // Writes the row inside the editor's transaction (default: writeRowOf).
+    std::function<void(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
+    // Deletes the row inside the editor's transaction (default: deleteRowOf).
+    std::function<void(db::Database &, qint64 rid)> deleteRow;
+    // The DOS write-back, run only while dosActive() says so. stored: the row
+    // as it was before the edit. A write may clear adding (the DOS file held
+    // the key already).
+    std::function<Outcome(const Values &typed, const Values &stored, bool &adding)> writeDos;
+    std::function<Outcome(const Values &stored)> deleteDos;
+    std::function<bool()> dosActive;                           // default: compatible mode
+
+    // ---- checks ----
+    // The first required column left blank, or "".
+    QString blankRequired(const Values &typed) const;
+    // Each value against its column's type and size, the unique key and the
+    // owner's rule. rid: the row's rowid, -1 for a new row.
+    Outcome check(db::Database &db, const Values &row, qint64 rid) const;
+    // The message for one value its column cannot hold, or "".
+    static QString valueProblem(const QString &caption, db::FieldType type, int size, const QString &text);
+
+    // ---- saving ----
+    // typed: the values as entered; row: the values the row will hold;
+    // stored: the row as it was. rid: -1 for a new row, set to its rowid
+    // when done.
+    Outcome save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid);
+    Outcome remove(db::Database &db, qint64 rid, const Values &stored);
+    Step failedAt() const { return m_failedAt; }
+
+    // The generic write: the row's table columns, inserted or updated by rowid.
+    void writeRowOf(db::Database &db, const Values &row, bool isNew, qint64 &rid) const;
+    void deleteRowOf(db::Database &db, qint64 rid) const;
+    // The value a text is stored as in a column of that layout.
+    static QVariant storageValue(const db::FieldDef *def, const QString &text);
+    QString captionOf(const QString &column) const;
+
+private:
+    bool dosOn() const;
+
+    QString m_table;
+    QString m_keyField;
+    db::TableDef m_def;
+    QList<FieldRule> m_fields;
+    Step m_failedAt = Step::None;
+};
+
+} // namespace dk::viewkit
