@@ -23,4 +23,8 @@ void FillSampleShift(db::Database &db, const QDate &today);
 // key, as the time card does).
 void LinkSampleLabour(db::Database &db);
 
+// The sample shop's finished jobs with their labour and material (called by
+// FillSampleShop inside its transaction).
+void FillSampleJobCost(db::Database &db, const QDate &today);
+
 } // namespace dk

@@ -56,18 +56,19 @@ frmJob::frmJob(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QString
     setObjectName(QStringLiteral("frmJob"));
     buildHeader();
     auto unbound = [this](const QString &column, const QString &name, const QString &caption, int maxLength, int row,
-                          int col, const QString &mask = QString()) {
-        viewkit::Field &f = addField(column, name, caption, maxLength, row, col, 1, maxLength == 10 ? 92 : 78);
+                          int col, int width, const QString &mask = QString()) {
+        viewkit::Field &f = addField(column, name, caption, maxLength, row, col, 1, width);
         f.bound = false;
         if (!mask.isEmpty())
             f.edit->setInputMask(mask);
     };
-    unbound(kEmpl, QStringLiteral("EmplID"), QStringLiteral("&Empl ID:"), 3, 0, 0);
-    unbound(kDate, QStringLiteral("Date"), QStringLiteral("&Date:"), 10, 0, 1);
-    unbound(kCode, QStringLiteral("OpCode"), QStringLiteral("&Op Codes:"), 8, 0, 2);
-    unbound(kStart, QStringLiteral("StartTime"), QStringLiteral("&Start Time:"), 5, 1, 0, QStringLiteral("99:99;_"));
-    unbound(kEnd, QStringLiteral("EndTime"), QStringLiteral("E&nd Time:"), 5, 1, 1, QStringLiteral("99:99;_"));
-    unbound(kElapsed, QStringLiteral("Elapsed"), QStringLiteral("Ela&psed:"), 5, 1, 2, QStringLiteral("99:99;_"));
+    // Sized to fit the default window: three fields a row.
+    unbound(kEmpl, QStringLiteral("EmplID"), QStringLiteral("&Empl ID:"), 3, 0, 0, 44);
+    unbound(kDate, QStringLiteral("Date"), QStringLiteral("&Date:"), 10, 0, 1, 84);
+    unbound(kCode, QStringLiteral("OpCode"), QStringLiteral("&Op Codes:"), 8, 0, 2, 66);
+    unbound(kStart, QStringLiteral("StartTime"), QStringLiteral("&Start Time:"), 5, 1, 0, 52, QStringLiteral("99:99;_"));
+    unbound(kEnd, QStringLiteral("EndTime"), QStringLiteral("E&nd Time:"), 5, 1, 1, 52, QStringLiteral("99:99;_"));
+    unbound(kElapsed, QStringLiteral("Elapsed"), QStringLiteral("Ela&psed:"), 5, 1, 2, 52, QStringLiteral("99:99;_"));
     fieldGrid()->addWidget(actionButtons(), 2, 4, 1, 2, Qt::AlignRight);
     setFrameShadowOffset(4);
     for (const QString &c : {kStart, kEnd})

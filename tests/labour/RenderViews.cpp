@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     FillSampleShop(state().gDBPath);
     LoadBreakCodes(state().gDBPath);
 
-    const QSize small(500, 372); // the view panel of a 626x480 main window
+    const QSize small(470, 360); // about the view panel of a 626x480 main window
     const QSize large(1400, 900);
     auto *card = new labour::frmTimeCard;
     shoot(card, out + "/timecard-start.png", small);

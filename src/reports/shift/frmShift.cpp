@@ -1,6 +1,5 @@
 #include "frmShift.h"
 
-#include "EmployeeHeader.h"
 
 #include "database/ProgramState.h"
 #include "platform/Services.h"
@@ -52,37 +51,19 @@ const QColor kFigureInk(128, 64, 64);
 
 } // namespace
 
-frmShift::frmShift(QWidget *parent) : ReportView(parent)
+frmShift::frmShift(QWidget *parent)
+    : EmployeeReportView(QStringLiteral("frmShift"), QStringLiteral("Shift Report"), QStringLiteral("Shift.tb"),
+                         QStringLiteral("Could not create temporary data file for Shift Report."), parent)
 {
-    setObjectName(QStringLiteral("frmShift"));
-    setWindowTitle(QStringLiteral("Shift Report"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("Shift.tb"));
-    setDestinationPositions(0, 1);
-    useResultDatabase(QStringLiteral("Could not create temporary data file for Shift Report."), 2);
     buildHeader();
     buildFooter();
-
-    grid()->gridModel()->setColumns(dayColumns());
-    grid()->gridModel()->setSource([this] { return resultConnection(); });
-    grid()->applyColumnWidths();
-
-    Loading loading(this);
-    FillCombos();
-    RefreshView();
+    finishSetup(dayColumns());
 }
 
 void frmShift::buildHeader()
 {
     QFrame *header = headerPanel();
-    auto *g = new QGridLayout(header);
-    g->setContentsMargins(10, 8, 10, 8);
-    g->setHorizontalSpacing(8);
-    m_employee = new EmployeeHeader(header, g, 0);
-    connect(m_employee, &EmployeeHeader::picked, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
+    QGridLayout *g = headerGrid();
 
     cmbDates = new QComboBox(header);
     cmbDates->setObjectName(QStringLiteral("cmbDates"));
@@ -162,18 +143,15 @@ QLabel *frmShift::figureLabel(const QString &name) const
     return findChild<QLabel *>(name);
 }
 
-void frmShift::FillCombos()
+void frmShift::fillCriteria()
 {
-    db::Database *db = mainDatabase();
-    if (!db)
-        return;
-    const QString error = m_employee->fill(*db);
-    if (!error.isEmpty()) {
-        showErrorBox(error);
-        return;
-    }
     cmbDates->setCurrentIndex(0);
     dayChosen();
+}
+
+void frmShift::takeCriteria()
+{
+    m_appliedDay = mDate;
 }
 
 void frmShift::dayChosen()
@@ -212,28 +190,6 @@ void frmShift::moveDay(const QString &tool)
     RefreshView();
 }
 
-void frmShift::RefreshView()
-{
-    m_appliedEmpl = m_employee->emplId();
-    m_appliedDay = mDate;
-    if (db::Database *db = mainDatabase()) {
-        try {
-            m_employee->showName(*db);
-        } catch (const db::DbError &e) {
-            showErrorBox(e.text());
-            return;
-        }
-    }
-    if (Apply())
-        CalcTotals();
-}
-
-void frmShift::refreshOpenView()
-{
-    if (Apply())
-        CalcTotals();
-}
-
 QString frmShift::AttachTables(db::Database &result)
 {
     result.exec(QStringLiteral("CREATE TABLE SHIFTDAY (SEQ INTEGER, EMPLID TEXT, NAME TEXT, \"DATE\" TEXT, JOB TEXT, CODE TEXT, "
@@ -255,7 +211,7 @@ QString frmShift::BuildResult(db::Database &result, int &step)
     std::set<QString> people;
     for (const ShiftEntry &e : all)
         people.insert(e.emplId);
-    people.insert(m_appliedEmpl);
+    people.insert(appliedEmployee());
     const QString lunch = state().gBreakCodes[1];
     QMap<QString, QString> names;
     for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
@@ -282,7 +238,7 @@ QString frmShift::BuildResult(db::Database &result, int &step)
                             e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
                             e.timeOut, e.elapsed, e.value});
             const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
-            if (empl == m_appliedEmpl)
+            if (empl == appliedEmployee())
                 m_figures = f;
             figure.exec({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
                          f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
@@ -297,7 +253,7 @@ QString frmShift::BuildResult(db::Database &result, int &step)
 
 void frmShift::BindResult(db::Database &)
 {
-    gridModel()->setQuery(QStringLiteral("SELECT * FROM SHIFTDAY WHERE EMPLID = ? ORDER BY SEQ"), {m_appliedEmpl});
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM SHIFTDAY WHERE EMPLID = ? ORDER BY SEQ"), {appliedEmployee()});
 }
 
 void frmShift::CalcTotals()
@@ -315,7 +271,7 @@ void frmShift::CalcTotals()
 bool frmShift::prepareReport(report::ReportRun &run)
 {
     const int scope = viewkit::askPrintScope(QStringLiteral("Print Report Employee Scope"), QStringLiteral("Employee"),
-                                             QStringLiteral("Employees"), m_appliedEmpl);
+                                             QStringLiteral("Employees"), appliedEmployee());
     if (scope == viewkit::ScopeCancelled)
         return false;
     run.reportName = QStringLiteral("Shift.rpt");
@@ -324,7 +280,7 @@ bool frmShift::prepareReport(report::ReportRun &run)
     // The day the grid shows; each employee printed with the figures of his
     // own day.
     if (scope == viewkit::ScopeSelected)
-        run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(m_appliedEmpl);
+        run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(appliedEmployee());
     run.formulas << QStringLiteral("ReportDate= ") + report::formulaQuote(viewkit::dateText(m_appliedDay));
     return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "EmployeeReportView.h"
 #include "ShiftStore.h"
-
-#include "viewkit/ReportView.h"
 
 #include <QDate>
 
@@ -13,25 +12,20 @@ class QPushButton;
 
 namespace dk::shift {
 
-class EmployeeHeader;
-
 // The shift view: every transaction of one employee on one day (material
 // uses and labour entries in the order of their start), the eight figures
 // of the day, and the shift report of the day for the employee or for all
 // employees. The day is picked as today, yesterday or a date, and the tools
 // FIRST, PREV, NEXT and LAST walk the days between the date box and the day
 // picked before it.
-class frmShift : public viewkit::ReportView {
+class frmShift : public EmployeeReportView {
     Q_OBJECT
 public:
     explicit frmShift(QWidget *parent = nullptr);
 
-    void RefreshView();
     // The eight figures of the day shown.
     void CalcTotals();
-    void refreshOpenView() override;
 
-    EmployeeHeader *employee() const { return m_employee; }
     QComboBox *dayPicker() const { return cmbDates; }
     QDateEdit *dateBox() const { return txtDate[0]; }
     QDate shownDay() const { return mDate; }
@@ -39,6 +33,9 @@ public:
     QLabel *figureLabel(const QString &name) const;
 
 protected:
+    void fillCriteria() override;
+    void takeCriteria() override;
+    void showFigures() override { CalcTotals(); }
     QString AttachTables(db::Database &result) override;
     QString BuildResult(db::Database &result, int &step) override;
     void BindResult(db::Database &result) override;
@@ -50,11 +47,9 @@ protected:
 private:
     void buildHeader();
     void buildFooter();
-    void FillCombos();
     void dayChosen();
     void moveDay(const QString &tool);
 
-    EmployeeHeader *m_employee = nullptr;
     QComboBox *cmbDates = nullptr;
     QDateEdit *txtDate[2] = {nullptr, nullptr}; // the second is never shown: the latest day to walk to
     QLabel *lblDates = nullptr;
@@ -63,7 +58,6 @@ private:
     QLabel *lblHrsNotLogged = nullptr, *lblHrsUnaccounted = nullptr, *lblTotQty = nullptr, *lblTotValue = nullptr;
 
     QDate mDate;             // the day shown
-    QString m_appliedEmpl;   // the employee of the last build
     QDate m_appliedDay;      // the day of the last build
     ShiftFigures m_figures;
 };

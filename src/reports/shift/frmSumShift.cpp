@@ -1,16 +1,11 @@
 #include "frmSumShift.h"
 
-#include "EmployeeHeader.h"
 #include "RangeHeader.h"
 #include "ShiftClock.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/PrintScope.h"
-#include "viewkit/QueryGridModel.h"
-#include "viewkit/ReportGrid.h"
-#include "viewkit/ToolbarLayout.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -39,44 +34,15 @@ const char *const kTotalFields[5] = {"AVAIL", "CHG", "LOGGED", "ATTEND", "UNATTE
 
 } // namespace
 
-frmSumShift::frmSumShift(QWidget *parent) : ReportView(parent)
+frmSumShift::frmSumShift(QWidget *parent)
+    : EmployeeReportView(QStringLiteral("frmSumShift"), QStringLiteral("Summary Shift Report"), QStringLiteral("SumShift.tb"),
+                         QStringLiteral("Could not create temporary data file for Summary Shift Report."), parent)
 {
-    setObjectName(QStringLiteral("frmSumShift"));
-    setWindowTitle(QStringLiteral("Summary Shift Report"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("SumShift.tb"));
-    setDestinationPositions(0, 1);
-    useResultDatabase(QStringLiteral("Could not create temporary data file for Summary Shift Report."), 2);
-    buildHeader();
+    m_range = new RangeHeader(headerPanel(), headerGrid(), 1);
+    headerGrid()->setColumnStretch(3, 1);
+    connect(m_range, &RangeHeader::changed, this, &frmSumShift::criteriaChanged);
     buildFooter();
-
-    grid()->gridModel()->setColumns(summaryColumns());
-    grid()->gridModel()->setSource([this] { return resultConnection(); });
-    grid()->applyColumnWidths();
-
-    Loading loading(this);
-    FillCombos();
-    RefreshView();
-}
-
-void frmSumShift::buildHeader()
-{
-    QFrame *header = headerPanel();
-    auto *g = new QGridLayout(header);
-    g->setContentsMargins(10, 8, 10, 8);
-    g->setHorizontalSpacing(8);
-    m_employee = new EmployeeHeader(header, g, 0);
-    connect(m_employee, &EmployeeHeader::picked, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
-
-    m_range = new RangeHeader(header, g, 1);
-    g->setColumnStretch(3, 1);
-    connect(m_range, &RangeHeader::changed, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
+    finishSetup(summaryColumns());
 }
 
 void frmSumShift::buildFooter()
@@ -99,40 +65,14 @@ void frmSumShift::buildFooter()
     formLayout()->addWidget(footer);
 }
 
-void frmSumShift::FillCombos()
+void frmSumShift::fillCriteria()
 {
-    db::Database *db = mainDatabase();
-    if (!db)
-        return;
-    const QString error = m_employee->fill(*db);
-    if (!error.isEmpty()) {
-        showErrorBox(error);
-        return;
-    }
     m_range->choose(viewkit::DatePreset::Today);
 }
 
-void frmSumShift::RefreshView()
+void frmSumShift::takeCriteria()
 {
-    m_appliedEmpl = m_employee->emplId();
     m_appliedRange = m_range->range();
-    if (db::Database *db = mainDatabase()) {
-        try {
-            m_employee->showName(*db);
-        } catch (const db::DbError &e) {
-            showErrorBox(e.text());
-            return;
-        }
-    }
-    if (Apply())
-        CalcTotals();
-}
-
-void frmSumShift::refreshOpenView()
-{
-    // Other stations' bookings reach the rows only through a new build.
-    if (Apply())
-        CalcTotals();
 }
 
 QString frmSumShift::AttachTables(db::Database &result)
@@ -149,30 +89,23 @@ QString frmSumShift::BuildResult(db::Database &result, int &step)
         return QStringLiteral("Error 3024: The database is not open.");
     progressStep(step, QStringLiteral("Summing shifts..."));
     // Every employee of the range: the report may print them all.
-    const QList<SummaryRow> rows = summaryShift(*main, QString(),
-                                                m_appliedRange.first.isNull() ? std::nullopt : std::optional(m_appliedRange.first),
-                                                m_appliedRange.last.isNull() ? std::nullopt : std::optional(m_appliedRange.last));
+    QList<QVariantList> rows;
+    for (const SummaryRow &r : summaryShift(*main, QString(), bound(m_appliedRange.first), bound(m_appliedRange.last)))
+        rows << QVariantList{QVariant(r.date), r.emplId, r.name, r.availHours ? QVariant(r.availMinutes()) : QVariant(),
+                             r.chargeableMinutes, r.loggedMinutes, clockText(r.timeIn), clockText(r.timeOut), r.attendedMinutes(),
+                             r.unattendedMinutes()};
     progressStep(step, QStringLiteral("Writing result file..."));
-    result.begin();
-    try {
-        result.exec(QStringLiteral("DELETE FROM SUMSHIFT"));
-        auto insert = result.prepare(QStringLiteral("INSERT INTO SUMSHIFT (\"DATE\", EMPLID, NAME, AVAIL, CHG, LOGGED, TIMEIN, TIMEOUT, "
-                                                    "ATTEND, UNATTEND) VALUES (?,?,?,?,?,?,?,?,?,?)"));
-        for (const SummaryRow &r : rows)
-            insert.exec({QVariant(r.date), r.emplId, r.name, r.availHours ? QVariant(r.availMinutes()) : QVariant(),
-                         r.chargeableMinutes, r.loggedMinutes, clockText(r.timeIn), clockText(r.timeOut), r.attendedMinutes(),
-                         r.unattendedMinutes()});
-        result.commit();
-    } catch (...) {
-        result.rollback();
-        throw;
-    }
+    writeRows(result, QStringLiteral("SUMSHIFT"),
+              {QStringLiteral("DATE"), QStringLiteral("EMPLID"), QStringLiteral("NAME"), QStringLiteral("AVAIL"), QStringLiteral("CHG"),
+               QStringLiteral("LOGGED"), QStringLiteral("TIMEIN"), QStringLiteral("TIMEOUT"), QStringLiteral("ATTEND"),
+               QStringLiteral("UNATTEND")},
+              rows);
     return {};
 }
 
 void frmSumShift::BindResult(db::Database &)
 {
-    gridModel()->setQuery(QStringLiteral("SELECT * FROM SUMSHIFT WHERE EMPLID = ? ORDER BY \"DATE\""), {m_appliedEmpl});
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM SUMSHIFT WHERE EMPLID = ? ORDER BY \"DATE\""), {appliedEmployee()});
 }
 
 void frmSumShift::CalcTotals()
@@ -189,14 +122,14 @@ void frmSumShift::CalcTotals()
 bool frmSumShift::prepareReport(report::ReportRun &run)
 {
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Employee"), QStringLiteral("Employee"),
-                                             QStringLiteral("Employees"), m_appliedEmpl);
+                                             QStringLiteral("Employees"), appliedEmployee());
     if (scope == viewkit::ScopeCancelled)
         return false;
     run.reportName = QStringLiteral("SumShift.rpt");
     run.windowTitle = QStringLiteral("Summary Shift Report");
-    // The rows of the last Apply: the report prints what the grid was built from.
+    // The rows of the last refresh: the report prints what the grid was built from.
     if (scope == viewkit::ScopeSelected)
-        run.selectionFormula = QStringLiteral("{SummaryShift.EMPLID} = ") + report::formulaQuote(m_appliedEmpl);
+        run.selectionFormula = QStringLiteral("{SummaryShift.EMPLID} = ") + report::formulaQuote(appliedEmployee());
     run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(QStringLiteral("Date Range: ")
                                                                           + viewkit::dateRangeText(m_appliedRange));
     return true;

@@ -1,6 +1,5 @@
 #include "frmTimeClock.h"
 
-#include "EmployeeHeader.h"
 #include "RangeHeader.h"
 #include "ShiftClock.h"
 
@@ -32,36 +31,18 @@ QList<viewkit::GridColumn> clockColumns()
 
 } // namespace
 
-frmTimeClock::frmTimeClock(QWidget *parent) : ReportView(parent)
+frmTimeClock::frmTimeClock(QWidget *parent)
+    : EmployeeReportView(QStringLiteral("frmTimeClock"), QStringLiteral("Time Clock Report"), QStringLiteral("SumShift.tb"),
+                         QStringLiteral("Could not create temporary data file for Time Clock Report."), parent)
 {
-    setObjectName(QStringLiteral("frmTimeClock"));
-    setWindowTitle(QStringLiteral("Time Clock Report"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("SumShift.tb"));
-    setDestinationPositions(0, 1);
-    useResultDatabase(QStringLiteral("Could not create temporary data file for Time Clock Report."), 2);
     buildHeader();
-
-    grid()->gridModel()->setColumns(clockColumns());
-    grid()->gridModel()->setSource([this] { return resultConnection(); });
-    grid()->applyColumnWidths();
-
-    Loading loading(this);
-    FillCombos();
-    RefreshView();
+    finishSetup(clockColumns());
 }
 
 void frmTimeClock::buildHeader()
 {
     QFrame *header = headerPanel();
-    auto *g = new QGridLayout(header);
-    g->setContentsMargins(10, 8, 10, 8);
-    g->setHorizontalSpacing(8);
-    m_employee = new EmployeeHeader(header, g, 0);
-    connect(m_employee, &EmployeeHeader::picked, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
+    QGridLayout *g = headerGrid();
     lblPhone = new QLabel(header);
     lblPhone->setObjectName(QStringLiteral("lblPhone"));
     lblSSN = new QLabel(header);
@@ -74,10 +55,7 @@ void frmTimeClock::buildHeader()
     g->addLayout(who, 0, 4, 2, 1);
 
     m_range = new RangeHeader(header, g, 2);
-    connect(m_range, &RangeHeader::changed, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
+    connect(m_range, &RangeHeader::changed, this, &frmTimeClock::criteriaChanged);
 
     auto *totals = new QGroupBox(header);
     auto *t = new QGridLayout(totals);
@@ -95,42 +73,21 @@ void frmTimeClock::buildHeader()
     g->setColumnStretch(3, 1);
 }
 
-void frmTimeClock::FillCombos()
+void frmTimeClock::fillCriteria()
 {
-    db::Database *db = mainDatabase();
-    if (!db)
-        return;
-    const QString error = m_employee->fill(*db);
-    if (!error.isEmpty()) {
-        showErrorBox(error);
-        return;
-    }
     m_range->choose(viewkit::DatePreset::Today);
 }
 
-void frmTimeClock::RefreshView()
+void frmTimeClock::takeCriteria()
 {
-    m_appliedEmpl = m_employee->emplId();
     m_appliedRange = m_range->range();
-    if (db::Database *db = mainDatabase()) {
-        try {
-            m_employee->showName(*db);
-            const auto row = db->first(QStringLiteral("SELECT PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {m_appliedEmpl});
-            lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
-            lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
-        } catch (const db::DbError &e) {
-            showErrorBox(e.text());
-            return;
-        }
-    }
-    if (Apply())
-        ShowTotals();
 }
 
-void frmTimeClock::refreshOpenView()
+void frmTimeClock::showEmployee(db::Database &main)
 {
-    if (Apply())
-        ShowTotals();
+    const auto row = main.first(QStringLiteral("SELECT PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {appliedEmployee()});
+    lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
+    lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
 }
 
 QString frmTimeClock::AttachTables(db::Database &result)
@@ -149,36 +106,30 @@ QString frmTimeClock::BuildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Reading the time clock..."));
     const auto &codes = state().gBreakCodes;
     const QList<SummaryRow> rows = summaryShift(*main, QString(),
-                                                m_appliedRange.first.isNull() ? std::nullopt : std::optional(m_appliedRange.first),
-                                                m_appliedRange.last.isNull() ? std::nullopt : std::optional(m_appliedRange.last),
+                                                bound(m_appliedRange.first), bound(m_appliedRange.last),
                                                 codes[1], codes[2]);
     QMap<QString, std::pair<QString, QString>> contact;
     for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, PHONE, SSN FROM EMPLOYEES")))
         contact.insert(r.text(QStringLiteral("EMPLID")), {r.text(QStringLiteral("PHONE")), r.text(QStringLiteral("SSN"))});
-    progressStep(step, QStringLiteral("Writing result file..."));
-    result.begin();
-    try {
-        result.exec(QStringLiteral("DELETE FROM TIMECLOCK"));
-        auto insert = result.prepare(QStringLiteral("INSERT INTO TIMECLOCK (EMPLID, \"DATE\", NAME, PHONE, SSN, HRSPERDAY, TIMEIN, TIMEOUT, "
-                                                    "ATTEND, LUNCH, BREAKS, REGTIME, OTIME, PAYTOT) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        for (const SummaryRow &r : rows) {
-            const auto who = contact.value(r.emplId);
-            insert.exec({r.emplId, QVariant(r.date), r.name, who.first, who.second,
-                         r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
-                         r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
-                         r.payableMinutes()});
-        }
-        result.commit();
-    } catch (...) {
-        result.rollback();
-        throw;
+    QList<QVariantList> out;
+    for (const SummaryRow &r : rows) {
+        const auto who = contact.value(r.emplId);
+        out << QVariantList{r.emplId, QVariant(r.date), r.name, who.first, who.second,
+                            r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
+                            r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
+                            r.payableMinutes()};
     }
+    progressStep(step, QStringLiteral("Writing result file..."));
+    writeRows(result, QStringLiteral("TIMECLOCK"),
+              QStringLiteral("EMPLID DATE NAME PHONE SSN HRSPERDAY TIMEIN TIMEOUT ATTEND LUNCH BREAKS REGTIME OTIME PAYTOT")
+                  .split(QLatin1Char(' ')),
+              out);
     return {};
 }
 
 void frmTimeClock::BindResult(db::Database &)
 {
-    gridModel()->setQuery(QStringLiteral("SELECT * FROM TIMECLOCK WHERE EMPLID = ? ORDER BY \"DATE\""), {m_appliedEmpl});
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM TIMECLOCK WHERE EMPLID = ? ORDER BY \"DATE\""), {appliedEmployee()});
 }
 
 void frmTimeClock::ShowTotals()
@@ -196,13 +147,13 @@ void frmTimeClock::ShowTotals()
 bool frmTimeClock::prepareReport(report::ReportRun &run)
 {
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Employee"), QStringLiteral("Employee"),
-                                             QStringLiteral("Employees"), m_appliedEmpl);
+                                             QStringLiteral("Employees"), appliedEmployee());
     if (scope == viewkit::ScopeCancelled)
         return false;
     run.reportName = QStringLiteral("TimeClock.rpt");
     run.windowTitle = QStringLiteral("Employee Time Clock");
     if (scope == viewkit::ScopeSelected)
-        run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(m_appliedEmpl);
+        run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(appliedEmployee());
     run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(viewkit::dateRangeText(m_appliedRange));
     return true;
 }

@@ -26,28 +26,6 @@ using namespace dk::cost;
 
 namespace {
 
-// Job 00001001 (finished, no bookings in the sample) given the work and
-// paper it took: prepress, press (wash-up at 50%), bindery, and two
-// bookings of 900 sheets of 0310.
-void bookFirstJob(db::Database &db)
-{
-    const struct { const char *day; const char *in; const char *out; const char *el; const char *code; } lines[] = {
-        {"2007-08-08", "08:00", "10:00", "02:00", "01001"}, {"2007-08-08", "10:00", "10:45", "00:45", "01003"},
-        {"2007-08-09", "08:00", "08:30", "00:30", "02001"}, {"2007-08-09", "08:30", "09:45", "01:15", "02002"},
-        {"2007-08-09", "09:45", "10:15", "00:30", "02003"}, {"2007-08-10", "13:00", "14:00", "01:00", "03001"},
-    };
-    for (const auto &l : lines) {
-        const QString day = QString::fromLatin1(l.day) + QStringLiteral(" 00:00:00");
-        db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM) VALUES (?,'01',?,?,?,'00001001',?,0)"),
-                {day, l.in, l.out, l.el, l.code});
-        db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES ('00001001',?,'01',?,?,?,?)"),
-                {day, QStringLiteral("1899-12-30 ") + l.in + QStringLiteral(":00"), QStringLiteral("1899-12-30 ") + l.out + QStringLiteral(":00"), l.el, l.code});
-    }
-    for (int i = 0; i < 2; ++i)
-        db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, ELAPSED, JOB, MATLCODE, QTY, TERM) "
-                               "VALUES ('2007-08-09 00:00:00','02','00:00','00001001','0310',900,0)"));
-}
-
 class JobCostView : public test::CostViewTest {
 protected:
     std::unique_ptr<frmDravick> openView(bool invoicing = false)
@@ -105,7 +83,6 @@ protected:
 
 TEST_F(JobCostView, OpensOnTheFirstJobWithItsPricedRowsAndTheirTotals)
 {
-    bookFirstJob(db());
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
     EXPECT_EQ(v->job(), QStringLiteral("00001001"));
@@ -139,6 +116,19 @@ TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Integrated Invoicing"));
     EXPECT_TRUE(v->toolBar()->tool(QStringLiteral("POST"))->isVisible());
     EXPECT_EQ(v->job(), QStringLiteral("00001001"));
+
+    // The shell's refresh keeps the job and re-reads it; hosting the face
+    // again starts afresh on the first job and "<All>".
+    typeJob(*v, QStringLiteral("1005"));
+    choosePreset(*v, 1);
+    db().exec("UPDATE JOBLOG SET ACCTNAME = 'Dana''s Print Shop' WHERE JOB = '00001005'");
+    v->refreshOpenView();
+    EXPECT_EQ(v->job(), QStringLiteral("00001005"));
+    EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Dana's Print Shop"));
+    v->reentered();
+    EXPECT_EQ(v->job(), QStringLiteral("00001001"));
+    EXPECT_EQ(v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->currentText(), QStringLiteral("<All>"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
 TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
@@ -241,7 +231,6 @@ TEST_F(JobCostView, ClientLookupPutsItsJobIntoTheBox)
 
 TEST_F(JobCostView, TheReportPrintsTheSameRowsForOneJobOrAll)
 {
-    bookFirstJob(db());
     auto v = openView();
     const QString one = print(*v, viewkit::ScopeSelected);
     EXPECT_EQ(m_prompter.messages(), QStringList());

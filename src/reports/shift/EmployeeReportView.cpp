@@ -1,0 +1,100 @@
+#include "EmployeeReportView.h"
+
+#include "EmployeeHeader.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "viewkit/ReportGrid.h"
+
+#include <QFrame>
+#include <QGridLayout>
+
+namespace dk::shift {
+
+EmployeeReportView::EmployeeReportView(const QString &name, const QString &title, const QString &layout,
+                                       const QString &resultFailure, QWidget *parent)
+    : ReportView(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setHelpContextId(27);
+    loadToolbar(layout);
+    setDestinationPositions(0, 1);
+    useResultDatabase(resultFailure, 2);
+    m_headerGrid = new QGridLayout(headerPanel());
+    m_headerGrid->setContentsMargins(10, 8, 10, 8);
+    m_headerGrid->setHorizontalSpacing(8);
+    m_employee = new EmployeeHeader(headerPanel(), m_headerGrid, 0);
+    connect(m_employee, &EmployeeHeader::picked, this, &EmployeeReportView::criteriaChanged);
+}
+
+void EmployeeReportView::finishSetup(const QList<viewkit::GridColumn> &columns)
+{
+    grid()->gridModel()->setColumns(columns);
+    grid()->gridModel()->setSource([this] { return resultConnection(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    if (db::Database *db = mainDatabase()) {
+        const QString error = m_employee->fill(*db);
+        if (!error.isEmpty())
+            showErrorBox(error);
+        else
+            fillCriteria();
+    }
+    RefreshView();
+}
+
+void EmployeeReportView::criteriaChanged()
+{
+    if (!isLoading())
+        RefreshView();
+}
+
+void EmployeeReportView::RefreshView()
+{
+    m_appliedEmpl = m_employee->emplId();
+    takeCriteria();
+    if (db::Database *db = mainDatabase()) {
+        try {
+            m_employee->showName(*db);
+            showEmployee(*db);
+        } catch (const db::DbError &e) {
+            showErrorBox(e.text());
+            return;
+        }
+    }
+    if (Apply())
+        showFigures();
+}
+
+void EmployeeReportView::refreshOpenView()
+{
+    // Other stations' bookings reach the rows only through a new build.
+    if (Apply())
+        showFigures();
+}
+
+void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
+                                   const QList<QVariantList> &rows)
+{
+    QStringList quoted, marks;
+    for (const QString &c : columns) {
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    result.begin();
+    try {
+        result.exec(QStringLiteral("DELETE FROM ") + table);
+        auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const QVariantList &row : rows)
+            insert.exec(row);
+        result.commit();
+    } catch (...) {
+        result.rollback();
+        throw;
+    }
+}
+
+} // namespace dk::shift
