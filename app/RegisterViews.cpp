@@ -4,6 +4,7 @@
 #include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/productivity/ProductivityViews.h"
 #include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
@@ -35,6 +36,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     installDosImport();
     labour::registerLabourViews();
     viewkit::setJobLinesOpener([](const QString &job) { labour::openJobLinesEditor(job); });
+    productivity::registerProductivityViews();
 }
 
 } // namespace dk::app

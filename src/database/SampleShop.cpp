@@ -2,6 +2,7 @@
 
 #include "BreakCodes.h"
 #include "ProgramState.h"
+#include "SampleProductivity.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -251,6 +252,7 @@ void FillSampleShop(const QString &path)
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('03','001',?,?,?)"), {day, 4200, 90});
     }
     FillSampleShift(*db, today);
+    FillSampleProductivity(*db, today);
     LinkSampleLabour(*db);
     t.commit();
 }

@@ -195,6 +195,8 @@ void ReportView::choosePrinter()
 
 bool ReportView::wantsKey(const QKeyEvent *event) const
 {
+    if (claimsKey(event))
+        return true;
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
     switch (event->key()) {
@@ -210,6 +212,8 @@ bool ReportView::wantsKey(const QKeyEvent *event) const
 
 bool ReportView::previewKey(QKeyEvent *event)
 {
+    if (overrideKey(event))
+        return true;
     // The pattern's keys act only without Shift, Ctrl and Alt; a view may
     // still have keys of its own with them (Ctrl+Home ...).
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -239,6 +243,16 @@ bool ReportView::viewKey(QKeyEvent *)
 
 void ReportView::viewTool(const QString &)
 {
+}
+
+bool ReportView::overrideKey(QKeyEvent *)
+{
+    return false;
+}
+
+bool ReportView::claimsKey(const QKeyEvent *) const
+{
+    return false;
 }
 
 void ReportView::onToolClicked(const QString &name, bool changed)

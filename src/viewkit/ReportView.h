@@ -120,6 +120,11 @@ protected:
     // know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
+    // A view whose keys differ from the report keys (any modifiers): true
+    // from overrideKey takes the key before F3, F4, F5 and F9 are read;
+    // claimsKey keeps such keys from the main window's shortcuts.
+    virtual bool overrideKey(QKeyEvent *event);
+    virtual bool claimsKey(const QKeyEvent *event) const;
     // The RUN tool: the view's report (RunReport) unless the view opens a
     // report dialog there instead.
     virtual void runTool() { RunReport(); }

@@ -1,0 +1,193 @@
+#include "ShopGenerator.h"
+
+#include "database/NewDatabase.h"
+#include "database/ProgramState.h"
+#include "database/TempDatabase.h"
+#include "platform/db/Database.h"
+#include "reports/productivity/PivotStore.h"
+#include "reports/productivity/PivotTableModel.h"
+#include "reports/productivity/PivotWidget.h"
+#include "reports/productivity/ProdAnalysisStore.h"
+#include "reports/productivity/ProductionStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+
+using namespace dk;
+using namespace dk::productivity;
+
+namespace {
+
+const QStringList kBreakCodes{QStringLiteral("88887"), QStringLiteral("88888"), QStringLiteral("88889"), QStringLiteral("88890")};
+
+// A shop of the generated size's employees, departments and operations with
+// a year of produced quantities from the terminals (the generator writes
+// none): 40 employees, each on six operations, 120,000 rows per table over
+// 2026.
+QString analysisShop()
+{
+    const QString path = QFileInfo(bench::cachedShop()).absolutePath() + QStringLiteral("/productivity-analysis.mdb");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString tmp = path + QStringLiteral(".part");
+    QFile::remove(tmp);
+    CreateNewDatabase(tmp);
+    {
+        auto db = db::Database::open(tmp);
+        db::Transaction t(*db);
+        for (int d = 1; d <= 8; ++d) {
+            const QString dept = QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+            db->exec(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES (?,?,40,20,8)"),
+                     {dept, QStringLiteral("Department %1").arg(d)});
+            for (int o = 1; o <= 6; ++o) {
+                const QString opn = QStringLiteral("%1").arg(o, 3, 10, QLatin1Char('0'));
+                db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) VALUES (?,?,?,100,?)"),
+                         {dept, opn, QStringLiteral("Operation %1-%2").arg(d).arg(o), dept + opn});
+                db->exec(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?,?,?)"), {dept, opn, 100.0 * o});
+            }
+        }
+        for (int e = 1; e <= 40; ++e)
+            db->exec(QStringLiteral("INSERT INTO EMPLOYEES (EMPLID, NAME, HRSPERDAY) VALUES (?,?,8)"),
+                     {QStringLiteral("%1").arg(e, 2, 10, QLatin1Char('0')), QStringLiteral("Employee %1").arg(e)});
+        QRandomGenerator rng(2026);
+        auto stdE = db->prepare(QStringLiteral("INSERT INTO EMPLSTD (EMPLID, DEPTID, OPN, STD) VALUES (?,?,?,?)"));
+        auto insE = db->prepare(QStringLiteral("INSERT INTO EMPLSTDDETL (EMPLID, DEPTID, OPN, DATE, STD, TIME) VALUES (?,?,?,?,?,?)"));
+        auto insD = db->prepare(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES (?,?,?,?,?)"));
+        const QDate first(2026, 1, 2);
+        for (int e = 1; e <= 40; ++e) {
+            const QString empl = QStringLiteral("%1").arg(e, 2, 10, QLatin1Char('0'));
+            for (int k = 0; k < 6; ++k) {
+                const QString dept = QStringLiteral("%1").arg(1 + (e + k) % 8, 2, 10, QLatin1Char('0'));
+                const QString opn = QStringLiteral("%1").arg(1 + k, 3, 10, QLatin1Char('0'));
+                stdE.exec({empl, dept, opn, 100.0 * (1 + k)});
+                for (int d = 0; d < 500; ++d) {
+                    const QDateTime when(first.addDays(int(rng.bounded(330))), QTime(7 + int(rng.bounded(10)), 0));
+                    const int minutes = 15 + int(rng.bounded(240));
+                    const double qty = double(rng.bounded(100 * (1 + k) * minutes / 60 + 1));
+                    insE.exec({empl, dept, opn, when, qty, minutes});
+                    insD.exec({dept, opn, when, qty, minutes});
+                }
+            }
+        }
+        t.commit();
+    }
+    QFile::rename(tmp, path);
+    return path;
+}
+
+// The generated shop with a covering index on MODA for the pivot's sums
+// (OPCODE, EMPLID, DATE, JOB, ELAPSED, SLOGINTIME, SLOGOUTTIME): what such
+// an index would save.
+QString pivotShop()
+{
+    const QString path = QFileInfo(bench::cachedShop()).absolutePath() + QStringLiteral("/productivity-pivot.mdb");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString tmp = bench::copyOfCachedShop(QStringLiteral("productivity-pivot.part"));
+    {
+        auto db = db::Database::open(tmp);
+        db->createIndex(QStringLiteral("MODA"), db::IndexDef{QStringLiteral("LabourHours"),
+                                                             {QStringLiteral("OPCODE"), QStringLiteral("EMPLID"), QStringLiteral("DATE"),
+                                                              QStringLiteral("JOB"), QStringLiteral("ELAPSED"), QStringLiteral("SLOGINTIME"),
+                                                              QStringLiteral("SLOGOUTTIME")}});
+    }
+    QFile::rename(tmp, path);
+    return path;
+}
+
+// A result database as the views keep one: links to the main tables.
+struct ResultDb {
+    explicit ResultDb(const QString &mainPath, const QStringList &tables)
+    {
+        state().gDataDir = QFileInfo(mainPath).absolutePath() + QLatin1Char('/');
+        state().gDBPath = mainPath;
+        path = CreateTempDatabase(QStringLiteral("~~"));
+        db = db::Database::open(path);
+        for (const QString &t : tables)
+            AttachTable(*db, t, QStringLiteral(";DATABASE=") + mainPath, t);
+    }
+    ~ResultDb()
+    {
+        db.reset();
+        DeleteTempDatabase(path);
+    }
+    QString path;
+    std::unique_ptr<db::Database> db;
+};
+
+void BM_PivotEveryEntry(benchmark::State &state)
+{
+    auto db = db::Database::open(state.range(0) ? pivotShop() : bench::cachedShop());
+    int rows = 0;
+    for (auto _ : state) {
+        PivotWidget w;
+        w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
+                    [&](const QString &field) { return PivotStore::members(*db, field); });
+        w.resize(1200, 800);
+        w.reload(); // rows Department and Employee, columns Year, page Client
+        w.show();
+        benchmark::DoNotOptimize(w.grab());
+        rows = w.model()->rowCount();
+    }
+    state.counters["pivot_rows"] = rows;
+}
+// 0: the cached shop as it is; 1: with a covering index on MODA.
+BENCHMARK(BM_PivotEveryEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PivotTwoRowsOneColumnRearranged(benchmark::State &state)
+{
+    auto db = db::Database::open(pivotShop());
+    PivotWidget w;
+    w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
+                    [&](const QString &field) { return PivotStore::members(*db, field); });
+    w.reload();
+    int flip = 0;
+    for (auto _ : state) {
+        // Fields already read: the engine alone.
+        w.moveField(QStringLiteral("Year"), flip++ % 2 ? PivotWidget::Area::Columns : PivotWidget::Area::Rows);
+        benchmark::DoNotOptimize(w.model()->rowCount());
+    }
+}
+BENCHMARK(BM_PivotTwoRowsOneColumnRearranged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DepartmentalProductionMonth(benchmark::State &state)
+{
+    ResultDb r(bench::cachedShop(), {QStringLiteral("MODA"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"), QStringLiteral("DEPTS")});
+    ProductionStore::createTable(*r.db);
+    int rows = 0;
+    for (auto _ : state) {
+        const auto list = ProductionStore::compute(*r.db, {QStringLiteral("*"), QStringLiteral("*"), {QDate(2026, 10, 1), QDate(2026, 10, 31)}});
+        ProductionStore::fill(*r.db, list);
+        rows = list.size();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DepartmentalProductionMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProductionAnalysisEveryone(benchmark::State &state)
+{
+    ResultDb r(analysisShop(), {QStringLiteral("EMPLSTDDETL"), QStringLiteral("EMPLSTD"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"),
+                                QStringLiteral("DEPTS"), QStringLiteral("DEPTSTDDETL"), QStringLiteral("DEPTSTD")});
+    ProdAnalysisStore::createTables(*r.db);
+    QStringList empls, depts;
+    for (int i = 1; i <= 40; ++i)
+        empls << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 8; ++i)
+        depts << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    const AnalysisWindows w = AnalysisWindows::at(QDateTime(QDate(2026, 11, 27), QTime(16, 0)));
+    int rows = 0;
+    for (auto _ : state) {
+        const auto e = ProdAnalysisStore::employees(*r.db, empls, w);
+        const auto q = ProdAnalysisStore::equipment(*r.db, depts, w);
+        ProdAnalysisStore::fill(*r.db, e, q);
+        rows = e.size() + q.size();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ProductionAnalysisEveryone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

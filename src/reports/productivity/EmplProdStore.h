@@ -1,0 +1,29 @@
+#pragma once
+
+#include "viewkit/DateRange.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace dk::db { class Database; }
+
+namespace dk::productivity {
+
+// The statements of the employee production hours: the minutes each
+// employee worked per day, from EMPL_SUMMARY (one row per employee and day;
+// further rows of a day add up), days with more than 0 minutes only.
+class EmplProdStore {
+public:
+    // The grid: EMPLNO, DATE, MIN and CUMMIN, the running total of MIN from
+    // the first row of the result through this one, in the result's order
+    // (ascending by day). The employee id and the dates are bound values.
+    static QString gridSql(const QString &emplId, const viewkit::DateRange &range, QVariantList *params);
+
+    // The report's query EmplProd over every employee and day: EMPLNO, NAME,
+    // DATE, MIN. It lives in the view's own result database, over links to
+    // EMPL_SUMMARY and EMPLOYEES.
+    static QString reportQuerySql();
+    static void defineReportQuery(db::Database &result);
+};
+
+} // namespace dk::productivity

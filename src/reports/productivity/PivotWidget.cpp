@@ -1,0 +1,278 @@
+#include "PivotWidget.h"
+#include "PivotTableModel.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSet>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace dk::productivity {
+
+namespace {
+
+const char *kAreaNames[4] = {"Page", "Columns", "Rows", "Fields"};
+const QString kEvery = QStringLiteral("<All>");
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTableModel(this)), m_view(new QTableView(this))
+{
+    setObjectName(QStringLiteral("dcModa"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    buildFieldArea();
+    m_view->setObjectName(QStringLiteral("pivotTable"));
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_view->verticalHeader()->setVisible(false);
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_view->setWordWrap(false);
+    v->addWidget(m_view, 1);
+    m_layout = PivotLayout::standard();
+    showLayout();
+}
+
+void PivotWidget::buildFieldArea()
+{
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("fieldArea"));
+    auto *g = new QGridLayout(area);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+    for (int a = 0; a < 4; ++a) {
+        auto *list = new QListWidget(area);
+        list->setObjectName(QStringLiteral("lst%1").arg(QLatin1String(kAreaNames[a])));
+        list->setFlow(QListView::LeftToRight);
+        list->setWrapping(true);
+        list->setSpacing(2);
+        list->setMaximumHeight(44);
+        list->setDragDropMode(QAbstractItemView::DragDrop);
+        list->setDefaultDropAction(Qt::MoveAction);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->setToolTip(QStringLiteral("Drag fields between the lists, or right-click a field to move it"));
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &p) { listMenu(list, p); });
+        // A drop arrives as an insert in one list and a removal in another:
+        // read the lists once both have happened.
+        for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(list->model(), sig, this, [this] {
+                if (!m_syncing)
+                    QTimer::singleShot(0, this, [this] { readLists(); });
+            });
+        m_lists[a] = list;
+        auto *label = new QLabel(QString::fromLatin1(kAreaNames[a]) + QLatin1Char(':'), area);
+        label->setBuddy(list);
+        g->addWidget(label, a < 2 ? 0 : 2, (a % 2) * 2);
+        g->addWidget(list, a < 2 ? 1 : 3, (a % 2) * 2, 1, 2);
+    }
+    m_measures = new QListWidget(area);
+    m_measures->setObjectName(QStringLiteral("lstData"));
+    m_measures->setFlow(QListView::LeftToRight);
+    m_measures->setWrapping(true);
+    m_measures->setMaximumHeight(50);
+    for (const QString &m : pivotMeasureCaptions()) {
+        auto *item = new QListWidgetItem(m, m_measures);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    connect(m_measures, &QListWidget::itemChanged, this, [this] {
+        if (!m_syncing)
+            readLists();
+    });
+    g->addWidget(new QLabel(QStringLiteral("Data:"), area), 0, 4);
+    g->addWidget(m_measures, 1, 4);
+    m_pageChoices = new QHBoxLayout;
+    m_pageChoices->setSpacing(6);
+    g->addLayout(m_pageChoices, 3, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    static_cast<QVBoxLayout *>(layout())->addWidget(area);
+}
+
+QListWidget *PivotWidget::areaList(Area area) const
+{
+    return m_lists[int(area)];
+}
+
+void PivotWidget::showLayout()
+{
+    m_syncing = true;
+    const QStringList lists[4] = {m_layout.pages, m_layout.columns, m_layout.rows, {}};
+    QStringList unused = pivotFieldCaptions();
+    for (int a = 0; a < 3; ++a) {
+        m_lists[a]->clear();
+        m_lists[a]->addItems(lists[a]);
+        for (const QString &f : lists[a])
+            unused.removeAll(f);
+    }
+    m_lists[3]->clear();
+    m_lists[3]->addItems(unused);
+    for (int i = 0; i < m_measures->count(); ++i) {
+        QListWidgetItem *item = m_measures->item(i);
+        item->setCheckState(m_layout.measures.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_syncing = false;
+}
+
+void PivotWidget::readLists()
+{
+    PivotLayout l = m_layout;
+    l.pages = itemsOf(m_lists[0]);
+    l.columns = itemsOf(m_lists[1]);
+    l.rows = itemsOf(m_lists[2]);
+    l.measures.clear();
+    for (int i = 0; i < m_measures->count(); ++i)
+        if (m_measures->item(i)->checkState() == Qt::Checked)
+            l.measures << m_measures->item(i)->text();
+    // A field that is no longer in use keeps no filter.
+    for (const QString &f : l.hidden.keys())
+        if (!l.fieldsInUse().contains(f))
+            l.hidden.remove(f);
+    for (const QString &f : l.pageMembers.keys())
+        if (!l.pages.contains(f))
+            l.pageMembers.remove(f);
+    if (l == m_layout)
+        return;
+    m_layout = l;
+    recompute(true);
+}
+
+void PivotWidget::setPivotLayout(const PivotLayout &layout)
+{
+    m_layout = layout;
+    showLayout();
+    recompute(true);
+}
+
+void PivotWidget::moveField(const QString &field, Area area, int position)
+{
+    m_syncing = true;
+    for (QListWidget *list : m_lists)
+        for (int i = list->count() - 1; i >= 0; --i)
+            if (list->item(i)->text() == field)
+                delete list->takeItem(i);
+    QListWidget *target = m_lists[int(area)];
+    target->insertItem(position < 0 || position > target->count() ? target->count() : position, field);
+    m_syncing = false;
+    readLists();
+}
+
+void PivotWidget::choosePageMember(const QString &field, const QString &member)
+{
+    if (m_layout.pageMembers.value(field) == member)
+        return;
+    if (member.isEmpty())
+        m_layout.pageMembers.remove(field);
+    else
+        m_layout.pageMembers.insert(field, member);
+    recompute(true);
+}
+
+void PivotWidget::showMeasure(const QString &measure, bool on)
+{
+    for (int i = 0; i < m_measures->count(); ++i)
+        if (m_measures->item(i)->text() == measure)
+            m_measures->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void PivotWidget::listMenu(QListWidget *list, const QPoint &at)
+{
+    QListWidgetItem *item = list->itemAt(at);
+    if (!item)
+        return;
+    const QString field = item->text();
+    QMenu menu(this);
+    const struct { const char *text; Area area; } moves[] = {
+        {"Move to &Rows", Area::Rows}, {"Move to &Columns", Area::Columns}, {"Move to &Page", Area::Page}, {"&Remove from the Pivot", Area::Unused}};
+    for (const auto &m : moves)
+        if (m_lists[int(m.area)] != list)
+            menu.addAction(QString::fromLatin1(m.text), this, [this, field, area = m.area] { moveField(field, area); });
+    menu.exec(list->viewport()->mapToGlobal(at));
+}
+
+void PivotWidget::reload()
+{
+    m_loadedFields.clear();
+    m_memberCache.clear();
+    recompute(true);
+}
+
+void PivotWidget::recompute(bool reloadIfNeeded)
+{
+    m_layout.noSubtotals.clear();
+    m_layout.applySubtotalRule();
+    const QStringList fields = m_layout.fieldsToSum();
+    bool covered = !m_loadedFields.isEmpty() && m_loadedOnly == m_layout.pageMembers;
+    for (const QString &f : fields)
+        if (!m_loadedFields.contains(f))
+            covered = false;
+    if (reloadIfNeeded && m_loader && !covered) {
+        // Read the facts by exactly the fields summed, of the page members
+        // chosen: the fewer fields, the fewer rows the database hands over.
+        m_facts = m_loader(fields, m_layout.pageMembers);
+        m_loadedFields = fields;
+        m_loadedOnly = m_layout.pageMembers;
+        if (m_loadedFields.isEmpty())
+            m_loadedFields << QString(); // loaded, without fields
+    }
+    m_model->setTable(PivotEngine::compute(m_facts, m_layout));
+    m_view->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_view->setColumnWidth(c, qBound(60, m_view->columnWidth(c) + 8, 260));
+    fillPageChoices();
+    emit arrangementChanged();
+}
+
+void PivotWidget::fillPageChoices()
+{
+    qDeleteAll(m_pageBoxes);
+    m_pageBoxes.clear();
+    while (QLayoutItem *item = m_pageChoices->takeAt(0))
+        delete item;
+    for (const QString &field : m_layout.pages) {
+        if (!m_memberCache.contains(field) && m_members)
+            m_memberCache.insert(field, m_members(field));
+        auto *box = new QComboBox(this);
+        box->setObjectName(QStringLiteral("page_") + field);
+        box->addItem(kEvery);
+        box->addItems(m_memberCache.value(field));
+        const QString chosen = m_layout.pageMembers.value(field);
+        if (!chosen.isEmpty())
+            box->setCurrentText(chosen);
+        connect(box, &QComboBox::activated, this, [this, field, box] {
+            const QString m = box->currentIndex() <= 0 ? QString() : box->currentText();
+            QTimer::singleShot(0, this, [this, field, m] { choosePageMember(field, m); });
+        });
+        auto *label = new QLabel(field + QLatin1Char(':'), this);
+        m_pageChoices->addWidget(label);
+        m_pageChoices->addWidget(box, 1);
+        m_pageBoxes << label << box;
+    }
+}
+
+const PivotTable &PivotWidget::table() const
+{
+    return m_model->table();
+}
+
+} // namespace dk::productivity

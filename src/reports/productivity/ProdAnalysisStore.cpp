@@ -1,0 +1,147 @@
+#include "ProdAnalysisStore.h"
+#include "ProductivitySql.h"
+
+#include "platform/db/Database.h"
+
+#include <cmath>
+
+namespace dk::productivity {
+
+double AnalysisRow::mtdPerHour() const { return ratio(mtdQty, mtdHours); }
+double AnalysisRow::mtdAverage() const { return ratio(1, mtdPerHour()); }
+double AnalysisRow::ytdPerHour() const { return ratio(ytdQty, ytdHours); }
+double AnalysisRow::ytdAverage() const { return ratio(1, ytdPerHour()); }
+double AnalysisRow::stdAverage() const { return ratio(1, stdPerHour); }
+double AnalysisRow::variance() const { return ratio(ytdPerHour() - stdPerHour, stdPerHour) * 100; }
+
+AnalysisWindows AnalysisWindows::at(const QDateTime &now)
+{
+    const QDate d = now.date();
+    return {QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0)), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), now};
+}
+
+namespace {
+
+QString placeholders(int n)
+{
+    QStringList q;
+    for (int i = 0; i < n; ++i)
+        q << QStringLiteral("?");
+    return q.join(QLatin1Char(','));
+}
+
+// Sums of one window per (employee,) department and operation.
+QString windowSql(bool employees, int ids)
+{
+    const QString t = employees ? QStringLiteral("EMPLSTDDETL") : QStringLiteral("DEPTSTDDETL");
+    const QString who = employees ? QStringLiteral("EMPLID, ") : QString();
+    const QString idCol = employees ? QStringLiteral("EMPLID") : QStringLiteral("DEPTID");
+    return QStringLiteral("(SELECT %1DEPTID, OPN, SUM(STD) AS QTY, SUM(\"TIME\") AS MINS FROM %2 "
+                          "WHERE DATE >= ? AND DATE <= ? AND %3 IN (%4) GROUP BY %1DEPTID, OPN)")
+        .arg(who, t, idCol, placeholders(ids));
+}
+
+QList<AnalysisRow> analysis(db::Database &db, bool employees, QStringList ids, const AnalysisWindows &w)
+{
+    if (ids.isEmpty())
+        ids << QStringLiteral("00"); // nothing ticked: id 00, normally nobody
+    QVariantList params;
+    auto windowParams = [&](const QDateTime &from) {
+        params << from << w.now;
+        for (const QString &id : ids)
+            params << id;
+    };
+    QString sql;
+    if (employees) {
+        sql = QStringLiteral("SELECT Y.EMPLID AS EMPLID, E.NAME AS NAME, E.PHONE AS PHONE, E.SSN AS SSN, Y.DEPTID AS DEPTID, D.DEPT AS DEPT, "
+                             "Y.DEPTID || Y.OPN AS OPCODE, O.\"DESC\" AS DESCR, M.QTY AS MTDQTY, M.MINS AS MTDMINS, Y.QTY AS YTDQTY, "
+                             "Y.MINS AS YTDMINS, S.STD AS STDIPH, M.EMPLID AS HASMONTH "
+                             "FROM %1 AS Y INNER JOIN EMPLSTD AS S ON S.EMPLID = Y.EMPLID AND S.DEPTID = Y.DEPTID AND S.OPN = Y.OPN "
+                             "INNER JOIN EMPLOYEES AS E ON E.EMPLID = S.EMPLID "
+                             "INNER JOIN OPN AS O ON O.DEPTID = S.DEPTID AND O.OPN = S.OPN INNER JOIN DEPTS AS D ON D.DEPTID = O.DEPTID "
+                             "LEFT JOIN %2 AS M ON M.EMPLID = Y.EMPLID AND M.DEPTID = Y.DEPTID AND M.OPN = Y.OPN "
+                             "ORDER BY Y.EMPLID, Y.DEPTID, Y.OPN")
+                  .arg(windowSql(true, ids.size()), windowSql(true, ids.size()));
+    } else {
+        sql = QStringLiteral("SELECT Y.DEPTID AS DEPTID, D.DEPT AS DEPT, Y.DEPTID || Y.OPN AS OPCODE, O.\"DESC\" AS DESCR, "
+                             "M.QTY AS MTDQTY, M.MINS AS MTDMINS, Y.QTY AS YTDQTY, Y.MINS AS YTDMINS, S.STD AS STDIPH, M.DEPTID AS HASMONTH "
+                             "FROM %1 AS Y INNER JOIN DEPTSTD AS S ON S.DEPTID = Y.DEPTID AND S.OPN = Y.OPN "
+                             "INNER JOIN OPN AS O ON O.DEPTID = S.DEPTID AND O.OPN = S.OPN INNER JOIN DEPTS AS D ON D.DEPTID = O.DEPTID "
+                             "LEFT JOIN %2 AS M ON M.DEPTID = Y.DEPTID AND M.OPN = Y.OPN "
+                             "ORDER BY Y.DEPTID, Y.OPN")
+                  .arg(windowSql(false, ids.size()), windowSql(false, ids.size()));
+    }
+    windowParams(w.yearStart);
+    windowParams(w.monthStart);
+    QList<AnalysisRow> out;
+    for (const db::Row &r : db.query(sql, params)) {
+        AnalysisRow a;
+        if (employees) {
+            a.emplId = r.text(QStringLiteral("EMPLID"));
+            a.name = r.text(QStringLiteral("NAME"));
+            a.phone = r.text(QStringLiteral("PHONE"));
+            a.ssn = r.text(QStringLiteral("SSN"));
+        }
+        a.deptId = r.text(QStringLiteral("DEPTID"));
+        a.dept = r.text(QStringLiteral("DEPT"));
+        a.opCode = r.text(QStringLiteral("OPCODE"));
+        a.descr = r.text(QStringLiteral("DESCR"));
+        a.hasMonth = !r.value(QStringLiteral("HASMONTH")).isNull();
+        a.mtdQty = r.number(QStringLiteral("MTDQTY"));
+        a.mtdHours = r.number(QStringLiteral("MTDMINS")) / 60.0;
+        a.ytdQty = r.number(QStringLiteral("YTDQTY"));
+        a.ytdHours = r.number(QStringLiteral("YTDMINS")) / 60.0;
+        a.stdPerHour = r.number(QStringLiteral("STDIPH"));
+        out << a;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<AnalysisRow> ProdAnalysisStore::employees(db::Database &db, const QStringList &emplIds, const AnalysisWindows &w)
+{
+    return analysis(db, true, emplIds, w);
+}
+
+QList<AnalysisRow> ProdAnalysisStore::equipment(db::Database &db, const QStringList &deptIds, const AnalysisWindows &w)
+{
+    return analysis(db, false, deptIds, w);
+}
+
+void ProdAnalysisStore::createTables(db::Database &result)
+{
+    const QString figures = QStringLiteral("MTDSTD REAL, MTDHRS REAL, MTDIPH INTEGER, MTDAVG REAL, YTDSTD REAL, YTDHRS REAL, YTDIPH INTEGER, "
+                                           "YTDAVG REAL, STDIPH INTEGER, STDAVG REAL, VAR INTEGER");
+    for (const char *t : {"EmplProdAnalysis", "EquipProdAnalysis"})
+        result.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+    result.exec(QStringLiteral("CREATE TABLE EmplProdAnalysis (SEQ INTEGER, EMPLID TEXT, NAME TEXT, PHONE TEXT, SSN TEXT, DEPTID TEXT, "
+                               "DEPT TEXT, OPCODE TEXT, DESCR TEXT, %1)").arg(figures));
+    result.exec(QStringLiteral("CREATE TABLE EquipProdAnalysis (SEQ INTEGER, DEPTID TEXT, DEPT TEXT, OPCODE TEXT, DESCR TEXT, %1)").arg(figures));
+}
+
+void ProdAnalysisStore::fill(db::Database &result, const QList<AnalysisRow> &employees, const QList<AnalysisRow> &equipment)
+{
+    db::Transaction t(result);
+    result.exec(QStringLiteral("DELETE FROM EmplProdAnalysis"));
+    result.exec(QStringLiteral("DELETE FROM EquipProdAnalysis"));
+    auto figures = [](const AnalysisRow &a) -> QVariantList {
+        // A month without production leaves its quantity empty.
+        const QVariant mtdQty = a.hasMonth ? QVariant(a.mtdQty) : QVariant();
+        // Rates and the variance are whole numbers (a half goes to the even neighbour).
+        auto whole = [](double v) { return QVariant(qint64(std::nearbyint(v))); };
+        return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
+                whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
+    };
+    auto insE = result.prepare(QStringLiteral("INSERT INTO EmplProdAnalysis VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    int seq = 0;
+    for (const AnalysisRow &a : employees)
+        insE.exec(QVariantList{++seq, a.emplId, a.name, a.phone, a.ssn, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
+    auto insQ = result.prepare(QStringLiteral("INSERT INTO EquipProdAnalysis VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    seq = 0;
+    for (const AnalysisRow &a : equipment)
+        insQ.exec(QVariantList{++seq, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
+    t.commit();
+}
+
+} // namespace dk::productivity

@@ -1,0 +1,22 @@
+#include "ProductivityViews.h"
+#include "frmEmplProd.h"
+#include "frmMDDModa.h"
+#include "frmProdAnalysis.h"
+#include "frmProduction.h"
+
+#include "viewkit/ViewRegistry.h"
+
+namespace dk::productivity {
+
+void registerProductivityViews()
+{
+    auto &registry = viewkit::ViewRegistry::instance();
+    // Of the four, only the employee production hours follows the refresh
+    // of open views; the others re-read on Apply (and the pivot on F5).
+    registry.addView({QStringLiteral("EMPLPROD"), QStringLiteral("Employee Production Hours"), 10, [] { return new frmEmplProd(); }});
+    registry.addView({QStringLiteral("DEPTPRODUCTION"), QStringLiteral("Departmental Production"), -1, [] { return new frmProduction(); }});
+    registry.addView({QStringLiteral("PRODANALYSIS"), QStringLiteral("Production Analysis"), -1, [] { return new frmProdAnalysis(); }});
+    registry.addView({QStringLiteral("PIVOT"), QStringLiteral("Dravick Pivot Screen"), -1, [] { return new frmMDDModa(); }});
+}
+
+} // namespace dk::productivity

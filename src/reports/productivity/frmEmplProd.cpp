@@ -1,0 +1,194 @@
+#include "frmEmplProd.h"
+#include "EmplProdStore.h"
+#include "ViewParts.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/FillCombo.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace dk::productivity {
+
+namespace {
+
+QList<viewkit::GridColumn> gridColumns()
+{
+    return {
+        {QStringLiteral("Date"), QStringLiteral("DATE"), QStringLiteral("date:dd-MMM-yy"), 110, {}},
+        {QStringLiteral("Hours"), QStringLiteral("MIN"), QStringLiteral("minutes:3"), 90, {}},
+        {QStringLiteral("Cumulative Hours"), QStringLiteral("CUMMIN"), QStringLiteral("minutes:3"), 130, {}},
+        {QStringLiteral("MIN"), QStringLiteral("MIN"), QString(), 70, {}},
+    };
+}
+
+} // namespace
+
+frmEmplProd::frmEmplProd(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmEmplProd"));
+    setWindowTitle(QStringLiteral("Employee Production Hours"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("EmplProd.tb"));
+    setDestinationPositions(0, 1);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Employee Production Hours Report."), 1);
+    buildHeader();
+
+    grid()->gridModel()->setColumns(gridColumns());
+    grid()->gridModel()->setSource([] { return mainDatabase(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillCombos();
+    RefreshView();
+}
+
+void frmEmplProd::buildHeader()
+{
+    QFrame *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+
+    cboEmplID = typeAheadCombo(QStringLiteral("cboEmplID"), header);
+    cboEmplID->setMinimumWidth(80);
+    auto *emplLabel = new QLabel(QStringLiteral("&Empl ID:"), header);
+    emplLabel->setBuddy(cboEmplID);
+    lblName = valueLabel(QStringLiteral("lblName"), header);
+    lblPhone = valueLabel(QStringLiteral("lblPhone"), header);
+    lblSSN = valueLabel(QStringLiteral("lblSSN"), header);
+
+    g->addWidget(emplLabel, 0, 0);
+    g->addWidget(cboEmplID, 0, 1);
+    g->addWidget(lblName, 0, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Phone:"), header), 1, 0);
+    g->addWidget(lblPhone, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 3, Qt::AlignRight);
+    g->addWidget(lblSSN, 1, 4);
+    mDates = addDateControls(g, 2, 0, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, header);
+    auto *apply = applyButton(header);
+    g->addWidget(apply, 2, 4, Qt::AlignRight);
+    g->setColumnStretch(5, 1);
+
+    // A choice from the list, or a completion of typed text.
+    connect(cboEmplID, &QComboBox::currentIndexChanged, this, [this] {
+        if (!isLoading())
+            RefreshView();
+    });
+    connect(mDates.presets, &QComboBox::currentIndexChanged, this, [this] {
+        viewkit::SetDateRange(mDates);
+        if (!isLoading())
+            RefreshView();
+    });
+    connect(apply, &QPushButton::clicked, this, [this] { RefreshView(); });
+}
+
+void frmEmplProd::FillCombos()
+{
+    try {
+        db::Database *db = mainDatabase();
+        if (!db)
+            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
+        const QString problem = viewkit::FillCombo(cboEmplID, db->query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID")),
+                                                   QStringLiteral("EMPLID"));
+        if (!problem.isEmpty()) {
+            showErrorBox(problem);
+            return;
+        }
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+    mDates.presets->setCurrentIndex(int(viewkit::DatePreset::All));
+    viewkit::SetDateRange(mDates);
+}
+
+QString frmEmplProd::emplId() const
+{
+    return cboEmplID->currentText().trimmed();
+}
+
+viewkit::DateRange frmEmplProd::dateRange() const
+{
+    return viewkit::dateRangeOf(mDates.first, mDates.last);
+}
+
+void frmEmplProd::showEmployee()
+{
+    lblName->clear();
+    lblPhone->clear();
+    lblSSN->clear();
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    if (const auto r = db->first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId()})) {
+        lblName->setText(r->text(QStringLiteral("NAME")));
+        lblPhone->setText(r->text(QStringLiteral("PHONE")));
+        lblSSN->setText(r->text(QStringLiteral("SSN")));
+    }
+}
+
+void frmEmplProd::RefreshView()
+{
+    try {
+        showEmployee();
+        QVariantList params;
+        const QString sql = EmplProdStore::gridSql(emplId(), dateRange(), &params);
+        gridModel()->setQuery(sql, params);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+QString frmEmplProd::AttachTables(db::Database &result)
+{
+    linkMainTables(result, {QStringLiteral("EMPL_SUMMARY"), QStringLiteral("EMPLOYEES")});
+    return {};
+}
+
+QString frmEmplProd::BuildResult(db::Database &result, int &step)
+{
+    progressStep(step, QStringLiteral("Setting queries..."));
+    EmplProdStore::defineReportQuery(result);
+    return {};
+}
+
+bool frmEmplProd::prepareReport(report::ReportRun &run)
+{
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Employees"), QStringLiteral("Employee"),
+                                             QStringLiteral("Employees"), cboEmplID->currentText(), QString());
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    // The report reads the query of the view's own result database; the
+    // shared database is only read.
+    if (!Apply())
+        return false;
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
+    run.reportName = QStringLiteral("EmplProd.rpt");
+    run.windowTitle = QStringLiteral("Employee Production Hours Report");
+
+    const viewkit::DateRange range = dateRange();
+    QStringList selection;
+    if (scope == viewkit::ScopeSelected)
+        selection << QStringLiteral("{EmplProd.EMPLNO} = ") + report::formulaQuote(emplId());
+    const QString dates = viewkit::dateRangeFormula(QStringLiteral("{EmplProd.DATE}"), range);
+    if (!dates.isEmpty())
+        selection << dates;
+    run.selectionFormula = selection.join(QStringLiteral(" And "));
+    if (!range.isAll())
+        run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(range));
+    run.sortFields << QStringLiteral("+{EmplProd.DATE}");
+    return true;
+}
+
+} // namespace dk::productivity

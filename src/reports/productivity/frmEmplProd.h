@@ -1,0 +1,41 @@
+#pragma once
+
+#include "viewkit/DateRange.h"
+#include "viewkit/ReportView.h"
+
+class QComboBox;
+class QLabel;
+
+namespace dk::productivity {
+
+// Employee production hours: for one employee and a date range, the minutes
+// worked on each day, as hours and as a running total, from EMPL_SUMMARY;
+// printed for the employee or for everybody as "EmplProd.rpt".
+class frmEmplProd : public viewkit::ReportView {
+    Q_OBJECT
+public:
+    explicit frmEmplProd(QWidget *parent = nullptr);
+
+    // Re-reads the header and the grid for the employee and the dates shown.
+    void RefreshView();
+    viewkit::DateRange dateRange() const;
+    QString emplId() const;
+
+protected:
+    bool prepareReport(report::ReportRun &run) override;
+    QString AttachTables(db::Database &result) override;
+    QString BuildResult(db::Database &result, int &step) override;
+
+private:
+    void buildHeader();
+    void FillCombos();
+    void showEmployee();
+
+    QComboBox *cboEmplID = nullptr;
+    QLabel *lblName = nullptr;
+    QLabel *lblPhone = nullptr;
+    QLabel *lblSSN = nullptr;
+    viewkit::DateRangeControls mDates;
+};
+
+} // namespace dk::productivity

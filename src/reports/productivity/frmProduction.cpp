@@ -1,0 +1,264 @@
+#include "frmProduction.h"
+#include "ProductivitySql.h"
+#include "ViewParts.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/FillCombo.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+namespace dk::productivity {
+
+namespace {
+
+const QString kAll = QStringLiteral("*");
+
+QList<viewkit::GridColumn> gridColumns()
+{
+    return {
+        {QStringLiteral("\nID"), QStringLiteral("DEPTID"), QString(), 60, {}},
+        {QStringLiteral("\nDept/Operation"), QStringLiteral("DEPT"), QString(), 160, {}},
+        {QStringLiteral("\nID"), QStringLiteral("EMPLID"), QString(), 40, {}},
+        {QStringLiteral("\nName"), QStringLiteral("NAME"), QString(), 140, {}},
+        {QStringLiteral("Hours\nTotal"), QStringLiteral("STOTHRS"), QString(), 80, {}},
+        {QStringLiteral("\nAvail/Chrg"), QStringLiteral("SCHGHRS"), QString(), 90, {}},
+        {QStringLiteral("\nVar/Eff %"), QStringLiteral("SVARIANCE"), QString(), 80, {}},
+    };
+}
+
+} // namespace
+
+frmProduction::frmProduction(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmProduction"));
+    setWindowTitle(QStringLiteral("Departmental Production"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("SumShift.tb"));
+    setDestinationPositions(0, 1);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 1);
+    buildHeader();
+
+    grid()->gridModel()->setColumns(gridColumns());
+    grid()->gridModel()->setSource([this] { return resultConnection(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    FillCombos(false);
+    RefreshView();
+}
+
+void frmProduction::buildHeader()
+{
+    QFrame *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+
+    cboDept = typeAheadCombo(QStringLiteral("cboDept"), header);
+    cboOpn = typeAheadCombo(QStringLiteral("cboOpn"), header);
+    for (QComboBox *b : {cboDept, cboOpn})
+        b->setMinimumWidth(80);
+    lblDept = valueLabel(QStringLiteral("lblDept"), header);
+    lblOpn = valueLabel(QStringLiteral("lblOpn"), header);
+    lblDept->setText(QStringLiteral("All"));
+    lblOpn->setText(QStringLiteral("All"));
+    auto *deptLabel = new QLabel(QStringLiteral("&Dept ID:"), header);
+    deptLabel->setBuddy(cboDept);
+    auto *opnLabel = new QLabel(QStringLiteral("&Opn ID:"), header);
+    opnLabel->setBuddy(cboOpn);
+
+    g->addWidget(deptLabel, 0, 0);
+    g->addWidget(cboDept, 0, 1);
+    g->addWidget(lblDept, 0, 2, 1, 2);
+    g->addWidget(opnLabel, 1, 0);
+    g->addWidget(cboOpn, 1, 1);
+    g->addWidget(lblOpn, 1, 2, 1, 2);
+    mDates = addDateControls(g, 2, 0, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, header);
+    auto *apply = applyButton(header);
+    g->addWidget(apply, 2, 4, Qt::AlignRight);
+    g->setColumnStretch(5, 1);
+
+    // Typing moves the choice (and the operation list with the department)
+    // without re-reading; a pick from the list, Apply or a new date preset
+    // re-reads.
+    connect(cboDept, &QComboBox::currentIndexChanged, this, [this] {
+        if (isLoading())
+            return;
+        Loading busy(this);
+        FillCombos(true);
+        SetDeptLabel();
+        lblOpn->setText(QStringLiteral("All"));
+    });
+    connect(cboOpn, &QComboBox::currentIndexChanged, this, [this] {
+        if (!isLoading())
+            SetOpnLabel();
+    });
+    for (QComboBox *b : {cboDept, cboOpn})
+        connect(b, &QComboBox::activated, this, [this] {
+            if (!isLoading())
+                RefreshView();
+        });
+    connect(mDates.presets, &QComboBox::currentIndexChanged, this, [this] {
+        viewkit::SetDateRange(mDates);
+        if (!isLoading())
+            RefreshView();
+    });
+    connect(apply, &QPushButton::clicked, this, [this] { RefreshView(); });
+}
+
+void frmProduction::resetOperations()
+{
+    cboOpn->clear();
+    cboOpn->addItem(kAll);
+    cboOpn->setCurrentIndex(0);
+    cboOpn->setEnabled(false);
+}
+
+void frmProduction::FillCombos(bool forOperations)
+{
+    try {
+        db::Database *db = mainDatabase();
+        if (!db)
+            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
+        if (!forOperations) {
+            cboDept->clear();
+            cboDept->addItem(kAll);
+            const QString problem = viewkit::FillCombo(cboDept, db->query(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")),
+                                                       QStringLiteral("DEPTID"), QString(), false);
+            cboDept->setCurrentIndex(0);
+            if (!problem.isEmpty()) {
+                showErrorBox(problem);
+                return;
+            }
+            resetOperations();
+            mDates.presets->setCurrentIndex(int(viewkit::DatePreset::Today));
+            viewkit::SetDateRange(mDates);
+            return;
+        }
+        const QString dept = cboDept->currentText().trimmed();
+        if (dept == kAll) {
+            resetOperations();
+            return;
+        }
+        cboOpn->clear();
+        cboOpn->addItem(kAll);
+        const db::Rows ops = db->query(QStringLiteral("SELECT OPN FROM OPN WHERE DEPTID = ? ORDER BY OPN"), {dept});
+        const QString problem = viewkit::FillCombo(cboOpn, ops, QStringLiteral("OPN"), QString(), false);
+        if (!problem.isEmpty())
+            showErrorBox(problem);
+        cboOpn->setEnabled(true);
+        // A department without operations leaves the choice empty.
+        if (ops.isEmpty())
+            cboOpn->setCurrentIndex(-1);
+        else
+            cboOpn->setCurrentIndex(0);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void frmProduction::SetDeptLabel()
+{
+    const QString dept = cboDept->currentText().trimmed();
+    if (dept == kAll) {
+        lblDept->setText(QStringLiteral("All"));
+        return;
+    }
+    try {
+        if (db::Database *db = mainDatabase())
+            if (const auto r = db->first(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {dept}))
+                lblDept->setText(r->text(QStringLiteral("DEPT")));
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void frmProduction::SetOpnLabel()
+{
+    const QString opn = cboOpn->currentText().trimmed();
+    if (opn == kAll) {
+        lblOpn->setText(QStringLiteral("All"));
+        return;
+    }
+    try {
+        if (db::Database *db = mainDatabase())
+            if (const auto r = db->first(QStringLiteral("SELECT \"DESC\" FROM OPN WHERE DEPTID = ? AND OPN = ?"),
+                                         {cboDept->currentText().trimmed(), opn}))
+                lblOpn->setText(r->text(QStringLiteral("DESC")));
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+ProductionChoice frmProduction::choice() const
+{
+    ProductionChoice c;
+    c.dept = cboDept->currentText().trimmed();
+    c.opn = cboOpn->currentText().trimmed();
+    c.range = viewkit::dateRangeOf(mDates.first, mDates.last);
+    return c;
+}
+
+void frmProduction::RefreshView()
+{
+    Apply();
+}
+
+QString frmProduction::AttachTables(db::Database &result)
+{
+    linkMainTables(result, {QStringLiteral("MODA"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"), QStringLiteral("DEPTS")});
+    ProductionStore::createTable(result);
+    return {};
+}
+
+QString frmProduction::BuildResult(db::Database &result, int &step)
+{
+    progressStep(step, QStringLiteral("Setting queries..."));
+    ProductionStore::fill(result, ProductionStore::compute(result, choice()));
+    return {};
+}
+
+void frmProduction::BindResult(db::Database &)
+{
+    gridModel()->setQuery(QStringLiteral("SELECT * FROM Production ORDER BY SEQ"));
+}
+
+bool frmProduction::prepareReport(report::ReportRun &run)
+{
+    run.reportName = QStringLiteral("Production.rpt");
+    run.windowTitle = QStringLiteral("Departmental Production");
+    // The report shows the figures of the last refresh; its date line states
+    // the dates shown ("<All>": the span of the bookings).
+    viewkit::DateRange range = choice().range;
+    if (db::Database *db = resultConnection())
+        range = bookedSpan(*db, range);
+    else if (db::Database *main = mainDatabase())
+        range = bookedSpan(*main, range);
+    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(range));
+    const ProductionChoice c = choice();
+    QString criteria;
+    if (c.dept == kAll)
+        criteria = QStringLiteral("All Departments and Operations");
+    else if (c.opn == kAll)
+        criteria = lblDept->text().trimmed() + QStringLiteral(", All Operations");
+    else
+        criteria = lblDept->text().trimmed() + QLatin1Char('-') + lblOpn->text().trimmed();
+    run.formulas << QStringLiteral("Criteria= ") + report::formulaQuote(criteria);
+    if (!resultDbPath().isEmpty()) {
+        run.dataFiles.insert(0, resultDbPath());
+        run.connection = resultConnection();
+    }
+    return true;
+}
+
+} // namespace dk::productivity

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ProductionStore.h"
+
+#include "viewkit/DateRange.h"
+#include "viewkit/ReportView.h"
+
+class QComboBox;
+class QLabel;
+
+namespace dk::productivity {
+
+// Departmental production: for a date range, the hours logged on each
+// department (or on one operation) against the hours it had available, and
+// under each, the employees who logged them with their chargeable share.
+// The figures go into the work table "Production" of the view's result
+// database, which the grid shows and "Production.rpt" prints.
+class frmProduction : public viewkit::ReportView {
+    Q_OBJECT
+public:
+    explicit frmProduction(QWidget *parent = nullptr);
+
+    ProductionChoice choice() const;
+    void RefreshView();
+
+protected:
+    bool prepareReport(report::ReportRun &run) override;
+    QString AttachTables(db::Database &result) override;
+    QString BuildResult(db::Database &result, int &step) override;
+    void BindResult(db::Database &result) override;
+
+private:
+    void buildHeader();
+    void FillCombos(bool forOperations);
+    void SetDeptLabel();
+    void SetOpnLabel();
+    void resetOperations();
+
+    QComboBox *cboDept = nullptr;
+    QComboBox *cboOpn = nullptr;
+    QLabel *lblDept = nullptr;
+    QLabel *lblOpn = nullptr;
+    viewkit::DateRangeControls mDates;
+};
+
+} // namespace dk::productivity

@@ -1,0 +1,295 @@
+// The pivot: the measures of each entry and which entries count, the
+// engine with its subtotal rule, the layout files, and the view with its
+// keys, its empty state and its printed pages.
+#include "ProductivityFixture.h"
+
+#include "database/ProgramState.h"
+#include "reports/productivity/PivotEngine.h"
+#include "reports/productivity/PivotStore.h"
+#include "reports/productivity/PivotTableModel.h"
+#include "reports/productivity/PivotWidget.h"
+#include "reports/productivity/frmMDDModa.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QListWidget>
+#include <QPrinter>
+#include <QTableView>
+#include <QtTest>
+
+using namespace dk;
+using namespace dk::productivity;
+
+namespace {
+
+class PivotEntries : public test::ProductivityTest {
+protected:
+    void SetUp() override
+    {
+        setUpShop(false);
+        addDept(QStringLiteral("02"), QStringLiteral("Press"), 16);
+        addDept(QStringLiteral("88"), QStringLiteral("Breaks"), 0);
+        addDept(QStringLiteral("99"), QStringLiteral("Shift"), 0);
+        addOperation(QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Makeready"), 50);
+        addOperation(QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("Press run"), 0);
+        addOperation(QStringLiteral("88"), QStringLiteral("887"), QStringLiteral("Lunch"), 100);
+        addOperation(QStringLiteral("99"), QStringLiteral("999"), QStringLiteral("Shift info"), 100);
+        addEmployee(QStringLiteral("01"), QStringLiteral("Ann"), 8);
+        addEmployee(QStringLiteral("02"), QStringLiteral("Bo"), 8);
+        addJob(QStringLiteral("00000001"), QStringLiteral("Acme"));
+        addJob(QStringLiteral("00000002"), QStringLiteral("Bay Books"));
+    }
+    PivotFacts load(const QStringList &fields)
+    {
+        QStringList codes;
+        for (int k = 1; k <= 4; ++k)
+            codes << state().gBreakCodes[k];
+        return PivotStore::load(db(), fields, codes);
+    }
+    // One fact per entry: each entry on its own day and job.
+    std::array<double, MeasureCount> only(const PivotFacts &f)
+    {
+        EXPECT_EQ(f.keys.size(), 1);
+        return f.values.value(0);
+    }
+    const QString job1 = QStringLiteral("00000001");
+    const QDate day{2007, 8, 20};
+};
+
+TEST_F(PivotEntries, MeasuresOfOneEntry)
+{
+    const struct {
+        const char *in, *out, *code;
+        double chg, logged, attend, unattend;
+    } cases[] = {
+        {"08:00", "15:45", "02001", 3.875, 7.75, 7.75, 0.25},  // 07:45 at 50 percent
+        {"08:00", "15:45", "02002", 0, 7.75, 7.75, 0.25},      // not chargeable
+        {"22:00", "02:00", "02001", 2, 4, 4, 4},               // across midnight: the next day
+        {"07:30", "00:00", "02001", 8.25, 16.5, 16.5, 0},      // longer than the day: no negative time
+        {"12:00", "12:30", "88887", 0, 0.5, 0.5, 7.5},         // lunch: never charged
+        {"06:00", "07:00", "99999", 1, 1, 1, 7},               // shift information: charged at its percent
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        db().exec(QStringLiteral("DELETE FROM MODA"));
+        book(day, QStringLiteral("01"), QString::fromLatin1(c.in), QString::fromLatin1(c.out), job1, QString::fromLatin1(c.code));
+        const auto v = only(load({QStringLiteral("Employee")}));
+        EXPECT_DOUBLE_EQ(v[Charged], c.chg);
+        EXPECT_DOUBLE_EQ(v[Logged], c.logged);
+        EXPECT_DOUBLE_EQ(v[Attended], c.attend);
+        EXPECT_DOUBLE_EQ(v[Unattended], c.unattend);
+    }
+}
+
+TEST_F(PivotEntries, EntriesWithoutEmployeeJobOrOperationAreLeftOut)
+{
+    EXPECT_FALSE(PivotStore::hasEntries(db()));
+    book(day, QStringLiteral("77"), QStringLiteral("08:00"), QStringLiteral("09:00"), job1, QStringLiteral("02001"));           // no employee
+    book(day, QStringLiteral("01"), QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00000404"), QStringLiteral("02001")); // no job
+    book(day, QStringLiteral("01"), QStringLiteral("08:00"), QStringLiteral("09:00"), job1, QStringLiteral("02777"));           // no operation
+    EXPECT_FALSE(PivotStore::hasEntries(db()));
+    EXPECT_TRUE(load({QStringLiteral("Employee")}).isEmpty());
+    book(day, QStringLiteral("02"), QStringLiteral("08:00"), QStringLiteral("09:00"), job1, QStringLiteral("02001"));
+    EXPECT_TRUE(PivotStore::hasEntries(db()));
+    const PivotFacts f = load({QStringLiteral("Employee"), QStringLiteral("Client"), QStringLiteral("Quarter"), QStringLiteral("Month")});
+    ASSERT_EQ(f.keys.size(), 1);
+    EXPECT_EQ(f.keys[0], (QStringList{"Bo", "Acme", "3", "08"}));
+}
+
+PivotFacts facts()
+{
+    // Department, Employee, Year: logged hours only.
+    PivotFacts f;
+    f.fields = QStringList{"Department", "Employee", "Year"};
+    const struct { const char *d, *e, *y; double h; } rows[] = {
+        {"Press", "Bo", "2006", 2}, {"Press", "Bo", "2007", 3}, {"Press", "Ann", "2007", 1}, {"Bindery", "Cy", "2006", 4},
+    };
+    for (const auto &r : rows) {
+        f.keys << QStringList{QString::fromLatin1(r.d), QString::fromLatin1(r.e), QString::fromLatin1(r.y)};
+        f.values << std::array<double, MeasureCount>{0, r.h, 0, 0};
+    }
+    return f;
+}
+
+QStringList rowsOf(const PivotTableModel &m)
+{
+    QStringList out{m.headerTexts().join(QLatin1Char('|'))};
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.rowTexts(r).join(QLatin1Char('|'));
+    return out;
+}
+
+TEST(PivotEngineTest, TwoRowFieldsOneColumnFieldAndTheSubtotalRule)
+{
+    PivotLayout l;
+    l.rows = {QStringLiteral("Department"), QStringLiteral("Employee")};
+    l.columns = {QStringLiteral("Year")};
+    l.measures = {QStringLiteral("Logged")};
+    l.applySubtotalRule();
+    EXPECT_EQ(l.noSubtotals, QSet<QString>{QStringLiteral("Department")});
+    PivotTableModel m;
+    m.setTable(PivotEngine::compute(facts(), l));
+    EXPECT_EQ(rowsOf(m), (QStringList{"Department|Employee|2006 Logged|2007 Logged|Total Logged", "Bindery|Cy|4.00|N/A|4.00",
+                                      "Press|Ann|N/A|1.00|1.00", "|Bo|2.00|3.00|5.00", "Total||6.00|4.00|10.00"}));
+
+    // With the outer field's subtotals shown (no rule), each department closes with its total.
+    l.noSubtotals.clear();
+    m.setTable(PivotEngine::compute(facts(), l));
+    EXPECT_EQ(rowsOf(m), (QStringList{"Department|Employee|2006 Logged|2007 Logged|Total Logged", "Bindery|Cy|4.00|N/A|4.00",
+                                      "Bindery Total||4.00|N/A|4.00", "Press|Ann|N/A|1.00|1.00", "|Bo|2.00|3.00|5.00",
+                                      "Press Total||2.00|4.00|6.00", "Total||6.00|4.00|10.00"}));
+
+    // A filtered member leaves every sum; no column field gives one total column.
+    l.applySubtotalRule();
+    l.columns.clear();
+    l.hidden.insert(QStringLiteral("Year"), {QStringLiteral("2006")});
+    m.setTable(PivotEngine::compute(facts(), l));
+    EXPECT_EQ(rowsOf(m), (QStringList{"Department|Employee|Logged", "Press|Ann|1.00", "|Bo|3.00", "Total||4.00"}));
+    // Nothing at all: an empty pivot.
+    EXPECT_TRUE(PivotEngine::compute(PivotFacts{}, l).isEmpty());
+}
+
+TEST(PivotLayoutTest, OurFileRoundTripsAndOthersAreRefused)
+{
+    QTemporaryDir dir;
+    PivotLayout l = PivotLayout::standard();
+    l.rows = {QStringLiteral("Job No"), QStringLiteral("Operation")};
+    l.hidden.insert(QStringLiteral("Client"), {QStringLiteral("O'Brien & Sons")});
+    ASSERT_TRUE(l.save(dir.filePath(QStringLiteral("mine"))).ok());
+    PivotLayout back;
+    ASSERT_TRUE(PivotLayout::load(dir.filePath(QStringLiteral("mine")), &back).ok());
+    EXPECT_EQ(back, l);
+
+    const struct { const char *what; QByteArray text; } bad[] = {
+        {"not JSON", "\x01\x02 DCube binary"},
+        {"another format", R"({"format":"something-else/1","rows":[]})"},
+        {"unknown field", R"({"format":"dravick-pivot/1","rows":["Salary"]})"},
+        {"field twice", R"({"format":"dravick-pivot/1","rows":["Year"],"columns":["Year"]})"},
+        {"damaged list", R"({"format":"dravick-pivot/1","rows":"Year"})"},
+        {"truncated", R"({"format":"dravick-pivot/1","rows":["Ye)"},
+    };
+    for (const auto &b : bad) {
+        PivotLayout kept = l;
+        const Outcome o = PivotLayout::fromJson(b.text, &kept);
+        EXPECT_TRUE(o.isRefused()) << b.what;
+        EXPECT_FALSE(o.message().isEmpty()) << b.what;
+        EXPECT_EQ(kept, l) << b.what;
+    }
+    EXPECT_TRUE(PivotLayout::load(dir.filePath(QStringLiteral("missing.cub")), &back).isFailed());
+}
+
+class PivotView : public test::ProductivityTest {
+protected:
+    std::unique_ptr<frmMDDModa> openView()
+    {
+        auto v = std::make_unique<frmMDDModa>();
+        v->resize(1200, 700);
+        v->show();
+        QApplication::setActiveWindow(v.get());
+        return v;
+    }
+};
+
+TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_EQ(p->model()->headerTexts().mid(0, 3), (QStringList{"Department", "Employee", "2007 Charged"}));
+    // The total of logged hours is every labour entry the pivot counts.
+    const double logged = db().scalar(QStringLiteral(
+        "SELECT SUM(CAST(SUBSTR(ELAPSED,1,2) AS INTEGER) * 60 + CAST(SUBSTR(ELAPSED,4,2) AS INTEGER)) / 60.0 FROM MODA "
+        "INNER JOIN JOBLOG ON JOBLOG.JOB = MODA.JOB INNER JOIN EMPLOYEES ON EMPLOYEES.EMPLID = MODA.EMPLID "
+        "INNER JOIN OPN ON OPN.DEPTID || OPN.OPN = MODA.OPCODE")).toDouble();
+    const int last = p->model()->rowCount() - 1;
+    EXPECT_EQ(p->model()->rowTexts(last).first(), QStringLiteral("Total"));
+    EXPECT_EQ(p->model()->rowTexts(last).value(3), PivotTableModel::valueText(logged));
+
+    // The page field shows one client's entries.
+    const double acme = db().scalar(QStringLiteral(
+        "SELECT SUM(CAST(SUBSTR(ELAPSED,1,2) AS INTEGER) * 60 + CAST(SUBSTR(ELAPSED,4,2) AS INTEGER)) / 60.0 FROM MODA "
+        "INNER JOIN JOBLOG ON JOBLOG.JOB = MODA.JOB INNER JOIN EMPLOYEES ON EMPLOYEES.EMPLID = MODA.EMPLID "
+        "INNER JOIN OPN ON OPN.DEPTID || OPN.OPN = MODA.OPCODE WHERE JOBLOG.ACCTNAME = 'Acme Hardware'")).toDouble();
+    ASSERT_GT(acme, 0);
+    p->choosePageMember(QStringLiteral("Client"), QStringLiteral("Acme Hardware"));
+    EXPECT_EQ(p->model()->rowTexts(p->model()->rowCount() - 1).value(3), PivotTableModel::valueText(acme));
+    p->choosePageMember(QStringLiteral("Client"), QString());
+    EXPECT_EQ(p->model()->rowTexts(p->model()->rowCount() - 1).value(3), PivotTableModel::valueText(logged));
+
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    p->moveField(QStringLiteral("Year"), PivotWidget::Area::Unused);
+    const PivotLayout mine = p->pivotLayout();
+    EXPECT_EQ(mine.columns, QStringList{QStringLiteral("Month")});
+
+    const QString file = path(QStringLiteral("month.cub"));
+    m_prompter.answerText(file);
+    QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Pivot file saved successfully")});
+    ASSERT_TRUE(QFile::exists(file));
+
+    p->setPivotLayout(PivotLayout::standard());
+    m_prompter.answerText(file);
+    QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(p->pivotLayout(), mine);
+
+    QFile junk(path(QStringLiteral("junk.cub")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a layout");
+    junk.close();
+    m_prompter.answerText(junk.fileName());
+    QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_EQ(p->pivotLayout(), mine);
+    // Cancelling the dialog does nothing.
+    m_prompter.answerText(QString());
+    QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_prompter.messages().size(), 2);
+}
+
+TEST_F(PivotView, PrintsTheArrangementThroughTheReportLayer)
+{
+    auto v = openView();
+    const QString pdf = path(QStringLiteral("pivot.pdf"));
+    v->reportControl().printer()->setOutputFileName(pdf);
+    QTest::keyClick(v->pivot()->tableView(), Qt::Key_F4);
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    const QStringList pages = test::pdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Job Cost Pivot")), QStringLiteral("Job Cost Pivot"));
+    EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("- Page")), QStringLiteral("- Page 1 -"));
+    EXPECT_TRUE(test::lineWith(pages[0], QStringLiteral("Tom Becker")).startsWith(QStringLiteral("Tom Becker")));
+    // The grand total closes the last page.
+    const QStringList lines = pages.last().split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return QRegularExpression(QStringLiteral("^\\s*Total\\s+\\d")).match(l).hasMatch();
+    }));
+    // Shift-F4 does nothing here.
+    QFile::remove(pdf);
+    QTest::keyClick(v->pivot()->tableView(), Qt::Key_F4, Qt::ShiftModifier);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+class EmptyPivot : public test::ProductivityTest {
+protected:
+    void SetUp() override { setUpShop(false); }
+};
+
+TEST_F(EmptyPivot, NoEntriesHideThePivotUntilF5FindsSome)
+{
+    frmMDDModa v;
+    v.resize(900, 600);
+    v.show();
+    EXPECT_FALSE(v.pivot()->isVisible());
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    addDept(QStringLiteral("02"), QStringLiteral("Press"), 16);
+    addOperation(QStringLiteral("02"), QStringLiteral("001"), QStringLiteral("Makeready"), 100);
+    addEmployee(QStringLiteral("01"), QStringLiteral("Ann"), 8);
+    addJob(QStringLiteral("00000001"), QStringLiteral("Acme"));
+    book(QDate(2007, 8, 27), QStringLiteral("01"), QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("00000001"), QStringLiteral("02001"));
+    QTest::keyClick(&v, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(v.pivot()->isVisible());
+    EXPECT_EQ(v.pivot()->model()->rowTexts(0).mid(0, 3), (QStringList{"Press", "Ann", "1.00"}));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+} // namespace
