@@ -1,6 +1,7 @@
 #include "RegisterViews.h"
 #include "DosImportWiring.h"
 
+#include "jobs/JobViews.h"
 #include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
@@ -31,6 +32,7 @@ void registerViews(viewkit::ViewRegistry &registry)
         return viewkit::frmSelect::Start(caption, variable, variables, selected, instructions, owner);
     });
     masterdata::registerMasterDataViews();
+    jobs::registerJobViews();
     cost::registerCostReportViews();
     shift::registerShiftReportViews();
     installDosImport();

@@ -89,7 +89,7 @@ void MaintenanceView::buildFrame()
     form->setContentsMargins(1, 1, 1, 1);
     form->setSpacing(0);
 
-    auto *header = new QFrame(m_tab);
+    auto *header = m_header = new QFrame(m_tab);
     header->setObjectName(QStringLiteral("pnlHeader"));
     auto *hh = new QHBoxLayout(header);
     hh->setContentsMargins(6, 2, 6, 3);
@@ -342,6 +342,7 @@ Values MaintenanceView::typedValues() const
     Values v;
     for (const auto &f : m_fields)
         v.insert(f.column, f.edit->text());
+    v.insert(memberValues());
     return v;
 }
 
@@ -384,6 +385,7 @@ void MaintenanceView::setBrowseMode(bool browse)
     m_btnCancel->setEnabled(!browse);
     m_btnEdit->setEnabled(browse && m_source.hasCurrent());
     m_nav->setButtonEnabled(NavigationBar::Delete, browse && m_source.hasCurrent());
+    modeChanged(browse);
     setUpdatesEnabled(true);
 }
 
@@ -747,8 +749,9 @@ void MaintenanceView::realign()
 {
     if (!m_block)
         return;
-    const QSize s = m_block->sizeHint().expandedTo(m_block->minimumSizeHint()).boundedTo(size());
-    m_block->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    const QRect area = contentsRect();
+    const QSize s = m_block->sizeHint().expandedTo(m_block->minimumSizeHint()).boundedTo(area.size());
+    m_block->setGeometry(QRect(area.topLeft() + QPoint((area.width() - s.width()) / 2, (area.height() - s.height()) / 2), s));
     update();
 }
 

@@ -82,7 +82,8 @@ public:
     void addRecord(bool fromKey = false);
     bool save();
     void cancel();
-    void deleteCurrent();
+    // A member with its own delete (several tables in one transaction) replaces it.
+    virtual void deleteCurrent();
     void moveFirst();
     void moveLast();
     void movePrevious();
@@ -112,6 +113,10 @@ protected:
     // grid; otherwise they stand below the fields on the right.
     QWidget *actionButtons() const { return m_actions; }
     void setFrameShadowOffset(int px) { m_tabShadow = px; }
+    // The header strip (Edit button and navigation bar) and the bar itself,
+    // for a member that adds to them or hides a button.
+    QFrame *headerPanel() const { return m_header; }
+    NavigationBar *navigationBar() const { return m_nav; }
     // Reads the field layouts, installs the key preview and shows the first row.
     void finishSetup();
 
@@ -156,6 +161,12 @@ protected:
     virtual void currentRowChanged() {}
     // Whether a new row can be started now (an operation needs a department).
     virtual bool canAdd() { return true; }
+    // After every switch between browse and edit mode, and after every move
+    // (a member that sets its own buttons or shows its own boxes).
+    virtual void modeChanged(bool browse) {}
+    // Values of the member's own boxes that are not fields (a multi-line
+    // description, say), counted as typed.
+    virtual Values memberValues() const { return {}; }
     // Keys the member handles itself after the key map passed them on.
     virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
 
@@ -214,6 +225,7 @@ private:
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;
     QFrame *m_tab = nullptr;
+    QFrame *m_header = nullptr;
     QGridLayout *m_grid = nullptr;
     QWidget *m_actions = nullptr;
     QToolButton *m_btnEdit = nullptr;

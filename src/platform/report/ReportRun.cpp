@@ -44,6 +44,10 @@ QString RunCrystalReport(ReportControl &report, const ReportRun &run)
         dir += QLatin1Char('/');
     report.setReportFileName(dir + run.reportName);
     report.setDestination(run.preview ? ReportControl::Destination::Window : ReportControl::Destination::Printer);
+    if (!run.printFile.isEmpty()) {
+        report.setDestination(ReportControl::Destination::File);
+        report.setPrintFileName(run.printFile);
+    }
     if (!run.selectionFormula.isEmpty())
         report.setSelectionFormula(run.selectionFormula);
     report.setWindowShowPrintButton(true);

@@ -18,6 +18,7 @@ struct ReportRun {
     QString reportName;          // the template's name, such as "WIPList.rpt"
     QString windowTitle;
     bool preview = true;         // the PREVIEW tool is checked; else the printer
+    QString printFile;           // set: the report is written to this PDF file instead
     QString selectionFormula;    // empty: every row
     QMap<int, QString> dataFiles;
     QStringList formulas;        // formula 0, 1, ...: "Name= 'text'"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace dk::db { class Database; }
+
+namespace dk::jobs {
+
+// One line of the archive dialog's job list.
+struct ArchiveListJob {
+    QString job;
+    QString desc;     // the first description line
+    bool closed = false;
+};
+
+// Archiving: a job's JOBLOG row goes to JOBARCH and its lines from JOB to
+// JOBDETLARCH, and both leave the live tables, in one transaction per job.
+// In compatible mode the job's DOS records move inside that transaction,
+// just before the commit, so a DOS failure leaves the database as it was.
+class JobArchive {
+public:
+    explicit JobArchive(const QString &dbFile = QString());
+
+    QStringList clientIds();
+    // "<All>" (exactly) lists every job; otherwise the jobs of that account.
+    QList<ArchiveListJob> jobs(const QString &client);
+
+    // Makes the archive tables and gives JOBARCH every column JOBLOG has (matched
+    // by name), so that no column of a job is lost.
+    Outcome prepare();
+
+    struct RunResult {
+        QStringList archived;
+        QStringList skipped;   // no longer in JOBLOG
+        Outcome outcome;       // the first failure, which stopped the run
+        QString failedJob;
+    };
+    // Archives the jobs in order; a job no longer in JOBLOG is skipped (its
+    // earlier archive row kept); the first failure stops the run. progress is
+    // told after each job.
+    RunResult archive(const QStringList &jobs, const std::function<void(int done)> &progress = {});
+
+    // One job on an open connection. gone is set when the job is no longer
+    // in JOBLOG (refused, nothing changed).
+    static Outcome archiveJob(db::Database &db, const QString &job, const QStringList &columns, bool *gone = nullptr);
+    // The JOBLOG columns the archive copies.
+    static QStringList archiveColumns(db::Database &db);
+
+private:
+    QString m_file;
+};
+
+// "During archive of job <job> the following error was found:  <n>-<description>"
+QString archiveFailureText(const QString &job, const Outcome &outcome);
+
+} // namespace dk::jobs

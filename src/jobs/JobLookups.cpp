@@ -1,0 +1,69 @@
+#include "JobLookups.h"
+
+#include "platform/db/Database.h"
+#include "viewkit/DbAccess.h"
+#include "viewkit/JobLoaders.h"
+
+namespace dk::jobs {
+
+namespace {
+
+void readTable(db::Database &db, LookupTable &t, const QString &sql, const QString &key, const QString &desc,
+               const QString &extra = QString())
+{
+    t = LookupTable();
+    db.forEach(sql, {}, [&](const db::Row &r) {
+        const QString k = r.text(key);
+        const QString d = r.text(desc);
+        t.names.insert(k.toUpper(), d);
+        if (!extra.isEmpty())
+            t.extra.insert(k.toUpper(), r.text(extra));
+        t.keys << k;
+        t.descs << d;
+        return true;
+    });
+}
+
+} // namespace
+
+Outcome loadJobLookups(JobLookups *lookups, const std::function<void(const QString &)> &status, const QString &dbFile)
+{
+    Outcome first;
+    auto tell = [&](const char *text) {
+        if (status)
+            status(QString::fromLatin1(text));
+    };
+    auto run = [](const std::function<void()> &loader) {
+        if (loader)
+            loader();
+    };
+    try {
+        viewkit::DbAccess db(dbFile);
+        auto step = [&](const std::function<void()> &read) {
+            try {
+                read();
+            } catch (const db::DbError &e) {
+                if (first.ok())
+                    first = Outcome::failed(e);
+            }
+        };
+        run(viewkit::jobLoaders().loadSalesmen);
+        tell("Reading CSR's...");
+        step([&] { readTable(*db, lookups->csr, QStringLiteral("SELECT SlsID, SlsName FROM SALESMEN ORDER BY SlsID"), QStringLiteral("SlsID"), QStringLiteral("SlsName")); });
+        tell("Reading Clients...");
+        step([&] { readTable(*db, lookups->client, QStringLiteral("SELECT CLIENTID, NAME, PHONE FROM CLIENT ORDER BY CLIENTID"), QStringLiteral("CLIENTID"), QStringLiteral("NAME"), QStringLiteral("PHONE")); });
+        run(viewkit::jobLoaders().loadStock);
+        tell("Reading Stock...");
+        step([&] { readTable(*db, lookups->stock, QStringLiteral("SELECT STOCKID, \"DESC\" FROM STOCK ORDER BY STOCKID"), QStringLiteral("STOCKID"), QStringLiteral("DESC")); });
+        run(viewkit::jobLoaders().setProd);
+        tell("Reading Products...");
+        step([&] { readTable(*db, lookups->prod, QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"), QStringLiteral("PRODUCTID"), QStringLiteral("DESC")); });
+    } catch (const db::DbError &e) {
+        if (first.ok())
+            first = Outcome::failed(e);
+    }
+    tell("");
+    return first;
+}
+
+} // namespace dk::jobs

@@ -1,0 +1,102 @@
+#include "JobNumbers.h"
+
+#include "database/ProgramState.h"
+#include "viewkit/DbAccess.h"
+
+#include <QRegularExpression>
+
+namespace dk::jobs {
+
+namespace {
+
+constexpr qint64 kLastJobNumber = 99999999;
+
+QString asJob(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+// The value of a stored counter: its leading digits ("1500", "00001500").
+qint64 counterValue(const QString &stored)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+    const auto m = digits.match(stored);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+} // namespace
+
+bool isJobNumber(const QString &text)
+{
+    static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
+    return eight.match(text).hasMatch();
+}
+
+QString formatJobNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d+)\\s*$"));
+    const auto m = whole.match(text);
+    if (!m.hasMatch())
+        return text;
+    QString digits = m.captured(1);
+    while (digits.size() > 8 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.size() >= 8 ? digits : digits.rightJustified(8, QLatin1Char('0'));
+}
+
+bool isReservedJobNumber(const QString &job)
+{
+    return job == QStringLiteral("00099998") || job == state().breakJob();
+}
+
+Outcome NextJobNo(db::Database &db, QString *job)
+{
+    try {
+        db::Transaction t(db);
+        const auto counter = db.first(QStringLiteral("SELECT rowid AS RID, JOB FROM MAXJOB"));
+        qint64 next = 1;
+        if (counter) {
+            const QString stored = asJob(counterValue(counter->text(QStringLiteral("JOB"))));
+            if (isReservedJobNumber(stored)) {
+                const QVariant top = db.scalar(
+                    QStringLiteral("SELECT MAX(CAST(JOB AS INTEGER)) FROM JOBLOG WHERE JOB <> ? AND JOB <> ?"),
+                    {QStringLiteral("00099998"), state().breakJob()});
+                next = top.isNull() ? 1 : top.toLongLong() + 1;
+            } else {
+                next = counterValue(stored) + 1;
+            }
+        }
+        const bool haveArchive = db.hasTable(QStringLiteral("JOBARCH"));
+        auto used = [&](qint64 n) {
+            const QString j = asJob(n);
+            if (isReservedJobNumber(j))
+                return true;
+            if (db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {j}))
+                return true;
+            return haveArchive && db.first(QStringLiteral("SELECT 1 FROM JOBARCH WHERE JOB = ?"), {j}).has_value();
+        };
+        while (next <= kLastJobNumber && used(next))
+            ++next;
+        if (next > kLastJobNumber)
+            return Outcome::refused(QStringLiteral("There are no job numbers left to hand out."));
+        const QString drawn = asJob(next);
+        if (counter)
+            db.exec(QStringLiteral("UPDATE MAXJOB SET JOB = ? WHERE rowid = ?"), {drawn, counter->value(QStringLiteral("RID"))});
+        else
+            db.exec(QStringLiteral("INSERT INTO MAXJOB (JOB) VALUES (?)"), {drawn});
+        t.commit();
+        *job = drawn;
+        return Outcome::done();
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+Outcome NextJobNo(QString *job)
+{
+    try {
+        viewkit::DbAccess db;
+        return NextJobNo(*db, job);
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+} // namespace dk::jobs

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Outcome.h"
+
+#include <QString>
+
+namespace dk::db { class Database; }
+
+namespace dk::jobs {
+
+// A job number is eight decimal digits with leading zeros ("00001235"). It is
+// the key of JOBLOG and also names the job's DOS files, so nothing else is
+// accepted as one.
+bool isJobNumber(const QString &text);
+// A typed number with leading zeros up to eight digits ("12" gives
+// "00000012"); text that is not a whole number stays as typed.
+QString formatJobNumber(const QString &text);
+// "00099998" and the break job (the fifth break code as a job number).
+bool isReservedJobNumber(const QString &job);
+
+// Hands out the next job number: the counter in MAXJOB plus one, skipping the
+// reserved numbers and numbers already used in JOBLOG or JOBARCH. When the
+// counter holds a reserved number the count goes on from the highest job on
+// file. Read and write happen in one BEGIN IMMEDIATE transaction, so
+// stations drawing at once never get the same number. Every draw uses its
+// number up, whether or not a job is saved under it.
+Outcome NextJobNo(db::Database &db, QString *job);
+// The same on a connection of its own to the program's database.
+Outcome NextJobNo(QString *job);
+
+} // namespace dk::jobs

@@ -1,0 +1,174 @@
+#include "JobStore.h"
+
+#include "JobNumbers.h"
+
+#include "dos/files/DosFiles.h"
+#include "platform/db/Database.h"
+#include "platform/db/Values.h"
+#include "viewkit/DbAccess.h"
+
+namespace dk::jobs {
+
+namespace {
+
+QVariant dateValue(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant timeValue(const QTime &t)
+{
+    return t.isValid() ? QVariant(QDateTime(db::timeOnlyDay(), t)) : QVariant();
+}
+
+// Every text column of JOBLOG takes the empty text; an empty text is
+// stored as one, never as Null.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+JobStore::JobStore(const QString &dbFile) : m_file(dbFile) {}
+
+QString JobStore::checkJob(const JobRecord &job)
+{
+    if (job.job.trimmed().isEmpty())
+        return QStringLiteral("Please enter a Job Number");
+    if (!isJobNumber(job.job))
+        return QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(job.job);
+    struct Limit { const char *caption; const QString *text; int size; };
+    const Limit limits[] = {
+        {"Acct No", &job.acctNo, 10},   {"Acct Name", &job.acctName, 25}, {"Phone", &job.phone, 14},
+        {"Prod Code", &job.prodCode, 2}, {"Quote", &job.quoteNo, 8},      {"Est Hrs", &job.estHrs, 8},
+        {"CSR", &job.csrCode, 2},        {"Stock ID", &job.stockNo, 4},   {"Job Desc", &job.description, 255},
+    };
+    for (const auto &l : limits)
+        if (l.text->size() > l.size)
+            return QStringLiteral("%1 is too long: it can have at most %2 characters.").arg(QString::fromLatin1(l.caption)).arg(l.size);
+    if (job.qty < -2147483648LL || job.qty > 2147483647LL)
+        return QStringLiteral("Qty must be a whole number from -2147483648 to 2147483647.");
+    if (job.startDate.isValid() && job.dueDate.isValid() && job.dueDate < job.startDate)
+        return QStringLiteral("The due date (%1) is before the start date (%2).")
+            .arg(job.dueDate.toString(QStringLiteral("MM/dd/yyyy")), job.startDate.toString(QStringLiteral("MM/dd/yyyy")));
+    return {};
+}
+
+void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
+{
+    if (storedJob.isEmpty() && job.job.trimmed().isEmpty()) {
+        const Outcome drawn = NextJobNo(db, &job.job);
+        if (drawn.isFailed())
+            throw db::DbError(drawn.errorNumber(), drawn.errorDescription());
+        if (!drawn.ok())
+            throw db::DbError(kRefused, drawn.message());
+    }
+    if (number)
+        *number = job.job;
+    if (const QString problem = checkJob(job); !problem.isEmpty())
+        throw db::DbError(kRefused, problem);
+    const bool isNew = storedJob.isEmpty();
+    if (!isNew && job.job != storedJob)
+        throw db::DbError(kRefused, QStringLiteral("The job number of a saved job cannot be changed."));
+    if (isNew && db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job.job}))
+        throw db::DbError(kRefused, QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.").arg(job.job));
+
+    const QStringList columns = {
+        QStringLiteral("STARTDATE"), QStringLiteral("PROOFDATE"), QStringLiteral("PRESSDATE"), QStringLiteral("BINDDATE"),
+        QStringLiteral("DUEDATE"),   QStringLiteral("DUETIME"),   QStringLiteral("ACCTNO"),    QStringLiteral("ACCTNAME"),
+        QStringLiteral("PHONE"),     QStringLiteral("PRODCODE"),  QStringLiteral("QUOTENO"),   QStringLiteral("ESTHRS"),
+        QStringLiteral("QTY"),       QStringLiteral("ESTCOST"),   QStringLiteral("CSRCODE"),   QStringLiteral("STOCKNO"),
+        QStringLiteral("DESCRIPTION"), QStringLiteral("DESC"),    QStringLiteral("DESC2"),     QStringLiteral("STATUS"),
+    };
+    QVariantList values = {
+        dateValue(job.startDate), dateValue(job.proofDate), dateValue(job.pressDate), dateValue(job.bindDate),
+        dateValue(job.dueDate),   timeValue(job.dueTime),   textValue(job.acctNo),    textValue(job.acctName),
+        textValue(job.phone),     textValue(job.prodCode),  textValue(job.quoteNo),   textValue(job.estHrs),
+        job.qty,                  job.estCost,              textValue(job.csrCode),   textValue(job.stockNo),
+        textValue(job.description), textValue(shortDesc(job.description)), textValue(shortDesc2(job.description)), job.closed ? 1 : 0,
+    };
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+
+    if (isNew) {
+        QStringList cols = quoted;
+        cols.prepend(QStringLiteral("JOB"));
+        values.prepend(job.job);
+        // Flags of a new job that some databases carry and others do not.
+        for (const QString &flag : {QStringLiteral("PRINTSTATUS"), QStringLiteral("INVOICED")}) {
+            if (db.hasField(QStringLiteral("JOBLOG"), flag)) {
+                cols << flag;
+                values << 0;
+            }
+        }
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO JOBLOG (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+        if (rid)
+            *rid = db.lastInsertId();
+        return;
+    }
+    QStringList sets;
+    for (const QString &c : quoted)
+        sets << c + QStringLiteral(" = ?");
+    values << storedJob;
+    if (db.exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(sets.join(QStringLiteral(", "))), values) == 0)
+        throw db::DbError(kRefused, QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(storedJob));
+    if (rid) {
+        const auto row = db.first(QStringLiteral("SELECT rowid AS RID FROM JOBLOG WHERE JOB = ?"), {storedJob});
+        *rid = row ? row->integer(QStringLiteral("RID")) : -1;
+    }
+}
+
+Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid, QString *number)
+{
+    try {
+        viewkit::DbAccess db(m_file);
+        db::Transaction t(*db);
+        writeJob(*db, job, storedJob, rid, number);
+        t.commit();
+        return Outcome::done();
+    } catch (const db::DbError &e) {
+        if (e.number() == kRefused)
+            return Outcome::refused(e.description());
+        return Outcome::failed(e);
+    }
+}
+
+Outcome JobStore::deleteJob(const QString &job)
+{
+    try {
+        viewkit::DbAccess db(m_file);
+        db::Transaction t(*db);
+        db->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
+        if (db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
+            return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
+        // The DOS files follow last, so that a failure there leaves the database as it was.
+        if (dos::compatible() && isJobNumber(job)) {
+            if (const QString err = dos::DeleteDOSJob(job); !err.isEmpty())
+                return Outcome::refused(err);
+        }
+        t.commit();
+        return Outcome::done();
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+int JobStore::jobCount()
+{
+    viewkit::DbAccess db(m_file);
+    return db->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
+}
+
+bool JobStore::jobExists(const QString &job)
+{
+    viewkit::DbAccess db(m_file);
+    return db->first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job}).has_value();
+}
+
+} // namespace dk::jobs

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "JobRecord.h"
+
+#include "platform/Outcome.h"
+
+#include <QString>
+
+namespace dk::db { class Database; }
+
+namespace dk::jobs {
+
+// The job register's reads and writes of JOBLOG and the job's lines in JOB.
+// No widgets: the job-entry view and the tests call it alike. Each operation
+// uses the program's database (or the file given) for its own length.
+class JobStore {
+public:
+    explicit JobStore(const QString &dbFile = QString());
+
+    // What is wrong with a job before it is written ("" when nothing): a
+    // job number that is not eight digits, a text too long for its column,
+    // a due date before the start date.
+    static QString checkJob(const JobRecord &job);
+
+    // Writes a job in one transaction. storedJob: the number the job is
+    // stored under, empty for a new job. A new job without a number draws
+    // the next one inside the same transaction, so a refused save uses no
+    // number up. The number of a stored job cannot change (its lines,
+    // transactions and DOS files carry it). rid receives the row's rowid,
+    // number the job's number.
+    Outcome saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid = nullptr, QString *number = nullptr);
+    // The write itself, inside the caller's transaction; throws db::DbError,
+    // and db::DbError number kRefused with the message for a refusal.
+    static void writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
+
+    // Deletes a job with its labour and material lines in one transaction;
+    // in compatible mode the job leaves the DOS files inside it, just before
+    // the commit, and a DOS failure rolls the database back.
+    Outcome deleteJob(const QString &job);
+
+    int jobCount();
+    bool jobExists(const QString &job);
+
+    static constexpr int kRefused = -1;
+
+private:
+    QString m_file;
+};
+
+} // namespace dk::jobs

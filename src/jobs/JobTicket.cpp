@@ -1,0 +1,29 @@
+#include "JobTicket.h"
+
+#include "database/ProgramState.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/Shell.h"
+
+namespace dk::jobs {
+
+report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile)
+{
+    report::ReportRun run;
+    run.dataDir = state().gDataDir;
+    run.reportName = QStringLiteral("JobTicket.rpt");
+    run.windowTitle = QStringLiteral("Short Form Work Order / Pick Slip");
+    run.preview = destination == TicketDestination::Preview;
+    if (destination == TicketDestination::Pdf)
+        run.printFile = pdfFile;
+    run.selectionFormula = QStringLiteral("{JobLog.JOB} = %1").arg(report::formulaQuote(job));
+    run.dataFiles.insert(0, state().gDBPath);
+    run.mainWindow = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
+    return run;
+}
+
+QString PrintJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
+{
+    return report::RunCrystalReport(control, jobTicketRun(job, destination, pdfFile));
+}
+
+} // namespace dk::jobs

@@ -1,0 +1,144 @@
+// Archiving: one transaction per job, columns by name, the DOS steps inside,
+// the run stopping at the first failure.
+#include "JobsFixture.h"
+
+#include "jobs/JobArchive.h"
+#include "jobs/frmArchive.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace dk;
+using namespace dk::jobs;
+
+namespace {
+
+class JobArchiveTest : public test::JobsTest {
+protected:
+    JobArchive::RunResult run(const QStringList &jobs)
+    {
+        JobArchive a;
+        EXPECT_TRUE(a.prepare().ok());
+        return a.archive(jobs);
+    }
+    int count(const QString &table, const QString &job)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE JOB = ?").arg(table), {job}).toInt();
+    }
+};
+
+TEST_F(JobArchiveTest, AJobMovesWithAllItsColumnsAndLines)
+{
+    exec(QStringLiteral("ALTER TABLE JOBLOG ADD COLUMN PRINTSTATUS INTEGER"));
+    exec(QStringLiteral("UPDATE JOBLOG SET PRINTSTATUS = 3 WHERE JOB = '00001003'"));
+    const QStringList before = rows(QStringLiteral("SELECT JOB, STARTDATE, ACCTNO, ACCTNAME, DESCRIPTION, \"DESC\", QTY, STATUS, DUETIME, CSRCODE, PRINTSTATUS FROM JOBLOG WHERE JOB = '00001003'"));
+    const int lines = count(QStringLiteral("JOB"), QStringLiteral("00001003"));
+    ASSERT_GT(lines, 0);
+
+    const auto r = run({QStringLiteral("00001003")});
+    ASSERT_TRUE(r.outcome.ok()) << r.outcome.message().toStdString();
+    EXPECT_EQ(r.archived, QStringList{QStringLiteral("00001003")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, STARTDATE, ACCTNO, ACCTNAME, DESCRIPTION, \"DESC\", QTY, STATUS, DUETIME, CSRCODE, PRINTSTATUS FROM JOBARCH WHERE JOB = '00001003'")), before);
+    EXPECT_EQ(count(QStringLiteral("JOBDETLARCH"), QStringLiteral("00001003")), lines);
+    EXPECT_EQ(count(QStringLiteral("JOBLOG"), QStringLiteral("00001003")), 0);
+    EXPECT_EQ(count(QStringLiteral("JOB"), QStringLiteral("00001003")), 0);
+}
+
+TEST_F(JobArchiveTest, ANumberUsedAgainReplacesItsArchiveRowAndAJobGoneIsSkipped)
+{
+    ASSERT_TRUE(run({QStringLiteral("00001002")}).outcome.ok());
+    const int lines = count(QStringLiteral("JOBDETLARCH"), QStringLiteral("00001002"));
+    // Gone from the register: skipped, its archive row kept.
+    auto r = run({QStringLiteral("00001002"), QStringLiteral("00001005")});
+    EXPECT_TRUE(r.outcome.ok());
+    EXPECT_EQ(r.skipped, QStringList{QStringLiteral("00001002")});
+    EXPECT_EQ(r.archived, QStringList{QStringLiteral("00001005")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACCTNO FROM JOBARCH WHERE JOB = '00001002'")).toString(), QStringLiteral("BLUEOAK"));
+
+    // The number comes back as a new job and is archived again.
+    exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO) VALUES ('00001002', 'ACME')"));
+    exec(QStringLiteral("INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                        "VALUES ('00001002', '2026-01-05 00:00:00', '01', '1899-12-30 08:00:00', '1899-12-30 09:00:00', '01:00', '01001', 0)"));
+    ASSERT_TRUE(run({QStringLiteral("00001002")}).outcome.ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ACCTNO FROM JOBARCH WHERE JOB = '00001002'")), QStringList{QStringLiteral("ACME")});
+    EXPECT_EQ(count(QStringLiteral("JOBDETLARCH"), QStringLiteral("00001002")), lines + 1);
+}
+
+TEST_F(JobArchiveTest, CompatibleModeMovesTheDosRecordsToo)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001001"), QStringLiteral("00001002")});
+    QFile dat(dosDir() + QStringLiteral("00001001.dat"));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.write("detail");
+    dat.close();
+
+    ASSERT_TRUE(run({QStringLiteral("00001001")}).outcome.ok());
+    EXPECT_EQ(dosJobLog(), QStringList{QStringLiteral("00001002")});
+    QFile his(dosDir() + QStringLiteral("Job.his"));
+    ASSERT_TRUE(his.open(QIODevice::ReadOnly));
+    EXPECT_EQ(his.readAll().mid(255, 8), QByteArray("00001001"));
+    EXPECT_FALSE(QFile::exists(dosDir() + QStringLiteral("00001001.dat")));
+    EXPECT_TRUE(QFile::exists(dosDir() + QStringLiteral("00001001.his")));
+}
+
+TEST_F(JobArchiveTest, TheRunStopsAtTheFirstFailureAndSaysWhichJob)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001001"), QStringLiteral("00001002")});
+    // After the first job, the DOS history file becomes unwritable.
+    ASSERT_TRUE(run({QStringLiteral("00001001")}).outcome.ok());
+    QFile::remove(dosDir() + QStringLiteral("Job.his"));
+    ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.his")));
+    const int lines = count(QStringLiteral("JOB"), QStringLiteral("00001002"));
+
+    const auto r = run({QStringLiteral("00001002"), QStringLiteral("00001003")});
+    EXPECT_FALSE(r.outcome.ok());
+    EXPECT_EQ(r.failedJob, QStringLiteral("00001002"));
+    EXPECT_TRUE(archiveFailureText(r.failedJob, r.outcome).startsWith(QStringLiteral("During archive of job 00001002")));
+    EXPECT_EQ(count(QStringLiteral("JOBLOG"), QStringLiteral("00001002")), 1) << "rolled back";
+    EXPECT_EQ(count(QStringLiteral("JOB"), QStringLiteral("00001002")), lines);
+    EXPECT_EQ(count(QStringLiteral("JOBARCH"), QStringLiteral("00001002")), 0);
+    EXPECT_EQ(count(QStringLiteral("JOBLOG"), QStringLiteral("00001003")), 1) << "not reached";
+    EXPECT_EQ(count(QStringLiteral("JOBARCH"), QStringLiteral("00001001")), 1) << "archived before stays archived";
+}
+
+TEST_F(JobArchiveTest, AColumnTheArchiveLacksIsAddedNotLost)
+{
+    exec(QStringLiteral("ALTER TABLE JOBLOG ADD COLUMN PRESSNAME TEXT"));
+    exec(QStringLiteral("UPDATE JOBLOG SET PRESSNAME = 'Heidelberg' WHERE JOB = '00001004'"));
+    ASSERT_TRUE(run({QStringLiteral("00001004")}).outcome.ok());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT PRESSNAME FROM JOBARCH WHERE JOB = '00001004'")).toString(), QStringLiteral("Heidelberg"));
+}
+
+TEST_F(JobArchiveTest, TheDialogTicksClosedJobsAndArchivesTheTickedOnes)
+{
+    exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('O''HARE', 'O''Hare Press')"));
+    frmArchive dlg;
+    show(&dlg, QSize());
+    ASSERT_EQ(dlg.lstJob->count(), 12);
+    EXPECT_EQ(dlg.tickedJobs(), (QStringList{QStringLiteral("00001001"), QStringLiteral("00001002")}));
+    EXPECT_EQ(dlg.lstJob->item(0)->text(), QStringLiteral("00001001 - Business cards, 4 names, full colour both sides"));
+
+    dlg.cboClientID->setCurrentText(QStringLiteral("O'HARE"));
+    settle();
+    EXPECT_EQ(dlg.lstJob->count(), 0) << "a quote in the client text is a value like any other";
+    dlg.cboClientID->setCurrentText(QStringLiteral("ACME"));
+    settle();
+    ASSERT_EQ(dlg.lstJob->count(), 2);
+    dlg.btnAction[2]->click();   // Select All
+    EXPECT_EQ(dlg.tickedJobs().size(), 2);
+    dlg.btnAction[0]->click();   // Archive
+    settle();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE ACCTNO = 'ACME'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH WHERE ACCTNO = 'ACME'")).toInt(), 2);
+    EXPECT_EQ(m_shell->refreshes, 1);
+    EXPECT_EQ(dlg.cboClientID->currentText(), QStringLiteral("<All>"));
+    EXPECT_EQ(dlg.lstJob->count(), 10);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << "stand-alone mode shows no confirmation";
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The job-entry view driven as a user drives it: keys, boxes and buttons on
+// the sample shop, and what lands in the database.
+#include "JobsFixture.h"
+
+#include "jobs/frmJobLog.h"
+#include "viewkit/LookupDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace dk;
+using namespace dk::jobs;
+
+namespace {
+
+class JobEntryViewTest : public test::JobsTest {
+protected:
+    frmJobLog *openView()
+    {
+        auto *v = new frmJobLog;
+        show(v);
+        return v;
+    }
+    QString shown(frmJobLog *v, const QString &label) { return v->findChild<QLabel *>(label)->text(); }
+    // The eight header buttons, first to last, 1 for enabled.
+    QString buttons(frmJobLog *v)
+    {
+        QString s;
+        for (const char *name : {"navFirst", "navPrevious", "navAdd", "navCancel", "navSave", "navDelete", "navNext", "navLast"})
+            s += v->findChild<QToolButton *>(QString::fromLatin1(name))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+};
+
+TEST(JobCounter, Texts)
+{
+    EXPECT_EQ(JobCounterText(0), QStringLiteral("No jobs on file"));
+    EXPECT_EQ(JobCounterText(1), QStringLiteral("1 job on file"));
+    EXPECT_EQ(JobCounterText(2), QStringLiteral("2 jobs on file"));
+    EXPECT_EQ(JobCounterText(1234), QLocale().toString(1234) + QStringLiteral(" jobs on file"));
+}
+
+TEST_F(JobEntryViewTest, BrowsesInJobOrderWithButtonsByPosition)
+{
+    frmJobLog *v = openView();
+    EXPECT_EQ(v->counterText(), QStringLiteral("12 jobs on file"));
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001"));
+    EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Acme Hardware"));
+    EXPECT_EQ(shown(v, QStringLiteral("lblCSR")), QStringLiteral("Jill Dawson"));
+    EXPECT_TRUE(v->findChild<QCheckBox *>(QStringLiteral("chkStatus"))->isChecked());
+    EXPECT_EQ(buttons(v), QStringLiteral("00100111"));
+
+    key(v, Qt::Key_Home);          // First is disabled: swallowed
+    key(v, Qt::Key_PageUp);
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001"));
+    key(v, Qt::Key_PageDown);
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001002"));
+    key(v, Qt::Key_PageDown, Qt::ControlModifier); // passed on, moves nothing
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001002"));
+    key(v, Qt::Key_End);
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001012"));
+    EXPECT_EQ(buttons(v), QStringLiteral("11100100"));
+    key(v, Qt::Key_Escape);        // browse mode: swallowed, nothing happens
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse);
+}
+
+TEST_F(JobEntryViewTest, AnEmptyRegisterOffersOnlyNew)
+{
+    exec(QStringLiteral("DELETE FROM JOBLOG"));
+    frmJobLog *v = openView();
+    EXPECT_EQ(v->counterText(), QStringLiteral("No jobs on file"));
+    EXPECT_EQ(buttons(v), QStringLiteral("00100000"));
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+TEST_F(JobEntryViewTest, ANewJobTypedWithApostrophesIsSavedUnderTheNextNumber)
+{
+    frmJobLog *v = openView();
+    key(v, Qt::Key_Insert);
+    ASSERT_EQ(v->mode(), frmJobLog::Mode::Adding);
+    EXPECT_EQ(buttons(v), QStringLiteral("00011000"));
+    EXPECT_EQ(box(v, QStringLiteral("txtDueTime"))->text(), QStringLiteral("17:00"));
+    type(v, QStringLiteral("txtDueDate"), QStringLiteral("12312026"));
+    type(v, QStringLiteral("txtAcctNo"), QStringLiteral("obrien"));
+    type(v, QStringLiteral("txtProdCode"), QStringLiteral("2"));
+    type(v, QStringLiteral("txtQuote"), QStringLiteral("Q'77"));
+    type(v, QStringLiteral("txtQty"), QStringLiteral("750"));
+    type(v, QStringLiteral("txtStockID"), QStringLiteral("101"));
+    v->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))->setPlainText(QStringLiteral("Kate's 'rush' reprint"));
+    EXPECT_EQ(box(v, QStringLiteral("txtAcctNo"))->text(), QStringLiteral("OBRIEN"));
+    EXPECT_EQ(box(v, QStringLiteral("txtProdCode"))->text(), QStringLiteral("02"));
+    EXPECT_EQ(box(v, QStringLiteral("txtPhone"))->text(), QStringLiteral("(217)555-0177"));
+    key(v, Qt::Key_F10);
+
+    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, ACCTNO, ACCTNAME, PHONE, PRODCODE, QUOTENO, QTY, STOCKNO, DESCRIPTION, ESTCOST, ESTHRS, STATUS, DUETIME, DUEDATE FROM JOBLOG WHERE JOB = '00001013'")),
+              QStringList{QStringLiteral("00001013|OBRIEN|O'Brien & Sons|(217)555-0177|02|Q'77|750|0101|Kate's 'rush' reprint|0|0|0|1899-12-30 17:00:00|2026-12-31 00:00:00")});
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001013"));
+    EXPECT_EQ(v->counterText(), QStringLiteral("13 jobs on file"));
+}
+
+TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
+{
+    frmJobLog *v = openView();
+    const int jobs = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
+    const struct { const char *name; const char *box; const char *text; const char *message; } cases[] = {
+        {"quantity", "txtQty", "ten", "Qty must be a"},
+        {"cost", "txtEstCost", "12,5x", "Est Cost must be a number"},
+        {"due before start", "txtDueDate", "01012000", "before the start date"},
+        {"a date that is none", "txtProofDate", "13452026", "is not a date"},
+        {"a time that is none", "txtDueTime", "2599", "is not a time of day"},
+    };
+    for (const auto &c : cases) {
+        m_prompter.clear();
+        key(v, Qt::Key_Insert);
+        type(v, QStringLiteral("txtQuote"), QStringLiteral("Q1"));
+        type(v, QString::fromLatin1(c.box), QString::fromLatin1(c.text));
+        key(v, Qt::Key_F10);
+        EXPECT_EQ(v->mode(), frmJobLog::Mode::Adding) << c.name;
+        EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.message))) << c.name << ": " << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(box(v, QString::fromLatin1(c.box))->text().remove(QRegularExpression("[^0-9a-z,]")),
+                  QString::fromLatin1(c.text).remove(QRegularExpression("[^0-9a-z,]"))) << c.name << ": the entry stays to be corrected";
+        key(v, Qt::Key_Escape);
+        EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse) << c.name;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), jobs);
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001")) << "Esc returns to the job shown before";
+}
+
+TEST_F(JobEntryViewTest, TheJobNumberBoxFormatsChecksOrDraws)
+{
+    frmJobLog *v = openView();
+    key(v, Qt::Key_Insert);
+    QLineEdit *no = box(v, QStringLiteral("txtJobNo"));
+    type(v, QStringLiteral("txtJobNo"), QStringLiteral("12"));
+    key(v, Qt::Key_Tab);
+    EXPECT_EQ(no->text(), QStringLiteral("00000012"));
+    type(v, QStringLiteral("txtJobNo"), QStringLiteral("12a"));
+    key(v, Qt::Key_Tab);
+    EXPECT_EQ(no->text(), QString()) << "not a number: emptied";
+    type(v, QStringLiteral("txtJobNo"), QStringLiteral("1003"));
+    key(v, Qt::Key_Tab);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Job '00001003' already exist.")));
+    EXPECT_EQ(QApplication::focusWidget(), no);
+    type(v, QStringLiteral("txtJobNo"), QString());
+    key(v, Qt::Key_Tab);
+    EXPECT_EQ(no->text(), QStringLiteral("00001013")) << "an empty box draws the next number";
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001013")) << "the drawn number stays used";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), 12);
+}
+
+TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
+{
+    frmJobLog *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);       // 00001003
+    key(v, Qt::Key_F2);
+    ASSERT_EQ(v->mode(), frmJobLog::Mode::Editing);
+    EXPECT_TRUE(box(v, QStringLiteral("txtJobNo"))->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), box(v, QStringLiteral("txtStartDate")));
+    type(v, QStringLiteral("txtQuote"), QStringLiteral("Qd"));
+    key(v, Qt::Key_End);            // swallowed: Last is disabled
+    key(v, Qt::Key_D);
+    EXPECT_EQ(box(v, QStringLiteral("txtQuote"))->text(), QStringLiteral("Qdd")) << "a d typed into a box is typed";
+    v->findChild<QCheckBox *>(QStringLiteral("chkStatus"))->setChecked(true);
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse);
+    EXPECT_EQ(rows(QStringLiteral("SELECT QUOTENO, STATUS FROM JOBLOG WHERE JOB = '00001003'")), QStringList{QStringLiteral("Qdd|1")});
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003"));
+}
+
+TEST_F(JobEntryViewTest, BrowsingNeverRewritesAStoredPhone)
+{
+    exec(QStringLiteral("UPDATE JOBLOG SET PHONE = '555-OWN' WHERE JOB = '00001001'"));
+    exec(QStringLiteral("UPDATE JOBLOG SET ACCTNO = 'GONE', ACCTNAME = 'Gone Ltd', PHONE = '555-GONE' WHERE JOB = '00001002'"));
+    const QStringList before = rows(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"));
+    frmJobLog *v = openView();
+    EXPECT_EQ(shown(v, QStringLiteral("lblPhone")), QStringLiteral("(217)555-0111")) << "the client's phone is shown";
+    key(v, Qt::Key_PageDown);
+    EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Gone Ltd")) << "an unknown account keeps the job's own name";
+    EXPECT_EQ(shown(v, QStringLiteral("lblPhone")), QStringLiteral("555-GONE"));
+    key(v, Qt::Key_End);
+    key(v, Qt::Key_Home);
+    v->refreshOpenView();
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB")), before);
+}
+
+TEST_F(JobEntryViewTest, AltDDeletesTheJobWithItsLinesAfterTheQuestion)
+{
+    frmJobLog *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);
+    m_prompter.answer(Prompter::Answer::No);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), 12);
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(v->counterText(), QStringLiteral("11 jobs on file"));
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001"));
+}
+
+TEST_F(JobEntryViewTest, ASearchKeyLongerThanItsBoxIsRefused)
+{
+    exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME, PHONE) VALUES ('AVERYLONGACCOUNT', 'Long Account Co', '1')"));
+    frmJobLog *v = openView();
+    key(v, Qt::Key_F2);
+    const QString acct = box(v, QStringLiteral("txtAcctNo"))->text();
+    test::whenModal([](QWidget *w) {
+        auto *d = static_cast<viewkit::frmLookup *>(w);
+        auto *m = d->grdView->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == QStringLiteral("AVERYLONGACCOUNT"))
+                d->grdView->setCurrentIndex(m->index(r, 0));
+        d->btnAction[0]->click();
+    }, "dk::viewkit::frmLookup");
+    v->search(0);
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("longer than the 10 characters"))) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(box(v, QStringLiteral("txtAcctNo"))->text(), acct);
+
+    test::whenModal([](QWidget *w) {
+        auto *d = static_cast<viewkit::frmLookup *>(w);
+        auto *m = d->grdView->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == QStringLiteral("SUNRISE"))
+                d->grdView->setCurrentIndex(m->index(r, 0));
+        d->btnAction[0]->click();
+    }, "dk::viewkit::frmLookup");
+    v->search(0);
+    EXPECT_EQ(box(v, QStringLiteral("txtAcctNo"))->text(), QStringLiteral("SUNRISE"));
+    EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Sunrise Bakery"));
+    EXPECT_EQ(box(v, QStringLiteral("txtPhone"))->text(), QStringLiteral("(217)555-0168"));
+}
+
+TEST_F(JobEntryViewTest, TheViewChecksTheWipTableBeforeItIsShown)
+{
+    frmJobLog *v = new frmJobLog;
+    EXPECT_TRUE(v->mayHost());
+    EXPECT_TRUE(open()->hasTable(QStringLiteral("WIPDAT")));
+    delete v;
+}
+
+} // namespace

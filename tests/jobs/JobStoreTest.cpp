@@ -1,0 +1,155 @@
+// Saving and deleting jobs in the store: one transaction each, the DOS files
+// inside it, refusals that leave everything as it was.
+#include "JobsFixture.h"
+
+#include "jobs/JobStore.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace dk;
+using namespace dk::jobs;
+
+namespace {
+
+JobRecord sampleJob(const QString &no)
+{
+    JobRecord j;
+    j.job = no;
+    j.startDate = QDate(2026, 3, 2);
+    j.dueDate = QDate(2026, 3, 9);
+    j.dueTime = QTime(8, 30);
+    j.acctNo = QStringLiteral("OBRIEN");
+    j.acctName = QStringLiteral("O'Brien & Sons");
+    j.phone = QStringLiteral("(217)555-0177");
+    j.prodCode = QStringLiteral("02");
+    j.quoteNo = QStringLiteral("Q'1");
+    j.estHrs = QStringLiteral("2:30");
+    j.csrCode = QStringLiteral("MK");
+    j.stockNo = QStringLiteral("0101");
+    j.description = QStringLiteral("Kate's letterhead, 'two' colours");
+    j.qty = 2500;
+    j.estCost = 290.5;
+    return j;
+}
+
+class JobStoreTest : public test::JobsTest {
+protected:
+    JobStore store;
+};
+
+TEST_F(JobStoreTest, ApostrophesInEveryTextAreStoredAsTyped)
+{
+    const Outcome o = store.saveJob(sampleJob(QStringLiteral("00002000")), QString());
+    ASSERT_TRUE(o.ok()) << o.message().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ACCTNAME, QUOTENO, DESCRIPTION, \"DESC\", DESC2, QTY, STATUS, DUETIME FROM JOBLOG WHERE JOB = '00002000'")),
+              QStringList{QStringLiteral("O'Brien & Sons|Q'1|Kate's letterhead, 'two' colours|Kate's letterhead, 'two' colours||2500|0|1899-12-30 08:30:00")});
+}
+
+TEST_F(JobStoreTest, ShortDescriptionLinesAreCutFromTheDescription)
+{
+    const QString sixty = QStringLiteral("ABCDEFGHIJ").repeated(6);
+    const QString padded = QStringLiteral("   ") + QStringLiteral("abcdefghij").repeated(5);
+    const struct { QString text; QString desc; QString desc2; } cases[] = {
+        {sixty, sixty.left(47), sixty.mid(47)},
+        {padded, padded.trimmed().left(47), padded.mid(47)},
+        {QStringLiteral("short"), QStringLiteral("short"), QString()},
+    };
+    int n = 3000;
+    for (const auto &c : cases) {
+        JobRecord j = sampleJob(QStringLiteral("0000%1").arg(++n));
+        j.description = c.text;
+        ASSERT_TRUE(store.saveJob(j, QString()).ok());
+        EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\", DESC2 FROM JOBLOG WHERE JOB = ?"), {j.job}),
+                  QStringList{c.desc + QLatin1Char('|') + c.desc2});
+    }
+}
+
+TEST_F(JobStoreTest, BadJobsAreRefusedAndNothingIsWritten)
+{
+    const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
+    const struct { const char *name; std::function<void(JobRecord &)> spoil; const char *message; } cases[] = {
+        {"seven digits", [](JobRecord &j) { j.job = QStringLiteral("0001234"); }, "eight digits"},
+        {"a path for a number", [](JobRecord &j) { j.job = QStringLiteral("../../x"); }, "eight digits"},
+        {"due before start", [](JobRecord &j) { j.dueDate = j.startDate.addDays(-1); }, "before the start date"},
+        {"long account", [](JobRecord &j) { j.acctNo = QStringLiteral("ABCDEFGHIJK"); }, "Acct No is too long"},
+        {"number on file", [](JobRecord &j) { j.job = QStringLiteral("00001001"); }, "already exist"},
+    };
+    for (const auto &c : cases) {
+        JobRecord j = sampleJob(QStringLiteral("00002001"));
+        c.spoil(j);
+        const Outcome o = store.saveJob(j, QString());
+        EXPECT_TRUE(o.isRefused()) << c.name;
+        EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.message))) << c.name << ": " << o.message().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), before);
+}
+
+TEST_F(JobStoreTest, ANewJobWithoutANumberDrawsOneInTheSameTransaction)
+{
+    JobRecord j = sampleJob(QString());
+    j.dueDate = j.startDate.addDays(-2);
+    EXPECT_TRUE(store.saveJob(j, QString()).isRefused());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001012")) << "a refused save uses no number up";
+
+    j.dueDate = j.startDate;
+    QString number;
+    ASSERT_TRUE(store.saveJob(j, QString(), nullptr, &number).ok());
+    EXPECT_EQ(number, QStringLiteral("00001013"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001013"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACCTNO FROM JOBLOG WHERE JOB = '00001013'")).toString(), QStringLiteral("OBRIEN"));
+}
+
+TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
+{
+    JobRecord j = JobRecord::fromRow(*open()->first(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")));
+    j.closed = true;
+    ASSERT_TRUE(store.saveJob(j, QStringLiteral("00001003")).ok());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);
+
+    j.job = QStringLiteral("00004444");
+    const Outcome o = store.saveJob(j, QStringLiteral("00001003"));
+    EXPECT_TRUE(o.isRefused());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00004444'")).toInt(), 0);
+    EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+}
+
+TEST_F(JobStoreTest, DeleteTakesTheJobAndItsLinesTogether)
+{
+    ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003")).ok());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty()) << "stand-alone mode touches no DOS file";
+
+    const Outcome again = store.deleteJob(QStringLiteral("00001003"));
+    EXPECT_TRUE(again.isRefused());
+}
+
+TEST_F(JobStoreTest, CompatibleDeleteWritesTheDosFilesInsideTheTransaction)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
+    QFile detail(dosDir() + QStringLiteral("00001003.dat"));
+    ASSERT_TRUE(detail.open(QIODevice::WriteOnly));
+    detail.close();
+
+    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003")).ok());
+    EXPECT_EQ(dosJobLog(), QStringList{QStringLiteral("00001004")});
+    EXPECT_FALSE(QFile::exists(dosDir() + QStringLiteral("00001003.dat")));
+}
+
+TEST_F(JobStoreTest, ADosFailureRollsTheDeleteBack)
+{
+    compatibleMode();
+    // A register the DOS writer cannot open.
+    ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.log")));
+    const int lines = scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt();
+    const Outcome o = store.deleteJob(QStringLiteral("00001003"));
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.message().startsWith(QStringLiteral("Error "))) << o.message().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), lines);
+}
+
+} // namespace
