@@ -251,6 +251,7 @@ void FillSampleShop(const QString &path)
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('02','002',?,?,?)"), {day, 18500, 270});
         db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('03','001',?,?,?)"), {day, 4200, 90});
     }
+    FillSampleJobCost(*db, today);
     FillSampleShift(*db, today);
     FillSampleProductivity(*db, today);
     LinkSampleLabour(*db);

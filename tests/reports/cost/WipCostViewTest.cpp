@@ -3,7 +3,6 @@
 // bookings priced twice, the status and ranges applied, the details toggle,
 // and both reports read back from their PDFs.
 #include "CostViewFixture.h"
-#include "WipHistory.h"
 
 #include "database/CostRule.h"
 #include "reports/cost/WipCostStore.h"
@@ -32,12 +31,6 @@ namespace {
 
 class WipCost : public test::CostViewTest {
 protected:
-    void SetUp() override
-    {
-        CostViewTest::SetUp();
-        test::bookFinishedJobs(db(), QDate(2007, 8, 27));
-    }
-
     std::unique_ptr<frmWIPDravick> openView()
     {
         auto v = std::make_unique<frmWIPDravick>();

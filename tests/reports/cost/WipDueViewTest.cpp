@@ -2,7 +2,6 @@
 // shows, the choices of the panel applied, the rows of a job's last working
 // day, and the report read back from the printed PDF.
 #include "CostViewFixture.h"
-#include "WipHistory.h"
 
 #include "database/Messages.h"
 #include "reports/cost/WipDueStore.h"
@@ -32,12 +31,6 @@ namespace {
 
 class WipDue : public test::CostViewTest {
 protected:
-    void SetUp() override
-    {
-        CostViewTest::SetUp();
-        test::bookFinishedJobs(db(), QDate(2007, 8, 27));
-    }
-
     std::unique_ptr<frmWIPDue> openView()
     {
         auto v = std::make_unique<frmWIPDue>();
