@@ -1,4 +1,5 @@
 #include "frmTimeCard.h"
+#include "viewkit/FormBackground.h"
 
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
@@ -866,13 +867,8 @@ void frmTimeCard::resizeEvent(QResizeEvent *event)
 void frmTimeCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(178, 192, 210));
-    g.setColorAt(1, QColor(132, 150, 176));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(128, 128, 128));
-    p.drawRect(QRect(m_background->pos() + m_form->pos() + QPoint(2, 2), m_form->size()));
+    viewkit::paintFormBackground(p, this);
+    viewkit::paintPanelShadow(p, QRect(m_background->pos() + m_form->pos(), m_form->size()));
 }
 
 } // namespace dk::labour

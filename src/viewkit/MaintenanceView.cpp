@@ -1,4 +1,5 @@
 #include "MaintenanceView.h"
+#include "FormBackground.h"
 
 #include "DbAccess.h"
 #include "EntryText.h"
@@ -760,9 +761,7 @@ void MaintenanceView::realign()
 {
     if (!m_block)
         return;
-    const QRect area = contentsRect();
-    const QSize s = m_block->sizeHint().expandedTo(m_block->minimumSizeHint()).boundedTo(area.size());
-    m_block->setGeometry(QRect(area.topLeft() + QPoint((area.width() - s.width()) / 2, (area.height() - s.height()) / 2), s));
+    centreBlock(m_block, contentsRect());
     update();
 }
 
@@ -775,15 +774,10 @@ void MaintenanceView::resizeEvent(QResizeEvent *event)
 void MaintenanceView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(178, 192, 210));
-    g.setColorAt(1, QColor(132, 150, 176));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(128, 128, 128));
+    paintFormBackground(p, this);
     if (m_filter->isVisible())
-        p.drawRect(QRect(m_block->pos() + m_filter->pos() + QPoint(2, 2), m_filter->size()));
-    p.drawRect(QRect(m_block->pos() + m_tab->pos() + QPoint(m_tabShadow, m_tabShadow), m_tab->size()));
+        paintPanelShadow(p, QRect(m_block->pos() + m_filter->pos(), m_filter->size()));
+    paintPanelShadow(p, QRect(m_block->pos() + m_tab->pos(), m_tab->size()), m_tabShadow);
 }
 
 } // namespace dk::viewkit

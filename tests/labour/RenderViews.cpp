@@ -2,6 +2,7 @@
 // only, then shows the lines in the labour-line editor, rendering each step
 // to PNG files: labour_render <folder> [dos]. With "dos" the run is in
 // compatible mode and the DOS files land in <folder>/dos.
+#include "RenderShop.h"
 #include "labour/frmJob.h"
 #include "labour/frmTimeCard.h"
 
@@ -23,14 +24,6 @@
 using namespace dk;
 
 namespace {
-void shoot(QWidget *w, const QString &file, QSize size = {})
-{
-    if (size.isValid())
-        w->resize(size);
-    w->show();
-    QTest::qWait(80);
-    w->grab().save(file);
-}
 
 void keys(QWidget *view, const QString &text)
 {
@@ -70,28 +63,19 @@ void bookMorning(QWidget *v, const QString &empl, const QString &job, const QStr
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    test::RenderShop shop(argc, argv, QStringLiteral(DK_APP_DIR));
+    const QString out = shop.out(QString()).chopped(1);
     const bool dos = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("dos");
-    QDir().mkpath(out);
-    QTemporaryDir tmp;
-    Settings settings(tmp.filePath(QStringLiteral("settings.ini")));
-    installSettings(&settings);
-    test::ScriptedPrompter prompter;
-    installPrompter(&prompter);
-    state().gDBPath = tmp.filePath(QStringLiteral("hvdata.mdb"));
-    state().gAppDir = QStringLiteral(DK_APP_DIR);
+    test::ScriptedPrompter &prompter = shop.prompter();
     state().gDOSDir = out + QStringLiteral("/dos/");
     QDir(state().gDOSDir).removeRecursively();
     QDir().mkpath(state().gDOSDir);
     state().gMode = dos ? 1 : 0;
-    CreateNewDatabase(state().gDBPath);
-    FillSampleShop(state().gDBPath);
-    LoadBreakCodes(state().gDBPath);
 
     const QSize small(470, 360); // about the view panel of a 626x480 main window
     const QSize large(1400, 900);
     auto *card = new labour::frmTimeCard;
-    shoot(card, out + "/timecard-start.png", small);
+    test::shoot(card, out + "/timecard-start.png", small);
     card->activateWindow();
     QTest::qWait(50);
     bookMorning(card, QStringLiteral("02"), QStringLiteral("1003"),
@@ -104,25 +88,25 @@ int main(int argc, char **argv)
     keys(card, QStringLiteral("0945"));
     press(card, Qt::Key_Return);
     keys(card, QStringLiteral("1200"));
-    shoot(card, out + "/timecard-typing.png", small);
+    test::shoot(card, out + "/timecard-typing.png", small);
     press(card, Qt::Key_Return);
     press(card, Qt::Key_F5);
     keys(card, QStringLiteral("101"));
     press(card, Qt::Key_Return);
     keys(card, QStringLiteral("2500"));
-    shoot(card, out + "/timecard-material.png", small);
+    test::shoot(card, out + "/timecard-material.png", small);
     press(card, Qt::Key_Return);
-    shoot(card, out + "/timecard-large.png", large);
+    test::shoot(card, out + "/timecard-large.png", large);
     press(card, Qt::Key_F3);
     keys(card, QStringLiteral("04"));
     press(card, Qt::Key_Tab);
     keys(card, QStringLiteral("4242"));
     press(card, Qt::Key_Return);
-    shoot(card, out + "/timecard-unknown-job.png", small);
+    test::shoot(card, out + "/timecard-unknown-job.png", small);
     card->hide();
 
     auto *lines = new labour::frmJob;
-    shoot(lines, out + "/joblines-start.png", small);
+    test::shoot(lines, out + "/joblines-start.png", small);
     lines->activateWindow();
     QTest::qWait(50);
     lines->jobPicker()->setFocus();
@@ -132,12 +116,12 @@ int main(int argc, char **argv)
     press(lines, Qt::Key_End);
     press(lines, Qt::Key_PageUp);
     press(lines, Qt::Key_PageUp);
-    shoot(lines, out + "/joblines-browse.png", small);
+    test::shoot(lines, out + "/joblines-browse.png", small);
     press(lines, Qt::Key_F2);
-    shoot(lines, out + "/joblines-edit.png", small);
-    shoot(lines, out + "/joblines-edit-large.png", large);
+    test::shoot(lines, out + "/joblines-edit.png", small);
+    test::shoot(lines, out + "/joblines-edit-large.png", large);
     press(lines, Qt::Key_Escape);
-    shoot(lines, out + "/joblines-large.png", large);
+    test::shoot(lines, out + "/joblines-large.png", large);
 
     for (const QString &m : prompter.messages())
         qInfo("message: %s", qPrintable(m));

@@ -25,7 +25,9 @@ QString JobActivityStore::headerSql()
 
 QString JobActivityStore::linesSql()
 {
-    return QStringLiteral("SELECT * FROM JOB WHERE JOB = ? ORDER BY DATE, LOGINTIME, ORDERBY");
+    // By time of day: a material booking keeps its whole moment in LOGINTIME,
+    // a labour line only the time.
+    return QStringLiteral("SELECT * FROM JOB WHERE JOB = ? ORDER BY DATE, SUBSTR(LOGINTIME, 12), ORDERBY");
 }
 
 QString JobActivityStore::activitySql()

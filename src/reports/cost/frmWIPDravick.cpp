@@ -20,10 +20,10 @@ QList<viewkit::GridColumn> summaryColumns()
 {
     const QString money = QStringLiteral("number:2");
     return {
-        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB")),
+        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 75),
         twoLineColumn(QString(), QStringLiteral("Client"), QStringLiteral("CLIENT"), QString(), 150),
-        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date")),
-        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUE"), QStringLiteral("date")),
+        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date"), 80),
+        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUE"), QStringLiteral("date"), 80),
         twoLineColumn(QStringLiteral("Cost"), QStringLiteral("Material"), QStringLiteral("TOTMATLCOST"), money, 80),
         twoLineColumn(QString(), QStringLiteral("Labor"), QStringLiteral("TOTLABORCOST"), money, 80),
         twoLineColumn(QStringLiteral("Retail"), QStringLiteral("Material"), QStringLiteral("TOTMATLRETAIL"), money, 80),
@@ -37,19 +37,19 @@ QList<viewkit::GridColumn> detailColumns()
 {
     const QString money = QStringLiteral("number:2");
     return {
-        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB")),
+        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 75),
         twoLineColumn(QString(), QStringLiteral("Client"), QStringLiteral("ACCTNAME"), QString(), 140),
-        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date")),
-        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUEDATE"), QStringLiteral("date")),
-        twoLineColumn(QString(), QStringLiteral("Code #"), QStringLiteral("KEY")),
+        twoLineColumn(QString(), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date"), 80),
+        twoLineColumn(QString(), QStringLiteral("Due"), QStringLiteral("DUEDATE"), QStringLiteral("date"), 80),
+        twoLineColumn(QString(), QStringLiteral("Code #"), QStringLiteral("KEY"), QString(), 60),
         twoLineColumn(QString(), QStringLiteral("Description"), QStringLiteral("DESCR"), QString(), 170),
-        twoLineColumn(QString(), QStringLiteral("Qty"), QStringLiteral("QTY"), QStringLiteral("integer")),
+        twoLineColumn(QString(), QStringLiteral("Qty"), QStringLiteral("QTY"), QStringLiteral("integer"), 60),
         twoLineColumn(QString(), QStringLiteral("Stock"), QStringLiteral("SCOST"), money, 70),
         twoLineColumn(QStringLiteral("Material"), QStringLiteral("Camera"), QStringLiteral("CCOST"), money, 70),
         twoLineColumn(QString(), QStringLiteral("Other"), QStringLiteral("OCOST"), money, 70),
         twoLineColumn(QString(), QStringLiteral("Mat'l Cost"), QStringLiteral("MATLCOST"), money, 80),
         twoLineColumn(QString(), QStringLiteral("Labor Cost"), QStringLiteral("LABORCOST"), money, 80),
-        twoLineColumn(QString(), QStringLiteral("% Mkup"), QStringLiteral("PCT"), QStringLiteral("number:0")),
+        twoLineColumn(QString(), QStringLiteral("% Mkup"), QStringLiteral("PCT"), QStringLiteral("number:0"), 55),
         twoLineColumn(QString(), QStringLiteral("Retail"), QStringLiteral("RETAIL"), money, 80),
     };
 }

@@ -19,16 +19,16 @@ namespace {
 QList<viewkit::GridColumn> dueColumns()
 {
     return {
-        twoLineColumn(QStringLiteral("Due"), QStringLiteral("Date"), QStringLiteral("DUEDATE"), QStringLiteral("date")),
-        twoLineColumn(QStringLiteral("Order"), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date")),
-        twoLineColumn(QStringLiteral("Actual Start"), QStringLiteral("Date/Time"), QStringLiteral("SACTUALSTARTDATE")),
-        twoLineColumn(QStringLiteral("Late"), QStringLiteral("Days"), QStringLiteral("LATEDAYS"), QStringLiteral("integer")),
-        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB")),
-        twoLineColumn(QString(), QStringLiteral("Qty"), QStringLiteral("QTY"), QStringLiteral("integer")),
+        twoLineColumn(QStringLiteral("Due"), QStringLiteral("Date"), QStringLiteral("DUEDATE"), QStringLiteral("date"), 80),
+        twoLineColumn(QStringLiteral("Order"), QStringLiteral("Date"), QStringLiteral("STARTDATE"), QStringLiteral("date"), 80),
+        twoLineColumn(QStringLiteral("Actual Start"), QStringLiteral("Date/Time"), QStringLiteral("SACTUALSTARTDATE"), QString(), 130),
+        twoLineColumn(QStringLiteral("Late"), QStringLiteral("Days"), QStringLiteral("LATEDAYS"), QStringLiteral("integer"), 45),
+        twoLineColumn(QString(), QStringLiteral("Job #"), QStringLiteral("JOB"), QString(), 75),
+        twoLineColumn(QString(), QStringLiteral("Qty"), QStringLiteral("QTY"), QStringLiteral("integer"), 60),
         twoLineColumn(QString(), QStringLiteral("Client"), QStringLiteral("CLIENT"), QString(), 150),
         twoLineColumn(QString(), QStringLiteral("Job Description"), QStringLiteral("DSCR"), QString(), 240),
-        twoLineColumn(QString(), QStringLiteral("Last Location"), QStringLiteral("LASTLOCN"), QString(), 170),
-        twoLineColumn(QString(), QStringLiteral("Empl ID"), QStringLiteral("EMPLID")),
+        twoLineColumn(QString(), QStringLiteral("Last Location"), QStringLiteral("LASTLOCN"), QString(), 200),
+        twoLineColumn(QString(), QStringLiteral("Empl ID"), QStringLiteral("EMPLID"), QString(), 60),
         twoLineColumn(QString(), QStringLiteral("Empl Name"), QStringLiteral("NAME"), QString(), 130),
     };
 }

@@ -2,6 +2,7 @@
 // default size and a large one, and prints each of their reports to a PDF,
 // with the sample shop loaded, so that they can be looked at:
 // wip_render <folder>.
+#include "RenderShop.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/frmJobActivity.h"
 #include "reports/cost/frmWIPDravick.h"
@@ -33,13 +34,6 @@ using namespace dk::cost;
 
 namespace {
 
-void shoot(QWidget *w, const QString &file, QSize size)
-{
-    w->resize(size);
-    w->show();
-    QTest::qWait(80);
-    w->grab().save(file);
-}
 
 void printTo(viewkit::ReportView *v, const QString &pdf)
 {
@@ -60,59 +54,47 @@ void allDatesBoth(WipSelectionPanel *p)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
-    QTemporaryDir tmp;
-    Settings settings(tmp.filePath(QStringLiteral("settings.ini")));
-    installSettings(&settings);
-    test::ScriptedPrompter prompter;
-    installPrompter(&prompter);
-    auto &s = state();
-    s.gDataDir = tmp.path() + QLatin1Char('/');
-    s.gAppDir = QStringLiteral(DK_APP_DIR);
-    s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
-    CreateNewDatabase(s.gDBPath);
-    FillSampleShop(s.gDBPath);
-    LoadBreakCodes(s.gDBPath);
-    report::installReportTemplates(s.gDataDir);
-    s.gDB = db::Database::open(s.gDBPath);
+    test::RenderShop shop(argc, argv, QStringLiteral(DK_APP_DIR));
+    const QString out = shop.out(QString()).chopped(1);
+    test::ScriptedPrompter &prompter = shop.prompter();
     viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeSelected); });
 
     const QSize small(626, 480), large(1400, 900);
     {
         frmWIPDue v;
-        shoot(&v, out + "/wipdue-first.png", small);
+        test::shoot(&v, out + "/wipdue-first.png", small);
         allDatesBoth(v.selectionPanel());
-        shoot(&v, out + "/wipdue-small.png", small);
+        test::shoot(&v, out + "/wipdue-small.png", small);
         v.selectionPanel()->btnSel[0]->click();
         v.selectionPanel()->btnSel[3]->click();
-        shoot(&v, out + "/wipdue-open-rows.png", large);
+        test::shoot(&v, out + "/wipdue-open-rows.png", large);
         v.selectionPanel()->btnSel[0]->click();
         v.selectionPanel()->btnSel[3]->click();
-        shoot(&v, out + "/wipdue-large.png", large);
+        test::shoot(&v, out + "/wipdue-large.png", large);
         printTo(&v, out + "/WIPDue.pdf");
     }
     {
         frmWIPDravick v;
-        shoot(&v, out + "/wipcost-first.png", small);
+        test::shoot(&v, out + "/wipcost-first.png", small);
         allDatesBoth(v.selectionPanel());
-        shoot(&v, out + "/wipcost-small.png", small);
-        shoot(&v, out + "/wipcost-large.png", large);
+        test::shoot(&v, out + "/wipcost-small.png", small);
+        test::shoot(&v, out + "/wipcost-large.png", large);
         printTo(&v, out + "/WIPDravickSummary.pdf");
         v.showDetails(true);
-        shoot(&v, out + "/wipcost-detail-small.png", small);
-        shoot(&v, out + "/wipcost-detail-large.png", large);
+        test::shoot(&v, out + "/wipcost-detail-small.png", small);
+        test::shoot(&v, out + "/wipcost-detail-large.png", large);
         printTo(&v, out + "/WIPDravickDetail.pdf");
     }
     {
         frmJobActivity v;
         v.picker()->setEditText(QStringLiteral("1003"));
         QTest::keyClick(v.picker()->lineEdit(), Qt::Key_Return);
-        shoot(&v, out + "/activity-small.png", small);
-        shoot(&v, out + "/activity-large.png", large);
+        test::shoot(&v, out + "/activity-small.png", small);
+        test::shoot(&v, out + "/activity-large.png", large);
         printTo(&v, out + "/JobActivity.pdf");
     }
     for (const QString &m : prompter.messages())
         qWarning("message: %s", qPrintable(m));
+    viewkit::installPrintScopeAsker(nullptr);
     return 0;
 }

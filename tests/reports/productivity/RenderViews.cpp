@@ -1,6 +1,7 @@
 // Renders the productivity views and a page of each of their reports to PNG
 // and PDF files, with the sample shop loaded, so that they can be looked at:
 // productivity_render <folder>.
+#include "RenderShop.h"
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/frmEmplProd.h"
 #include "reports/productivity/frmMDDModa.h"
@@ -31,13 +32,6 @@ using namespace dk::productivity;
 
 namespace {
 
-void shoot(QWidget *w, const QString &file, QSize size)
-{
-    w->resize(size);
-    w->show();
-    QTest::qWait(80);
-    w->grab().save(file);
-}
 
 void printPdf(viewkit::ReportView *v, const QString &file)
 {
@@ -51,36 +45,25 @@ void printPdf(viewkit::ReportView *v, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
-    QTemporaryDir tmp;
-    Settings settings(tmp.filePath(QStringLiteral("settings.ini")));
-    installSettings(&settings);
-    test::ScriptedPrompter prompter;
-    installPrompter(&prompter);
+    // The sample shop is laid out from this day.
     FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(16, 30)));
     installClock(&clock);
-    state().gDataDir = tmp.path() + QLatin1Char('/');
-    state().gAppDir = QStringLiteral(DK_APP_DIR);
-    state().gDBPath = tmp.filePath(QStringLiteral("hvdata.mdb"));
-    CreateNewDatabase(state().gDBPath);
-    FillSampleShop(state().gDBPath);
-    LoadBreakCodes(state().gDBPath);
-    report::installReportTemplates(state().gDataDir);
-    state().gDB = db::Database::open(state().gDBPath);
+    test::RenderShop shop(argc, argv, QStringLiteral(DK_APP_DIR));
+    const QString out = shop.out(QString()).chopped(1);
+    test::ScriptedPrompter &prompter = shop.prompter();
 
     const QSize small(626, 480), large(1400, 900);
     auto *empl = new frmEmplProd;
-    shoot(empl, out + "/emplprod-small.png", small);
+    test::shoot(empl, out + "/emplprod-small.png", small);
     empl->findChild<QComboBox *>(QStringLiteral("cboEmplID"))->setCurrentIndex(1);
-    shoot(empl, out + "/emplprod-large.png", large);
+    test::shoot(empl, out + "/emplprod-large.png", large);
     prompter.answer(Prompter::Answer::Ok);
     printPdf(empl, out + "/emplprod.pdf");
 
     auto *prod = new frmProduction;
-    shoot(prod, out + "/production-small.png", small);
+    test::shoot(prod, out + "/production-small.png", small);
     prod->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
-    shoot(prod, out + "/production-large.png", large);
+    test::shoot(prod, out + "/production-large.png", large);
     printPdf(prod, out + "/production.pdf");
 
     auto *ana = new frmProdAnalysis;
@@ -88,15 +71,15 @@ int main(int argc, char **argv)
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(Qt::Checked);
     ana->RefreshView();
-    shoot(ana, out + "/analysis-small.png", small);
-    shoot(ana, out + "/analysis-large.png", large);
+    test::shoot(ana, out + "/analysis-small.png", small);
+    test::shoot(ana, out + "/analysis-large.png", large);
     printPdf(ana, out + "/analysis.pdf");
 
     auto *pivot = new frmMDDModa;
-    shoot(pivot, out + "/pivot-small.png", small);
+    test::shoot(pivot, out + "/pivot-small.png", small);
     pivot->pivot()->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
     pivot->pivot()->moveField(QStringLiteral("Year"), PivotWidget::Area::Unused);
-    shoot(pivot, out + "/pivot-large.png", large);
+    test::shoot(pivot, out + "/pivot-large.png", large);
     pivot->reportControl().printer()->setOutputFileName(out + "/pivot.pdf");
     pivot->PrintPivot(false);
     for (const QString &m : prompter.messages())
@@ -105,6 +88,5 @@ int main(int argc, char **argv)
     delete ana;
     delete prod;
     delete empl;
-    state().gDB.reset();
     return 0;
 }
