@@ -79,26 +79,6 @@ QString analysisShop()
     return path;
 }
 
-// The generated shop with a covering index on MODA for the pivot's sums
-// (OPCODE, EMPLID, DATE, JOB, ELAPSED, SLOGINTIME, SLOGOUTTIME): what such
-// an index would save.
-QString pivotShop()
-{
-    const QString path = QFileInfo(bench::cachedShop()).absolutePath() + QStringLiteral("/productivity-pivot.mdb");
-    if (QFileInfo::exists(path))
-        return path;
-    const QString tmp = bench::copyOfCachedShop(QStringLiteral("productivity-pivot.part"));
-    {
-        auto db = db::Database::open(tmp);
-        db->createIndex(QStringLiteral("MODA"), db::IndexDef{QStringLiteral("LabourHours"),
-                                                             {QStringLiteral("OPCODE"), QStringLiteral("EMPLID"), QStringLiteral("DATE"),
-                                                              QStringLiteral("JOB"), QStringLiteral("ELAPSED"), QStringLiteral("SLOGINTIME"),
-                                                              QStringLiteral("SLOGOUTTIME")}});
-    }
-    QFile::rename(tmp, path);
-    return path;
-}
-
 // A result database as the views keep one: links to the main tables.
 struct ResultDb {
     explicit ResultDb(const QString &mainPath, const QStringList &tables)
@@ -119,31 +99,66 @@ struct ResultDb {
     std::unique_ptr<db::Database> db;
 };
 
+PivotWidget::Loader loaderOf(db::Database &db)
+{
+    return [&db](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(db, fields, kBreakCodes, only); };
+}
+
+PivotWidget::MemberLister membersOf(db::Database &db)
+{
+    return [&db](const QString &field) { return PivotStore::members(db, field); };
+}
+
+// Every entry of the generated shop (1,000,000 labour lines over the years)
+// in the standard arrangement: rows Department and Employee, columns Year,
+// page Client; read, computed and painted at 1200x800.
 void BM_PivotEveryEntry(benchmark::State &state)
 {
-    auto db = db::Database::open(state.range(0) ? pivotShop() : bench::cachedShop());
+    auto db = db::Database::open(bench::cachedShop());
     int rows = 0;
     for (auto _ : state) {
         PivotWidget w;
-        w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
-                    [&](const QString &field) { return PivotStore::members(*db, field); });
+        w.setLoader(loaderOf(*db), membersOf(*db));
         w.resize(1200, 800);
-        w.reload(); // rows Department and Employee, columns Year, page Client
+        w.reload();
         w.show();
         benchmark::DoNotOptimize(w.grab());
         rows = w.model()->rowCount();
     }
     state.counters["pivot_rows"] = rows;
 }
-// 0: the cached shop as it is; 1: with a covering index on MODA.
-BENCHMARK(BM_PivotEveryEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PivotEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A year's pivot: Year made a page field and set to 2025, rows Department
+// and Employee, columns Quarter and Month.
+void BM_PivotOneYear(benchmark::State &state)
+{
+    auto db = db::Database::open(bench::cachedShop());
+    int rows = 0;
+    for (auto _ : state) {
+        PivotWidget w;
+        w.setLoader(loaderOf(*db), membersOf(*db));
+        PivotLayout layout = w.pivotLayout();
+        layout.pages = {QStringLiteral("Year"), QStringLiteral("Client")};
+        layout.rows = {QStringLiteral("Department"), QStringLiteral("Employee")};
+        layout.columns = {QStringLiteral("Quarter"), QStringLiteral("Month")};
+        layout.pageMembers = {{QStringLiteral("Year"), QStringLiteral("2025")}};
+        layout.applySubtotalRule();
+        w.setPivotLayout(layout);
+        w.resize(1200, 800);
+        w.show();
+        benchmark::DoNotOptimize(w.grab());
+        rows = w.model()->rowCount();
+    }
+    state.counters["pivot_rows"] = rows;
+}
+BENCHMARK(BM_PivotOneYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PivotTwoRowsOneColumnRearranged(benchmark::State &state)
 {
-    auto db = db::Database::open(pivotShop());
+    auto db = db::Database::open(bench::cachedShop());
     PivotWidget w;
-    w.setLoader([&](const QStringList &fields, const QHash<QString, QString> &only) { return PivotStore::load(*db, fields, kBreakCodes, only); },
-                    [&](const QString &field) { return PivotStore::members(*db, field); });
+    w.setLoader(loaderOf(*db), membersOf(*db));
     w.reload();
     int flip = 0;
     for (auto _ : state) {

@@ -13,17 +13,31 @@ using namespace db;
 
 namespace {
 
-int leadingDigits(const QString &text)
+int digitOf(QChar c) { return c.isDigit() ? c.digitValue() : -1; }
+int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+template <typename View>
+int leadingDigits(View text)
 {
     int n = 0;
     bool any = false;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit())
+    for (const auto c : text.trimmed()) {
+        const int d = digitOf(c);
+        if (d < 0)
             break;
-        n = n * 10 + c.digitValue();
+        n = n * 10 + d;
         any = true;
     }
     return any ? n : 0;
+}
+
+template <typename View>
+int minutesOf(View elapsed)
+{
+    const View t = elapsed.trimmed();
+    if (t.isEmpty())
+        return 0;
+    return leadingDigits(t.first(qMin<qsizetype>(2, t.size()))) * 60 + leadingDigits(t.last(qMin<qsizetype>(2, t.size())));
 }
 
 // The conditions and bound values of a scope over a table with JOB and DATE.
@@ -81,10 +95,12 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 
 int elapsedMinutes(const QString &elapsed)
 {
-    const QString t = elapsed.trimmed();
-    if (t.isEmpty())
-        return 0;
-    return leadingDigits(t.left(2)) * 60 + leadingDigits(t.right(2));
+    return minutesOf(QStringView(elapsed));
+}
+
+int elapsedMinutes(QByteArrayView elapsed)
+{
+    return minutesOf(elapsed);
 }
 
 double leadingNumber(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -32,6 +33,8 @@ namespace dk::cost {
 // Minutes of an elapsed text: the leading digits of its first two characters
 // as hours and of its last two as minutes ("07:45" is 465, "" is 0).
 int elapsedMinutes(const QString &elapsed);
+// The same of the text's bytes as the engine holds them.
+int elapsedMinutes(QByteArrayView elapsed);
 // The leading number of a text, as stock rates are stored ("12.5x" is 12.5,
 // "" and "abc" are 0).
 double leadingNumber(const QString &text);

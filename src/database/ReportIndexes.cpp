@@ -2,6 +2,7 @@
 
 #include "JobTables.h"
 #include "LabourTables.h"
+#include "SuiteTables.h"
 
 namespace dk {
 
@@ -31,6 +32,9 @@ bool CreateReportIndexes(Database &db)
     try {
         addMissingIndexes(db, jobLogLayout(), {QStringLiteral("STATUS")});
         addMissingIndexes(db, jobLinesLayout(), {QStringLiteral("JobCost")});
+        addMissingIndexes(db, modaLayout(), {QStringLiteral("LabourHours")});
+        addMissingIndexes(db, emplStdDetlLayout(), {QStringLiteral("Analysis")});
+        addMissingIndexes(db, deptStdDetlLayout(), {QStringLiteral("Analysis")});
         return true;
     } catch (const DbError &) {
         return false;

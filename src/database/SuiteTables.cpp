@@ -26,9 +26,14 @@ TableDef modaLayout(const QString &name)
              << txt("JOB", 8) << txt("OPCODE", 10) << txt("MATLCODE", 10)
              << of("QTY", FieldType::Double) << of("TERM", FieldType::Integer) << of("TIMESTAMP", FieldType::Double);
     // The labour lines of JOB name the transaction that mirrors them by this key.
-    if (name.compare(QStringLiteral("MODA"), Qt::CaseInsensitive) == 0)
+    const bool moda = name.compare(QStringLiteral("MODA"), Qt::CaseInsensitive) == 0;
+    if (moda)
         t.fields << of("ID", FieldType::AutoNumber);
     t.indexes << ix("DATE", {"DATE"}) << ix("EMPLID", {"EMPLID"}) << ix("JOB", {"JOB"});
+    // The labour hours the pivot sums, read from the index alone, a year's
+    // entries found by their dates.
+    if (moda)
+        t.indexes << ix("LabourHours", {"DATE", "OPCODE", "EMPLID", "JOB", "ELAPSED", "SLOGINTIME", "SLOGOUTTIME"});
     return t;
 }
 
@@ -75,7 +80,9 @@ TableDef emplStdDetlLayout()
     t.name = QStringLiteral("EMPLSTDDETL");
     t.fields << txt("EMPLID", 4) << txt("DEPTID", 2) << txt("OPN", 3) << of("DATE", FieldType::DateTime)
              << of("STD", FieldType::Single) << of("TIME", FieldType::Long);
-    t.indexes << ix("DATE", {"DATE"});
+    // The production analysis sums quantity and time per employee and
+    // operation in this order, from the index alone.
+    t.indexes << ix("DATE", {"DATE"}) << ix("Analysis", {"EMPLID", "DEPTID", "OPN", "DATE", "STD", "TIME"});
     return t;
 }
 
@@ -85,7 +92,7 @@ TableDef deptStdDetlLayout()
     t.name = QStringLiteral("DEPTSTDDETL");
     t.fields << txt("DEPTID", 2) << txt("OPN", 3) << of("DATE", FieldType::DateTime)
              << of("STD", FieldType::Single) << of("TIME", FieldType::Long);
-    t.indexes << ix("DATE", {"DATE"});
+    t.indexes << ix("DATE", {"DATE"}) << ix("Analysis", {"DEPTID", "OPN", "DATE", "STD", "TIME"});
     return t;
 }
 

@@ -60,8 +60,11 @@ TEST(CostRule, ReadingsAndPrices)
     const struct { const char *elapsed; int minutes; } hours[] = {
         {"07:45", 465}, {"01:30", 90}, {"", 0}, {"00:00", 0}, {"1:", 61}, {"xx:yy", 0}, {"10:05", 605},
     };
-    for (const auto &h : hours)
+    for (const auto &h : hours) {
         EXPECT_EQ(elapsedMinutes(QString::fromLatin1(h.elapsed)), h.minutes) << h.elapsed;
+        // The same reading of the bytes a large read looks at in place.
+        EXPECT_EQ(elapsedMinutes(QByteArrayView(h.elapsed)), h.minutes) << h.elapsed;
+    }
 
     EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral(" 12.5x")), 12.5);
     EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("abc")), 0);

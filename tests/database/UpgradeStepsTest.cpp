@@ -8,6 +8,7 @@
 #include "database/ReportIndexes.h"
 #include "database/SchemaCheck.h"
 #include "database/StockTables.h"
+#include "database/SuiteTables.h"
 
 using namespace dk;
 using namespace dk::db;
@@ -213,6 +214,49 @@ TEST_F(StepsTest, OlderFilesGetTheReportIndexesAndKeepTheirRows)
                              .value(0)
                              .text(QStringLiteral("detail"));
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX"))) << plan.toStdString();
+}
+
+TEST_F(StepsTest, OlderLabourAndProductionTablesGetTheirCoveringIndexes)
+{
+    // Each table as an older file has it (rows, no covering index), and a
+    // read the pivot or the production analysis makes of it.
+    const struct {
+        TableDef layout;
+        const char *index, *row, *read;
+    } cases[] = {
+        {modaLayout(), "LabourHours",
+         "INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES ('2026-03-02 00:00:00','01','08:00','09:00','01:00','00000001','02001')",
+         "SELECT OPCODE, EMPLID, JOB, DATE, ELAPSED, SLOGINTIME, SLOGOUTTIME FROM MODA WHERE OPCODE IS NOT NULL AND DATE >= '2026-01-01 00:00:00' AND DATE < '2027-01-01 00:00:00'"},
+        {emplStdDetlLayout(), "Analysis",
+         "INSERT INTO EMPLSTDDETL (EMPLID, DEPTID, OPN, DATE, STD, \"TIME\") VALUES ('01','02','001','2026-03-02 08:00:00',100,60)",
+         "SELECT EMPLID, DEPTID, OPN, SUM(STD), SUM(\"TIME\") FROM EMPLSTDDETL WHERE DATE >= '2026-01-01 00:00:00' AND EMPLID IN ('01') GROUP BY EMPLID, DEPTID, OPN"},
+        {deptStdDetlLayout(), "Analysis",
+         "INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, \"TIME\") VALUES ('02','001','2026-03-02 08:00:00',100,60)",
+         "SELECT DEPTID, OPN, SUM(STD), SUM(\"TIME\") FROM DEPTSTDDETL WHERE DATE >= '2026-01-01 00:00:00' AND DEPTID IN ('02') GROUP BY DEPTID, OPN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        auto db = open();
+        TableDef older = c.layout;
+        older.indexes.removeIf([&](const IndexDef &ix) { return ix.name == QLatin1String(c.index); });
+        db->dropTable(c.layout.name);
+        db->createTable(older);
+        db->exec(QString::fromLatin1(c.row));
+        auto has = [&] {
+            for (const IndexDef &ix : db->tableDef(c.layout.name).indexes)
+                if (ix.name.compare(QLatin1String(c.index), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        ASSERT_FALSE(has());
+        EXPECT_TRUE(UpgradeDatabase(*db));
+        EXPECT_TRUE(has());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM ") + c.layout.name).toInt(), 1);
+        QString plan;
+        for (const Row &r : db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(c.read)))
+            plan += r.text(QStringLiteral("detail")) + QLatin1Char('\n');
+        EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ") + c.layout.name + QLatin1Char('$') + QLatin1String(c.index))) << plan.toStdString();
+    }
 }
 
 } // namespace

@@ -133,4 +133,35 @@ TEST_F(EngineTest, AttachedFileIsReadThroughItsAlias)
     EXPECT_EQ(tmp->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
 }
 
+TEST_F(EngineTest, ScanReadsRowsInPlaceWithBoundValues)
+{
+    auto db = Database::open(path("e.db"));
+    db->exec(QStringLiteral("INSERT INTO T (K, D, B) VALUES (?, ?, ?)"), {QStringLiteral("a"), QDateTime(QDate(2026, 1, 5), QTime(7, 30)), true});
+    db->exec(QStringLiteral("INSERT INTO T (K, D, B) VALUES (?, ?, ?)"), {QStringLiteral("b\u00e9"), QDateTime(QDate(2026, 2, 1), QTime(0, 0)), false});
+    db->exec(QStringLiteral("INSERT INTO T (K) VALUES ('c')"));
+    // A date is bound in its storage form, so a range finds its rows.
+    QStringList seen;
+    db->scan(QStringLiteral("SELECT K, D, B FROM T WHERE D >= ? ORDER BY K"), {QDateTime(QDate(2026, 1, 5), QTime(7, 30))},
+             [&](const ScanRow &r) {
+                 EXPECT_EQ(r.size(), 3);
+                 seen << QString::fromUtf8(r.text(0)) + QLatin1Char('|') + QString::fromUtf8(r.text(1)) + QLatin1Char('|')
+                             + QString::number(r.integer(2));
+                 return true;
+             });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a|2026-01-05 07:30:00|1"), QStringLiteral("b\u00e9|2026-02-01 00:00:00|0")}));
+    // Nulls read as null, empty and 0; the visitor stops the scan.
+    int visits = 0;
+    db->scan(QStringLiteral("SELECT D, B FROM T ORDER BY K DESC"), {}, [&](const ScanRow &r) {
+        ++visits;
+        EXPECT_TRUE(r.isNull(0));
+        EXPECT_TRUE(r.text(0).isEmpty());
+        EXPECT_EQ(r.number(1), 0);
+        return false;
+    });
+    EXPECT_EQ(visits, 1);
+    // Engine errors are thrown as the other statements throw them.
+    EXPECT_EQ(errorOf([&] { db->scan(QStringLiteral("SELECT NOPE FROM T"), {}, [](const ScanRow &) { return true; }); }), err::NoSuchField);
+    EXPECT_EQ(errorOf([&] { db->scan(QStringLiteral("SELECT * FROM NOPE"), {}, [](const ScanRow &) { return true; }); }), err::NoSuchTable);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Row.h"
+#include "Scan.h"
 #include "TableDef.h"
 
 #include <QHash>
@@ -61,6 +62,9 @@ public:
     Statement prepare(const QString &sql);
     // Visits rows one at a time without keeping them; the visitor returns false to stop.
     void forEach(const QString &sql, const QVariantList &params, const std::function<bool(const Row &)> &visit);
+    // The same for a large read: each row's values are looked at where the
+    // engine holds them, by column number, with no copy made.
+    void scan(const QString &sql, const QVariantList &params, const std::function<bool(const ScanRow &)> &visit);
     qint64 lastInsertId();
 
     // Transactions: the outermost one starts with BEGIN IMMEDIATE, inner ones are savepoints.

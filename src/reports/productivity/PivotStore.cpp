@@ -1,49 +1,28 @@
 #include "PivotStore.h"
 #include "ProductivitySql.h"
 
+#include "database/CostRule.h"
 #include "platform/db/Database.h"
 
-#include "platform/db/DbError.h"
-
+#include <QDateTime>
 #include <QHash>
 #include <algorithm>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace dk::productivity {
 
 namespace {
 
-struct FieldSql {
-    const char *caption;
-    const char *expr;
-};
+// The dimension fields, in the order of the design.
+const char *const kFields[] = {"Department", "Operation", "Employee", "Job No", "Year", "Quarter", "Month", "Client"};
 
-// Month and quarter are written so that they sort as numbers do.
-const FieldSql kFields[] = {
-    {"Department", "DEPTS.DEPT"},
-    {"Operation", "OPN.\"DESC\""},
-    {"Employee", "EMPLOYEES.NAME"},
-    {"Job No", "MODA.JOB"},
-    {"Year", "SUBSTR(MODA.DATE, 1, 4)"},
-    {"Quarter", "CAST((CAST(SUBSTR(MODA.DATE, 6, 2) AS INTEGER) + 2) / 3 AS INTEGER)"},
-    {"Month", "SUBSTR(MODA.DATE, 6, 2)"},
-    {"Client", "JOBLOG.ACCTNAME"},
-};
-
-QString fieldExpr(const QString &caption)
+bool isField(const QString &caption)
 {
-    for (const FieldSql &f : kFields)
-        if (caption == QLatin1String(f.caption))
-            return QString::fromLatin1(f.expr);
-    return {};
-}
-
-QString timeOfDay(const QString &column)
-{
-    return QStringLiteral("(CAST(SUBSTR(%1, 1, 2) AS INTEGER) + CAST(SUBSTR(%1, 4, 2) AS INTEGER) / 60.0)").arg(column);
+    for (const char *f : kFields)
+        if (caption == QLatin1String(f))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -56,8 +35,8 @@ QStringList pivotMeasureCaptions()
 QStringList pivotFieldCaptions()
 {
     QStringList out;
-    for (const FieldSql &f : kFields)
-        out << QString::fromLatin1(f.caption);
+    for (const char *f : kFields)
+        out << QString::fromLatin1(f);
     return out;
 }
 
@@ -100,8 +79,19 @@ QStringList PivotStore::members(db::Database &db, const QString &field)
         sql = QStringLiteral("SELECT JOB AS M FROM JOBLOG");
     else if (field == QLatin1String("Client"))
         sql = QStringLiteral("SELECT DISTINCT ACCTNAME AS M FROM JOBLOG");
-    else if (field == QLatin1String("Year"))
-        sql = QStringLiteral("SELECT DISTINCT SUBSTR(DATE, 1, 4) AS M FROM MODA WHERE DATE IS NOT NULL");
+    else if (field == QLatin1String("Year")) {
+        // From one year's first entry to the next's, through the date index.
+        QStringList years;
+        QVariant next = db.scalar(QStringLiteral("SELECT MIN(DATE) FROM MODA"));
+        while (!next.isNull()) {
+            const int year = next.toString().left(4).toInt();
+            if (year <= 0 || year >= 9999)
+                break;
+            years << QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+            next = db.scalar(QStringLiteral("SELECT MIN(DATE) FROM MODA WHERE DATE >= ?"), {QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))});
+        }
+        return years;
+    }
     else if (field == QLatin1String("Quarter"))
         return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
     else if (field == QLatin1String("Month")) {
@@ -121,79 +111,182 @@ QStringList PivotStore::members(db::Database &db, const QString &field)
     return out;
 }
 
+namespace {
+
+// Keys compare as the engine compares its NOCASE texts: ASCII letters
+// without regard to case, every other byte as it stands.
+QByteArray foldedKey(QByteArrayView text)
+{
+    QByteArray k(text.data(), text.size());
+    for (char &c : k)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return k;
+}
+
+QByteArray foldedKey(const QString &text)
+{
+    return foldedKey(QByteArrayView(text.toUtf8()));
+}
+
+// The leading whole number of a text, as the engine casts one ("7:" is 7,
+// "" and "ab" are 0).
+int leadingInt(QByteArrayView t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        negative = t[i++] == '-';
+    int n = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        n = n * 10 + (t[i] - '0');
+    return negative ? -n : n;
+}
+
+// A time of day "hh:mm" as decimal hours (07:30 is 7.5).
+double hoursOfDay(QByteArrayView t)
+{
+    return leadingInt(t.sliced(0, qMin<qsizetype>(2, t.size()))) + leadingInt(t.size() > 3 ? t.sliced(3, qMin<qsizetype>(2, t.size() - 3)) : QByteArrayView()) / 60.0;
+}
+
+// The sums of the entries that share their operation, employee and the date
+// parts and job the fields ask for.
+struct EntryKey {
+    int op = 0, empl = 0, job = 0;
+    int year = 0, month = 0;
+    bool operator==(const EntryKey &o) const { return op == o.op && empl == o.empl && job == o.job && year == o.year && month == o.month; }
+};
+size_t qHash(const EntryKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.op, k.empl, k.job, k.year, k.month);
+}
+
+// A name looked up by its stored key, with the index the sums use.
+template <typename T>
+struct Lookup {
+    QHash<QByteArray, int> index;
+    QList<T> items;
+    void add(const QByteArray &key, T item)
+    {
+        if (index.contains(key))
+            return;
+        index.insert(key, int(items.size()));
+        items << std::move(item);
+    }
+    int find(QByteArrayView key) const
+    {
+        for (const char c : key)
+            if (c >= 'a' && c <= 'z')
+                return index.value(foldedKey(key), -1);
+        return index.value(QByteArray::fromRawData(key.data(), key.size()), -1);
+    }
+};
+
+} // namespace
+
 PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const QStringList &breakCodes, const QHash<QString, QString> &only)
 {
     PivotFacts facts;
     for (const QString &f : fields)
-        if (!fieldExpr(f).isEmpty() && !facts.fields.contains(f))
+        if (isField(f) && !facts.fields.contains(f))
             facts.fields << f;
     const auto uses = [&](const char *f) { return facts.fields.contains(QLatin1String(f)); };
     const bool byJob = uses("Job No") || uses("Client");
     const bool byYear = uses("Year");
     const bool byMonth = uses("Month") || uses("Quarter");
 
-    // The database sums the entries by their stored keys (operation code,
-    // employee, and the date parts and job where a field needs them); the
-    // names behind the keys are put on afterwards, from the small tables.
-    QStringList keys{QStringLiteral("MODA.OPCODE"), QStringLiteral("MODA.EMPLID")};
-    if (byYear)
-        keys << QStringLiteral("SUBSTR(MODA.DATE, 1, 4)");
-    if (byMonth)
-        keys << QStringLiteral("SUBSTR(MODA.DATE, 6, 2)");
-    if (byJob)
-        keys << QStringLiteral("MODA.JOB");
-    const QString mins = elapsedMinutesSql(QStringLiteral("MODA"));
-    const QString tin = timeOfDay(QStringLiteral("MODA.SLOGINTIME"));
-    const QString tout = timeOfDay(QStringLiteral("MODA.SLOGOUTTIME"));
-    const QString attend = QStringLiteral("(CASE WHEN %2 >= %1 THEN %2 - %1 ELSE %2 - %1 + 24 END)").arg(tin, tout);
-    const QString avail = QStringLiteral("COALESCE(EMPLOYEES.HRSPERDAY, 0)");
+    // The small tables first: an entry counts when its employee, its job and
+    // its operation (with its department) are found here.
+    struct Op { QString dept, desc; double charged = 0; };
+    QSet<QByteArray> breaks;
+    for (const QString &c : breakCodes)
+        breaks.insert(foldedKey(c));
+    Lookup<Op> ops;
+    db.forEach(QStringLiteral("SELECT OPN.DEPTID || OPN.OPN AS CODE, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DESCR, "
+                              "OPN.PERCENT AS PCT FROM OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID"),
+               {}, [&](const db::Row &r) {
+                   const QByteArray code = foldedKey(r.text(QStringLiteral("CODE")));
+                   // Lunch, break, start and end of shift are never charged.
+                   ops.add(code, {r.text(QStringLiteral("DEPT")), r.text(QStringLiteral("DESCR")),
+                                  breaks.contains(code) ? 0.0 : r.number(QStringLiteral("PCT")) / 100});
+                   return true;
+               });
+    struct Employee { QString name; double avail = 0; };
+    Lookup<Employee> employees;
+    db.forEach(QStringLiteral("SELECT EMPLID, NAME, HRSPERDAY FROM EMPLOYEES"), {}, [&](const db::Row &r) {
+        employees.add(foldedKey(r.text(QStringLiteral("EMPLID"))), {r.text(QStringLiteral("NAME")), r.number(QStringLiteral("HRSPERDAY"))});
+        return true;
+    });
+    struct Job { QString job, client; };
+    Lookup<Job> jobs;
+    db.forEach(QStringLiteral("SELECT JOB, ACCTNAME FROM JOBLOG"), {}, [&](const db::Row &r) {
+        jobs.add(foldedKey(r.text(QStringLiteral("JOB"))), {r.text(QStringLiteral("JOB")), r.text(QStringLiteral("ACCTNAME"))});
+        return true;
+    });
+
+    // The entries: read once, straight from the engine, and summed here.
     QString filter;
     QVariantList params;
     for (auto it = only.begin(); it != only.end(); ++it) {
+        bool isYear = false;
+        const int year = it.key() == QLatin1String("Year") ? it.value().toInt(&isYear) : 0;
+        if (isYear && year > 0) {
+            // A year is a range of dates, which the date index finds.
+            filter += QStringLiteral("AND MODA.DATE >= ? AND MODA.DATE < ? ");
+            params << QDateTime(QDate(year, 1, 1), QTime(0, 0)) << QDateTime(QDate(year + 1, 1, 1), QTime(0, 0));
+            continue;
+        }
         const QString c = memberCondition(it.key());
         if (c.isEmpty())
             continue;
         filter += QStringLiteral("AND ") + c + QLatin1Char(' ');
         params << it.value();
     }
-    const QString sql = QStringLiteral("SELECT %1, SUM(%2), SUM(%3), SUM(CASE WHEN %4 - %3 < 0 THEN 0 ELSE %4 - %3 END) %5%6GROUP BY %1")
-                            .arg(keys.join(QStringLiteral(", ")), mins, attend, avail, kCounted, filter);
+    struct Sums {
+        qint64 minutes = 0;
+        double attended = 0, unattended = 0;
+    };
+    QHash<EntryKey, Sums> sums;
+    db.scan(QStringLiteral("SELECT MODA.OPCODE, MODA.EMPLID, MODA.JOB, MODA.DATE, MODA.ELAPSED, MODA.SLOGINTIME, MODA.SLOGOUTTIME "
+                           "FROM MODA WHERE MODA.OPCODE IS NOT NULL ")
+                + filter,
+            params, [&](const db::ScanRow &r) {
+                EntryKey k;
+                k.op = ops.find(r.text(0));
+                k.empl = employees.find(r.text(1));
+                const int job = jobs.find(r.text(2));
+                if (k.op < 0 || k.empl < 0 || job < 0)
+                    return true;
+                if (byJob)
+                    k.job = job;
+                // An entry without a date has no year and no month (-1).
+                const QByteArrayView date = r.text(3);
+                if (byYear)
+                    k.year = date.size() >= 4 ? leadingInt(date.first(4)) : -1;
+                if (byMonth)
+                    k.month = date.size() >= 7 ? leadingInt(date.sliced(5, 2)) : -1;
+                Sums &s = sums[k];
+                // Hours are summed in whole minutes; an entry without an
+                // elapsed time adds nothing.
+                if (!r.isNull(4))
+                    s.minutes += cost::elapsedMinutes(r.text(4));
+                if (!r.isNull(5) && !r.isNull(6)) {
+                    // An end before the start is on the next day.
+                    const double in = hoursOfDay(r.text(5)), out = hoursOfDay(r.text(6));
+                    const double attend = out >= in ? out - in : out - in + 24;
+                    s.attended += attend;
+                    s.unattended += qMax(0.0, employees.items.at(k.empl).avail - attend);
+                }
+                return true;
+            });
 
-    struct Op { QString dept, desc; double percent = 0; };
-    QHash<QString, Op> ops;
-    for (const db::Row &r : db.query(QStringLiteral("SELECT OPN.DEPTID || OPN.OPN AS CODE, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DESCR, "
-                                                    "OPN.PERCENT AS PCT FROM OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID")))
-        ops.insert(r.text(QStringLiteral("CODE")).toUpper(),
-                   {r.text(QStringLiteral("DEPT")), r.text(QStringLiteral("DESCR")), r.number(QStringLiteral("PCT"))});
-    QHash<QString, QString> names;
-    for (const db::Row &r : db.query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
-        names.insert(r.text(QStringLiteral("EMPLID")).toUpper(), r.text(QStringLiteral("NAME")));
-    QHash<QString, QString> clients;
-    if (uses("Client"))
-        for (const db::Row &r : db.query(QStringLiteral("SELECT JOB, ACCTNAME FROM JOBLOG")))
-            clients.insert(r.text(QStringLiteral("JOB")).toUpper(), r.text(QStringLiteral("ACCTNAME")));
-    QSet<QString> breaks;
-    for (const QString &c : breakCodes)
-        breaks.insert(c.toUpper());
-
-    // Read with a forward-only cursor.
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw db::DbError(db::err::General, q.lastError().text());
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw db::DbError(db::err::General, q.lastError().text());
+    // The names behind the keys, merged by the members the fields show.
     QHash<QStringList, int> at;
-    const int n = int(keys.size());
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        const Op op = ops.value(code.toUpper());
-        int k = 2;
-        const QString year = byYear ? q.value(k++).toString() : QString();
-        const QString month = byMonth ? q.value(k++).toString() : QString();
-        const QString job = byJob ? q.value(k++).toString() : QString();
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const EntryKey &k = it.key();
+        const Op &op = ops.items.at(k.op);
         QStringList key;
         key.reserve(facts.fields.size());
         for (const QString &f : facts.fields) {
@@ -202,29 +295,28 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
             else if (f == QLatin1String("Operation"))
                 key << op.desc;
             else if (f == QLatin1String("Employee"))
-                key << names.value(q.value(1).toString().toUpper());
+                key << employees.items.at(k.empl).name;
             else if (f == QLatin1String("Job No"))
-                key << job;
+                key << jobs.items.at(k.job).job;
             else if (f == QLatin1String("Year"))
-                key << year;
+                key << (k.year < 0 ? QString() : QStringLiteral("%1").arg(k.year, 4, 10, QLatin1Char('0')));
             else if (f == QLatin1String("Quarter"))
-                key << QString::number((month.toInt() + 2) / 3);
+                key << (k.month < 0 ? QString() : QString::number((k.month + 2) / 3));
             else if (f == QLatin1String("Month"))
-                key << month;
+                key << (k.month < 0 ? QString() : QStringLiteral("%1").arg(k.month, 2, 10, QLatin1Char('0')));
             else
-                key << clients.value(job.toUpper());
+                key << jobs.items.at(k.job).client;
         }
-        const double minutes = q.value(n).toDouble();
-        const std::array<double, MeasureCount> v{breaks.contains(code.toUpper()) ? 0.0 : minutes * op.percent / 6000.0, minutes / 60.0,
-                                                  q.value(n + 1).toDouble(), q.value(n + 2).toDouble()};
-        auto it = at.constFind(key);
-        if (it == at.constEnd()) {
+        const Sums &s = it.value();
+        const std::array<double, MeasureCount> v{s.minutes * op.charged / 60.0, s.minutes / 60.0, s.attended, s.unattended};
+        auto found = at.constFind(key);
+        if (found == at.constEnd()) {
             at.insert(key, int(facts.keys.size()));
             facts.keys << key;
             facts.values << v;
         } else {
             for (int m = 0; m < MeasureCount; ++m)
-                facts.values[*it][m] += v[m];
+                facts.values[*found][m] += v[m];
         }
     }
     return facts;

@@ -1,6 +1,7 @@
 #include "ProductionStore.h"
 #include "ProductivitySql.h"
 
+#include "database/CostRule.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
 
@@ -12,7 +13,7 @@ QList<ProductionRow> ProductionStore::compute(db::Database &db, const Production
 {
     const bool allDepts = c.dept.trimmed() == QLatin1String("*");
     const bool allOps = allDepts || c.opn.trimmed() == QLatin1String("*");
-    const QString mins = elapsedMinutesSql(QStringLiteral("MODA"));
+    const QString mins = cost::elapsedMinutesSql(QStringLiteral("MODA.ELAPSED"));
     const QString key = allOps ? QStringLiteral("SUBSTR(MODA.OPCODE, 1, 2)") : QStringLiteral("MODA.OPCODE");
     const QString keyName = allOps ? QStringLiteral("DEPTS.DEPT") : QStringLiteral("DEPTS.DEPT || '-' || OPN.\"DESC\"");
 

@@ -8,12 +8,6 @@
 
 namespace dk::productivity {
 
-QString elapsedMinutesSql(const QString &t)
-{
-    return QStringLiteral("(CAST(SUBSTR(%1.ELAPSED, 1, 2) AS INTEGER) * 60 + CAST(SUBSTR(%1.ELAPSED, LENGTH(%1.ELAPSED) - 1, 2) AS INTEGER))")
-        .arg(t);
-}
-
 double ratio(double value, double divisor)
 {
     if (divisor == 0 || !std::isfinite(divisor) || !std::isfinite(value))

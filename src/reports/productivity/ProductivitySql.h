@@ -9,11 +9,6 @@ namespace dk::db { class Database; }
 
 namespace dk::productivity {
 
-// Whole minutes of an elapsed text "hh:mm" of the given table: the first two
-// characters are hours, the last two minutes. Sums are taken in minutes so
-// that six bookings of 00:10 make exactly one hour.
-QString elapsedMinutesSql(const QString &table);
-
 // A value over a divisor, or 0 when the divisor is 0 (no hours, no rate, no
 // standard): never infinity, never a failure.
 double ratio(double value, double divisor);

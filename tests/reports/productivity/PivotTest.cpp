@@ -96,6 +96,32 @@ TEST_F(PivotEntries, EntriesWithoutEmployeeJobOrOperationAreLeftOut)
     EXPECT_EQ(f.keys[0], (QStringList{"Bo", "Acme", "3", "08"}));
 }
 
+TEST_F(PivotEntries, AYearChosenOnThePageReadsThatYearAlone)
+{
+    auto at = [&](const QDateTime &when, const QString &empl) {
+        db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,?,'08:00','09:00','01:00',?,'02001')"),
+                  {when, empl, job1});
+    };
+    at(QDateTime(QDate(2006, 12, 31), QTime(23, 59)), QStringLiteral("01"));
+    at(QDateTime(QDate(2007, 1, 1), QTime(0, 0)), QStringLiteral("01"));
+    at(QDateTime(QDate(2007, 12, 31), QTime(23, 59)), QStringLiteral("02"));
+    at(QDateTime(QDate(2009, 3, 1), QTime(8, 0)), QStringLiteral("01"));
+    // Ids are matched as the database matches them, without regard to case.
+    addEmployee(QStringLiteral("AB"), QStringLiteral("Di"), 8);
+    at(QDateTime(QDate(2007, 6, 1), QTime(8, 0)), QStringLiteral("ab"));
+
+    EXPECT_EQ(PivotStore::members(db(), QStringLiteral("Year")), (QStringList{"2006", "2007", "2009"}));
+    QStringList codes;
+    for (int k = 1; k <= 4; ++k)
+        codes << state().gBreakCodes[k];
+    const PivotFacts f = PivotStore::load(db(), {QStringLiteral("Year"), QStringLiteral("Employee")}, codes, {{QStringLiteral("Year"), QStringLiteral("2007")}});
+    QStringList got;
+    for (int i = 0; i < f.keys.size(); ++i)
+        got << f.keys[i].join(QLatin1Char('|')) + QLatin1Char('=') + QString::number(f.values[i][Logged]);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"2007|Ann=1", "2007|Bo=1", "2007|Di=1"}));
+}
+
 PivotFacts facts()
 {
     // Department, Employee, Year: logged hours only.

@@ -1,0 +1,138 @@
+#include "Database.h"
+#include "Values.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace dk::db {
+
+int ScanRow::size() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : int(m_values->size());
+}
+
+bool ScanRow::isNull(int column) const
+{
+    if (m_stmt)
+        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return db::isNull(m_values->value(column));
+}
+
+QByteArrayView ScanRow::text(int column) const
+{
+    if (!m_stmt)
+        return QByteArrayView(m_texts->at(column));
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+double ScanRow::number(int column) const
+{
+    return m_stmt ? sqlite3_column_double(m_stmt, column) : readDouble(m_values->value(column));
+}
+
+qint64 ScanRow::integer(int column) const
+{
+    return m_stmt ? sqlite3_column_int64(m_stmt, column) : readLong(m_values->value(column));
+}
+
+namespace {
+
+// The engine's own handle behind the Qt connection, when the driver is the
+// SQLite one this program was built against.
+sqlite3 *engineHandle(const QSqlDatabase &c)
+{
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+DbError engineError(sqlite3 *s)
+{
+    return DbError::fromSqlite(QString::fromUtf8(sqlite3_errmsg(s)), sqlite3_errcode(s));
+}
+
+void bind(sqlite3 *s, sqlite3_stmt *st, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = toStorage(params[i]);
+        int rc = SQLITE_OK;
+        if (isNull(v)) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw engineError(s);
+    }
+}
+
+} // namespace
+
+void Database::scan(const QString &sql, const QVariantList &params, const std::function<bool(const ScanRow &)> &visit)
+{
+    if (!isOpen())
+        throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    sqlite3 *s = engineHandle(connection());
+    if (!s) {
+        // Another driver: the rows as the other reads give them.
+        forEach(sql, params, [&](const Row &r) {
+            QList<QByteArray> texts;
+            texts.reserve(r.size());
+            for (const QVariant &v : r.values())
+                texts << readText(v).toUtf8();
+            ScanRow row;
+            row.m_texts = &texts;
+            row.m_values = &r.values();
+            return visit(row);
+        });
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(s, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw engineError(s);
+    struct Finalize {
+        sqlite3_stmt *st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    bind(s, st, params);
+    ScanRow row;
+    row.m_stmt = st;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            throw engineError(s);
+        if (!visit(row))
+            return;
+    }
+}
+
+} // namespace dk::db

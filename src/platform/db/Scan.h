@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+namespace dk::db {
+
+// The current row of a scan. Its values are read in place, without copies,
+// and are good only until the next row: texts are UTF-8 bytes.
+class ScanRow {
+public:
+    int size() const;
+    bool isNull(int column) const;
+    QByteArrayView text(int column) const; // empty for Null
+    double number(int column) const;       // 0 for Null and for texts that are no number
+    qint64 integer(int column) const;
+
+private:
+    friend class Database;
+    sqlite3_stmt *m_stmt = nullptr;
+    // Without the engine's own statement: the row's values as bytes.
+    const QList<QByteArray> *m_texts = nullptr;
+    const QVariantList *m_values = nullptr;
+};
+
+} // namespace dk::db
