@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace dk;
 using namespace dk::productivity;
@@ -109,10 +110,10 @@ PivotWidget::MemberLister membersOf(db::Database &db)
     return [&db](const QString &field) { return PivotStore::members(db, field); };
 }
 
-// Every entry of the generated shop (1,000,000 labour lines over the years)
-// in the standard arrangement: rows Department and Employee, columns Year,
-// page Client; read, computed and painted at 1200x800.
-void BM_PivotEveryEntry(benchmark::State &state)
+// A new pivot over the generated shop (1,000,000 labour lines over the
+// years), given its arrangement (none: the standard one), read, computed and
+// painted at 1200x800.
+void paintPivots(benchmark::State &state, const std::function<void(PivotLayout &)> &arrange)
 {
     auto db = db::Database::open(bench::cachedShop());
     int rows = 0;
@@ -120,12 +121,25 @@ void BM_PivotEveryEntry(benchmark::State &state)
         PivotWidget w;
         w.setLoader(loaderOf(*db), membersOf(*db));
         w.resize(1200, 800);
-        w.reload();
+        if (arrange) {
+            PivotLayout layout = w.pivotLayout();
+            arrange(layout);
+            layout.applySubtotalRule();
+            w.setPivotLayout(layout);
+        } else {
+            w.reload();
+        }
         w.show();
         benchmark::DoNotOptimize(w.grab());
         rows = w.model()->rowCount();
     }
     state.counters["pivot_rows"] = rows;
+}
+
+// Every entry: rows Department and Employee, columns Year, page Client.
+void BM_PivotEveryEntry(benchmark::State &state)
+{
+    paintPivots(state, {});
 }
 BENCHMARK(BM_PivotEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -133,24 +147,12 @@ BENCHMARK(BM_PivotEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 // and Employee, columns Quarter and Month.
 void BM_PivotOneYear(benchmark::State &state)
 {
-    auto db = db::Database::open(bench::cachedShop());
-    int rows = 0;
-    for (auto _ : state) {
-        PivotWidget w;
-        w.setLoader(loaderOf(*db), membersOf(*db));
-        PivotLayout layout = w.pivotLayout();
+    paintPivots(state, [](PivotLayout &layout) {
         layout.pages = {QStringLiteral("Year"), QStringLiteral("Client")};
         layout.rows = {QStringLiteral("Department"), QStringLiteral("Employee")};
         layout.columns = {QStringLiteral("Quarter"), QStringLiteral("Month")};
         layout.pageMembers = {{QStringLiteral("Year"), QStringLiteral("2025")}};
-        layout.applySubtotalRule();
-        w.setPivotLayout(layout);
-        w.resize(1200, 800);
-        w.show();
-        benchmark::DoNotOptimize(w.grab());
-        rows = w.model()->rowCount();
-    }
-    state.counters["pivot_rows"] = rows;
+    });
 }
 BENCHMARK(BM_PivotOneYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
