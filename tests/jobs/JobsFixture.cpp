@@ -138,26 +138,4 @@ void JobsTest::type(QWidget *w, const QString &name, const QString &text)
     settle();
 }
 
-void whenModal(const std::function<void(QWidget *)> &drive, const char *className, int attempts)
-{
-    QTimer::singleShot(10, qApp, [drive, className, attempts] {
-        QWidget *dlg = QApplication::activeModalWidget();
-        if (!dlg || !dlg->inherits(className)) {
-            if (attempts > 0)
-                whenModal(drive, className, attempts - 1);
-            else
-                ADD_FAILURE() << "no dialog came up";
-            return;
-        }
-        QPointer<QWidget> guard(dlg);
-        drive(dlg);
-        QTimer::singleShot(3000, qApp, [guard] {
-            if (guard && guard->isVisible()) {
-                ADD_FAILURE() << "the dialog was left open";
-                guard->close();
-            }
-        });
-    });
-}
-
 } // namespace dk::test

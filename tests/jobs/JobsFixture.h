@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestServices.h"
+#include "WhenModal.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
@@ -66,8 +67,5 @@ protected:
 
     std::unique_ptr<RecordingShell> m_shell;
 };
-
-// Runs drive on the modal dialog of type T once it is up (never blocking the test).
-void whenModal(const std::function<void(QWidget *)> &drive, const char *className, int attempts = 300);
 
 } // namespace dk::test

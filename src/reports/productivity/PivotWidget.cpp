@@ -1,4 +1,5 @@
 #include "PivotWidget.h"
+#include "PivotMemberFilter.h"
 #include "PivotTableModel.h"
 
 #include <QAbstractItemModel>
@@ -10,9 +11,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSet>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dk::productivity {
 
@@ -29,6 +32,19 @@ QStringList itemsOf(const QListWidget *list)
     return out;
 }
 
+// Sets a field's entry, an empty value removing it; false when nothing changed.
+template <typename V>
+bool setOrDrop(QHash<QString, V> &hash, const QString &field, const V &value)
+{
+    if (hash.value(field) == value)
+        return false;
+    if (value.isEmpty())
+        hash.remove(field);
+    else
+        hash.insert(field, value);
+    return true;
+}
+
 } // namespace
 
 PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTableModel(this)), m_view(new QTableView(this))
@@ -37,7 +53,11 @@ PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTa
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    buildFieldArea();
+    // The field area over the table, with a splitter between them.
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("pivotSplitter"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(buildFieldArea());
     m_view->setObjectName(QStringLiteral("pivotTable"));
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,12 +66,14 @@ PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTa
     m_view->verticalHeader()->setDefaultSectionSize(20);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_view->setWordWrap(false);
-    v->addWidget(m_view, 1);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 1);
+    v->addWidget(split, 1);
     m_layout = PivotLayout::standard();
     showLayout();
 }
 
-void PivotWidget::buildFieldArea()
+QWidget *PivotWidget::buildFieldArea()
 {
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("fieldArea"));
@@ -70,7 +92,7 @@ void PivotWidget::buildFieldArea()
         list->setDefaultDropAction(Qt::MoveAction);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        list->setToolTip(QStringLiteral("Drag fields between the lists, or right-click a field to move it"));
+        list->setToolTip(QStringLiteral("Drag fields between the lists, or right-click a field to move it or filter its members"));
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &p) { listMenu(list, p); });
         // A drop arrives as an insert in one list and a removal in another:
         // read the lists once both have happened.
@@ -106,7 +128,7 @@ void PivotWidget::buildFieldArea()
     g->addLayout(m_pageChoices, 3, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    static_cast<QVBoxLayout *>(layout())->addWidget(area);
+    return area;
 }
 
 QListWidget *PivotWidget::areaList(Area area) const
@@ -124,6 +146,15 @@ void PivotWidget::showLayout()
         m_lists[a]->addItems(lists[a]);
         for (const QString &f : lists[a])
             unused.removeAll(f);
+        // A field with members hidden is shown in italics.
+        for (int i = 0; i < m_lists[a]->count(); ++i) {
+            QListWidgetItem *item = m_lists[a]->item(i);
+            const bool filtered = !m_layout.hidden.value(item->text()).isEmpty();
+            QFont font = item->font();
+            font.setItalic(filtered);
+            item->setFont(font);
+            item->setToolTip(filtered ? QStringLiteral("Some members are hidden") : QString());
+        }
     }
     m_lists[3]->clear();
     m_lists[3]->addItems(unused);
@@ -179,13 +210,8 @@ void PivotWidget::moveField(const QString &field, Area area, int position)
 
 void PivotWidget::choosePageMember(const QString &field, const QString &member)
 {
-    if (m_layout.pageMembers.value(field) == member)
-        return;
-    if (member.isEmpty())
-        m_layout.pageMembers.remove(field);
-    else
-        m_layout.pageMembers.insert(field, member);
-    recompute(true);
+    if (setOrDrop(m_layout.pageMembers, field, member))
+        recompute(true);
 }
 
 void PivotWidget::showMeasure(const QString &measure, bool on)
@@ -207,7 +233,40 @@ void PivotWidget::listMenu(QListWidget *list, const QPoint &at)
     for (const auto &m : moves)
         if (m_lists[int(m.area)] != list)
             menu.addAction(QString::fromLatin1(m.text), this, [this, field, area = m.area] { moveField(field, area); });
+    if (list == m_lists[int(Area::Rows)] || list == m_lists[int(Area::Columns)]) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("&Filter Members..."), this, [this, field] { filterMembers(field); });
+    }
     menu.exec(list->viewport()->mapToGlobal(at));
+}
+
+void PivotWidget::hideMembers(const QString &field, const QSet<QString> &hidden)
+{
+    if (!setOrDrop(m_layout.hidden, field, hidden))
+        return;
+    showLayout();
+    recompute(true);
+}
+
+void PivotWidget::filterMembers(const QString &field)
+{
+    // The members the data has for the field, else those its lister offers.
+    QStringList members;
+    const int at = int(m_facts.fields.indexOf(field));
+    if (at >= 0) {
+        QSet<QString> seen;
+        for (const QStringList &key : m_facts.keys)
+            if (!seen.contains(key.value(at))) {
+                seen.insert(key.value(at));
+                members << key.value(at);
+            }
+    } else if (m_members) {
+        members = m_members(field);
+    }
+    std::sort(members.begin(), members.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    PivotMemberFilter dlg(field, members, m_layout.hidden.value(field), this);
+    if (dlg.exec() == QDialog::Accepted)
+        hideMembers(field, dlg.hidden());
 }
 
 void PivotWidget::reload()

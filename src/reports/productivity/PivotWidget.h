@@ -3,6 +3,7 @@
 #include "PivotEngine.h"
 #include "PivotLayout.h"
 
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -48,6 +49,11 @@ public:
     // The page field's member shown ("" for every member).
     void choosePageMember(const QString &field, const QString &member);
     void showMeasure(const QString &measure, bool on);
+    // Hides members of a row or column field from the pivot and its totals
+    // (none: every member shown).
+    void hideMembers(const QString &field, const QSet<QString> &hidden);
+    // Lets the user tick the members of a field to show ("Filter Members").
+    void filterMembers(const QString &field);
 
     const PivotTable &table() const;
     PivotTableModel *model() const { return m_model; }
@@ -58,7 +64,7 @@ signals:
     void arrangementChanged();
 
 private:
-    void buildFieldArea();
+    QWidget *buildFieldArea();
     void showLayout();
     void readLists();
     void recompute(bool reloadIfNeeded);

@@ -2,6 +2,7 @@
 // engine with its subtotal rule, the layout files, and the view with its
 // keys, its empty state and its printed pages.
 #include "ProductivityFixture.h"
+#include "WhenModal.h"
 
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotEngine.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTableView>
 #include <QtTest>
@@ -270,6 +272,61 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     m_prompter.answerText(QString());
     QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_prompter.messages().size(), 2);
+}
+
+TEST_F(PivotView, MembersFilteredOutLeaveTheRowsAndTheTotals)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    auto hoursOf = [&](const QString &where) {
+        return db().scalar(QStringLiteral(
+                               "SELECT SUM(CAST(SUBSTR(ELAPSED,1,2) AS INTEGER) * 60 + CAST(SUBSTR(ELAPSED,4,2) AS INTEGER)) / 60.0 FROM MODA "
+                               "INNER JOIN JOBLOG ON JOBLOG.JOB = MODA.JOB INNER JOIN EMPLOYEES ON EMPLOYEES.EMPLID = MODA.EMPLID "
+                               "INNER JOIN OPN ON OPN.DEPTID || OPN.OPN = MODA.OPCODE WHERE ")
+                           + where)
+            .toDouble();
+    };
+    const double all = hoursOf(QStringLiteral("1 = 1"));
+    const double others = hoursOf(QStringLiteral("EMPLOYEES.NAME <> 'Tom Becker'"));
+    ASSERT_LT(others, all);
+    auto total = [&] { return p->model()->rowTexts(p->model()->rowCount() - 1).value(3); };
+    auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < p->model()->rowCount(); ++r)
+            out << p->model()->rowTexts(r).value(1);
+        return out;
+    };
+    ASSERT_TRUE(names().contains(QStringLiteral("Tom Becker")));
+
+    // Untick one employee and choose OK.
+    test::whenModal([](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("lstMembers"));
+        ASSERT_TRUE(list);
+        const auto found = list->findItems(QStringLiteral("Tom Becker"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found[0]->setCheckState(Qt::Unchecked);
+        QTest::keyClick(w, Qt::Key_Return);
+    }, "dk::productivity::PivotMemberFilter");
+    p->filterMembers(QStringLiteral("Employee"));
+    EXPECT_FALSE(names().contains(QStringLiteral("Tom Becker")));
+    EXPECT_EQ(total(), PivotTableModel::valueText(others));
+    EXPECT_EQ(p->pivotLayout().hidden.value(QStringLiteral("Employee")), QSet<QString>{QStringLiteral("Tom Becker")});
+    EXPECT_TRUE(p->areaList(PivotWidget::Area::Rows)->findItems(QStringLiteral("Employee"), Qt::MatchExactly).value(0)->font().italic());
+
+    // Cancel changes nothing; Show All brings every member back.
+    test::whenModal([](QWidget *w) {
+        w->findChild<QListWidget *>(QStringLiteral("lstMembers"))->item(0)->setCheckState(Qt::Unchecked);
+        QTest::keyClick(w, Qt::Key_Escape);
+    }, "dk::productivity::PivotMemberFilter");
+    p->filterMembers(QStringLiteral("Employee"));
+    EXPECT_EQ(total(), PivotTableModel::valueText(others));
+    test::whenModal([](QWidget *w) {
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdAll")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    }, "dk::productivity::PivotMemberFilter");
+    p->filterMembers(QStringLiteral("Employee"));
+    EXPECT_EQ(total(), PivotTableModel::valueText(all));
+    EXPECT_TRUE(p->pivotLayout().hidden.isEmpty());
 }
 
 TEST_F(PivotView, PrintsTheArrangementThroughTheReportLayer)

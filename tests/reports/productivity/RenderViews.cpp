@@ -2,6 +2,7 @@
 // and PDF files, with the sample shop loaded, so that they can be looked at:
 // productivity_render <folder>.
 #include "RenderShop.h"
+#include "reports/productivity/PivotMemberFilter.h"
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/frmEmplProd.h"
 #include "reports/productivity/frmMDDModa.h"
@@ -80,6 +81,13 @@ int main(int argc, char **argv)
     pivot->pivot()->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
     pivot->pivot()->moveField(QStringLiteral("Year"), PivotWidget::Area::Unused);
     test::shoot(pivot, out + "/pivot-large.png", large);
+    {
+        // The member filter of a row field, one employee unticked.
+        const QStringList names{QStringLiteral("Dana O'Neil"), QStringLiteral("Lee Chen"), QStringLiteral("Maria Alvarez"),
+                                QStringLiteral("Pat Kowalski"), QStringLiteral("Sam Okafor"), QStringLiteral("Tom Becker")};
+        PivotMemberFilter filter(QStringLiteral("Employee"), names, {QStringLiteral("Tom Becker")});
+        test::shoot(&filter, out + "/pivot-filter.png", filter.size());
+    }
     pivot->reportControl().printer()->setOutputFileName(out + "/pivot.pdf");
     pivot->PrintPivot(false);
     for (const QString &m : prompter.messages())
