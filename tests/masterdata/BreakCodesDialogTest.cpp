@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         MasterDataTest::SetUp();
-        m_shell = std::make_unique<CountingShell>();
+        m_shell = std::make_unique<RecordingShell>();
         viewkit::installShell(m_shell.get());
     }
     frmConcur *openDialog()

@@ -1,13 +1,8 @@
 #include "MasterDataFixture.h"
-#include "ShopState.h"
+
 #include "shell/SettingsValues.h"
 
-#include "database/BreakCodes.h"
-#include "database/NewDatabase.h"
-#include "database/ProgramState.h"
-
 #include <QApplication>
-#include <QDir>
 #include <QTableView>
 
 namespace dk::test {
@@ -55,83 +50,25 @@ DosHooks RecordingDos::hooks()
 
 void MasterDataTest::SetUp()
 {
-    ServicesTest::SetUp();
-    useNewShop(dir(), true);
-    auto &s = state();
-    s.gDOSDir = dir() + QStringLiteral("/dos/");
-    QDir().mkpath(s.gDOSDir);
-    LoadBreakCodes(dbPath());
+    ShopTest::SetUp();
     shell::LoadMatlMarkup();
     setDosHooks(m_dos.hooks());
 }
 
 void MasterDataTest::TearDown()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        delete w;
+    closeWindows();
     setDosHooks(defaultDosHooks());
     viewkit::installShell(nullptr);
     m_shell.reset();
-    forgetShop();
-    ServicesTest::TearDown();
-}
-
-void MasterDataTest::exec(const QString &sql, const QVariantList &params)
-{
-    open()->exec(sql, params);
-}
-
-QVariant MasterDataTest::scalar(const QString &sql, const QVariantList &params)
-{
-    return open()->scalar(sql, params);
-}
-
-QStringList MasterDataTest::rows(const QString &sql, const QVariantList &params)
-{
-    QStringList out;
-    for (const auto &r : open()->query(sql, params)) {
-        QStringList fields;
-        for (const auto &v : r.values())
-            fields << (db::isNull(v) ? QStringLiteral("NULL") : v.toString());
-        out << fields.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-void MasterDataTest::show(QWidget *w, QSize size)
-{
-    if (size.isValid())
-        w->resize(size);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    if (!w->focusWidget())
-        w->setFocus();
-    settle();
-}
-
-void MasterDataTest::key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods)
-{
-    QWidget *target = QApplication::focusWidget();
-    if (!target || (target != w && !w->isAncestorOf(target)))
-        target = w;
-    QTest::keyClick(target, k, mods);
-    settle();
-}
-
-QLineEdit *MasterDataTest::box(QWidget *w, const QString &name)
-{
-    auto *b = w->findChild<QLineEdit *>(name);
-    EXPECT_NE(b, nullptr) << name.toStdString();
-    return b;
+    ShopTest::TearDown();
 }
 
 void MasterDataTest::type(QWidget *w, const QString &name, const QString &text)
 {
-    QLineEdit *b = box(w, name);
+    QLineEdit *b = shownBox(w, name);
     if (!b)
         return;
-    EXPECT_TRUE(b->isVisible()) << name.toStdString() << " is not shown";
     QTest::mouseClick(b, Qt::LeftButton);
     settle();
     b->selectAll();
@@ -140,22 +77,6 @@ void MasterDataTest::type(QWidget *w, const QString &name, const QString &text)
     else
         QTest::keyClicks(b, text);
     settle();
-}
-
-void MasterDataTest::click(QWidget *w, const QString &name)
-{
-    auto *b = w->findChild<QAbstractButton *>(name);
-    ASSERT_NE(b, nullptr) << name.toStdString();
-    ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is disabled";
-    QTest::mouseClick(b, Qt::LeftButton);
-    settle();
-}
-
-QString MasterDataTest::label(QWidget *w, const QString &name)
-{
-    auto *l = w->findChild<QLabel *>(name);
-    EXPECT_NE(l, nullptr) << name.toStdString();
-    return l ? l->text() : QString();
 }
 
 void MasterDataTest::editCell(QTableView *grid, int row, int col, const QString &text)
@@ -172,12 +93,6 @@ void MasterDataTest::editCell(QTableView *grid, int row, int col, const QString 
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
-}
-
-void MasterDataTest::settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 } // namespace dk::test

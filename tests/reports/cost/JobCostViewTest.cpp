@@ -1,6 +1,7 @@
 // The job cost view on the sample shop, driven as a user drives it: the job
 // box, the date presets, the two faces, the report read back from its PDF.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/CostRule.h"
 #include "database/ProgramState.h"
@@ -28,14 +29,7 @@ namespace {
 
 class JobCostView : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmDravick> openView(bool invoicing = false)
-    {
-        auto v = std::make_unique<frmDravick>(invoicing);
-        v->resize(900, 560);
-        v->show();
-        QApplication::setActiveWindow(v.get());
-        return v;
-    }
+    static std::unique_ptr<frmDravick> openView(bool invoicing = false) { return test::shownActive<frmDravick>(QSize(900, 560), invoicing); }
 
     static JobPicker *picker(frmDravick &v) { return v.findChild<JobPicker *>(QStringLiteral("cboJob2")); }
     static QString label(frmDravick &v, const QString &name) { return v.findChild<QLabel *>(name)->text(); }
@@ -71,12 +65,7 @@ protected:
     QString print(frmDravick &v, int scope)
     {
         viewkit::installPrintScopeAsker([scope](auto &&...) { return scope; });
-        QFile::remove(pdf());
-        v.reportControl().printer()->setOutputFileName(pdf());
-        v.grid()->setFocus();
-        QTest::keyClick(v.grid(), Qt::Key_F4);
-        QTest::keyClick(v.grid(), Qt::Key_F5);
-        return test::pdfPages(pdf()).join(QLatin1Char('\f'));
+        return printFromGrid(v, pdf()).join(QLatin1Char('\f'));
     }
     QString pdf() const { return path(QStringLiteral("jobcost.pdf")); }
 };

@@ -3,6 +3,7 @@
 // tools; the grid checked against the database and the report read back
 // from the printed PDF.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -34,14 +35,7 @@ namespace {
 
 class JobListing : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmWIPList> openView()
-    {
-        auto v = std::make_unique<frmWIPList>();
-        v->resize(1180, 560);
-        v->show();
-        QApplication::setActiveWindow(v.get());
-        return v;
-    }
+    static std::unique_ptr<frmWIPList> openView() { return test::shownActive<frmWIPList>(QSize(1180, 560)); }
 
     static QComboBox *box(frmWIPList &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
     static QRadioButton *status(frmWIPList &v, int i)
@@ -77,13 +71,9 @@ protected:
     // Prints on the printer (F4, F5), which writes the PDF; its first page.
     QString print(frmWIPList &v)
     {
-        QFile::remove(pdf());
-        v.reportControl().printer()->setOutputFileName(pdf());
-        v.grid()->setFocus();
-        QTest::keyClick(v.grid(), Qt::Key_F4);
-        QTest::keyClick(v.grid(), Qt::Key_F5);
+        const QStringList pages = printFromGrid(v, pdf());
         EXPECT_EQ(m_prompter.messages(), QStringList());
-        return test::pdfPages(pdf()).value(0);
+        return pages.value(0);
     }
 
     QString pdf() const { return path(QStringLiteral("listing.pdf")); }

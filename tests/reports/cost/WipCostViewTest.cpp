@@ -3,6 +3,7 @@
 // bookings priced twice, the status and ranges applied, the details toggle,
 // and both reports read back from their PDFs.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/CostRule.h"
 #include "reports/cost/WipCostStore.h"
@@ -31,21 +32,7 @@ namespace {
 
 class WipCost : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmWIPDravick> openView()
-    {
-        auto v = std::make_unique<frmWIPDravick>();
-        v->resize(1280, 700);
-        v->show();
-        QApplication::setActiveWindow(v.get());
-        return v;
-    }
-
-    static void choose(WipSelectionPanel *p, int row, QRadioButton *option)
-    {
-        QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-        QTest::mouseClick(option, Qt::LeftButton);
-        QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-    }
+    static std::unique_ptr<frmWIPDravick> openView() { return test::shownActive<frmWIPDravick>(QSize(1280, 700)); }
 
     static QStringList column(viewkit::QueryGridModel *m, const char *field)
     {
@@ -55,16 +42,7 @@ protected:
         return out;
     }
 
-    QString print(frmWIPDravick &v, const QString &name)
-    {
-        const QString pdf = path(name);
-        QFile::remove(pdf);
-        v.reportControl().printer()->setOutputFileName(pdf);
-        v.grid()->setFocus();
-        QTest::keyClick(v.grid(), Qt::Key_F4);
-        QTest::keyClick(v.grid(), Qt::Key_F5);
-        return test::pdfPages(pdf).join(QStringLiteral("\f"));
-    }
+    QString print(frmWIPDravick &v, const QString &name) { return printFromGrid(v, path(name)).join(QStringLiteral("\f")); }
 };
 
 TEST_F(WipCost, OpensOnTodaysBookingsOfOpenJobs)

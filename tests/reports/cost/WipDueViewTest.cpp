@@ -2,6 +2,7 @@
 // shows, the choices of the panel applied, the rows of a job's last working
 // day, and the report read back from the printed PDF.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/Messages.h"
 #include "reports/cost/WipDueStore.h"
@@ -31,22 +32,7 @@ namespace {
 
 class WipDue : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmWIPDue> openView()
-    {
-        auto v = std::make_unique<frmWIPDue>();
-        v->resize(1200, 640);
-        v->show();
-        QApplication::setActiveWindow(v.get());
-        return v;
-    }
-
-    // Opens a row of the panel, clicks an option and closes the row again.
-    static void choose(WipSelectionPanel *p, int row, QRadioButton *option)
-    {
-        QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-        QTest::mouseClick(option, Qt::LeftButton);
-        QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-    }
+    static std::unique_ptr<frmWIPDue> openView() { return test::shownActive<frmWIPDue>(QSize(1200, 640)); }
 
     static QStringList rows(frmWIPDue &v)
     {
@@ -58,16 +44,7 @@ protected:
         return out;
     }
 
-    QString print(frmWIPDue &v)
-    {
-        const QString pdf = path(QStringLiteral("due.pdf"));
-        QFile::remove(pdf);
-        v.reportControl().printer()->setOutputFileName(pdf);
-        v.grid()->setFocus();
-        QTest::keyClick(v.grid(), Qt::Key_F4);
-        QTest::keyClick(v.grid(), Qt::Key_F5);
-        return test::pdfPages(pdf).join(QStringLiteral("\f"));
-    }
+    QString print(frmWIPDue &v) { return printFromGrid(v, path(QStringLiteral("due.pdf"))).join(QStringLiteral("\f")); }
 };
 
 TEST_F(WipDue, OpensOnTodaysOrdersAndListsOverdueWorkWhenAllDatesAreApplied)

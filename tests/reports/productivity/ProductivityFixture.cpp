@@ -1,43 +1,12 @@
 #include "ProductivityFixture.h"
-#include "ShopState.h"
 
-#include "database/ProgramState.h"
-#include "platform/report/TemplateInstall.h"
-#include "viewkit/PrintScope.h"
 #include "viewkit/ReportView.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTime>
 
 namespace dk::test {
-
-void ProductivityTest::setUpShop(bool sample)
-{
-    ServicesTest::SetUp();
-    ASSERT_TRUE(QDir().mkpath(dataDir()));
-    useNewShop(dataDir(), sample);
-    auto &s = state();
-    s.gAppDir = QStringLiteral(DK_APP_DIR);
-    ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
-    s.gDB = db::Database::open(dbPath());
-    m_shell.window.setGeometry(100, 50, 900, 600);
-    viewkit::installShell(&m_shell);
-}
-
-void ProductivityTest::TearDown()
-{
-    viewkit::installShell(nullptr);
-    viewkit::installPrintScopeAsker(nullptr);
-    forgetShop();
-    ServicesTest::TearDown();
-}
-
-db::Database &ProductivityTest::db()
-{
-    return *state().gDB;
-}
 
 void ProductivityTest::book(const QDate &day, const QString &empl, const QString &in, const QString &out, const QString &job,
                             const QString &code)

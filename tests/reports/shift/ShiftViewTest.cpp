@@ -1,6 +1,8 @@
 // The shift view on the sample shop: the day's entries and figures, the day
 // tools and keys, and the shift report read back from the PDF.
-#include "CostViewFixture.h"
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ReportShopTest.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -26,11 +28,11 @@ using namespace dk::shift;
 
 namespace {
 
-class ShiftView : public test::CostViewTest {
+class ShiftView : public test::ReportShopTest {
 protected:
     void SetUp() override
     {
-        CostViewTest::SetUp();
+        ReportShopTest::SetUp();
         // A day of employee 03 that crosses midnight, and one of 05 the same day.
         db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES "
                                  "(?, '03', '22:00', '02:00', '04:00', '00001004', '02001'), "

@@ -1,6 +1,8 @@
 // The summary shift view on the sample shop, driven by keys and clicks, and
 // its report read back from the printed PDF.
-#include "CostViewFixture.h"
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
 #include "reports/shift/EmployeeHeader.h"
@@ -24,7 +26,7 @@ using namespace dk::shift;
 
 namespace {
 
-class SumShiftView : public test::CostViewTest {
+class SumShiftView : public test::ReportShopTest {
 protected:
     std::unique_ptr<frmSumShift> openView()
     {
@@ -50,13 +52,9 @@ protected:
 
     QString print(frmSumShift &v)
     {
-        QFile::remove(pdf());
-        v.reportControl().printer()->setOutputFileName(pdf());
-        v.grid()->setFocus();
-        QTest::keyClick(v.grid(), Qt::Key_F4);
-        QTest::keyClick(v.grid(), Qt::Key_F5);
+        const QStringList pages = printFromGrid(v, pdf());
         EXPECT_EQ(m_prompter.messages(), QStringList());
-        return test::pdfPages(pdf()).join(QLatin1Char('\n'));
+        return pages.join(QLatin1Char('\n'));
     }
     QString pdf() const { return path(QStringLiteral("sumshift.pdf")); }
 };

@@ -1,6 +1,8 @@
 // The terminals from their status files and from the open-operations table,
 // and the terminal status view over them.
-#include "CostViewFixture.h"
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
 #include "reports/shift/TerminalStore.h"
@@ -20,11 +22,11 @@ using namespace dk::shift;
 
 namespace {
 
-class TerminalStatus : public test::CostViewTest {
+class TerminalStatus : public test::ReportShopTest {
 protected:
     void SetUp() override
     {
-        CostViewTest::SetUp();
+        ReportShopTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(dosDir()));
     }
     QString dosDir() const { return path(QStringLiteral("dos/")); }

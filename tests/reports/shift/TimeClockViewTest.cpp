@@ -1,6 +1,8 @@
 // The time clock on the sample shop: attended and payable days with their
 // totals, regular time and overtime on the printed report.
-#include "CostViewFixture.h"
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
 #include "platform/Services.h"
@@ -24,11 +26,11 @@ using namespace dk::shift;
 
 namespace {
 
-class TimeClockView : public test::CostViewTest {
+class TimeClockView : public test::ReportShopTest {
 protected:
     void SetUp() override
     {
-        CostViewTest::SetUp();
+        ReportShopTest::SetUp();
         // Employee 06 (8 daily hours): 07:00 to 16:00 with half an hour of
         // lunch and a break, and a day that ends at midnight.
         db().exec(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour) VALUES ('88', 'Breaks', 0)"));

@@ -1,0 +1,51 @@
+#include "ShopTest.h"
+
+#include "ShopState.h"
+#include "WidgetDriver.h"
+
+#include "database/BreakCodes.h"
+
+#include <QDir>
+
+namespace dk::test {
+
+void ShopTest::SetUp()
+{
+    ServicesTest::SetUp();
+    useNewShop(dir(), true);
+    auto &s = state();
+    s.gDOSDir = dir() + QStringLiteral("/dos/");
+    QDir().mkpath(s.gDOSDir);
+    LoadBreakCodes(dbPath());
+}
+
+void ShopTest::TearDown()
+{
+    WidgetDriver::closeWindows();
+    forgetShop();
+    ServicesTest::TearDown();
+}
+
+void ShopTest::exec(const QString &sql, const QVariantList &params)
+{
+    open()->exec(sql, params);
+}
+
+QVariant ShopTest::scalar(const QString &sql, const QVariantList &params)
+{
+    return open()->scalar(sql, params);
+}
+
+QStringList ShopTest::rows(const QString &sql, const QVariantList &params)
+{
+    QStringList out;
+    for (const auto &r : open()->query(sql, params)) {
+        QStringList fields;
+        for (const auto &v : r.values())
+            fields << (db::isNull(v) ? QStringLiteral("NULL") : v.toString());
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace dk::test

@@ -1,0 +1,97 @@
+#include "WidgetDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace dk::test {
+
+void WidgetDriver::show(QWidget *w, QSize size)
+{
+    if (size.isValid())
+        w->resize(size);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    if (!w->focusWidget())
+        w->setFocus();
+    settle();
+}
+
+void WidgetDriver::key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || (target != w && !w->isAncestorOf(target)))
+        target = w;
+    QTest::keyClick(target, k, mods);
+    settle();
+}
+
+void WidgetDriver::typeHere(const QString &text)
+{
+    settle();
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClicks(target, text);
+    settle();
+}
+
+void WidgetDriver::click(QWidget *w, const QString &name)
+{
+    auto *b = w->findChild<QAbstractButton *>(name);
+    ASSERT_NE(b, nullptr) << name.toStdString();
+    ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is disabled";
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+}
+
+QString WidgetDriver::label(QWidget *w, const QString &name)
+{
+    auto *l = w->findChild<QLabel *>(name);
+    EXPECT_NE(l, nullptr) << name.toStdString();
+    return l ? l->text() : QString();
+}
+
+QLineEdit *WidgetDriver::box(QWidget *w, const QString &name)
+{
+    auto *b = w->findChild<QLineEdit *>(name);
+    EXPECT_NE(b, nullptr) << name.toStdString();
+    return b;
+}
+
+QLineEdit *WidgetDriver::shownBox(QWidget *w, const QString &name)
+{
+    QLineEdit *b = box(w, name);
+    if (b) {
+        EXPECT_TRUE(b->isVisible()) << name.toStdString() << " is not shown";
+    }
+    return b;
+}
+
+void WidgetDriver::settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void WidgetDriver::closeWindows()
+{
+    // A window with an owner (the date box's calendar, say) goes with it.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->parent())
+            windows << w;
+    for (const auto &w : windows)
+        delete w.data();
+}
+
+void activate(QWidget *w)
+{
+    QApplication::setActiveWindow(w);
+}
+
+} // namespace dk::test
