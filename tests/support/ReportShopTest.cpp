@@ -42,6 +42,14 @@ db::Database &ReportShopTest::db()
     return *state().gDB;
 }
 
+QStringList ReportShopTest::jobs(const QString &whereAndOrder, const QVariantList &params)
+{
+    QStringList out;
+    for (const db::Row &r : db().query(QStringLiteral("SELECT JOB FROM JOBLOG ") + whereAndOrder, params))
+        out << r.text(QStringLiteral("JOB"));
+    return out;
+}
+
 QStringList ReportShopTest::printFromGrid(viewkit::ReportView &view, const QString &pdf)
 {
     QFile::remove(pdf);

@@ -25,6 +25,8 @@ protected:
     QString dataDir() const { return path(QStringLiteral("data/")); }
     QString dbPath() const { return dataDir() + QStringLiteral("hvdata.mdb"); }
     db::Database &db();
+    // Job numbers of JOBLOG for a statement's WHERE and ORDER BY.
+    QStringList jobs(const QString &whereAndOrder, const QVariantList &params = {});
 
     // Prints the view's report as a user does on its grid (F4 chooses the
     // printer, F5 prints) into the PDF file; the PDF's pages.

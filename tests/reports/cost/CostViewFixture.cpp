@@ -8,14 +8,6 @@
 
 namespace dk::test {
 
-QStringList CostViewTest::jobs(const QString &whereAndOrder, const QVariantList &params)
-{
-    QStringList out;
-    for (const db::Row &r : db().query(QStringLiteral("SELECT JOB FROM JOBLOG ") + whereAndOrder, params))
-        out << r.text(QStringLiteral("JOB"));
-    return out;
-}
-
 void CostViewTest::choose(cost::WipSelectionPanel *p, int row, QRadioButton *option)
 {
     QTest::mouseClick(p->btnSel[row], Qt::LeftButton);

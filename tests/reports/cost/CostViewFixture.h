@@ -16,9 +16,6 @@ namespace dk::test {
 // views.
 class CostViewTest : public ReportShopTest {
 protected:
-    // Job numbers of JOBLOG for a statement's WHERE and ORDER BY.
-    QStringList jobs(const QString &whereAndOrder, const QVariantList &params = {});
-
     // Opens a row of the work-in-process panel, clicks an option and closes the row again.
     static void choose(cost::WipSelectionPanel *p, int row, QRadioButton *option);
 };

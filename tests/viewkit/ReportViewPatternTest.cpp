@@ -2,7 +2,9 @@
 // result database: keys and tools, the Apply with its status and progress,
 // the life of the result database, the report run with its placement and
 // print-scope question.
-#include "CostViewFixture.h"
+#include "PdfText.h"
+#include "QtPrinters.h"
+#include "ReportShopTest.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -128,12 +130,12 @@ public:
     }
 };
 
-class ReportViewPattern : public test::CostViewTest {
+class ReportViewPattern : public test::ReportShopTest {
 protected:
     void SetUp() override
     {
-        CostViewTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DK_COST_TEST_DATA "ProbeJobs.rpt"), dataDir() + QStringLiteral("ProbeJobs.rpt")));
+        ReportShopTest::SetUp();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DK_VIEWKIT_TEST_DATA "ProbeJobs.rpt"), dataDir() + QStringLiteral("ProbeJobs.rpt")));
     }
 
     std::unique_ptr<ProbeView> makeView(const ProbeOptions &o = ProbeOptions())
