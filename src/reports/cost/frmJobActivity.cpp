@@ -117,7 +117,7 @@ void frmJobActivity::buildHeader()
     lblClient->setMinimumWidth(140);
 }
 
-void frmJobActivity::FillJobs()
+void frmJobActivity::readJobList()
 {
     cboJob2->clear();
     try {
@@ -126,6 +126,11 @@ void frmJobActivity::FillJobs()
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
+}
+
+void frmJobActivity::FillJobs()
+{
+    readJobList();
     cboJob2->setCurrentIndex(cboJob2->count() > 0 ? 0 : -1);
     cboJob2->setEditText(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
 }
@@ -172,13 +177,7 @@ void frmJobActivity::refreshOpenView()
 {
     // The list and the job shown are read again; what is typed stays.
     const QString typed = cboJob2->currentText();
-    cboJob2->clear();
-    try {
-        if (db::Database *db = mainDatabase())
-            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
-    } catch (const db::DbError &e) {
-        showErrorBox(e.text());
-    }
+    readJobList();
     cboJob2->setCurrentIndex(-1);
     cboJob2->setEditText(typed);
     RefreshView(mShownJob);

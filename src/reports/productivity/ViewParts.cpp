@@ -1,5 +1,6 @@
 #include "ViewParts.h"
 
+#include "viewkit/ListCombo.h"
 #include "viewkit/ReportView.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -15,12 +16,7 @@ namespace dk::productivity {
 
 QComboBox *typeAheadCombo(const QString &name, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    box->setMaxVisibleItems(20);
+    QComboBox *box = viewkit::listCombo(name, parent);
     installComboTypeAhead(box);
     return box;
 }
