@@ -56,7 +56,8 @@ QList<viewkit::GridColumn> detailColumns()
 
 } // namespace
 
-frmWIPDravick::frmWIPDravick(QWidget *parent) : WipReportView(QStringLiteral("frmWIPDravick"), QStringLiteral("WIP - Job Cost"), parent)
+frmWIPDravick::frmWIPDravick(QWidget *parent)
+    : WipReportView(QStringLiteral("frmWIPDravick"), QStringLiteral("WIP - Job Cost"), parent)
 {
     // The details toggle, at the foot of the panel left of Reset and Apply.
     WipSelectionPanel *panel = selectionPanel();

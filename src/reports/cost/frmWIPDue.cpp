@@ -32,7 +32,8 @@ QList<viewkit::GridColumn> dueColumns()
 
 } // namespace
 
-frmWIPDue::frmWIPDue(QWidget *parent) : WipReportView(QStringLiteral("frmWIPDue"), QStringLiteral("WIP - Overdue"), parent)
+frmWIPDue::frmWIPDue(QWidget *parent)
+    : WipReportView(QStringLiteral("frmWIPDue"), QStringLiteral("WIP - Overdue"), parent)
 {
     setTwoLineColumns(grid(), dueColumns());
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 2);
