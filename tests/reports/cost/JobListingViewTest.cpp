@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QtTest>
 

@@ -16,7 +16,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QLineEdit>
