@@ -1,6 +1,7 @@
 #include "frmTimeCard.h"
 #include "viewkit/FormBackground.h"
 
+#include "JobList.h"
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
 #include "TimeEntryStore.h"
@@ -131,7 +132,7 @@ frmTimeCard::frmTimeCard(QWidget *parent) : HostedView(parent)
         viewkit::warn(why, this);
     connect(m_toolBar, &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name, bool) { toolClicked(name); });
 
-    loadJobList();
+    loadJobList(m_cboJob2, this);
     m_allowClick = true;
     FillCombos();
     m_txtDate->setDate(clock().today());
@@ -297,27 +298,6 @@ void frmTimeCard::note(QLabel *label, const QString &text, bool missing)
 }
 
 // ---- lists and lookups -----------------------------------------------------
-
-void frmTimeCard::loadJobList()
-{
-    const QString keep = m_cboJob2->currentText();
-    m_cboJob2->blockSignals(true);
-    m_cboJob2->clear();
-    try {
-        viewkit::DbAccess db;
-        QStringList jobs;
-        db->forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
-            jobs << r.text(QStringLiteral("JOB")).trimmed();
-            return true;
-        });
-        m_cboJob2->addItems(jobs);
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
-    m_cboJob2->setCurrentIndex(-1);
-    m_cboJob2->setEditText(keep);
-    m_cboJob2->blockSignals(false);
-}
 
 void frmTimeCard::FillCombos()
 {
@@ -846,7 +826,7 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
 
 void frmTimeCard::refreshOpenView()
 {
-    loadJobList();
+    loadJobList(m_cboJob2, this);
 }
 
 // ---- layout ----------------------------------------------------------------

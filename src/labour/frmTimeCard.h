@@ -50,7 +50,6 @@ protected:
 
 private:
     void buildForm();
-    void loadJobList();
     void LoadLastEntry();
     void SaveLastEntry();
     void ShowEmplName();
