@@ -156,6 +156,18 @@ void BM_PivotOneYear(benchmark::State &state)
 }
 BENCHMARK(BM_PivotOneYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The heaviest arrangement a user is likely to make: every job on its own
+// row (rows Client and Job No), columns Year.
+void BM_PivotEveryJob(benchmark::State &state)
+{
+    paintPivots(state, [](PivotLayout &layout) {
+        layout.rows = {QStringLiteral("Client"), QStringLiteral("Job No")};
+        layout.columns = {QStringLiteral("Year")};
+        layout.pages = {};
+    });
+}
+BENCHMARK(BM_PivotEveryJob)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_PivotTwoRowsOneColumnRearranged(benchmark::State &state)
 {
     auto db = db::Database::open(bench::cachedShop());
