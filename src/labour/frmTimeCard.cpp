@@ -532,8 +532,8 @@ void frmTimeCard::qtyChanged()
 
 TimeEntry frmTimeCard::typedTime() const
 {
-    return {m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(),
-            m_cboOpn->currentText(),    maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)};
+    return {m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(), m_cboOpn->currentText(),
+            maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)};
 }
 
 MaterialEntry frmTimeCard::typedMatl() const
