@@ -7,6 +7,25 @@
 
 namespace dk::cost {
 
+namespace {
+
+// The fields every priced row takes from its cost group.
+template <class Group>
+JobCostRow costRow(const Group &g, bool labour, const QString &key, const QString &descr)
+{
+    JobCostRow r;
+    r.labour = labour;
+    r.job = g.job;
+    r.key = key;
+    r.descr = descr;
+    r.cost = g.cost;
+    r.pct = g.markup;
+    r.retail = g.retail;
+    return r;
+}
+
+} // namespace
+
 QString hoursText(int minutes)
 {
     return FormatHours(minutes, 2, 1);
@@ -64,29 +83,15 @@ QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRa
     const JobCost c = jobCost(m_db, scopeOf(job, range));
     QList<JobCostRow> labour;
     for (const LabourGroup &g : c.labour) {
-        JobCostRow r;
-        r.labour = true;
-        r.job = g.job;
-        r.key = g.deptId;
-        r.descr = g.dept;
+        JobCostRow r = costRow(g, true, g.deptId, g.dept);
         r.nonChargeableMinutes = g.nonChargeableMinutes;
         r.chargeableMinutes = g.chargeableMinutes;
-        r.cost = g.cost;
-        r.pct = g.markup;
-        r.retail = g.retail;
         labour << r;
     }
     QList<JobCostRow> material;
     for (const MaterialGroup &g : c.material) {
-        JobCostRow r;
-        r.labour = false;
-        r.job = g.job;
-        r.key = g.stockId;
-        r.descr = g.desc;
+        JobCostRow r = costRow(g, false, g.stockId, g.desc);
         r.qty = g.qty;
-        r.cost = g.cost;
-        r.pct = g.markup;
-        r.retail = g.retail;
         material << r;
     }
     // Labour by department id, then material by quantity; jobs in order.

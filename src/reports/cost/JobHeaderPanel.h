@@ -1,12 +1,12 @@
 #pragma once
 
 #include "JobCostStore.h"
+#include "JobHeaderGrid.h"
 
 #include <QObject>
 #include <optional>
 
 class QFrame;
-class QLabel;
 
 namespace dk::cost {
 
@@ -33,7 +33,7 @@ public:
 private:
     JobPicker *m_picker;
     QString m_separator;
-    QLabel *m_desc, *m_client, *m_stock, *m_qty, *m_est, *m_date, *m_proof, *m_due;
+    JobHeaderLabels m_values;
 };
 
 } // namespace dk::cost

@@ -20,19 +20,6 @@
 
 namespace dk::cost {
 
-namespace {
-
-QRadioButton *option(const QString &caption, const QString &name, QWidget *parent, QHBoxLayout *layout, QButtonGroup *group, int id)
-{
-    auto *b = new QRadioButton(caption, parent);
-    b->setObjectName(name);
-    layout->addWidget(b);
-    group->addButton(b, id);
-    return b;
-}
-
-} // namespace
-
 WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WipSelectionPanel"));
@@ -42,67 +29,32 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
 
     // Row 0: the date range.
     pnlDates = addRow(rows, 0, QStringLiteral("Date Range: "), lblDates, QStringLiteral("All Dates"));
-    {
-        auto *l = new QHBoxLayout(pnlDates);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *g = new QButtonGroup(pnlDates);
-        optDates[0] = option(QStringLiteral("All &Dates"), QStringLiteral("optDates0"), pnlDates, l, g, 0);
-        optDates[1] = option(QStringLiteral("Ra&nge:"), QStringLiteral("optDates1"), pnlDates, l, g, 1);
-        for (int i = 0; i < 2; ++i) {
-            txtDate[i] = new QDateEdit(pnlDates);
-            txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
-            viewkit::setupDateBox(txtDate[i]);
-            l->addWidget(txtDate[i]);
-            if (i == 0)
-                l->addWidget(new QLabel(QStringLiteral("to"), pnlDates));
-        }
-        l->addStretch(1);
-        connect(g, &QButtonGroup::idClicked, this, [this](int id) { ShowDateRange(id == 1); });
-    }
+    fillPanel(pnlDates, QStringLiteral("optDates"), {QStringLiteral("All &Dates"), QStringLiteral("Ra&nge:")}, optDates,
+              [this](int id) { ShowDateRange(id == 1); }, [this](int i) {
+                  txtDate[i] = new QDateEdit(pnlDates);
+                  txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
+                  viewkit::setupDateBox(txtDate[i]);
+                  return txtDate[i];
+              });
     // Row 1: the sort order.
     pnlSort = addRow(rows, 1, QStringLiteral("Sort by: "), lblSort, QStringLiteral("Job"));
-    {
-        auto *l = new QHBoxLayout(pnlSort);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *g = new QButtonGroup(pnlSort);
-        optSort[0] = option(QStringLiteral("Dat&e"), QStringLiteral("optSort0"), pnlSort, l, g, 0);
-        optSort[1] = option(QStringLiteral("&Job"), QStringLiteral("optSort1"), pnlSort, l, g, 1);
-        l->addStretch(1);
-        connect(g, &QButtonGroup::idClicked, this, [this] { showSort(); });
-    }
+    fillPanel(pnlSort, QStringLiteral("optSort"), {QStringLiteral("Dat&e"), QStringLiteral("&Job")}, optSort,
+              [this](int) { showSort(); });
     // Row 2: the job status.
     pnlStatus = addRow(rows, 2, QStringLiteral("Job Status: "), lblStatus, QStringLiteral("Open"));
-    {
-        auto *l = new QHBoxLayout(pnlStatus);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *g = new QButtonGroup(pnlStatus);
-        optStatus[0] = option(QStringLiteral("&Open"), QStringLiteral("optStatus0"), pnlStatus, l, g, 0);
-        optStatus[1] = option(QStringLiteral("&Closed"), QStringLiteral("optStatus1"), pnlStatus, l, g, 1);
-        optStatus[2] = option(QStringLiteral("&Both"), QStringLiteral("optStatus2"), pnlStatus, l, g, 2);
-        l->addStretch(1);
-        connect(g, &QButtonGroup::idClicked, this, [this] { showStatus(); });
-    }
+    fillPanel(pnlStatus, QStringLiteral("optStatus"), {QStringLiteral("&Open"), QStringLiteral("&Closed"), QStringLiteral("&Both")},
+              optStatus, [this](int) { showStatus(); });
     // Row 3: the job range.
     pnlJobs = addRow(rows, 3, QStringLiteral("Job Range: "), lblJobs, QStringLiteral("All Jobs"));
-    {
-        auto *l = new QHBoxLayout(pnlJobs);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto *g = new QButtonGroup(pnlJobs);
-        optJobs[0] = option(QStringLiteral("A&ll Jobs"), QStringLiteral("optJobs0"), pnlJobs, l, g, 0);
-        optJobs[1] = option(QStringLiteral("Ran&ge:"), QStringLiteral("optJobs1"), pnlJobs, l, g, 1);
-        for (int i = 0; i < 2; ++i) {
-            txtJob[i] = new QLineEdit(pnlJobs);
-            txtJob[i]->setObjectName(QStringLiteral("txtJob%1").arg(i));
-            txtJob[i]->setMaxLength(8);
-            txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
-            txtJob[i]->installEventFilter(this);
-            l->addWidget(txtJob[i]);
-            if (i == 0)
-                l->addWidget(new QLabel(QStringLiteral("to"), pnlJobs));
-        }
-        l->addStretch(1);
-        connect(g, &QButtonGroup::idClicked, this, [this](int id) { ShowJobRange(id == 1); });
-    }
+    fillPanel(pnlJobs, QStringLiteral("optJobs"), {QStringLiteral("A&ll Jobs"), QStringLiteral("Ran&ge:")}, optJobs,
+              [this](int id) { ShowJobRange(id == 1); }, [this](int i) {
+                  txtJob[i] = new QLineEdit(pnlJobs);
+                  txtJob[i]->setObjectName(QStringLiteral("txtJob%1").arg(i));
+                  txtJob[i]->setMaxLength(8);
+                  txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+                  txtJob[i]->installEventFilter(this);
+                  return txtJob[i];
+              });
 
     m_foot = new QHBoxLayout;
     m_foot->setSpacing(6);
@@ -146,6 +98,27 @@ QWidget *WipSelectionPanel::addRow(QVBoxLayout *rows, int index, const QString &
     return panel;
 }
 
+void WipSelectionPanel::fillPanel(QWidget *panel, const QString &optionName, const QStringList &captions, QRadioButton **options,
+                                  const std::function<void(int)> &picked, const std::function<QWidget *(int)> &rangeBox)
+{
+    auto *l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *g = new QButtonGroup(panel);
+    for (int i = 0; i < captions.size(); ++i) {
+        options[i] = new QRadioButton(captions[i], panel);
+        options[i]->setObjectName(optionName + QString::number(i));
+        l->addWidget(options[i]);
+        g->addButton(options[i], i);
+    }
+    if (rangeBox) {
+        l->addWidget(rangeBox(0));
+        l->addWidget(new QLabel(QStringLiteral("to"), panel));
+        l->addWidget(rangeBox(1));
+    }
+    l->addStretch(1);
+    connect(g, &QButtonGroup::idClicked, this, picked);
+}
+
 WipCriteria WipSelectionPanel::criteria() const
 {
     WipCriteria c;
@@ -181,12 +154,15 @@ void WipSelectionPanel::btnReset_Click()
     setCriteria(WipCriteria::defaults(clock().today()));
 }
 
+QString WipSelectionPanel::rangeText(const QString &first, const QString &last)
+{
+    return first != last ? QStringLiteral("From ") + first + QStringLiteral(" to ") + last : first;
+}
+
 void WipSelectionPanel::ShowDateRange(bool range)
 {
     if (range) {
-        const QString a = viewkit::dateText(txtDate[0]->date());
-        const QString b = viewkit::dateText(txtDate[1]->date());
-        lblDates->setText(a != b ? QStringLiteral("From ") + a + QStringLiteral(" to ") + b : a);
+        lblDates->setText(rangeText(viewkit::dateText(txtDate[0]->date()), viewkit::dateText(txtDate[1]->date())));
     } else {
         lblDates->setText(QStringLiteral("All Dates"));
     }
@@ -198,8 +174,7 @@ void WipSelectionPanel::ShowDateRange(bool range)
 void WipSelectionPanel::ShowJobRange(bool range)
 {
     if (range) {
-        const QString a = txtJob[0]->text(), b = txtJob[1]->text();
-        lblJobs->setText(a != b ? QStringLiteral("From ") + a + QStringLiteral(" to ") + b : a);
+        lblJobs->setText(rangeText(txtJob[0]->text(), txtJob[1]->text()));
     } else {
         lblJobs->setText(QStringLiteral("All Jobs"));
     }

@@ -2,7 +2,9 @@
 
 #include "WipCriteria.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -57,6 +59,13 @@ protected:
 
 private:
     QWidget *addRow(QVBoxLayout *rows, int index, const QString &caption, QLabel *&label, const QString &labelText);
+    // Fills a row's panel: its options (named optionName0, optionName1 ...;
+    // a click calls picked with the option's number), then for a range the
+    // two boxes rangeBox makes, with "to" between them.
+    void fillPanel(QWidget *panel, const QString &optionName, const QStringList &captions, QRadioButton **options,
+                   const std::function<void(int)> &picked, const std::function<QWidget *(int)> &rangeBox = {});
+    // A range as its row's label states it: "From a to b", or a alone when both ends are the same.
+    static QString rangeText(const QString &first, const QString &last);
     void ShowDateRange(bool range);
     void ShowJobRange(bool range);
     void showSort();

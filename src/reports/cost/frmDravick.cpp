@@ -1,7 +1,6 @@
 #include "frmDravick.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
 #include "PostedJobs.h"
 
 #include "database/Messages.h"
@@ -23,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,20 +39,18 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 
 } // namespace
 
-frmDravick::frmDravick(bool invoicing, QWidget *parent) : ReportView(parent), mInvoicing(invoicing)
+frmDravick::frmDravick(bool invoicing, QWidget *parent)
+    : JobReportView(QStringLiteral("frmDravick"),
+                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"), true,
+                    QStringLiteral(" - "), parent),
+      mInvoicing(invoicing)
 {
-    setObjectName(QStringLiteral("frmDravick"));
-    setWindowTitle(invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("JobStatus.tb"));
-    setDestinationPositions(0, 1);
     // The grid lies in the form panel: there is no second face to show.
     toolBar()->setToolVisible(QStringLiteral("BYJOB"), false);
     toolBar()->setToolVisible(QStringLiteral("BYCUST"), false);
     toolBar()->setToolVisible(QStringLiteral("POST"), mInvoicing);
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 1);
 
-    buildHeader();
     mModel = new JobCostModel(this);
     grid()->setModel(mModel);
     const int widths[] = {44, 200, 70, 72, 60, 84, 60, 84};
@@ -66,16 +62,6 @@ frmDravick::frmDravick(bool invoicing, QWidget *parent) : ReportView(parent), mI
 
     Loading loading(this);
     startFresh();
-}
-
-void frmDravick::buildHeader()
-{
-    mHeader = new JobHeaderPanel(headerPanel(), true, QStringLiteral(" - "));
-    cboJob2 = mHeader->picker();
-    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
-        if (!isLoading())
-            RefreshView();
-    });
 }
 
 void frmDravick::buildFooter()
@@ -134,32 +120,13 @@ void frmDravick::FillCombos()
     viewkit::SetDateRange({cmbDates, txtDate[0], txtDate[1]});
 }
 
-void frmDravick::FillJobs()
-{
-    db::Database *db = mainDatabase();
-    if (!db) {
-        cboJob2->setJobs({});
-        return;
-    }
-    try {
-        mHeader->fillJobs(db);
-    } catch (const db::DbError &e) {
-        showErrorBox(e.text());
-    }
-}
-
 void frmDravick::startFresh()
 {
     Loading loading(this);
     FillJobs();
-    cboJob2->putJob(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+    putFirstJob();
     FillCombos();
     RefreshView();
-}
-
-QString frmDravick::job() const
-{
-    return cboJob2->job();
 }
 
 viewkit::DateRange frmDravick::dateRange() const
@@ -212,35 +179,13 @@ void frmDravick::reentered()
     startFresh();
 }
 
-void frmDravick::afterHosted()
-{
-    cboJob2->setFocus();
-    cboJob2->lineEdit()->selectAll();
-}
-
-void frmDravick::refreshOpenView()
-{
-    const QString kept = job();
-    {
-        Loading loading(this);
-        FillJobs();
-        cboJob2->putJob(kept);
-    }
-    RefreshView();
-}
-
 void frmDravick::viewTool(const QString &name)
 {
     if (name == QLatin1String("POST")) {
         if (mInvoicing)
             PostJob();
-    } else if (name == QLatin1String("CLIENT")) {
-        const QString chosen = lookUpJobByClient(this);
-        if (!chosen.isEmpty()) {
-            cboJob2->putJob(chosen);
-            cboJob2->setFocus();
-            cboJob2->lineEdit()->selectAll();
-        }
+    } else {
+        JobReportView::viewTool(name);
     }
 }
 
@@ -283,16 +228,8 @@ bool frmDravick::prepareReport(report::ReportRun &run)
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
     if (scope == viewkit::ScopeCancelled)
         return false;
-    mBusy = true;
-    const bool built = Apply();
-    mBusy = false;
-    if (!built) {
-        discardResultDatabase();
+    if (!buildReportData(run))
         return false;
-    }
-    run.dataFiles.insert(0, resultDbPath());
-    run.dataFiles.insert(1, resultDbPath());
-    run.connection = resultConnection();
     run.reportName = QStringLiteral("Dravick.rpt");
     run.windowTitle = QStringLiteral("Job Cost Report");
     if (scope == viewkit::ScopeSelected)

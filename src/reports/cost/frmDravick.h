@@ -1,9 +1,9 @@
 #pragma once
 
 #include "JobCostStore.h"
+#include "JobReportView.h"
 
 #include "viewkit/DateRange.h"
-#include "viewkit/ReportView.h"
 
 #include <QList>
 
@@ -15,15 +15,13 @@ class QPushButton;
 namespace dk::cost {
 
 class JobCostModel;
-class JobHeaderPanel;
-class JobPicker;
 
 // The job cost view: one job's register data, its labour per department and
 // material per stock item priced by the cost rule over a date range, and
 // their totals; prints the job cost report ("Dravick.rpt"). In its
 // invoicing face ("Integrated Invoicing") it also posts the job's priced
 // lines to the posted-jobs database and closes the job.
-class frmDravick : public viewkit::ReportView {
+class frmDravick : public JobReportView {
     Q_OBJECT
 public:
     explicit frmDravick(bool invoicing, QWidget *parent = nullptr);
@@ -36,38 +34,31 @@ public:
     // The Post tool.
     void PostJob();
 
-    QString job() const;
     viewkit::DateRange dateRange() const;
     const QList<JobCostRow> &detailRows() const { return mRows; }
     JobCostTotals totals() const { return mTotals; }
     QString postedDbPath() const { return mPostedDbPath; }
 
     void reentered() override;
-    void afterHosted() override;
-    void refreshOpenView() override;
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
+    void showJob() override { RefreshView(); }
     void viewTool(const QString &name) override;
     QString AttachTables(db::Database &result) override;
     QString BuildResult(db::Database &result, int &step) override;
 
 private:
-    void buildHeader();
     void buildFooter();
-    void FillJobs();
     void startFresh();
     void showTotals();
     void applyDates();
 
     bool mInvoicing;
-    bool mBusy = false;
     QString mPostedDbPath;
     QList<JobCostRow> mRows;
     JobCostTotals mTotals;
 
-    JobPicker *cboJob2 = nullptr;
-    JobHeaderPanel *mHeader = nullptr;
     QLabel *lblSummary[5] = {};
     QComboBox *cmbDates = nullptr;
     QDateEdit *txtDate[2] = {};

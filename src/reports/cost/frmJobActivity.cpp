@@ -1,5 +1,6 @@
 #include "frmJobActivity.h"
 #include "JobActivityStore.h"
+#include "JobHeaderGrid.h"
 #include "WipViewSetup.h"
 
 #include "platform/db/Database.h"
@@ -102,41 +103,21 @@ void frmJobActivity::buildHeader()
 
     auto *jobLabel = new QLabel(QStringLiteral("&Job No:"), header);
     jobLabel->setBuddy(cboJob2);
-    lblJobDesc = valueLabel(QStringLiteral("lblJobDesc"), header);
-    lblClient = valueLabel(QStringLiteral("lblClient"), header);
-    lblStock = valueLabel(QStringLiteral("lblStock"), header);
-    lblQty = valueLabel(QStringLiteral("Label1"), header);
-    lblEstCost = valueLabel(QStringLiteral("lblEstCost"), header);
-    lblDate = valueLabel(QStringLiteral("lblDate"), header);
-    lblProof = valueLabel(QStringLiteral("lblProof"), header);
-    lblDue = valueLabel(QStringLiteral("lblDue"), header);
-
-    auto caption = [header](const char *text) { return new QLabel(QString::fromLatin1(text), header); };
-    g->addWidget(jobLabel, 0, 0);
-    g->addWidget(cboJob2, 0, 1);
-    g->addWidget(caption("Desc:"), 0, 2);
-    g->addWidget(lblJobDesc, 0, 3, 1, 5);
-    g->addWidget(caption("Client:"), 1, 0);
-    g->addWidget(lblClient, 1, 1, 1, 1);
-    g->addWidget(caption("Stock:"), 1, 2);
-    g->addWidget(lblStock, 1, 3, 1, 5);
-    g->addWidget(caption("Qty:"), 2, 0);
-    g->addWidget(lblQty, 2, 1);
-    g->addWidget(caption("Est:"), 2, 2);
-    g->addWidget(lblEstCost, 2, 3);
-    g->addWidget(caption("Date:"), 3, 0);
-    g->addWidget(lblDate, 3, 1);
-    g->addWidget(caption("Proof:"), 3, 2);
-    g->addWidget(lblProof, 3, 3);
-    g->addWidget(caption("Due:"), 3, 4);
-    g->addWidget(lblDue, 3, 5);
+    const JobHeaderLabels v =
+        layOutJobHeader(g, jobLabel, cboJob2, {.valueLabel = valueLabel, .qtyName = QStringLiteral("Label1"), .wideSpan = 5});
+    lblJobDesc = v.desc;
+    lblClient = v.client;
+    lblStock = v.stock;
+    lblQty = v.qty;
+    lblEstCost = v.est;
+    lblDate = v.date;
+    lblProof = v.proof;
+    lblDue = v.due;
     g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(5, 1);
     lblClient->setMinimumWidth(140);
 }
 
-void frmJobActivity::FillJobs()
+void frmJobActivity::readJobList()
 {
     cboJob2->clear();
     try {
@@ -145,6 +126,11 @@ void frmJobActivity::FillJobs()
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
+}
+
+void frmJobActivity::FillJobs()
+{
+    readJobList();
     cboJob2->setCurrentIndex(cboJob2->count() > 0 ? 0 : -1);
     cboJob2->setEditText(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
 }
@@ -191,13 +177,7 @@ void frmJobActivity::refreshOpenView()
 {
     // The list and the job shown are read again; what is typed stays.
     const QString typed = cboJob2->currentText();
-    cboJob2->clear();
-    try {
-        if (db::Database *db = mainDatabase())
-            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
-    } catch (const db::DbError &e) {
-        showErrorBox(e.text());
-    }
+    readJobList();
     cboJob2->setCurrentIndex(-1);
     cboJob2->setEditText(typed);
     RefreshView(mShownJob);

@@ -46,6 +46,8 @@ protected:
 
 private:
     void buildHeader();
+    // The job list read again from the register (emptied first); a failure is shown.
+    void readJobList();
     void FillJobs();
     void showHeader(const QString &job);
     void enterJob();

@@ -1,7 +1,6 @@
 #include "frmJobStatus.h"
 #include "JobCostStore.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
 #include "frmJobStatusSel.h"
 
 #include "database/ProgramState.h"
@@ -14,7 +13,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,22 +54,11 @@ void installStatusSelectionOpener(StatusSelectionOpener opener)
     selectionOpener() = std::move(opener);
 }
 
-frmJobStatus::frmJobStatus(QWidget *parent) : ReportView(parent)
+frmJobStatus::frmJobStatus(QWidget *parent)
+    : JobReportView(QStringLiteral("frmJobStatus"), QStringLiteral("Job Status/Location"), false, QStringLiteral("-"), parent)
 {
-    setObjectName(QStringLiteral("frmJobStatus"));
-    setWindowTitle(QStringLiteral("Job Status/Location"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("JobStatus.tb"));
-    setDestinationPositions(0, 1);
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Status Report."), 1);
-
-    mHeader = new JobHeaderPanel(headerPanel(), false, QStringLiteral("-"));
-    cboJob2 = mHeader->picker();
-    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
-        if (!isLoading())
-            FindInJob();
-    });
     buildForm();
 
     // The job list grid: the shown job's register row.
@@ -93,12 +80,8 @@ frmJobStatus::frmJobStatus(QWidget *parent) : ReportView(parent)
     connect(find, &QShortcut::activated, this, &frmJobStatus::lookUpClient);
 
     Loading loading(this);
-    try {
-        mHeader->fillJobs(mainDatabase());
-    } catch (const db::DbError &e) {
-        showErrorBox(e.text());
-    }
-    cboJob2->putJob(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+    FillJobs();
+    putFirstJob();
     FindInJob();
 }
 
@@ -140,11 +123,6 @@ void frmJobStatus::buildForm()
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     g->setRowStretch(8, 1);
-}
-
-QString frmJobStatus::job() const
-{
-    return cboJob2->job();
 }
 
 QStringList frmJobStatus::inProcess() const
@@ -210,43 +188,6 @@ void frmJobStatus::stepCompleted(int delta)
     showCompleted();
 }
 
-void frmJobStatus::afterHosted()
-{
-    cboJob2->setFocus();
-    cboJob2->lineEdit()->selectAll();
-}
-
-void frmJobStatus::refreshOpenView()
-{
-    const QString kept = job();
-    {
-        Loading loading(this);
-        try {
-            mHeader->fillJobs(mainDatabase());
-        } catch (const db::DbError &e) {
-            showErrorBox(e.text());
-        }
-        cboJob2->putJob(kept);
-    }
-    FindInJob();
-}
-
-void frmJobStatus::lookUpClient()
-{
-    const QString chosen = lookUpJobByClient(this);
-    if (chosen.isEmpty())
-        return;
-    cboJob2->putJob(chosen);
-    cboJob2->setFocus();
-    cboJob2->lineEdit()->selectAll();
-}
-
-void frmJobStatus::viewTool(const QString &name)
-{
-    if (name == QLatin1String("CLIENT"))
-        lookUpClient();
-}
-
 void frmJobStatus::runTool()
 {
     if (mBusy)
@@ -303,17 +244,8 @@ bool frmJobStatus::prepareReport(report::ReportRun &run)
 {
     if (mBusy)
         return false;
-    mBusy = true;
-    const bool built = Apply();
-    mBusy = false;
-    if (!built) {
-        // The file of a failed preparation goes; the next report makes a new one.
-        discardResultDatabase();
+    if (!buildReportData(run))
         return false;
-    }
-    run.dataFiles.insert(0, resultDbPath());
-    run.dataFiles.insert(1, resultDbPath());
-    run.connection = resultConnection();
     run.reportName = QStringLiteral("JobStatus.rpt");
     run.windowTitle = QStringLiteral("Job Status Location Report");
     return true;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "JobReportView.h"
 #include "JobStatusStore.h"
-
-#include "viewkit/ReportView.h"
 
 #include <QList>
 #include <functional>
@@ -13,9 +12,6 @@ namespace dk::report { class ReportControl; }
 namespace dk::viewkit { class NavigationBar; }
 
 namespace dk::cost {
-
-class JobHeaderPanel;
-class JobPicker;
 
 // Opens the job status report selection dialog for the view (RUN): the
 // database path, the view, whether PREVIEW is on, and the view's report
@@ -29,14 +25,13 @@ void installStatusSelectionOpener(StatusSelectionOpener opener);
 // operation open for it on the shop-floor terminals ("In-Process"). F5
 // prints the job status location report of every open job
 // ("JobStatus.rpt"); RUN opens the job status report selection dialog.
-class frmJobStatus : public viewkit::ReportView {
+class frmJobStatus : public JobReportView {
     Q_OBJECT
 public:
     explicit frmJobStatus(QWidget *parent = nullptr);
 
     // Re-reads header, "Completed" and "In-Process" for the job box.
     void FindInJob();
-    QString job() const;
     // The six "In-Process" and "Completed" values, top to bottom.
     QStringList inProcess() const;
     QStringList completed() const;
@@ -44,12 +39,9 @@ public:
     int completedIndex() const { return mEntry; }
     void stepCompleted(int delta);
 
-    void afterHosted() override;
-    void refreshOpenView() override;
-
 protected:
     bool prepareReport(report::ReportRun &run) override;
-    void viewTool(const QString &name) override;
+    void showJob() override { FindInJob(); }
     void runTool() override;
     QString AttachTables(db::Database &result) override;
     QString BuildResult(db::Database &result, int &step) override;
@@ -57,13 +49,9 @@ protected:
 private:
     void buildForm();
     void showCompleted();
-    void lookUpClient();
 
-    bool mBusy = false;
     QList<LabourEntry> mEntries;
     int mEntry = -1;
-    JobHeaderPanel *mHeader = nullptr;
-    JobPicker *cboJob2 = nullptr;
     QLabel *mIn[6] = {};
     QLabel *mDone[6] = {};
     viewkit::NavigationBar *mNav = nullptr;

@@ -56,28 +56,17 @@ QList<viewkit::GridColumn> detailColumns()
 
 } // namespace
 
-frmWIPDravick::frmWIPDravick(QWidget *parent) : ReportView(parent)
+frmWIPDravick::frmWIPDravick(QWidget *parent)
+    : WipReportView(QStringLiteral("frmWIPDravick"), QStringLiteral("WIP - Job Cost"), parent)
 {
-    setObjectName(QStringLiteral("frmWIPDravick"));
-    setWindowTitle(QStringLiteral("WIP - Job Cost"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("WIPList.tb"));
-    setDestinationPositions(0, 1);
-    useFaceTools(this, headerPanel());
-
-    auto *header = new QVBoxLayout(headerPanel());
-    header->setContentsMargins(2, 2, 2, 2);
-    m_panel = new WipSelectionPanel(headerPanel());
-    header->addWidget(m_panel);
-    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { Apply(); });
-
     // The details toggle, at the foot of the panel left of Reset and Apply.
-    btnDetails = new QToolButton(m_panel);
+    WipSelectionPanel *panel = selectionPanel();
+    btnDetails = new QToolButton(panel);
     btnDetails->setObjectName(QStringLiteral("btnSel4"));
     btnDetails->setCheckable(true);
     btnDetails->setText(QStringLiteral("Show Details"));
-    btnDetails->setMinimumWidth(m_panel->btnSel[0]->width());
-    m_panel->footLayout()->insertWidget(0, btnDetails);
+    btnDetails->setMinimumWidth(panel->btnSel[0]->width());
+    panel->footLayout()->insertWidget(0, btnDetails);
     connect(btnDetails, &QToolButton::clicked, this, [this](bool down) { showDetails(down); });
 
     // The two grids on the tabs "Summary" and "Detailed".
@@ -98,9 +87,7 @@ frmWIPDravick::frmWIPDravick(QWidget *parent) : ReportView(parent)
     setTwoLineColumns(grdDetailed, detailColumns());
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 4);
 
-    Loading loading(this);
-    TestDatabaseOpen();
-    Apply();
+    firstApply();
 }
 
 void frmWIPDravick::showDetails(bool down)
@@ -118,23 +105,18 @@ QString frmWIPDravick::AttachTables(db::Database &result)
     return {};
 }
 
-QString frmWIPDravick::BuildResult(db::Database &result, int &step)
+void frmWIPDravick::buildTables(db::Database &main, db::Database &result, const WipCriteria &c,
+                                const std::function<void(const QString &)> &step)
 {
-    db::Database *main = mainDatabase();
-    if (!main)
-        return QStringLiteral("The database is not open.");
-    mBuilding = m_panel->criteria();
-    WipCostStore::build(*main, result, mBuilding, [&](const QString &status) { progressStep(step, status); });
-    return {};
+    WipCostStore::build(main, result, c, step);
 }
 
-void frmWIPDravick::BindResult(db::Database &)
+void frmWIPDravick::BindResult(db::Database &result)
 {
-    mApplied = mBuilding;
-    gridModel()->setSource([this] { return resultConnection(); });
+    WipReportView::BindResult(result);
     grdDetailed->gridModel()->setSource([this] { return resultConnection(); });
     try {
-        gridModel()->setQuery(WipCostStore::summarySql(mApplied.sort));
+        gridModel()->setQuery(WipCostStore::summarySql(appliedCriteria().sort));
     } catch (const db::DbError &) {
         // Each binding on its own: the grid keeps what it showed.
     }
@@ -159,9 +141,10 @@ bool frmWIPDravick::prepareReport(report::ReportRun &run)
     } else {
         run.windowTitle = QStringLiteral("Summary Job Cost Report - Work In Process");
         run.reportName = QStringLiteral("WIPDravickSummary.rpt");
-        run.sortFields << (mApplied.sort == WipCriteria::ByDate ? QStringLiteral("+{SumCost.STARTDATE}") : QStringLiteral("+{SumCost.JOB}"));
+        run.sortFields << (appliedCriteria().sort == WipCriteria::ByDate ? QStringLiteral("+{SumCost.STARTDATE}")
+                                                                         : QStringLiteral("+{SumCost.JOB}"));
     }
-    run.formulas << mApplied.dateRangeFormula() << mApplied.criteriaFormula();
+    run.formulas << appliedCriteria().dateRangeFormula() << appliedCriteria().criteriaFormula();
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "frmWIPDue.h"
 #include "WipDueStore.h"
-#include "WipSelectionPanel.h"
 #include "WipViewSetup.h"
 
 #include "platform/Services.h"
@@ -9,8 +8,6 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 
-#include <QFrame>
-#include <QVBoxLayout>
 
 namespace dk::cost {
 
@@ -35,27 +32,12 @@ QList<viewkit::GridColumn> dueColumns()
 
 } // namespace
 
-frmWIPDue::frmWIPDue(QWidget *parent) : ReportView(parent)
+frmWIPDue::frmWIPDue(QWidget *parent)
+    : WipReportView(QStringLiteral("frmWIPDue"), QStringLiteral("WIP - Overdue"), parent)
 {
-    setObjectName(QStringLiteral("frmWIPDue"));
-    setWindowTitle(QStringLiteral("WIP - Overdue"));
-    setHelpContextId(27);
-    loadToolbar(QStringLiteral("WIPList.tb"));
-    setDestinationPositions(0, 1);
-    useFaceTools(this, headerPanel());
-
-    auto *header = new QVBoxLayout(headerPanel());
-    header->setContentsMargins(2, 2, 2, 2);
-    m_panel = new WipSelectionPanel(headerPanel());
-    header->addWidget(m_panel);
-    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { Apply(); });
-
     setTwoLineColumns(grid(), dueColumns());
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 2);
-
-    Loading loading(this);
-    TestDatabaseOpen();
-    Apply();
+    firstApply();
 }
 
 QString frmWIPDue::AttachTables(db::Database &result)
@@ -66,29 +48,25 @@ QString frmWIPDue::AttachTables(db::Database &result)
     return {};
 }
 
-QString frmWIPDue::BuildResult(db::Database &result, int &step)
+void frmWIPDue::buildTables(db::Database &main, db::Database &result, const WipCriteria &c,
+                            const std::function<void(const QString &)> &step)
 {
-    db::Database *main = mainDatabase();
-    if (!main)
-        return QStringLiteral("The database is not open.");
-    mBuilding = m_panel->criteria();
-    WipDueStore::build(*main, result, mBuilding, clock().today(), [&](const QString &status) { progressStep(step, status); });
-    return {};
+    WipDueStore::build(main, result, c, clock().today(), step);
 }
 
-void frmWIPDue::BindResult(db::Database &)
+void frmWIPDue::BindResult(db::Database &result)
 {
-    mApplied = mBuilding;
-    gridModel()->setSource([this] { return resultConnection(); });
-    gridModel()->setQuery(WipDueStore::selectSql(mApplied.sort));
+    WipReportView::BindResult(result);
+    gridModel()->setQuery(WipDueStore::selectSql(appliedCriteria().sort));
 }
 
 bool frmWIPDue::prepareReport(report::ReportRun &run)
 {
     run.reportName = QStringLiteral("WIPDue.rpt");
     run.windowTitle = QStringLiteral("Work In Process - Overdue");
-    run.formulas << mApplied.dateRangeFormula() << mApplied.criteriaFormula();
-    run.sortFields << (mApplied.sort == WipCriteria::ByDate ? QStringLiteral("+{WIPDue.STARTDATE}") : QStringLiteral("+{WIPDue.JOB}"));
+    const WipCriteria &c = appliedCriteria();
+    run.formulas << c.dateRangeFormula() << c.criteriaFormula();
+    run.sortFields << (c.sort == WipCriteria::ByDate ? QStringLiteral("+{WIPDue.STARTDATE}") : QStringLiteral("+{WIPDue.JOB}"));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "StatusLightDelegate.h"
 
 #include "database/Utils4.h"
+#include "viewkit/ListCombo.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
@@ -42,17 +43,6 @@ QList<viewkit::GridColumn> listColumns()
     };
 }
 
-QComboBox *typeAheadBox(const QString &name, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    box->setMaxVisibleItems(20);
-    return box;
-}
-
 } // namespace
 
 frmWIPList::frmWIPList(QWidget *parent) : ReportView(parent)
@@ -88,12 +78,12 @@ void frmWIPList::buildHeader()
 
     // The boxes give up width before anything overlaps: the whole header
     // fits the view's share of a 626 x 480 window.
-    cboClient = typeAheadBox(QStringLiteral("cboClient"), header);
+    cboClient = viewkit::listCombo(QStringLiteral("cboClient"), header);
     cboClient->setMinimumWidth(130);
     cboClient->setMaximumWidth(230);
     cboClient->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboClient->setMinimumContentsLength(10);
-    cboSort = typeAheadBox(QStringLiteral("cboSort"), header);
+    cboSort = viewkit::listCombo(QStringLiteral("cboSort"), header);
     cboSort->setMinimumWidth(130);
     cboSort->setMaximumWidth(230);
     cboSort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,5 +1,7 @@
 #include "ViewParts.h"
 
+#include "viewkit/ListCombo.h"
+#include "viewkit/ReportView.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>
@@ -14,12 +16,7 @@ namespace dk::productivity {
 
 QComboBox *typeAheadCombo(const QString &name, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    box->setMaxVisibleItems(20);
+    QComboBox *box = viewkit::listCombo(name, parent);
     installComboTypeAhead(box);
     return box;
 }
@@ -77,6 +74,31 @@ QPushButton *applyButton(QWidget *parent)
     auto *b = new QPushButton(QStringLiteral("&Apply"), parent);
     b->setObjectName(QStringLiteral("btnApply"));
     return b;
+}
+
+QGridLayout *headerGrid(QWidget *header)
+{
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 8, 10, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    return g;
+}
+
+void addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption, viewkit::DateBoxMode mode,
+                viewkit::DateRangeControls &dates, const std::function<void()> &refresh)
+{
+    QWidget *header = grid->parentWidget();
+    dates = addDateControls(grid, 2, 0, caption, mode, header);
+    auto *apply = applyButton(header);
+    grid->addWidget(apply, 2, 4, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
+    QObject::connect(dates.presets, &QComboBox::currentIndexChanged, view, [view, &dates, refresh] {
+        viewkit::SetDateRange(dates);
+        if (!view->isLoading())
+            refresh();
+    });
+    QObject::connect(apply, &QPushButton::clicked, view, refresh);
 }
 
 } // namespace dk::productivity

@@ -3,6 +3,7 @@
 #include "viewkit/DateRange.h"
 
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -10,6 +11,8 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace dk::viewkit { class ReportView; }
 
 namespace dk::productivity {
 
@@ -29,5 +32,14 @@ QLabel *valueLabel(const QString &name, QWidget *parent);
 QString dateRangeWords(const viewkit::DateRange &range);
 // The "&Apply" button.
 QPushButton *applyButton(QWidget *parent);
+
+// The grid of a view's header panel, with the views' margins and spacing.
+QGridLayout *headerGrid(QWidget *header);
+// The date row of a header grid (row 2): the date controls from column 0 and
+// Apply at the right of column 4; column 5 takes the spare width. A new
+// preset sets the date boxes and, unless the view is loading, calls
+// refresh; Apply calls it always.
+void addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption, viewkit::DateBoxMode mode,
+                viewkit::DateRangeControls &dates, const std::function<void()> &refresh);
 
 } // namespace dk::productivity

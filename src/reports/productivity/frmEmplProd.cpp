@@ -55,10 +55,7 @@ frmEmplProd::frmEmplProd(QWidget *parent) : ReportView(parent)
 void frmEmplProd::buildHeader()
 {
     QFrame *header = headerPanel();
-    auto *g = new QGridLayout(header);
-    g->setContentsMargins(10, 8, 10, 8);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(6);
+    QGridLayout *g = headerGrid(header);
 
     cboEmplID = typeAheadCombo(QStringLiteral("cboEmplID"), header);
     cboEmplID->setMinimumWidth(80);
@@ -75,22 +72,13 @@ void frmEmplProd::buildHeader()
     g->addWidget(lblPhone, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 3, Qt::AlignRight);
     g->addWidget(lblSSN, 1, 4);
-    mDates = addDateControls(g, 2, 0, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, header);
-    auto *apply = applyButton(header);
-    g->addWidget(apply, 2, 4, Qt::AlignRight);
-    g->setColumnStretch(5, 1);
+    addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, mDates, [this] { RefreshView(); });
 
     // A choice from the list, or a completion of typed text.
     connect(cboEmplID, &QComboBox::currentIndexChanged, this, [this] {
         if (!isLoading())
             RefreshView();
     });
-    connect(mDates.presets, &QComboBox::currentIndexChanged, this, [this] {
-        viewkit::SetDateRange(mDates);
-        if (!isLoading())
-            RefreshView();
-    });
-    connect(apply, &QPushButton::clicked, this, [this] { RefreshView(); });
 }
 
 void frmEmplProd::FillCombos()

@@ -59,10 +59,7 @@ frmProduction::frmProduction(QWidget *parent) : ReportView(parent)
 void frmProduction::buildHeader()
 {
     QFrame *header = headerPanel();
-    auto *g = new QGridLayout(header);
-    g->setContentsMargins(10, 8, 10, 8);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(6);
+    QGridLayout *g = headerGrid(header);
 
     cboDept = typeAheadCombo(QStringLiteral("cboDept"), header);
     cboOpn = typeAheadCombo(QStringLiteral("cboOpn"), header);
@@ -83,10 +80,7 @@ void frmProduction::buildHeader()
     g->addWidget(opnLabel, 1, 0);
     g->addWidget(cboOpn, 1, 1);
     g->addWidget(lblOpn, 1, 2, 1, 2);
-    mDates = addDateControls(g, 2, 0, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, header);
-    auto *apply = applyButton(header);
-    g->addWidget(apply, 2, 4, Qt::AlignRight);
-    g->setColumnStretch(5, 1);
+    addDateRow(this, g, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, mDates, [this] { RefreshView(); });
 
     // Typing moves the choice (and the operation list with the department)
     // without re-reading; a pick from the list, Apply or a new date preset
@@ -108,12 +102,6 @@ void frmProduction::buildHeader()
             if (!isLoading())
                 RefreshView();
         });
-    connect(mDates.presets, &QComboBox::currentIndexChanged, this, [this] {
-        viewkit::SetDateRange(mDates);
-        if (!isLoading())
-            RefreshView();
-    });
-    connect(apply, &QPushButton::clicked, this, [this] { RefreshView(); });
 }
 
 void frmProduction::resetOperations()

@@ -1,0 +1,101 @@
+#include "JobReportView.h"
+#include "JobHeaderPanel.h"
+#include "JobPicker.h"
+
+#include "platform/db/Database.h"
+
+#include <QLineEdit>
+
+namespace dk::cost {
+
+JobReportView::JobReportView(const QString &name, const QString &title, bool acceptOnLeave,
+                             const QString &stockSeparator, QWidget *parent)
+    : ReportView(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("JobStatus.tb"));
+    setDestinationPositions(0, 1);
+
+    mHeader = new JobHeaderPanel(headerPanel(), acceptOnLeave, stockSeparator);
+    cboJob2 = mHeader->picker();
+    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+        if (!isLoading())
+            showJob();
+    });
+}
+
+QString JobReportView::job() const
+{
+    return cboJob2->job();
+}
+
+void JobReportView::FillJobs()
+{
+    try {
+        mHeader->fillJobs(mainDatabase());
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void JobReportView::putFirstJob()
+{
+    cboJob2->putJob(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+}
+
+void JobReportView::afterHosted()
+{
+    focusJob();
+}
+
+void JobReportView::focusJob()
+{
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+void JobReportView::refreshOpenView()
+{
+    const QString kept = job();
+    {
+        Loading loading(this);
+        FillJobs();
+        cboJob2->putJob(kept);
+    }
+    showJob();
+}
+
+void JobReportView::lookUpClient()
+{
+    const QString chosen = lookUpJobByClient(this);
+    if (chosen.isEmpty())
+        return;
+    cboJob2->putJob(chosen);
+    focusJob();
+}
+
+void JobReportView::viewTool(const QString &name)
+{
+    if (name == QLatin1String("CLIENT"))
+        lookUpClient();
+}
+
+bool JobReportView::buildReportData(report::ReportRun &run)
+{
+    mBusy = true;
+    const bool built = Apply();
+    mBusy = false;
+    if (!built) {
+        // The file of a failed preparation goes; the next report makes a new one.
+        discardResultDatabase();
+        return false;
+    }
+    run.dataFiles.insert(0, resultDbPath());
+    run.dataFiles.insert(1, resultDbPath());
+    run.connection = resultConnection();
+    return true;
+}
+
+} // namespace dk::cost

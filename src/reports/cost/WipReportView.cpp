@@ -1,0 +1,52 @@
+#include "WipReportView.h"
+#include "WipSelectionPanel.h"
+#include "WipViewSetup.h"
+
+#include "platform/db/Database.h"
+#include "viewkit/QueryGridModel.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace dk::cost {
+
+WipReportView::WipReportView(const QString &name, const QString &title, QWidget *parent) : ReportView(parent)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("WIPList.tb"));
+    setDestinationPositions(0, 1);
+    useFaceTools(this, headerPanel());
+
+    auto *header = new QVBoxLayout(headerPanel());
+    header->setContentsMargins(2, 2, 2, 2);
+    m_panel = new WipSelectionPanel(headerPanel());
+    header->addWidget(m_panel);
+    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { Apply(); });
+}
+
+void WipReportView::firstApply()
+{
+    Loading loading(this);
+    TestDatabaseOpen();
+    Apply();
+}
+
+QString WipReportView::BuildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return QStringLiteral("The database is not open.");
+    mBuilding = m_panel->criteria();
+    buildTables(*main, result, mBuilding, [&](const QString &status) { progressStep(step, status); });
+    return {};
+}
+
+void WipReportView::BindResult(db::Database &)
+{
+    mApplied = mBuilding;
+    gridModel()->setSource([this] { return resultConnection(); });
+}
+
+} // namespace dk::cost
