@@ -25,6 +25,16 @@ dos::JobLineValues dosValues(const LineValues &v)
 }
 } // namespace
 
+QStringList LabourLineStore::jobNumbers()
+{
+    QStringList jobs;
+    m_db.forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
+        jobs << r.text(QStringLiteral("JOB")).trimmed();
+        return true;
+    });
+    return jobs;
+}
+
 std::optional<db::Row> LabourLineStore::header(const QString &job)
 {
     return m_db.first(QStringLiteral("SELECT JOBLOG.JOB, JOBLOG.ACCTNAME, JOBLOG.\"DESC\", "
@@ -45,7 +55,7 @@ db::Rows LabourLineStore::lines(const QString &job)
     return m_db.query(linesSql(), {job});
 }
 
-LabourLine LabourLineStore::fromRow(const db::Row &r) const
+LabourLine LabourLineStore::fromRow(const db::Row &r)
 {
     LabourLine l;
     l.id = r.integer(QStringLiteral("ID"));

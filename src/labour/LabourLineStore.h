@@ -41,6 +41,8 @@ class LabourLineStore {
 public:
     explicit LabourLineStore(db::Database &db) : m_db(db) {}
 
+    // The numbers of the jobs on file, trimmed, in order.
+    QStringList jobNumbers();
     // The job's header: JOB, ACCTNAME, DESC, STOCK ("id - description"),
     // STARTDATE, PROOFDATE, DUEDATE, QTY, ESTCOST.
     std::optional<db::Row> header(const QString &job);
@@ -49,6 +51,8 @@ public:
     static QString linesSql();
     db::Rows lines(const QString &job);
     std::optional<LabourLine> line(qint64 id);
+    // A line as a row of JOB holds it (a row of lines() or SELECT * FROM JOB).
+    static LabourLine fromRow(const db::Row &row);
 
     // The message for values that cannot be stored, or "".
     static QString check(const LineValues &v);
@@ -76,7 +80,6 @@ public:
     std::optional<LabourLine> partner(const LabourLine &line);
 
 private:
-    LabourLine fromRow(const db::Row &row) const;
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
 
     db::Database &m_db;

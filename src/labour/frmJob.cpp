@@ -1,5 +1,6 @@
 #include "frmJob.h"
 
+#include "JobList.h"
 #include "LabourTimes.h"
 
 #include "platform/Services.h"
@@ -74,7 +75,7 @@ frmJob::frmJob(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QString
     for (const QString &c : {kStart, kEnd})
         connect(field(c)->edit, &QLineEdit::textEdited, this, [this] { timesEdited(); });
     finishSetup();
-    loadJobList();
+    loadJobList(m_cboJob2, this);
     if (m_cboJob2->count() > 0)
         showJob(m_cboJob2->itemText(0));
     else
@@ -141,27 +142,6 @@ void frmJob::afterHosted()
         m_cboJob2->setFocus();
         m_cboJob2->lineEdit()->selectAll();
     }
-}
-
-void frmJob::loadJobList()
-{
-    const QString keep = m_cboJob2->currentText();
-    m_cboJob2->blockSignals(true);
-    m_cboJob2->clear();
-    try {
-        viewkit::DbAccess db;
-        QStringList jobs;
-        db->forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
-            jobs << r.text(QStringLiteral("JOB")).trimmed();
-            return true;
-        });
-        m_cboJob2->addItems(jobs);
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
-    m_cboJob2->setCurrentIndex(-1);
-    m_cboJob2->setEditText(keep);
-    m_cboJob2->blockSignals(false);
 }
 
 bool frmJob::showJob(const QString &job)
@@ -241,7 +221,7 @@ void frmJob::refreshOpenView()
     if (isEditing())
         return;
     const QString keep = m_job;
-    loadJobList();
+    loadJobList(m_cboJob2, this);
     showJob(keep);
 }
 
@@ -266,21 +246,12 @@ LineValues frmJob::typedLine() const
 
 LabourLine frmJob::storedLine() const
 {
-    LabourLine l;
-    l.job = m_job;
-    if (mode() == Mode::Adding || !records().hasCurrent())
+    if (mode() == Mode::Adding || !records().hasCurrent()) {
+        LabourLine l;
+        l.job = m_job;
         return l;
-    const db::Row &r = records().current();
-    l.id = r.integer(QStringLiteral("ID"));
-    l.job = r.text(QStringLiteral("JOB"));
-    l.kind = int(r.integer(QStringLiteral("ORDERBY")));
-    l.values.emplId = r.text(QStringLiteral("EMPLID"));
-    l.values.date = r.date(QStringLiteral("DATE"));
-    l.values.start = r.time(QStringLiteral("LOGINTIME")).toString(QStringLiteral("HH:mm"));
-    l.values.end = r.time(QStringLiteral("LOGOUTTIME")).toString(QStringLiteral("HH:mm"));
-    l.values.elapsed = r.text(QStringLiteral("ELAPSED"));
-    l.values.code = r.text(QStringLiteral("CODE"));
-    return l;
+    }
+    return LabourLineStore::fromRow(records().current());
 }
 
 QString frmJob::validateRow(const Values &)

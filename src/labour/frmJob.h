@@ -47,7 +47,6 @@ protected:
 
 private:
     void buildHeader();
-    void loadJobList();
     void jobEntered();
     void showHeader(const std::optional<db::Row> &header);
     LineValues typedLine() const;

@@ -1,6 +1,7 @@
 #include "frmTimeCard.h"
 #include "viewkit/FormBackground.h"
 
+#include "JobList.h"
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
 #include "TimeEntryStore.h"
@@ -96,6 +97,40 @@ QFrame *panel(const QString &name, QGridLayout **grid)
     return f;
 }
 
+// A box at row and column col + 1 of a panel's grid, its caption to the left.
+void addCaptioned(QGridLayout *g, const QString &captionText, QWidget *box, int row, int col)
+{
+    g->addWidget(caption(captionText, box), row, col);
+    g->addWidget(box, row, col + 1);
+}
+
+// An entry panel's first row: the code picker with its caption, and the
+// label that says what the code stands for.
+void codeRow(QGridLayout *g, const QString &captionText, QComboBox *picker, QLabel *label, int labelSpan)
+{
+    label->setMinimumWidth(150);
+    addCaptioned(g, captionText, picker, 0, 0);
+    g->addWidget(label, 0, 2, 1, labelSpan);
+}
+
+// An entry panel's Save and Cancel, named btn<prefix>0 and btn<prefix>1, to
+// the right of the row returned.
+QHBoxLayout *saveAndCancel(const QString &prefix, QPushButton *&save, QPushButton *&cancel)
+{
+    save = new QPushButton(QStringLiteral("Save"));
+    cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    int number = 0;
+    for (QPushButton *b : {save, cancel}) {
+        b->setObjectName(QStringLiteral("btn%1%2").arg(prefix).arg(number++));
+        b->setAutoDefault(false);
+        b->setFixedSize(62, 24);
+        row->addWidget(b);
+    }
+    return row;
+}
+
 // Key presses reach an editable combo box before its line edit.
 bool isBox(const QObject *watched, const QComboBox *combo)
 {
@@ -131,7 +166,7 @@ frmTimeCard::frmTimeCard(QWidget *parent) : HostedView(parent)
         viewkit::warn(why, this);
     connect(m_toolBar, &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name, bool) { toolClicked(name); });
 
-    loadJobList();
+    loadJobList(m_cboJob2, this);
     m_allowClick = true;
     FillCombos();
     m_txtDate->setDate(clock().today());
@@ -170,15 +205,12 @@ void frmTimeCard::buildForm()
     m_lblJobDesc->setWordWrap(true);
     m_lblJobDesc->setMinimumWidth(150);
     m_lblOrderAmt = valueLabel(QStringLiteral("lblOrderAmt"));
-    g->addWidget(caption(QStringLiteral("&Empl ID:"), m_cboEmplID), 0, 0);
-    g->addWidget(m_cboEmplID, 0, 1);
+    addCaptioned(g, QStringLiteral("&Empl ID:"), m_cboEmplID, 0, 0);
     g->addWidget(m_lblEmplName, 0, 2, 1, 2);
-    g->addWidget(caption(QStringLiteral("&Date:"), m_txtDate), 1, 0);
-    g->addWidget(m_txtDate, 1, 1);
+    addCaptioned(g, QStringLiteral("&Date:"), m_txtDate, 1, 0);
     g->addWidget(caption(QStringLiteral("Order Amt:"), nullptr), 1, 2);
     g->addWidget(m_lblOrderAmt, 1, 3);
-    g->addWidget(caption(QStringLiteral("&Job No:"), m_cboJob2), 2, 0);
-    g->addWidget(m_cboJob2, 2, 1);
+    addCaptioned(g, QStringLiteral("&Job No:"), m_cboJob2, 2, 0);
     g->addWidget(m_lblJobDesc, 2, 2, 2, 2, Qt::AlignTop);
     g->setColumnStretch(3, 1);
     g->setRowMinimumHeight(3, 14);
@@ -187,93 +219,67 @@ void frmTimeCard::buildForm()
     m_pnlTime = panel(QStringLiteral("pnlTime"), &g);
     m_cboOpn = picker(QStringLiteral("cboOpn"), 80);
     m_lblOpn = valueLabel(QStringLiteral("lblOpn"));
-    m_lblOpn->setMinimumWidth(150);
     m_txtTimeIn = timeBox(QStringLiteral("txtTimeIn"));
     m_txtTimeOut = timeBox(QStringLiteral("txtTimeOut"));
     m_lblElapsed = valueLabel(QStringLiteral("lblElapsed"));
     m_lblElapsed->setMinimumWidth(48);
-    m_btnTimeSave = new QPushButton(QStringLiteral("Save"));
-    m_btnTimeSave->setObjectName(QStringLiteral("btnTime0"));
-    m_btnTimeCancel = new QPushButton(QStringLiteral("Cancel"));
-    m_btnTimeCancel->setObjectName(QStringLiteral("btnTime1"));
-    g->addWidget(caption(QStringLiteral("Dept/&Opn:"), m_cboOpn), 0, 0);
-    g->addWidget(m_cboOpn, 0, 1);
-    g->addWidget(m_lblOpn, 0, 2, 1, 3);
-    g->addWidget(caption(QStringLiteral("&Start Time:"), m_txtTimeIn), 1, 0);
-    g->addWidget(m_txtTimeIn, 1, 1);
-    g->addWidget(caption(QStringLiteral("E&nd Time:"), m_txtTimeOut), 1, 2);
-    g->addWidget(m_txtTimeOut, 1, 3);
+    codeRow(g, QStringLiteral("Dept/&Opn:"), m_cboOpn, m_lblOpn, 3);
+    addCaptioned(g, QStringLiteral("&Start Time:"), m_txtTimeIn, 1, 0);
+    addCaptioned(g, QStringLiteral("E&nd Time:"), m_txtTimeOut, 1, 2);
     g->addWidget(caption(QStringLiteral("Total Time:"), nullptr), 2, 0);
     g->addWidget(m_lblElapsed, 2, 1);
-    auto *tb = new QHBoxLayout;
-    tb->addStretch(1);
-    tb->addWidget(m_btnTimeSave);
-    tb->addWidget(m_btnTimeCancel);
-    g->addLayout(tb, 2, 2, 1, 3);
+    g->addLayout(saveAndCancel(QStringLiteral("Time"), m_btnTimeSave, m_btnTimeCancel), 2, 2, 1, 3);
     g->setColumnStretch(4, 1);
     fv->addWidget(m_pnlTime);
 
     m_pnlMatl = panel(QStringLiteral("pnlMatl"), &g);
     m_cboMatl = picker(QStringLiteral("cboMatl"), 80);
     m_lblMatl = valueLabel(QStringLiteral("lblMatl"));
-    m_lblMatl->setMinimumWidth(150);
     m_txtQty = new QLineEdit;
     m_txtQty->setObjectName(QStringLiteral("txtQty"));
     m_txtQty->setInputMask(QStringLiteral("00000000;_"));
     m_txtQty->setFixedWidth(90);
-    m_btnMatlSave = new QPushButton(QStringLiteral("Save"));
-    m_btnMatlSave->setObjectName(QStringLiteral("btnMatl0"));
-    m_btnMatlCancel = new QPushButton(QStringLiteral("Cancel"));
-    m_btnMatlCancel->setObjectName(QStringLiteral("btnMatl1"));
-    g->addWidget(caption(QStringLiteral("&Matl Code:"), m_cboMatl), 0, 0);
-    g->addWidget(m_cboMatl, 0, 1);
-    g->addWidget(m_lblMatl, 0, 2, 1, 2);
-    g->addWidget(caption(QStringLiteral("&Qty:"), m_txtQty), 1, 0);
-    g->addWidget(m_txtQty, 1, 1);
-    auto *mb = new QHBoxLayout;
-    mb->addStretch(1);
-    mb->addWidget(m_btnMatlSave);
-    mb->addWidget(m_btnMatlCancel);
-    g->addLayout(mb, 1, 2, 1, 2);
+    codeRow(g, QStringLiteral("&Matl Code:"), m_cboMatl, m_lblMatl, 2);
+    addCaptioned(g, QStringLiteral("&Qty:"), m_txtQty, 1, 0);
+    g->addLayout(saveAndCancel(QStringLiteral("Matl"), m_btnMatlSave, m_btnMatlCancel), 1, 2, 1, 2);
     g->setColumnStretch(3, 1);
     fv->addWidget(m_pnlMatl);
 
-    for (auto *b : {m_btnTimeSave, m_btnTimeCancel, m_btnMatlSave, m_btnMatlCancel}) {
-        b->setAutoDefault(false);
-        b->setFixedSize(62, 24);
-    }
     // The order of entry, panel by panel.
     QWidget *order[] = {m_cboEmplID, m_txtDate, m_cboJob2, m_cboOpn, m_txtTimeIn, m_txtTimeOut, m_btnTimeSave,
                         m_btnTimeCancel, m_cboMatl, m_txtQty, m_btnMatlSave, m_btnMatlCancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    m_time = {.tool = TimeTool, .toolName = "TIME", .codeWidth = 5, .beepUnlisted = false, .show = &frmTimeCard::ShowOpn,
+              .frame = m_pnlTime, .picker = m_cboOpn, .boxes = {m_txtTimeIn, m_txtTimeOut}, .save = m_btnTimeSave,
+              .cancel = m_btnTimeCancel};
+    m_matl = {.tool = MaterialTool, .toolName = "MATERIAL", .codeWidth = 4, .beepUnlisted = true, .show = &frmTimeCard::ShowMatl,
+              .frame = m_pnlMatl, .picker = m_cboMatl, .boxes = {m_txtQty}, .save = m_btnMatlSave, .cancel = m_btnMatlCancel};
+
     connect(m_cboEmplID, qOverload<int>(&QComboBox::activated), this, [this](int) { ShowEmplName(); });
-    connect(m_cboJob2, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        if (m_allowClick)
-            FindInJob();
-    });
-    connect(m_cboOpn, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        if (m_allowClick)
-            ShowOpn();
-    });
-    connect(m_cboMatl, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        if (m_allowClick)
-            ShowMatl();
-    });
+    // A choice from a list shows what it stands for (not while a typed code
+    // is being filled out).
+    const std::pair<QComboBox *, void (frmTimeCard::*)()> lookups[] = {
+        {m_cboJob2, &frmTimeCard::FindInJob}, {m_cboOpn, &frmTimeCard::ShowOpn}, {m_cboMatl, &frmTimeCard::ShowMatl}};
+    for (const auto &[box, show] : lookups)
+        connect(box, qOverload<int>(&QComboBox::activated), this, [this, show = show](int) {
+            if (m_allowClick)
+                (this->*show)();
+        });
     connect(m_txtTimeIn, &QLineEdit::textChanged, this, [this] { CalcElapsed(); });
     connect(m_txtTimeOut, &QLineEdit::textChanged, this, [this] { CalcElapsed(); });
     connect(m_txtQty, &QLineEdit::textChanged, this, [this] { qtyChanged(); });
     connect(m_btnTimeSave, &QPushButton::clicked, this, [this] {
         if (SaveTime())
-            endTimeEntry();
+            endEntry(m_time);
     });
-    connect(m_btnTimeCancel, &QPushButton::clicked, this, [this] { endTimeEntry(); });
+    connect(m_btnTimeCancel, &QPushButton::clicked, this, [this] { endEntry(m_time); });
     connect(m_btnMatlSave, &QPushButton::clicked, this, [this] {
         if (SaveMatl())
-            endMatlEntry();
+            endEntry(m_matl);
     });
-    connect(m_btnMatlCancel, &QPushButton::clicked, this, [this] { endMatlEntry(); });
+    connect(m_btnMatlCancel, &QPushButton::clicked, this, [this] { endEntry(m_matl); });
     m_btnTimeSave->setEnabled(false);
     m_btnMatlSave->setEnabled(false);
 }
@@ -297,27 +303,6 @@ void frmTimeCard::note(QLabel *label, const QString &text, bool missing)
 }
 
 // ---- lists and lookups -----------------------------------------------------
-
-void frmTimeCard::loadJobList()
-{
-    const QString keep = m_cboJob2->currentText();
-    m_cboJob2->blockSignals(true);
-    m_cboJob2->clear();
-    try {
-        viewkit::DbAccess db;
-        QStringList jobs;
-        db->forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
-            jobs << r.text(QStringLiteral("JOB")).trimmed();
-            return true;
-        });
-        m_cboJob2->addItems(jobs);
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
-    m_cboJob2->setCurrentIndex(-1);
-    m_cboJob2->setEditText(keep);
-    m_cboJob2->blockSignals(false);
-}
 
 void frmTimeCard::FillCombos()
 {
@@ -345,98 +330,79 @@ void frmTimeCard::FillCombos()
     ShowMatl();
 }
 
-void frmTimeCard::ShowEmplName()
+// Shows in the label what the code in the picker stands for, as lookUp
+// finds it; false, with the label emptied, when no code is typed.
+bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function<Note(db::Database &, const QString &)> &lookUp)
 {
-    const QString id = m_cboEmplID->currentText().trimmed();
-    if (id.isEmpty()) {
-        note(m_lblEmplName, QString(), false);
-        return;
+    const QString code = picker->currentText().trimmed();
+    if (code.isEmpty()) {
+        note(label, QString(), false);
+        return false;
     }
     try {
         viewkit::DbAccess db;
-        const auto r = db->first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {id});
-        if (r)
-            note(m_lblEmplName, r->text(QStringLiteral("NAME")).trimmed(), false);
-        else
-            note(m_lblEmplName, QStringLiteral("Employee %1 is not on file").arg(id), true);
+        const Note n = lookUp(*db, code);
+        note(label, n.text, n.missing);
     } catch (const Error &e) {
         viewkit::warn(e.text(), this);
     }
+    return true;
+}
+
+void frmTimeCard::ShowEmplName()
+{
+    describe(m_cboEmplID, m_lblEmplName, [](db::Database &db, const QString &id) -> Note {
+        const auto r = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {id});
+        if (r)
+            return {r->text(QStringLiteral("NAME")).trimmed()};
+        return {QStringLiteral("Employee %1 is not on file").arg(id), true};
+    });
 }
 
 void frmTimeCard::FindInJob()
 {
-    const QString job = m_cboJob2->currentText().trimmed();
-    if (job.isEmpty()) {
-        note(m_lblJobDesc, QString(), false);
-        m_lblOrderAmt->clear();
-        return;
-    }
-    try {
-        viewkit::DbAccess db;
-        const auto r = db->first(QStringLiteral("SELECT \"DESC\", QTY FROM JOBLOG WHERE JOB = ?"), {job});
+    const bool typed = describe(m_cboJob2, m_lblJobDesc, [this](db::Database &db, const QString &job) -> Note {
+        const auto r = db.first(QStringLiteral("SELECT \"DESC\", QTY FROM JOBLOG WHERE JOB = ?"), {job});
         if (r) {
-            note(m_lblJobDesc, r->text(QStringLiteral("DESC")).trimmed(), false);
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(r->integer(QStringLiteral("QTY"))));
-        } else if (paddedCode(job, 8) == paddedCode(state().gBreakCodes[5], 8)) {
-            note(m_lblJobDesc, QStringLiteral("Break"), false);
-            m_lblOrderAmt->clear();
-        } else {
-            beep();
-            note(m_lblJobDesc, QStringLiteral("Job %1 is not on file").arg(job), true);
-            m_lblOrderAmt->setText(QStringLiteral("0"));
+            return {r->text(QStringLiteral("DESC")).trimmed()};
         }
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
+        if (paddedCode(job, 8) == paddedCode(state().gBreakCodes[5], 8)) {
+            m_lblOrderAmt->clear();
+            return {QStringLiteral("Break")};
+        }
+        beep();
+        m_lblOrderAmt->setText(QStringLiteral("0"));
+        return {QStringLiteral("Job %1 is not on file").arg(job), true};
+    });
+    if (!typed)
+        m_lblOrderAmt->clear();
 }
 
 void frmTimeCard::ShowOpn()
 {
-    const QString code = m_cboOpn->currentText().trimmed();
-    if (code.isEmpty()) {
-        note(m_lblOpn, QString(), false);
-        return;
-    }
-    try {
-        viewkit::DbAccess db;
-        const auto r = db->first(QStringLiteral("SELECT DEPTS.DEPT, OPN.\"DESC\" FROM DEPTS INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
-                                                "WHERE OPN.DEPTID || OPN.OPN = ?"),
-                                 {code});
-        if (r) {
-            note(m_lblOpn, r->text(QStringLiteral("DEPT")).trimmed() + QLatin1Char('\n') + r->text(QStringLiteral("DESC")).trimmed(),
-                 false);
-            return;
-        }
-        const auto b = db->first(QStringLiteral("SELECT RECNUM FROM CONCUR WHERE OPCODE = ?"), {code});
-        if (b) {
-            note(m_lblOpn, QStringLiteral("Break Code %1").arg(b->integer(QStringLiteral("RECNUM"))), false);
-            return;
-        }
+    describe(m_cboOpn, m_lblOpn, [this](db::Database &db, const QString &code) -> Note {
+        const auto r = db.first(QStringLiteral("SELECT DEPTS.DEPT, OPN.\"DESC\" FROM DEPTS INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
+                                               "WHERE OPN.DEPTID || OPN.OPN = ?"),
+                                {code});
+        if (r)
+            return {r->text(QStringLiteral("DEPT")).trimmed() + QLatin1Char('\n') + r->text(QStringLiteral("DESC")).trimmed()};
+        const auto b = db.first(QStringLiteral("SELECT RECNUM FROM CONCUR WHERE OPCODE = ?"), {code});
+        if (b)
+            return {QStringLiteral("Break Code %1").arg(b->integer(QStringLiteral("RECNUM")))};
         beep();
-        note(m_lblOpn, QStringLiteral("Operation %1 is not on file").arg(code), true);
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
+        return {QStringLiteral("Operation %1 is not on file").arg(code), true};
+    });
 }
 
 void frmTimeCard::ShowMatl()
 {
-    const QString code = m_cboMatl->currentText().trimmed();
-    if (code.isEmpty()) {
-        note(m_lblMatl, QString(), false);
-        return;
-    }
-    try {
-        viewkit::DbAccess db;
-        const auto r = db->first(QStringLiteral("SELECT \"DESC\" FROM STOCK WHERE STOCKID = ?"), {code});
+    describe(m_cboMatl, m_lblMatl, [](db::Database &db, const QString &code) -> Note {
+        const auto r = db.first(QStringLiteral("SELECT \"DESC\" FROM STOCK WHERE STOCKID = ?"), {code});
         if (r)
-            note(m_lblMatl, r->text(QStringLiteral("DESC")).trimmed(), false);
-        else
-            note(m_lblMatl, QStringLiteral("Not on file: booked as NON-STOCK"), true);
-    } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
-    }
+            return {r->text(QStringLiteral("DESC")).trimmed()};
+        return {QStringLiteral("Not on file: booked as NON-STOCK"), true};
+    });
 }
 
 // ---- remembered employee and job -------------------------------------------
@@ -456,9 +422,7 @@ void frmTimeCard::LoadLastEntry()
     if (job.isEmpty())
         return;
     m_cboJob2->setEditText(job);
-    if (m_cboJob2->findText(job, Qt::MatchFixedString) < 0)
-        beep();
-    FindInJob();
+    lookUpJob();
 }
 
 void frmTimeCard::SaveLastEntry()
@@ -479,22 +443,22 @@ void frmTimeCard::EnableEmplPanel(bool on)
 
 void frmTimeCard::EnableTimePanel(bool on)
 {
-    if (m_cboOpn->isEnabled())
-        m_timeSaveEnabled = m_btnTimeSave->isEnabled();
-    m_cboOpn->setEnabled(on);
-    m_pnlTime->setEnabled(on);
-    m_btnTimeSave->setEnabled(on && m_timeSaveEnabled);
-    m_btnTimeCancel->setEnabled(on);
+    enablePanel(m_time, on);
 }
 
 void frmTimeCard::EnableMatlPanel(bool on)
 {
-    if (m_cboMatl->isEnabled())
-        m_matlSaveEnabled = m_btnMatlSave->isEnabled();
-    m_cboMatl->setEnabled(on);
-    m_pnlMatl->setEnabled(on);
-    m_btnMatlSave->setEnabled(on && m_matlSaveEnabled);
-    m_btnMatlCancel->setEnabled(on);
+    enablePanel(m_matl, on);
+}
+
+void frmTimeCard::enablePanel(EntryPanel &p, bool on)
+{
+    if (p.picker->isEnabled())
+        p.saveEnabled = p.save->isEnabled();
+    p.picker->setEnabled(on);
+    p.frame->setEnabled(on);
+    p.save->setEnabled(on && p.saveEnabled);
+    p.cancel->setEnabled(on);
 }
 
 void frmTimeCard::toolClicked(const QString &name)
@@ -505,12 +469,13 @@ void frmTimeCard::toolClicked(const QString &name)
         EnableEmplPanel(on);
         if (m_cboEmplID->isEnabled())
             m_cboEmplID->setFocus();
-    } else if (name == QLatin1String("TIME")) {
-        EnableTimePanel(on);
-        m_cboOpn->isEnabled() ? m_cboOpn->setFocus() : m_background->setFocus();
-    } else if (name == QLatin1String("MATERIAL")) {
-        EnableMatlPanel(on);
-        m_cboMatl->isEnabled() ? m_cboMatl->setFocus() : m_background->setFocus();
+        return;
+    }
+    for (EntryPanel *p : {&m_time, &m_matl}) {
+        if (name == QLatin1String(p->toolName)) {
+            enablePanel(*p, on);
+            p->picker->isEnabled() ? p->picker->setFocus() : m_background->setFocus();
+        }
     }
 }
 
@@ -518,52 +483,34 @@ void frmTimeCard::togglePanel(int position)
 {
     const bool on = !m_toolBar->isChecked(position);
     m_toolBar->setChecked(position, on);
-    switch (position) {
-    case EmployeeTool:
+    if (position == EmployeeTool) {
         EnableEmplPanel(on);
         if (on)
             m_cboEmplID->setFocus();
-        break;
-    case TimeTool:
-        EnableTimePanel(on);
+        return;
+    }
+    for (EntryPanel *p : {&m_time, &m_matl}) {
+        if (p->tool != position)
+            continue;
+        enablePanel(*p, on);
         if (on) {
-            m_cboOpn->setFocus();
+            p->picker->setFocus();
         } else {
             m_background->setFocus();
-            m_txtTimeIn->clear();
-            m_txtTimeOut->clear();
-            m_timeSaveEnabled = false;
+            for (QLineEdit *box : p->boxes)
+                box->clear();
+            p->saveEnabled = false;
         }
-        break;
-    case MaterialTool:
-        EnableMatlPanel(on);
-        if (on) {
-            m_cboMatl->setFocus();
-        } else {
-            m_background->setFocus();
-            m_txtQty->clear();
-            m_matlSaveEnabled = false;
-        }
-        break;
-    default:
-        break;
     }
 }
 
-void frmTimeCard::endTimeEntry()
+// An entry saved or cancelled: its panel goes off, empty.
+void frmTimeCard::endEntry(EntryPanel &p)
 {
-    m_toolBar->setChecked(TimeTool, false);
-    m_txtTimeIn->clear();
-    m_txtTimeOut->clear();
-    EnableTimePanel(false);
-    m_background->setFocus();
-}
-
-void frmTimeCard::endMatlEntry()
-{
-    m_toolBar->setChecked(MaterialTool, false);
-    m_txtQty->clear();
-    EnableMatlPanel(false);
+    m_toolBar->setChecked(p.tool, false);
+    for (QLineEdit *box : p.boxes)
+        box->clear();
+    enablePanel(p, false);
     m_background->setFocus();
 }
 
@@ -583,21 +530,26 @@ void frmTimeCard::qtyChanged()
     m_btnMatlSave->setEnabled(ok && q != 0 && m_pnlMatl->isEnabled());
 }
 
-bool frmTimeCard::SaveTime()
+TimeEntry frmTimeCard::typedTime() const
+{
+    return {m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(), m_cboOpn->currentText(),
+            maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)};
+}
+
+MaterialEntry frmTimeCard::typedMatl() const
+{
+    return {m_cboEmplID->currentText(), m_cboJob2->currentText(), m_cboMatl->currentText(), m_txtQty->text()};
+}
+
+// Writes a booking; a refusal or failure is shown (and the entry stays), a
+// booking made is told on the status line.
+bool frmTimeCard::book(const std::function<Outcome(db::Database &)> &save, const QString &booked)
 {
     viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
-    TimeEntry e;
-    e.emplId = m_cboEmplID->currentText();
-    e.date = m_txtDate->date();
-    e.job = m_cboJob2->currentText();
-    e.opCode = m_cboOpn->currentText();
-    e.start = maskedText(m_txtTimeIn);
-    e.end = maskedText(m_txtTimeOut);
     Outcome result;
     try {
         viewkit::DbAccess db;
-        TimeEntryStore store(*db);
-        result = store.save(e, clock().now());
+        result = save(*db);
     } catch (const Error &err) {
         result = Outcome::failed(err);
     }
@@ -606,97 +558,82 @@ bool frmTimeCard::SaveTime()
         return false;
     }
     if (auto *s = viewkit::shell())
-        s->setStatus(QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.trimmed()));
+        s->setStatus(booked);
     return true;
+}
+
+bool frmTimeCard::SaveTime()
+{
+    const TimeEntry e = typedTime();
+    return book([&](db::Database &db) { return TimeEntryStore(db).save(e, clock().now()); },
+                QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.trimmed()));
 }
 
 bool frmTimeCard::SaveMatl()
 {
-    viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
-    m_allowClick = false;
-    m_cboMatl->setEditText(paddedCode(m_cboMatl->currentText(), 4));
-    m_allowClick = true;
-    MaterialEntry e;
-    e.emplId = m_cboEmplID->currentText();
-    e.job = m_cboJob2->currentText();
-    e.matlCode = m_cboMatl->currentText();
-    e.quantity = m_txtQty->text();
-    Outcome result;
-    try {
-        viewkit::DbAccess db;
-        MaterialEntryStore store(*db);
-        result = store.save(e, clock().now());
-    } catch (const Error &err) {
-        result = Outcome::failed(err);
-    }
-    if (!result) {
-        viewkit::warn(result.message(), this);
-        return false;
-    }
-    if (auto *s = viewkit::shell())
-        s->setStatus(QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.trimmed()));
-    return true;
+    padEntry(m_cboMatl, 4);
+    const MaterialEntry e = typedMatl();
+    return book([&](db::Database &db) { return MaterialEntryStore(db).save(e, clock().now()); },
+                QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.trimmed()));
+}
+
+// Enter in the last box of an entry: Save when it may, else what is missing.
+void frmTimeCard::saveOrExplain(EntryPanel &p, const QString &why)
+{
+    if (p.save->isEnabled())
+        p.save->click();
+    else if (p.frame->isEnabled())
+        viewkit::warn(why, this);
 }
 
 // ---- picker entry ----------------------------------------------------------
 
-bool frmTimeCard::jobEntered()
+// Fills out a numeric code in a picker, without a choice from its list, and
+// returns the text.
+QString frmTimeCard::padEntry(QComboBox *picker, int width)
 {
-    const QString text = m_cboJob2->currentText();
-    if (text.trimmed().isEmpty()) {
-        beep();
-        return true;
-    }
     m_allowClick = false;
-    m_cboJob2->setEditText(paddedCode(text, 8));
+    picker->setEditText(paddedCode(picker->currentText(), width));
     m_allowClick = true;
-    if (m_cboJob2->findText(m_cboJob2->currentText(), Qt::MatchFixedString) >= 0) {
-        m_cboJob2->lineEdit()->selectAll();
-        FindInJob();
-        return true;
+    return picker->currentText();
+}
+
+// Shows the job typed; one not in the list beeps.
+void frmTimeCard::lookUpJob()
+{
+    if (m_cboJob2->findText(m_cboJob2->currentText(), Qt::MatchFixedString) < 0)
+        beep();
+    FindInJob(); // says plainly when the job is not on file
+}
+
+void frmTimeCard::jobEntered()
+{
+    if (m_cboJob2->currentText().trimmed().isEmpty()) {
+        beep();
+        return;
     }
-    beep();
+    padEntry(m_cboJob2, 8);
     m_cboJob2->lineEdit()->selectAll();
-    FindInJob(); // says plainly that the job is not on file
-    return true;
+    lookUpJob();
 }
 
-bool frmTimeCard::opnEntered()
+// A code typed in an entry panel's picker: filled out and shown; true when
+// an item of the list begins with it, else its text is selected to be typed
+// again.
+bool frmTimeCard::codeEntered(EntryPanel &p)
 {
-    const QString text = m_cboOpn->currentText();
-    if (text.trimmed().isEmpty()) {
+    if (p.picker->currentText().trimmed().isEmpty()) {
         beep();
         return false;
     }
-    m_allowClick = false;
-    m_cboOpn->setEditText(paddedCode(text, 5));
-    m_allowClick = true;
-    const QString code = m_cboOpn->currentText();
-    ShowOpn();
-    for (int i = 0; i < m_cboOpn->count(); ++i)
-        if (m_cboOpn->itemText(i).startsWith(code, Qt::CaseInsensitive))
+    const QString code = padEntry(p.picker, p.codeWidth);
+    (this->*p.show)();
+    for (int i = 0; i < p.picker->count(); ++i)
+        if (p.picker->itemText(i).startsWith(code, Qt::CaseInsensitive))
             return true;
-    m_cboOpn->lineEdit()->selectAll();
-    return false;
-}
-
-bool frmTimeCard::matlEntered()
-{
-    const QString text = m_cboMatl->currentText();
-    if (text.trimmed().isEmpty()) {
+    if (p.beepUnlisted)
         beep();
-        return false;
-    }
-    m_allowClick = false;
-    m_cboMatl->setEditText(paddedCode(text, 4));
-    m_allowClick = true;
-    ShowMatl();
-    const QString code = m_cboMatl->currentText();
-    for (int i = 0; i < m_cboMatl->count(); ++i)
-        if (m_cboMatl->itemText(i).startsWith(code, Qt::CaseInsensitive))
-            return true;
-    beep();
-    m_cboMatl->lineEdit()->selectAll();
+    p.picker->lineEdit()->selectAll();
     return false;
 }
 
@@ -752,29 +689,24 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
         if (isBox(watched, m_cboEmplID) && emplKey(ke))
             return true;
-        if (isBox(watched, m_cboJob2) && enter)
-            return jobEntered();
-        if (isBox(watched, m_cboOpn) && enter) {
-            if (opnEntered()) {
-                m_txtTimeIn->setFocus();
-                m_txtTimeIn->selectAll();
-            }
+        if (isBox(watched, m_cboJob2) && enter) {
+            jobEntered();
             return true;
         }
-        if (isBox(watched, m_cboMatl) && (enter || ke->key() == Qt::Key_Backspace)) {
-            if (matlEntered()) {
-                m_txtQty->setFocus();
-                m_txtQty->selectAll();
+        // A code entered goes on to the entry's first box.
+        auto toEntry = [this](EntryPanel &p) {
+            if (codeEntered(p)) {
+                p.boxes.first()->setFocus();
+                p.boxes.first()->selectAll();
             }
             return true;
-        }
+        };
+        if (isBox(watched, m_cboOpn) && enter)
+            return toEntry(m_time);
+        if (isBox(watched, m_cboMatl) && (enter || ke->key() == Qt::Key_Backspace))
+            return toEntry(m_matl);
         if (watched == m_txtQty && enter) {
-            if (m_btnMatlSave->isEnabled())
-                m_btnMatlSave->click();
-            else if (m_pnlMatl->isEnabled())
-                viewkit::warn(MaterialEntryStore::check({m_cboEmplID->currentText(), m_cboJob2->currentText(),
-                                                         m_cboMatl->currentText(), m_txtQty->text()}),
-                              this);
+            saveOrExplain(m_matl, MaterialEntryStore::check(typedMatl()));
             return true;
         }
         // Tab and Enter leave the date for the job, whatever section of the date has the caret.
@@ -783,15 +715,12 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
             m_cboJob2->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if ((watched == m_txtTimeIn || watched == m_txtTimeOut) && enter) {
-            if (watched == m_txtTimeIn)
-                m_txtTimeOut->setFocus();
-            else if (m_btnTimeSave->isEnabled())
-                m_btnTimeSave->click();
-            else if (m_pnlTime->isEnabled())
-                viewkit::warn(TimeEntryStore::check({m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(),
-                                                     m_cboOpn->currentText(), maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)}),
-                              this);
+        if (watched == m_txtTimeIn && enter) {
+            m_txtTimeOut->setFocus();
+            return true;
+        }
+        if (watched == m_txtTimeOut && enter) {
+            saveOrExplain(m_time, TimeEntryStore::check(typedTime()));
             return true;
         }
         break;
@@ -816,21 +745,14 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
             SaveLastEntry();
         } else if (watched == m_cboJob2) {
             SaveLastEntry();
-            const QString text = m_cboJob2->currentText();
-            if (!text.trimmed().isEmpty()) {
-                m_allowClick = false;
-                m_cboJob2->setEditText(paddedCode(text, 8));
-                m_allowClick = true;
-                if (m_cboJob2->findText(m_cboJob2->currentText(), Qt::MatchFixedString) < 0)
-                    beep();
-                FindInJob();
+            if (!m_cboJob2->currentText().trimmed().isEmpty()) {
+                padEntry(m_cboJob2, 8);
+                lookUpJob();
             }
-        } else if (watched == m_cboOpn && m_cboOpn->isEnabled()) {
-            if (!m_cboOpn->currentText().trimmed().isEmpty())
-                opnEntered();
-        } else if (watched == m_cboMatl && m_cboMatl->isEnabled()) {
-            if (!m_cboMatl->currentText().trimmed().isEmpty())
-                matlEntered();
+        } else {
+            for (EntryPanel *p : {&m_time, &m_matl})
+                if (watched == p->picker && p->picker->isEnabled() && !p->picker->currentText().trimmed().isEmpty())
+                    codeEntered(*p);
         }
         break;
     }
@@ -846,7 +768,7 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
 
 void frmTimeCard::refreshOpenView()
 {
-    loadJobList();
+    loadJobList(m_cboJob2, this);
 }
 
 // ---- layout ----------------------------------------------------------------

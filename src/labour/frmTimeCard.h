@@ -2,6 +2,11 @@
 
 #include "viewkit/HostedView.h"
 
+#include "platform/Outcome.h"
+
+#include <QList>
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -9,9 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace dk::db { class Database; }
 namespace dk::viewkit { class ToolbarLayout; }
 
 namespace dk::labour {
+
+struct MaterialEntry;
+struct TimeEntry;
 
 // The time card: labour time and paper use booked by hand, for one employee
 // and one job at a time. Three panels, each switched on and off by its tool
@@ -49,23 +58,49 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The time and the material panel work alike: a code picker, the boxes
+    // of the entry, Save and Cancel, and the tool that switches them.
+    struct EntryPanel {
+        int tool = 0;                           // the tool's position
+        const char *toolName = "";
+        int codeWidth = 0;                      // a numeric code is filled to so many digits
+        bool beepUnlisted = false;              // a code no list item begins with beeps
+        void (frmTimeCard::*show)() = nullptr;  // shows what the code stands for
+        QFrame *frame = nullptr;
+        QComboBox *picker = nullptr;
+        QList<QLineEdit *> boxes;               // emptied when an entry ends
+        QPushButton *save = nullptr;
+        QPushButton *cancel = nullptr;
+        bool saveEnabled = false;               // Save's state, kept while the panel is off
+    };
+    // What a picker's code stands for, as its label says it.
+    struct Note {
+        QString text;
+        bool missing = false; // a code not on file
+    };
+
     void buildForm();
-    void loadJobList();
     void LoadLastEntry();
     void SaveLastEntry();
     void ShowEmplName();
     void ShowOpn();
     void ShowMatl();
+    bool describe(QComboBox *picker, QLabel *label, const std::function<Note(db::Database &, const QString &)> &lookUp);
     void CalcElapsed();
     void qtyChanged();
+    TimeEntry typedTime() const;
+    MaterialEntry typedMatl() const;
+    bool book(const std::function<Outcome(db::Database &)> &save, const QString &booked);
+    void saveOrExplain(EntryPanel &panel, const QString &why);
     void toolClicked(const QString &name);
     bool functionKey(QKeyEvent *e, bool act);
     void togglePanel(int position);
-    void endTimeEntry();
-    void endMatlEntry();
-    bool jobEntered();
-    bool opnEntered();
-    bool matlEntered();
+    void enablePanel(EntryPanel &panel, bool on);
+    void endEntry(EntryPanel &panel);
+    QString padEntry(QComboBox *picker, int width);
+    void lookUpJob();
+    void jobEntered();
+    bool codeEntered(EntryPanel &panel);
     bool emplKey(QKeyEvent *e);
     void realign();
     void beep();
@@ -96,9 +131,10 @@ private:
     QPushButton *m_btnMatlSave = nullptr;
     QPushButton *m_btnMatlCancel = nullptr;
 
+    EntryPanel m_time;
+    EntryPanel m_matl;
+
     bool m_allowClick = true;
-    bool m_timeSaveEnabled = false;
-    bool m_matlSaveEnabled = false;
 };
 
 } // namespace dk::labour

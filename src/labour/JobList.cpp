@@ -1,0 +1,28 @@
+#include "JobList.h"
+
+#include "LabourLineStore.h"
+
+#include "viewkit/DbAccess.h"
+#include "viewkit/Notices.h"
+
+#include <QComboBox>
+
+namespace dk::labour {
+
+void loadJobList(QComboBox *picker, QWidget *owner)
+{
+    const QString keep = picker->currentText();
+    picker->blockSignals(true);
+    picker->clear();
+    try {
+        viewkit::DbAccess db;
+        picker->addItems(LabourLineStore(*db).jobNumbers());
+    } catch (const Error &e) {
+        viewkit::warn(e.text(), owner);
+    }
+    picker->setCurrentIndex(-1);
+    picker->setEditText(keep);
+    picker->blockSignals(false);
+}
+
+} // namespace dk::labour

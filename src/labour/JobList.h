@@ -1,0 +1,13 @@
+#pragma once
+
+class QComboBox;
+class QWidget;
+
+namespace dk::labour {
+
+// Refills a job picker with the jobs on file, keeping the text typed in it
+// with no item chosen and raising no signal; a database error is shown over
+// owner and leaves the list empty.
+void loadJobList(QComboBox *picker, QWidget *owner);
+
+} // namespace dk::labour
