@@ -282,36 +282,76 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
                 return true;
             });
 
-    // The names behind the keys, merged by the members the fields show.
-    QHash<QStringList, int> at;
+    // The members the fields show, as numbers first: entries that differ
+    // only in what no field shows are merged before any text is made.
+    enum class Part { Department, Operation, Employee, Job, Year, Quarter, Month, Client };
+    QList<Part> parts;
+    for (const QString &f : facts.fields)
+        parts << Part(std::find_if(std::begin(kFields), std::end(kFields), [&](const char *c) { return f == QLatin1String(c); })
+                      - std::begin(kFields));
+    struct Names {
+        QHash<QString, int> ids;
+        QStringList texts;
+        int id(const QString &t)
+        {
+            auto it = ids.constFind(t);
+            if (it != ids.constEnd())
+                return *it;
+            texts << t;
+            return *ids.insert(t, int(texts.size() - 1));
+        }
+    } depts, descs, people, clients;
+    QList<int> opDept, opDesc, emplName, jobClient;
+    for (const Op &op : ops.items) {
+        opDept << depts.id(op.dept);
+        opDesc << descs.id(op.desc);
+    }
+    for (const Employee &e : employees.items)
+        emplName << people.id(e.name);
+    if (uses("Client"))
+        for (const Job &j : jobs.items)
+            jobClient << clients.id(j.client);
+    auto idOf = [&](Part p, const EntryKey &k) {
+        switch (p) {
+        case Part::Department: return opDept.at(k.op);
+        case Part::Operation: return opDesc.at(k.op);
+        case Part::Employee: return emplName.at(k.empl);
+        case Part::Job: return k.job;
+        case Part::Year: return k.year;
+        case Part::Quarter: return k.month < 0 ? -1 : (k.month + 2) / 3;
+        case Part::Month: return k.month;
+        case Part::Client: return jobClient.at(k.job);
+        }
+        return 0;
+    };
+    auto textOf = [&](Part p, int id) {
+        switch (p) {
+        case Part::Department: return depts.texts.at(id);
+        case Part::Operation: return descs.texts.at(id);
+        case Part::Employee: return people.texts.at(id);
+        case Part::Job: return jobs.items.at(id).job;
+        case Part::Year: return id < 0 ? QString() : QStringLiteral("%1").arg(id, 4, 10, QLatin1Char('0'));
+        case Part::Quarter: return id < 0 ? QString() : QString::number(id);
+        case Part::Month: return id < 0 ? QString() : QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'));
+        case Part::Client: return clients.texts.at(id);
+        }
+        return QString();
+    };
+    QHash<QList<int>, int> at;
+    QList<int> ids(parts.size());
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         const EntryKey &k = it.key();
-        const Op &op = ops.items.at(k.op);
-        QStringList key;
-        key.reserve(facts.fields.size());
-        for (const QString &f : facts.fields) {
-            if (f == QLatin1String("Department"))
-                key << op.dept;
-            else if (f == QLatin1String("Operation"))
-                key << op.desc;
-            else if (f == QLatin1String("Employee"))
-                key << employees.items.at(k.empl).name;
-            else if (f == QLatin1String("Job No"))
-                key << jobs.items.at(k.job).job;
-            else if (f == QLatin1String("Year"))
-                key << (k.year < 0 ? QString() : QStringLiteral("%1").arg(k.year, 4, 10, QLatin1Char('0')));
-            else if (f == QLatin1String("Quarter"))
-                key << (k.month < 0 ? QString() : QString::number((k.month + 2) / 3));
-            else if (f == QLatin1String("Month"))
-                key << (k.month < 0 ? QString() : QStringLiteral("%1").arg(k.month, 2, 10, QLatin1Char('0')));
-            else
-                key << jobs.items.at(k.job).client;
-        }
+        for (int i = 0; i < parts.size(); ++i)
+            ids[i] = idOf(parts[i], k);
         const Sums &s = it.value();
-        const std::array<double, MeasureCount> v{s.minutes * op.charged / 60.0, s.minutes / 60.0, s.attended, s.unattended};
-        auto found = at.constFind(key);
+        const std::array<double, MeasureCount> v{s.minutes * ops.items.at(k.op).charged / 60.0, s.minutes / 60.0, s.attended, s.unattended};
+        auto found = at.constFind(ids);
         if (found == at.constEnd()) {
-            at.insert(key, int(facts.keys.size()));
+            at.insert(ids, int(facts.keys.size()));
+            QStringList key;
+            key.reserve(parts.size());
+            for (int i = 0; i < parts.size(); ++i)
+                key << textOf(parts[i], ids[i]);
             facts.keys << key;
             facts.values << v;
         } else {
