@@ -98,6 +98,35 @@ TEST_F(PivotEntries, EntriesWithoutEmployeeJobOrOperationAreLeftOut)
     EXPECT_EQ(f.keys[0], (QStringList{"Bo", "Acme", "3", "08"}));
 }
 
+TEST_F(PivotEntries, EntriesAreSummedByTheMembersTheFieldsShow)
+{
+    // Ann: 1:00 on makeready and 2:00 on the press run, job 1, Aug 2007;
+    // Bo: 4:00 on makeready, job 2, Jan 2008.
+    book(day, QStringLiteral("01"), QStringLiteral("08:00"), QStringLiteral("09:00"), job1, QStringLiteral("02001"));
+    book(day, QStringLiteral("01"), QStringLiteral("09:00"), QStringLiteral("11:00"), job1, QStringLiteral("02002"));
+    book(QDate(2008, 1, 7), QStringLiteral("02"), QStringLiteral("08:00"), QStringLiteral("12:00"), QStringLiteral("00000002"), QStringLiteral("02001"));
+    const struct {
+        QStringList fields;
+        QStringList expected; // members joined by "|", then "=" and the logged hours
+    } cases[] = {
+        {{"Department"}, {"Press=7"}},
+        {{"Operation"}, {"Makeready=5", "Press run=2"}},
+        {{"Employee", "Year"}, {"Ann|2007=3", "Bo|2008=4"}},
+        {{"Client", "Job No"}, {"Acme|00000001=3", "Bay Books|00000002=4"}},
+        {{"Quarter", "Month"}, {"1|01=4", "3|08=3"}},
+        {{}, {"=7"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields.join(QLatin1Char(',')).toStdString());
+        const PivotFacts f = load(c.fields);
+        QStringList got;
+        for (int i = 0; i < f.keys.size(); ++i)
+            got << f.keys[i].join(QLatin1Char('|')) + QLatin1Char('=') + QString::number(f.values[i][Logged]);
+        got.sort();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(PivotEntries, AYearChosenOnThePageReadsThatYearAlone)
 {
     auto at = [&](const QDateTime &when, const QString &empl) {
