@@ -22,18 +22,26 @@
 namespace dk::dosimport {
 
 namespace {
+// One table filled from one DOS file of fixed-length records.
 struct TableLoad {
     QString table;
     QString fileName;   // as the DOS folder names it
     int recordLength;
     int firstRecord;    // 0, or 1 to pass over a header
-    std::function<void(db::Database &)> create;
+    db::TableDef (*layout)();
     QStringList columns;
-    std::function<std::optional<QVariantList>(const QByteArray &)> values;
+    std::optional<QVariantList> (*values)(const QByteArray &record);
     bool stopAtSkip = false; // a record without values ends the load (else it is passed over)
-    std::function<void(QVariantList &)> extra; // further values for added columns
-    QStringList extraColumns;
+    // A further column made from the record's values; left out when the
+    // table, of an older layout, lacks it.
+    QString extraColumn;
+    std::function<QVariant(const QVariantList &)> extra;
 };
+
+bool hasRows(db::Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(table)).toInt() > 0;
+}
 
 QString insertSql(const QString &table, const QStringList &columns)
 {
@@ -45,14 +53,19 @@ QString insertSql(const QString &table, const QStringList &columns)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-// Loads the records into the table, when it is still empty inside the load's transaction.
-void loadRecords(db::Database &db, const TableLoad &l, const QString &file, const std::function<void(int, int)> &progress)
+// Loads the records into the table, in one transaction: after emptying it
+// (clearFirst), or else only when it is still empty inside the transaction.
+// progress gets the number of rows added so far.
+void loadRecords(db::Database &db, const TableLoad &l, const QList<QByteArray> &records, bool clearFirst,
+                 const std::function<void(int)> &progress)
 {
-    const QList<QByteArray> records = readRecords(file, l.recordLength);
+    const bool withExtra = l.extra && db.hasField(l.table, l.extraColumn);
     db::Transaction t(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(l.table)).toInt() > 0)
+    if (clearFirst)
+        db.exec(QStringLiteral("DELETE FROM %1").arg(l.table));
+    else if (hasRows(db, l.table))
         return; // another station has just loaded it
-    auto ins = db.prepare(insertSql(l.table, l.columns + l.extraColumns));
+    auto ins = db.prepare(insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
     int added = 0;
     for (int r = l.firstRecord; r < records.size(); ++r) {
         auto v = l.values(records[r]);
@@ -61,40 +74,39 @@ void loadRecords(db::Database &db, const TableLoad &l, const QString &file, cons
                 break;
             continue;
         }
-        if (l.extra)
-            l.extra(*v);
+        if (withExtra)
+            *v << l.extra(*v);
         ins.exec(*v);
         ++added;
         if (progress)
-            progress(added, int(records.size()));
+            progress(added);
     }
     t.commit();
 }
 
-// The shared shape of the four loaders. No window events run while a load's
-// transaction is open: an event could start another database operation
-// that would wait on this one.
+// The shared shape of the loaders the job-entry view runs. No window events
+// run while a load's transaction is open: an event could start another
+// database operation that would wait on this one.
 void runTableLoad(const TableLoad &l)
 {
     viewkit::RefreshHold hold;
-    const QString label = l.fileName;
     try {
         auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
         if (!tablePresent(*db, l.table)) {
-            l.create(*db);
+            db->createTable(l.layout());
             if (!tablePresent(*db, l.table))
                 throw db::DbError(db::err::NoSuchTable, QStringLiteral("The table %1 could not be made.").arg(l.table));
         }
-        if (db.get()->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(l.table)).toInt() > 0)
+        if (hasRows(*db, l.table))
             return;
         const QString file = findDosFile(state().gDOSDir, l.fileName);
         if (file.isEmpty() || QFileInfo(file).size() == 0)
             return;
-        loadRecords(*db, l, file, {});
+        loadRecords(*db, l, readRecords(file, l.recordLength), false, {});
     } catch (const dos::DosRefusal &e) {
-        showLoadFailure(loadFailureText(label, 0, e.message()));
+        showLoadFailure(loadFailureText(l.fileName, 0, e.message()));
     } catch (const Error &e) {
-        showLoadFailure(loadFailureText(label, e));
+        showLoadFailure(loadFailureText(l.fileName, e));
     }
 }
 
@@ -113,58 +125,41 @@ void setProgress(int value)
 
 void LoadJobLog()
 {
-    TableLoad l;
-    l.table = QStringLiteral("JOBLOG");
-    l.fileName = QStringLiteral("Job.log");
-    l.recordLength = dos::kJobLogLength;
-    l.firstRecord = 1;
-    l.create = [](db::Database &db) { db.createTable(jobLogLayout()); };
-    l.columns = jobLogColumns();
-    l.values = [](const QByteArray &r) { return jobLogValues(r); };
-    // The one description the program shows, made of the two lines.
-    l.extraColumns = {QStringLiteral("DESCRIPTION")};
-    l.extra = [](QVariantList &v) {
-        const QString d1 = v[11].toString(), d2 = v[12].toString();
-        v << d1 + (d2.isEmpty() ? QString() : QStringLiteral(" ") + d2);
-    };
-    // A table of the older layout has no DESCRIPTION.
-    try {
-        auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
-        if (tablePresent(*db, l.table) && !db->hasField(l.table, QStringLiteral("DESCRIPTION"))) {
-            l.extraColumns.clear();
-            l.extra = nullptr;
-        }
-    } catch (const Error &e) {
-        showLoadFailure(loadFailureText(l.fileName, e));
-        return;
-    }
-    runTableLoad(l);
+    runTableLoad({.table = QStringLiteral("JOBLOG"),
+                  .fileName = QStringLiteral("Job.log"),
+                  .recordLength = dos::kJobLogLength,
+                  .firstRecord = 1,
+                  .layout = jobLogLayout,
+                  .columns = jobLogColumns(),
+                  .values = jobLogValues,
+                  // The one description the program shows, made of the two lines.
+                  .extraColumn = QStringLiteral("DESCRIPTION"),
+                  .extra = [](const QVariantList &v) {
+                      const QString d1 = v[11].toString(), d2 = v[12].toString();
+                      return QVariant(d1 + (d2.isEmpty() ? QString() : QStringLiteral(" ") + d2));
+                  }});
 }
 
 void LoadSalesmen()
 {
-    TableLoad l;
-    l.table = QStringLiteral("SALESMEN");
-    l.fileName = QStringLiteral("Salesman.dat");
-    l.recordLength = dos::kSalesmanLength;
-    l.firstRecord = 0;
-    l.create = [](db::Database &db) { db.createTable(salesmenLayout()); };
-    l.columns = salesmanColumns();
-    l.values = [](const QByteArray &r) { return salesmanValues(r); };
-    runTableLoad(l);
+    runTableLoad({.table = QStringLiteral("SALESMEN"),
+                  .fileName = QStringLiteral("Salesman.dat"),
+                  .recordLength = dos::kSalesmanLength,
+                  .firstRecord = 0,
+                  .layout = salesmenLayout,
+                  .columns = salesmanColumns(),
+                  .values = salesmanValues});
 }
 
 void SetProd()
 {
-    TableLoad l;
-    l.table = QStringLiteral("PROD");
-    l.fileName = QStringLiteral("Product.dat");
-    l.recordLength = 43;
-    l.firstRecord = 1;
-    l.create = [](db::Database &db) { db.createTable(prodLayout()); };
-    l.columns = {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")};
-    l.values = [](const QByteArray &r) { return productValues(r); };
-    runTableLoad(l);
+    runTableLoad({.table = QStringLiteral("PROD"),
+                  .fileName = QStringLiteral("Product.dat"),
+                  .recordLength = 43,
+                  .firstRecord = 1,
+                  .layout = prodLayout,
+                  .columns = {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")},
+                  .values = productValues});
 }
 
 QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
@@ -172,38 +167,31 @@ QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirs
     const QString file = findDosFile(path);
     if (file.isEmpty() || !QFileInfo(dbPath).isFile())
         return path + QStringLiteral(" or ") + dbPath + QStringLiteral(" not found.");
+    const TableLoad stock{.table = QStringLiteral("STOCK"),
+                          .fileName = QStringLiteral("Stock.dat"),
+                          .recordLength = dos::kStockLength,
+                          .firstRecord = 0,
+                          .layout = stockLayout,
+                          .columns = stockColumns(),
+                          .values = stockValues,
+                          .stopAtSkip = true}; // a stop record ends the stock items
     viewkit::RefreshHold hold;
     QString result;
     try {
-        QList<QByteArray> records = readRecords(file, dos::kStockLength);
+        const QList<QByteArray> records = readRecords(file, stock.recordLength);
         if (viewkit::Shell *s = viewkit::shell()) {
             s->setProgressMin(0);
             s->setProgressMax(int(records.size()));
         }
         setStatus(QStringLiteral("Loading stock file..."));
         auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
-        if (!tablePresent(*db, QStringLiteral("STOCK")))
-            CreateStockTable(*db);
-        db::Transaction t(*db);
-        if (clearFirst)
-            db->exec(QStringLiteral("DELETE FROM STOCK"));
-        else if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM STOCK LIMIT 1)")).toInt() > 0)
-            records.clear(); // another station has just loaded it
-        auto ins = db->prepare(insertSql(QStringLiteral("STOCK"), stockColumns()));
-        int added = 0;
-        for (const QByteArray &r : records) {
-            const auto v = stockValues(r);
-            if (!v)
-                break; // a stop record ends the stock items
-            ++added;
-            setProgress(added);
-            ins.exec(*v);
-        }
-        t.commit();
+        if (!tablePresent(*db, stock.table))
+            db->createTable(stock.layout());
+        loadRecords(*db, stock, records, clearFirst, setProgress);
     } catch (const dos::DosRefusal &e) {
-        result = loadFailureText(QStringLiteral("Stock.dat"), 0, e.message());
+        result = loadFailureText(stock.fileName, 0, e.message());
     } catch (const Error &e) {
-        result = loadFailureText(QStringLiteral("Stock.dat"), e);
+        result = loadFailureText(stock.fileName, e);
     }
     setProgress(0);
     setStatus(QString());
@@ -217,7 +205,7 @@ void LoadStock()
     try {
         auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
         if (tablePresent(*db, QStringLiteral("STOCK"))) {
-            if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM STOCK LIMIT 1)")).toInt() > 0)
+            if (hasRows(*db, QStringLiteral("STOCK")))
                 return;
             const QString file = findDosFile(path);
             if (file.isEmpty() || QFileInfo(file).size() == 0)

@@ -2,6 +2,7 @@
 // byte-built DOS files while they are empty.
 #include "ImportFixture.h"
 
+#include "database/JobTables.h"
 #include "database/ProgramState.h"
 #include "dos/import/TableLoaders.h"
 
@@ -71,6 +72,21 @@ TEST_F(TableLoaders, JobLogLoadsOnlyIntoAnEmptyTableAndADuplicateLoadsNothing)
     LoadJobLog();
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000001"});
+}
+
+TEST_F(TableLoaders, AJobLogOfTheOlderLayoutLoadsWithoutTheJoinedDescription)
+{
+    db::TableDef older = jobLogLayout();
+    older.fields.removeAt(older.fieldIndex(QStringLiteral("DESCRIPTION")));
+    db().dropTable(QStringLiteral("JOBLOG"));
+    db().createTable(older);
+    JobFields a;
+    writeDos(QStringLiteral("Job.log"), jobLog({a}));
+
+    LoadJobLog();
+
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, \"DESC\", DESC2 FROM JOBLOG")), QStringList{"00001234|BUSINESS CARDS|TWO SIDED"});
 }
 
 TEST_F(TableLoaders, MissingTablesAreMadeEvenWithoutTheirFiles)
