@@ -42,6 +42,9 @@ QList<QByteArray> readRecords(const QString &path, int recordLength);
 // The whole file (for line files), under a shared lock.
 QByteArray readWhole(const QString &path);
 
+// "INSERT INTO <table> ("<column>", ...) VALUES (?, ...)": every value bound.
+QString insertSql(const QString &table, const QStringList &columns);
+
 // A field's text with its blanks (only blanks) removed at both ends.
 QString trimBlanks(const QString &text);
 QString field(const QByteArray &record, int offset, int width);

@@ -64,6 +64,11 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record)
                         trimBlanks(r.csrCode)};
 }
 
+QString joinedDescription(const QString &desc, const QString &desc2)
+{
+    return desc + (desc2.isEmpty() ? QString() : QStringLiteral(" ") + desc2);
+}
+
 const QStringList &stockColumns()
 {
     static const QStringList c{"RECORD",   "WTSHEET",  "BASISWT",   "OPTPERCMU", "BINDEFFPERC", "MINCTNREORDER", "PRESSEFFPERC",

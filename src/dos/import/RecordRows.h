@@ -14,6 +14,9 @@ namespace dk::dosimport {
 const QStringList &jobLogColumns();
 // nullopt when the job number does not read as a number (the record is skipped).
 std::optional<QVariantList> jobLogValues(const QByteArray &record);
+// The one description the program shows (JOBLOG.DESCRIPTION): the two
+// description lines joined by a blank, the first alone when the second is empty.
+QString joinedDescription(const QString &desc, const QString &desc2);
 
 // STOCK columns filled from a StockRecord (the 40 of the base layout).
 const QStringList &stockColumns();

@@ -43,16 +43,6 @@ bool hasRows(db::Database &db, const QString &table)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(table)).toInt() > 0;
 }
 
-QString insertSql(const QString &table, const QStringList &columns)
-{
-    QStringList names, marks;
-    for (const QString &c : columns) {
-        names << QLatin1Char('"') + c + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
-
 // Loads the records into the table, in one transaction: after emptying it
 // (clearFirst), or else only when it is still empty inside the transaction.
 // progress gets the number of rows added so far.
@@ -134,10 +124,7 @@ void LoadJobLog()
                   .values = jobLogValues,
                   // The one description the program shows, made of the two lines.
                   .extraColumn = QStringLiteral("DESCRIPTION"),
-                  .extra = [](const QVariantList &v) {
-                      const QString d1 = v[11].toString(), d2 = v[12].toString();
-                      return QVariant(d1 + (d2.isEmpty() ? QString() : QStringLiteral(" ") + d2));
-                  }});
+                  .extra = [](const QVariantList &v) { return QVariant(joinedDescription(v[11].toString(), v[12].toString())); }});
 }
 
 void LoadSalesmen()

@@ -51,17 +51,12 @@ public:
         QStringList rest = columns;
         rest.removeAll(key);
         m_keyIndex = int(columns.indexOf(key));
-        m_columns = columns;
         QString set = sqlList(rest, QStringLiteral(" = ?"));
         if (!extraSet.isEmpty())
             set += QStringLiteral(", ") + extraSet;
         m_updateSql = std::make_unique<db::Statement>(
             db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, set, key)));
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        m_insertSql = std::make_unique<db::Statement>(db.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, sqlList(columns, QString()), marks.join(QStringLiteral(", ")))));
+        m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
     }
 
     // True when a row with the key was brought up to date. extra: the
@@ -88,7 +83,6 @@ private:
     bool m_update;
     bool m_add;
     int m_keyIndex = 0;
-    QStringList m_columns;
     std::unique_ptr<db::Statement> m_updateSql;
     std::unique_ptr<db::Statement> m_insertSql;
 };
@@ -102,11 +96,6 @@ QList<QByteArray> lineList(const QByteArray &content)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-std::optional<double> numberOf(const QString &text)
-{
-    return numberValue(text);
 }
 
 QVariant numberOrNull(const QString &text)
@@ -278,7 +267,7 @@ Outcome Tessup::ImportJobLog(const QString &path, db::Database &db, bool update,
             }
             const QString desc = (*v)[11].toString();
             const QString desc2 = (*v)[12].toString();
-            const QString joined = desc + (desc2.isEmpty() ? QString() : QStringLiteral(" ") + desc2);
+            const QString joined = joinedDescription(desc, desc2);
             const bool updated = update && rows.tryUpdate(*v, description ? QVariantList{desc, desc2, joined} : QVariantList{});
             if (!updated && add) {
                 QVariantList values = *v;
@@ -408,7 +397,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                     if (key.size() <= id.size())
                         continue;
                     const QString opn = key.mid(id.size());
-                    const auto pct = numberOf(text::fromCp1252(lines[28 + n]));
+                    const auto pct = numberValue(text::fromCp1252(lines[28 + n]));
                     insOpn.exec({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
@@ -416,7 +405,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
             if (!stdFile.isEmpty()) {
                 for (const QByteArray &s : readRecords(stdFile, 256)) {
                     const QString code = trimBlanks(field(s, 0, 3));
-                    const auto standard = numberOf(field(s, 3, 10));
+                    const auto standard = numberValue(field(s, 3, 10));
                     if (!code.isEmpty() && standard)
                         insStd.exec({id, code, *standard});
                 }
