@@ -5,7 +5,6 @@
 #include "Tessup.h"
 #include "frmImport.h"
 
-#include "database/BreakCodes.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
@@ -47,16 +46,6 @@ void makeSureOfDosFolder()
     }
     viewkit::writeSetting(viewkit::keys::OldMainDir, s.gDOSDir);
 }
-
-namespace {
-void endProgress()
-{
-    if (viewkit::Shell *sh = viewkit::shell()) {
-        sh->setProgress(0);
-        sh->setStatus(QString());
-    }
-}
-} // namespace
 
 void RefreshItems()
 {
@@ -101,7 +90,7 @@ void RefreshItems()
         else
             t.rollback();
     } catch (const Error &e) {
-        endProgress();
+        clearMainWindowProgress();
         prompter().message(withSupport(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
                                            .arg(e.number())
                                            .arg(e.description())),
@@ -112,13 +101,10 @@ void RefreshItems()
         prompter().message(withSupport(QStringLiteral("The following errors occurred while refreshing data:\n\n") + errors), programTitle(),
                            Prompter::Icon::Critical, Prompter::Buttons::Ok);
     } else {
-        try {
-            LoadBreakCodes(state().gDBPath);
-        } catch (const std::exception &) {
-        }
+        reloadBreakCodes();
         prompter().message(QStringLiteral("Data files refreshed."), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
     }
-    endProgress();
+    clearMainWindowProgress();
 }
 
 } // namespace dk::dosimport

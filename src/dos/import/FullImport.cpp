@@ -4,7 +4,6 @@
 #include "MainWindowProgress.h"
 #include "Tessup.h"
 
-#include "database/BreakCodes.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
@@ -181,18 +180,12 @@ void ImportDataFiles(const std::function<bool()> &askCode)
             if (!repaired.ok && repaired.rowsLost)
                 result = Outcome::failed(repaired.errorNumber, QStringLiteral("The repair after the import lost rows: ") + repaired.errorText);
         }
-        if (viewkit::Shell *s = viewkit::shell()) {
-            s->setProgress(0);
-            s->setStatus(QString());
-        }
+        clearMainWindowProgress();
     }
 
     if (result.ok()) {
         reopenShared();
-        try {
-            LoadBreakCodes(dbPath);
-        } catch (const std::exception &) {
-        }
+        reloadBreakCodes();
         message(QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup), Prompter::Icon::Information);
         return;
     }

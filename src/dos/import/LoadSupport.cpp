@@ -1,6 +1,8 @@
 #include "LoadSupport.h"
 
+#include "database/BreakCodes.h"
 #include "database/Messages.h"
+#include "database/ProgramState.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFormat.h"
@@ -175,6 +177,14 @@ std::optional<QDate> dosDate(const QString &text)
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+void reloadBreakCodes()
+{
+    try {
+        LoadBreakCodes(state().gDBPath);
+    } catch (const std::exception &) {
+    }
 }
 
 void yieldToEvents()

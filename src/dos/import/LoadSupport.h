@@ -60,6 +60,10 @@ QString zeroPaddedNumber(double value, int digits);
 // text is no valid date. Two-digit years below 50 are of this century.
 std::optional<QDate> dosDate(const QString &text);
 
+// Reads the break codes again from gDBPath after a load has committed; when
+// they cannot be read, the codes loaded before stay in use.
+void reloadBreakCodes();
+
 // Lets pending window events run (the loaders do so between records).
 void yieldToEvents();
 

@@ -4,7 +4,6 @@
 #include "database/ProgramState.h"
 #include "viewkit/Shell.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace dk::dosimport {
@@ -27,17 +26,19 @@ void setUpForMainWindow(Tessup &c)
         if (viewkit::Shell *sh = viewkit::shell(); sh && value != 0)
             sh->setProgress(value);
     };
-    c.TessupReset = [] {
-        if (viewkit::Shell *sh = viewkit::shell()) {
-            sh->setProgress(0);
-            sh->setStatus(QString());
-        }
-    };
+    c.TessupReset = clearMainWindowProgress;
 }
 
-MainWindowBusy::MainWindowBusy() : m_on(true)
+void clearMainWindowProgress()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (viewkit::Shell *s = viewkit::shell()) {
+        s->setProgress(0);
+        s->setStatus(QString());
+    }
+}
+
+MainWindowBusy::MainWindowBusy()
+{
     if (viewkit::Shell *s = viewkit::shell()) {
         if (QWidget *w = s->mainWindow())
             w->setEnabled(false);
@@ -47,20 +48,11 @@ MainWindowBusy::MainWindowBusy() : m_on(true)
 
 MainWindowBusy::~MainWindowBusy()
 {
-    end();
-}
-
-void MainWindowBusy::end()
-{
-    if (!m_on)
-        return;
-    m_on = false;
     if (viewkit::Shell *s = viewkit::shell()) {
         s->setRefreshTimerEnabled(true);
         if (QWidget *w = s->mainWindow())
             w->setEnabled(true);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace dk::dosimport

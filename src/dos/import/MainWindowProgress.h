@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewkit/WidgetUtils.h"
+
 namespace dk::dosimport {
 
 class Tessup;
@@ -8,6 +10,8 @@ class Tessup;
 // progress bar, and makes it ready to load from the DOS folder into the
 // program's database.
 void setUpForMainWindow(Tessup &component);
+// Empties the main window's progress bar and status text.
+void clearMainWindowProgress();
 
 // Keeps the main window from input, shows the hourglass and stops the
 // periodic refresh for its life.
@@ -17,11 +21,9 @@ public:
     ~MainWindowBusy();
     MainWindowBusy(const MainWindowBusy &) = delete;
     MainWindowBusy &operator=(const MainWindowBusy &) = delete;
-    // Gives the window back early (before a message).
-    void end();
 
 private:
-    bool m_on = false;
+    cHourGlass m_hourGlass;
 };
 
 } // namespace dk::dosimport

@@ -3,7 +3,6 @@
 #include "RefreshLock.h"
 #include "Tessup.h"
 
-#include "database/BreakCodes.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
@@ -87,15 +86,6 @@ RefreshRun runUnderLock(const QString &dbPath, const QString &dosDir, const QDat
     }
     lock.release();
     return run;
-}
-
-void reloadBreakCodes()
-{
-    try {
-        LoadBreakCodes(state().gDBPath);
-    } catch (const std::exception &) {
-        // the codes loaded at start stay in use
-    }
 }
 } // namespace
 

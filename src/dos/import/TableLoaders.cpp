@@ -1,6 +1,7 @@
 #include "TableLoaders.h"
 #include "DosImport.h"
 #include "LoadSupport.h"
+#include "MainWindowProgress.h"
 #include "RecordRows.h"
 
 #include "database/ClientTables.h"
@@ -180,8 +181,7 @@ QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirs
     } catch (const Error &e) {
         result = loadFailureText(stock.fileName, e);
     }
-    setProgress(0);
-    setStatus(QString());
+    clearMainWindowProgress();
     return result;
 }
 
