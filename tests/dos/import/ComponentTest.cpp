@@ -43,19 +43,6 @@ db::Row oneRow(db::Database &db, const QString &sql, const QVariantList &p = {})
 {
     return *db.first(sql, p);
 }
-
-// The same query on two databases gives the same rows.
-QStringList dump(db::Database &db, const QString &sql)
-{
-    QStringList out;
-    for (const db::Row &r : db.query(sql)) {
-        QStringList cells;
-        for (const QVariant &v : r.values())
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 } // namespace
 
 TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
@@ -143,9 +130,9 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
         "SELECT DATE, EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY FROM MODA ORDER BY rowid",
         "SELECT STOCKID, AVAIL, USED, AUG, \"DESC\" FROM STOCK ORDER BY STOCKID"};
     for (const QString &q : queries) {
-        const QStringList want = dump(d, q);
+        const QStringList want = rowsOf(d, q);
         EXPECT_FALSE(want.isEmpty()) << q.toStdString();
-        EXPECT_EQ(dump(*other, q), want) << q.toStdString();
+        EXPECT_EQ(rowsOf(*other, q), want) << q.toStdString();
     }
     EXPECT_TRUE(m_events.contains(QStringLiteral("init Loading job log...")));
     Q_UNUSED(first_);

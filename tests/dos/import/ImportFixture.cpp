@@ -37,10 +37,10 @@ void ImportTest::writeDos(const QString &name, const QByteArray &bytes) const
     f.write(bytes);
 }
 
-QStringList ImportTest::rows(const QString &sql, const QVariantList &params)
+QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params)
 {
     QStringList out;
-    for (const db::Row &r : m_db->query(sql, params)) {
+    for (const db::Row &r : db.query(sql, params)) {
         QStringList cells;
         for (const QVariant &v : r.values())
             cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());

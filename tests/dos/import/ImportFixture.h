@@ -13,6 +13,9 @@
 
 namespace dk::test {
 
+// The rows of a query on db as text, one "a|b|c" line each, Null as "<null>".
+QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params = {});
+
 // A new shop database (gDBPath, open as gDB) and an empty DOS folder
 // (gDOSDir), compatible mode, today 27 August 2007.
 class ImportTest : public ServicesTest {
@@ -23,8 +26,8 @@ protected:
     QString dos(const QString &name) const { return m_dosDir + name; }
     void writeDos(const QString &name, const QByteArray &bytes) const;
     db::Database &db() { return *m_db; }
-    // The rows of a query as text, one "a|b|c" line each.
-    QStringList rows(const QString &sql, const QVariantList &params = {});
+    // rowsOf the test's own connection.
+    QStringList rows(const QString &sql, const QVariantList &params = {}) { return rowsOf(*m_db, sql, params); }
     int count(const QString &table);
     // Every table the DOS files fill, as text, for "nothing changed" checks.
     QStringList everything();
