@@ -81,11 +81,10 @@ QString DeleteDOSJobLog(const QString &job);
 // ... and its detail file renamed from ".dat" to ".his" (a ".his" there
 // before is replaced). Failures are ignored.
 void ArchiveDOSJobDetail(const QString &job);
-// The posting of a job: its status in "Job.log" becomes "1".
-QString FlagDosJobLog(const QString &job);
-// The same, giving the status byte the record held before, so that a
+// The posting of a job: its status in "Job.log" becomes "1". previousStatus,
+// when given, receives the status byte the record held before, so that a
 // posting whose commit fails can put it back with RestoreDosJobLogStatus.
-QString FlagDosJobLog(const QString &job, char *previousStatus);
+QString FlagDosJobLog(const QString &job, char *previousStatus = nullptr);
 QString RestoreDosJobLogStatus(const QString &job, char status);
 
 // ---- Departments and operations --------------------------------------------

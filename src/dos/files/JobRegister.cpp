@@ -207,11 +207,6 @@ void setJobLogStatus(const QString &job, char status, char *previous)
 }
 } // namespace
 
-QString FlagDosJobLog(const QString &job)
-{
-    return FlagDosJobLog(job, nullptr);
-}
-
 QString FlagDosJobLog(const QString &job, char *previousStatus)
 {
     return runWriteBack([&] { setJobLogStatus(job, '1', previousStatus); });
