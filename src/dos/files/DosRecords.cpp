@@ -20,7 +20,11 @@ QList<QByteArray> readDosRecords(const QString &name, int recordLength)
 QList<EmployeeRecord> readEmployees()
 {
     const QString name = QStringLiteral("Employee.dat");
-    const QList<QByteArray> records = readDosRecords(name, kEmployeeLength);
+    return employeesOf(readDosRecords(name, kEmployeeLength), name);
+}
+
+QList<EmployeeRecord> employeesOf(const QList<QByteArray> &records, const QString &name)
+{
     QList<EmployeeRecord> out;
     if (records.isEmpty())
         return out;

@@ -28,5 +28,7 @@ QList<QByteArray> readDosRecords(const QString &name, int recordLength);
 // the header holds. A header naming records the file does not hold is a
 // damaged file (DosError).
 QList<EmployeeRecord> readEmployees();
+// The same of the file's records already read (fileName names it in errors).
+QList<EmployeeRecord> employeesOf(const QList<QByteArray> &records, const QString &fileName = QStringLiteral("Employee.dat"));
 
 } // namespace dk::dos

@@ -5,6 +5,7 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "dos/files/DosRecords.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
@@ -205,24 +206,20 @@ Outcome Tessup::ImportEmployees(const QString &path, db::Database &db, bool upda
         const QList<QByteArray> records = readRecords(file, dos::kEmployeeLength);
         if (records.isEmpty())
             return;
-        const auto last = dos::employeeHeaderCount(records.first());
-        if (!last || *last < 1 || *last > records.size())
-            throw dos::DosError::damaged(QStringLiteral("Employee.dat"),
-                                         QStringLiteral("its first record names record %1 as the last one, but the file holds %2 records")
-                                             .arg(last.value_or(0))
-                                             .arg(records.size()));
-        init(0, int(*last), QStringLiteral("Loading employees..."));
+        const QList<dos::EmployeeRecord> employees = dos::employeesOf(records);
+        init(0, int(employees.size()) + 1, QStringLiteral("Loading employees..."));
         Upsert rows(db, QStringLiteral("EMPLOYEES"), QStringLiteral("EMPLID"),
                     {"EMPLID", "NAME", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE", "SSN", "HRSPERDAY"}, update, add);
-        for (qint64 r = 2; r <= *last; ++r) {
-            const dos::EmployeeRecord e = dos::decodeEmployeeRecord(records[int(r - 1)]);
+        for (int i = 0; i < employees.size(); ++i) {
+            const dos::EmployeeRecord &e = employees[i];
+            const int r = i + 2; // the record's number: the header is record 1
             const QString id = trimBlanks(e.id);
             if (id.isEmpty())
                 continue;
             rows.put({id, trimBlanks(e.name), trimBlanks(e.address), trimBlanks(e.city), trimBlanks(e.state),
                       trimBlanks(e.zip), trimBlanks(e.phone), trimBlanks(e.ssn), numberOrNull(e.hrsDay)});
             if (r % kProgressEvery == 0)
-                progress(int(r));
+                progress(r);
         }
         reset();
     });
