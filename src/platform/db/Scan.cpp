@@ -2,7 +2,6 @@
 #include "Values.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace dk::db {
