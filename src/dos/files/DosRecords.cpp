@@ -6,12 +6,23 @@ namespace dk::dos {
 
 QList<QByteArray> readDosRecords(const QString &name, int recordLength)
 {
-    QList<QByteArray> records;
     if (!dosFileExists(name))
-        return records;
-    DosFile f(dosPath(name), DosFile::Mode::ReadOnly);
+        return {};
+    return readRecordFile(dosPath(name), recordLength);
+}
+
+QByteArray readDosFile(const QString &path)
+{
+    DosFile f(path, DosFile::Mode::ReadOnly);
     DosFile::Lock lock = f.lockWhole(DosFile::LockKind::Shared);
-    const QByteArray all = f.readAll();
+    return f.readAll();
+}
+
+QList<QByteArray> readRecordFile(const QString &path, int recordLength)
+{
+    const QByteArray all = readDosFile(path);
+    QList<QByteArray> records;
+    records.reserve(all.size() / recordLength);
     for (qint64 at = 0; at + recordLength <= all.size(); at += recordLength)
         records << all.mid(at, recordLength);
     return records;

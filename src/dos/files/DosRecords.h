@@ -23,6 +23,10 @@ namespace dk::dos {
 // meanwhile. Throws DosError for a file that cannot be read or is too large
 // to be a DOS data file. Reads in any run mode.
 QList<QByteArray> readDosRecords(const QString &name, int recordLength);
+// The same of a file already found at path (a missing one throws DosError).
+QList<QByteArray> readRecordFile(const QString &path, int recordLength);
+// The whole file at path (a line file), under the same shared lock.
+QByteArray readDosFile(const QString &path);
 
 // "Employee.dat" as its readers take it: records 2 through the number that
 // the header holds. A header naming records the file does not hold is a

@@ -3,6 +3,7 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "dos/files/DosRecords.h"
 #include "dos/files/JobDetailFile.h"
 
 #include <QFileInfo>
@@ -104,7 +105,7 @@ DetailLine readDetailLine(const QByteArray &rec, const QString &file)
 void syncDayFile(db::Database &db, const QString &file, const QDate &day)
 {
     const QString name = QFileInfo(file).fileName();
-    const QByteArray all = readWhole(file);
+    const QByteArray all = dos::readDosFile(file);
     QList<DayLine> lines;
     for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
         const QByteArray line = all.mid(at, kModaLine);
@@ -147,7 +148,7 @@ void syncDayFile(db::Database &db, const QString &file, const QDate &day)
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus)
 {
     const QString name = QFileInfo(file).fileName();
-    const QList<QByteArray> records = readRecords(file, dos::kJobDetailLength);
+    const QList<QByteArray> records = dos::readRecordFile(file, dos::kJobDetailLength);
     if (records.isEmpty())
         return;
     const QString header = trimBlanks(field(records.first(), 0, dos::kJobDetailLength));

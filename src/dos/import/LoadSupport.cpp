@@ -4,7 +4,6 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "dos/files/DosError.h"
-#include "dos/files/DosFile.h"
 #include "dos/files/DosFormat.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -65,23 +64,6 @@ QString FolderIndex::find(const QString &name) const
         return m_folder + name;
     const auto it = m_names.constFind(name.toLower());
     return it == m_names.constEnd() ? QString() : m_folder + it.value();
-}
-
-QByteArray readWhole(const QString &path)
-{
-    dos::DosFile f(path, dos::DosFile::Mode::ReadOnly);
-    dos::DosFile::Lock lock = f.lockWhole(dos::DosFile::LockKind::Shared);
-    return f.readAll();
-}
-
-QList<QByteArray> readRecords(const QString &path, int recordLength)
-{
-    const QByteArray all = readWhole(path);
-    QList<QByteArray> records;
-    records.reserve(int(all.size() / recordLength));
-    for (qint64 at = 0; at + recordLength <= all.size(); at += recordLength)
-        records << all.mid(at, recordLength);
-    return records;
 }
 
 QString insertSql(const QString &table, const QStringList &columns)

@@ -35,13 +35,6 @@ private:
     QHash<QString, QString> m_names; // lower-cased -> as stored
 };
 
-// The whole records of a file, read under a shared lock so that no write-back
-// changes it meanwhile; a partial record at the end is left out. Throws
-// DosError when the file cannot be read.
-QList<QByteArray> readRecords(const QString &path, int recordLength);
-// The whole file (for line files), under a shared lock.
-QByteArray readWhole(const QString &path);
-
 // "INSERT INTO <table> ("<column>", ...) VALUES (?, ...)": every value bound.
 QString insertSql(const QString &table, const QStringList &columns);
 

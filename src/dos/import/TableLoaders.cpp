@@ -10,6 +10,7 @@
 #include "database/StockTables.h"
 #include "database/SuiteTables.h"
 #include "dos/files/DosError.h"
+#include "dos/files/DosRecords.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
@@ -93,7 +94,7 @@ void runTableLoad(const TableLoad &l)
         const QString file = findDosFile(state().gDOSDir, l.fileName);
         if (file.isEmpty() || QFileInfo(file).size() == 0)
             return;
-        loadRecords(*db, l, readRecords(file, l.recordLength), false, {});
+        loadRecords(*db, l, dos::readRecordFile(file, l.recordLength), false, {});
     } catch (const dos::DosRefusal &e) {
         showLoadFailure(loadFailureText(l.fileName, 0, e.message()));
     } catch (const Error &e) {
@@ -166,7 +167,7 @@ QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirs
     viewkit::RefreshHold hold;
     QString result;
     try {
-        const QList<QByteArray> records = readRecords(file, stock.recordLength);
+        const QList<QByteArray> records = dos::readRecordFile(file, stock.recordLength);
         if (viewkit::Shell *s = viewkit::shell()) {
             s->setProgressMin(0);
             s->setProgressMax(int(records.size()));

@@ -181,7 +181,7 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
     return guarded(QStringLiteral("concur.brk"), [&] {
         init(0, 1, QStringLiteral("Loading break codes..."));
         QStringList codes;
-        for (const QByteArray &l : lineList(readWhole(file)))
+        for (const QByteArray &l : lineList(dos::readDosFile(file)))
             codes << trimBlanks(text::fromCp1252(l));
         QStringList stored;
         for (const db::Row &r : db.query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")))
@@ -203,7 +203,7 @@ Outcome Tessup::ImportEmployees(const QString &path, db::Database &db, bool upda
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Employee.dat"), [&] {
-        const QList<QByteArray> records = readRecords(file, dos::kEmployeeLength);
+        const QList<QByteArray> records = dos::readRecordFile(file, dos::kEmployeeLength);
         if (records.isEmpty())
             return;
         const QList<dos::EmployeeRecord> employees = dos::employeesOf(records);
@@ -231,7 +231,7 @@ Outcome Tessup::ImportJobLog(const QString &path, db::Database &db, bool update,
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Job.log"), [&] {
-        const QList<QByteArray> records = readRecords(file, dos::kJobLogLength);
+        const QList<QByteArray> records = dos::readRecordFile(file, dos::kJobLogLength);
         init(0, int(records.size()), QStringLiteral("Loading job log..."));
         // DESCRIPTION follows the two description lines when they change.
         const bool description = db.hasField(QStringLiteral("JOBLOG"), QStringLiteral("DESCRIPTION"));
@@ -296,7 +296,7 @@ Outcome Tessup::ImportStock(const QString &path, db::Database &db, bool update, 
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("stock.dat"), [&] {
-        const QList<QByteArray> records = readRecords(file, dos::kStockLength);
+        const QList<QByteArray> records = dos::readRecordFile(file, dos::kStockLength);
         init(0, int(records.size()), QStringLiteral("Loading stock..."));
         Upsert rows(db, QStringLiteral("STOCK"), QStringLiteral("STOCKID"), stockColumns(), update, add);
         for (int r = 0; r < records.size(); ++r) {
@@ -364,9 +364,9 @@ Outcome Tessup::loadDepartments(db::Database &db)
     if (deptFile.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Dept.dat"), [&] {
-        const QList<QByteArray> depts = readRecords(deptFile, 35);
+        const QList<QByteArray> depts = dos::readRecordFile(deptFile, 35);
         const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
-        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : readRecords(hrsFile, 6);
+        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : dos::readRecordFile(hrsFile, 6);
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
         auto insDept = db.prepare(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES (?,?,?,?,?)"));
         auto insOpn = db.prepare(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", \"PERCENT\", OpCode) VALUES (?,?,?,?,?)"));
@@ -385,7 +385,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
             const QString base = name.left(3) + id;
             const QString opsFile = findDosFile(DosDir, base + QStringLiteral(".dat"));
             if (!opsFile.isEmpty()) {
-                const QList<QByteArray> lines = lineList(readWhole(opsFile));
+                const QList<QByteArray> lines = lineList(dos::readDosFile(opsFile));
                 if (lines.size() < 42)
                     throw dos::DosError(dos::err::InputPastEnd,
                                         QStringLiteral("Input past end of file: %1 holds %2 lines instead of 42").arg(base + QStringLiteral(".dat")).arg(lines.size()));
@@ -400,7 +400,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
             }
             const QString stdFile = findDosFile(DosDir, base + QStringLiteral(".std"));
             if (!stdFile.isEmpty()) {
-                for (const QByteArray &s : readRecords(stdFile, 256)) {
+                for (const QByteArray &s : dos::readRecordFile(stdFile, 256)) {
                     const QString code = trimBlanks(field(s, 0, 3));
                     const auto standard = numberValue(field(s, 3, 10));
                     if (!code.isEmpty() && standard)
@@ -418,7 +418,7 @@ Outcome Tessup::loadProducts(db::Database &db)
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Product.dat"), [&] {
-        const QList<QByteArray> records = readRecords(file, 43);
+        const QList<QByteArray> records = dos::readRecordFile(file, 43);
         auto ins = db.prepare(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?, ?)"));
         for (int r = 1; r < records.size(); ++r)
             if (const auto v = productValues(records[r]))
@@ -433,7 +433,7 @@ Outcome Tessup::loadSalesmen(db::Database &db)
         return Outcome::done();
     return guarded(QStringLiteral("Salesman.dat"), [&] {
         Upsert rows(db, QStringLiteral("SALESMEN"), QStringLiteral("SlsID"), salesmanColumns(), true, true);
-        for (const QByteArray &r : readRecords(file, dos::kSalesmanLength))
+        for (const QByteArray &r : dos::readRecordFile(file, dos::kSalesmanLength))
             if (const auto v = salesmanValues(r))
                 rows.put(*v);
     });
