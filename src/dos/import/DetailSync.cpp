@@ -63,7 +63,7 @@ DayLine readDayLine(const QByteArray &line, const QString &file)
     d.code = trimmedField(line, 32, 5);
     const QString qty = trimmedField(line, 38, 8);
     if (!qty.isEmpty()) {
-        const auto n = numberValue(qty);
+        const auto n = dos::readNumber(qty);
         if (!n)
             throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(qty));
         d.qty = *n;
@@ -152,7 +152,7 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
     if (records.isEmpty())
         return;
     const QString header = trimBlanks(field(records.first(), 0, dos::kJobDetailLength));
-    const auto last = header.isEmpty() ? std::optional<double>(0) : numberValue(header);
+    const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
     if (!last || *last < 0 || *last > records.size())
         throw dos::DosError::damaged(name, QStringLiteral("its header names record %1 as the last one, but the file holds %2 records")
                                                .arg(header)

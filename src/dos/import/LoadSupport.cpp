@@ -97,36 +97,6 @@ QString trimmedField(const QByteArray &record, int offset, int width)
     return trimBlanks(dos::fieldText(record, offset, width));
 }
 
-std::optional<double> numberValue(QStringView text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' '))
-        --e;
-    QStringView t = text.mid(b, e - b);
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0, points = 0;
-    for (qsizetype k = i; k < t.size(); ++k) {
-        const QChar c = t[k];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            ++digits;
-        else if (c == QLatin1Char('.') && points == 0)
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 QString zeroPaddedNumber(double value, int digits)
 {
     const qlonglong v = qlonglong(std::round(value));

@@ -42,10 +42,6 @@ QString insertSql(const QString &table, const QStringList &columns);
 QString trimBlanks(const QString &text);
 QString field(const QByteArray &record, int offset, int width);
 QString trimmedField(const QByteArray &record, int offset, int width);
-// A text that reads as a number: blanks before and after set aside, an
-// optionally signed decimal number ("12", " 7 ", "-3", "12.50", ".5"). The
-// same rule as the DOS files library's, without a pattern match per field.
-std::optional<double> numberValue(QStringView text);
 // The number as a whole number zero-padded to digits ("00001234").
 QString zeroPaddedNumber(double value, int digits);
 

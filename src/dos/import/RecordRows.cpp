@@ -35,14 +35,14 @@ const QStringList &jobLogColumns()
 std::optional<QVariantList> jobLogValues(const QByteArray &record)
 {
     const dos::JobLogRecord r = dos::decodeJobLogRecord(record);
-    const auto number = numberValue(r.job);
+    const auto number = dos::readNumber(r.job);
     if (!number)
         return std::nullopt;
     const QString job = zeroPaddedNumber(*number, 8);
-    const auto cost = numberValue(r.estCost);
-    const auto qty = numberValue(r.qty);
+    const auto cost = dos::readNumber(r.estCost);
+    const auto qty = dos::readNumber(r.qty);
     const double quantity = qty && *qty >= 1 ? *qty : 1;
-    const auto status = numberValue(r.status);
+    const auto status = dos::readNumber(r.status);
     return QVariantList{job,
                         dateOrNull(r.startDate),
                         dateOrNull(r.proofDate),
@@ -95,7 +95,7 @@ std::optional<QVariantList> stockValues(const QByteArray &record)
     if (record.at(0) == ' ' && record.at(1) == ' ')
         return std::nullopt;
     const QString id = field(record, dos::stock::StockId, 6);
-    const auto stockNumber = numberValue(id);
+    const auto stockNumber = dos::readNumber(id);
     if (!stockNumber)
         return std::nullopt;
     const dos::StockRecord r = dos::decodeStockRecord(record);
@@ -123,7 +123,7 @@ const QStringList &salesmanColumns()
 std::optional<QVariantList> salesmanValues(const QByteArray &record)
 {
     const dos::SalesmanRecord r = dos::decodeSalesmanRecord(record);
-    if (!numberValue(r.id))
+    if (!dos::readNumber(r.id))
         return std::nullopt;
     const QString ssn = trimmedOrEmpty(r.ssn);
     return QVariantList{r.id,
@@ -139,7 +139,7 @@ std::optional<QVariantList> salesmanValues(const QByteArray &record)
 std::optional<QVariantList> productValues(const QByteArray &record)
 {
     const dos::ProductRecord r = dos::decodeProductRecord(record);
-    if (!numberValue(r.id))
+    if (!dos::readNumber(r.id))
         return std::nullopt;
     return QVariantList{r.id, trimmedOrEmpty(r.desc)};
 }

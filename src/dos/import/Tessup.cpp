@@ -101,7 +101,7 @@ QList<QByteArray> lineList(const QByteArray &content)
 
 QVariant numberOrNull(const QString &text)
 {
-    const auto n = numberValue(text);
+    const auto n = dos::readNumber(text);
     return n ? QVariant(*n) : QVariant();
 }
 
@@ -394,7 +394,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                     if (key.size() <= id.size())
                         continue;
                     const QString opn = key.mid(id.size());
-                    const auto pct = numberValue(text::fromCp1252(lines[28 + n]));
+                    const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
                     insOpn.exec({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
@@ -402,7 +402,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
             if (!stdFile.isEmpty()) {
                 for (const QByteArray &s : dos::readRecordFile(stdFile, 256)) {
                     const QString code = trimBlanks(field(s, 0, 3));
-                    const auto standard = numberValue(field(s, 3, 10));
+                    const auto standard = dos::readNumber(field(s, 3, 10));
                     if (!code.isEmpty() && standard)
                         insStd.exec({id, code, *standard});
                 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace dk;
 using namespace dk::test;
@@ -271,9 +272,17 @@ TEST(JoinedLoaderTexts, EveryTextAfterAFailureStartsWithALineBreak)
 
 TEST(LoaderFields, NumbersAndDatesReadAsTheDosFilesWriteThem)
 {
+    // The number rule as a pattern: blanks around an optionally signed decimal number.
+    const auto byPattern = [](const QString &text) -> std::optional<double> {
+        static const QRegularExpression re(QStringLiteral("^ *([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)) *\\z"));
+        const auto m = re.match(text);
+        bool ok = false;
+        const double v = m.hasMatch() ? m.captured(1).toDouble(&ok) : 0;
+        return ok ? std::optional<double>(v) : std::nullopt;
+    };
     for (const char *t : {"12", " 7 ", "-3", "12.50", ".5", "12.", "+4", "", "  ", "1 2", "A1", "1e5", "--1", "1.2.3", "$5", "0012", "-", "."}) {
-        const auto mine = numberValue(QString::fromLatin1(t));
-        const auto theirs = dos::readNumber(QString::fromLatin1(t));
+        const auto mine = dos::readNumber(QString::fromLatin1(t));
+        const auto theirs = byPattern(QString::fromLatin1(t));
         EXPECT_EQ(mine.has_value(), theirs.has_value()) << t;
         if (mine && theirs) {
             EXPECT_DOUBLE_EQ(*mine, *theirs) << t;
