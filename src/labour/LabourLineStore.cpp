@@ -3,6 +3,7 @@
 #include "LabourTimes.h"
 #include "TimeEntryStore.h"
 
+#include "database/CostRule.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
@@ -211,12 +212,12 @@ void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
 
     // The employee's minutes of the day move by the difference.
     if (!material) {
-        const int now = elapsedMinutes(v.elapsed);
+        const int now = cost::elapsedMinutes(v.elapsed);
         if (isNew) {
             addEmplMinutes(m_db, empl, v.date, now);
         } else {
             const QString oldEmpl = before.values.emplId.trimmed();
-            const int was = elapsedMinutes(before.values.elapsed);
+            const int was = cost::elapsedMinutes(before.values.elapsed);
             if (oldEmpl.compare(empl, Qt::CaseInsensitive) != 0 || before.values.date != v.date) {
                 addEmplMinutes(m_db, oldEmpl, before.values.date, -was);
                 addEmplMinutes(m_db, empl, v.date, now);
@@ -242,7 +243,7 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     for (const LabourLine &g : gone)
         m_db.exec(QStringLiteral("DELETE FROM JOB WHERE ID = ?"), {g.id});
     if (l->kind != 1 && l->kind != 2)
-        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -elapsedMinutes(l->values.elapsed));
+        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -cost::elapsedMinutes(l->values.elapsed));
     return gone;
 }
 

@@ -39,17 +39,6 @@ QString elapsedOf(const QString &start, const QString &end)
     return elapsedText(minutesBetween(*a, *b));
 }
 
-int elapsedMinutes(const QString &elapsed)
-{
-    const QString t = elapsed.trimmed();
-    if (t.size() < 4)
-        return 0;
-    bool okH = false, okM = false;
-    const int h = t.left(2).toInt(&okH);
-    const int m = t.right(2).toInt(&okM);
-    return okH && okM ? h * 60 + m : 0;
-}
-
 QDate entryDate(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));

@@ -20,9 +20,6 @@ int minutesBetween(const QTime &start, const QTime &end);
 QString elapsedText(int minutes);
 // The elapsed time of two typed times, or "" when either is no time.
 QString elapsedOf(const QString &start, const QString &end);
-// The minutes of an elapsed text: the first two characters are the hours,
-// the last two the minutes; a text that does not read so gives 0.
-int elapsedMinutes(const QString &elapsed);
 
 // A date typed as "mm/dd/yyyy" (also "m/d/yyyy"); invalid when there is no
 // such day (02/30/2024).

@@ -1,3 +1,4 @@
+#include "database/CostRule.h"
 #include "labour/LabourTimes.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ TEST(LabourTimesTest, TypedTimesAndTheElapsedTimeBetweenThem)
     for (const auto &c : cases)
         EXPECT_EQ(elapsedOf(QString::fromLatin1(c.start), QString::fromLatin1(c.end)), QString::fromLatin1(c.elapsed))
             << c.start << " to " << c.end;
-    EXPECT_EQ(elapsedMinutes(QStringLiteral("01:30")), 90);
-    EXPECT_EQ(elapsedMinutes(QStringLiteral("")), 0);
+    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("01:30")), 90);
+    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("")), 0);
 }
 
 TEST(LabourTimesTest, DatesCodesAndStockFigures)
