@@ -5,6 +5,7 @@
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
 
 namespace dk::jobs {
@@ -51,7 +52,7 @@ QString JobStore::checkJob(const JobRecord &job)
         return QStringLiteral("Qty must be a whole number from -2147483648 to 2147483647.");
     if (job.startDate.isValid() && job.dueDate.isValid() && job.dueDate < job.startDate)
         return QStringLiteral("The due date (%1) is before the start date (%2).")
-            .arg(job.dueDate.toString(QStringLiteral("MM/dd/yyyy")), job.startDate.toString(QStringLiteral("MM/dd/yyyy")));
+            .arg(viewkit::dateText(job.dueDate), viewkit::dateText(job.startDate));
     return {};
 }
 

@@ -48,11 +48,6 @@ QDate entryDate(const QString &text)
     return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
 QString paddedCode(const QString &text, int width)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));

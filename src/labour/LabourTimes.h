@@ -24,7 +24,6 @@ QString elapsedOf(const QString &start, const QString &end);
 // A date typed as "mm/dd/yyyy" (also "m/d/yyyy"); invalid when there is no
 // such day (02/30/2024).
 QDate entryDate(const QString &text);
-QString dateText(const QDate &date); // "mm/dd/yyyy"
 
 // A code filled with leading zeros to width digits when it is a whole
 // number ("1001" gives "00001001" for a job); other text stays as typed.

@@ -5,6 +5,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/Notices.h"
 
@@ -20,6 +21,7 @@
 namespace dk::labour {
 
 using viewkit::Values;
+using viewkit::dateText;
 
 namespace {
 const QString kEmpl = QStringLiteral("EMPLID");
