@@ -48,18 +48,6 @@ QDate entryDate(const QString &text)
     return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
-QString paddedCode(const QString &text, int width)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return text;
-    QString n = t;
-    while (n.size() > width && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    return n.rightJustified(width, QLatin1Char('0'));
-}
-
 QString figureText(float value)
 {
     if (value == 0.0f)

@@ -25,10 +25,6 @@ QString elapsedOf(const QString &start, const QString &end);
 // such day (02/30/2024).
 QDate entryDate(const QString &text);
 
-// A code filled with leading zeros to width digits when it is a whole
-// number ("1001" gives "00001001" for a job); other text stays as typed.
-QString paddedCode(const QString &text, int width);
-
 // Decimal text of a stock figure: "." as the point, at most seven
 // significant digits, no blanks.
 QString figureText(float value);

@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
 #include "viewkit/Notices.h"
 
 #include <QApplication>
@@ -201,7 +202,7 @@ void frmJob::jobEntered()
         QApplication::beep();
         return;
     }
-    const QString job = paddedCode(text, 8);
+    const QString job = viewkit::paddedCode(text, 8);
     m_cboJob2->setEditText(job);
     m_cboJob2->lineEdit()->selectAll();
     if (job == text.trimmed() && job.size() != 8) {

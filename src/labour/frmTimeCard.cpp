@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
@@ -367,7 +368,7 @@ void frmTimeCard::FindInJob()
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(r->integer(QStringLiteral("QTY"))));
             return {r->text(QStringLiteral("DESC")).trimmed()};
         }
-        if (paddedCode(job, 8) == paddedCode(state().gBreakCodes[5], 8)) {
+        if (viewkit::paddedCode(job, 8) == viewkit::paddedCode(state().gBreakCodes[5], 8)) {
             m_lblOrderAmt->clear();
             return {QStringLiteral("Break")};
         }
@@ -593,7 +594,7 @@ void frmTimeCard::saveOrExplain(EntryPanel &p, const QString &why)
 QString frmTimeCard::padEntry(QComboBox *picker, int width)
 {
     m_allowClick = false;
-    picker->setEditText(paddedCode(picker->currentText(), width));
+    picker->setEditText(viewkit::paddedCode(picker->currentText(), width));
     m_allowClick = true;
     return picker->currentText();
 }
