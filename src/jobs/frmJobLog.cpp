@@ -293,14 +293,12 @@ bool frmJobLog::mayHost()
 
 void frmJobLog::reentered()
 {
-    if (mode() == Mode::Browse) {
-        requery();
-        showFirstRow();
-    }
+    refreshOpenView();
 }
 
 void frmJobLog::refreshOpenView()
 {
+    // A job being entered is left alone.
     if (mode() == Mode::Browse) {
         requery();
         showFirstRow();
