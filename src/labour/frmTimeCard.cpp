@@ -13,6 +13,7 @@
 #include "viewkit/DbAccess.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/FillCombo.h"
+#include "viewkit/ListCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
@@ -69,11 +70,7 @@ QLabel *valueLabel(const QString &name)
 
 QComboBox *picker(const QString &name, int width)
 {
-    auto *c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
+    auto *c = viewkit::listCombo(name, nullptr);
     c->setMaxVisibleItems(12);
     c->setFixedWidth(width);
     return c;
