@@ -87,10 +87,8 @@ QString LabourLineStore::check(const LineValues &v)
         return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
     if (v.code.trimmed().isEmpty())
         return QStringLiteral("Op Codes must not be blank.");
-    if (!clockTime(v.start))
-        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.start);
-    if (!clockTime(v.end))
-        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.end);
+    if (const QString why = clockTimesProblem(v.start, v.end); !why.isEmpty())
+        return why;
     const QString el = v.elapsed.trimmed();
     if (el.size() != 5 || el.at(2) != QLatin1Char(':') || !clockTime(el))
         return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);

@@ -18,6 +18,15 @@ std::optional<QTime> clockTime(const QString &text)
     return QTime(h, n);
 }
 
+QString clockTimesProblem(const QString &start, const QString &end)
+{
+    if (!clockTime(start))
+        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(start);
+    if (!clockTime(end))
+        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(end);
+    return {};
+}
+
 int minutesBetween(const QTime &start, const QTime &end)
 {
     const int a = start.hour() * 60 + start.minute();

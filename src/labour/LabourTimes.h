@@ -11,6 +11,8 @@ namespace dk::labour {
 // 23:59). A box that still shows its prompt characters, 24:00 or 99:99 is
 // no time.
 std::optional<QTime> clockTime(const QString &text);
+// The message for a typed start or end time that is no time of day, or "".
+QString clockTimesProblem(const QString &start, const QString &end);
 
 // Minutes from start to end. An end before the start is the next day: a
 // shift across midnight (22:00 to 02:00 is 240 minutes).
