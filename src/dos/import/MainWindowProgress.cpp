@@ -8,13 +8,17 @@
 
 namespace dk::dosimport {
 
+void setUpComponent(Tessup &c, const QString &dbPath, const QString &dosDir)
+{
+    c.DatabasePath = dbPath;
+    c.OwnerHwnd = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
+    c.DosDir = dosDir;
+    c.ShowProgress = true;
+}
+
 void setUpForMainWindow(Tessup &c)
 {
-    viewkit::Shell *s = viewkit::shell();
-    c.DatabasePath = state().gDBPath;
-    c.OwnerHwnd = s ? s->mainWindow() : nullptr;
-    c.DosDir = state().gDOSDir;
-    c.ShowProgress = true;
+    setUpComponent(c, state().gDBPath, state().gDOSDir);
     c.TessupInit = [](int min, int max, const QString &message) {
         if (viewkit::Shell *sh = viewkit::shell()) {
             sh->setProgressMin(min);

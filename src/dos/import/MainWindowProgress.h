@@ -2,10 +2,15 @@
 
 #include "viewkit/WidgetUtils.h"
 
+#include <QString>
+
 namespace dk::dosimport {
 
 class Tessup;
 
+// Makes the component ready to load from dosDir into dbPath, owned by the
+// main window, with progress events on.
+void setUpComponent(Tessup &component, const QString &dbPath, const QString &dosDir);
 // Points the component's events at the main window's status text and block
 // progress bar, and makes it ready to load from the DOS folder into the
 // program's database.

@@ -1,5 +1,6 @@
 #include "Refresh.h"
 #include "LoadSupport.h"
+#include "MainWindowProgress.h"
 #include "RefreshLock.h"
 #include "Tessup.h"
 
@@ -35,14 +36,6 @@ QStringList jobsOfDay(db::Database &db, const QDate &day)
         return true;
     });
     return jobs;
-}
-
-void setUp(Tessup &c, const QString &dbPath, const QString &dosDir)
-{
-    c.DatabasePath = dbPath;
-    c.OwnerHwnd = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
-    c.DosDir = dosDir;
-    c.ShowProgress = true;
 }
 
 // The loads of one refresh into db, joined; withEmployees for the start-up.
@@ -92,7 +85,7 @@ RefreshRun runUnderLock(const QString &dbPath, const QString &dosDir, const QDat
 RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails)
 {
     Tessup c;
-    setUp(c, dbPath, dosDir);
+    setUpComponent(c, dbPath, dosDir);
     return runUnderLock(dbPath, dosDir, today, false, withDetails, c);
 }
 
@@ -131,7 +124,7 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
     StartupRefreshResult result;
     splash.setStatus(QStringLiteral("Loading..."));
     Tessup c;
-    setUp(c, state().gDBPath, state().gDOSDir);
+    setUpComponent(c, state().gDBPath, state().gDOSDir);
     bool barHidden = false;
     c.TessupInit = [&](int min, int max, const QString &message) {
         if (!barHidden)
