@@ -82,7 +82,8 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optiona
     QVariantList params;
     const QString where = modaFilter(emplId, from, to, params);
     const QString sql = QStringLiteral(
-                            "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.HRSPERDAY AS AVAIL, "
+                            "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.PHONE AS PHONE, "
+                            "EMPLOYEES.SSN AS SSN, EMPLOYEES.HRSPERDAY AS AVAIL, "
                             "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT, "
                             "MODA.OPCODE AS OPCODE "
                             "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
@@ -103,6 +104,8 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optiona
             s.date = date;
             s.emplId = empl;
             s.name = r.text(QStringLiteral("NAME"));
+            s.phone = r.text(QStringLiteral("PHONE"));
+            s.ssn = r.text(QStringLiteral("SSN"));
             s.availHours = optionalNumber(r, QStringLiteral("AVAIL"));
             s.timeIn = start;
             s.timeOut = stop;

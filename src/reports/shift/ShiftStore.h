@@ -20,6 +20,8 @@ struct SummaryRow {
     QDate date;
     QString emplId;
     QString name;
+    QString phone;
+    QString ssn;
     std::optional<double> availHours; // the employee's daily hours
     int chargeableMinutes = 0;
     int loggedMinutes = 0;

@@ -108,13 +108,9 @@ QString frmTimeClock::BuildResult(db::Database &result, int &step)
     const QList<SummaryRow> rows = summaryShift(*main, QString(),
                                                 bound(m_appliedRange.first), bound(m_appliedRange.last),
                                                 codes[1], codes[2]);
-    QMap<QString, std::pair<QString, QString>> contact;
-    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, PHONE, SSN FROM EMPLOYEES")))
-        contact.insert(r.text(QStringLiteral("EMPLID")), {r.text(QStringLiteral("PHONE")), r.text(QStringLiteral("SSN"))});
     QList<QVariantList> out;
     for (const SummaryRow &r : rows) {
-        const auto who = contact.value(r.emplId);
-        out << QVariantList{r.emplId, QVariant(r.date), r.name, who.first, who.second,
+        out << QVariantList{r.emplId, QVariant(r.date), r.name, r.phone, r.ssn,
                             r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
                             r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
                             r.payableMinutes()};
