@@ -3,12 +3,9 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportView.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantList>
-
-#include <optional>
 
 class QGridLayout;
 
@@ -53,8 +50,6 @@ protected:
     // The view's figures from the rows built.
     virtual void showFigures() = 0;
 
-    // A date box's day as a bound of a range (none for an open end).
-    static std::optional<QDate> bound(const QDate &day) { return day.isNull() ? std::nullopt : std::optional(day); }
     // The employee of the last refresh.
     QString appliedEmployee() const { return m_appliedEmpl; }
     // Empties a table of the result file and writes the rows, in one

@@ -28,21 +28,16 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 }
 
 // Conditions on MODA for an employee and a range of whole days.
-QString modaFilter(const QString &emplId, std::optional<QDate> from, std::optional<QDate> to, QVariantList &params)
+QString modaFilter(const QString &emplId, const viewkit::DateRange &range, QVariantList &params)
 {
     QStringList terms;
     if (!emplId.isEmpty()) {
         terms << QStringLiteral("MODA.EMPLID = ?");
         params << emplId;
     }
-    if (from) {
-        terms << QStringLiteral("MODA.DATE >= ?");
-        params << QVariant(*from);
-    }
-    if (to) {
-        terms << QStringLiteral("MODA.DATE < ?");
-        params << QVariant(to->addDays(1));
-    }
+    const QString dates = viewkit::dateRangeSql(QStringLiteral("MODA.DATE"), range, &params);
+    if (!dates.isEmpty())
+        terms << dates;
     return terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms.join(QStringLiteral(" AND "));
 }
 
@@ -76,11 +71,11 @@ int SummaryRow::overtimeMinutes() const
     return std::max(attendedMinutes() - regularMinutes() - lunchMinutes, 0);
 }
 
-QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewkit::DateRange &range,
                                const QString &lunchCode, const QString &breakCode)
 {
     QVariantList params;
-    const QString where = modaFilter(emplId, from, to, params);
+    const QString where = modaFilter(emplId, range, params);
     const QString sql = QStringLiteral(
                             "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.PHONE AS PHONE, "
                             "EMPLOYEES.SSN AS SSN, EMPLOYEES.HRSPERDAY AS AVAIL, "
@@ -144,7 +139,7 @@ SummaryTotals totalsOf(const QList<SummaryRow> &rows)
 QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate &day)
 {
     QVariantList params;
-    const QString where = modaFilter(emplId, day, day, params);
+    const QString where = modaFilter(emplId, {day, day}, params);
     // Material first within an equal start, as the grid has always shown them.
     const QString sql = QStringLiteral(
                             "SELECT 0 AS KIND, MODA.rowid AS RID, MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, "
@@ -203,7 +198,7 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
 {
     ShiftFigures f;
     QVariantList params;
-    const QString where = modaFilter(emplId, day, day, params);
+    const QString where = modaFilter(emplId, {day, day}, params);
 
     // Quantity, logged and lunch time count every transaction of the day.
     db.forEach(QStringLiteral("SELECT MODA.QTY AS QTY, MODA.ELAPSED AS ELAPSED, MODA.OPCODE AS OPCODE FROM MODA WHERE 1 = 1%1")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "viewkit/DateRange.h"
 
 #include <QDate>
 #include <QList>
@@ -45,11 +46,10 @@ struct SummaryTotals {
 };
 
 // The summary rows of one employee (all employees when empty) over a range
-// of whole days (all dates when a bound is absent), ordered by date then
-// employee.
+// of whole days (an open end sets no limit), ordered by date then employee.
 // With a lunch and a break code the rows also hold the time booked under
 // them (the time clock).
-QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, const viewkit::DateRange &range,
                                const QString &lunchCode = {}, const QString &breakCode = {});
 SummaryTotals totalsOf(const QList<SummaryRow> &rows);
 

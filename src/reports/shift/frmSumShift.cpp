@@ -90,7 +90,7 @@ QString frmSumShift::BuildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Summing shifts..."));
     // Every employee of the range: the report may print them all.
     QList<QVariantList> rows;
-    for (const SummaryRow &r : summaryShift(*main, QString(), bound(m_appliedRange.first), bound(m_appliedRange.last)))
+    for (const SummaryRow &r : summaryShift(*main, QString(), m_appliedRange))
         rows << QVariantList{QVariant(r.date), r.emplId, r.name, r.availHours ? QVariant(r.availMinutes()) : QVariant(),
                              r.chargeableMinutes, r.loggedMinutes, clockText(r.timeIn), clockText(r.timeOut), r.attendedMinutes(),
                              r.unattendedMinutes()};

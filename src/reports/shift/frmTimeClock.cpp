@@ -105,9 +105,7 @@ QString frmTimeClock::BuildResult(db::Database &result, int &step)
         return QStringLiteral("Error 3024: The database is not open.");
     progressStep(step, QStringLiteral("Reading the time clock..."));
     const auto &codes = state().gBreakCodes;
-    const QList<SummaryRow> rows = summaryShift(*main, QString(),
-                                                bound(m_appliedRange.first), bound(m_appliedRange.last),
-                                                codes[1], codes[2]);
+    const QList<SummaryRow> rows = summaryShift(*main, QString(), m_appliedRange, codes[1], codes[2]);
     QList<QVariantList> out;
     for (const SummaryRow &r : rows) {
         out << QVariantList{r.emplId, QVariant(r.date), r.name, r.phone, r.ssn,
