@@ -83,18 +83,13 @@ void EmployeeReportView::writeRows(db::Database &result, const QString &table, c
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
         marks << QStringLiteral("?");
     }
-    result.begin();
-    try {
-        result.exec(QStringLiteral("DELETE FROM ") + table);
-        auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariantList &row : rows)
-            insert.exec(row);
-        result.commit();
-    } catch (...) {
-        result.rollback();
-        throw;
-    }
+    db::Transaction t(result);
+    result.exec(QStringLiteral("DELETE FROM ") + table);
+    auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariantList &row : rows)
+        insert.exec(row);
+    t.commit();
 }
 
 } // namespace dk::shift
