@@ -1,6 +1,5 @@
 #include "frmShift.h"
 
-
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -27,7 +26,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <set>
+#include <map>
 
 namespace dk::shift {
 
@@ -207,11 +206,10 @@ QString frmShift::BuildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Reading the day..."));
     // Every employee of the day, so that the report can print them all;
     // each with the figures of his own day.
-    const QList<ShiftEntry> all = shiftEntries(*main, QString(), m_appliedDay);
-    std::set<QString> people;
-    for (const ShiftEntry &e : all)
-        people.insert(e.emplId);
-    people.insert(appliedEmployee());
+    std::map<QString, QList<ShiftEntry>> people;
+    for (const ShiftEntry &e : shiftEntries(*main, QString(), m_appliedDay))
+        people[e.emplId] << e;
+    people[appliedEmployee()]; // the employee shown, also without entries
     const QString lunch = state().gBreakCodes[1];
     QMap<QString, QString> names;
     for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
@@ -227,11 +225,7 @@ QString frmShift::BuildResult(db::Database &result, int &step)
     auto figure = result.prepare(QStringLiteral("INSERT INTO SHIFTFIG (EMPLID, NAME, CHARGEABLE, LOGGED, EFF, ATTENDED, "
                                                 "NOTLOGGED, UNACCOUNTED, TOTQTY, TOTVALUE) VALUES (?,?,?,?,?,?,?,?,?,?)"));
     int seq = 0;
-    for (const QString &empl : people) {
-        QList<ShiftEntry> own;
-        for (const ShiftEntry &e : all)
-            if (e.emplId == empl)
-                own << e;
+    for (const auto &[empl, own] : people) {
         for (const ShiftEntry &e : own)
             entry.exec({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
                         e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
