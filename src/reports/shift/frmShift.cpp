@@ -1,5 +1,6 @@
 #include "frmShift.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -306,7 +307,7 @@ void frmShift::viewTool(const QString &name)
 bool frmShift::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblEmpEff && event->type() == QEvent::MouseButtonDblClick) {
-        prompter().message(efficiencyDefinitions(), QStringLiteral("Halvorsten Tamberlund - Dravick"), Prompter::Icon::Information);
+        prompter().message(efficiencyDefinitions(), programTitle(), Prompter::Icon::Information);
         return true;
     }
     if (watched == txtDate[0] && event->type() == QEvent::FocusOut)
