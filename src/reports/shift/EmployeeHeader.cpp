@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Row.h"
 #include "viewkit/FillCombo.h"
+#include "viewkit/ListCombo.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>
@@ -16,11 +17,7 @@ namespace dk::shift {
 
 EmployeeHeader::EmployeeHeader(QWidget *parent, QGridLayout *layout, int row) : QObject(parent)
 {
-    m_picker = new QComboBox(parent);
-    m_picker->setObjectName(QStringLiteral("cboEmplID"));
-    m_picker->setEditable(true);
-    m_picker->setInsertPolicy(QComboBox::NoInsert);
-    m_picker->setCompleter(nullptr);
+    m_picker = viewkit::listCombo(QStringLiteral("cboEmplID"), parent);
     m_picker->setMinimumWidth(80);
     m_picker->setMaximumWidth(110);
     m_picker->lineEdit()->installEventFilter(this);
