@@ -109,6 +109,28 @@ QList<AnalysisRow> ProdAnalysisStore::equipment(db::Database &db, const QStringL
     return analysis(db, false, deptIds, w);
 }
 
+namespace {
+
+QStringList entries(db::Database &db, const QString &sql)
+{
+    QStringList out;
+    for (const db::Row &r : db.query(sql))
+        out << r.text(QStringLiteral("ENTRY"));
+    return out;
+}
+
+} // namespace
+
+QStringList ProdAnalysisStore::employeeChoices(db::Database &db)
+{
+    return entries(db, QStringLiteral("SELECT EMPLID || '-' || NAME AS ENTRY FROM EMPLOYEES ORDER BY EMPLID"));
+}
+
+QStringList ProdAnalysisStore::departmentChoices(db::Database &db)
+{
+    return entries(db, QStringLiteral("SELECT DEPTID || '-' || DEPT AS ENTRY FROM DEPTS ORDER BY DEPTID"));
+}
+
 void ProdAnalysisStore::createTables(db::Database &result)
 {
     const QString figures = QStringLiteral("MTDSTD REAL, MTDHRS REAL, MTDIPH INTEGER, MTDAVG REAL, YTDSTD REAL, YTDHRS REAL, YTDIPH INTEGER, "
