@@ -1,4 +1,5 @@
 #include "EmployeeHeader.h"
+#include "ShiftStore.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -45,8 +46,7 @@ QString EmployeeHeader::fill(db::Database &db)
     m_filling = true;
     QString error;
     try {
-        error = viewkit::FillCombo(m_picker, db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID")),
-                                   QStringLiteral("EMPLID"), QString(), true);
+        error = viewkit::FillCombo(m_picker, employeeIds(db), QStringLiteral("EMPLID"), QString(), true);
     } catch (const db::DbError &e) {
         error = e.text();
     }
@@ -56,7 +56,7 @@ QString EmployeeHeader::fill(db::Database &db)
 
 void EmployeeHeader::showName(db::Database &db)
 {
-    const auto row = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {emplId()});
+    const auto row = employeeCard(db, emplId());
     m_name->setText(row ? row->text(QStringLiteral("NAME")) : QString());
 }
 

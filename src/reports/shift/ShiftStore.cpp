@@ -315,4 +315,24 @@ QString efficiencyDefinitions()
                           "NC(Non-Chargeable) = Non-Chargeable Hours (excluding lunch) / Elapsed Time (excluding lunch)");
 }
 
+Rows employeeIds(Database &db)
+{
+    return db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID"));
+}
+
+std::optional<Row> employeeCard(Database &db, const QString &emplId)
+{
+    return db.first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId});
+}
+
+QMap<QString, QString> employeeNames(Database &db)
+{
+    QMap<QString, QString> names;
+    db.forEach(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES"), {}, [&](const Row &r) {
+        names.insert(r.text(QStringLiteral("EMPLID")), r.text(QStringLiteral("NAME")));
+        return true;
+    });
+    return names;
+}
+
 } // namespace dk::shift

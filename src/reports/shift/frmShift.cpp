@@ -212,9 +212,7 @@ QString frmShift::BuildResult(db::Database &result, int &step)
         people[e.emplId] << e;
     people[appliedEmployee()]; // the employee shown, also without entries
     const QString lunch = state().gBreakCodes[1];
-    QMap<QString, QString> names;
-    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
-        names.insert(r.text(QStringLiteral("EMPLID")), r.text(QStringLiteral("NAME")));
+    const QMap<QString, QString> names = employeeNames(*main);
 
     progressStep(step, QStringLiteral("Writing result file..."));
     const QLocale english(QLocale::English);

@@ -85,7 +85,7 @@ void frmTimeClock::takeCriteria()
 
 void frmTimeClock::showEmployee(db::Database &main)
 {
-    const auto row = main.first(QStringLiteral("SELECT PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {appliedEmployee()});
+    const auto row = employeeCard(main, appliedEmployee());
     lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
     lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
 }
