@@ -75,6 +75,15 @@ void EmployeeReportView::refreshOpenView()
         showFigures();
 }
 
+qint64 EmployeeReportView::columnTotal(const QString &field) const
+{
+    const viewkit::QueryGridModel *model = gridModel();
+    qint64 sum = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        sum += model->value(row, field).toLongLong();
+    return sum;
+}
+
 void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
                                    const QList<QVariantList> &rows)
 {

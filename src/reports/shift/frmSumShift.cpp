@@ -110,13 +110,8 @@ void frmSumShift::BindResult(db::Database &)
 
 void frmSumShift::CalcTotals()
 {
-    const viewkit::QueryGridModel *model = gridModel();
-    for (int i = 0; i < 5; ++i) {
-        qint64 sum = 0;
-        for (int row = 0; row < model->rowCount(); ++row)
-            sum += model->value(row, QString::fromLatin1(kTotalFields[i])).toLongLong();
-        lblTotals[i]->setText(hoursText(sum, 3));
-    }
+    for (int i = 0; i < 5; ++i)
+        lblTotals[i]->setText(hoursText(columnTotal(QString::fromLatin1(kTotalFields[i])), 3));
 }
 
 bool frmSumShift::prepareReport(report::ReportRun &run)

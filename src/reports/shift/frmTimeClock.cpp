@@ -128,14 +128,8 @@ void frmTimeClock::BindResult(db::Database &)
 
 void frmTimeClock::ShowTotals()
 {
-    const viewkit::QueryGridModel *model = gridModel();
-    qint64 attended = 0, payable = 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        attended += model->value(row, QStringLiteral("ATTEND")).toLongLong();
-        payable += model->value(row, QStringLiteral("PAYTOT")).toLongLong();
-    }
-    lblTotals[0]->setText(hoursText(attended, 3));
-    lblTotals[1]->setText(hoursText(payable, 3));
+    lblTotals[0]->setText(hoursText(columnTotal(QStringLiteral("ATTEND")), 3));
+    lblTotals[1]->setText(hoursText(columnTotal(QStringLiteral("PAYTOT")), 3));
 }
 
 bool frmTimeClock::prepareReport(report::ReportRun &run)
