@@ -3,8 +3,6 @@
 
 #include "platform/db/Database.h"
 
-#include <cmath>
-
 namespace dk::productivity {
 
 double AnalysisRow::mtdPerHour() const { return ratio(mtdQty, mtdHours); }
@@ -150,8 +148,8 @@ void ProdAnalysisStore::fill(db::Database &result, const QList<AnalysisRow> &emp
     auto figures = [](const AnalysisRow &a) -> QVariantList {
         // A month without production leaves its quantity empty.
         const QVariant mtdQty = a.hasMonth ? QVariant(a.mtdQty) : QVariant();
-        // Rates and the variance are whole numbers (a half goes to the even neighbour).
-        auto whole = [](double v) { return QVariant(qint64(std::nearbyint(v))); };
+        // Rates and the variance are whole numbers.
+        auto whole = [](double v) { return QVariant(wholeValue(v)); };
         return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
                 whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
     };
