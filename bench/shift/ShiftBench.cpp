@@ -52,7 +52,7 @@ void BM_SummaryShiftMonth(benchmark::State &state)
     const QDate from(day.year(), day.month(), 1);
     const QDate to = from.addMonths(1).addDays(-1);
     for (auto _ : state) {
-        const QList<SummaryRow> rows = summaryShift(shop(), QString(), from, to);
+        const QList<SummaryRow> rows = summaryShift(shop(), QString(), {from, to});
         benchmark::DoNotOptimize(rows.size());
         state.counters["rows"] = double(rows.size());
     }

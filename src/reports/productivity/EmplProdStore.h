@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/db/Row.h"
 #include "viewkit/DateRange.h"
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace dk::db { class Database; }
 
@@ -24,6 +26,11 @@ public:
     // EMPL_SUMMARY and EMPLOYEES.
     static QString reportQuerySql();
     static void defineReportQuery(db::Database &result);
+
+    // The employee ids of the picker, in id order (field EMPLID).
+    static db::Rows employeeIds(db::Database &db);
+    // An employee's NAME, PHONE and SSN; none when the id is not on file.
+    static std::optional<db::Row> employee(db::Database &db, const QString &emplId);
 };
 
 } // namespace dk::productivity

@@ -3,8 +3,6 @@
 
 #include "platform/db/Database.h"
 
-#include <cmath>
-
 namespace dk::productivity {
 
 double AnalysisRow::mtdPerHour() const { return ratio(mtdQty, mtdHours); }
@@ -109,6 +107,28 @@ QList<AnalysisRow> ProdAnalysisStore::equipment(db::Database &db, const QStringL
     return analysis(db, false, deptIds, w);
 }
 
+namespace {
+
+QStringList entries(db::Database &db, const QString &sql)
+{
+    QStringList out;
+    for (const db::Row &r : db.query(sql))
+        out << r.text(QStringLiteral("ENTRY"));
+    return out;
+}
+
+} // namespace
+
+QStringList ProdAnalysisStore::employeeChoices(db::Database &db)
+{
+    return entries(db, QStringLiteral("SELECT EMPLID || '-' || NAME AS ENTRY FROM EMPLOYEES ORDER BY EMPLID"));
+}
+
+QStringList ProdAnalysisStore::departmentChoices(db::Database &db)
+{
+    return entries(db, QStringLiteral("SELECT DEPTID || '-' || DEPT AS ENTRY FROM DEPTS ORDER BY DEPTID"));
+}
+
 void ProdAnalysisStore::createTables(db::Database &result)
 {
     const QString figures = QStringLiteral("MTDSTD REAL, MTDHRS REAL, MTDIPH INTEGER, MTDAVG REAL, YTDSTD REAL, YTDHRS REAL, YTDIPH INTEGER, "
@@ -128,8 +148,8 @@ void ProdAnalysisStore::fill(db::Database &result, const QList<AnalysisRow> &emp
     auto figures = [](const AnalysisRow &a) -> QVariantList {
         // A month without production leaves its quantity empty.
         const QVariant mtdQty = a.hasMonth ? QVariant(a.mtdQty) : QVariant();
-        // Rates and the variance are whole numbers (a half goes to the even neighbour).
-        auto whole = [](double v) { return QVariant(qint64(std::nearbyint(v))); };
+        // Rates and the variance are whole numbers.
+        auto whole = [](double v) { return QVariant(wholeValue(v)); };
         return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
                 whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
     };

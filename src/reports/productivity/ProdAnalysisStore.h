@@ -45,6 +45,11 @@ public:
     static QList<AnalysisRow> employees(db::Database &db, const QStringList &emplIds, const AnalysisWindows &w);
     static QList<AnalysisRow> equipment(db::Database &db, const QStringList &deptIds, const AnalysisWindows &w);
 
+    // The entries of the two lists to tick, in id order: "01-Ada Brandt"
+    // for the employees, "01-Bindery" for the departments.
+    static QStringList employeeChoices(db::Database &db);
+    static QStringList departmentChoices(db::Database &db);
+
     // The work tables "EmplProdAnalysis" and "EquipProdAnalysis" the grids
     // and the two reports read.
     static void createTables(db::Database &result);

@@ -100,4 +100,28 @@ void ProductionStore::fill(db::Database &result, const QList<ProductionRow> &row
     t.commit();
 }
 
+db::Rows ProductionStore::departmentIds(db::Database &db)
+{
+    return db.query(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID"));
+}
+
+db::Rows ProductionStore::operationNumbers(db::Database &db, const QString &deptId)
+{
+    return db.query(QStringLiteral("SELECT OPN FROM OPN WHERE DEPTID = ? ORDER BY OPN"), {deptId});
+}
+
+std::optional<QString> ProductionStore::departmentName(db::Database &db, const QString &deptId)
+{
+    if (const auto r = db.first(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {deptId}))
+        return r->text(QStringLiteral("DEPT"));
+    return std::nullopt;
+}
+
+std::optional<QString> ProductionStore::operationName(db::Database &db, const QString &deptId, const QString &opn)
+{
+    if (const auto r = db.first(QStringLiteral("SELECT \"DESC\" FROM OPN WHERE DEPTID = ? AND OPN = ?"), {deptId, opn}))
+        return r->text(QStringLiteral("DESC"));
+    return std::nullopt;
+}
+
 } // namespace dk::productivity

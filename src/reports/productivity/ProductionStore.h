@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/db/Row.h"
 #include "viewkit/DateRange.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace dk::db { class Database; }
 
@@ -48,6 +50,14 @@ public:
     // and the report "Production.rpt" read.
     static void createTable(db::Database &result);
     static void fill(db::Database &result, const QList<ProductionRow> &rows);
+
+    // The pickers' lists, in order: the department ids (field DEPTID) and a
+    // department's operation numbers (field OPN).
+    static db::Rows departmentIds(db::Database &db);
+    static db::Rows operationNumbers(db::Database &db, const QString &deptId);
+    // A department's name and an operation's description; none when not on file.
+    static std::optional<QString> departmentName(db::Database &db, const QString &deptId);
+    static std::optional<QString> operationName(db::Database &db, const QString &deptId, const QString &opn);
 };
 
 } // namespace dk::productivity

@@ -51,12 +51,16 @@ QString twoDecimals(double value)
     return t;
 }
 
-QString wholeNumber(double value)
+qint64 wholeValue(double value)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("0");
-    const double r = std::nearbyint(value); // the default rounding: half to even
-    return QString::number(qint64(r));
+        return 0;
+    return qint64(std::nearbyint(value)); // the default rounding: half to even
+}
+
+QString wholeNumber(double value)
+{
+    return QString::number(wholeValue(value));
 }
 
 QString likeLiteral(const QString &text)

@@ -23,7 +23,9 @@ int dayCount(const viewkit::DateRange &closedSpan);
 // (0.5 gives .50, 0 gives .00, -0.25 gives -.25).
 QString twoDecimals(double value);
 
-// A number shown as a whole number (a half goes to the even neighbour).
+// A number rounded to a whole number (a half goes to the even neighbour;
+// infinity and NaN give 0), and the same as text.
+qint64 wholeValue(double value);
 QString wholeNumber(double value);
 
 // A LIKE pattern that matches the text as it stands (the escape is "\").

@@ -87,8 +87,7 @@ void frmEmplProd::FillCombos()
         db::Database *db = mainDatabase();
         if (!db)
             throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const QString problem = viewkit::FillCombo(cboEmplID, db->query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID")),
-                                                   QStringLiteral("EMPLID"));
+        const QString problem = viewkit::FillCombo(cboEmplID, EmplProdStore::employeeIds(*db), QStringLiteral("EMPLID"));
         if (!problem.isEmpty()) {
             showErrorBox(problem);
             return;
@@ -118,7 +117,7 @@ void frmEmplProd::showEmployee()
     db::Database *db = mainDatabase();
     if (!db)
         return;
-    if (const auto r = db->first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId()})) {
+    if (const auto r = EmplProdStore::employee(*db, emplId())) {
         lblName->setText(r->text(QStringLiteral("NAME")));
         lblPhone->setText(r->text(QStringLiteral("PHONE")));
         lblSSN->setText(r->text(QStringLiteral("SSN")));

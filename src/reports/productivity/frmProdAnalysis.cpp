@@ -141,14 +141,11 @@ void frmProdAnalysis::FillLists()
         db::Database *db = mainDatabase();
         if (!db)
             throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const struct { const char *sql; const char *field; } lists[2] = {
-            {"SELECT EMPLID || '-' || NAME AS ENTRY FROM EMPLOYEES ORDER BY EMPLID", "ENTRY"},
-            {"SELECT DEPTID || '-' || DEPT AS ENTRY FROM DEPTS ORDER BY DEPTID", "ENTRY"},
-        };
         for (int i = 0; i < 2; ++i) {
             lstSel[i]->clear();
-            for (const db::Row &r : db->query(QString::fromLatin1(lists[i].sql))) {
-                auto *item = new QListWidgetItem(r.text(QString::fromLatin1(lists[i].field)), lstSel[i]);
+            const QStringList entries = i == 0 ? ProdAnalysisStore::employeeChoices(*db) : ProdAnalysisStore::departmentChoices(*db);
+            for (const QString &entry : entries) {
+                auto *item = new QListWidgetItem(entry, lstSel[i]);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(Qt::Unchecked);
             }

@@ -121,8 +121,7 @@ void frmProduction::FillCombos(bool forOperations)
         if (!forOperations) {
             cboDept->clear();
             cboDept->addItem(kAll);
-            const QString problem = viewkit::FillCombo(cboDept, db->query(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")),
-                                                       QStringLiteral("DEPTID"), QString(), false);
+            const QString problem = viewkit::FillCombo(cboDept, ProductionStore::departmentIds(*db), QStringLiteral("DEPTID"), QString(), false);
             cboDept->setCurrentIndex(0);
             if (!problem.isEmpty()) {
                 showErrorBox(problem);
@@ -140,7 +139,7 @@ void frmProduction::FillCombos(bool forOperations)
         }
         cboOpn->clear();
         cboOpn->addItem(kAll);
-        const db::Rows ops = db->query(QStringLiteral("SELECT OPN FROM OPN WHERE DEPTID = ? ORDER BY OPN"), {dept});
+        const db::Rows ops = ProductionStore::operationNumbers(*db, dept);
         const QString problem = viewkit::FillCombo(cboOpn, ops, QStringLiteral("OPN"), QString(), false);
         if (!problem.isEmpty())
             showErrorBox(problem);
@@ -164,8 +163,8 @@ void frmProduction::SetDeptLabel()
     }
     try {
         if (db::Database *db = mainDatabase())
-            if (const auto r = db->first(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {dept}))
-                lblDept->setText(r->text(QStringLiteral("DEPT")));
+            if (const auto name = ProductionStore::departmentName(*db, dept))
+                lblDept->setText(*name);
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -180,9 +179,8 @@ void frmProduction::SetOpnLabel()
     }
     try {
         if (db::Database *db = mainDatabase())
-            if (const auto r = db->first(QStringLiteral("SELECT \"DESC\" FROM OPN WHERE DEPTID = ? AND OPN = ?"),
-                                         {cboDept->currentText().trimmed(), opn}))
-                lblOpn->setText(r->text(QStringLiteral("DESC")));
+            if (const auto name = ProductionStore::operationName(*db, cboDept->currentText().trimmed(), opn))
+                lblOpn->setText(*name);
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }

@@ -1,9 +1,11 @@
 #include "EmployeeHeader.h"
+#include "ShiftStore.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Row.h"
 #include "viewkit/FillCombo.h"
+#include "viewkit/ListCombo.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>
@@ -16,11 +18,7 @@ namespace dk::shift {
 
 EmployeeHeader::EmployeeHeader(QWidget *parent, QGridLayout *layout, int row) : QObject(parent)
 {
-    m_picker = new QComboBox(parent);
-    m_picker->setObjectName(QStringLiteral("cboEmplID"));
-    m_picker->setEditable(true);
-    m_picker->setInsertPolicy(QComboBox::NoInsert);
-    m_picker->setCompleter(nullptr);
+    m_picker = viewkit::listCombo(QStringLiteral("cboEmplID"), parent);
     m_picker->setMinimumWidth(80);
     m_picker->setMaximumWidth(110);
     m_picker->lineEdit()->installEventFilter(this);
@@ -48,8 +46,7 @@ QString EmployeeHeader::fill(db::Database &db)
     m_filling = true;
     QString error;
     try {
-        error = viewkit::FillCombo(m_picker, db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID")),
-                                   QStringLiteral("EMPLID"), QString(), true);
+        error = viewkit::FillCombo(m_picker, employeeIds(db), QStringLiteral("EMPLID"), QString(), true);
     } catch (const db::DbError &e) {
         error = e.text();
     }
@@ -59,7 +56,7 @@ QString EmployeeHeader::fill(db::Database &db)
 
 void EmployeeHeader::showName(db::Database &db)
 {
-    const auto row = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {emplId()});
+    const auto row = employeeCard(db, emplId());
     m_name->setText(row ? row->text(QStringLiteral("NAME")) : QString());
 }
 

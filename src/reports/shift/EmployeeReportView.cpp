@@ -75,6 +75,15 @@ void EmployeeReportView::refreshOpenView()
         showFigures();
 }
 
+qint64 EmployeeReportView::columnTotal(const QString &field) const
+{
+    const viewkit::QueryGridModel *model = gridModel();
+    qint64 sum = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        sum += model->value(row, field).toLongLong();
+    return sum;
+}
+
 void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
                                    const QList<QVariantList> &rows)
 {
@@ -83,18 +92,13 @@ void EmployeeReportView::writeRows(db::Database &result, const QString &table, c
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
         marks << QStringLiteral("?");
     }
-    result.begin();
-    try {
-        result.exec(QStringLiteral("DELETE FROM ") + table);
-        auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariantList &row : rows)
-            insert.exec(row);
-        result.commit();
-    } catch (...) {
-        result.rollback();
-        throw;
-    }
+    db::Transaction t(result);
+    result.exec(QStringLiteral("DELETE FROM ") + table);
+    auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariantList &row : rows)
+        insert.exec(row);
+    t.commit();
 }
 
 } // namespace dk::shift

@@ -3,12 +3,9 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportView.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantList>
-
-#include <optional>
 
 class QGridLayout;
 
@@ -53,10 +50,10 @@ protected:
     // The view's figures from the rows built.
     virtual void showFigures() = 0;
 
-    // A date box's day as a bound of a range (none for an open end).
-    static std::optional<QDate> bound(const QDate &day) { return day.isNull() ? std::nullopt : std::optional(day); }
     // The employee of the last refresh.
     QString appliedEmployee() const { return m_appliedEmpl; }
+    // The sum of a whole-number field over the rows the grid holds (Null adds nothing).
+    qint64 columnTotal(const QString &field) const;
     // Empties a table of the result file and writes the rows, in one
     // transaction.
     static void writeRows(db::Database &result, const QString &table, const QStringList &columns,

@@ -28,21 +28,16 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 }
 
 // Conditions on MODA for an employee and a range of whole days.
-QString modaFilter(const QString &emplId, std::optional<QDate> from, std::optional<QDate> to, QVariantList &params)
+QString modaFilter(const QString &emplId, const viewkit::DateRange &range, QVariantList &params)
 {
     QStringList terms;
     if (!emplId.isEmpty()) {
         terms << QStringLiteral("MODA.EMPLID = ?");
         params << emplId;
     }
-    if (from) {
-        terms << QStringLiteral("MODA.DATE >= ?");
-        params << QVariant(*from);
-    }
-    if (to) {
-        terms << QStringLiteral("MODA.DATE < ?");
-        params << QVariant(to->addDays(1));
-    }
+    const QString dates = viewkit::dateRangeSql(QStringLiteral("MODA.DATE"), range, &params);
+    if (!dates.isEmpty())
+        terms << dates;
     return terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms.join(QStringLiteral(" AND "));
 }
 
@@ -76,13 +71,14 @@ int SummaryRow::overtimeMinutes() const
     return std::max(attendedMinutes() - regularMinutes() - lunchMinutes, 0);
 }
 
-QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewkit::DateRange &range,
                                const QString &lunchCode, const QString &breakCode)
 {
     QVariantList params;
-    const QString where = modaFilter(emplId, from, to, params);
+    const QString where = modaFilter(emplId, range, params);
     const QString sql = QStringLiteral(
-                            "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.HRSPERDAY AS AVAIL, "
+                            "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.PHONE AS PHONE, "
+                            "EMPLOYEES.SSN AS SSN, EMPLOYEES.HRSPERDAY AS AVAIL, "
                             "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT, "
                             "MODA.OPCODE AS OPCODE "
                             "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
@@ -103,6 +99,8 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, std::optiona
             s.date = date;
             s.emplId = empl;
             s.name = r.text(QStringLiteral("NAME"));
+            s.phone = r.text(QStringLiteral("PHONE"));
+            s.ssn = r.text(QStringLiteral("SSN"));
             s.availHours = optionalNumber(r, QStringLiteral("AVAIL"));
             s.timeIn = start;
             s.timeOut = stop;
@@ -141,7 +139,7 @@ SummaryTotals totalsOf(const QList<SummaryRow> &rows)
 QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate &day)
 {
     QVariantList params;
-    const QString where = modaFilter(emplId, day, day, params);
+    const QString where = modaFilter(emplId, {day, day}, params);
     // Material first within an equal start, as the grid has always shown them.
     const QString sql = QStringLiteral(
                             "SELECT 0 AS KIND, MODA.rowid AS RID, MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, "
@@ -200,7 +198,7 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
 {
     ShiftFigures f;
     QVariantList params;
-    const QString where = modaFilter(emplId, day, day, params);
+    const QString where = modaFilter(emplId, {day, day}, params);
 
     // Quantity, logged and lunch time count every transaction of the day.
     db.forEach(QStringLiteral("SELECT MODA.QTY AS QTY, MODA.ELAPSED AS ELAPSED, MODA.OPCODE AS OPCODE FROM MODA WHERE 1 = 1%1")
@@ -315,6 +313,26 @@ QString efficiencyDefinitions()
                           "P(roductive) = Elapsed Time (excluding unaccounted hours) / Elapsed Time\n"
                           "NP(Non-Productive) = Unaccounted Hours / Elapsed Time\n"
                           "NC(Non-Chargeable) = Non-Chargeable Hours (excluding lunch) / Elapsed Time (excluding lunch)");
+}
+
+Rows employeeIds(Database &db)
+{
+    return db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID"));
+}
+
+std::optional<Row> employeeCard(Database &db, const QString &emplId)
+{
+    return db.first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId});
+}
+
+QMap<QString, QString> employeeNames(Database &db)
+{
+    QMap<QString, QString> names;
+    db.forEach(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES"), {}, [&](const Row &r) {
+        names.insert(r.text(QStringLiteral("EMPLID")), r.text(QStringLiteral("NAME")));
+        return true;
+    });
+    return names;
 }
 
 } // namespace dk::shift

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "viewkit/DateRange.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <array>
@@ -20,6 +22,8 @@ struct SummaryRow {
     QDate date;
     QString emplId;
     QString name;
+    QString phone;
+    QString ssn;
     std::optional<double> availHours; // the employee's daily hours
     int chargeableMinutes = 0;
     int loggedMinutes = 0;
@@ -43,11 +47,10 @@ struct SummaryTotals {
 };
 
 // The summary rows of one employee (all employees when empty) over a range
-// of whole days (all dates when a bound is absent), ordered by date then
-// employee.
+// of whole days (an open end sets no limit), ordered by date then employee.
 // With a lunch and a break code the rows also hold the time booked under
 // them (the time clock).
-QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, std::optional<QDate> from, std::optional<QDate> to,
+QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, const viewkit::DateRange &range,
                                const QString &lunchCode = {}, const QString &breakCode = {});
 SummaryTotals totalsOf(const QList<SummaryRow> &rows);
 
@@ -108,5 +111,12 @@ ShiftFigures shiftFigures(db::Database &db, const QString &emplId, const QDate &
 
 // The four definitions of the efficiency ratios, one a line.
 QString efficiencyDefinitions();
+
+// The employees as the shift screens pick and name them: the ids in id
+// order (field EMPLID), one employee's NAME, PHONE and SSN (none when the
+// id is not on file), and every employee's name by id.
+db::Rows employeeIds(db::Database &db);
+std::optional<db::Row> employeeCard(db::Database &db, const QString &emplId);
+QMap<QString, QString> employeeNames(db::Database &db);
 
 } // namespace dk::shift

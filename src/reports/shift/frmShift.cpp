@@ -1,6 +1,6 @@
 #include "frmShift.h"
 
-
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <set>
+#include <map>
 
 namespace dk::shift {
 
@@ -207,47 +207,35 @@ QString frmShift::BuildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Reading the day..."));
     // Every employee of the day, so that the report can print them all;
     // each with the figures of his own day.
-    const QList<ShiftEntry> all = shiftEntries(*main, QString(), m_appliedDay);
-    std::set<QString> people;
-    for (const ShiftEntry &e : all)
-        people.insert(e.emplId);
-    people.insert(appliedEmployee());
+    std::map<QString, QList<ShiftEntry>> people;
+    for (const ShiftEntry &e : shiftEntries(*main, QString(), m_appliedDay))
+        people[e.emplId] << e;
+    people[appliedEmployee()]; // the employee shown, also without entries
     const QString lunch = state().gBreakCodes[1];
-    QMap<QString, QString> names;
-    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")))
-        names.insert(r.text(QStringLiteral("EMPLID")), r.text(QStringLiteral("NAME")));
+    const QMap<QString, QString> names = employeeNames(*main);
 
     progressStep(step, QStringLiteral("Writing result file..."));
     const QLocale english(QLocale::English);
-    result.begin();
-    try {
-        result.exec(QStringLiteral("DELETE FROM SHIFTDAY"));
-        result.exec(QStringLiteral("DELETE FROM SHIFTFIG"));
-        auto entry = result.prepare(QStringLiteral("INSERT INTO SHIFTDAY (SEQ, EMPLID, NAME, \"DATE\", JOB, CODE, DSC, Q, TIMEIN, "
-                                                   "TIMEOUT, ELAP, V) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-        auto figure = result.prepare(QStringLiteral("INSERT INTO SHIFTFIG (EMPLID, NAME, CHARGEABLE, LOGGED, EFF, ATTENDED, "
-                                                    "NOTLOGGED, UNACCOUNTED, TOTQTY, TOTVALUE) VALUES (?,?,?,?,?,?,?,?,?,?)"));
-        int seq = 0;
-        for (const QString &empl : people) {
-            QList<ShiftEntry> own;
-            for (const ShiftEntry &e : all)
-                if (e.emplId == empl)
-                    own << e;
-            for (const ShiftEntry &e : own)
-                entry.exec({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
-                            e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
-                            e.timeOut, e.elapsed, e.value});
-            const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
-            if (empl == appliedEmployee())
-                m_figures = f;
-            figure.exec({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
-                         f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
-        }
-        result.commit();
-    } catch (...) {
-        result.rollback();
-        throw;
+    db::Transaction t(result);
+    result.exec(QStringLiteral("DELETE FROM SHIFTDAY"));
+    result.exec(QStringLiteral("DELETE FROM SHIFTFIG"));
+    auto entry = result.prepare(QStringLiteral("INSERT INTO SHIFTDAY (SEQ, EMPLID, NAME, \"DATE\", JOB, CODE, DSC, Q, TIMEIN, "
+                                               "TIMEOUT, ELAP, V) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
+    auto figure = result.prepare(QStringLiteral("INSERT INTO SHIFTFIG (EMPLID, NAME, CHARGEABLE, LOGGED, EFF, ATTENDED, "
+                                                "NOTLOGGED, UNACCOUNTED, TOTQTY, TOTVALUE) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    int seq = 0;
+    for (const auto &[empl, own] : people) {
+        for (const ShiftEntry &e : own)
+            entry.exec({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
+                        e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
+                        e.timeOut, e.elapsed, e.value});
+        const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
+        if (empl == appliedEmployee())
+            m_figures = f;
+        figure.exec({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
+                     f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
     }
+    t.commit();
     return {};
 }
 
@@ -317,7 +305,7 @@ void frmShift::viewTool(const QString &name)
 bool frmShift::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblEmpEff && event->type() == QEvent::MouseButtonDblClick) {
-        prompter().message(efficiencyDefinitions(), QStringLiteral("Halvorsten Tamberlund - Dravick"), Prompter::Icon::Information);
+        prompter().message(efficiencyDefinitions(), programTitle(), Prompter::Icon::Information);
         return true;
     }
     if (watched == txtDate[0] && event->type() == QEvent::FocusOut)

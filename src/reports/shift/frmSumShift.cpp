@@ -90,7 +90,7 @@ QString frmSumShift::BuildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Summing shifts..."));
     // Every employee of the range: the report may print them all.
     QList<QVariantList> rows;
-    for (const SummaryRow &r : summaryShift(*main, QString(), bound(m_appliedRange.first), bound(m_appliedRange.last)))
+    for (const SummaryRow &r : summaryShift(*main, QString(), m_appliedRange))
         rows << QVariantList{QVariant(r.date), r.emplId, r.name, r.availHours ? QVariant(r.availMinutes()) : QVariant(),
                              r.chargeableMinutes, r.loggedMinutes, clockText(r.timeIn), clockText(r.timeOut), r.attendedMinutes(),
                              r.unattendedMinutes()};
@@ -110,13 +110,8 @@ void frmSumShift::BindResult(db::Database &)
 
 void frmSumShift::CalcTotals()
 {
-    const viewkit::QueryGridModel *model = gridModel();
-    for (int i = 0; i < 5; ++i) {
-        qint64 sum = 0;
-        for (int row = 0; row < model->rowCount(); ++row)
-            sum += model->value(row, QString::fromLatin1(kTotalFields[i])).toLongLong();
-        lblTotals[i]->setText(hoursText(sum, 3));
-    }
+    for (int i = 0; i < 5; ++i)
+        lblTotals[i]->setText(hoursText(columnTotal(QString::fromLatin1(kTotalFields[i])), 3));
 }
 
 bool frmSumShift::prepareReport(report::ReportRun &run)

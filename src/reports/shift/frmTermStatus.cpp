@@ -1,5 +1,6 @@
 #include "frmTermStatus.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -28,8 +29,6 @@
 namespace dk::shift {
 
 namespace {
-
-const QString kTitle = QStringLiteral("Halvorsten Tamberlund - Dravick");
 
 // A terminal's picture: a small screen, darker for the numbers from 63 on.
 QIcon terminalIcon(bool high, int size)
@@ -315,7 +314,7 @@ void frmTermStatus::keyPressEvent(QKeyEvent *event)
 
 void frmTermStatus::showMessage(const QString &text)
 {
-    prompter().message(text, kTitle, Prompter::Icon::Warning);
+    prompter().message(text, programTitle(), Prompter::Icon::Warning);
 }
 
 } // namespace dk::shift

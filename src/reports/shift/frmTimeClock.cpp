@@ -85,7 +85,7 @@ void frmTimeClock::takeCriteria()
 
 void frmTimeClock::showEmployee(db::Database &main)
 {
-    const auto row = main.first(QStringLiteral("SELECT PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {appliedEmployee()});
+    const auto row = employeeCard(main, appliedEmployee());
     lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
     lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
 }
@@ -105,16 +105,10 @@ QString frmTimeClock::BuildResult(db::Database &result, int &step)
         return QStringLiteral("Error 3024: The database is not open.");
     progressStep(step, QStringLiteral("Reading the time clock..."));
     const auto &codes = state().gBreakCodes;
-    const QList<SummaryRow> rows = summaryShift(*main, QString(),
-                                                bound(m_appliedRange.first), bound(m_appliedRange.last),
-                                                codes[1], codes[2]);
-    QMap<QString, std::pair<QString, QString>> contact;
-    for (const db::Row &r : main->query(QStringLiteral("SELECT EMPLID, PHONE, SSN FROM EMPLOYEES")))
-        contact.insert(r.text(QStringLiteral("EMPLID")), {r.text(QStringLiteral("PHONE")), r.text(QStringLiteral("SSN"))});
+    const QList<SummaryRow> rows = summaryShift(*main, QString(), m_appliedRange, codes[1], codes[2]);
     QList<QVariantList> out;
     for (const SummaryRow &r : rows) {
-        const auto who = contact.value(r.emplId);
-        out << QVariantList{r.emplId, QVariant(r.date), r.name, who.first, who.second,
+        out << QVariantList{r.emplId, QVariant(r.date), r.name, r.phone, r.ssn,
                             r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
                             r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
                             r.payableMinutes()};
@@ -134,14 +128,8 @@ void frmTimeClock::BindResult(db::Database &)
 
 void frmTimeClock::ShowTotals()
 {
-    const viewkit::QueryGridModel *model = gridModel();
-    qint64 attended = 0, payable = 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        attended += model->value(row, QStringLiteral("ATTEND")).toLongLong();
-        payable += model->value(row, QStringLiteral("PAYTOT")).toLongLong();
-    }
-    lblTotals[0]->setText(hoursText(attended, 3));
-    lblTotals[1]->setText(hoursText(payable, 3));
+    lblTotals[0]->setText(hoursText(columnTotal(QStringLiteral("ATTEND")), 3));
+    lblTotals[1]->setText(hoursText(columnTotal(QStringLiteral("PAYTOT")), 3));
 }
 
 bool frmTimeClock::prepareReport(report::ReportRun &run)

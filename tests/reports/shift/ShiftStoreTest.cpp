@@ -128,7 +128,7 @@ TEST_F(ShiftStoreTest, SummaryCountsOperationsOnlyAndWorkAcrossMidnight)
     book(QStringLiteral("01"), m_day.addDays(1), QStringLiteral("20:00"), QStringLiteral("00:00"), QStringLiteral("04:00"),
          QStringLiteral("10001"));
 
-    const QList<SummaryRow> rows = summaryShift(*m_db, QString(), m_day, m_day.addDays(1));
+    const QList<SummaryRow> rows = summaryShift(*m_db, QString(), {m_day, m_day.addDays(1)});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].emplId, QStringLiteral("01"));
     EXPECT_EQ(rows[0].loggedMinutes, 330);      // the unknown code 55555 counts nowhere
@@ -140,13 +140,13 @@ TEST_F(ShiftStoreTest, SummaryCountsOperationsOnlyAndWorkAcrossMidnight)
     EXPECT_EQ(rows[1].unattendedMinutes(), 240);
     EXPECT_EQ(rows[2].attendedMinutes(), 240);
 
-    const SummaryTotals t = totalsOf(summaryShift(*m_db, QStringLiteral("01"), std::nullopt, std::nullopt));
+    const SummaryTotals t = totalsOf(summaryShift(*m_db, QStringLiteral("01"), viewkit::DateRange::all()));
     EXPECT_EQ(t.logged, 330 + 240);
     EXPECT_EQ(t.attended, 330 + 240);
     EXPECT_EQ(t.avail, 16 * 60);
 
     // An employee who is not on file, or no bookings at all: nothing listed.
-    EXPECT_TRUE(summaryShift(*m_db, QStringLiteral("07"), std::nullopt, std::nullopt).isEmpty());
+    EXPECT_TRUE(summaryShift(*m_db, QStringLiteral("07"), viewkit::DateRange::all()).isEmpty());
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
     choosePreset(*v, int(viewkit::DatePreset::All));
     // Every day employee 01 worked, whatever its date, and the totals of the
     // rows shown.
-    const QList<SummaryRow> days = summaryShift(db(), QStringLiteral("01"), std::nullopt, std::nullopt);
+    const QList<SummaryRow> days = summaryShift(db(), QStringLiteral("01"), viewkit::DateRange::all());
     EXPECT_GE(days.size(), 4);
     EXPECT_EQ(v->gridModel()->rowCount(), days.size());
     const QStringList all01 = totals(*v);
@@ -116,7 +116,7 @@ TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
     EXPECT_TRUE(one.contains(QStringLiteral("Date Range: All Dates")));
     EXPECT_TRUE(one.contains(QStringLiteral("Employee 01")));
     EXPECT_FALSE(one.contains(QStringLiteral("Employee 02")));
-    EXPECT_TRUE(one.contains(hoursText(totalsOf(summaryShift(db(), QStringLiteral("01"), std::nullopt, std::nullopt)).logged, 3)));
+    EXPECT_TRUE(one.contains(hoursText(totalsOf(summaryShift(db(), QStringLiteral("01"), viewkit::DateRange::all())).logged, 3)));
 
     answer = viewkit::ScopeAll;
     const QString all = print(*v);

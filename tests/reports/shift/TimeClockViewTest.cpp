@@ -117,6 +117,7 @@ TEST_F(TimeClockView, AttendedAndPayableDaysWithTheirTotals)
 
 TEST_F(TimeClockView, ReportShowsRegularTimeAndOvertime)
 {
+    db().exec(QStringLiteral("UPDATE EMPLOYEES SET PHONE = '555-0166' WHERE EMPLID = '06'"));
     auto v = openView();
     pick(*v, QStringLiteral("06"), viewkit::DatePreset::All);
     viewkit::installPrintScopeAsker([](const QString &caption, const QString &, const QString &, const QString &,
@@ -133,6 +134,7 @@ TEST_F(TimeClockView, ReportShowsRegularTimeAndOvertime)
     EXPECT_TRUE(text.contains(QStringLiteral("Employee Time Clock")));
     EXPECT_TRUE(text.contains(QStringLiteral("All Dates")));
     EXPECT_TRUE(text.contains(QStringLiteral("Employee 06")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Phone 555-0166")));
     EXPECT_FALSE(text.contains(QStringLiteral("Employee 01")));
     EXPECT_TRUE(text.contains(QStringLiteral("008:00"))); // regular time of the long day
     EXPECT_TRUE(text.contains(QStringLiteral("000:30"))); // its overtime, and its lunch
