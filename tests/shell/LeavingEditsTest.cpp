@@ -5,14 +5,12 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
-#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/MaintenanceView.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -63,17 +61,7 @@ protected:
     {
         return state().gDB->scalar(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {id}).toString();
     }
-    void clickItem(const QString &key)
-    {
-        QListWidgetItem *item = w->listBar()->findItem(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        QListWidget *list = item->listWidget();
-        const int g = w->listBar()->indexOf(list);
-        if (w->listBar()->currentIndex() != g)
-            w->listBar()->setCurrentGroup(g);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
+    void clickItem(const QString &key) { clickListItem(w, key); }
     // Opens the departments, F2 on the first one, and types a name.
     void editName(const QString &name)
     {
