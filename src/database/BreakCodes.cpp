@@ -59,9 +59,13 @@ QString ensureShiftCode(Database &db, int recnum)
 
 QString FixStartupData()
 {
-    const Outcome done = runStartupFixes();
-    return done ? QString()
-                : QStringLiteral("While updating the MODA table, Error %1 was raised: %2").arg(done.errorNumber()).arg(done.errorDescription());
+    return startupFixesText(runStartupFixes());
+}
+
+QString startupFixesText(const Outcome &fixed)
+{
+    return fixed ? QString()
+                 : QStringLiteral("While updating the MODA table, Error %1 was raised: %2").arg(fixed.errorNumber()).arg(fixed.errorDescription());
 }
 
 Outcome runStartupFixes()

@@ -21,5 +21,7 @@ void LoadBreakCodes(const QString &dbPath);
 QString FixStartupData();
 // The same fixes, with the engine's error as a failed outcome.
 Outcome runStartupFixes();
+// The text of the fixes' outcome as FixStartupData gives it ("" when done).
+QString startupFixesText(const Outcome &fixed);
 
 } // namespace dk

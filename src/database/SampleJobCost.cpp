@@ -1,4 +1,5 @@
 #include "NewDatabase.h"
+#include "SampleBookings.h"
 
 #include "platform/db/Database.h"
 
@@ -11,34 +12,13 @@ using namespace db;
 
 namespace {
 
-QString hhmm(int minutes)
-{
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
+// A labour transaction in MODA and its line of JOB.
 void labour(Database &db, const QDate &day, const char *empl, const QTime &in, const QTime &out, const char *job, const char *code)
 {
-    const QString el = hhmm(in.secsTo(out) / 60);
     db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM) "
                            "VALUES (?,?,?,?,?,?,?,?,?,0)"),
-            {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)"),
-            {job, day, empl, in, out, el, code});
-    const int minutes = in.secsTo(out) / 60;
-    if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"), {minutes, empl, day}) == 0)
-        db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"), {empl, day, minutes});
-}
-
-void material(Database &db, const QDate &day, const char *empl, const QTime &at, const char *job, const char *stock, double qty)
-{
-    const QDateTime when(day, at);
-    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY, TERM) "
-                           "VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
-            {day, empl, when, when, at.toString("HH:mm"), at.toString("HH:mm"), job, stock, qty});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,1)"),
-            {job, day, empl, when, when, stock});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,2)"),
-            {job, day, empl, when, when, QString::number(qty)});
+            {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), sample::elapsedText(in, out), job, code});
+    sample::addJobLine(db, day, empl, in, out, job, code);
 }
 
 } // namespace
@@ -55,15 +35,15 @@ void FillSampleJobCost(Database &db, const QDate &today)
     labour(db, start1.addDays(1), "02", QTime(8, 30), QTime(9, 45), "00001001", "02002");
     labour(db, start1.addDays(1), "02", QTime(9, 45), QTime(10, 15), "00001001", "02003");
     labour(db, start1.addDays(2), "06", QTime(13, 0), QTime(14, 0), "00001001", "03001");
-    material(db, start1.addDays(1), "02", QTime(8, 25), "00001001", "0310", 900);
-    material(db, start1.addDays(1), "02", QTime(9, 40), "00001001", "0310", 900);
+    sample::addMaterialBooking(db, start1.addDays(1), "02", QTime(8, 25), "00001001", "0310", 900);
+    sample::addMaterialBooking(db, start1.addDays(1), "02", QTime(9, 40), "00001001", "0310", 900);
 
     const QDate start2 = today.addDays(-17);
     labour(db, start2, "01", QTime(8, 0), QTime(9, 30), "00001002", "01001");
     labour(db, start2.addDays(1), "03", QTime(8, 0), QTime(8, 45), "00001002", "02001");
     labour(db, start2.addDays(1), "03", QTime(8, 45), QTime(11, 30), "00001002", "02002");
     labour(db, start2.addDays(2), "04", QTime(8, 0), QTime(9, 0), "00001002", "04001");
-    material(db, start2.addDays(1), "03", QTime(8, 40), "00001002", "0102", 5200);
+    sample::addMaterialBooking(db, start2.addDays(1), "03", QTime(8, 40), "00001002", "0102", 5200);
 }
 
 } // namespace dk

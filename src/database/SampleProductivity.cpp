@@ -1,4 +1,5 @@
 #include "SampleProductivity.h"
+#include "SampleBookings.h"
 
 #include "platform/db/Database.h"
 
@@ -6,22 +7,6 @@
 #include <cmath>
 
 namespace dk {
-
-namespace {
-
-QDate workday(QDate d, int back)
-{
-    while (d.dayOfWeek() > 5)
-        d = d.addDays(-1);
-    while (back-- > 0) {
-        d = d.addDays(-1);
-        while (d.dayOfWeek() > 5)
-            d = d.addDays(-1);
-    }
-    return d;
-}
-
-} // namespace
 
 void FillSampleProductivity(db::Database &db, const QDate &today)
 {
@@ -40,7 +25,7 @@ void FillSampleProductivity(db::Database &db, const QDate &today)
             const QDate d(today.year(), month, day);
             // Nothing booked ahead of today, and the sample's own recent days
             // are booked above.
-            if (d >= workday(today, 3))
+            if (d >= sample::workdaysBack(today, 3))
                 continue;
             for (const auto &w : work) {
                 ++n;

@@ -1,4 +1,5 @@
 #include "NewDatabase.h"
+#include "SampleBookings.h"
 
 #include "platform/db/Database.h"
 
@@ -27,12 +28,7 @@ void FillSampleShift(db::Database &db, const QDate &today)
                  base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
                  QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code)});
         // The employee's minutes of the day keep up with the transactions.
-        const int minutes = in.secsTo(out) / 60;
-        if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"),
-                    {minutes, QString::fromLatin1(e.empl), today})
-            == 0)
-            db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"),
-                    {QString::fromLatin1(e.empl), today, minutes});
+        sample::addSummaryMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "BreakCodes.h"
 #include "ProgramState.h"
+#include "SampleBookings.h"
 #include "SampleProductivity.h"
 
 #include "platform/Services.h"
@@ -14,6 +15,7 @@
 namespace dk {
 
 using namespace db;
+using sample::workdaysBack;
 
 namespace {
 
@@ -23,12 +25,6 @@ struct Material { int job; int daysAgo; const char *empl; const char *time; cons
 
 QString jobNo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-QString elapsedText(const QTime &in, const QTime &out)
-{
-    const int mins = in.secsTo(out) / 60;
-    return QStringLiteral("%1:%2").arg(mins / 60, 2, 10, QLatin1Char('0')).arg(mins % 60, 2, 10, QLatin1Char('0'));
-}
-
 double oleDate(const QDateTime &t)
 {
     const QDate base(1899, 12, 30);
@@ -37,7 +33,7 @@ double oleDate(const QDateTime &t)
 
 void addLabour(Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job, const QString &code)
 {
-    const QString el = elapsedText(in, out);
+    const QString el = sample::elapsedText(in, out);
     const QDateTime stamp(day, out);
     const QVariantList moda{day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, 0, oleDate(stamp)};
     db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM, TIMESTAMP) "
@@ -45,41 +41,15 @@ void addLabour(Database &db, const QDate &day, const QString &empl, const QTime 
     db.exec(QStringLiteral("INSERT INTO MODASTD (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TIMESTAMP) "
                            "VALUES (?,?,?,?,?,?,?,?,?,?)"),
             {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, oleDate(stamp)});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)"),
-            {job, day, empl, in, out, el, code});
-    const int minutes = in.secsTo(out) / 60;
-    const int n = db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"), {minutes, empl, day});
-    if (n == 0)
-        db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"), {empl, day, minutes});
+    sample::addJobLine(db, day, empl, in, out, job, code);
 }
 
 void addMaterial(Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job, const QString &stock, double qty)
 {
-    const QDateTime when(day, at);
-    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY, TERM) "
-                           "VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
-            {day, empl, when, when, at.toString("HH:mm"), at.toString("HH:mm"), job, stock, qty});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,1)"),
-            {job, day, empl, when, when, stock});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,2)"),
-            {job, day, empl, when, when, QString::number(qty)});
+    sample::addMaterialBooking(db, day, empl, at, job, stock, qty);
     const auto s = db.first(QStringLiteral("SELECT \"DESC\", SIZE FROM STOCK WHERE STOCKID = ?"), {stock});
     db.exec(QStringLiteral("INSERT INTO INV (DATE, TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY) VALUES (?,'00',?,?,?,?,?,?,?)"),
-            {day, empl, when, job, stock, s ? s->text("DESC") : QString(), s ? s->text("SIZE") : QString(), qty});
-}
-
-// The working day k working days before today (0: today, or the last
-// working day when today is a Saturday or Sunday).
-QDate workdaysBack(QDate d, int k)
-{
-    while (d.dayOfWeek() > 5)
-        d = d.addDays(-1);
-    while (k-- > 0) {
-        d = d.addDays(-1);
-        while (d.dayOfWeek() > 5)
-            d = d.addDays(-1);
-    }
-    return d;
+            {day, empl, QDateTime(day, at), job, stock, s ? s->text("DESC") : QString(), s ? s->text("SIZE") : QString(), qty});
 }
 
 } // namespace

@@ -15,9 +15,7 @@ QString StockMarkupStore::gridSql()
 QList<StockMarkupRow> StockMarkupStore::rows() const
 {
     QList<StockMarkupRow> out;
-    const auto rows = m_db.query(QStringLiteral("SELECT STOCKMARKUP.STOCKID, STOCK.\"DESC\", STOCKMARKUP.MARKUP "
-                                                "FROM STOCK INNER JOIN STOCKMARKUP ON STOCK.STOCKID = STOCKMARKUP.STOCKID "
-                                                "ORDER BY STOCKMARKUP.STOCKID"));
+    const auto rows = m_db.query(gridSql());
     for (const auto &r : rows) {
         StockMarkupRow row{r.text(QStringLiteral("STOCKID")), r.text(QStringLiteral("DESC")), std::nullopt};
         if (!r.isNull(QStringLiteral("MARKUP")))

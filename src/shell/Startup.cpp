@@ -365,10 +365,7 @@ StartupResult runStartup(const StartupOptions &options)
         if (!fixed) {
             takeSplashDown();
             logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
-            showError(QStringLiteral("While updating the MODA table, Error %1 was raised: %2")
-                          .arg(fixed.errorNumber())
-                          .arg(fixed.errorDescription()) +
-                      QStringLiteral("\n\n") + supportSentence());
+            showError(startupFixesText(fixed) + QStringLiteral("\n\n") + supportSentence());
             return finish(StartupOutcome::Stopped);
         }
 

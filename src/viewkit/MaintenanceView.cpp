@@ -7,7 +7,6 @@
 #include "Notices.h"
 #include "SpinBuddy.h"
 
-#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -561,7 +560,8 @@ bool MaintenanceView::mayLeave()
     // nothing was typed into) has left the view in browse mode.
     if (leaveEdit() || m_mode == Mode::Browse)
         return true;
-    if (!confirmDiscard(this))
+    // A member that offers the choice on leaving a row has asked it already.
+    if (offerDiscardOnLeave() || !confirmDiscard(this))
         return false;
     cancel();
     return true;
@@ -577,11 +577,7 @@ bool MaintenanceView::leaveEdit()
     }
     if (save())
         return true;
-    if (!offerDiscardOnLeave() || m_mode == Mode::Browse)
-        return false;
-    if (prompter().message(QStringLiteral("The changes could not be saved. Choose Yes to discard them or No to stay in the record."),
-                           programTitle(), Prompter::Icon::Question, Prompter::Buttons::YesNo, this)
-        != Prompter::Answer::Yes)
+    if (!offerDiscardOnLeave() || m_mode == Mode::Browse || !confirmDiscard(this))
         return false;
     cancel();
     return true;

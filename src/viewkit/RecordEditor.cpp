@@ -24,6 +24,35 @@ bool isNumberType(FieldType t)
     return t != FieldType::Text && t != FieldType::Memo;
 }
 
+// A save's or removal's one BEGIN IMMEDIATE transaction: the row step, then
+// the DOS write-back (when dosStep is given), then the commit. A write-back
+// that is not done rolls the row back; an engine error after it adds
+// dosAhead, since the DOS files already hold the change. at follows the steps.
+Outcome writeThrough(db::Database &db, RecordEditor::Step &at, const std::function<Outcome()> &rowStep,
+                     const std::function<Outcome()> &dosStep, const QString &dosAhead)
+{
+    bool dosWritten = false;
+    try {
+        db::Transaction t(db);
+        if (Outcome o = rowStep(); !o.ok())
+            return o;
+        if (dosStep) {
+            at = RecordEditor::Step::Dos;
+            if (Outcome o = dosStep(); !o.ok())
+                return o;   // the transaction rolls the row back
+            dosWritten = true;
+        }
+        at = RecordEditor::Step::Commit;
+        t.commit();
+    } catch (const db::DbError &e) {
+        if (dosWritten)
+            return Outcome::failed(e.number(), e.description() + QLatin1Char('\n') + dosAhead);
+        return Outcome::failed(e);
+    }
+    at = RecordEditor::Step::None;
+    return Outcome::done();
+}
+
 } // namespace
 
 RecordEditor::RecordEditor(const QString &table, const QString &keyField) : m_table(table), m_keyField(keyField)
@@ -160,11 +189,9 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
         return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
     const bool isNew = rid < 0;
     qint64 newRid = rid;
-    bool dosWritten = false;
-    try {
+    const auto rowStep = [&] {
         // The checks run inside the transaction, so that no other station
         // can take the key between the check and the write.
-        db::Transaction t(db);
         m_failedAt = Step::Check;
         if (Outcome o = check(db, row, rid); !o.ok())
             return o;
@@ -173,52 +200,36 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
             writeRow(db, row, isNew, newRid);
         else
             writeRowOf(db, row, isNew, newRid);
-        if (dosOn() && writeDos) {
-            m_failedAt = Step::Dos;
+        return Outcome::done();
+    };
+    std::function<Outcome()> dosStep;
+    if (dosOn() && writeDos)
+        dosStep = [&] {
             bool adding = isNew;
-            if (Outcome o = writeDos(typed, stored, adding); !o.ok())
-                return o;   // the transaction rolls the row back
-            dosWritten = true;
-        }
-        m_failedAt = Step::Commit;
-        t.commit();
-    } catch (const db::DbError &e) {
-        if (dosWritten)
-            return Outcome::failed(e.number(), e.description()
-                                                   + QStringLiteral("\nThe record was not saved in the database, but the DOS files already hold the change."));
-        return Outcome::failed(e);
-    }
-    m_failedAt = Step::None;
-    rid = newRid;
-    return Outcome::done();
+            return writeDos(typed, stored, adding);
+        };
+    const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep,
+                                   QStringLiteral("The record was not saved in the database, but the DOS files already hold the change."));
+    if (o.ok())
+        rid = newRid;
+    return o;
 }
 
 Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
 {
-    bool dosWritten = false;
-    try {
-        db::Transaction t(db);
+    const auto rowStep = [&] {
         m_failedAt = Step::Row;
         if (deleteRow)
             deleteRow(db, rid);
         else
             deleteRowOf(db, rid);
-        if (dosOn() && deleteDos) {
-            m_failedAt = Step::Dos;
-            if (Outcome o = deleteDos(stored); !o.ok())
-                return o;
-            dosWritten = true;
-        }
-        m_failedAt = Step::Commit;
-        t.commit();
-    } catch (const db::DbError &e) {
-        if (dosWritten)
-            return Outcome::failed(e.number(), e.description()
-                                                   + QStringLiteral("\nThe record was not deleted from the database, but it is gone from the DOS files."));
-        return Outcome::failed(e);
-    }
-    m_failedAt = Step::None;
-    return Outcome::done();
+        return Outcome::done();
+    };
+    std::function<Outcome()> dosStep;
+    if (dosOn() && deleteDos)
+        dosStep = [&] { return deleteDos(stored); };
+    return writeThrough(db, m_failedAt, rowStep, dosStep,
+                        QStringLiteral("The record was not deleted from the database, but it is gone from the DOS files."));
 }
 
 void RecordEditor::deleteRowOf(db::Database &db, qint64 rid) const

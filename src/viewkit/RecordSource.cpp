@@ -15,6 +15,17 @@ QString quoted(const QString &identifier)
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
+// " WHERE " and the terms joined with AND, the table's own condition last
+// (its values after the terms' in params); "" when there is no term.
+QString whereClause(QStringList terms, const QString &where, const QVariantList &whereParams, QVariantList *params)
+{
+    if (!where.isEmpty()) {
+        terms << QStringLiteral("(") + where + QStringLiteral(")");
+        *params << whereParams;
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 RecordSource::RecordSource() = default;
@@ -143,16 +154,9 @@ db::Rows RecordSource::readPage(db::Database &db, const db::Row *from, bool forw
 {
     QStringList conditions;
     QVariantList params;
-    if (!m_where.isEmpty()) {
-        conditions << QStringLiteral("(") + m_where + QStringLiteral(")");
-        params << m_whereParams;
-    }
-    if (from) {
+    if (from)
         conditions << beyond(*from, forward, inclusive, &params);
-    }
-    QString sql = select();
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString sql = select() + whereClause(conditions, m_where, m_whereParams, &params);
     sql += orderBy(!forward) + QStringLiteral(" LIMIT ?");
     params << limit;
     db::Rows rows = db.query(sql, params);
@@ -326,12 +330,8 @@ bool RecordSource::moveToRid(qint64 rid)
         return false;
     bool found = false;
     withDb([&](db::Database &db) {
-        QString sql = select() + QStringLiteral(" WHERE rowid = ?");
         QVariantList params{rid};
-        if (!m_where.isEmpty()) {
-            sql += QStringLiteral(" AND (") + m_where + QStringLiteral(")");
-            params << m_whereParams;
-        }
+        const QString sql = select() + whereClause({QStringLiteral("rowid = ?")}, m_where, m_whereParams, &params);
         const auto row = db.first(sql, params);
         if (!row)
             return;
@@ -347,12 +347,8 @@ bool RecordSource::findKeyPrefix(const QString &text)
         return false;
     bool found = false;
     withDb([&](db::Database &db) {
-        QString sql = select() + QStringLiteral(" WHERE %1 >= ?").arg(quoted(m_keys.first()));
         QVariantList params{text};
-        if (!m_where.isEmpty()) {
-            sql += QStringLiteral(" AND (") + m_where + QStringLiteral(")");
-            params << m_whereParams;
-        }
+        QString sql = select() + whereClause({quoted(m_keys.first()) + QStringLiteral(" >= ?")}, m_where, m_whereParams, &params);
         sql += orderBy(false) + QStringLiteral(" LIMIT 1");
         const auto row = db.first(sql, params);
         if (!row || !row->text(m_keys.first()).startsWith(text, Qt::CaseInsensitive))
@@ -392,10 +388,9 @@ int RecordSource::count() const
         return m_rows.size();
     if (m_count < 0) {
         withDb([this](db::Database &db) {
-            QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_table));
-            if (!m_where.isEmpty())
-                sql += QStringLiteral(" WHERE ") + m_where;
-            m_count = db.scalar(sql, m_whereParams).toInt();
+            QVariantList params;
+            const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_table)) + whereClause({}, m_where, m_whereParams, &params);
+            m_count = db.scalar(sql, params).toInt();
         });
     }
     return m_count;
@@ -408,11 +403,8 @@ int RecordSource::index() const
     int before = 0;
     withDb([&](db::Database &db) {
         QVariantList params;
-        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(quoted(m_table)) + beyond(current(), false, false, &params);
-        if (!m_where.isEmpty()) {
-            sql += QStringLiteral(" AND (") + m_where + QStringLiteral(")");
-            params << m_whereParams;
-        }
+        const QString earlier = beyond(current(), false, false, &params);
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(m_table)) + whereClause({earlier}, m_where, m_whereParams, &params);
         before = db.scalar(sql, params).toInt();
     });
     return before;
@@ -425,12 +417,8 @@ const db::Row &RecordSource::row(int i) const
     static thread_local db::Row found;
     found = db::Row();
     withDb([&](db::Database &db) {
-        QString sql = select();
         QVariantList params;
-        if (!m_where.isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + m_where;
-            params << m_whereParams;
-        }
+        QString sql = select() + whereClause({}, m_where, m_whereParams, &params);
         sql += orderBy(false) + QStringLiteral(" LIMIT 1 OFFSET ?");
         params << i;
         if (const auto r = db.first(sql, params))

@@ -403,8 +403,7 @@ bool ReportView::Apply()
             if (!failure.isEmpty()) {
                 // A half-made result file is no use to a later Apply: it goes,
                 // and the next Apply starts the first build again.
-                m_resultConn.reset();
-                m_resultDb.release();
+                discardResultDatabase();
                 result = nullptr;
             }
         }

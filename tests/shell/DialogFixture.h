@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestServices.h"
+#include "WhenModal.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/Shell.h"
 
@@ -61,24 +62,7 @@ QObject *testScope();
 template <class T>
 void whenShown(std::function<void(T *)> drive, int attempts = 300)
 {
-    QTimer::singleShot(10, testScope(), [drive, attempts] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg) {
-            if (attempts > 0)
-                whenShown<T>(drive, attempts - 1);
-            else
-                ADD_FAILURE() << "no dialog came up";
-            return;
-        }
-        QPointer<T> guard(dlg);
-        drive(dlg);
-        QTimer::singleShot(3000, testScope(), [guard] {
-            if (guard && guard->isVisible()) {
-                ADD_FAILURE() << "the dialog was left open";
-                guard->done(0);
-            }
-        });
-    });
+    whenModal([drive](QWidget *dlg) { drive(static_cast<T *>(dlg)); }, T::staticMetaObject.className(), attempts, testScope());
 }
 
 // Fails the test, and closes the dialog, when a modal dialog comes up.

@@ -5,14 +5,12 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
-#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/MaintenanceView.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,7 +23,10 @@ namespace {
 // A record view over the departments, as small as the pattern allows.
 class DeptRecords : public viewkit::MaintenanceView {
 public:
-    DeptRecords() : MaintenanceView(QStringLiteral("DEPTS"), QStringLiteral("DEPTID"), 0)
+    // offers: the view asks to discard a refused edit on leaving a
+    // row, as the labour-line editor does.
+    explicit DeptRecords(bool offers = false)
+        : MaintenanceView(QStringLiteral("DEPTS"), QStringLiteral("DEPTID"), 0), offersDiscard(offers)
     {
         addField(QStringLiteral("DEPTID"), QStringLiteral("DeptID"), QStringLiteral("Dept &ID:"), 2, 0, 0);
         addField(QStringLiteral("DEPT"), QStringLiteral("Name"), QStringLiteral("&Name:"), 24, 1, 0);
@@ -35,18 +36,21 @@ public:
     QStringList requiredFields() const override { return {QStringLiteral("DEPTID"), QStringLiteral("DEPT")}; }
     QString duplicateText(const viewkit::Values &) const override { return QStringLiteral("Taken."); }
     void refreshOpenView() override { ++refreshes; }
+    bool offerDiscardOnLeave() const override { return offersDiscard; }
+    bool offersDiscard;
     int refreshes = 0;
 };
 
 class LeavingEditsTest : public ShellTest {
 protected:
     shell::MainWindow *w = nullptr;
+    bool m_offersDiscard = false; // for the departments view when it is made
 
     void SetUp() override
     {
         ShellTest::SetUp();
         auto &r = viewkit::ViewRegistry::instance();
-        r.addView({QStringLiteral("DEPTS"), QStringLiteral("Departments"), 0, [] { return new DeptRecords; }});
+        r.addView({QStringLiteral("DEPTS"), QStringLiteral("Departments"), 0, [this] { return new DeptRecords(m_offersDiscard); }});
         r.addView({QStringLiteral("EMPL"), QStringLiteral("Employees"), -1, [] { return new FakeView(QStringLiteral("EMPL")); }});
         w = startMainWindow();
         ASSERT_TRUE(w);
@@ -57,17 +61,7 @@ protected:
     {
         return state().gDB->scalar(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {id}).toString();
     }
-    void clickItem(const QString &key)
-    {
-        QListWidgetItem *item = w->listBar()->findItem(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        QListWidget *list = item->listWidget();
-        const int g = w->listBar()->indexOf(list);
-        if (w->listBar()->currentIndex() != g)
-            w->listBar()->setCurrentGroup(g);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
+    void clickItem(const QString &key) { clickListItem(w, key); }
     // Opens the departments, F2 on the first one, and types a name.
     void editName(const QString &name)
     {
@@ -115,6 +109,27 @@ TEST_F(LeavingEditsTest, AnotherListBarViewSavesTheEditOrAsksWhenTheSaveIsRefuse
     EXPECT_EQ(w->title(), QStringLiteral("Employees"));
     EXPECT_FALSE(depts()->isEditing());
     EXPECT_EQ(storedName(first), QStringLiteral("Prepress"));
+}
+
+TEST_F(LeavingEditsTest, AViewThatOffersTheDiscardOnLeavingARowAsksItOnce)
+{
+    m_offersDiscard = true;
+    editName(QString());
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::No);
+    clickItem(QStringLiteral("EMPL"));
+    // The refusal and one question, not a second one from the view's way out.
+    ASSERT_EQ(m_prompter.asked().size(), 2);
+    EXPECT_EQ(m_prompter.asked()[1].title, QStringLiteral("Unsaved Changes"));
+    EXPECT_EQ(w->title(), QStringLiteral("Departments"));
+    EXPECT_TRUE(depts()->isEditing());
+
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::Yes);
+    clickItem(QStringLiteral("EMPL"));
+    EXPECT_EQ(m_prompter.asked().size(), 4);
+    EXPECT_EQ(w->title(), QStringLiteral("Employees"));
+    EXPECT_FALSE(depts()->isEditing());
 }
 
 TEST_F(LeavingEditsTest, HomeExitAndTheRefreshTakeTheSameStep)

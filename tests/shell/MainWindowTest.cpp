@@ -58,17 +58,7 @@ protected:
         ASSERT_TRUE(b) << caption.toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    void clickItem(const QString &key)
-    {
-        QListWidgetItem *item = w->listBar()->findItem(key);
-        ASSERT_TRUE(item) << key.toStdString();
-        QListWidget *list = item->listWidget();
-        const int g = w->listBar()->indexOf(list);
-        if (w->listBar()->currentIndex() != g)
-            w->listBar()->setCurrentGroup(g);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
+    void clickItem(const QString &key) { clickListItem(w, key); }
 };
 
 TEST_F(MainWindowTest, ListBarHasTheSixGroupsWithTheirItemsInOrder)

@@ -5,6 +5,7 @@
 #include "database/Utils4.h"
 #include "shell/AccessGuard.h"
 #include "shell/DosRefresh.h"
+#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -101,6 +104,18 @@ QString ShellTest::errorLog() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll());
+}
+
+void ShellTest::clickListItem(shell::MainWindow *w, const QString &key)
+{
+    QListWidgetItem *item = w->listBar()->findItem(key);
+    ASSERT_TRUE(item) << key.toStdString();
+    QListWidget *list = item->listWidget();
+    const int g = w->listBar()->indexOf(list);
+    if (w->listBar()->currentIndex() != g)
+        w->listBar()->setCurrentGroup(g);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 FakeView::FakeView(const QString &n, QStringList *l) : name(n), log(l)

@@ -31,6 +31,8 @@ protected:
     // Starts up and keeps the main window (start-up must succeed).
     shell::MainWindow *startMainWindow();
     QString errorLog() const;
+    // Clicks a list-bar item of the window, opening its group first.
+    static void clickListItem(shell::MainWindow *w, const QString &key);
 
     QString appDir() const { return path(QStringLiteral("app")) + '/'; }
     QString lockPath() const { return path(QStringLiteral("dravick.lock")); }

@@ -8,20 +8,22 @@
 
 namespace dk::test {
 
-void whenModal(const std::function<void(QWidget *)> &drive, const char *className, int attempts)
+void whenModal(const std::function<void(QWidget *)> &drive, const char *className, int attempts, QObject *scope)
 {
-    QTimer::singleShot(10, qApp, [drive, className, attempts] {
+    if (!scope)
+        scope = qApp;
+    QTimer::singleShot(10, scope, [drive, className, attempts, scope] {
         QWidget *dlg = QApplication::activeModalWidget();
         if (!dlg || !dlg->inherits(className)) {
             if (attempts > 0)
-                whenModal(drive, className, attempts - 1);
+                whenModal(drive, className, attempts - 1, scope);
             else
                 ADD_FAILURE() << "no dialog came up";
             return;
         }
         QPointer<QWidget> guard(dlg);
         drive(dlg);
-        QTimer::singleShot(3000, qApp, [guard] {
+        QTimer::singleShot(3000, scope, [guard] {
             if (guard && guard->isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";
                 guard->close();

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QtTest>
+#include <tuple>
 
 using namespace dk;
 using namespace dk::viewkit;
@@ -22,6 +23,22 @@ QDate d(int y, int m, int day)
     return QDate(y, m, day);
 }
 
+// The preset list and the two date boxes on a window, set up as a view sets them up.
+struct DateBoxes {
+    QWidget window;
+    QComboBox *list = new QComboBox(&window);
+    QDateEdit *from = new QDateEdit(&window);
+    QDateEdit *to = new QDateEdit(&window);
+
+    DateBoxes()
+    {
+        setupDateBox(from);
+        setupDateBox(to);
+        fillDatePresets(list);
+    }
+    std::tuple<QComboBox *, QDateEdit *, QDateEdit *> controls() const { return {list, from, to}; }
+};
+
 class DateRangeTest : public test::ServicesTest {
 protected:
     void setToday(const QDate &day) { m_clock.set(QDateTime(day, QTime(10, 30))); }
@@ -29,13 +46,8 @@ protected:
 
 TEST_F(DateRangeTest, PresetsCountFromTodayWithWeeksFromSunday)
 {
-    QWidget w;
-    auto *list = new QComboBox(&w);
-    auto *from = new QDateEdit(&w);
-    auto *to = new QDateEdit(&w);
-    setupDateBox(from);
-    setupDateBox(to);
-    fillDatePresets(list);
+    DateBoxes boxes;
+    auto [list, from, to] = boxes.controls();
     const DateRangeControls c{list, from, to};
 
     const struct {
@@ -76,16 +88,11 @@ TEST_F(DateRangeTest, PresetsCountFromTodayWithWeeksFromSunday)
 TEST_F(DateRangeTest, GreyedBoxesShowThePresetAndOpenForCustom)
 {
     setToday(d(2024, 3, 10));
-    QWidget w;
-    auto *list = new QComboBox(&w);
-    auto *from = new QDateEdit(&w);
-    auto *to = new QDateEdit(&w);
-    setupDateBox(from);
-    setupDateBox(to);
-    fillDatePresets(list);
+    DateBoxes boxes;
+    auto [list, from, to] = boxes.controls();
     DateRangeControls c{list, from, to};
     QObject::connect(list, &QComboBox::currentIndexChanged, [&] { SetDateRange(c); });
-    w.show();
+    boxes.window.show();
 
     list->setCurrentIndex(int(DatePreset::All));
     EXPECT_EQ(from->text(), QStringLiteral("<All>"));
@@ -124,15 +131,11 @@ TEST_F(DateRangeTest, GreyedBoxesShowThePresetAndOpenForCustom)
 TEST_F(DateRangeTest, HiddenBoxesLeaveALabelStatingTheRange)
 {
     setToday(d(2026, 3, 18));
-    QWidget w;
-    auto *list = new QComboBox(&w);
-    auto *from = new QDateEdit(&w);
-    auto *to = new QDateEdit(&w);
+    DateBoxes boxes;
+    auto [list, from, to] = boxes.controls();
+    QWidget &w = boxes.window;
     auto *label = new QLabel(&w);
     auto *calendarButton = new QWidget(&w);
-    setupDateBox(from);
-    setupDateBox(to);
-    fillDatePresets(list);
     DateRangeControls c{list, from, to, label, {calendarButton}, DateBoxMode::Hide};
     w.show();
 

@@ -60,6 +60,19 @@ Rows collect(QSqlQuery &q)
     readRows(q, [&](Row &&r) { rows.push_back(std::move(r)); return true; });
     return rows;
 }
+
+// Runs f with the tables' CHECK rules off; they are on again however f ends.
+void withoutCheckRules(Database &db, const std::function<void()> &f)
+{
+    db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    try {
+        f();
+    } catch (...) {
+        db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        throw;
+    }
+    db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+}
 } // namespace
 
 bool Database::isOnLocalFileSystem(const QString &path)
@@ -615,14 +628,7 @@ void Database::rebuild(const QString &table, const TableDef &newDef, const QHash
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdent(tmp)));
         exec(schema_sql::createTableDdl(tmp, old.name, newDef.fields));
         if (!copy.isEmpty()) {
-            exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-            try {
-                exec(copy);
-            } catch (...) {
-                exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-                throw;
-            }
-            exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            withoutCheckRules(*this, [&] { exec(copy); });
             if (!changedRules.isEmpty() &&
                 first(QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) LIMIT 1").arg(quoteIdent(tmp), changedRules.join(QStringLiteral(" AND "))))) {
                 // A row the new rules refuse: copy again under the rules, so
@@ -746,18 +752,14 @@ void Database::detach(const QString &alias)
 QStringList Database::integrityProblems(bool quick, bool checkRules)
 {
     QStringList problems;
-    if (!checkRules)
-        exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-    try {
+    const auto check = [&] {
         for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
             problems << r.value(0).toString();
-    } catch (...) {
-        if (!checkRules)
-            exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-        throw;
-    }
-    if (!checkRules)
-        exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    };
+    if (checkRules)
+        check();
+    else
+        withoutCheckRules(*this, check);
     if (problems.size() == 1 && problems.first() == QLatin1String("ok"))
         problems.clear();
     return problems;

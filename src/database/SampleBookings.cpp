@@ -1,0 +1,52 @@
+#include "SampleBookings.h"
+#include "Utils4.h"
+
+#include "platform/db/Database.h"
+
+namespace dk::sample {
+
+QDate workdaysBack(QDate d, int k)
+{
+    while (d.dayOfWeek() > 5)
+        d = d.addDays(-1);
+    while (k-- > 0) {
+        d = d.addDays(-1);
+        while (d.dayOfWeek() > 5)
+            d = d.addDays(-1);
+    }
+    return d;
+}
+
+QString elapsedText(const QTime &in, const QTime &out)
+{
+    return FormatHours(in.secsTo(out) / 60, 2, 1);
+}
+
+void addJobLine(db::Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,
+                const QString &code)
+{
+    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)"),
+            {job, day, empl, in, out, elapsedText(in, out), code});
+    addSummaryMinutes(db, empl, day, in.secsTo(out) / 60);
+}
+
+void addSummaryMinutes(db::Database &db, const QString &empl, const QDate &day, int minutes)
+{
+    if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"), {minutes, empl, day}) == 0)
+        db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"), {empl, day, minutes});
+}
+
+void addMaterialBooking(db::Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job,
+                        const QString &stock, double qty)
+{
+    const QDateTime when(day, at);
+    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY, TERM) "
+                           "VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
+            {day, empl, when, when, at.toString("HH:mm"), at.toString("HH:mm"), job, stock, qty});
+    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,1)"),
+            {job, day, empl, when, when, stock});
+    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,2)"),
+            {job, day, empl, when, when, QString::number(qty)});
+}
+
+} // namespace dk::sample
