@@ -1,12 +1,15 @@
 #include "frmJobActivity.h"
 #include "JobActivityStore.h"
+#include "JobCostStore.h"
 #include "JobHeaderGrid.h"
 #include "WipViewSetup.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Values.h"
 #include "platform/report/SelectionFormula.h"
 #include "platform/report/ValueFormat.h"
 #include "viewkit/ClientLookupDialog.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -122,7 +125,7 @@ void frmJobActivity::readJobList()
     cboJob2->clear();
     try {
         if (db::Database *db = mainDatabase())
-            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
+            cboJob2->addItems(JobCostStore(*db).jobNumbers());
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -142,18 +145,17 @@ void frmJobActivity::showHeader(const QString &job)
     db::Database *db = mainDatabase();
     if (!db)
         return;
-    const auto r = db->first(JobActivityStore::headerSql(), {job});
-    if (!r)
+    const auto h = JobCostStore(*db).header(job);
+    if (!h)
         return;
-    const report::ValueFormat date = report::ValueFormat::parse(QStringLiteral("date"));
-    lblJobDesc->setText(r->text(QStringLiteral("DSCR")));
-    lblClient->setText(r->text(QStringLiteral("ACCTNAME")));
-    lblStock->setText(r->text(QStringLiteral("STOCK")));
-    lblQty->setText(r->isNull(QStringLiteral("QTY")) ? QString() : QString::number(r->integer(QStringLiteral("QTY"))));
-    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(r->value(QStringLiteral("ESTCOST"))));
-    lblDate->setText(date.format(r->value(QStringLiteral("STARTDATE"))));
-    lblProof->setText(date.format(r->value(QStringLiteral("PROOFDATE"))));
-    lblDue->setText(date.format(r->value(QStringLiteral("DUEDATE"))));
+    lblJobDesc->setText(h->desc);
+    lblClient->setText(h->acctName);
+    lblStock->setText(h->stockId + QStringLiteral(" - ") + h->stockDesc);
+    lblQty->setText(h->qty.isNull() ? QString() : QString::number(db::readLong(h->qty)));
+    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(h->estCost));
+    lblDate->setText(viewkit::dateText(h->start));
+    lblProof->setText(viewkit::dateText(h->proof));
+    lblDue->setText(viewkit::dateText(h->due));
 }
 
 void frmJobActivity::RefreshView(const QString &job)
