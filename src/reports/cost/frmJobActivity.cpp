@@ -68,6 +68,7 @@ frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
     setDestinationPositions(preview, printer);
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     useFaceTools(this, headerPanel());
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Activity Report."), 1);
     buildHeader();
 
     grid()->gridModel()->setColumns(lineColumns());
@@ -77,12 +78,6 @@ frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
     Loading loading(this);
     FillJobs();
     RefreshView(cboJob2->currentText());
-}
-
-frmJobActivity::~frmJobActivity()
-{
-    mPrintConn.reset();
-    mPrintDb.release();
 }
 
 void frmJobActivity::buildHeader()
@@ -238,23 +233,17 @@ void frmJobActivity::viewTool(const QString &name)
     cboJob2->lineEdit()->selectAll();
 }
 
-QString frmJobActivity::PrepareActivityQuery()
+QString frmJobActivity::AttachTables(db::Database &result)
 {
-    try {
-        if (!mPrintConn) {
-            if (!mPrintDb.ensure())
-                return QStringLiteral("Could not create temporary data file for Job Activity Report.");
-            mPrintConn = mPrintDb.open();
-            linkMainTables(*mPrintConn, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
-        }
-        mPrintConn->defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
-        return {};
-    } catch (const db::DbError &e) {
-        // A half-made file is of no use to the next print.
-        mPrintConn.reset();
-        mPrintDb.release();
-        return e.text();
-    }
+    linkMainTables(result, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
+    return {};
+}
+
+QString frmJobActivity::BuildResult(db::Database &result, int &step)
+{
+    result.defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
+    progressStep(step);
+    return {};
 }
 
 bool frmJobActivity::prepareReport(report::ReportRun &run)
@@ -262,15 +251,15 @@ bool frmJobActivity::prepareReport(report::ReportRun &run)
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), mShownJob);
     if (scope == viewkit::ScopeCancelled)
         return false;
-    const QString error = PrepareActivityQuery();
-    if (!error.isEmpty()) {
-        showFailureBox(error);
+    if (!Apply()) {
+        // A half-made file is of no use to the next print.
+        discardResultDatabase();
         return false;
     }
     run.reportName = QStringLiteral("JobActivity.rpt");
     run.windowTitle = QStringLiteral("Job Activity Report");
-    run.dataFiles.insert(0, mPrintDb.path());
-    run.connection = mPrintConn.get();
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(mShownJob);
     run.sortFields << QStringLiteral("+{JobActivity.DATE}") << QStringLiteral("+{JobActivity.START}")
