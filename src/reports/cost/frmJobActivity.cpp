@@ -54,18 +54,11 @@ frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
     setObjectName(QStringLiteral("frmJobActivity"));
     setWindowTitle(QStringLiteral("Activity - Single Job"));
     setHelpContextId(27);
-    // The layout is shared with the job status and job cost views: the
-    // destination pair is found where the layout puts it, and the posting
-    // tool of the job cost view has no place here.
+    // The layout is shared with the job status and job cost views (Preview
+    // and Printer at 0 and 1); the posting tool of the job cost view has no
+    // place here.
     loadToolbar(QStringLiteral("JobStatus.tb"));
-    int preview = 0, printer = 1;
-    for (int i = 0; i < toolBar()->toolCount(); ++i) {
-        if (toolBar()->toolName(i) == QLatin1String("PREVIEW"))
-            preview = i;
-        else if (toolBar()->toolName(i) == QLatin1String("PRINTER"))
-            printer = i;
-    }
-    setDestinationPositions(preview, printer);
+    setDestinationPositions(0, 1);
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     useFaceTools(this, headerPanel());
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Activity Report."), 1);
