@@ -2,45 +2,39 @@
 #include "Values.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace dk::db {
 
 int ScanRow::size() const
 {
-    return m_stmt ? sqlite3_column_count(m_stmt) : int(m_values->size());
+    return sqlite3_column_count(m_stmt);
 }
 
 bool ScanRow::isNull(int column) const
 {
-    if (m_stmt)
-        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-    return db::isNull(m_values->value(column));
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 QByteArrayView ScanRow::text(int column) const
 {
-    if (!m_stmt)
-        return QByteArrayView(m_texts->at(column));
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 double ScanRow::number(int column) const
 {
-    return m_stmt ? sqlite3_column_double(m_stmt, column) : readDouble(m_values->value(column));
+    return sqlite3_column_double(m_stmt, column);
 }
 
 qint64 ScanRow::integer(int column) const
 {
-    return m_stmt ? sqlite3_column_int64(m_stmt, column) : readLong(m_values->value(column));
+    return sqlite3_column_int64(m_stmt, column);
 }
 
 namespace {
 
-// The engine's own handle behind the Qt connection, when the driver is the
-// SQLite one this program was built against.
+// The engine's own handle behind the Qt connection (the SQLite driver's).
 sqlite3 *engineHandle(const QSqlDatabase &c)
 {
     const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
@@ -99,20 +93,8 @@ void Database::scan(const QString &sql, const QVariantList &params, const std::f
     if (!isOpen())
         throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     sqlite3 *s = engineHandle(connection());
-    if (!s) {
-        // Another driver: the rows as the other reads give them.
-        forEach(sql, params, [&](const Row &r) {
-            QList<QByteArray> texts;
-            texts.reserve(r.size());
-            for (const QVariant &v : r.values())
-                texts << readText(v).toUtf8();
-            ScanRow row;
-            row.m_texts = &texts;
-            row.m_values = &r.values();
-            return visit(row);
-        });
-        return;
-    }
+    if (!s)
+        throw DbError(err::General, QStringLiteral("The database driver gives no direct read of its rows."));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(s, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)

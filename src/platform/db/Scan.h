@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
-#include <QVariantList>
+#include <QtGlobal>
 
 struct sqlite3_stmt;
 
@@ -22,9 +20,6 @@ public:
 private:
     friend class Database;
     sqlite3_stmt *m_stmt = nullptr;
-    // Without the engine's own statement: the row's values as bytes.
-    const QList<QByteArray> *m_texts = nullptr;
-    const QVariantList *m_values = nullptr;
 };
 
 } // namespace dk::db
