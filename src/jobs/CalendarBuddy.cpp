@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "viewkit/DateRange.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -33,14 +34,9 @@ QDate CalendarBuddy::dateOf(const QString &text)
     return QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
 }
 
-QString CalendarBuddy::textOf(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
 void CalendarBuddy::choose(const QDate &date)
 {
-    m_box->setText(textOf(date));
+    m_box->setText(viewkit::dateText(date));
     m_box->setFocus();
 }
 

@@ -18,7 +18,6 @@ public:
     // The date a box shows; null when it is blank or not a date.
     static QDate dateOf(const QString &text);
     static bool isBlank(const QString &text);
-    static QString textOf(const QDate &date);
 
     void choose(const QDate &date);
 

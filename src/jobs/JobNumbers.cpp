@@ -2,6 +2,7 @@
 
 #include "database/ProgramState.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
 
 #include <QRegularExpression>
 
@@ -31,14 +32,7 @@ bool isJobNumber(const QString &text)
 
 QString formatJobNumber(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d+)\\s*$"));
-    const auto m = whole.match(text);
-    if (!m.hasMatch())
-        return text;
-    QString digits = m.captured(1);
-    while (digits.size() > 8 && digits.startsWith(QLatin1Char('0')))
-        digits.remove(0, 1);
-    return digits.size() >= 8 ? digits : digits.rightJustified(8, QLatin1Char('0'));
+    return viewkit::paddedCode(text, 8);
 }
 
 bool isReservedJobNumber(const QString &job)

@@ -2,9 +2,11 @@
 
 #include "JobNumbers.h"
 
+#include "database/JobTables.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
 
 namespace dk::jobs {
@@ -38,20 +40,24 @@ QString JobStore::checkJob(const JobRecord &job)
         return QStringLiteral("Please enter a Job Number");
     if (!isJobNumber(job.job))
         return QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(job.job);
-    struct Limit { const char *caption; const QString *text; int size; };
+    // The sizes are the register's columns'.
+    static const db::TableDef layout = jobLogLayout();
+    struct Limit { const char *caption; const char *column; const QString *text; };
     const Limit limits[] = {
-        {"Acct No", &job.acctNo, 10},   {"Acct Name", &job.acctName, 25}, {"Phone", &job.phone, 14},
-        {"Prod Code", &job.prodCode, 2}, {"Quote", &job.quoteNo, 8},      {"Est Hrs", &job.estHrs, 8},
-        {"CSR", &job.csrCode, 2},        {"Stock ID", &job.stockNo, 4},   {"Job Desc", &job.description, 255},
+        {"Acct No", "ACCTNO", &job.acctNo},    {"Acct Name", "ACCTNAME", &job.acctName}, {"Phone", "PHONE", &job.phone},
+        {"Prod Code", "PRODCODE", &job.prodCode}, {"Quote", "QUOTENO", &job.quoteNo},   {"Est Hrs", "ESTHRS", &job.estHrs},
+        {"CSR", "CSRCODE", &job.csrCode},      {"Stock ID", "STOCKNO", &job.stockNo},   {"Job Desc", "DESCRIPTION", &job.description},
     };
-    for (const auto &l : limits)
-        if (l.text->size() > l.size)
-            return QStringLiteral("%1 is too long: it can have at most %2 characters.").arg(QString::fromLatin1(l.caption)).arg(l.size);
+    for (const auto &l : limits) {
+        const int size = layout.field(QString::fromLatin1(l.column))->size;
+        if (l.text->size() > size)
+            return QStringLiteral("%1 is too long: it can have at most %2 characters.").arg(QString::fromLatin1(l.caption)).arg(size);
+    }
     if (job.qty < -2147483648LL || job.qty > 2147483647LL)
         return QStringLiteral("Qty must be a whole number from -2147483648 to 2147483647.");
     if (job.startDate.isValid() && job.dueDate.isValid() && job.dueDate < job.startDate)
         return QStringLiteral("The due date (%1) is before the start date (%2).")
-            .arg(job.dueDate.toString(QStringLiteral("MM/dd/yyyy")), job.startDate.toString(QStringLiteral("MM/dd/yyyy")));
+            .arg(viewkit::dateText(job.dueDate), viewkit::dateText(job.startDate));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
@@ -292,14 +293,12 @@ bool frmJobLog::mayHost()
 
 void frmJobLog::reentered()
 {
-    if (mode() == Mode::Browse) {
-        requery();
-        showFirstRow();
-    }
+    refreshOpenView();
 }
 
 void frmJobLog::refreshOpenView()
 {
+    // A job being entered is left alone.
     if (mode() == Mode::Browse) {
         requery();
         showFirstRow();
@@ -313,7 +312,7 @@ void frmJobLog::currentRowChanged()
     const bool adding = mode() == Mode::Adding;
     const bool has = records().hasCurrent() && !adding;
     for (const QString &c : kDateColumns) {
-        const QString t = has ? CalendarBuddy::textOf(records().current().date(c)) : QString();
+        const QString t = has ? viewkit::dateText(records().current().date(c)) : QString();
         const viewkit::Field *f = field(c);
         f->display->setText(t);
         f->edit->setText(t);
@@ -325,7 +324,7 @@ void frmJobLog::currentRowChanged()
     // A job without a due time is due at the end of the day.
     field(QStringLiteral("DUETIME"))->edit->setText(due.isEmpty() ? QStringLiteral("17:00") : due);
     if (adding) {
-        field(QStringLiteral("STARTDATE"))->edit->setText(CalendarBuddy::textOf(clock().today()));
+        field(QStringLiteral("STARTDATE"))->edit->setText(viewkit::dateText(clock().today()));
         chkStatus->setChecked(false);
     } else if (has) {
         chkStatus->setChecked(records().current().integer(QStringLiteral("STATUS")) != 0);

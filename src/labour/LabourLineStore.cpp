@@ -3,6 +3,7 @@
 #include "LabourTimes.h"
 #include "TimeEntryStore.h"
 
+#include "database/CostRule.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
@@ -86,10 +87,8 @@ QString LabourLineStore::check(const LineValues &v)
         return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
     if (v.code.trimmed().isEmpty())
         return QStringLiteral("Op Codes must not be blank.");
-    if (!clockTime(v.start))
-        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.start);
-    if (!clockTime(v.end))
-        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(v.end);
+    if (const QString why = clockTimesProblem(v.start, v.end); !why.isEmpty())
+        return why;
     const QString el = v.elapsed.trimmed();
     if (el.size() != 5 || el.at(2) != QLatin1Char(':') || !clockTime(el))
         return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);
@@ -211,12 +210,12 @@ void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
 
     // The employee's minutes of the day move by the difference.
     if (!material) {
-        const int now = elapsedMinutes(v.elapsed);
+        const int now = cost::elapsedMinutes(v.elapsed);
         if (isNew) {
             addEmplMinutes(m_db, empl, v.date, now);
         } else {
             const QString oldEmpl = before.values.emplId.trimmed();
-            const int was = elapsedMinutes(before.values.elapsed);
+            const int was = cost::elapsedMinutes(before.values.elapsed);
             if (oldEmpl.compare(empl, Qt::CaseInsensitive) != 0 || before.values.date != v.date) {
                 addEmplMinutes(m_db, oldEmpl, before.values.date, -was);
                 addEmplMinutes(m_db, empl, v.date, now);
@@ -242,7 +241,7 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     for (const LabourLine &g : gone)
         m_db.exec(QStringLiteral("DELETE FROM JOB WHERE ID = ?"), {g.id});
     if (l->kind != 1 && l->kind != 2)
-        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -elapsedMinutes(l->values.elapsed));
+        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -cost::elapsedMinutes(l->values.elapsed));
     return gone;
 }
 

@@ -18,6 +18,15 @@ std::optional<QTime> clockTime(const QString &text)
     return QTime(h, n);
 }
 
+QString clockTimesProblem(const QString &start, const QString &end)
+{
+    if (!clockTime(start))
+        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(start);
+    if (!clockTime(end))
+        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(end);
+    return {};
+}
+
 int minutesBetween(const QTime &start, const QTime &end)
 {
     const int a = start.hour() * 60 + start.minute();
@@ -39,17 +48,6 @@ QString elapsedOf(const QString &start, const QString &end)
     return elapsedText(minutesBetween(*a, *b));
 }
 
-int elapsedMinutes(const QString &elapsed)
-{
-    const QString t = elapsed.trimmed();
-    if (t.size() < 4)
-        return 0;
-    bool okH = false, okM = false;
-    const int h = t.left(2).toInt(&okH);
-    const int m = t.right(2).toInt(&okM);
-    return okH && okM ? h * 60 + m : 0;
-}
-
 QDate entryDate(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
@@ -57,23 +55,6 @@ QDate entryDate(const QString &text)
     if (!m.hasMatch())
         return {};
     return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-}
-
-QString paddedCode(const QString &text, int width)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return text;
-    QString n = t;
-    while (n.size() > width && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    return n.rightJustified(width, QLatin1Char('0'));
 }
 
 QString figureText(float value)

@@ -11,6 +11,8 @@ namespace dk::labour {
 // 23:59). A box that still shows its prompt characters, 24:00 or 99:99 is
 // no time.
 std::optional<QTime> clockTime(const QString &text);
+// The message for a typed start or end time that is no time of day, or "".
+QString clockTimesProblem(const QString &start, const QString &end);
 
 // Minutes from start to end. An end before the start is the next day: a
 // shift across midnight (22:00 to 02:00 is 240 minutes).
@@ -20,18 +22,10 @@ int minutesBetween(const QTime &start, const QTime &end);
 QString elapsedText(int minutes);
 // The elapsed time of two typed times, or "" when either is no time.
 QString elapsedOf(const QString &start, const QString &end);
-// The minutes of an elapsed text: the first two characters are the hours,
-// the last two the minutes; a text that does not read so gives 0.
-int elapsedMinutes(const QString &elapsed);
 
 // A date typed as "mm/dd/yyyy" (also "m/d/yyyy"); invalid when there is no
 // such day (02/30/2024).
 QDate entryDate(const QString &text);
-QString dateText(const QDate &date); // "mm/dd/yyyy"
-
-// A code filled with leading zeros to width digits when it is a whole
-// number ("1001" gives "00001001" for a job); other text stays as typed.
-QString paddedCode(const QString &text, int width);
 
 // Decimal text of a stock figure: "." as the point, at most seven
 // significant digits, no blanks.

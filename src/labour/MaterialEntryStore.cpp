@@ -6,6 +6,7 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
+#include "viewkit/EntryText.h"
 
 #include <QRegularExpression>
 
@@ -43,7 +44,7 @@ QString MaterialEntryStore::check(const MaterialEntry &e)
         return QStringLiteral("Choose the employee first.");
     if (e.job.trimmed().isEmpty())
         return QStringLiteral("Choose the job first.");
-    const QString code = paddedCode(e.matlCode, kStockIdLength).trimmed();
+    const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
     if (code.isEmpty())
         return QStringLiteral("Type the material code first.");
     if (code.size() > kStockIdLength)
@@ -68,7 +69,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
         return Outcome::refused(why);
     const QString empl = e.emplId.trimmed();
     const QString job = e.job.trimmed();
-    const QString code = paddedCode(e.matlCode, kStockIdLength).trimmed();
+    const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
     const QString qtyText = QString::number(e.quantity.trimmed().toLongLong());
     const double qty = qtyText.toDouble();
     const QDate day = now.date();

@@ -38,11 +38,7 @@ QString TimeEntryStore::check(const TimeEntry &e)
         return QStringLiteral("Choose the job first.");
     if (e.opCode.trimmed().isEmpty())
         return QStringLiteral("Choose the operation first.");
-    if (!clockTime(e.start))
-        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(e.start);
-    if (!clockTime(e.end))
-        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(e.end);
-    return {};
+    return clockTimesProblem(e.start, e.end);
 }
 
 Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)

@@ -5,7 +5,9 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
 #include "viewkit/Notices.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 namespace dk::labour {
 
 using viewkit::Values;
+using viewkit::dateText;
 
 namespace {
 const QString kEmpl = QStringLiteral("EMPLID");
@@ -199,7 +202,7 @@ void frmJob::jobEntered()
         QApplication::beep();
         return;
     }
-    const QString job = paddedCode(text, 8);
+    const QString job = viewkit::paddedCode(text, 8);
     m_cboJob2->setEditText(job);
     m_cboJob2->lineEdit()->selectAll();
     if (job == text.trimmed() && job.size() != 8) {

@@ -4,13 +4,16 @@
 #include "JobList.h"
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
+#include "TimeCardLookups.h"
 #include "TimeEntryStore.h"
 
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EntryText.h"
 #include "viewkit/FillCombo.h"
+#include "viewkit/ListCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
@@ -67,11 +70,7 @@ QLabel *valueLabel(const QString &name)
 
 QComboBox *picker(const QString &name, int width)
 {
-    auto *c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
+    auto *c = viewkit::listCombo(name, nullptr);
     c->setMaxVisibleItems(12);
     c->setFixedWidth(width);
     return c;
@@ -308,17 +307,14 @@ void frmTimeCard::FillCombos()
 {
     try {
         viewkit::DbAccess db;
-        QString why = viewkit::FillCombo(m_cboEmplID, db->query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID")),
-                                         QStringLiteral("EMPLID"));
+        TimeCardLookups lookups(*db);
+        QString why = viewkit::FillCombo(m_cboEmplID, lookups.employees(), QStringLiteral("EMPLID"));
         if (why.isEmpty())
-            why = viewkit::FillCombo(m_cboOpn, db->query(QStringLiteral("SELECT DEPTID, OPN FROM OPN ORDER BY DEPTID, OPN")),
-                                     QStringLiteral("DEPTID"), QStringLiteral("OPN"));
+            why = viewkit::FillCombo(m_cboOpn, lookups.operations(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
         if (why.isEmpty())
-            why = viewkit::FillCombo(m_cboOpn, db->query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")),
-                                     QStringLiteral("OPCODE"), {}, false);
+            why = viewkit::FillCombo(m_cboOpn, lookups.breakCodes(), QStringLiteral("OPCODE"), {}, false);
         if (why.isEmpty())
-            why = viewkit::FillCombo(m_cboMatl, db->query(QStringLiteral("SELECT STOCKID FROM STOCK ORDER BY STOCKID")),
-                                     QStringLiteral("STOCKID"));
+            why = viewkit::FillCombo(m_cboMatl, lookups.stockItems(), QStringLiteral("STOCKID"));
         if (!why.isEmpty())
             viewkit::warn(why, this);
     } catch (const Error &e) {
@@ -332,7 +328,7 @@ void frmTimeCard::FillCombos()
 
 // Shows in the label what the code in the picker stands for, as lookUp
 // finds it; false, with the label emptied, when no code is typed.
-bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function<Note(db::Database &, const QString &)> &lookUp)
+bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function<Note(TimeCardLookups &, const QString &)> &lookUp)
 {
     const QString code = picker->currentText().trimmed();
     if (code.isEmpty()) {
@@ -341,7 +337,8 @@ bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function
     }
     try {
         viewkit::DbAccess db;
-        const Note n = lookUp(*db, code);
+        TimeCardLookups lookups(*db);
+        const Note n = lookUp(lookups, code);
         note(label, n.text, n.missing);
     } catch (const Error &e) {
         viewkit::warn(e.text(), this);
@@ -351,23 +348,21 @@ bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function
 
 void frmTimeCard::ShowEmplName()
 {
-    describe(m_cboEmplID, m_lblEmplName, [](db::Database &db, const QString &id) -> Note {
-        const auto r = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {id});
-        if (r)
-            return {r->text(QStringLiteral("NAME")).trimmed()};
+    describe(m_cboEmplID, m_lblEmplName, [](TimeCardLookups &lookups, const QString &id) -> Note {
+        if (const auto name = lookups.employeeName(id))
+            return {*name};
         return {QStringLiteral("Employee %1 is not on file").arg(id), true};
     });
 }
 
 void frmTimeCard::FindInJob()
 {
-    const bool typed = describe(m_cboJob2, m_lblJobDesc, [this](db::Database &db, const QString &job) -> Note {
-        const auto r = db.first(QStringLiteral("SELECT \"DESC\", QTY FROM JOBLOG WHERE JOB = ?"), {job});
-        if (r) {
-            m_lblOrderAmt->setText(QLocale(QLocale::English).toString(r->integer(QStringLiteral("QTY"))));
-            return {r->text(QStringLiteral("DESC")).trimmed()};
+    const bool typed = describe(m_cboJob2, m_lblJobDesc, [this](TimeCardLookups &lookups, const QString &job) -> Note {
+        if (const auto j = lookups.job(job)) {
+            m_lblOrderAmt->setText(QLocale(QLocale::English).toString(j->qty));
+            return {j->desc};
         }
-        if (paddedCode(job, 8) == paddedCode(state().gBreakCodes[5], 8)) {
+        if (viewkit::paddedCode(job, 8) == viewkit::paddedCode(state().gBreakCodes[5], 8)) {
             m_lblOrderAmt->clear();
             return {QStringLiteral("Break")};
         }
@@ -381,15 +376,11 @@ void frmTimeCard::FindInJob()
 
 void frmTimeCard::ShowOpn()
 {
-    describe(m_cboOpn, m_lblOpn, [this](db::Database &db, const QString &code) -> Note {
-        const auto r = db.first(QStringLiteral("SELECT DEPTS.DEPT, OPN.\"DESC\" FROM DEPTS INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
-                                               "WHERE OPN.DEPTID || OPN.OPN = ?"),
-                                {code});
-        if (r)
-            return {r->text(QStringLiteral("DEPT")).trimmed() + QLatin1Char('\n') + r->text(QStringLiteral("DESC")).trimmed()};
-        const auto b = db.first(QStringLiteral("SELECT RECNUM FROM CONCUR WHERE OPCODE = ?"), {code});
-        if (b)
-            return {QStringLiteral("Break Code %1").arg(b->integer(QStringLiteral("RECNUM")))};
+    describe(m_cboOpn, m_lblOpn, [this](TimeCardLookups &lookups, const QString &code) -> Note {
+        if (const auto opn = lookups.operation(code))
+            return {*opn};
+        if (const auto b = lookups.breakCode(code))
+            return {QStringLiteral("Break Code %1").arg(*b)};
         beep();
         return {QStringLiteral("Operation %1 is not on file").arg(code), true};
     });
@@ -397,10 +388,9 @@ void frmTimeCard::ShowOpn()
 
 void frmTimeCard::ShowMatl()
 {
-    describe(m_cboMatl, m_lblMatl, [](db::Database &db, const QString &code) -> Note {
-        const auto r = db.first(QStringLiteral("SELECT \"DESC\" FROM STOCK WHERE STOCKID = ?"), {code});
-        if (r)
-            return {r->text(QStringLiteral("DESC")).trimmed()};
+    describe(m_cboMatl, m_lblMatl, [](TimeCardLookups &lookups, const QString &code) -> Note {
+        if (const auto desc = lookups.stockDesc(code))
+            return {*desc};
         return {QStringLiteral("Not on file: booked as NON-STOCK"), true};
     });
 }
@@ -593,7 +583,7 @@ void frmTimeCard::saveOrExplain(EntryPanel &p, const QString &why)
 QString frmTimeCard::padEntry(QComboBox *picker, int width)
 {
     m_allowClick = false;
-    picker->setEditText(paddedCode(picker->currentText(), width));
+    picker->setEditText(viewkit::paddedCode(picker->currentText(), width));
     m_allowClick = true;
     return picker->currentText();
 }

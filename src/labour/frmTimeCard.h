@@ -19,6 +19,7 @@ namespace dk::viewkit { class ToolbarLayout; }
 
 namespace dk::labour {
 
+class TimeCardLookups;
 struct MaterialEntry;
 struct TimeEntry;
 
@@ -85,7 +86,7 @@ private:
     void ShowEmplName();
     void ShowOpn();
     void ShowMatl();
-    bool describe(QComboBox *picker, QLabel *label, const std::function<Note(db::Database &, const QString &)> &lookUp);
+    bool describe(QComboBox *picker, QLabel *label, const std::function<Note(TimeCardLookups &, const QString &)> &lookUp);
     void CalcElapsed();
     void qtyChanged();
     TimeEntry typedTime() const;

@@ -1,5 +1,6 @@
 #include "EntryText.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace dk::viewkit {
@@ -24,6 +25,18 @@ QString formatDigits(const QString &text, int width)
     const long long n = std::llround(*v);
     QString digits = QString::number(n < 0 ? -n : n).rightJustified(width, QLatin1Char('0'));
     return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString paddedCode(const QString &text, int width)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return text;
+    QString n = t;
+    while (n.size() > width && n.startsWith(QLatin1Char('0')))
+        n.remove(0, 1);
+    return n.rightJustified(width, QLatin1Char('0'));
 }
 
 QString plainNumber(double value)

@@ -14,6 +14,12 @@ std::optional<double> entryNumber(const QString &text);
 // text that is not a number stays as typed.
 QString formatDigits(const QString &text, int width);
 
+// A code typed as a whole number filled with leading zeros to width digits
+// ("1001" gives "00001001" for a job); its digits stay as typed (no
+// rounding, only leading zeros beyond width go), and other text stays as
+// typed.
+QString paddedCode(const QString &text, int width);
+
 // A stored single-precision value as plain number text: at most seven
 // significant digits and no fixed decimals (52, 8.5, 52.35).
 QString plainNumber(double value);

@@ -35,6 +35,19 @@ protected:
             s += v->findChild<QToolButton *>(QString::fromLatin1(name))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
+    // The next search dialog shown moves to the row with this key and
+    // closes with its choice.
+    static void chooseInNextLookup(const QString &key)
+    {
+        test::whenModal([key](QWidget *w) {
+            auto *d = static_cast<viewkit::frmLookup *>(w);
+            auto *m = d->grdView->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 0).data().toString() == key)
+                    d->grdView->setCurrentIndex(m->index(r, 0));
+            d->btnAction[0]->click();
+        }, "dk::viewkit::frmLookup");
+    }
 };
 
 TEST(JobCounter, Texts)
@@ -215,26 +228,12 @@ TEST_F(JobEntryViewTest, ASearchKeyLongerThanItsBoxIsRefused)
     frmJobLog *v = openView();
     key(v, Qt::Key_F2);
     const QString acct = box(v, QStringLiteral("txtAcctNo"))->text();
-    test::whenModal([](QWidget *w) {
-        auto *d = static_cast<viewkit::frmLookup *>(w);
-        auto *m = d->grdView->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toString() == QStringLiteral("AVERYLONGACCOUNT"))
-                d->grdView->setCurrentIndex(m->index(r, 0));
-        d->btnAction[0]->click();
-    }, "dk::viewkit::frmLookup");
+    chooseInNextLookup(QStringLiteral("AVERYLONGACCOUNT"));
     v->search(0);
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("longer than the 10 characters"))) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(box(v, QStringLiteral("txtAcctNo"))->text(), acct);
 
-    test::whenModal([](QWidget *w) {
-        auto *d = static_cast<viewkit::frmLookup *>(w);
-        auto *m = d->grdView->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toString() == QStringLiteral("SUNRISE"))
-                d->grdView->setCurrentIndex(m->index(r, 0));
-        d->btnAction[0]->click();
-    }, "dk::viewkit::frmLookup");
+    chooseInNextLookup(QStringLiteral("SUNRISE"));
     v->search(0);
     EXPECT_EQ(box(v, QStringLiteral("txtAcctNo"))->text(), QStringLiteral("SUNRISE"));
     EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Sunrise Bakery"));

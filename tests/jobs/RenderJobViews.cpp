@@ -7,7 +7,6 @@
 #include "jobs/frmArchive.h"
 #include "jobs/frmJobLog.h"
 
-
 #include <QApplication>
 
 using namespace dk;

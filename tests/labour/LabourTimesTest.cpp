@@ -1,4 +1,6 @@
+#include "database/CostRule.h"
 #include "labour/LabourTimes.h"
+#include "viewkit/EntryText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,8 @@ TEST(LabourTimesTest, TypedTimesAndTheElapsedTimeBetweenThem)
     for (const auto &c : cases)
         EXPECT_EQ(elapsedOf(QString::fromLatin1(c.start), QString::fromLatin1(c.end)), QString::fromLatin1(c.elapsed))
             << c.start << " to " << c.end;
-    EXPECT_EQ(elapsedMinutes(QStringLiteral("01:30")), 90);
-    EXPECT_EQ(elapsedMinutes(QStringLiteral("")), 0);
+    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("01:30")), 90);
+    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("")), 0);
 }
 
 TEST(LabourTimesTest, DatesCodesAndStockFigures)
@@ -25,9 +27,9 @@ TEST(LabourTimesTest, DatesCodesAndStockFigures)
     EXPECT_FALSE(entryDate(QStringLiteral("02/30/2024")).isValid());
     EXPECT_FALSE(entryDate(QStringLiteral("13/01/2024")).isValid());
     EXPECT_FALSE(entryDate(QStringLiteral("yesterday")).isValid());
-    EXPECT_EQ(paddedCode(QStringLiteral("1001"), 8), QStringLiteral("00001001"));
-    EXPECT_EQ(paddedCode(QStringLiteral("12"), 4), QStringLiteral("0012"));
-    EXPECT_EQ(paddedCode(QStringLiteral("abc"), 4), QStringLiteral("abc"));
+    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("1001"), 8), QStringLiteral("00001001"));
+    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("12"), 4), QStringLiteral("0012"));
+    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("abc"), 4), QStringLiteral("abc"));
     EXPECT_EQ(figureText(10.0f - 0.24f), QStringLiteral("9.76"));
     EXPECT_EQ(figureText(-2.0f), QStringLiteral("-2"));
     EXPECT_EQ(figureValue(QStringLiteral("2.5 ctn")), 2.5f);

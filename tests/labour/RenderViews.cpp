@@ -6,19 +6,13 @@
 #include "labour/frmJob.h"
 #include "labour/frmTimeCard.h"
 
-#include "database/BreakCodes.h"
-#include "database/NewDatabase.h"
 #include "database/ProgramState.h"
-#include "platform/Services.h"
-#include "platform/clock/Clock.h"
-#include "platform/settings/Settings.h"
 #include "platform/testing/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dk;

@@ -145,6 +145,25 @@ TEST_F(TimeCardViewTest, FunctionKeysActOnlyWithoutModifiersAndSaveStateIsRememb
     EXPECT_EQ(in->text(), "22:00") << "the times are never swapped";
 }
 
+TEST_F(TimeCardViewTest, AnOperationShowsItsDepartmentAndABreakCodeItsNumber)
+{
+    const auto opn = open()->first(QStringLiteral("SELECT DEPTS.DEPT, OPN.\"DESC\" FROM DEPTS INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
+                                                  "WHERE OPN.DEPTID || OPN.OPN = '02001'"));
+    ASSERT_TRUE(opn);
+    const auto brk = open()->first(QStringLiteral("SELECT OPCODE, RECNUM FROM CONCUR ORDER BY RECNUM LIMIT 1"));
+    ASSERT_TRUE(brk);
+    auto *v = openView();
+    key(v, Qt::Key_F4);
+    typeHere("2001");
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(label(v, "lblOpn"), opn->text("DEPT").trimmed() + "\n" + opn->text("DESC").trimmed());
+    v->findChild<QComboBox *>("cboOpn")->setFocus();
+    settle();
+    typeHere(brk->text("OPCODE").trimmed());
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(label(v, "lblOpn"), QStringLiteral("Break Code %1").arg(brk->integer("RECNUM")));
+}
+
 TEST_F(TimeCardViewTest, CodesNotOnFileAreSaidPlainlyAndStillBooked)
 {
     auto *v = openView();
