@@ -8,6 +8,7 @@
 #include "database/SchemaCheck.h"
 #include "platform/db/Database.h"
 #include "reports/cost/JobActivityStore.h"
+#include "reports/cost/JobCostStore.h"
 #include "reports/cost/WipCostStore.h"
 #include "reports/cost/WipDueStore.h"
 #include "viewkit/QueryGridModel.h"
@@ -118,7 +119,7 @@ void BM_JobActivity_5000Lines(benchmark::State &state)
     grid.setSource([&main] { return &main; });
     int rows = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(main.first(cost::JobActivityStore::headerSql(), {kLongJob}));
+        benchmark::DoNotOptimize(cost::JobCostStore(main).header(kLongJob));
         grid.setQuery(cost::JobActivityStore::linesSql(), {kLongJob});
         rows = grid.rowCount();
     }
@@ -130,7 +131,7 @@ void BM_JobActivity_PickerList(benchmark::State &state)
 {
     int jobs = 0;
     for (auto _ : state)
-        jobs = cost::JobActivityStore::jobNumbers(*shop().main).size();
+        jobs = cost::JobCostStore(*shop().main).jobNumbers().size();
     state.counters["jobs"] = jobs;
 }
 BENCHMARK(BM_JobActivity_PickerList)->Unit(benchmark::kMillisecond)->Iterations(10);

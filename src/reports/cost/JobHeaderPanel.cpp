@@ -23,11 +23,6 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     return l;
 }
 
-QString dateShown(const QDate &d)
-{
-    return d.isValid() ? viewkit::dateText(d) : QString();
-}
-
 } // namespace
 
 JobHeaderPanel::JobHeaderPanel(QFrame *header, bool acceptOnLeave, const QString &stockSeparator)
@@ -58,9 +53,9 @@ void JobHeaderPanel::show(const std::optional<JobHeader> &h)
     m_values.stock->setText(h ? h->stockId + m_separator + h->stockDesc : QString());
     m_values.qty->setText(h ? plainNumber(h->qty) : QString());
     m_values.est->setText(h ? QStringLiteral("$") + plainNumber(h->estCost) : QString());
-    m_values.date->setText(h ? dateShown(h->start) : QString());
-    m_values.proof->setText(h ? dateShown(h->proof) : QString());
-    m_values.due->setText(h ? dateShown(h->due) : QString());
+    m_values.date->setText(h ? viewkit::dateText(h->start) : QString());
+    m_values.proof->setText(h ? viewkit::dateText(h->proof) : QString());
+    m_values.due->setText(h ? viewkit::dateText(h->due) : QString());
 }
 
 void JobHeaderPanel::fillJobs(db::Database *db)

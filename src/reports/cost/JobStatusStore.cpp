@@ -37,6 +37,24 @@ LabourEntry labourOf(const Row &r)
     return e;
 }
 
+// The selection's pattern as a LIKE pattern: * any run, ? any one
+// character; the LIKE wildcards themselves are taken literally.
+QString likePattern(const QString &pattern)
+{
+    QString out;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            out += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            out += QLatin1Char('_');
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
 OpenOperation openOf(const Row &r)
 {
     OpenOperation o;
@@ -77,6 +95,13 @@ std::optional<OpenOperation> JobStatusStore::openOperation(const QString &job)
     return openOf(*r);
 }
 
+QString JobStatusStore::registerRowSql()
+{
+    return QStringLiteral("SELECT JOB, STARTDATE, PROOFDATE, DUEDATE, ACCTNAME, \"DESC\", "
+                          "CASE WHEN STATUS = 1 THEN 'Closed' ELSE 'Open' END AS STATUSTEXT "
+                          "FROM JOBLOG WHERE JOB = ?");
+}
+
 QStringList JobStatusStore::openJobs()
 {
     QStringList jobs;
@@ -105,6 +130,25 @@ QList<JobLocation> JobStatusStore::locations(const QStringList &jobs)
         if (l.last || l.open)
             out << l;
     }
+    return out;
+}
+
+QList<ClientEntry> JobStatusStore::clients(QString pattern)
+{
+    QString sql = QStringLiteral("SELECT CLIENTID, NAME FROM CLIENT ");
+    QVariantList params;
+    if (!pattern.isEmpty() && pattern != QLatin1String("*")) {
+        if (!pattern.endsWith(QLatin1Char('*')))
+            pattern += QLatin1Char('*');
+        sql += QStringLiteral("WHERE CLIENTID LIKE ? ESCAPE '\\' OR NAME LIKE ? ESCAPE '\\' ");
+        params << likePattern(pattern) << likePattern(pattern);
+    }
+    sql += QStringLiteral("ORDER BY CLIENTID");
+    QList<ClientEntry> out;
+    m_db.forEach(sql, params, [&](const Row &r) {
+        out << ClientEntry{r.text(QStringLiteral("CLIENTID")), r.text(QStringLiteral("NAME"))};
+        return true;
+    });
     return out;
 }
 

@@ -34,6 +34,12 @@ struct JobLocation {
     std::optional<OpenOperation> open;
 };
 
+// A client of CLIENT as the status report's selection lists it.
+struct ClientEntry {
+    QString id;
+    QString name;
+};
+
 // The reads of the job status view and its reports. Only labour lines whose
 // operation code is an operation of OPN of a department in DEPTS count.
 class JobStatusStore {
@@ -46,12 +52,21 @@ public:
     // the one started first.
     std::optional<OpenOperation> openOperation(const QString &job);
 
+    // The job list grid's statement: the job's register row (JOB, dates,
+    // ACCTNAME, DESC, and STATUSTEXT "Open" or "Closed"); the job is bound.
+    static QString registerRowSql();
+
     // The open jobs (status 0), in job order.
     QStringList openJobs();
     // For the location report: the job's latest labour entry (latest date,
     // then time in, then time out) and its latest open operation (latest
     // date, then start time).
     QList<JobLocation> locations(const QStringList &jobs);
+
+    // The clients whose id or name matches the pattern, by id: * stands for
+    // any run of characters and ? for any one, and the pattern is a prefix
+    // (a * is added at its end); "" and "*" give every client.
+    QList<ClientEntry> clients(QString pattern);
 
 private:
     db::Database &m_db;

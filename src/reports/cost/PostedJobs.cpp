@@ -171,8 +171,7 @@ QString GetPostedDb()
         db->close();
         return path;
     } catch (const DbError &e) {
-        const QString line = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()).left(128);
-        prompter().message(line + QStringLiteral("\n\n") + supportSentence(), suiteTitle(), Prompter::Icon::Warning);
+        prompter().message(withSupport(e.text().left(128)), suiteTitle(), Prompter::Icon::Warning);
         return {};
     }
 }

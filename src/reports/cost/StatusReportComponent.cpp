@@ -7,6 +7,7 @@
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/SelectionFormula.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/Shell.h"
 
 #include <QHash>
@@ -23,8 +24,9 @@ QList<StatusReportRow> StatusReportComponent::rows() const
     if (m_activeOnly)
         where << QStringLiteral("JOBLOG.STATUS = 0");
     if (!m_allDates) {
-        where << QStringLiteral("JOBLOG.STARTDATE >= ? AND JOBLOG.STARTDATE < ?");
-        params << QVariant(m_first) << QVariant(m_last.addDays(1));
+        const QString dates = viewkit::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {m_first, m_last}, &params);
+        if (!dates.isEmpty())
+            where << dates;
     }
     if (!m_allClients) {
         if (m_clients.isEmpty())

@@ -205,7 +205,8 @@ QString frmDravick::BuildResult(db::Database &result, int &step)
     db::Database *main = mainDatabase();
     if (!main)
         return QStringLiteral("The database is not open.");
-    const QList<JobCostRow> rows = JobCostStore(*main).detail(QString(), dateRange());
+    // Only the rows the report prints are priced.
+    const QList<JobCostRow> rows = JobCostStore(*main).detail(mReportJob, dateRange());
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM Dravick"));
     db::Statement insert = result.prepare(QStringLiteral(
@@ -228,6 +229,7 @@ bool frmDravick::prepareReport(report::ReportRun &run)
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
     if (scope == viewkit::ScopeCancelled)
         return false;
+    mReportJob = scope == viewkit::ScopeSelected ? job() : QString();
     if (!buildReportData(run))
         return false;
     run.reportName = QStringLiteral("Dravick.rpt");

@@ -56,6 +56,7 @@ private:
 
     bool mInvoicing;
     QString mPostedDbPath;
+    QString mReportJob; // the job the report prints; "" for every job
     QList<JobCostRow> mRows;
     JobCostTotals mTotals;
 

@@ -1,12 +1,15 @@
 #include "frmJobActivity.h"
 #include "JobActivityStore.h"
+#include "JobCostStore.h"
 #include "JobHeaderGrid.h"
 #include "WipViewSetup.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Values.h"
 #include "platform/report/SelectionFormula.h"
 #include "platform/report/ValueFormat.h"
 #include "viewkit/ClientLookupDialog.h"
+#include "viewkit/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -51,20 +54,14 @@ frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
     setObjectName(QStringLiteral("frmJobActivity"));
     setWindowTitle(QStringLiteral("Activity - Single Job"));
     setHelpContextId(27);
-    // The layout is shared with the job status and job cost views: the
-    // destination pair is found where the layout puts it, and the posting
-    // tool of the job cost view has no place here.
+    // The layout is shared with the job status and job cost views (Preview
+    // and Printer at 0 and 1); the posting tool of the job cost view has no
+    // place here.
     loadToolbar(QStringLiteral("JobStatus.tb"));
-    int preview = 0, printer = 1;
-    for (int i = 0; i < toolBar()->toolCount(); ++i) {
-        if (toolBar()->toolName(i) == QLatin1String("PREVIEW"))
-            preview = i;
-        else if (toolBar()->toolName(i) == QLatin1String("PRINTER"))
-            printer = i;
-    }
-    setDestinationPositions(preview, printer);
+    setDestinationPositions(0, 1);
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     useFaceTools(this, headerPanel());
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Activity Report."), 1);
     buildHeader();
 
     grid()->gridModel()->setColumns(lineColumns());
@@ -74,12 +71,6 @@ frmJobActivity::frmJobActivity(QWidget *parent) : ReportView(parent)
     Loading loading(this);
     FillJobs();
     RefreshView(cboJob2->currentText());
-}
-
-frmJobActivity::~frmJobActivity()
-{
-    mPrintConn.reset();
-    mPrintDb.release();
 }
 
 void frmJobActivity::buildHeader()
@@ -122,7 +113,7 @@ void frmJobActivity::readJobList()
     cboJob2->clear();
     try {
         if (db::Database *db = mainDatabase())
-            cboJob2->addItems(JobActivityStore::jobNumbers(*db));
+            cboJob2->addItems(JobCostStore(*db).jobNumbers());
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -142,18 +133,17 @@ void frmJobActivity::showHeader(const QString &job)
     db::Database *db = mainDatabase();
     if (!db)
         return;
-    const auto r = db->first(JobActivityStore::headerSql(), {job});
-    if (!r)
+    const auto h = JobCostStore(*db).header(job);
+    if (!h)
         return;
-    const report::ValueFormat date = report::ValueFormat::parse(QStringLiteral("date"));
-    lblJobDesc->setText(r->text(QStringLiteral("DSCR")));
-    lblClient->setText(r->text(QStringLiteral("ACCTNAME")));
-    lblStock->setText(r->text(QStringLiteral("STOCK")));
-    lblQty->setText(r->isNull(QStringLiteral("QTY")) ? QString() : QString::number(r->integer(QStringLiteral("QTY"))));
-    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(r->value(QStringLiteral("ESTCOST"))));
-    lblDate->setText(date.format(r->value(QStringLiteral("STARTDATE"))));
-    lblProof->setText(date.format(r->value(QStringLiteral("PROOFDATE"))));
-    lblDue->setText(date.format(r->value(QStringLiteral("DUEDATE"))));
+    lblJobDesc->setText(h->desc);
+    lblClient->setText(h->acctName);
+    lblStock->setText(h->stockId + QStringLiteral(" - ") + h->stockDesc);
+    lblQty->setText(h->qty.isNull() ? QString() : QString::number(db::readLong(h->qty)));
+    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(h->estCost));
+    lblDate->setText(viewkit::dateText(h->start));
+    lblProof->setText(viewkit::dateText(h->proof));
+    lblDue->setText(viewkit::dateText(h->due));
 }
 
 void frmJobActivity::RefreshView(const QString &job)
@@ -236,23 +226,17 @@ void frmJobActivity::viewTool(const QString &name)
     cboJob2->lineEdit()->selectAll();
 }
 
-QString frmJobActivity::PrepareActivityQuery()
+QString frmJobActivity::AttachTables(db::Database &result)
 {
-    try {
-        if (!mPrintConn) {
-            if (!mPrintDb.ensure())
-                return QStringLiteral("Could not create temporary data file for Job Activity Report.");
-            mPrintConn = mPrintDb.open();
-            linkMainTables(*mPrintConn, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
-        }
-        mPrintConn->defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
-        return {};
-    } catch (const db::DbError &e) {
-        // A half-made file is of no use to the next print.
-        mPrintConn.reset();
-        mPrintDb.release();
-        return e.text();
-    }
+    linkMainTables(result, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
+    return {};
+}
+
+QString frmJobActivity::BuildResult(db::Database &result, int &step)
+{
+    result.defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
+    progressStep(step);
+    return {};
 }
 
 bool frmJobActivity::prepareReport(report::ReportRun &run)
@@ -260,15 +244,15 @@ bool frmJobActivity::prepareReport(report::ReportRun &run)
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), mShownJob);
     if (scope == viewkit::ScopeCancelled)
         return false;
-    const QString error = PrepareActivityQuery();
-    if (!error.isEmpty()) {
-        showFailureBox(error);
+    if (!Apply()) {
+        // A half-made file is of no use to the next print.
+        discardResultDatabase();
         return false;
     }
     run.reportName = QStringLiteral("JobActivity.rpt");
     run.windowTitle = QStringLiteral("Job Activity Report");
-    run.dataFiles.insert(0, mPrintDb.path());
-    run.connection = mPrintConn.get();
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(mShownJob);
     run.sortFields << QStringLiteral("+{JobActivity.DATE}") << QStringLiteral("+{JobActivity.START}")

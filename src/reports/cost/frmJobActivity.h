@@ -1,9 +1,6 @@
 #pragma once
 
-#include "database/TempDatabase.h"
 #include "viewkit/ReportView.h"
-
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,7 +17,6 @@ class frmJobActivity : public viewkit::ReportView {
     Q_OBJECT
 public:
     explicit frmJobActivity(QWidget *parent = nullptr);
-    ~frmJobActivity() override;
 
     QComboBox *picker() const { return cboJob2; }
     // The job whose header and lines show.
@@ -32,15 +28,15 @@ public:
     void afterHosted() override;
     void refreshOpenView() override;
 
-    // Creates or rewrites the report's query "JobActivity" in the view's own
-    // temporary database; "" or the error text.
-    QString PrepareActivityQuery();
-
     QLabel *lblJobDesc = nullptr, *lblClient = nullptr, *lblStock = nullptr, *lblQty = nullptr, *lblEstCost = nullptr,
            *lblDate = nullptr, *lblProof = nullptr, *lblDue = nullptr;
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
+    // The view's result database: links to JOB and JOBLOG, and the report's
+    // query "JobActivity", created or rewritten at each print.
+    QString AttachTables(db::Database &result) override;
+    QString BuildResult(db::Database &result, int &step) override;
     void viewTool(const QString &name) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,8 +50,6 @@ private:
 
     QComboBox *cboJob2 = nullptr;
     QString mShownJob;
-    TempReportDatabase mPrintDb;
-    std::unique_ptr<db::Database> mPrintConn;
 };
 
 } // namespace dk::cost

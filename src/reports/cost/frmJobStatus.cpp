@@ -149,10 +149,7 @@ void frmJobStatus::FindInJob()
     const QString j = job().trimmed();
     try {
         mHeader->show(j.isEmpty() ? std::nullopt : JobCostStore(*db).header(j));
-        grid()->gridModel()->setQuery(QStringLiteral("SELECT JOB, STARTDATE, PROOFDATE, DUEDATE, ACCTNAME, \"DESC\", "
-                                                     "CASE WHEN STATUS = 1 THEN 'Closed' ELSE 'Open' END AS STATUSTEXT "
-                                                     "FROM JOBLOG WHERE JOB = ?"),
-                                      {j});
+        grid()->gridModel()->setQuery(JobStatusStore::registerRowSql(), {j});
         JobStatusStore store(*db);
         mEntries = store.labourEntries(j);
         mEntry = int(mEntries.size()) - 1;

@@ -1,4 +1,5 @@
 #include "frmJobStatusSel.h"
+#include "JobStatusStore.h"
 #include "StatusReportComponent.h"
 
 #include "database/Messages.h"
@@ -28,24 +29,6 @@ namespace dk::cost {
 namespace {
 
 const QString kCaption = QStringLiteral("Job Status/Location Report");
-
-// The dialog's pattern as a LIKE pattern: * any run, ? any one character;
-// the LIKE wildcards themselves are taken literally.
-QString likePattern(QString pattern)
-{
-    QString out;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else
-            out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -168,25 +151,12 @@ void frmJobStatusSel::FillClients()
     mClientIds.clear();
     try {
         auto db = db::Database::open(mDataFile);
-        QString pattern = txtFilter->text().trimmed();
-        QString sql = QStringLiteral("SELECT CLIENTID, NAME FROM CLIENT ");
-        QVariantList params;
-        if (!pattern.isEmpty() && pattern != QLatin1String("*")) {
-            if (!pattern.endsWith(QLatin1Char('*')))
-                pattern += QLatin1Char('*');
-            sql += QStringLiteral("WHERE CLIENTID LIKE ? ESCAPE '\\' OR NAME LIKE ? ESCAPE '\\' ");
-            params << likePattern(pattern) << likePattern(pattern);
-        }
-        sql += QStringLiteral("ORDER BY CLIENTID");
-        db->forEach(sql, params, [&](const db::Row &r) {
-            const QString id = r.text(QStringLiteral("CLIENTID"));
-            const QString name = r.text(QStringLiteral("NAME"));
-            auto *item = new QListWidgetItem(name.isEmpty() ? id : id + QLatin1Char('-') + name, lstClients);
+        for (const ClientEntry &c : JobStatusStore(*db).clients(txtFilter->text().trimmed())) {
+            auto *item = new QListWidgetItem(c.name.isEmpty() ? c.id : c.id + QLatin1Char('-') + c.name, lstClients);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
-            mClientIds << id;
-            return true;
-        });
+            mClientIds << c.id;
+        }
     } catch (const db::DbError &e) {
         prompter().message(withSupport(e.text()), kCaption, Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
     }

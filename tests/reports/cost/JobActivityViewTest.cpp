@@ -3,6 +3,7 @@
 // printed from the view's own temporary database (the shared database keeps
 // no query of the view).
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "reports/cost/frmJobActivity.h"
@@ -27,10 +28,7 @@ class JobActivity : public test::CostViewTest {
 protected:
     std::unique_ptr<frmJobActivity> openView()
     {
-        auto v = std::make_unique<frmJobActivity>();
-        v->resize(900, 560);
-        v->show();
-        QApplication::setActiveWindow(v.get());
+        auto v = test::shownActive<frmJobActivity>(QSize(900, 560));
         v->afterHosted();
         return v;
     }

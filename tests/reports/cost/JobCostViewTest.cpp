@@ -235,6 +235,11 @@ TEST_F(JobCostView, TheReportPrintsTheSameRowsForOneJobOrAll)
     EXPECT_EQ(test::lineWith(one, QStringLiteral("Total for job")),
               QStringLiteral("Total for job 00001001 1,800 00:00 06:00 $568.60 $728.98"));
     EXPECT_EQ(one.indexOf(QStringLiteral("00001003")), -1);
+    // Only the printed job is priced into the result file.
+    {
+        auto result = db::Database::open(v->resultDbPath(), db::Database::Mode::Private);
+        EXPECT_EQ(result->scalar(QStringLiteral("SELECT COUNT(DISTINCT JOB) FROM Dravick")).toInt(), 1);
+    }
 
     // All jobs: every job with lines, each with its own totals; the same
     // result file is reused.

@@ -1,6 +1,7 @@
 // The job status view, its location report and the selection dialog with
 // its status report, on the sample shop.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "reports/cost/JobPicker.h"
@@ -31,14 +32,7 @@ namespace {
 
 class JobStatus : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmJobStatus> openView()
-    {
-        auto v = std::make_unique<frmJobStatus>();
-        v->resize(800, 520);
-        v->show();
-        QApplication::setActiveWindow(v.get());
-        return v;
-    }
+    static std::unique_ptr<frmJobStatus> openView() { return test::shownActive<frmJobStatus>(QSize(800, 520)); }
     static void typeJob(frmJobStatus &v, const QString &keys)
     {
         QLineEdit *e = v.findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();

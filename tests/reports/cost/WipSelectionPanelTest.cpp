@@ -2,6 +2,7 @@
 // defaults, the labels that sum each row up, the job boxes' keys, the checks
 // and swaps when a row closes, and the two formula texts the reports get.
 #include "CostViewFixture.h"
+#include "WidgetDriver.h"
 
 #include "reports/cost/WipCriteria.h"
 #include "reports/cost/WipSelectionPanel.h"
@@ -10,10 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QToolButton>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace dk;
@@ -23,14 +22,7 @@ namespace {
 
 class WipPanel : public test::ServicesTest {
 protected:
-    std::unique_ptr<WipSelectionPanel> openPanel()
-    {
-        auto p = std::make_unique<WipSelectionPanel>();
-        p->resize(600, 220);
-        p->show();
-        QApplication::setActiveWindow(p.get());
-        return p;
-    }
+    static std::unique_ptr<WipSelectionPanel> openPanel() { return test::shownActive<WipSelectionPanel>(QSize(600, 220)); }
 };
 
 TEST_F(WipPanel, OpensOnTheDefaultsAndResetRestoresThem)
