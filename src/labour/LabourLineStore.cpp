@@ -4,6 +4,7 @@
 #include "TimeEntryStore.h"
 
 #include "database/CostRule.h"
+#include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
@@ -28,12 +29,7 @@ dos::JobLineValues dosValues(const LineValues &v)
 
 QStringList LabourLineStore::jobNumbers()
 {
-    QStringList jobs;
-    m_db.forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
-        jobs << r.text(QStringLiteral("JOB")).trimmed();
-        return true;
-    });
-    return jobs;
+    return dk::jobNumbers(m_db);
 }
 
 std::optional<db::Row> LabourLineStore::header(const QString &job)

@@ -1,5 +1,6 @@
 #include "JobCostStore.h"
 
+#include "database/JobNumbers.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
 
@@ -33,12 +34,7 @@ QString hoursText(int minutes)
 
 QStringList JobCostStore::jobNumbers()
 {
-    QStringList jobs;
-    m_db.forEach(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"), {}, [&](const db::Row &r) {
-        jobs << r.text(QStringLiteral("JOB"));
-        return true;
-    });
-    return jobs;
+    return dk::jobNumbers(m_db);
 }
 
 std::optional<JobHeader> JobCostStore::header(const QString &job)
