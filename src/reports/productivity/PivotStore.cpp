@@ -145,10 +145,11 @@ int leadingInt(QByteArrayView t)
     return negative ? -n : n;
 }
 
-// A time of day "hh:mm" as decimal hours (07:30 is 7.5).
+// A time of day "hh:mm" as decimal hours (07:30 is 7.5), read as elapsed
+// texts are, so that "7:30" is 7.5 too.
 double hoursOfDay(QByteArrayView t)
 {
-    return leadingInt(t.sliced(0, qMin<qsizetype>(2, t.size()))) + leadingInt(t.size() > 3 ? t.sliced(3, qMin<qsizetype>(2, t.size() - 3)) : QByteArrayView()) / 60.0;
+    return cost::elapsedMinutes(t) / 60.0;
 }
 
 // The sums of the entries that share their operation, employee and the date

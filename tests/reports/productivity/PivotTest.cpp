@@ -81,6 +81,11 @@ TEST_F(PivotEntries, MeasuresOfOneEntry)
         EXPECT_DOUBLE_EQ(v[Attended], c.attend);
         EXPECT_DOUBLE_EQ(v[Unattended], c.unattend);
     }
+    // Times of day typed without their leading zero read as the clock does.
+    db().exec(QStringLiteral("DELETE FROM MODA"));
+    db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,'01','7:30','9:00','01:30',?,'02001')"),
+              {day, job1});
+    EXPECT_DOUBLE_EQ(only(load({QStringLiteral("Employee")}))[Attended], 1.5);
 }
 
 TEST_F(PivotEntries, EntriesWithoutEmployeeJobOrOperationAreLeftOut)
