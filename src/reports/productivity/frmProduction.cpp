@@ -210,8 +210,21 @@ QString frmProduction::AttachTables(db::Database &result)
 QString frmProduction::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Setting queries..."));
-    ProductionStore::fill(result, ProductionStore::compute(result, choice()));
+    const ProductionChoice c = choice();
+    ProductionStore::fill(result, ProductionStore::compute(result, c));
+    // The report states what these figures are of, whatever is typed later.
+    m_shownSpan = bookedSpan(result, c.range);
+    m_shownCriteria = criteriaText(c);
     return {};
+}
+
+QString frmProduction::criteriaText(const ProductionChoice &c) const
+{
+    if (c.dept == kAll)
+        return QStringLiteral("All Departments and Operations");
+    if (c.opn == kAll)
+        return lblDept->text().trimmed() + QStringLiteral(", All Operations");
+    return lblDept->text().trimmed() + QLatin1Char('-') + lblOpn->text().trimmed();
 }
 
 void frmProduction::BindResult(db::Database &)
@@ -224,22 +237,17 @@ bool frmProduction::prepareReport(report::ReportRun &run)
     run.reportName = QStringLiteral("Production.rpt");
     run.windowTitle = QStringLiteral("Departmental Production");
     // The report shows the figures of the last refresh; its date line states
-    // the dates shown ("<All>": the span of the bookings).
-    viewkit::DateRange range = choice().range;
-    if (db::Database *db = resultConnection())
-        range = bookedSpan(*db, range);
-    else if (db::Database *main = mainDatabase())
-        range = bookedSpan(*main, range);
-    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(range));
-    const ProductionChoice c = choice();
-    QString criteria;
-    if (c.dept == kAll)
-        criteria = QStringLiteral("All Departments and Operations");
-    else if (c.opn == kAll)
-        criteria = lblDept->text().trimmed() + QStringLiteral(", All Operations");
-    else
-        criteria = lblDept->text().trimmed() + QLatin1Char('-') + lblOpn->text().trimmed();
-    run.formulas << QStringLiteral("Criteria= ") + report::formulaQuote(criteria);
+    // the dates shown ("<All>": the span of the bookings) and its criteria
+    // line what they were chosen by.
+    if (m_shownCriteria.isEmpty()) {
+        const ProductionChoice c = choice();
+        m_shownSpan = c.range;
+        if (db::Database *main = mainDatabase())
+            m_shownSpan = bookedSpan(*main, c.range);
+        m_shownCriteria = criteriaText(c);
+    }
+    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(m_shownSpan));
+    run.formulas << QStringLiteral("Criteria= ") + report::formulaQuote(m_shownCriteria);
     if (!resultDbPath().isEmpty()) {
         run.dataFiles.insert(0, resultDbPath());
         run.connection = resultConnection();

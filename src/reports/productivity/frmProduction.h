@@ -35,12 +35,16 @@ private:
     void SetDeptLabel();
     void SetOpnLabel();
     void resetOperations();
+    QString criteriaText(const ProductionChoice &c) const;
 
     QComboBox *cboDept = nullptr;
     QComboBox *cboOpn = nullptr;
     QLabel *lblDept = nullptr;
     QLabel *lblOpn = nullptr;
     viewkit::DateRangeControls mDates;
+    // What the figures shown were chosen by.
+    viewkit::DateRange m_shownSpan;
+    QString m_shownCriteria;
 };
 
 } // namespace dk::productivity

@@ -207,6 +207,13 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Criteria")), QString());
     EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Press-Press run")), QStringLiteral("Press-Press run"));
     EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Tom Becker")).section(QLatin1Char(' '), 0, 2), QStringLiteral("02 Tom Becker"));
+
+    // A department typed but not yet read in leaves the report as shown.
+    box(*v, "cboDept")->lineEdit()->setFocus();
+    QTest::keyClick(box(*v, "cboDept")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box(*v, "cboDept")->lineEdit(), QStringLiteral("*"));
+    printPdf(*v);
+    EXPECT_EQ(v->reportControl().formula(1), QStringLiteral("Criteria= 'Press-Press run'"));
 }
 
 } // namespace
