@@ -32,7 +32,7 @@ bool CreateReportIndexes(Database &db)
     try {
         addMissingIndexes(db, jobLogLayout(), {QStringLiteral("STATUS")});
         addMissingIndexes(db, jobLinesLayout(), {QStringLiteral("JobCost")});
-        addMissingIndexes(db, modaLayout(), {QStringLiteral("LabourHours")});
+        addMissingIndexes(db, modaLayout(), {QStringLiteral("LabourHours"), QStringLiteral("EmplDate")});
         addMissingIndexes(db, emplStdDetlLayout(), {QStringLiteral("Analysis")});
         addMissingIndexes(db, deptStdDetlLayout(), {QStringLiteral("Analysis")});
         return true;

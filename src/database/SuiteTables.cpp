@@ -32,8 +32,10 @@ TableDef modaLayout(const QString &name)
     t.indexes << ix("DATE", {"DATE"}) << ix("EMPLID", {"EMPLID"}) << ix("JOB", {"JOB"});
     // The labour hours the pivot sums, read from the index alone, a year's
     // entries found by their dates.
+    // An employee's entries of a day or a span, as the shift screens read them.
     if (moda)
-        t.indexes << ix("LabourHours", {"DATE", "OPCODE", "EMPLID", "JOB", "ELAPSED", "SLOGINTIME", "SLOGOUTTIME"});
+        t.indexes << ix("LabourHours", {"DATE", "OPCODE", "EMPLID", "JOB", "ELAPSED", "SLOGINTIME", "SLOGOUTTIME"})
+                  << ix("EmplDate", {"EMPLID", "DATE"});
     return t;
 }
 
