@@ -5,6 +5,8 @@
 #include "database/TempDatabase.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/prompter/QtPrompter.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "viewkit/ViewRegistry.h"
@@ -16,6 +18,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
+    dk::QtPrompter dialogs;
+    dk::installPrompter(&dialogs);
 
     // Ending the program leaves the event loop (or, during start-up, makes
     // start-up return); the clean-up below runs in every case.

@@ -5,7 +5,7 @@
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>

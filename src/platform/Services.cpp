@@ -5,11 +5,41 @@
 #include "prompter/Prompter.h"
 #include "settings/Settings.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace dk {
 
 namespace {
+// The prompter of a program without windows.
+class ConsolePrompter : public Prompter {
+public:
+    Answer message(const QString &text, const QString &title, Icon, Buttons buttons, QWidget *, std::optional<Answer> defaultButton) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        if (defaultButton)
+            return *defaultButton;
+        switch (buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+        case Buttons::RetryCancel:
+            return Answer::Retry;
+        case Buttons::AbortRetryIgnore:
+            return Answer::Abort;
+        }
+        return Answer::Ok;
+    }
+    QString browseForFolder(const QString &, const QString &, QWidget *) override { return QString(); }
+    QString openFileName(const QString &, const QString &, const QString &, QWidget *) override { return QString(); }
+    QString saveFileName(const QString &, const QString &, const QString &, QWidget *) override { return QString(); }
+    bool printDialog(QPrinter *, QWidget *) override { return false; }
+    bool inputText(const QString &, const QString &, QString *, bool, QWidget *) override { return false; }
+};
+
 Settings *g_settings = nullptr;
 Prompter *g_prompter = nullptr;
 Clock *g_clock = nullptr;
@@ -35,7 +65,7 @@ Prompter &prompter()
     if (g_prompter)
         return *g_prompter;
     if (!g_defaultPrompter)
-        g_defaultPrompter = std::make_unique<QtPrompter>();
+        g_defaultPrompter = std::make_unique<ConsolePrompter>();
     return *g_defaultPrompter;
 }
 

@@ -9,7 +9,10 @@ class Launcher;
 
 // The platform services the program runs on. The application installs the
 // real ones at start; tests install their own. A service asked for before one
-// was installed is made on first use (the real one).
+// was installed is made on first use (the real one), except the prompter:
+// the program of windows installs its dialogs (QtPrompter), and a program
+// without windows writes its messages to the standard error and takes each
+// question's default answer.
 Settings &settings();
 Prompter &prompter();
 Clock &clock();

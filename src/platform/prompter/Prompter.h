@@ -9,8 +9,9 @@ class QWidget;
 namespace dk {
 
 // Every message box, question, folder browser, file dialog and print dialog
-// goes through one prompter. The application shows real dialogs; tests answer
-// from a script and read back what was asked.
+// goes through one prompter. The application shows real dialogs (QtPrompter,
+// in the dialogs library); tests answer from a script and read back what was
+// asked.
 class Prompter {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
@@ -32,17 +33,6 @@ public:
     virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr) = 0;
     // One line of text; false when cancelled.
     virtual bool inputText(const QString &title, const QString &label, QString *value, bool password = false, QWidget *parent = nullptr) = 0;
-};
-
-class QtPrompter : public Prompter {
-public:
-    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                   std::optional<Answer> defaultButton) override;
-    QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
-    QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
-    bool printDialog(QPrinter *printer, QWidget *parent) override;
-    bool inputText(const QString &title, const QString &label, QString *value, bool password, QWidget *parent) override;
 };
 
 } // namespace dk
