@@ -32,6 +32,8 @@ public:
         return {r.error, r.endProgram};
     }
     bool periodicRefresh() override { return dosimport::PeriodicRefresh(); }
+    void startPeriodicRefresh(const std::function<void(bool)> &landed) override { dosimport::startPeriodicRefresh(landed); }
+    void waitForPeriodicLoads() override { dosimport::waitForPeriodicLoads(); }
     bool mustWait() const override { return dosimport::refreshMustWait(); }
     void refreshItems() override { dosimport::RefreshItems(); }
     void importDataFiles() override

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace dk::shell {
 
@@ -35,6 +36,14 @@ public:
     // The periodic refresh, under the refresh lock. True when a load was
     // committed (the shell then refreshes the open views).
     virtual bool periodicRefresh() = 0;
+    // The same begun: the loads may run on a thread of their own while the
+    // window goes on with its events; landed gets what periodicRefresh
+    // returns, on the window's thread, when they have ended. By default the
+    // loads run here and now.
+    virtual void startPeriodicRefresh(const std::function<void(bool committed)> &landed) { landed(periodicRefresh()); }
+    // Waits until the loads of a periodic refresh that is going have ended
+    // (the refresh timer is stopped for a repair, an import or a load).
+    virtual void waitForPeriodicLoads() {}
     // True while a refresh must wait for the next tick (a load, a save or a
     // modal dialog is running).
     virtual bool mustWait() const { return false; }

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -282,10 +283,13 @@ void MainWindow::showHomeState()
 
 void MainWindow::setRefreshTimerEnabled(bool on)
 {
-    if (on)
+    if (on) {
         m_timRefresh->start();
-    else
+    } else {
         m_timRefresh->stop();
+        if (dosRefresh())
+            dosRefresh()->waitForPeriodicLoads();
+    }
 }
 
 void MainWindow::groupClicked(int index, int previous)
@@ -360,7 +364,7 @@ void MainWindow::refreshTick()
         ++m_minutes;
         return;
     }
-    if (state().compatible() && dosRefresh() && dosRefresh()->mustWait()) {
+    if (state().compatible() && dosRefresh() && (m_refreshGoing || dosRefresh()->mustWait())) {
         // A load, a save or a dialog is running: the refresh comes with the next tick.
         m_forceRefresh = true;
         return;
@@ -373,15 +377,29 @@ void MainWindow::refreshTick()
 
 void MainWindow::periodicRefresh()
 {
-    QWidget *top = QApplication::activeWindow();
-    QWidget *focus = QApplication::focusWidget();
-    bool committed = false;
     setStatus(QStringLiteral("Refreshing data..."));
+    m_refreshGoing = true;
+    const QPointer<MainWindow> self(this);
     try {
-        committed = dosRefresh()->periodicRefresh();
+        dosRefresh()->startPeriodicRefresh([self](bool committed) {
+            if (self)
+                self->periodicRefreshLanded(committed);
+        });
     } catch (const std::exception &e) {
         logError(QStringLiteral("frmDKMain.timRefresh_Timer"), e);
+        periodicRefreshLanded(false);
     }
+}
+
+void MainWindow::periodicRefreshLanded(bool committed)
+{
+    if (!m_refreshGoing)
+        return;
+    m_refreshGoing = false;
+    QWidget *top = QApplication::activeWindow();
+    // The user may have gone on typing while the loads ran: the box that has
+    // the focus keeps it through the views' refresh.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     setStatus(QString());
     setProgress(0);
     if (committed) {
@@ -392,10 +410,12 @@ void MainWindow::periodicRefresh()
         }
     }
     viewkit::HostedView *current = m_views->currentView();
-    if (current && top && current->window() == top && current->isVisible())
+    if (focus && focus->isVisible()) {
+        if (QApplication::focusWidget() != focus)
+            focus->setFocus();
+    } else if (current && top && current->window() == top && current->isVisible()) {
         current->setFocus();
-    else if (focus)
-        focus->setFocus();
+    }
     startExportTool(QStringLiteral("frmDKMain.timRefresh_Timer"));
 }
 

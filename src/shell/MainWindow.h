@@ -89,6 +89,7 @@ private:
     void emptyToolBar();
     void splashTick();
     void periodicRefresh();
+    void periodicRefreshLanded(bool committed);
     void programEndSteps();
 
     viewkit::ViewRegistry &m_registry;
@@ -107,6 +108,7 @@ private:
     QString m_sysInfoPath;
     int m_minutes = 0;
     bool m_forceRefresh = false;
+    bool m_refreshGoing = false; // a periodic refresh has begun and not yet landed
     bool m_shownOnce = false;
     bool m_ended = false;
 };

@@ -400,6 +400,46 @@ TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRunsAndTheExportToolRunsOnceAt
     EXPECT_EQ(m_launcher.calls().size(), 1);
 }
 
+// A refresh whose loads run elsewhere and land when the test says so.
+class LaterRefresh : public TickRefresh {
+public:
+    std::function<void(bool)> landing;
+    void startPeriodicRefresh(const std::function<void(bool)> &landed) override
+    {
+        *log << QStringLiteral("start");
+        landing = landed;
+    }
+};
+
+TEST_F(MainWindowTest, ATickWhoseLoadsRunElsewhereRefreshesTheViewsWhenTheyLand)
+{
+    addView(QStringLiteral("TIMECARD"), QStringLiteral("Time Card Collection"), 6);
+    LaterRefresh refresh;
+    refresh.log = &log;
+    installDosRefresh(&refresh);
+    start();
+    w->chooseItem(QStringLiteral("TIMECARD"));
+    state().gMode = 1;
+    shellState().gRefreshInterval = 1;
+    log.clear();
+
+    w->refreshTick();
+    EXPECT_EQ(log, QStringList{"start"});
+    EXPECT_EQ(w->status(), QStringLiteral("Refreshing data..."));
+    w->refreshTick(); // the loads are still running: no second refresh, no view refreshed
+    EXPECT_EQ(log, QStringList{"start"});
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
+
+    refresh.landing(true);
+    EXPECT_EQ(log, (QStringList{"start", "refresh TIMECARD"}));
+    EXPECT_TRUE(w->status().isEmpty());
+    ASSERT_EQ(m_launcher.calls().size(), 1);
+    refresh.landing(true); // a landing is taken once
+    EXPECT_EQ(log.size(), 2);
+    w->refreshTick(); // the tick held off while they ran comes now
+    EXPECT_EQ(log.last(), QStringLiteral("start"));
+}
+
 TEST_F(MainWindowTest, StatusAndProgressPropertiesFollowTheirRules)
 {
     start();

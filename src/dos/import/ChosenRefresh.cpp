@@ -1,12 +1,13 @@
 // List-bar REFRESHITEMS: the chosen items reloaded from the DOS files.
 #include "DosImport.h"
-#include "LoadSupport.h"
 #include "MainWindowProgress.h"
-#include "Tessup.h"
+#include "Refresh.h"
 #include "frmImport.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/Tessup.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
@@ -61,6 +62,7 @@ void RefreshItems()
     makeSureOfDosFolder();
     if (state().gDOSDir.isEmpty() || !state().gDB)
         return;
+    waitForPeriodicLoads();
 
     Tessup c;
     setUpForMainWindow(c);

@@ -1,12 +1,13 @@
 // List-bar IMPORT: the one-time full import from the DOS files.
 #include "DosImport.h"
-#include "LoadSupport.h"
 #include "MainWindowProgress.h"
-#include "Tessup.h"
+#include "Refresh.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/Tessup.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
@@ -120,6 +121,9 @@ void ImportDataFiles(const std::function<bool()> &askCode)
     if (viewkit::Shell *s = viewkit::shell())
         s->unloadAllForms();
 
+    // What the periodic refreshes remember of the files no longer holds once
+    // the tables are erased and loaded again.
+    forgetLoadedFiles();
     auto &st = state();
     const QString dbPath = st.gDBPath;
     // Exclusive use first: this copy lets go of its own hold, then takes the

@@ -1,7 +1,7 @@
 #include "MainWindowProgress.h"
-#include "Tessup.h"
 
 #include "database/ProgramState.h"
+#include "dos/load/Tessup.h"
 #include "viewkit/Shell.h"
 
 #include <QWidget>
@@ -11,7 +11,6 @@ namespace dk::dosimport {
 void setUpComponent(Tessup &c, const QString &dbPath, const QString &dosDir)
 {
     c.DatabasePath = dbPath;
-    c.OwnerHwnd = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
     c.DosDir = dosDir;
     c.ShowProgress = true;
 }

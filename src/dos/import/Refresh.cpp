@@ -1,12 +1,13 @@
 #include "Refresh.h"
-#include "LoadSupport.h"
 #include "MainWindowProgress.h"
-#include "RefreshLock.h"
-#include "Tessup.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Utils4.h"
+#include "dos/load/BackgroundLoads.h"
+#include "dos/load/LoadMemo.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/Tessup.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -14,6 +15,9 @@
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
 #include "viewkit/WidgetUtils.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace dk::dosimport {
 
@@ -27,71 +31,61 @@ bool labourEditorInEntry()
     return v && v->isEditing();
 }
 
-QStringList jobsOfDay(db::Database &db, const QDate &day)
+// What the refreshes of this station last read of the DOS files. While a
+// refresh runs on its own thread, only that thread touches it.
+LoadMemo &loadMemo()
 {
-    QStringList jobs;
-    db.forEach(QStringLiteral("SELECT DISTINCT JOB FROM MODA WHERE \"DATE\" = ?"), {day}, [&](const db::Row &r) {
-        if (!r.isNull(QStringLiteral("JOB")))
-            jobs << r.text(QStringLiteral("JOB"));
-        return true;
-    });
-    return jobs;
+    static LoadMemo memo;
+    return memo;
 }
 
-// The loads of one refresh into db, joined; withEmployees for the start-up.
-QString runLoads(Tessup &c, db::Database &db, const QString &dosDir, const QDate &today, bool withEmployees, bool withDetails)
+// The runner of the periodic refresh's own thread, owned by the application.
+BackgroundLoads *background(bool make)
 {
-    JoinedTexts j;
-    j.add(c.ImportBreakCodes(dosDir + QStringLiteral("concur.brk"), db, true, true));
-    if (withEmployees)
-        j.add(c.ImportEmployees(dosDir + QStringLiteral("Employee.dat"), db, true, true));
-    j.add(c.ImportJobLog(dosDir + QStringLiteral("job.log"), db, true, true));
-    j.add(c.ImportOther(db, true, true));
-    j.add(c.ImportDay(db, true, today));
-    if (withDetails) {
-        const QStringList jobs = jobsOfDay(db, today);
-        if (!jobs.isEmpty())
-            j.add(c.ImportJobDetail(db, true, Tessup::jobList(jobs), false));
-    }
-    return j.text();
+    static QPointer<BackgroundLoads> runner;
+    if (!runner && make && QCoreApplication::instance())
+        runner = new BackgroundLoads(QCoreApplication::instance());
+    return runner;
 }
 
-RefreshRun runUnderLock(const QString &dbPath, const QString &dosDir, const QDate &today, bool withEmployees, bool withDetails,
-                        Tessup &c)
+bool backgroundRunning()
 {
-    RefreshRun run;
-    viewkit::RefreshHold hold;
-    auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
-    RefreshLock lock(*db);
-    if (!lock.take()) {
-        run.lockedElsewhere = true;
-        return run;
+    const BackgroundLoads *b = background(false);
+    return b && b->running();
+}
+
+RefreshLoads periodicLoads()
+{
+    return {state().gDBPath, state().gDOSDir, clock().today(), false, !labourEditorInEntry()};
+}
+
+void warnOfFailure(const Error &e)
+{
+    prompter().message(QStringLiteral("The following errors occurred while trying to refresh: \n\n(%1) - %2\n\n").arg(e.number()).arg(e.description()) +
+                           supportSentence(),
+                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+}
+
+// The end of a periodic refresh, on the window's thread: the break codes
+// read again after a commit, the loaders' errors shown. True when the open
+// views should be re-queried.
+bool landPeriodicRun(const RefreshRun &run)
+{
+    if (run.committed)
+        reloadBreakCodes();
+    if (!run.errors.isEmpty()) {
+        prompter().message(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors + QStringLiteral("\n\n") +
+                               supportSentence(),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        return false;
     }
-    {
-        db::Transaction t(*db);
-        run.errors = runLoads(c, *db, dosDir, today, withEmployees, withDetails);
-        if (run.errors.isEmpty()) {
-            t.commit();
-            run.committed = true;
-        } else {
-            t.rollback();
-        }
-    }
-    lock.release();
-    return run;
+    return true;
 }
 } // namespace
 
-RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails)
-{
-    Tessup c;
-    setUpComponent(c, dbPath, dosDir);
-    return runUnderLock(dbPath, dosDir, today, false, withDetails, c);
-}
-
 bool refreshMustWait()
 {
-    return viewkit::RefreshHold::active();
+    return viewkit::RefreshHold::active() || backgroundRunning();
 }
 
 bool PeriodicRefresh()
@@ -99,30 +93,50 @@ bool PeriodicRefresh()
     if (refreshMustWait())
         return false;
     try {
-        const RefreshRun run = runPeriodicLoads(state().gDBPath, state().gDOSDir, clock().today(), !labourEditorInEntry());
-        if (run.committed)
-            reloadBreakCodes();
-        if (!run.errors.isEmpty()) {
-            prompter().message(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors +
-                                   QStringLiteral("\n\n") + supportSentence(),
-                               programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
-            return false;
-        }
-        return true;
+        viewkit::RefreshHold hold;
+        Tessup c;
+        setUpComponent(c, state().gDBPath, state().gDOSDir);
+        const RefreshRun run = runRefreshLoads(c, periodicLoads(), &loadMemo());
+        return landPeriodicRun(run);
     } catch (const Error &e) {
-        prompter().message(QStringLiteral("The following errors occurred while trying to refresh: \n\n(%1) - %2\n\n")
-                                   .arg(e.number())
-                                   .arg(e.description()) +
-                               supportSentence(),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        warnOfFailure(e);
         return false;
     }
+}
+
+void startPeriodicRefresh(const std::function<void(bool)> &landed)
+{
+    BackgroundLoads *runner = refreshMustWait() ? nullptr : background(true);
+    const bool started = runner && runner->start(periodicLoads(), &loadMemo(), [landed](const BackgroundRun &r) {
+        bool refreshViews = false;
+        if (r.failed)
+            warnOfFailure(Error(r.errorNumber, r.errorDescription));
+        else
+            refreshViews = landPeriodicRun(r.run);
+        if (landed)
+            landed(refreshViews);
+    });
+    if (!started && landed)
+        landed(false);
+}
+
+void waitForPeriodicLoads()
+{
+    if (BackgroundLoads *b = background(false))
+        b->waitUntilLoaded();
+}
+
+void forgetLoadedFiles()
+{
+    waitForPeriodicLoads();
+    loadMemo().clear();
 }
 
 StartupRefreshResult LoadData(SplashFeedback &splash)
 {
     StartupRefreshResult result;
     splash.setStatus(QStringLiteral("Loading..."));
+    waitForPeriodicLoads();
     Tessup c;
     setUpComponent(c, state().gDBPath, state().gDOSDir);
     bool barHidden = false;
@@ -142,8 +156,9 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
     };
     RefreshRun run;
     try {
+        viewkit::RefreshHold hold;
         cHourGlass busy;
-        run = runUnderLock(state().gDBPath, state().gDOSDir, clock().today(), true, true, c);
+        run = runRefreshLoads(c, {state().gDBPath, state().gDOSDir, clock().today(), true, true}, &loadMemo());
     } catch (const Error &e) {
         result.error = QStringLiteral("Error While loading data: %1-%2").arg(e.number()).arg(e.description());
         return result;

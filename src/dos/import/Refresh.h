@@ -1,34 +1,39 @@
 #pragma once
 
+#include "dos/load/PeriodicLoads.h"
+
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace dk::dosimport {
 
-class Tessup;
-
-// What one run of the periodic loads did.
-struct RefreshRun {
-    bool lockedElsewhere = false; // another station holds the refresh lock: nothing was loaded
-    bool committed = false;       // the loads were committed
-    QString errors;               // the loaders' joined texts; "" when every one succeeded
-};
-
-// The periodic loads on a connection of their own to dbPath, under the
-// refresh lock, in one transaction: break codes, the job log, the other
-// data, the day file of today and, with details, the detail files of every
-// job that has transactions today. A loader's failure rolls everything back.
-// Database errors are thrown after the rollback and the lock's release.
-RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails);
-
-// The main window's periodic refresh (compatible mode, a due tick): the
-// loads, then a warning with the errors, if any. True when the open views
-// should be re-queried (the loads were committed, or another station's
-// refresh may have changed the data).
+// The main window's periodic refresh (compatible mode, a due tick), run on
+// the window's thread: the loads, then a warning with the errors, if any.
+// True when the open views should be re-queried (the loads were committed
+// or found nothing changed in the files, or another station's refresh may
+// have changed the data).
 bool PeriodicRefresh();
 
+// The same with the loads on a thread of their own: the window's thread
+// only gathers what the loads need and starts them, and goes on with its
+// events; when they end, the break codes are read again (after a commit),
+// the errors are shown, and landed is called with what PeriodicRefresh
+// would return, all on the window's thread. A refresh that must wait, or
+// one that is going already, lands at once with false.
+void startPeriodicRefresh(const std::function<void(bool refreshViews)> &landed);
+
+// Waits until the loads of a periodic refresh that is going have ended and
+// closed their connection (before an import, a chosen refresh or a repair).
+void waitForPeriodicLoads();
+
+// Forgets what the refreshes read of the DOS files, so that the next one
+// compares every file with the database again (after a full import).
+void forgetLoadedFiles();
+
 // Whether a tick must wait for the next: a refresh, loader, import or save
-// is running, or a modal dialog runs its own event loop.
+// is running (on the window's thread or on the refresh's own), or a modal
+// dialog runs its own event loop.
 bool refreshMustWait();
 
 // The splash's status line and progress bar during the start-up refresh.
@@ -50,7 +55,9 @@ struct StartupRefreshResult {
 
 // The start-up refresh with its progress on the splash: the periodic loads
 // plus the employees, always with today's job details. Loader errors are
-// rolled back and the user is asked whether to go on.
+// rolled back and the user is asked whether to go on. What it reads is
+// remembered, so that the periodic refreshes after it pass over the files
+// that have not changed since.
 StartupRefreshResult LoadData(SplashFeedback &splash);
 
 } // namespace dk::dosimport

@@ -1,11 +1,10 @@
 #include "TableLoaders.h"
 #include "DosImport.h"
-#include "LoadSupport.h"
 #include "MainWindowProgress.h"
-#include "RecordRows.h"
 
 #include "database/ClientTables.h"
 #include "database/JobTables.h"
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/StockTables.h"
 #include "database/SuiteTables.h"
@@ -14,16 +13,52 @@
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/RecordRows.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
 #include "viewkit/JobLoaders.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <functional>
 
 namespace dk::dosimport {
 
 namespace {
+// A table counts as present when one of the database's tables has its name,
+// compared without regard to case. Window events run between the names.
+bool tablePresent(db::Database &db, const QString &name)
+{
+    const QString wanted = name.toUpper();
+    for (const QString &t : db.tableNames()) {
+        if (t.toUpper() == wanted)
+            return true;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+// "While loading <file>:  <number>-<description>", the warning of a table
+// loader; shown without the support request.
+QString loadFailureText(const QString &file, int number, const QString &description)
+{
+    return QStringLiteral("While loading %1:  %2-%3").arg(file).arg(number).arg(description);
+}
+
+QString loadFailureText(const QString &file, const Error &error)
+{
+    return loadFailureText(file, error.number(), error.description());
+}
+
+void showLoadFailure(const QString &text)
+{
+    prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+}
+
 // One table filled from one DOS file of fixed-length records.
 struct TableLoad {
     QString table;

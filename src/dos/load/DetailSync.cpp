@@ -5,6 +5,7 @@
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
 #include "dos/files/JobDetailFile.h"
+#include "platform/text/Cp1252.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +14,7 @@ namespace dk::dosimport {
 
 namespace {
 constexpr int kModaLine = 48;
+constexpr char kSeparator = '\x1f';
 
 QTime timeOf(const QString &text, const QString &file, const QString &what)
 {
@@ -41,44 +43,136 @@ QString qtyKey(const QVariant &v)
     return v.isNull() ? QString() : dos::numberText(v.toDouble());
 }
 
-// One transaction line, its fields read.
-struct DayLine {
-    QString empl, elapsed, job, code;
-    QTime start, end;
-    QVariant qty; // Null for a labour line
-    QString key() const
-    {
-        return QStringList{empl, timeKey(start), timeKey(end), elapsed, job, code, qtyKey(qty)}.join(QLatin1Char('|'));
+// Lines are matched with rows by keys of bytes: each field as the database
+// holds its text (UTF-8), the fields joined by a separator.
+
+bool isAscii(QByteArrayView b)
+{
+    for (const char c : b)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int twoDigits(const char *p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// A field of a DOS record, blanks removed at both ends.
+QByteArray dosField(const QByteArray &rec, int offset, int width)
+{
+    if (offset >= rec.size())
+        return QByteArray("");
+    QByteArrayView f(rec.constData() + offset, std::min<qsizetype>(width, rec.size() - offset));
+    qsizetype b = 0, e = f.size();
+    while (b < e && f[b] == ' ')
+        ++b;
+    while (e > b && f[e - 1] == ' ')
+        --e;
+    f = f.sliced(b, e - b);
+    if (isAscii(f))
+        return f.toByteArray();
+    return text::fromCp1252(f.data(), int(f.size())).toUtf8();
+}
+
+// A stored text, white space removed at both ends.
+QByteArray storedField(QByteArrayView t)
+{
+    if (!isAscii(t))
+        return QString::fromUtf8(t).trimmed().toUtf8();
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype b = 0, e = t.size();
+    while (b < e && space(t[b]))
+        ++b;
+    while (e > b && space(t[e - 1]))
+        --e;
+    return t.sliced(b, e - b).toByteArray();
+}
+
+// A time field as "hh:mm", "" when blank; a field that is no time of day is a damaged file.
+QByteArray timeField(const QByteArray &rec, int offset, const QString &file, const QString &what)
+{
+    if (offset + 5 <= rec.size()) {
+        const char *p = rec.constData() + offset;
+        if (isDigit(p[0]) && isDigit(p[1]) && p[2] == ':' && isDigit(p[3]) && isDigit(p[4]) && twoDigits(p) < 24 && twoDigits(p + 3) < 60)
+            return QByteArray(p, 5);
     }
+    return timeKey(timeOf(field(rec, offset, 5), file, what)).toLatin1();
+}
+
+QTime timeOfKey(const QByteArray &key)
+{
+    return key.size() == 5 ? QTime(twoDigits(key.constData()), twoDigits(key.constData() + 3)) : QTime();
+}
+
+QByteArray joined(std::initializer_list<QByteArrayView> parts)
+{
+    QByteArray k;
+    bool first = true;
+    for (const QByteArrayView p : parts) {
+        if (!first)
+            k += kSeparator;
+        k += p;
+        first = false;
+    }
+    return k;
+}
+
+// One transaction line, its fields as keys.
+struct DayLine {
+    QByteArray empl, start, end, elapsed, job, code, qty; // qty "" for a labour line
+    QVariant quantity;
+    QByteArray key() const { return joined({empl, start, end, elapsed, job, code, qty}); }
 };
 
 DayLine readDayLine(const QByteArray &line, const QString &file)
 {
     DayLine d;
-    d.empl = trimmedField(line, 0, 2);
-    d.start = timeOf(field(line, 5, 5), file, QStringLiteral("start time"));
-    d.end = timeOf(field(line, 11, 5), file, QStringLiteral("end time"));
-    d.elapsed = trimmedField(line, 17, 5);
-    d.job = trimmedField(line, 23, 8);
-    d.code = trimmedField(line, 32, 5);
-    const QString qty = trimmedField(line, 38, 8);
+    d.empl = dosField(line, 0, 2);
+    d.start = timeField(line, 5, file, QStringLiteral("start time"));
+    d.end = timeField(line, 11, file, QStringLiteral("end time"));
+    d.elapsed = dosField(line, 17, 5);
+    d.job = dosField(line, 23, 8);
+    d.code = dosField(line, 32, 5);
+    const QByteArray qty = dosField(line, 38, 8);
     if (!qty.isEmpty()) {
-        const auto n = dos::readNumber(qty);
+        const auto n = dos::readNumber(QString::fromUtf8(qty));
         if (!n)
-            throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(qty));
-        d.qty = *n;
+            throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(QString::fromUtf8(qty)));
+        d.quantity = *n;
+        d.qty = qtyKey(d.quantity).toLatin1();
     }
     return d;
 }
 
-struct DetailLine {
-    QString empl, elapsed, code;
-    QDate date;
-    QTime start, end;
-    QString key() const
-    {
-        return QStringList{empl, date.toString(Qt::ISODate), timeKey(start), timeKey(end), elapsed, code}.join(QLatin1Char('|'));
+// A date field "mm/dd/yy" (or another form dosDate reads) as "yyyy-mm-dd".
+QByteArray dateField(const QByteArray &rec, int offset, const QString &file)
+{
+    if (offset + 8 <= rec.size()) {
+        const char *p = rec.constData() + offset;
+        if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '/' && isDigit(p[3]) && isDigit(p[4]) && p[5] == '/' && isDigit(p[6]) && isDigit(p[7])) {
+            const int yy = twoDigits(p + 6);
+            const QDate d(yy < 50 ? 2000 + yy : 1900 + yy, twoDigits(p), twoDigits(p + 3));
+            if (d.isValid())
+                return d.toString(Qt::ISODate).toLatin1();
+        }
     }
+    const QString date = field(rec, offset, 8);
+    const auto parsed = dosDate(date);
+    if (!parsed)
+        throw dos::DosError::damaged(file, QStringLiteral("the date \"%1\" of a line is not a date").arg(trimBlanks(date)));
+    return parsed->toString(Qt::ISODate).toLatin1();
+}
+
+struct DetailLine {
+    QByteArray empl, date, start, end, elapsed, code;
+    QByteArray key() const { return joined({empl, date, start, end, elapsed, code}); }
     bool sameBooking(const DetailLine &o) const
     {
         return empl == o.empl && date == o.date && start == o.start && end == o.end && elapsed == o.elapsed;
@@ -88,102 +182,112 @@ struct DetailLine {
 DetailLine readDetailLine(const QByteArray &rec, const QString &file)
 {
     DetailLine d;
-    d.empl = trimmedField(rec, 0, 2);
-    const QString date = field(rec, 4, 8);
-    const auto parsed = dosDate(date);
-    if (!parsed)
-        throw dos::DosError::damaged(file, QStringLiteral("the date \"%1\" of a line is not a date").arg(trimBlanks(date)));
-    d.date = *parsed;
-    d.start = timeOf(field(rec, 12, 5), file, QStringLiteral("start time"));
-    d.end = timeOf(field(rec, 17, 5), file, QStringLiteral("end time"));
-    d.elapsed = trimmedField(rec, 22, 5);
-    d.code = trimmedField(rec, 27, 8);
+    d.empl = dosField(rec, 0, 2);
+    d.date = dateField(rec, 4, file);
+    d.start = timeField(rec, 12, file, QStringLiteral("start time"));
+    d.end = timeField(rec, 17, file, QStringLiteral("end time"));
+    d.elapsed = dosField(rec, 22, 5);
+    d.code = dosField(rec, 27, 8);
     return d;
+}
+
+QString textOf(const QByteArray &key)
+{
+    return QString::fromUtf8(key);
 }
 } // namespace
 
 void syncDayFile(db::Database &db, const QString &file, const QDate &day)
 {
-    const QString name = QFileInfo(file).fileName();
-    const QByteArray all = dos::readDosFile(file);
+    syncDayLines(db, QFileInfo(file).fileName(), dos::readDosFile(file), day);
+}
+
+void syncDayLines(db::Database &db, const QString &name, const QByteArray &all, const QDate &day)
+{
     QList<DayLine> lines;
+    lines.reserve(all.size() / kModaLine + 1);
     for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
         const QByteArray line = all.mid(at, kModaLine);
         if (line.left(46).trimmed().isEmpty())
             continue;
         lines << readDayLine(line, name);
     }
-    QHash<QString, int> stored;
+    QHash<QByteArray, int> stored;
+    stored.reserve(lines.size());
     // Times are compared as "hh:mm", read straight from their stored text.
-    db.forEach(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY "
-                              "FROM MODA WHERE \"DATE\" = ?"),
-               {day}, [&](const db::Row &r) {
-                   const QString matl = db::readText(r.value(6)).trimmed();
-                   const QString code = matl.isEmpty() ? db::readText(r.value(5)).trimmed() : matl;
-                   const QString qty = matl.isEmpty() ? QString() : qtyKey(r.value(7).isNull() ? QVariant(0.0) : QVariant(db::readDouble(r.value(7))));
-                   const QString key = QStringList{db::readText(r.value(0)).trimmed(), db::readText(r.value(1)), db::readText(r.value(2)),
-                                                   db::readText(r.value(3)).trimmed(), db::readText(r.value(4)).trimmed(), code, qty}
-                                           .join(QLatin1Char('|'));
-                   ++stored[key];
-                   return true;
-               });
-    auto ins = db.prepare(QStringLiteral(
-        "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    db.scan(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY "
+                           "FROM MODA WHERE \"DATE\" = ?"),
+            {day}, [&](const db::ScanRow &r) {
+                const QByteArray matl = storedField(r.text(6));
+                const QByteArray code = matl.isEmpty() ? storedField(r.text(5)) : matl;
+                const QByteArray qty = matl.isEmpty() ? QByteArray() : qtyKey(r.isNull(7) ? 0.0 : r.number(7)).toLatin1();
+                ++stored[joined({storedField(r.text(0)), r.text(1), r.text(2), storedField(r.text(3)), storedField(r.text(4)), code, qty})];
+                return true;
+            });
+    std::optional<db::Statement> ins;
     for (const DayLine &d : lines) {
         auto it = stored.find(d.key());
         if (it != stored.end() && it.value() > 0) {
             --it.value();
             continue;
         }
-        const bool material = !d.qty.isNull();
-        const QVariant in = material ? QVariant(QDateTime(day, d.start)) : QVariant(d.start);
-        const QVariant out = material ? QVariant(QDateTime(day, d.end)) : QVariant(d.end);
-        ins.exec({day, d.empl, d.start.isValid() ? in : QVariant(), d.end.isValid() ? out : QVariant(), timeKey(d.start),
-                  timeKey(d.end), d.elapsed, d.job, material ? QVariant() : QVariant(d.code), material ? QVariant(d.code) : QVariant(),
-                  d.qty});
+        if (!ins)
+            ins.emplace(db.prepare(QStringLiteral(
+                "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?)")));
+        const bool material = !d.quantity.isNull();
+        const QTime start = timeOfKey(d.start), end = timeOfKey(d.end);
+        const QVariant in = material ? QVariant(QDateTime(day, start)) : QVariant(start);
+        const QVariant out = material ? QVariant(QDateTime(day, end)) : QVariant(end);
+        ins->exec({day, textOf(d.empl), start.isValid() ? in : QVariant(), end.isValid() ? out : QVariant(), textOf(d.start), textOf(d.end),
+                   textOf(d.elapsed), textOf(d.job), material ? QVariant() : QVariant(textOf(d.code)),
+                   material ? QVariant(textOf(d.code)) : QVariant(), d.quantity});
     }
 }
 
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus)
 {
-    const QString name = QFileInfo(file).fileName();
-    const QList<QByteArray> records = dos::readRecordFile(file, dos::kJobDetailLength);
-    if (records.isEmpty())
+    syncDetailRecords(db, QFileInfo(file).fileName(), dos::readDosFile(file), job, removeSurplus);
+}
+
+void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &bytes, const QString &job, bool removeSurplus)
+{
+    const int length = dos::kJobDetailLength;
+    const qsizetype count = bytes.size() / length;
+    if (count == 0)
         return;
-    const QString header = trimBlanks(field(records.first(), 0, dos::kJobDetailLength));
+    const auto record = [&](qsizetype r) { return bytes.mid(r * length, length); };
+    const QString header = trimBlanks(field(record(0), 0, length));
     const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
-    if (!last || *last < 0 || *last > records.size())
+    if (!last || *last < 0 || *last > count)
         throw dos::DosError::damaged(name, QStringLiteral("its header names record %1 as the last one, but the file holds %2 records")
                                                .arg(header)
-                                               .arg(records.size()));
+                                               .arg(count));
     QList<DetailLine> lines;
     for (int r = 2; r <= int(*last); ++r)
-        lines << readDetailLine(records[r - 1], name);
+        lines << readDetailLine(record(r - 1), name);
 
     // What JOB holds for the job, by line.
-    QHash<QString, QList<qint64>> stored;
-    db.forEach(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
-                              "FROM JOB WHERE JOB = ? ORDER BY ID"),
-               {job}, [&](const db::Row &r) {
-                   const QString key = QStringList{db::readText(r.value(1)).trimmed(), db::readText(r.value(2)), db::readText(r.value(3)),
-                                                   db::readText(r.value(4)), db::readText(r.value(5)).trimmed(), db::readText(r.value(6)).trimmed()}
-                                           .join(QLatin1Char('|'));
-                   stored[key] << db::readLong(r.value(0));
-                   return true;
-               });
-    auto ins = db.prepare(QStringLiteral(
-        "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,?,?,?)"));
+    QHash<QByteArray, QList<qint64>> stored;
+    stored.reserve(lines.size());
+    db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
+                           "FROM JOB WHERE JOB = ? ORDER BY ID"),
+            {job}, [&](const db::ScanRow &r) {
+                stored[joined({storedField(r.text(1)), r.text(2), r.text(3), r.text(4), storedField(r.text(5)), storedField(r.text(6))})]
+                    << r.integer(0);
+                return true;
+            });
     // A material use is two lines of one booking with no time elapsed: the
     // material code (ORDERBY 1), then the quantity (ORDERBY 2).
     QVariantList order(lines.size());
     for (int i = 0; i + 1 < lines.size(); ++i) {
-        if (lines[i].elapsed == QLatin1String("00:00") && lines[i + 1].sameBooking(lines[i])) {
+        if (lines[i].elapsed == "00:00" && lines[i + 1].sameBooking(lines[i])) {
             order[i] = 1;
             order[i + 1] = 2;
             ++i;
         }
     }
+    std::optional<db::Statement> ins;
     for (int i = 0; i < lines.size(); ++i) {
         const DetailLine &d = lines[i];
         const QVariant orderBy = order[i];
@@ -192,19 +296,28 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
             it.value().removeFirst();
             continue;
         }
+        const QDate date = QDate::fromString(textOf(d.date), Qt::ISODate);
+        const QTime start = timeOfKey(d.start), end = timeOfKey(d.end);
+        if (!start.isValid() || !end.isValid())
+            throw dos::DosError::damaged(name, QStringLiteral("a line of %1 has no start or end time").arg(dos::dateText(date)));
         const bool material = !orderBy.isNull();
-        const QVariant in = material ? QVariant(QDateTime(d.date, d.start)) : QVariant(d.start);
-        const QVariant out = material ? QVariant(QDateTime(d.date, d.end)) : QVariant(d.end);
-        if (!d.start.isValid() || !d.end.isValid())
-            throw dos::DosError::damaged(name, QStringLiteral("a line of %1 has no start or end time").arg(dos::dateText(d.date)));
-        ins.exec({job, d.date, d.empl, in, out, d.elapsed, d.code, orderBy});
+        const QVariant in = material ? QVariant(QDateTime(date, start)) : QVariant(start);
+        const QVariant out = material ? QVariant(QDateTime(date, end)) : QVariant(end);
+        if (!ins)
+            ins.emplace(db.prepare(QStringLiteral(
+                "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,?,?,?)")));
+        ins->exec({job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
     }
     if (!removeSurplus)
         return;
-    auto del = db.prepare(QStringLiteral("DELETE FROM JOB WHERE ID = ?"));
-    for (const auto &ids : std::as_const(stored))
-        for (qint64 id : ids)
-            del.exec({id});
+    std::optional<db::Statement> del;
+    for (const auto &ids : std::as_const(stored)) {
+        for (qint64 id : ids) {
+            if (!del)
+                del.emplace(db.prepare(QStringLiteral("DELETE FROM JOB WHERE ID = ?")));
+            del->exec({id});
+        }
+    }
 }
 
 } // namespace dk::dosimport

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace dk::dosimport {
 // date that the file does not hold stay (the terminals write MODA too).
 // Throws DosError or DbError.
 void syncDayFile(db::Database &db, const QString &file, const QDate &day);
+// The same of the file's bytes, already read; name names the file in errors.
+void syncDayLines(db::Database &db, const QString &name, const QByteArray &bytes, const QDate &day);
 
 // Makes JOB hold a job's lines as its detail file gives them: lines the
 // table lacks are added, and with removeSurplus, rows the file no longer
@@ -20,5 +23,7 @@ void syncDayFile(db::Database &db, const QString &file, const QDate &day);
 // names records the file does not hold, or a line whose date or times do
 // not read, is a damaged file (DosError) and nothing is changed.
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus);
+// The same of the file's bytes, already read; name names the file in errors.
+void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &bytes, const QString &job, bool removeSurplus);
 
 } // namespace dk::dosimport

@@ -1,30 +1,15 @@
 #include "LoadSupport.h"
 
 #include "database/BreakCodes.h"
-#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
-#include "platform/Services.h"
-#include "platform/prompter/Prompter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
 namespace dk::dosimport {
-
-bool tablePresent(db::Database &db, const QString &name)
-{
-    const QString wanted = name.toUpper();
-    for (const QString &t : db.tableNames()) {
-        if (t.toUpper() == wanted)
-            return true;
-        yieldToEvents();
-    }
-    return false;
-}
 
 QString findDosFile(const QString &folder, const QString &name)
 {
@@ -139,32 +124,11 @@ void reloadBreakCodes()
     }
 }
 
-void yieldToEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 void JoinedTexts::add(const QString &text)
 {
     const QString piece = m_previous.isEmpty() ? text : lineBreak() + text;
     m_text += piece;
     m_previous = piece;
-}
-
-QString loadFailureText(const QString &file, int number, const QString &description)
-{
-    return QStringLiteral("While loading %1:  %2-%3").arg(file).arg(number).arg(description);
-}
-
-QString loadFailureText(const QString &file, const Error &error)
-{
-    return loadFailureText(file, error.number(), error.description());
-}
-
-void showLoadFailure(const QString &text)
-{
-    prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 } // namespace dk::dosimport

@@ -12,10 +12,6 @@
 
 namespace dk::dosimport {
 
-// A table counts as present when one of the database's tables has its name,
-// compared without regard to case. Window events run between the names.
-bool tablePresent(db::Database &db, const QString &name);
-
 // The file at folder + name as the DOS folder holds it, its name matched
 // without regard to case; "" when there is no such normal file (a hidden one
 // counts as absent).
@@ -53,9 +49,6 @@ std::optional<QDate> dosDate(const QString &text);
 // they cannot be read, the codes loaded before stay in use.
 void reloadBreakCodes();
 
-// Lets pending window events run (the loaders do so between records).
-void yieldToEvents();
-
 // The loaders' texts joined into one: each later text goes behind a line
 // break when the piece before it was not empty, so that once one loader has
 // failed every later one adds at least a line break.
@@ -70,12 +63,6 @@ private:
     QString m_text;
     QString m_previous;
 };
-
-// "While loading <file>:  <number>-<description>", the warning of a table
-// loader; shown without the support request.
-QString loadFailureText(const QString &file, const Error &error);
-QString loadFailureText(const QString &file, int number, const QString &description);
-void showLoadFailure(const QString &text);
 
 // The line break of the program's messages.
 inline QString lineBreak() { return QStringLiteral("\n"); }

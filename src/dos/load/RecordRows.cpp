@@ -64,6 +64,12 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record)
                         trimBlanks(r.csrCode)};
 }
 
+bool jobLogNumberColumn(int column)
+{
+    // ESTCOST, QTY and STATUS
+    return column == 8 || column == 13 || column == 14;
+}
+
 QString joinedDescription(const QString &desc, const QString &desc2)
 {
     return desc + (desc2.isEmpty() ? QString() : QStringLiteral(" ") + desc2);

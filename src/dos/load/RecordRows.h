@@ -14,6 +14,9 @@ namespace dk::dosimport {
 const QStringList &jobLogColumns();
 // nullopt when the job number does not read as a number (the record is skipped).
 std::optional<QVariantList> jobLogValues(const QByteArray &record);
+// Whether the column of that number (in jobLogColumns) holds a number; the
+// others hold texts and dates.
+bool jobLogNumberColumn(int column);
 // The one description the program shows (JOBLOG.DESCRIPTION): the two
 // description lines joined by a blank, the first alone when the second is empty.
 QString joinedDescription(const QString &desc, const QString &desc2);

@@ -24,33 +24,36 @@ bool RefreshLock::take()
 {
     if (m_held)
         return true;
-    {
-        // The one row, made when the table has none (False, as the schema check makes it).
-        db::Transaction t(m_db);
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM REFRESHING")).toInt() == 0)
-            m_db.exec(QStringLiteral("INSERT INTO REFRESHING (REFRESHING) VALUES (?)"), {false});
-        t.commit();
-    }
+    // The file first: a station that is refreshing holds it for as long as
+    // its loads run, so another station learns so at once, without waiting
+    // on the database that those loads keep busy.
     const QString sidecar = sidecarPath(m_db.path());
     const bool fileHeld = m_file.acquire(sidecar, files::OfdLock::Kind::Exclusive);
     if (!fileHeld && QFileInfo::exists(sidecar))
         return false; // a live station is refreshing
-    const QString first = QStringLiteral("(SELECT MIN(rowid) FROM REFRESHING)");
-    const int changed = m_db.exec(QStringLiteral("UPDATE REFRESHING SET REFRESHING = ? WHERE rowid = %1 AND "
-                                                 "(REFRESHING IS NULL OR REFRESHING = 0)")
-                                      .arg(first),
-                                  {true});
-    if (changed == 1) {
-        m_held = true;
-        return true;
+    try {
+        {
+            // The one row, made when the table has none (False, as the schema check makes it).
+            db::Transaction t(m_db);
+            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM REFRESHING")).toInt() == 0)
+                m_db.exec(QStringLiteral("INSERT INTO REFRESHING (REFRESHING) VALUES (?)"), {false});
+            t.commit();
+        }
+        const QString first = QStringLiteral("(SELECT MIN(rowid) FROM REFRESHING)");
+        const int changed = m_db.exec(QStringLiteral("UPDATE REFRESHING SET REFRESHING = ? WHERE rowid = %1 AND "
+                                                     "(REFRESHING IS NULL OR REFRESHING = 0)")
+                                          .arg(first),
+                                      {true});
+        // With the row True but nobody holding the file, its holder stopped
+        // without setting it back: this station takes it over.
+        m_held = changed == 1 || fileHeld;
+    } catch (...) {
+        m_file.release();
+        throw;
     }
-    if (fileHeld) {
-        // The row is True but nobody holds the file: its holder stopped
-        // without setting it back. This station takes it over.
-        m_held = true;
-        return true;
-    }
-    return false;
+    if (!m_held)
+        m_file.release();
+    return m_held;
 }
 
 void RefreshLock::release()

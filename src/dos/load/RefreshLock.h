@@ -20,6 +20,8 @@ public:
     RefreshLock &operator=(const RefreshLock &) = delete;
 
     // True when this station now holds the lock; false when another one does.
+    // A live station that holds it is found by its file alone, at once: the
+    // database, which that station's loads keep busy, is not waited on.
     // Database errors are thrown.
     bool take();
     bool held() const { return m_held; }

@@ -1,7 +1,9 @@
 #include "Tessup.h"
 #include "DetailSync.h"
+#include "JobLogRows.h"
 #include "LoadSupport.h"
 #include "RecordRows.h"
+#include "Upsert.h"
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
@@ -12,13 +14,18 @@
 #include "platform/text/Cp1252.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 namespace dk::dosimport {
 
 namespace {
 constexpr int kProgressEvery = 50;
+// Up to this many changed job log records, each job's row is looked up by
+// itself; with more, every row is read at once.
+constexpr int kLookUpEachUpTo = 500;
 
 // Runs a loader's body; an error of the database or of a file becomes the
 // loader's failure, naming the file.
@@ -33,60 +40,6 @@ Outcome guarded(const QString &file, const std::function<void()> &body)
         return Outcome::failed(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
     }
 }
-
-QString sqlList(const QStringList &columns, const QString &suffix)
-{
-    QStringList parts;
-    for (const QString &c : columns)
-        parts << QLatin1Char('"') + c + QLatin1Char('"') + suffix;
-    return parts.join(QStringLiteral(", "));
-}
-
-// Brings rows up to date by key (update) and adds those missing (add).
-class Upsert {
-public:
-    Upsert(db::Database &db, const QString &table, const QString &key, const QStringList &columns, bool update, bool add,
-           const QString &extraSet = QString())
-        : m_update(update), m_add(add)
-    {
-        QStringList rest = columns;
-        rest.removeAll(key);
-        m_keyIndex = int(columns.indexOf(key));
-        QString set = sqlList(rest, QStringLiteral(" = ?"));
-        if (!extraSet.isEmpty())
-            set += QStringLiteral(", ") + extraSet;
-        m_updateSql = std::make_unique<db::Statement>(
-            db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, set, key)));
-        m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
-    }
-
-    // True when a row with the key was brought up to date. extra: the
-    // values of extraSet's parameters, bound after the columns.
-    bool tryUpdate(const QVariantList &values, const QVariantList &extra = {})
-    {
-        QVariantList p;
-        for (int i = 0; i < values.size(); ++i)
-            if (i != m_keyIndex)
-                p << values[i];
-        p << extra << values[m_keyIndex];
-        return m_updateSql->exec(p) > 0;
-    }
-    void insert(const QVariantList &values) { m_insertSql->exec(values); }
-    void put(const QVariantList &values)
-    {
-        if (m_update && tryUpdate(values))
-            return;
-        if (m_add)
-            insert(values);
-    }
-
-private:
-    bool m_update;
-    bool m_add;
-    int m_keyIndex = 0;
-    std::unique_ptr<db::Statement> m_updateSql;
-    std::unique_ptr<db::Statement> m_insertSql;
-};
 
 QList<QByteArray> lineList(const QByteArray &content)
 {
@@ -103,26 +56,6 @@ QVariant numberOrNull(const QString &text)
 {
     const auto n = dos::readNumber(text);
     return n ? QVariant(*n) : QVariant();
-}
-
-// A row's values as the database stores them, in one text, to tell whether
-// a row would change.
-QString valuesKey(const QVariantList &values)
-{
-    QStringList parts;
-    for (const QVariant &v : values) {
-        const QVariant s = db::toStorage(v);
-        parts << (s.isNull() ? QStringLiteral("\x01") : s.toString());
-    }
-    return parts.join(QChar(0x1f));
-}
-
-QString storedKey(const QVariantList &values)
-{
-    QStringList parts;
-    for (const QVariant &v : values)
-        parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
-    return parts.join(QChar(0x1f));
 }
 
 void clearTable(db::Database &db, const QString &table)
@@ -148,6 +81,17 @@ void Tessup::reset()
 {
     if (ShowProgress && TessupReset)
         TessupReset();
+}
+
+bool Tessup::memoHolds(const QString &file, const FileContent &now, bool update, bool add) const
+{
+    return Memo && update && add && Memo->unchanged(file, now);
+}
+
+void Tessup::noteRead(const QString &file, const FileContent &now, bool update, bool add)
+{
+    if (Memo && update && add)
+        Memo->noteRead(file, now);
 }
 
 QString Tessup::jobList(const QStringList &jobs)
@@ -179,9 +123,13 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("concur.brk"), [&] {
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::of(bytes);
+        if (memoHolds(file, now, update, add))
+            return;
         init(0, 1, QStringLiteral("Loading break codes..."));
         QStringList codes;
-        for (const QByteArray &l : lineList(dos::readDosFile(file)))
+        for (const QByteArray &l : lineList(bytes))
             codes << trimBlanks(text::fromCp1252(l));
         QStringList stored;
         for (const db::Row &r : db.query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")))
@@ -194,6 +142,7 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
         }
         progress(1);
         reset();
+        noteRead(file, now, update, add);
     });
 }
 
@@ -231,51 +180,26 @@ Outcome Tessup::ImportJobLog(const QString &path, db::Database &db, bool update,
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Job.log"), [&] {
-        const QList<QByteArray> records = dos::readRecordFile(file, dos::kJobLogLength);
-        init(0, int(records.size()), QStringLiteral("Loading job log..."));
-        // DESCRIPTION follows the two description lines when they change.
-        const bool description = db.hasField(QStringLiteral("JOBLOG"), QStringLiteral("DESCRIPTION"));
-        const QString extra = description ? QStringLiteral(
-                                                "DESCRIPTION = CASE WHEN COALESCE(\"DESC\", '') = ? AND COALESCE(DESC2, '') = ? "
-                                                "THEN DESCRIPTION ELSE ? END")
-                                          : QString();
-        Upsert rows(db, QStringLiteral("JOBLOG"), QStringLiteral("JOB"), jobLogColumns(), update, false, extra);
-        QStringList insertColumns = jobLogColumns();
-        if (description)
-            insertColumns << QStringLiteral("DESCRIPTION");
-        Upsert adds(db, QStringLiteral("JOBLOG"), QStringLiteral("JOB"), insertColumns, false, add);
-        // What JOBLOG holds of the DOS columns, so that only jobs that changed are written.
-        QHash<QString, QString> stored;
-        if (update) {
-            const QStringList &cols = jobLogColumns();
-            db.forEach(QStringLiteral("SELECT %1 FROM JOBLOG").arg(sqlList(cols, QString())), {}, [&](const db::Row &row) {
-                stored.insert(db::readText(row.value(0)), storedKey(row.values()));
-                return true;
-            });
-        }
-        for (int r = 1; r < records.size(); ++r) {
-            auto v = jobLogValues(records[r]);
-            if (!v)
-                continue;
-            if (update) {
-                const auto it = stored.constFind((*v)[0].toString());
-                if (it != stored.constEnd() && it.value() == valuesKey(*v))
-                    continue; // unchanged
-            }
-            const QString desc = (*v)[11].toString();
-            const QString desc2 = (*v)[12].toString();
-            const QString joined = joinedDescription(desc, desc2);
-            const bool updated = update && rows.tryUpdate(*v, description ? QVariantList{desc, desc2, joined} : QVariantList{});
-            if (!updated && add) {
-                QVariantList values = *v;
-                if (description)
-                    values << joined;
-                adds.insert(values);
-            }
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::ofRecords(bytes, dos::kJobLogLength);
+        if (memoHolds(file, now, update, add))
+            return;
+        // The records to look at: every job, or those whose bytes changed
+        // since the job log was last loaded (the first is the header).
+        const auto before = Memo && update && add ? Memo->loaded(file) : std::nullopt;
+        QList<int> looked;
+        for (int r = 1; r < now.records.size(); ++r)
+            if (!before || r >= before->records.size() || before->records[r] != now.records[r])
+                looked << r;
+        init(0, int(now.records.size()), QStringLiteral("Loading job log..."));
+        JobLogRows rows(db, update, add, looked.size() > kLookUpEachUpTo);
+        for (int r : looked) {
+            rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength));
             if (r % kProgressEvery == 0)
                 progress(r);
         }
         reset();
+        noteRead(file, now, update, add);
     });
 }
 
@@ -329,9 +253,14 @@ Outcome Tessup::ImportDay(db::Database &db, bool update, const QDate &day)
     if (file.isEmpty())
         return Outcome::done();
     return guarded(name, [&] {
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::of(bytes);
+        if (memoHolds(file, now, true, true))
+            return;
         init(0, 1, QStringLiteral("Loading today's transactions..."));
-        syncDayFile(db, file, day);
+        syncDayLines(db, QFileInfo(file).fileName(), bytes, day);
         reset();
+        noteRead(file, now, true, true);
     });
 }
 
@@ -348,7 +277,14 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
             return named;
         const QString file = folder.find(name);
         if (!file.isEmpty()) {
-            const Outcome o = guarded(name, [&] { syncDetailFile(db, file, dos::zeroPadded(job, 8), update); });
+            const Outcome o = guarded(name, [&] {
+                const QByteArray bytes = dos::readDosFile(file);
+                const FileContent now = FileContent::of(bytes);
+                if (memoHolds(file, now, update, true))
+                    return;
+                syncDetailRecords(db, QFileInfo(file).fileName(), bytes, dos::zeroPadded(job, 8), update);
+                noteRead(file, now, update, true);
+            });
             if (!o.ok())
                 return o;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadMemo.h"
+
 #include "platform/Outcome.h"
 #include "platform/db/Database.h"
 
@@ -7,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QWidget;
 
 namespace dk::dosimport {
 
@@ -25,9 +25,15 @@ class Tessup {
 public:
     // Set-up.
     QString DatabasePath;
-    QWidget *OwnerHwnd = nullptr;
     QString DosDir;             // ends in "/"
     bool ShowProgress = false;  // when false no event is raised
+    // When set, the break codes, the job log, the day file and the detail
+    // files are checked against what the memo says they held when last
+    // loaded (with both flags on): a file that holds the same bytes is not
+    // loaded again, and of a changed job log only the records that changed
+    // are decoded. What is read is noted in the memo; the caller commits or
+    // discards the notes with its transaction.
+    LoadMemo *Memo = nullptr;
 
     // Events: a load step starts (range and message), advances, ends.
     std::function<void(int min, int max, const QString &message)> TessupInit;
@@ -70,6 +76,9 @@ private:
     void init(int min, int max, const QString &message);
     void progress(int value);
     void reset();
+    // Whether the memo (used with both flags on) says file holds what it held when last loaded.
+    bool memoHolds(const QString &file, const FileContent &now, bool update, bool add) const;
+    void noteRead(const QString &file, const FileContent &now, bool update, bool add);
 
     Outcome loadDepartments(db::Database &db);
     Outcome loadProducts(db::Database &db);

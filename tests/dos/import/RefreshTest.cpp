@@ -1,34 +1,22 @@
-// The refresh lock between processes, the periodic loads and the start-up
-// refresh.
-#include "ImportFixture.h"
+// The main window's periodic refresh, on the window's thread and on a
+// thread of its own, and the start-up refresh.
+#include "RefreshFixture.h"
 
 #include "database/ProgramState.h"
 #include "dos/import/Refresh.h"
-#include "dos/import/RefreshLock.h"
 #include "viewkit/RefreshHold.h"
 
-#include <QFile>
-#include <QProcess>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 using namespace dk;
 using namespace dk::test;
 using namespace dk::dosimport;
 
 namespace {
-const QDate kToday(2007, 8, 27);
-
-class Refresh : public ImportTest {
-protected:
-    bool lockRow() { return db().scalar(QStringLiteral("SELECT REFRESHING FROM REFRESHING")).toBool(); }
-
-    void writeToday()
-    {
-        JobFields j;
-        writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(j));
-        writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"));
-        writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001"));
-    }
-};
+using Refresh = RefreshTest;
 
 class FakeSplash : public SplashFeedback {
 public:
@@ -43,94 +31,66 @@ public:
     int ranges = 0;
     bool hidden = false, removed = false, broughtBack = false;
 };
+
+// Runs the window's events until done() or 20 s have passed.
+bool runEventsUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 } // namespace
 
-TEST_F(Refresh, TwoProcessesRacingForTheLockNeverHoldItAtOnce)
-{
-    const QString log = path(QStringLiteral("lock.log"));
-    QList<QProcess *> helpers;
-    for (int i = 0; i < 4; ++i) {
-        auto *p = new QProcess;
-        p->start(QStringLiteral(DK_LOCK_HELPER), {state().gDBPath, QStringLiteral("300"), log});
-        helpers << p;
-    }
-    int taken = 0;
-    for (QProcess *p : helpers) {
-        ASSERT_TRUE(p->waitForFinished(20000));
-        taken += p->readAllStandardOutput().contains("taken") ? 1 : 0;
-        delete p;
-    }
-    EXPECT_GE(taken, 1);
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QPair<qint64, qint64>> spans;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (!line.isEmpty())
-            spans << qMakePair(line.split(' ')[0].toLongLong(), line.split(' ')[1].toLongLong());
-    EXPECT_EQ(spans.size(), taken);
-    for (int a = 0; a < spans.size(); ++a)
-        for (int b = a + 1; b < spans.size(); ++b)
-            EXPECT_TRUE(spans[a].second <= spans[b].first || spans[b].second <= spans[a].first) << "two holders at once";
-    EXPECT_FALSE(lockRow());
-}
-
-TEST_F(Refresh, AHeldLockKeepsOthersOutAndOnlyItsHolderReleasesIt)
-{
-    QProcess holder;
-    holder.start(QStringLiteral(DK_LOCK_HELPER), {state().gDBPath, QStringLiteral("1500"), path(QStringLiteral("l.log"))});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    ASSERT_TRUE(holder.readAllStandardOutput().contains("taken"));
-    writeToday();
-    const RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, kToday, true);
-    EXPECT_TRUE(run.lockedElsewhere);
-    EXPECT_FALSE(run.committed);
-    EXPECT_TRUE(lockRow()) << "a station that did not get the lock must not clear it";
-    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
-    ASSERT_TRUE(holder.waitForFinished(10000));
-    EXPECT_FALSE(lockRow());
-}
-
-TEST_F(Refresh, ALockLeftByAStationThatStoppedIsTakenOver)
-{
-    QProcess crashed;
-    crashed.start(QStringLiteral(DK_LOCK_HELPER), {state().gDBPath, QStringLiteral("0"), path(QStringLiteral("l.log")), QStringLiteral("crash")});
-    ASSERT_TRUE(crashed.waitForFinished(10000));
-    ASSERT_TRUE(lockRow());
-    writeToday();
-    const RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, kToday, true);
-    EXPECT_FALSE(run.lockedElsewhere);
-    EXPECT_TRUE(run.committed);
-    EXPECT_FALSE(lockRow());
-}
-
-TEST_F(Refresh, PeriodicLoadsCommitTogetherOrNotAtAll)
+TEST_F(Refresh, TheLoadsRunOffTheWindowsThreadAndLandOnIt)
 {
     writeToday();
-    RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, kToday, true);
-    ASSERT_TRUE(run.committed) << run.errors.toStdString();
+    // This connection holds the write transaction a while: the loads wait
+    // for it on their own thread, and the window's thread goes on meanwhile.
+    auto held = std::make_unique<db::Transaction>(db());
+    db().exec(QStringLiteral("UPDATE CONCUR SET RECNUM = RECNUM"));
+    int landings = 0;
+    bool views = false;
+    QThread *landedOn = nullptr;
+    startPeriodicRefresh([&](bool refreshViews) {
+        ++landings;
+        views = refreshViews;
+        landedOn = QThread::currentThread();
+    });
+    EXPECT_TRUE(refreshMustWait()) << "no second tick while the loads run";
+    int windowEvents = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] { ++windowEvents; });
+    window.start(10);
+    runEventsUntil([&] { return windowEvents >= 20; });
+    EXPECT_EQ(windowEvents, 20);
+    EXPECT_EQ(landings, 0) << "the loads did not wait for the database";
+    held->commit();
+    held.reset();
+
+    ASSERT_TRUE(runEventsUntil([&] { return landings > 0; }));
+    EXPECT_EQ(landings, 1);
+    EXPECT_TRUE(views);
+    EXPECT_EQ(landedOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(refreshMustWait());
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
-    EXPECT_EQ(count(QStringLiteral("MODA")), 1);
-    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, CODE FROM JOB")), QStringList{"00001234|01001"});
+    EXPECT_EQ(count(QStringLiteral("JOB")), 1);
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
 
-    // A second job and a damaged detail file: nothing of this run stays.
-    JobFields j1, j2;
-    j2.job = "00001235";
-    writeDos(QStringLiteral("job.log"), lastRecordHeader(3, 255) + jobLogRecord(j1) + jobLogRecord(j2));
-    writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") +
-                                                modaLine("07", "10:00", "11:00", "01:00", "00001235", "01002"));
-    writeDos(QStringLiteral("00001235.dat"), lastRecordHeader(5, 35));
-    const QStringList before = everything();
-    run = runPeriodicLoads(state().gDBPath, m_dosDir, kToday, true);
-    EXPECT_FALSE(run.committed);
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("00001235.dat"))) << run.errors.toStdString();
-    EXPECT_EQ(everything(), before);
-    EXPECT_FALSE(lockRow());
-
-    // Without details (the labour-line editor in entry) the rest loads.
-    run = runPeriodicLoads(state().gDBPath, m_dosDir, kToday, false);
-    EXPECT_TRUE(run.committed);
-    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 2);
-    EXPECT_EQ(count(QStringLiteral("MODA")), 2);
+TEST_F(Refresh, TheErrorsOfLoadsOnTheirOwnThreadAreShownOnTheWindowsThread)
+{
+    writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + detailRecord("07", "13/45/07", "08:00", "09:30", "01:30", "01001"));
+    writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"));
+    std::optional<bool> landed;
+    startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
+    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    EXPECT_FALSE(*landed);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The following errors occurred while trying to refresh:\n\n")));
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("00001234.dat")));
+    EXPECT_EQ(count(QStringLiteral("MODA")), 0);
 }
 
 TEST_F(Refresh, APeriodicRefreshWaitsWhileSomethingElseRuns)

@@ -9,9 +9,9 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/JobRegister.h"
-#include "dos/import/DetailSync.h"
-#include "dos/import/LoadSupport.h"
-#include "dos/import/Tessup.h"
+#include "dos/load/DetailSync.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/Tessup.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +161,41 @@ TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
     // The line the file no longer holds is gone; the matching one kept its identity.
     EXPECT_EQ(rows(QStringLiteral("SELECT ID = %1, CODE, ORDERBY FROM JOB ORDER BY ID").arg(kept)),
               QStringList({"1|01001|<null>", "0|0012|1", "0|500|2"}));
+}
+
+TEST_F(Component, LinesMatchTheirRowsHoweverTheirFieldsAreWritten)
+{
+    // Each line once in the file: the first sync adds it, the second finds
+    // its row (a line that did not match its own row would be added again).
+    struct Case {
+        const char *what;
+        QByteArray day;    // a line of the day file
+        QByteArray detail; // a line of the job's detail file
+        QString shown;     // EMPLID, LOGINTIME, CODE of the rows
+    };
+    const Case cases[] = {
+        {"as the DOS programs write them", modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"),
+         detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001"), "07|08:00|01001"},
+        {"a code beyond ASCII", modaLine("07", "08:00", "09:30", "01:30", "00001234", "0100\xe9"),
+         detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "0100\xe9"), QStringLiteral("07|08:00|0100\u00e9")},
+        {"times without their leading zero", modaLine("07", " 8:00", " 9:30", "01:30", "00001234", "01001"),
+         detailRecord("07", "08/27/07", "8:00 ", "9:30 ", "01:30", "01001"), "07|08:00|01001"},
+        {"a date without its leading zero", modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"),
+         detailRecord("07", "8/27/07 ", "08:00", "09:30", "01:30", "01001"), "07|08:00|01001"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        db().exec(QStringLiteral("DELETE FROM MODA"));
+        db().exec(QStringLiteral("DELETE FROM JOB"));
+        writeDos(QStringLiteral("moda0827.07"), k.day);
+        writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + k.detail);
+        for (int run = 0; run < 2; ++run) {
+            syncDayFile(db(), dos(QStringLiteral("moda0827.07")), kToday);
+            syncDetailFile(db(), dos(QStringLiteral("00001234.dat")), QStringLiteral("00001234"), true);
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), OPCODE FROM MODA")), QStringList{k.shown});
+        EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), CODE FROM JOB")), QStringList{k.shown});
+    }
 }
 
 TEST_F(Component, DamagedFilesAreRefusedWithAClearTextAndChangeNothing)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Upsert.h"
+
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QVarLengthArray>
+#include <optional>
+
+namespace dk::dosimport {
+
+// A JOBLOG row as it is compared with a job log record: the texts the
+// database holds (a Null marked, of a number column too), and the numbers.
+struct JobLogRow {
+    QByteArray texts;
+    QVarLengthArray<double, 3> numbers;
+    bool operator==(const JobLogRow &o) const { return texts == o.texts && numbers == o.numbers; }
+
+    static JobLogRow of(const QVariantList &values); // a record's values (jobLogValues)
+    static JobLogRow of(const db::ScanRow &row);     // the jobLogColumns() of a row
+};
+
+// JOBLOG brought in step with job log records, one at a time: a job whose
+// row holds the record's values already is left alone, a row that differs
+// is brought up to date (update) and a missing one added (add). What the
+// rows hold is read once for every job (readAll), or looked up job by job
+// when only a few records are put.
+class JobLogRows {
+public:
+    JobLogRows(db::Database &db, bool update, bool add, bool readAll);
+    void put(const QByteArray &record);
+
+private:
+    bool storedAlready(const QVariantList &values);
+
+    db::Database &m_db;
+    bool m_update;
+    bool m_add;
+    bool m_description;
+    Upsert m_rows;
+    Upsert m_adds;
+    std::optional<QHash<QByteArray, JobLogRow>> m_stored; // by job number
+};
+
+} // namespace dk::dosimport

@@ -1,0 +1,123 @@
+#include "PeriodicLoads.h"
+#include "LoadMemo.h"
+#include "LoadSupport.h"
+#include "RefreshLock.h"
+#include "Tessup.h"
+
+#include "dos/files/DosFormat.h"
+#include "dos/files/DosRecords.h"
+
+namespace dk::dosimport {
+
+namespace {
+QStringList jobsOfDay(db::Database &db, const QDate &day)
+{
+    QStringList jobs;
+    db.scan(QStringLiteral("SELECT DISTINCT JOB FROM MODA WHERE \"DATE\" = ?"), {day}, [&](const db::ScanRow &r) {
+        if (!r.isNull(0))
+            jobs << QString::fromUtf8(r.text(0));
+        return true;
+    });
+    return jobs;
+}
+
+// Whether every file the loads read holds what the memo says it held when
+// last loaded. A missing file loads nothing, so it counts as holding it.
+bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringList &jobs)
+{
+    if (memo.empty() || !memo.isFor(l.dbPath, l.dosDir) || l.withEmployees)
+        return false;
+    const auto same = [&](const QString &file) {
+        return file.isEmpty() || memo.unchanged(file, FileContent::of(dos::readDosFile(file)));
+    };
+    if (!same(findDosFile(l.dosDir, QStringLiteral("concur.brk"))) || !same(findDosFile(l.dosDir, QStringLiteral("job.log"))))
+        return false;
+    if (l.today.isValid() && !same(findDosFile(l.dosDir, QStringLiteral("moda") + dos::dayFileSuffix(l.today))))
+        return false;
+    const FolderIndex folder(l.dosDir);
+    for (const QString &job : jobs)
+        if (!same(folder.find(dos::zeroPadded(job, 8) + QStringLiteral(".dat"))))
+            return false;
+    return true;
+}
+
+// The loads of one refresh into db, joined.
+QString runLoads(Tessup &c, db::Database &db, const RefreshLoads &l)
+{
+    const QString &dosDir = l.dosDir;
+    JoinedTexts j;
+    j.add(c.ImportBreakCodes(dosDir + QStringLiteral("concur.brk"), db, true, true));
+    if (l.withEmployees)
+        j.add(c.ImportEmployees(dosDir + QStringLiteral("Employee.dat"), db, true, true));
+    j.add(c.ImportJobLog(dosDir + QStringLiteral("job.log"), db, true, true));
+    j.add(c.ImportOther(db, true, true));
+    j.add(c.ImportDay(db, true, l.today));
+    if (l.withDetails) {
+        const QStringList jobs = jobsOfDay(db, l.today);
+        if (!jobs.isEmpty())
+            j.add(c.ImportJobDetail(db, true, Tessup::jobList(jobs), false));
+    }
+    return j.text();
+}
+} // namespace
+
+RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
+{
+    RefreshRun run;
+    if (memo)
+        memo->useFor(l.dbPath, l.dosDir);
+    auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
+    if (memo) {
+        bool asLoaded = false;
+        try {
+            asLoaded = filesAsLoaded(l, *memo, l.withDetails ? jobsOfDay(*db, l.today) : QStringList());
+        } catch (const Error &) {
+            // A file that cannot be read now is left to the loads, which say so.
+        }
+        if (asLoaded) {
+            run.unchanged = true;
+            return run;
+        }
+    }
+    RefreshLock lock(*db);
+    if (!lock.take()) {
+        run.lockedElsewhere = true;
+        return run;
+    }
+    LoadMemo *const before = c.Memo;
+    c.Memo = memo;
+    try {
+        db::Transaction t(*db);
+        run.errors = runLoads(c, *db, l);
+        if (run.errors.isEmpty()) {
+            t.commit();
+            run.committed = true;
+        } else {
+            t.rollback();
+        }
+    } catch (...) {
+        c.Memo = before;
+        if (memo)
+            memo->discard();
+        throw;
+    }
+    c.Memo = before;
+    if (memo) {
+        if (run.committed)
+            memo->commit();
+        else
+            memo->discard();
+    }
+    lock.release();
+    return run;
+}
+
+RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails, LoadMemo *memo)
+{
+    Tessup c;
+    c.DatabasePath = dbPath;
+    c.DosDir = dosDir;
+    return runRefreshLoads(c, {dbPath, dosDir, today, false, withDetails}, memo);
+}
+
+} // namespace dk::dosimport

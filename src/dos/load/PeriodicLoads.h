@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace dk::dosimport {
+
+class LoadMemo;
+class Tessup;
+
+// What one run of the refresh loads did.
+struct RefreshRun {
+    bool lockedElsewhere = false; // another station holds the refresh lock: nothing was loaded
+    bool unchanged = false;       // every file held what it held when last loaded: nothing was locked or written
+    bool committed = false;       // the loads were committed
+    QString errors;               // the loaders' joined texts; "" when every one succeeded
+};
+
+// Which loads a refresh runs, from which folder into which database.
+struct RefreshLoads {
+    QString dbPath;
+    QString dosDir;             // ends in "/"
+    QDate today;
+    bool withEmployees = false; // the start-up refresh loads the employees too
+    bool withDetails = true;    // the detail files of the jobs with transactions today
+};
+
+// The refresh loads on a connection of their own to dbPath, under the
+// refresh lock, in one transaction: break codes, (employees,) the job log,
+// the other data, the day file of today and, with details, the detail files
+// of every job that has transactions today. A loader's failure rolls
+// everything back. Database errors are thrown after the rollback and the
+// lock's release.
+//
+// With a memo (see LoadMemo), a run whose files all hold what they held
+// when last loaded takes no lock and writes nothing (unchanged); otherwise
+// only the files that changed are loaded, and the memo learns what was read
+// once the run has committed.
+RefreshRun runRefreshLoads(Tessup &component, const RefreshLoads &loads, LoadMemo *memo);
+
+// The periodic loads (no employees), by a component that raises no events.
+RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails,
+                            LoadMemo *memo = nullptr);
+
+} // namespace dk::dosimport
