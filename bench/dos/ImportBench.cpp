@@ -4,86 +4,46 @@
 // generated shop database (10,000 jobs, a million labour lines and a million
 // transactions). Peak memory is the process's; run one benchmark per
 // process (--benchmark_filter) to read it for that benchmark alone.
-#include "DosGenerator.h"
-#include "ShopGenerator.h"
+#include "BenchShop.h"
 
 #include "database/ProgramState.h"
 #include "dos/import/DosImport.h"
 #include "dos/import/Refresh.h"
-#include "platform/Services.h"
-#include "platform/clock/Clock.h"
-#include "platform/testing/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace {
 
-const QDate kDay(2026, 11, 30);
-
-double peakMegabytes()
-{
-    struct rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-class NullSplash : public dk::dosimport::SplashFeedback {
-public:
-    void setStatus(const QString &) override {}
-    void setRange(int, int) override {}
-    void setValue(int) override {}
-    void hideProgress() override {}
-    void remove() override {}
-    bool bringBack() override { return true; }
-};
-
-dk::test::ScriptedPrompter &prompter()
-{
-    static dk::test::ScriptedPrompter p;
-    return p;
-}
-
-// A fresh copy of the shop with the program state pointing at it.
-void freshShop(const char *name)
-{
-    static dk::FixedClock clock(QDateTime(kDay, QTime(14, 0)));
-    dk::installClock(&clock);
-    dk::installPrompter(&prompter());
-    auto &s = dk::state();
-    s.gDB.reset();
-    s.gDBPath = dk::bench::copyOfCachedShop(QString::fromLatin1(name));
-    s.gDataDir = QFileInfo(s.gDBPath).absolutePath() + '/';
-    s.gDOSDir = dk::bench::cachedDosFolder(kDay);
-    s.gMode = 1;
-    s.gDB = dk::db::Database::open(s.gDBPath);
-}
+using dk::bench::benchPrompter;
+using dk::bench::freshDosShop;
+using dk::bench::NullSplash;
+using dk::bench::peakMegabytes;
 
 void StartupRefresh(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        freshShop("import-bench-startup.mdb");
+        freshDosShop("import-bench-startup.mdb");
         state.ResumeTiming();
         NullSplash splash;
         const auto r = dk::dosimport::LoadData(splash);
         if (!r.error.isEmpty() || r.endProgram)
-            state.SkipWithError(qPrintable(r.error + prompter().lastMessage()));
+            state.SkipWithError(qPrintable(r.error + benchPrompter().lastMessage()));
     }
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
 
+// A periodic tick that compares every file with the database (nothing
+// remembered of the files; TickBench runs the ticks that remember).
 void PeriodicRefresh(benchmark::State &state)
 {
-    freshShop("import-bench-periodic.mdb");
+    freshDosShop("import-bench-periodic.mdb");
     NullSplash splash;
     dk::dosimport::LoadData(splash); // the start-up refresh has run before the first tick
     for (auto _ : state) {
-        const auto run = dk::dosimport::runPeriodicLoads(dk::state().gDBPath, dk::state().gDOSDir, kDay, true);
+        const auto run = dk::dosimport::runPeriodicLoads(dk::state().gDBPath, dk::state().gDOSDir, dk::bench::dosBenchDay(), true);
         if (!run.committed)
             state.SkipWithError(qPrintable(run.errors));
     }
@@ -94,15 +54,15 @@ void FullImport(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        freshShop("import-bench-full.mdb");
+        freshDosShop("import-bench-full.mdb");
         for (const QString &f : QDir(dk::state().gDataDir).entryList({QStringLiteral("hvdata.*")}))
             QFile::remove(dk::state().gDataDir + f);
-        prompter().clear();
-        prompter().answer(dk::Prompter::Answer::Ok);
+        benchPrompter().clear();
+        benchPrompter().answer(dk::Prompter::Answer::Ok);
         state.ResumeTiming();
         dk::dosimport::ImportDataFiles([] { return true; });
-        if (!prompter().lastMessage().startsWith(QStringLiteral("Data files imported.")))
-            state.SkipWithError(qPrintable(prompter().lastMessage()));
+        if (!benchPrompter().lastMessage().startsWith(QStringLiteral("Data files imported.")))
+            state.SkipWithError(qPrintable(benchPrompter().lastMessage()));
     }
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
