@@ -10,11 +10,11 @@ QString clockTimeReason(const QString &text)
     static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
     const auto m = form.match(text.trimmed());
     if (!m.hasMatch())
-        return QStringLiteral("it needs two digits for the hour and two for the minutes");
+        return QStringLiteral("type it as hh:mm");
     if (m.captured(1).toInt() > 23)
-        return QStringLiteral("the hour runs from 00 to 23");
+        return QStringLiteral("hours run 00 to 23");
     if (m.captured(2).toInt() > 59)
-        return QStringLiteral("the minutes run from 00 to 59");
+        return QStringLiteral("minutes run 00 to 59");
     return {};
 }
 

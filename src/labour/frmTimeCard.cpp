@@ -48,7 +48,7 @@ const char *kStyle = R"(
 QLabel[role="caption"] { font-weight: bold; background: transparent; }
 QLabel[role="value"] { color: rgb(128, 0, 0); background: transparent; }
 QLabel[role="value"][missing="true"] { color: rgb(176, 0, 0); font-style: italic; }
-QLabel[role="booking"] { font-weight: bold; color: rgb(0, 0, 96); background: transparent; }
+QLabel[role="booking"] { color: rgb(0, 0, 128); background: transparent; }
 QLineEdit:disabled { color: rgb(160, 160, 160); }
 )";
 
@@ -128,8 +128,6 @@ QHBoxLayout *saveAndCancel(const QString &prefix, QPushButton *&save, QPushButto
     bookedFor->setObjectName(QStringLiteral("lbl%1For").arg(prefix));
     bookedFor->setProperty("role", QStringLiteral("booking"));
     bookedFor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bookedFor->setWordWrap(true);
-    bookedFor->setToolTip(QStringLiteral("The employee and the job this entry is booked to"));
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(bookedFor, 1);
@@ -137,7 +135,7 @@ QHBoxLayout *saveAndCancel(const QString &prefix, QPushButton *&save, QPushButto
     for (QPushButton *b : {save, cancel}) {
         b->setObjectName(QStringLiteral("btn%1%2").arg(prefix).arg(number++));
         b->setAutoDefault(false);
-        b->setFixedSize(62, 24);
+        b->setFixedSize(58, 24);
         row->addWidget(b);
     }
     return row;
@@ -243,7 +241,7 @@ void frmTimeCard::buildForm()
     // What is wrong with a time typed, in words.
     m_lblTimeNote = valueLabel(QStringLiteral("lblTimeNote"));
     m_lblTimeNote->setWordWrap(true);
-    m_lblTimeNote->setMinimumWidth(150);
+    m_lblTimeNote->setMinimumWidth(120);
     codeRow(g, QStringLiteral("Dept/&Opn:"), m_cboOpn, m_lblOpn, 3);
     addCaptioned(g, QStringLiteral("&Start Time:"), m_txtTimeIn, 1, 0);
     addCaptioned(g, QStringLiteral("E&nd Time:"), m_txtTimeOut, 1, 2);
@@ -261,7 +259,7 @@ void frmTimeCard::buildForm()
     m_txtQty = new QLineEdit;
     m_txtQty->setObjectName(QStringLiteral("txtQty"));
     m_txtQty->setInputMask(QStringLiteral("00000000;_"));
-    m_txtQty->setFixedWidth(90);
+    m_txtQty->setFixedWidth(80);
     codeRow(g, QStringLiteral("&Matl Code:"), m_cboMatl, m_lblMatl, 2);
     addCaptioned(g, QStringLiteral("&Qty:"), m_txtQty, 1, 0);
     QLabel *matlFor = nullptr;
@@ -589,11 +587,11 @@ void frmTimeCard::CalcElapsed()
     m_btnTimeSave->setEnabled(!el.isEmpty() && m_pnlTime->isEnabled());
 }
 
-// Says what is wrong with a start or end time typed in full, or with one
-// left half typed.
+// Says what is wrong with the start time, or else the end time, typed in
+// full or left half typed.
 void frmTimeCard::showTimeNote()
 {
-    QStringList notes;
+    QString said;
     const std::pair<QLineEdit *, const char *> boxes[] = {{m_txtTimeIn, "Start"}, {m_txtTimeOut, "End"}};
     for (const auto &[box, name] : boxes) {
         const QString text = maskedText(box);
@@ -601,25 +599,33 @@ void frmTimeCard::showTimeNote()
         const bool whole = !text.contains(QLatin1Char('_'));
         if (!typed || (!whole && box->hasFocus()))
             continue;
-        if (const QString why = clockTimeReason(text); !why.isEmpty())
-            notes << QStringLiteral("%1 %2: %3.").arg(QString::fromLatin1(name), text, why);
+        if (const QString why = clockTimeReason(text); !why.isEmpty()) {
+            said = QStringLiteral("%1 %2: %3.").arg(QString::fromLatin1(name), text, why);
+            break;
+        }
     }
-    note(m_lblTimeNote, notes.join(QLatin1Char('\n')), !notes.isEmpty());
+    note(m_lblTimeNote, said, !said.isEmpty());
 }
 
 // The employee and the job a booking goes to, as the boxes hold them: what
-// Save takes.
+// Save takes ("For 05, job 00001006"; the name in its tip).
 void frmTimeCard::showBookedFor()
 {
     const QString empl = m_cboEmplID->emplId();
     const QString job = m_cboJob2->currentText().trimmed();
-    QString who = empl.isEmpty() ? QStringLiteral("No employee") : empl;
-    if (!empl.isEmpty() && empl == m_namedEmpl && !m_lblEmplName->property("missing").toBool() && !m_lblEmplName->text().isEmpty())
-        who += QLatin1Char(' ') + m_lblEmplName->text();
-    const QString text = QStringLiteral("For %1, %2").arg(who, job.isEmpty() ? QStringLiteral("no job") : QStringLiteral("job ") + job);
-    for (EntryPanel *p : {&m_time, &m_matl})
-        if (p->bookedFor)
+    const QString text = QStringLiteral("For %1, %2")
+                             .arg(empl.isEmpty() ? QStringLiteral("no employee") : empl,
+                                  job.isEmpty() ? QStringLiteral("no job") : QStringLiteral("job ") + job);
+    QString tip = QStringLiteral("Saved for employee %1").arg(empl);
+    if (!empl.isEmpty() && empl == m_namedEmpl && !m_lblEmplName->property("missing").toBool())
+        tip += QLatin1Char(' ') + m_lblEmplName->text();
+    tip += QStringLiteral(" on job %1").arg(job);
+    for (EntryPanel *p : {&m_time, &m_matl}) {
+        if (p->bookedFor) {
             p->bookedFor->setText(text);
+            p->bookedFor->setToolTip(tip);
+        }
+    }
 }
 
 void frmTimeCard::qtyChanged()

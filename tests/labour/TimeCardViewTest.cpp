@@ -261,8 +261,11 @@ TEST_F(TimeCardViewTest, ABookingGoesToTheEmployeeAndJobTypedAndSaysSoBesideSave
 
     chooseEmployeeAndJob(v, "05", "1006");
     key(v, Qt::Key_F4);
-    EXPECT_EQ(label(v, "lblTimeFor"), "For 05 Lee Chen, job 00001006");
-    EXPECT_TRUE(v->findChild<QLabel *>("lblTimeFor")->isVisible());
+    EXPECT_EQ(label(v, "lblTimeFor"), "For 05, job 00001006");
+    const QLabel *bookedFor = v->findChild<QLabel *>("lblTimeFor");
+    ASSERT_NE(bookedFor, nullptr);
+    EXPECT_TRUE(bookedFor->isVisible());
+    EXPECT_EQ(bookedFor->toolTip(), "Saved for employee 05 Lee Chen on job 00001006");
     typeHere("2002");
     key(v, Qt::Key_Return);
     typeHere("0900");
@@ -273,7 +276,7 @@ TEST_F(TimeCardViewTest, ABookingGoesToTheEmployeeAndJobTypedAndSaysSoBesideSave
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE ID > ? ORDER BY ID", {last}),
               (QStringList{"03|00001004|02001|00:45", "05|00001006|02002|00:45"}));
-    EXPECT_EQ(label(v, "lblMatlFor"), "For 05 Lee Chen, job 00001006");
+    EXPECT_EQ(label(v, "lblMatlFor"), "For 05, job 00001006");
 }
 
 // Each panel's key from each place: the focus lands in a box of the card
@@ -385,7 +388,7 @@ TEST_F(TimeCardViewTest, AfterAMaterialSaveTheEmployeeToolTakesTheTyping)
     EXPECT_EQ(label(v, "lblEmplName"), "Tom Becker");
     clickTool(v, "TIME");
     EXPECT_EQ(focusName(), "cboOpn");
-    EXPECT_EQ(label(v, "lblTimeFor"), "For 02 Tom Becker, job 00001003");
+    EXPECT_EQ(label(v, "lblTimeFor"), "For 02, job 00001003");
     typeHere("2001");
     key(v, Qt::Key_Return);
     typeHere("0800");
@@ -427,9 +430,10 @@ TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
 TEST_F(TimeCardViewTest, ATimeThatIsNoTimeOfDaySaysWhatIsWrong)
 {
     struct Case { const char *start, *end, *note; } cases[] = {
-        {"2599", "0900", "Start 25:99: the hour runs from 00 to 23."},
-        {"0800", "1260", "End 12:60: the minutes run from 00 to 59."},
-        {"2400", "9999", "Start 24:00: the hour runs from 00 to 23.\nEnd 99:99: the hour runs from 00 to 23."},
+        {"2599", "0900", "Start 25:99: hours run 00 to 23."},
+        {"0800", "1260", "End 12:60: minutes run 00 to 59."},
+        {"2400", "9999", "Start 24:00: hours run 00 to 23."},
+        {"0800", "9999", "End 99:99: hours run 00 to 23."},
         {"0800", "0930", ""},
     };
     auto *v = openView();
@@ -449,7 +453,34 @@ TEST_F(TimeCardViewTest, ATimeThatIsNoTimeOfDaySaysWhatIsWrong)
     v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
     typeHere("08");
     key(v, Qt::Key_Tab);
-    EXPECT_EQ(label(v, "lblTimeNote"), "Start 08:__: it needs two digits for the hour and two for the minutes.");
+    EXPECT_EQ(label(v, "lblTimeNote"), "Start 08:__: type it as hh:mm.");
+}
+
+// In the view's share of a 626 x 480 main window, the employee and job
+// beside each Save and a time's note show whole.
+TEST_F(TimeCardViewTest, TheBookingAndTheNoteFitTheSmallWindow)
+{
+    auto *v = new frmTimeCard;
+    show(v, QSize(470, 360));
+    v->afterHosted();
+    chooseEmployeeAndJob(v, "04", "1007");
+    key(v, Qt::Key_F4);
+    typeHere("3002");
+    key(v, Qt::Key_Return);
+    typeHere("2599");
+    key(v, Qt::Key_Tab);
+    typeHere("1260");
+    for (const char *name : {"lblTimeFor", "lblMatlFor", "lblTimeNote"}) {
+        const QLabel *l = v->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(l, nullptr) << name;
+        ASSERT_FALSE(l->text().isEmpty()) << name;
+        const QRect shown = l->contentsRect();
+        const QRect needed = l->fontMetrics().boundingRect(shown, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+        EXPECT_LE(needed.width(), shown.width()) << name;
+        EXPECT_LE(needed.height(), shown.height()) << name;
+        const QRect inCard(l->mapTo(v, QPoint(0, 0)), l->size());
+        EXPECT_TRUE(v->rect().contains(inCard)) << name;
+    }
 }
 
 } // namespace dk::test

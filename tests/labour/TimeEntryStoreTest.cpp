@@ -83,8 +83,8 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
     longEmpl.emplId = QStringLiteral("12345");
     const Case cases[] = {{late, "start time \"24:00\""}, {silly, "end time \"99:99\""}, {partly, "08:5_"},
                           {noDay, "not a day"},          {noOp, "operation"},          {noEmpl, "employee"},
-                          {pastHour, "\"25:99\" is not a time of day: the hour runs from 00 to 23."},
-                          {pastMinute, "\"12:60\" is not a time of day: the minutes run from 00 to 59."},
+                          {pastHour, "\"25:99\" is not a time of day: hours run 00 to 23."},
+                          {pastMinute, "\"12:60\" is not a time of day: minutes run 00 to 59."},
                           {longJob, "Job No is too long: it can have at most 8 characters."},
                           {longOp, "Dept/Opn is too long: it can have at most 8 characters."},
                           {longEmpl, "Empl ID is too long: it can have at most 4 characters."}};
