@@ -5,6 +5,7 @@
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
 #include "TimeCardLookups.h"
+#include "TimeCardParts.h"
 #include "TimeEntryStore.h"
 
 #include "database/ProgramState.h"
@@ -14,13 +15,11 @@
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/FillCombo.h"
-#include "viewkit/ListCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
-#include "viewkit/WidgetUtils.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,6 +39,8 @@
 
 namespace dk::labour {
 
+using namespace timecard;
+
 namespace {
 const char *kStyle = R"(
 #pnlForm { background-color: rgb(236, 233, 216); border: 1px solid rgb(64, 64, 64); }
@@ -53,93 +54,6 @@ QLineEdit:disabled { color: rgb(160, 160, 160); }
 )";
 
 enum Tool { EmployeeTool = 0, TimeTool = 1, MaterialTool = 2 };
-
-QLabel *caption(const QString &text, QWidget *buddy)
-{
-    auto *l = new QLabel(text);
-    l->setProperty("role", QStringLiteral("caption"));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QLabel *valueLabel(const QString &name)
-{
-    auto *l = new QLabel;
-    l->setObjectName(name);
-    l->setProperty("role", QStringLiteral("value"));
-    return l;
-}
-
-QComboBox *picker(const QString &name, int width)
-{
-    auto *c = viewkit::listCombo(name, nullptr);
-    c->setMaxVisibleItems(12);
-    c->setFixedWidth(width);
-    return c;
-}
-
-QLineEdit *timeBox(const QString &name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(name);
-    e->setInputMask(QStringLiteral("99:99;_"));
-    e->setFixedWidth(60);
-    return e;
-}
-
-QFrame *panel(const QString &name, QGridLayout **grid)
-{
-    auto *f = new QFrame;
-    f->setObjectName(name);
-    *grid = new QGridLayout(f);
-    (*grid)->setContentsMargins(10, 8, 10, 8);
-    (*grid)->setHorizontalSpacing(6);
-    (*grid)->setVerticalSpacing(6);
-    return f;
-}
-
-// A box at row and column col + 1 of a panel's grid, its caption to the left.
-void addCaptioned(QGridLayout *g, const QString &captionText, QWidget *box, int row, int col)
-{
-    g->addWidget(caption(captionText, box), row, col);
-    g->addWidget(box, row, col + 1);
-}
-
-// An entry panel's first row: the code picker with its caption, and the
-// label that says what the code stands for.
-void codeRow(QGridLayout *g, const QString &captionText, QComboBox *picker, QLabel *label, int labelSpan)
-{
-    label->setMinimumWidth(150);
-    addCaptioned(g, captionText, picker, 0, 0);
-    g->addWidget(label, 0, 2, 1, labelSpan);
-}
-
-// An entry panel's Save and Cancel, named btn<prefix>0 and btn<prefix>1, at
-// the right of the row returned, and before them the label lbl<prefix>For
-// that says whom and what job the booking goes to.
-QHBoxLayout *saveAndCancel(const QString &prefix, QPushButton *&save, QPushButton *&cancel, QLabel *&bookedFor)
-{
-    save = new QPushButton(QStringLiteral("Save"));
-    save->setToolTip(QStringLiteral("Save the entry (Enter)"));
-    cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setToolTip(QStringLiteral("Drop the entry"));
-    bookedFor = new QLabel;
-    bookedFor->setObjectName(QStringLiteral("lbl%1For").arg(prefix));
-    bookedFor->setProperty("role", QStringLiteral("booking"));
-    bookedFor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    row->addWidget(bookedFor, 1);
-    int number = 0;
-    for (QPushButton *b : {save, cancel}) {
-        b->setObjectName(QStringLiteral("btn%1%2").arg(prefix).arg(number++));
-        b->setAutoDefault(false);
-        b->setFixedSize(58, 24);
-        row->addWidget(b);
-    }
-    return row;
-}
 
 // Key presses reach an editable combo box before its line edit.
 bool isBox(const QObject *watched, const QComboBox *combo)

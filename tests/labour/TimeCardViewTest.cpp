@@ -325,6 +325,23 @@ TEST_F(TimeCardViewTest, KeysNeverSendTheFocusOutOfTheCard)
     }
 }
 
+// The shell gives the card itself the focus (after a refresh, on hosting):
+// the card hands it to the box it last stood in, or to the first open box.
+TEST_F(TimeCardViewTest, TheCardPassesTheFocusItGetsToABox)
+{
+    auto *v = openView();
+    key(v, Qt::Key_F4);
+    v->setFocus();
+    settle();
+    EXPECT_EQ(focusName(), "cboOpn");
+    key(v, Qt::Key_F4); // off: the employee panel's box
+    v->setFocus();
+    settle();
+    EXPECT_EQ(focusName(), "cboEmplID");
+    typeHere("03");
+    EXPECT_EQ(v->findChild<QComboBox *>("cboEmplID")->currentText(), "03");
+}
+
 TEST_F(TimeCardViewTest, EnterPressesTheFocusedButton)
 {
     const QString was = counts();
