@@ -83,17 +83,37 @@ protected:
         typeHere(job);
         key(v, Qt::Key_Return);
     }
-    void bookTime(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    // The operation and the times typed into the time panel, each with
+    // Enter (the end time's Enter saves).
+    void typeTimes(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
     {
-        key(v, Qt::Key_F4);
         EXPECT_EQ(focusName(), "cboOpn");
         typeHere(op);
         key(v, Qt::Key_Return);
         EXPECT_EQ(focusName(), "txtTimeIn");
-        typeHere(start);
-        key(v, Qt::Key_Return);
-        typeHere(end);
-        key(v, Qt::Key_Return);
+        enter(v, {start, Qt::Key_Return, end, Qt::Key_Return});
+    }
+    void bookTime(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    {
+        key(v, Qt::Key_F4);
+        typeTimes(v, op, start, end);
+    }
+    // Texts typed and keys pressed in turn, where the focus is.
+    struct Stroke {
+        Stroke(const char *t) : text(QString::fromLatin1(t)) {}
+        Stroke(const QString &t) : text(t) {}
+        Stroke(Qt::Key k) : key(k) {}
+        QString text;
+        Qt::Key key = Qt::Key_unknown;
+    };
+    void enter(frmTimeCard *v, std::initializer_list<Stroke> strokes)
+    {
+        for (const Stroke &s : strokes) {
+            if (s.key == Qt::Key_unknown)
+                typeHere(s.text);
+            else
+                key(v, s.key);
+        }
     }
     QString lastLine() { return rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)").value(0); }
 
@@ -266,12 +286,7 @@ TEST_F(TimeCardViewTest, ABookingGoesToTheEmployeeAndJobTypedAndSaysSoBesideSave
     ASSERT_NE(bookedFor, nullptr);
     EXPECT_TRUE(bookedFor->isVisible());
     EXPECT_EQ(bookedFor->toolTip(), "Saved for employee 05 Lee Chen on job 00001006");
-    typeHere("2002");
-    key(v, Qt::Key_Return);
-    typeHere("0900");
-    key(v, Qt::Key_Return);
-    typeHere("0945");
-    key(v, Qt::Key_Return);
+    typeTimes(v, "2002", "0900", "0945");
 
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE ID > ? ORDER BY ID", {last}),
@@ -348,25 +363,13 @@ TEST_F(TimeCardViewTest, EnterPressesTheFocusedButton)
     auto *v = openView();
     chooseEmployeeAndJob(v, "02", "1003");
     // Cancel by Enter drops the entry.
-    key(v, Qt::Key_F4);
-    typeHere("2001");
-    key(v, Qt::Key_Return);
-    typeHere("0800");
-    key(v, Qt::Key_Tab);
-    typeHere("0930");
-    key(v, Qt::Key_Tab);
-    key(v, Qt::Key_Tab);
+    enter(v, {Qt::Key_F4, "2001", Qt::Key_Return, "0800", Qt::Key_Tab, "0930", Qt::Key_Tab, Qt::Key_Tab});
     EXPECT_EQ(focusName(), "btnTime1");
     key(v, Qt::Key_Return);
     EXPECT_FALSE(v->toolBar()->isChecked(1));
     EXPECT_EQ(counts(), was);
     // Save by Enter books it.
-    key(v, Qt::Key_F4);
-    key(v, Qt::Key_Tab);
-    typeHere("0800");
-    key(v, Qt::Key_Tab);
-    typeHere("0930");
-    key(v, Qt::Key_Tab);
+    enter(v, {Qt::Key_F4, Qt::Key_Tab, "0800", Qt::Key_Tab, "0930", Qt::Key_Tab});
     EXPECT_EQ(focusName(), "btnTime0");
     key(v, Qt::Key_Return);
     EXPECT_EQ(lastLine(), "02|00001003|02001|01:30");
@@ -391,11 +394,7 @@ TEST_F(TimeCardViewTest, AfterAMaterialSaveTheEmployeeToolTakesTheTyping)
 {
     auto *v = openView();
     chooseEmployeeAndJob(v, "01", "1003");
-    key(v, Qt::Key_F5);
-    typeHere("205");
-    key(v, Qt::Key_Return);
-    typeHere("1200");
-    key(v, Qt::Key_Return);
+    enter(v, {Qt::Key_F5, "205", Qt::Key_Return, "1200", Qt::Key_Return});
     ASSERT_EQ(rows("SELECT EMPLID, CODE FROM JOB WHERE ORDERBY = 1 AND ID = (SELECT max(ID) - 1 FROM JOB)"), QStringList{"01|0205"});
     expectFocusInABox(v, "after the material save");
 
@@ -406,12 +405,7 @@ TEST_F(TimeCardViewTest, AfterAMaterialSaveTheEmployeeToolTakesTheTyping)
     clickTool(v, "TIME");
     EXPECT_EQ(focusName(), "cboOpn");
     EXPECT_EQ(label(v, "lblTimeFor"), "For 02, job 00001003");
-    typeHere("2001");
-    key(v, Qt::Key_Return);
-    typeHere("0800");
-    key(v, Qt::Key_Return);
-    typeHere("0900");
-    key(v, Qt::Key_Return);
+    typeTimes(v, "2001", "0800", "0900");
     EXPECT_EQ(lastLine(), "02|00001003|02001|01:00");
 }
 
@@ -425,16 +419,11 @@ TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
     EXPECT_EQ(m_prompter.lastMessage(), "Job No is too long: it can have at most 8 characters.");
     EXPECT_EQ(label(v, "lblJobDesc"), "Job No is too long: it can have at most 8 characters.");
     EXPECT_EQ(focusName(), "cboJob2") << "the job is typed again";
-    key(v, Qt::Key_F4);
-    typeHere("123456789");
-    key(v, Qt::Key_Return);
+    enter(v, {Qt::Key_F4, "123456789", Qt::Key_Return});
     EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 8 characters.");
     EXPECT_EQ(label(v, "lblOpn"), "Dept/Opn is too long: it can have at most 8 characters.");
     v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
-    typeHere("0800");
-    key(v, Qt::Key_Return);
-    typeHere("0900");
-    key(v, Qt::Key_Return);
+    enter(v, {"0800", Qt::Key_Return, "0900", Qt::Key_Return});
     EXPECT_EQ(m_prompter.lastMessage(), "Job No is too long: it can have at most 8 characters.");
     EXPECT_EQ(counts(), was);
     EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
@@ -455,21 +444,16 @@ TEST_F(TimeCardViewTest, ATimeThatIsNoTimeOfDaySaysWhatIsWrong)
     };
     auto *v = openView();
     chooseEmployeeAndJob(v, "02", "1003");
-    key(v, Qt::Key_F4);
-    typeHere("2001");
-    key(v, Qt::Key_Return);
+    enter(v, {Qt::Key_F4, "2001", Qt::Key_Return});
     for (const auto &c : cases) {
         v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
-        typeHere(c.start);
-        key(v, Qt::Key_Tab);
-        typeHere(c.end);
+        enter(v, {c.start, Qt::Key_Tab, c.end});
         EXPECT_EQ(label(v, "lblTimeNote"), c.note) << c.start << "-" << c.end;
         EXPECT_EQ(v->findChild<QAbstractButton *>("btnTime0")->isEnabled(), *c.note == 0) << c.start << "-" << c.end;
     }
     // A time left half typed says so once the box is left.
     v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
-    typeHere("08");
-    key(v, Qt::Key_Tab);
+    enter(v, {"08", Qt::Key_Tab});
     EXPECT_EQ(label(v, "lblTimeNote"), "Start 08:__: type it as hh:mm.");
 }
 
@@ -481,12 +465,7 @@ TEST_F(TimeCardViewTest, TheBookingAndTheNoteFitTheSmallWindow)
     show(v, QSize(470, 360));
     v->afterHosted();
     chooseEmployeeAndJob(v, "04", "1007");
-    key(v, Qt::Key_F4);
-    typeHere("3002");
-    key(v, Qt::Key_Return);
-    typeHere("2599");
-    key(v, Qt::Key_Tab);
-    typeHere("1260");
+    enter(v, {Qt::Key_F4, "3002", Qt::Key_Return, "2599", Qt::Key_Tab, "1260"});
     for (const char *name : {"lblTimeFor", "lblMatlFor", "lblTimeNote"}) {
         const QLabel *l = v->findChild<QLabel *>(QString::fromLatin1(name));
         ASSERT_NE(l, nullptr) << name;
