@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -113,17 +114,43 @@ private:
     int m_round = 0;
 };
 
+// Runs the program's tick and then its floor in each iteration (after
+// before, which is not timed), times each, and checks them with check (an
+// error text, "" when they agree). The benchmark's time is the program's;
+// floor_ms and ratio are counters.
 struct SideBySide {
-    double program = 0;
-    double floor = 0;
-    int runs = 0;
-    void report(benchmark::State &state) const
-    {
-        state.counters["program_ms"] = program / runs;
-        state.counters["floor_ms"] = floor / runs;
-        state.counters["ratio"] = program / floor;
-    }
+    std::function<void()> before;
+    std::function<dosimport::RefreshRun()> program;
+    std::function<FloorCount()> floor;
+    std::function<QString(const dosimport::RefreshRun &, const FloorCount &)> check;
 };
+
+void sideBySide(benchmark::State &state, const SideBySide &s)
+{
+    double programMs = 0, floorMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        if (s.before)
+            s.before();
+        QElapsedTimer clock;
+        clock.start();
+        const dosimport::RefreshRun run = s.program();
+        const double tick = msSince(clock);
+        clock.restart();
+        const FloorCount count = s.floor();
+        floorMs += msSince(clock);
+        programMs += tick;
+        ++runs;
+        state.SetIterationTime(tick / 1000);
+        state.counters["floor_records"] = double(count.records);
+        state.counters["floor_written"] = double(count.written);
+        if (const QString error = s.check(run, count); !error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["program_ms"] = programMs / runs;
+    state.counters["floor_ms"] = floorMs / runs;
+    state.counters["ratio"] = programMs / floorMs;
+}
 
 // Nothing changed since the last tick: the program's tick finds every file
 // as it was; the floor reads the files and matches every record.
@@ -134,23 +161,12 @@ void TickNothingChanged(benchmark::State &state)
     dosimport::LoadMemo memo;
     loadEverything(dbPath, dosDir, &memo);
     auto floorDb = db::Database::open(dbPath);
-    SideBySide t;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const dosimport::RefreshRun run = dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, &memo);
-        const double program = msSince(clock);
-        clock.restart();
-        const FloorCount floor = bench::tickFloor(*floorDb, dosDir, day(), false);
-        t.floor += msSince(clock);
-        t.program += program;
-        ++t.runs;
-        state.SetIterationTime(program / 1000);
-        if (!run.unchanged || floor.matched != floor.records)
-            state.SkipWithError("the tick or the floor found a change where there is none");
-        state.counters["records"] = double(floor.records);
-    }
-    t.report(state);
+    sideBySide(state, {.program = [&] { return dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, &memo); },
+                       .floor = [&] { return bench::tickFloor(*floorDb, dosDir, day(), false); },
+                       .check = [](const dosimport::RefreshRun &run, const FloorCount &floor) {
+                           return run.unchanged && floor.matched == floor.records ? QString()
+                                                                                  : QStringLiteral("a change was found where there is none");
+                       }});
 }
 
 // Between ticks the DOS side changed one job and booked 20 lines: the
@@ -169,27 +185,15 @@ void TickWithChanges(benchmark::State &state)
     auto programDb = db::Database::open(dbPath);
     auto floorDb = db::Database::open(floorPath);
     DosStation station(dosDir);
-    SideBySide t;
-    for (auto _ : state) {
-        station.work(int(state.range(0)));
-        QElapsedTimer clock;
-        clock.start();
-        const dosimport::RefreshRun run = dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, &memo);
-        const double program = msSince(clock);
-        clock.restart();
-        const FloorCount floor = bench::tickFloor(*floorDb, dosDir, day(), true);
-        t.floor += msSince(clock);
-        t.program += program;
-        ++t.runs;
-        state.SetIterationTime(program / 1000);
-        state.counters["floor_written"] = double(floor.written);
-        if (!run.committed || floor.written == 0)
-            state.SkipWithError(qPrintable(QStringLiteral("nothing was loaded: ") + run.errors));
-        else if (bench::tickCounts(*programDb, day()) != bench::tickCounts(*floorDb, day()))
-            state.SkipWithError(qPrintable(QStringLiteral("the program and the floor differ: %1 / %2")
-                                               .arg(bench::tickCounts(*programDb, day()), bench::tickCounts(*floorDb, day()))));
-    }
-    t.report(state);
+    sideBySide(state, {.before = [&] { station.work(int(state.range(0))); },
+                       .program = [&] { return dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, &memo); },
+                       .floor = [&] { return bench::tickFloor(*floorDb, dosDir, day(), true); },
+                       .check = [&](const dosimport::RefreshRun &run, const FloorCount &floor) {
+                           if (!run.committed || floor.written == 0)
+                               return QStringLiteral("nothing was loaded: ") + run.errors;
+                           const QString program = bench::tickCounts(*programDb, day()), floors = bench::tickCounts(*floorDb, day());
+                           return program == floors ? QString() : QStringLiteral("the program and the floor differ: %1 / %2").arg(program, floors);
+                       }});
 }
 
 // A tick with nothing remembered (the first after a full import, or with
@@ -201,22 +205,12 @@ void TickComparingEverything(benchmark::State &state)
     const QString dbPath = dk::state().gDBPath, dosDir = dk::state().gDOSDir;
     loadEverything(dbPath, dosDir, nullptr);
     auto floorDb = db::Database::open(dbPath);
-    SideBySide t;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const dosimport::RefreshRun run = dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, nullptr);
-        const double program = msSince(clock);
-        clock.restart();
-        const FloorCount floor = bench::tickFloor(*floorDb, dosDir, day(), false);
-        t.floor += msSince(clock);
-        t.program += program;
-        ++t.runs;
-        state.SetIterationTime(program / 1000);
-        if (!run.committed || floor.matched != floor.records)
-            state.SkipWithError("the tick or the floor found a change where there is none");
-    }
-    t.report(state);
+    sideBySide(state, {.program = [&] { return dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, nullptr); },
+                       .floor = [&] { return bench::tickFloor(*floorDb, dosDir, day(), false); },
+                       .check = [](const dosimport::RefreshRun &run, const FloorCount &floor) {
+                           return run.committed && floor.matched == floor.records ? QString()
+                                                                                  : QStringLiteral("a change was found where there is none");
+                       }});
 }
 
 // The tick as the main window runs it: started on the window's thread, its

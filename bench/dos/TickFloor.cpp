@@ -40,6 +40,21 @@ QByteArray timeOf(QByteArrayView f)
     return t ? t->toString(QStringLiteral("HH:mm")).toLatin1() : f.toByteArray();
 }
 
+// The rows read, by key: the ids of the rows of each key.
+using RowsByKey = QHash<QByteArray, QList<qint64>>;
+
+// Matches a record with a row of its key that no record matched before.
+bool matchOne(RowsByKey &stored, const QByteArray &key, FloorCount &n)
+{
+    ++n.records;
+    const auto it = stored.find(key);
+    if (it == stored.end() || it.value().isEmpty())
+        return false;
+    it.value().removeFirst();
+    ++n.matched;
+    return true;
+}
+
 QStringList jobsOfDay(db::Database &db, const QDate &day)
 {
     QStringList jobs;
@@ -163,8 +178,8 @@ void jobLog(db::Database &db, const QString &dosDir, bool write, FloorCount &n)
 
 void dayFile(db::Database &db, const QString &dosDir, const QDate &day, bool write, FloorCount &n)
 {
-    QHash<QByteArray, int> stored;
-    db.scan(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY "
+    RowsByKey stored;
+    db.scan(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, JOB, OPCODE, MATLCODE, QTY, rowid "
                            "FROM MODA WHERE \"DATE\" = ?"),
             {day}, [&](const db::ScanRow &r) {
                 const QByteArrayView matl = trimmed(r.text(6));
@@ -174,7 +189,7 @@ void dayFile(db::Database &db, const QString &dosDir, const QDate &day, bool wri
                 key += kSep;
                 if (!matl.isEmpty())
                     key += dos::numberText(r.number(7)).toLatin1();
-                ++stored[key];
+                stored[key] << r.integer(8);
                 return true;
             });
     const QByteArray bytes = readIfThere(dosDir + QStringLiteral("moda") + dos::dayFileSuffix(day));
@@ -189,14 +204,7 @@ void dayFile(db::Database &db, const QString &dosDir, const QDate &day, bool wri
         key += kSep;
         if (!qty.isEmpty())
             key += dos::numberText(dos::readNumber(QString::fromLatin1(qty)).value_or(0)).toLatin1();
-        ++n.records;
-        auto it = stored.find(key);
-        if (it != stored.end() && it.value() > 0) {
-            --it.value();
-            ++n.matched;
-            continue;
-        }
-        if (!write)
+        if (matchOne(stored, key, n) || !write)
             continue;
         if (!insert)
             insert.emplace(db.prepare(QStringLiteral(
@@ -218,7 +226,7 @@ void detailFiles(db::Database &db, const QString &dosDir, const QDate &day, bool
         const QByteArray bytes = readIfThere(dosDir + job + QStringLiteral(".dat"));
         if (bytes.size() < length)
             continue;
-        QHash<QByteArray, QList<qint64>> stored;
+        RowsByKey stored;
         db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
                                "FROM JOB WHERE JOB = ? ORDER BY ID"),
                 {job}, [&](const db::ScanRow &r) {
@@ -239,14 +247,7 @@ void detailFiles(db::Database &db, const QString &dosDir, const QDate &day, bool
             QByteArray key = fieldOf(bytes, at, 0, 2).toByteArray();
             for (QByteArrayView f : {QByteArrayView(date), QByteArrayView(start), QByteArrayView(end), fieldOf(bytes, at, 22, 5), fieldOf(bytes, at, 27, 8)})
                 key += kSep + f.toByteArray();
-            ++n.records;
-            auto it = stored.find(key);
-            if (it != stored.end() && !it.value().isEmpty()) {
-                it.value().removeFirst();
-                ++n.matched;
-                continue;
-            }
-            if (!write)
+            if (matchOne(stored, key, n) || !write)
                 continue;
             if (!insert)
                 insert.emplace(db.prepare(QStringLiteral(
