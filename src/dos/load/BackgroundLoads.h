@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QThread>
 #include <functional>
-#include <optional>
 
 namespace dk::dosimport {
 
