@@ -1,6 +1,7 @@
 #include "frmDravick.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
+#include "JobPicker.h"
 #include "PostedJobs.h"
 
 #include "database/Messages.h"
@@ -224,7 +225,7 @@ QString frmDravick::BuildResult(db::Database &result, int &step)
 
 bool frmDravick::prepareReport(report::ReportRun &run)
 {
-    if (mBusy)
+    if (mBusy || !cboJob2->settle())
         return false;
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
     if (scope == viewkit::ScopeCancelled)
@@ -244,7 +245,8 @@ bool frmDravick::prepareReport(report::ReportRun &run)
 
 void frmDravick::PostJob()
 {
-    if (mBusy)
+    // A job typed but not yet accepted is accepted first: what is posted is the job shown.
+    if (mBusy || !cboJob2->settle())
         return;
     mBusy = true;
     toolBar()->setEnabled(false);
