@@ -2,6 +2,7 @@
 
 #include "viewkit/Pictures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -147,6 +148,14 @@ bool ListBar::removeItem(const QString &key)
         }
     }
     return false;
+}
+
+int ListBar::captionWidth() const
+{
+    int widest = 0;
+    for (const QAbstractButton *b : findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        widest = qMax(widest, b->sizeHint().width());
+    return widest + 2 * frameWidth();
 }
 
 QString ListBar::groupKey(int index) const

@@ -78,8 +78,9 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     setCentralWidget(splitter);
 
     m_listBar = new ListBar(splitter);
-    fillMainListBar(*m_listBar);
-    m_listBar->setMinimumWidth(twipsToPixels(1755));
+    fillMainListBar(*m_listBar, m_registry);
+    // Never so narrow that a group's caption is cut.
+    m_listBar->setMinimumWidth(qMax(twipsToPixels(1755), m_listBar->captionWidth()));
 
     auto *background = new QWidget(splitter);
     background->setObjectName(QStringLiteral("Background"));
@@ -308,13 +309,7 @@ void MainWindow::chooseItem(const QString &key)
             action();
             return;
         }
-        if (key == QLatin1String("IMPORT")) {
-            if (DosRefresh *r = dosRefresh())
-                r->importDataFiles();
-        } else if (key == QLatin1String("REFRESHITEMS")) {
-            if (DosRefresh *r = dosRefresh())
-                r->refreshItems();
-        } else if (key == QLatin1String("HELP")) {
+        if (key == QLatin1String("HELP")) {
             prompter().message(QStringLiteral("Help Not Available Now"), programTitle(), Prompter::Icon::Information,
                                Prompter::Buttons::Ok, this);
         }
