@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QTest>
 #include <cstdio>
 
@@ -43,6 +45,15 @@ int main(int argc, char **argv)
         w.host(key);
         for (const QSize size : sizes)
             test::shoot(&w, shop.out(QStringLiteral("%1-%2.png").arg(key.toLower()).arg(size.width())), size);
+        // The work-in-process views once more with their date range row open on a range.
+        if (auto *open = w.findChild<QToolButton *>(QStringLiteral("btnSel0")); open && open->isVisible()) {
+            QTest::mouseClick(open, Qt::LeftButton);
+            if (auto *range = w.findChild<QRadioButton *>(QStringLiteral("optDates1")); range && range->isVisible())
+                QTest::mouseClick(range, Qt::LeftButton);
+            for (const QSize size : sizes)
+                test::shoot(&w, shop.out(QStringLiteral("%1-dates-%2.png").arg(key.toLower()).arg(size.width())), size);
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
     }
     for (const QString &m : shop.prompter().messages())
         std::printf("message: %s\n", qPrintable(m));

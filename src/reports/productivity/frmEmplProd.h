@@ -6,6 +6,8 @@
 class QComboBox;
 class QLabel;
 
+namespace dk::viewkit { class DateRangeRow; }
+
 namespace dk::productivity {
 
 // Employee production hours: for one employee and a date range, the minutes
@@ -35,7 +37,7 @@ private:
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
-    viewkit::DateRangeControls mDates;
+    viewkit::DateRangeRow *mDates = nullptr;
 };
 
 } // namespace dk::productivity

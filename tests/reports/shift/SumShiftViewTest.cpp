@@ -6,7 +6,7 @@
 
 #include "database/ProgramState.h"
 #include "reports/shift/EmployeeHeader.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
 #include "reports/shift/ShiftClock.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmSumShift.h"

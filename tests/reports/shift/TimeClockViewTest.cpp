@@ -8,7 +8,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "reports/shift/EmployeeHeader.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmTimeClock.h"
 #include "viewkit/PrintScope.h"
