@@ -102,6 +102,10 @@ void frmJob::buildHeader()
     jobCaption->setBuddy(m_cboJob2);
     m_lblClient = headerValue(QStringLiteral("lblClient"), 210);
     m_lblDesc = headerValue(QStringLiteral("lblDesc"), 210);
+    // The whole description, on a second line when it needs one.
+    m_lblDesc->setWordWrap(true);
+    m_lblDesc->setMinimumHeight(22);
+    m_lblDesc->setMaximumHeight(QWIDGETSIZE_MAX);
     m_lblStock = headerValue(QStringLiteral("lblStock"), 210);
     m_lblStartDate = headerValue(QStringLiteral("lblStartDate"), 84);
     m_lblProofDate = headerValue(QStringLiteral("lblProofDate"), 84);
