@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -61,18 +62,19 @@ TEST_F(ScreenFit, TheViewsShowEveryTextWholeAtTheSmallestAndALargeSize)
         const char *key;
         const char *open; // a button to click first ("" for none), then an option
         const char *option;
+        bool everyColumnInView; // the grid shows all its columns without scrolling
     } views[] = {
-        {"DRAVICKSINGLE", "", ""},
-        {"INTINV", "", ""},
-        {"ACTSINGLE", "", ""},
-        {"JOB", "", ""},
-        {"WIPDRAVICK", "btnSel0", "optDates1"}, // the date range row open on a range
-        {"SUMSHIFT", "", ""},
-        {"TIMECLOCK", "", ""},
-        {"EMPLPROD", "", ""},
-        {"DEPTPRODUCTION", "", ""},
-        {"PIVOT", "", ""},
-        {"TERMSTATUS", "", ""},
+        {"DRAVICKSINGLE", "", "", true},
+        {"INTINV", "", "", true},
+        {"ACTSINGLE", "", "", true},
+        {"JOB", "", "", false},
+        {"WIPDRAVICK", "btnSel0", "optDates1", false}, // the date range row open on a range
+        {"SUMSHIFT", "", "", false},
+        {"TIMECLOCK", "", "", false},
+        {"EMPLPROD", "", "", false},
+        {"DEPTPRODUCTION", "", "", false},
+        {"PIVOT", "", "", false},
+        {"TERMSTATUS", "", "", false},
     };
     for (const QSize size : sizes) {
         for (const auto &v : views) {
@@ -88,6 +90,11 @@ TEST_F(ScreenFit, TheViewsShowEveryTextWholeAtTheSmallestAndALargeSize)
                 settle();
             }
             EXPECT_EQ(list(test::cutTexts(view)), "");
+            if (v.everyColumnInView) {
+                auto *grid = view->findChild<QTableView *>(QStringLiteral("grdView"));
+                ASSERT_TRUE(grid);
+                EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+            }
             // The list bar keeps its width and its captions.
             EXPECT_EQ(list(test::cutTexts(w->listBar())), "");
         }

@@ -1,6 +1,7 @@
 // The main window: list bar, access guard, dispatch, home state, timers,
 // help and the end of the program.
 #include "ShellFixture.h"
+#include "TextFit.h"
 
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -99,12 +101,14 @@ TEST_F(MainWindowTest, EveryGroupCaptionIsReadWholeAtTheSmallestWindowSize)
     w->show();
     QApplication::processEvents();
     ASSERT_EQ(w->size(), QSize(626, 480));
-    int buttons = 0;
-    for (QAbstractButton *b : w->listBar()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
-        ++buttons;
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
-    }
-    EXPECT_EQ(buttons, 6);
+    // A view that asks for much of the width leaves the list bar at its least.
+    auto *splitter = w->findChild<QSplitter *>(QStringLiteral("Splitter"));
+    ASSERT_TRUE(splitter);
+    splitter->setSizes({0, 10000});
+    QApplication::processEvents();
+    EXPECT_EQ(w->listBar()->width(), w->listBar()->minimumWidth());
+    EXPECT_EQ(test::cutTexts(w->listBar()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(w->listBar()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly).size(), 6);
 }
 
 TEST_F(MainWindowTest, DataFilesAndOrderEntryAskTheMasterCodeEveryTime)

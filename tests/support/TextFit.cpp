@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionToolBox>
+#include <QToolBox>
 
 namespace dk::test {
 
@@ -73,7 +75,14 @@ void checkButton(QAbstractButton *b, QStringList &out)
     if (b->text().isEmpty())
         return;
     int need = b->sizeHint().width();
-    if (qobject_cast<QPushButton *>(b)) {
+    if (qobject_cast<QToolBox *>(b->parentWidget()) && b->inherits("QToolBoxButton")) {
+        // A group's tab draws its caption beside its shape, 4 pixels in from
+        // the left and 8 from the right, and cuts it short of that.
+        QStyleOptionToolBox opt;
+        opt.initFrom(b);
+        const int shape = b->width() - b->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &opt, b).width();
+        need = b->fontMetrics().horizontalAdvance(b->text()) + shape + 12;
+    } else if (qobject_cast<QPushButton *>(b)) {
         // A push button's size hint has a least width of the style's own; the text is what must fit.
         QString plain = b->text();
         plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
