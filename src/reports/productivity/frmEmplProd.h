@@ -3,10 +3,12 @@
 #include "viewkit/DateRange.h"
 #include "viewkit/ReportView.h"
 
-class QComboBox;
 class QLabel;
 
-namespace dk::viewkit { class DateRangeRow; }
+namespace dk::viewkit {
+class DateRangeRow;
+class EmployeePicker;
+} // namespace dk::viewkit
 
 namespace dk::productivity {
 
@@ -33,7 +35,7 @@ private:
     void FillCombos();
     void showEmployee();
 
-    QComboBox *cboEmplID = nullptr;
+    viewkit::EmployeePicker *cboEmplID = nullptr;
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
