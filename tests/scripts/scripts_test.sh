@@ -36,26 +36,33 @@ machine() { # machine <folder> <uid> <with sudo: yes/no>
   chmod +x "$bin"/*
 }
 
-# scripts/run with no display: a hint, and nothing installed or built.
-bin="$TMP/nodisplay"
-machine "$bin" 0 yes
-out="$(env -i PATH="$bin" HOME="$TMP" /bin/bash "$ROOT/scripts/run" 2>&1)"
-rc=$?
-check "run without a display fails" "$([ $rc -ne 0 ] && echo 0 || echo 1)" "exit $rc: $out"
-check "run without a display names xvfb-run" "$(grep -q 'xvfb-run -a scripts/run' <<<"$out"; echo $?)" "$out"
-check "run without a display says there is no display" "$(grep -q 'no display' <<<"$out"; echo $?)" "$out"
-check "run without a display installs and builds nothing" "$([ ! -e "$bin/calls" ]; echo $?)" "$(cat "$bin/calls" 2>/dev/null)"
+# A script that must stop: it fails, says each of the hints (extended
+# regular expressions), and neither installs nor builds anything.
+#   refused <what> <bin> <script and arguments> -- <hint>...
+refused() {
+  local what="$1" bin="$2"
+  shift 2
+  local args=()
+  while [ "$1" != "--" ]; do args+=("$1"); shift; done
+  shift
+  local out rc
+  out="$(env -i PATH="$bin" HOME="$TMP" /bin/bash "${args[@]}" 2>&1)"
+  rc=$?
+  check "$what fails" "$([ $rc -ne 0 ] && echo 0 || echo 1)" "exit $rc: $out"
+  for hint in "$@"; do
+    check "$what says: $hint" "$(grep -Eq "$hint" <<<"$out"; echo $?)" "$out"
+  done
+  check "$what installs and builds nothing" "$([ ! -e "$bin/calls" ]; echo $?)" "$(cat "$bin/calls" 2>/dev/null)"
+}
 
-# scripts/setup as a user without sudo: a hint naming the packages.
-bin="$TMP/nosudo"
-machine "$bin" 1000 no
-out="$(env -i PATH="$bin" HOME="$TMP" /bin/bash "$ROOT/scripts/setup" --programs 2>&1)"
-rc=$?
-check "setup without sudo fails" "$([ $rc -ne 0 ] && echo 0 || echo 1)" "exit $rc: $out"
-check "setup without sudo says sudo is missing" "$(grep -q 'sudo is not installed' <<<"$out"; echo $?)" "$out"
-check "setup without sudo gives the install command" \
-  "$(grep -q 'apt-get install --no-install-recommends .*qt6-base-dev' <<<"$out"; echo $?)" "$out"
-check "setup without sudo installs and builds nothing" "$([ ! -e "$bin/calls" ]; echo $?)" "$(cat "$bin/calls" 2>/dev/null)"
+# scripts/run with no display.
+machine "$TMP/nodisplay" 0 yes
+refused "run without a display" "$TMP/nodisplay" "$ROOT/scripts/run" -- 'no display' 'xvfb-run -a scripts/run'
+
+# scripts/setup as a user without sudo: the packages and the command to install them.
+machine "$TMP/nosudo" 1000 no
+refused "setup without sudo" "$TMP/nosudo" "$ROOT/scripts/setup" --programs -- \
+  'sudo is not installed' 'apt-get install --no-install-recommends .*qt6-base-dev'
 
 # scripts/setup as a user with sudo goes on to install through it.
 bin="$TMP/withsudo"
