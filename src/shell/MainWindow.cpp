@@ -169,7 +169,7 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     installHelpKey();
     LoadWindowSettings(this);
     emptyToolBar();
-    m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
+    m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));
     m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
         m_listBar->removeItem(QStringLiteral("SYSINFO"));
@@ -292,7 +292,7 @@ void MainWindow::setRefreshTimerEnabled(bool on)
 void MainWindow::groupClicked(int index, int previous)
 {
     const QString key = m_listBar->groupKey(index).toUpper();
-    if (key != QLatin1String("FILES") && key != QLatin1String("OE"))
+    if (key != viewkit::listbar::DataFiles && key != viewkit::listbar::OrderEntry)
         return;
     if (!askAccess(AccessLevel::Master))
         m_listBar->setCurrentGroup(previous);
@@ -324,7 +324,7 @@ void MainWindow::homeClicked()
 {
     if (!leaveViews())
         return;
-    m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
+    m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));
     showHomeState();
 }
 

@@ -9,10 +9,13 @@
 #include "platform/testing/ScriptedPrompter.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
+#include "shell/Splash.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTest>
@@ -35,6 +38,17 @@ int main(int argc, char **argv)
             for (const QString &k : w.listBar()->itemKeys(g))
                 if (viewkit::ViewRegistry::instance().view(k))
                     keys << k;
+
+    // The splash with its status line and progress bar showing.
+    {
+        shell::Splash splash;
+        splash.statusLabel()->setText(QStringLiteral("Data Refreshed."));
+        splash.statusLabel()->show();
+        splash.progressBar()->setRange(0, 10);
+        splash.progressBar()->setValue(6);
+        splash.progressBar()->show();
+        test::shoot(&splash, shop.out(QStringLiteral("splash.png")));
+    }
 
     const QSize sizes[] = {QSize(626, 480), QSize(1400, 900)};
     test::shoot(&w, shop.out(QStringLiteral("home-626.png")), sizes[0]);
