@@ -380,8 +380,8 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAndNeitherRepairedNorTouc
         const char *locked; // what is made unwritable: "file" or "folder"
         const char *why;
     } cases[] = {
-        {"file", "the file itself cannot be written"},
-        {"folder", "no file can be made in its folder"},
+        {"file", "the file does not allow changes"},
+        {"folder", "its folder %1 does not allow new files"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locked);
@@ -403,7 +403,8 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAndNeitherRepairedNorTouc
         EXPECT_EQ(m_ends, 1);
         ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
         const QString text = m_prompter.lastMessage();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The database file %1 cannot be written: %2").arg(db, QLatin1String(c.why))))
+        const QString why = QString::fromLatin1(c.why).replace(QStringLiteral("%1"), folder.chopped(1));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The database file %1 cannot be written: %2 (").arg(db, why)))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("then start Dravick again.\n\nApplication terminated."))) << text.toStdString();
         EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);

@@ -19,10 +19,10 @@ QString whyNotWritable(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
     if (::access(path.constData(), W_OK) != 0)
-        return QStringLiteral("the file itself cannot be written (%1)").arg(systemReason(errno));
+        return QStringLiteral("the file does not allow changes (%1)").arg(systemReason(errno));
     const QString folder = QFileInfo(file).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return QStringLiteral("no file can be made in its folder %1 (%2)").arg(folder, systemReason(errno));
+        return QStringLiteral("its folder %1 does not allow new files (%2)").arg(folder, systemReason(errno));
     return {};
 }
 
