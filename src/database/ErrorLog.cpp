@@ -56,12 +56,14 @@ void WriteErrorLog(const QString &path, qint32 number, const QString &descriptio
 bool canWriteErrorLog(const QString &path)
 {
     const QFileInfo fi(path);
-    if (fi.exists()) {
-        QFile f(path);
-        return fi.isFile() && f.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
     if (!fi.dir().exists())
         return false;
+    if (fi.exists()) {
+        QFile f(path);
+        if (!fi.isFile() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+    }
+    // The folder must take new files too: the log rolls over there.
     QTemporaryFile probe(fi.dir().filePath(QStringLiteral("dkerror-XXXXXX.tmp")));
     return probe.open();
 }

@@ -23,9 +23,9 @@ QString errorLogLine(const QDateTime &when, qint32 number, const QString &descri
 // The one older file kept beside the log: "dkerror.txt" -> "dkerror.old.txt".
 QString olderErrorLog(const QString &path);
 
-// True when the log can be written where it is: the file can be opened for
-// appending, or, when there is none yet, a file can be made in its folder.
-// Nothing is written to find out.
+// True when the log can be written where it is: its folder takes new files
+// (the log is made and rolls over there) and the log, when there is one,
+// can be opened for appending. Nothing is written to find out.
 bool canWriteErrorLog(const QString &path);
 
 } // namespace dk
