@@ -96,26 +96,24 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
     EXPECT_FALSE(frmPassword::Start(hash));
-    whenShown<frmPassword>([this](frmPassword *d) {
-        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
-        QTest::keyClick(d->txtPassword, Qt::Key_Return);
-        EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again."));
-        m_clock.advanceSeconds(1);
-        QTest::keyClick(d->txtPassword, Qt::Key_Return);
-    });
-    EXPECT_TRUE(frmPassword::Start(hash));
-
+    // The right code, typed in the pause and again once it is over.
+    auto rightCodeAfterTheLastSecond = [this, &hash](const QString &first) {
+        whenShown<frmPassword>([this, first](frmPassword *d) {
+            for (const QString &code : {first, QStringLiteral("47302")}) {
+                if (code.isEmpty())
+                    continue;
+                QTest::keyClicks(d->txtPassword, code);
+                QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            }
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again."));
+            m_clock.advanceSeconds(1);
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        });
+        return frmPassword::Start(hash);
+    };
+    EXPECT_TRUE(rightCodeAfterTheLastSecond(QString()));
     // The right code cleared it: a wrong one costs a second again.
-    whenShown<frmPassword>([this](frmPassword *d) {
-        QTest::keyClicks(d->txtPassword, QStringLiteral("1111"));
-        QTest::keyClick(d->txtPassword, Qt::Key_Return);
-        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
-        QTest::keyClick(d->txtPassword, Qt::Key_Return);
-        EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again."));
-        m_clock.advanceSeconds(1);
-        QTest::keyClick(d->txtPassword, Qt::Key_Return);
-    });
-    EXPECT_TRUE(frmPassword::Start(hash));
+    EXPECT_TRUE(rightCodeAfterTheLastSecond(QStringLiteral("1111")));
 
     // A clock set back never makes the pause longer than half a minute.
     AccessCodeWait wait;

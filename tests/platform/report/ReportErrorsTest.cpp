@@ -20,8 +20,28 @@ using namespace dk::report;
 
 namespace {
 
+struct Case {
+    const char *what;
+    std::function<void(ReportControl &, const QString &dataDir)> set;
+    int number;
+    const char *text;
+};
+
 class ReportErrors : public test::ReportTest {
 protected:
+    // Runs the report with the case's fault: its error, and no output file.
+    void expectFault(const Case &c)
+    {
+        prepare();
+        c.set(m_report, dataDir());
+        const QString result = m_report.printReport();
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
+        EXPECT_EQ(m_report.lastErrorNumber(), c.number) << c.what;
+        EXPECT_EQ(m_report.lastErrorString(), result);
+        EXPECT_FALSE(QFile::exists(out())) << c.what << " left an output file";
+    }
+
     void prepare()
     {
         m_report.reset();
@@ -33,13 +53,6 @@ protected:
     QString out() const { return path(QStringLiteral("out.pdf")); }
 
     ReportControl m_report;
-};
-
-struct Case {
-    const char *what;
-    std::function<void(ReportControl &, const QString &dataDir)> set;
-    int number;
-    const char *text;
 };
 
 TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
@@ -89,16 +102,8 @@ TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
         {"file destination without a file", [](ReportControl &r, const QString &) { r.setPrintFileName(QString()); },
          err::OutputFailed, "No file was named for the report."},
     };
-    for (const Case &c : cases) {
-        prepare();
-        c.set(m_report, dataDir());
-        const QString result = m_report.printReport();
-        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
-        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
-        EXPECT_EQ(m_report.lastErrorNumber(), c.number) << c.what;
-        EXPECT_EQ(m_report.lastErrorString(), result);
-        EXPECT_FALSE(QFile::exists(out())) << c.what << " left an output file";
-    }
+    for (const Case &c : cases)
+        expectFault(c);
     // The control is usable again after a failed run.
     prepare();
     EXPECT_EQ(m_report.printReport(), QString());
@@ -170,14 +175,8 @@ TEST_F(ReportErrors, WhatIsTooLargeIsSaidInTheReportsOwnWords)
          },
          err::TemplateUnreadable, "(\"../elsewhere/secret.mdb\" is not)"},
     };
-    for (const Case &c : cases) {
-        prepare();
-        c.set(m_report, dataDir());
-        const QString result = m_report.printReport();
-        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
-        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
-        EXPECT_FALSE(QFile::exists(out())) << c.what;
-    }
+    for (const Case &c : cases)
+        expectFault(c);
 
     // Long selections within the bound run: 10,000 conditions on two fields
     // once gave "Expression tree is too large".

@@ -62,6 +62,20 @@ TEST_F(Templates, MissingTemplateIsNamedInTheError)
     }
 }
 
+// The template is refused as unreadable, and the reason says `why`.
+void expectUnreadable(const QString &json, const QString &why)
+{
+    try {
+        ReportTemplate::fromJson(json.toUtf8(), QStringLiteral("/data/Bad.rpt"));
+        ADD_FAILURE() << "accepted: " << json.left(200).toStdString();
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.number(), err::TemplateUnreadable);
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Error 20505: The report template \"Bad.rpt\" cannot be read: ")))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(why)) << e.text().left(300).toStdString();
+    }
+}
+
 TEST(TemplateErrors, AnUnreadableTemplateSaysWhy)
 {
     const QString table = QStringLiteral(R"("format": "dravick-report/1", "tables": [{"alias": "J", "table": "JOBLOG"}])");
@@ -113,17 +127,8 @@ TEST(TemplateErrors, AnUnreadableTemplateSaysWhy)
         {QStringLiteral(R"({"format": "dravick-report/1", "tables": [{"table": "A", "file": ".."}]})"),
          QStringLiteral("\"file\" is the name of a file")},
     };
-    for (const auto &c : cases) {
-        try {
-            ReportTemplate::fromJson(c.first.toUtf8(), QStringLiteral("/data/Bad.rpt"));
-            ADD_FAILURE() << "accepted: " << c.first.toStdString();
-        } catch (const ReportError &e) {
-            EXPECT_EQ(e.number(), err::TemplateUnreadable);
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Error 20505: The report template \"Bad.rpt\" cannot be read: ")))
-                << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains(c.second)) << e.text().toStdString();
-        }
-    }
+    for (const auto &c : cases)
+        expectUnreadable(c.first, c.second);
 }
 
 // A template that asks for more than a page can hold, or than the program
@@ -152,15 +157,8 @@ TEST(TemplateErrors, OversizedTemplatesAreRefusedWithWhatIsTooLarge)
         {QStringLiteral("{%1, \"formulas\": {\"Criteria\": \"%2\"}}").arg(head, QString(5 * 1024 * 1024, 'x')),
          QStringLiteral("it is larger than 4 MB, the most a template may be")},
     };
-    for (const auto &c : cases) {
-        try {
-            ReportTemplate::fromJson(c.first.toUtf8(), QStringLiteral("/data/Big.rpt"));
-            ADD_FAILURE() << "accepted: " << c.second.toStdString();
-        } catch (const ReportError &e) {
-            EXPECT_EQ(e.number(), err::TemplateUnreadable);
-            EXPECT_TRUE(e.text().contains(c.second)) << e.text().toStdString();
-        }
-    }
+    for (const auto &c : cases)
+        expectUnreadable(c.first, c.second);
 }
 
 TEST_F(Templates, ATemplateFileLargerThanATemplateMayBeIsNotRead)
