@@ -3,7 +3,9 @@
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
 #include "dos/files/JobDetailFile.h"
+#include "dos/load/LoadSupport.h"
 #include "dos/load/RecordRows.h"
+#include "dos/load/Upsert.h"
 #include "platform/db/Values.h"
 
 #include <QFile>
@@ -129,7 +131,7 @@ void jobLog(db::Database &db, const QString &dosDir, bool write, FloorCount &n)
     const QStringList &columns = dosimport::jobLogColumns();
     QHash<QByteArray, JobRow> stored;
     stored.reserve(32768);
-    db.scan(QStringLiteral("SELECT \"%1\" FROM JOBLOG").arg(columns.join(QStringLiteral("\", \""))), {}, [&](const db::ScanRow &r) {
+    db.scan(QStringLiteral("SELECT %1 FROM JOBLOG").arg(dosimport::sqlList(columns, QString())), {}, [&](const db::ScanRow &r) {
         JobRow j;
         for (int i = 0; i < columns.size(); ++i) {
             if (i == kCost)
@@ -163,13 +165,12 @@ void jobLog(db::Database &db, const QString &dosDir, bool write, FloorCount &n)
         values << dosimport::joinedDescription(v->at(11).toString(), v->at(12).toString());
         if (it != stored.constEnd()) {
             if (!update)
-                update.emplace(db.prepare(QStringLiteral("UPDATE JOBLOG SET \"%1\" = ?, DESCRIPTION = ? WHERE JOB = ?")
-                                              .arg(columns.mid(1).join(QStringLiteral("\" = ?, \"")))));
+                update.emplace(db.prepare(QStringLiteral("UPDATE JOBLOG SET %1, DESCRIPTION = ? WHERE JOB = ?")
+                                              .arg(dosimport::sqlList(columns.mid(1), QStringLiteral(" = ?")))));
             update->exec(values << v->at(0));
         } else {
             if (!insert)
-                insert.emplace(db.prepare(QStringLiteral("INSERT INTO JOBLOG (\"%1\", DESCRIPTION) VALUES (?%2)")
-                                              .arg(columns.join(QStringLiteral("\", \"")), QStringLiteral(", ?").repeated(columns.size()))));
+                insert.emplace(db.prepare(dosimport::insertSql(QStringLiteral("JOBLOG"), columns + QStringList{QStringLiteral("DESCRIPTION")})));
             insert->exec(QVariantList{v->at(0)} + values);
         }
         ++n.written;

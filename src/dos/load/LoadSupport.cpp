@@ -4,6 +4,7 @@
 #include "database/ProgramState.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ QString insertSql(const QString &table, const QStringList &columns)
 {
     QStringList names, marks;
     for (const QString &c : columns) {
-        names << QLatin1Char('"') + c + QLatin1Char('"');
+        names << db::schema_sql::quoteIdent(c);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));

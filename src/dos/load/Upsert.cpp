@@ -1,13 +1,15 @@
 #include "Upsert.h"
 #include "LoadSupport.h"
 
+#include "platform/db/SchemaSql.h"
+
 namespace dk::dosimport {
 
 QString sqlList(const QStringList &columns, const QString &suffix)
 {
     QStringList parts;
     for (const QString &c : columns)
-        parts << QLatin1Char('"') + c + QLatin1Char('"') + suffix;
+        parts << db::schema_sql::quoteIdent(c) + suffix;
     return parts.join(QStringLiteral(", "));
 }
 
@@ -21,7 +23,8 @@ Upsert::Upsert(db::Database &db, const QString &table, const QString &key, const
     QString set = sqlList(rest, QStringLiteral(" = ?"));
     if (!extraSet.isEmpty())
         set += QStringLiteral(", ") + extraSet;
-    m_updateSql = std::make_unique<db::Statement>(db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, set, key)));
+    m_updateSql = std::make_unique<db::Statement>(
+        db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, db::schema_sql::quoteIdent(key))));
     m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
 }
 
