@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/TemplateInstall.h"
 
 #include <QApplication>
@@ -82,15 +83,11 @@ int printFloor(const QString &db, const QString &pdf)
                                      QPageLayout::Point));
     QPainter p(&writer);
     const double k = writer.logicalDpiX() / 72.0;
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPointSizeF(7.5);
-    if (qEnvironmentVariableIsSet("DK_NOSHAPE")) body.setStyleStrategy(QFont::PreferNoShaping);
-    body.setHintingPreference(QFont::PreferNoHinting);
-    body.setKerning(false);
-    QFont bold = body;
-    bold.setBold(true);
-    QFont title = bold;
-    title.setPointSizeF(13.5);
+    // The report's own fonts, so that the same glyphs are painted.
+    const QString family = QStringLiteral("DejaVu Sans");
+    const QFont body = dk::report::reportFont(family, {7.5, false, false});
+    const QFont bold = dk::report::reportFont(family, {7.5, true, false});
+    const QFont title = dk::report::reportFont(family, {13.5, true, false});
     const QFontMetricsF fm(body, &writer);
     const double line = fm.lineSpacing() + 2 * k;
     const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
@@ -183,7 +180,6 @@ struct Data {
     QString db;
     Data()
     {
-        dir.setAutoRemove(qEnvironmentVariableIsEmpty("DK_BENCH_KEEP"));
         db = dir.filePath(QStringLiteral("hvdata.mdb"));
         auto conn = dk::db::Database::create(db);
         conn->createTable(dk::test::jobLogTableDef());
