@@ -72,8 +72,8 @@ int printFloor(const QString &db, const QString &pdf)
         double width;
         bool right;
     };
-    static const Col cols[] = {{36, false}, {46, false}, {52, false}, {52, false}, {52, false}, {52, false},
-                               {52, false}, {112, false}, {26, false}, {178, false}, {62, true}};
+    static const Col cols[] = {{36, false}, {46, false}, {52, false}, {52, false}, {58, false}, {56, false},
+                               {52, false}, {112, false}, {26, false}, {168, false}, {62, true}};
     static const char *headings[] = {"Open", "Job #", "Date", "Proof", "Press Date", "Bind Date",
                                      "Due", "Client", "CSR", "Description", "Price"};
     const int n = int(std::size(cols));
