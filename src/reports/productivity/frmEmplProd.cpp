@@ -4,7 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
-#include "viewkit/FillCombo.h"
+#include "viewkit/EmployeePicker.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -57,7 +57,7 @@ void frmEmplProd::buildHeader()
     QFrame *header = headerPanel();
     QGridLayout *g = headerGrid(header);
 
-    cboEmplID = typeAheadCombo(QStringLiteral("cboEmplID"), header);
+    cboEmplID = new viewkit::EmployeePicker(header);
     cboEmplID->setMinimumWidth(80);
     auto *emplLabel = new QLabel(QStringLiteral("&Empl ID:"), header);
     emplLabel->setBuddy(cboEmplID);
@@ -87,7 +87,7 @@ void frmEmplProd::FillCombos()
         db::Database *db = mainDatabase();
         if (!db)
             throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const QString problem = viewkit::FillCombo(cboEmplID, EmplProdStore::employeeIds(*db), QStringLiteral("EMPLID"));
+        const QString problem = cboEmplID->fill(*db);
         if (!problem.isEmpty()) {
             showErrorBox(problem);
             return;
@@ -101,7 +101,7 @@ void frmEmplProd::FillCombos()
 
 QString frmEmplProd::emplId() const
 {
-    return cboEmplID->currentText().trimmed();
+    return cboEmplID->emplId();
 }
 
 viewkit::DateRange frmEmplProd::dateRange() const
@@ -117,10 +117,10 @@ void frmEmplProd::showEmployee()
     db::Database *db = mainDatabase();
     if (!db)
         return;
-    if (const auto r = EmplProdStore::employee(*db, emplId())) {
-        lblName->setText(r->text(QStringLiteral("NAME")));
-        lblPhone->setText(r->text(QStringLiteral("PHONE")));
-        lblSSN->setText(r->text(QStringLiteral("SSN")));
+    if (const auto card = cboEmplID->card(*db)) {
+        lblName->setText(card->name);
+        lblPhone->setText(card->phone);
+        lblSSN->setText(card->ssn);
     }
 }
 

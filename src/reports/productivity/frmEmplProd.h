@@ -3,8 +3,9 @@
 #include "viewkit/DateRange.h"
 #include "viewkit/ReportView.h"
 
-class QComboBox;
 class QLabel;
+
+namespace dk::viewkit { class EmployeePicker; }
 
 namespace dk::productivity {
 
@@ -31,7 +32,7 @@ private:
     void FillCombos();
     void showEmployee();
 
-    QComboBox *cboEmplID = nullptr;
+    viewkit::EmployeePicker *cboEmplID = nullptr;
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;

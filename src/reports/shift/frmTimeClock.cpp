@@ -3,6 +3,7 @@
 #include "RangeHeader.h"
 #include "ShiftClock.h"
 
+#include "database/Employees.h"
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -85,9 +86,9 @@ void frmTimeClock::takeCriteria()
 
 void frmTimeClock::showEmployee(db::Database &main)
 {
-    const auto row = employeeCard(main, appliedEmployee());
-    lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
-    lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
+    const auto card = employeeCard(main, appliedEmployee());
+    lblPhone->setText(card ? card->phone : QString());
+    lblSSN->setText(card ? card->ssn : QString());
 }
 
 QString frmTimeClock::AttachTables(db::Database &result)
