@@ -8,6 +8,7 @@
 // child's peak resident size from wait4() and the child reports the processor
 // time of the print itself (both threads and kernel). The counters give the
 // medians and the ratios program / floor.
+#include "BenchRun.h"
 #include "JobLogTable.h"
 
 #include "platform/db/Database.h"
@@ -276,11 +277,5 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -25,7 +25,7 @@
 #include "reports/productivity/frmMDDModa.h"
 #include "reports/productivity/frmProdAnalysis.h"
 #include "reports/productivity/frmProduction.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
 #include "reports/shift/frmShift.h"
 #include "reports/shift/frmSumShift.h"
 #include "reports/shift/frmTimeClock.h"
@@ -231,54 +231,43 @@ TEST_P(EveryReport, ReadsWholeWithColumnsApartAndEveryPageInAGroupHeaded)
     }
 }
 
+// A report printed from its view: the view opened at a size, made ready as
+// a user does, and printed on the printer.
+template <class View, class... Args>
+std::function<report::ReportTemplate(EveryReport &, const QString &)> fromView(QSize size, std::function<void(View &)> ready,
+                                                                               Args... args)
+{
+    return [=](EveryReport &, const QString &pdf) {
+        auto v = test::shownActive<View>(size, args...);
+        if (ready)
+            ready(*v);
+        return EveryReport::printView(*v, pdf);
+    };
+}
+
+void selectDates(QWidget &v, viewkit::DatePreset preset)
+{
+    v.findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(preset));
+}
+
 const PrintedReport kReports[] = {
-    {"job listing",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmWIPList>(QSize(1180, 560));
-         return EveryReport::printView(*v, pdf);
-     },
-     ""},
+    {"job listing", fromView<cost::frmWIPList>(QSize(1180, 560), {}), ""},
     {"overdue work in process",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmWIPDue>(QSize(1200, 640));
-         EveryReport::everyJob(v->selectionPanel());
-         return EveryReport::printView(*v, pdf);
-     },
-     ""},
+     fromView<cost::frmWIPDue>(QSize(1200, 640), [](cost::frmWIPDue &v) { EveryReport::everyJob(v.selectionPanel()); }), ""},
     {"work in process cost, summary",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmWIPDravick>(QSize(1280, 700));
-         EveryReport::everyJob(v->selectionPanel());
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<cost::frmWIPDravick>(QSize(1280, 700), [](cost::frmWIPDravick &v) { EveryReport::everyJob(v.selectionPanel()); }),
      ""},
     {"work in process cost, detail",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmWIPDravick>(QSize(1280, 700));
-         EveryReport::everyJob(v->selectionPanel());
-         v->showDetails(true);
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<cost::frmWIPDravick>(QSize(1280, 700),
+                                   [](cost::frmWIPDravick &v) {
+                                       EveryReport::everyJob(v.selectionPanel());
+                                       v.showDetails(true);
+                                   }),
      R"(^Job \d{8}\b)"},
-    {"job activity, all jobs",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmJobActivity>(QSize(900, 560));
-         v->afterHosted();
-         return EveryReport::printView(*v, pdf);
-     },
+    {"job activity, all jobs", fromView<cost::frmJobActivity>(QSize(900, 560), [](cost::frmJobActivity &v) { v.afterHosted(); }),
      R"(^Job \d{8}\b)"},
-    {"job cost, all jobs",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmDravick>(QSize(900, 560), false);
-         return EveryReport::printView(*v, pdf);
-     },
-     R"(^Job \d{8}\b)"},
-    {"job status location",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<cost::frmJobStatus>(QSize(800, 520));
-         return EveryReport::printView(*v, pdf);
-     },
-     ""},
+    {"job cost, all jobs", fromView<cost::frmDravick>(QSize(900, 560), {}, false), R"(^Job \d{8}\b)"},
+    {"job status location", fromView<cost::frmJobStatus>(QSize(800, 520), {}), ""},
     {"job status by client",
      [](EveryReport &t, const QString &pdf) {
          report::ReportControl control;
@@ -290,35 +279,27 @@ const PrintedReport kReports[] = {
      },
      R"(^[A-Z0-9]{2,10} \S)"},
     {"employee production hours",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<productivity::frmEmplProd>(QSize(900, 600));
-         v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::All));
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<productivity::frmEmplProd>(QSize(900, 600),
+                                         [](productivity::frmEmplProd &v) { selectDates(v, viewkit::DatePreset::All); }),
      R"(^Employee \d+\b)"},
     {"departmental production",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<productivity::frmProduction>(QSize(900, 600));
-         v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<productivity::frmProduction>(QSize(900, 600),
+                                           [](productivity::frmProduction &v) { selectDates(v, viewkit::DatePreset::ThisMonth); }),
      R"(^\d{2} [A-Za-z &/,'-]+$)"},
     {"production analysis by employee",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<productivity::frmProdAnalysis>(QSize(1200, 700));
-         EveryReport::tickAll(v->findChild<QListWidget *>(QStringLiteral("lstSel0")));
-         QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<productivity::frmProdAnalysis>(QSize(1200, 700),
+                                             [](productivity::frmProdAnalysis &v) {
+                                                 EveryReport::tickAll(v.findChild<QListWidget *>(QStringLiteral("lstSel0")));
+                                                 QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+                                             }),
      R"(^Employee \d+\b)"},
     {"production analysis by department",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<productivity::frmProdAnalysis>(QSize(1200, 700));
-         QTest::mouseClick(v->findChild<QRadioButton *>(QStringLiteral("optType1")), Qt::LeftButton);
-         EveryReport::tickAll(v->findChild<QListWidget *>(QStringLiteral("lstSel1")));
-         QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<productivity::frmProdAnalysis>(QSize(1200, 700),
+                                             [](productivity::frmProdAnalysis &v) {
+                                                 QTest::mouseClick(v.findChild<QRadioButton *>(QStringLiteral("optType1")), Qt::LeftButton);
+                                                 EveryReport::tickAll(v.findChild<QListWidget *>(QStringLiteral("lstSel1")));
+                                                 QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+                                             }),
      R"(^Department \d+\b)"},
     {"job cost pivot",
      [](EveryReport &, const QString &pdf) {
@@ -328,25 +309,14 @@ const PrintedReport kReports[] = {
          return EveryReport::templateOf(v->reportControl());
      },
      ""},
-    {"shift, every employee",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<shift::frmShift>(QSize(900, 600));
-         return EveryReport::printView(*v, pdf);
-     },
-     R"(^Employee \d+\b)"},
-    {"summary shift, every employee",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<shift::frmSumShift>(QSize(900, 600));
-         return EveryReport::printView(*v, pdf);
-     },
-     R"(^Employee \d+\b)"},
+    {"shift, every employee", fromView<shift::frmShift>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
+    {"summary shift, every employee", fromView<shift::frmSumShift>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
     {"time clock, every employee",
-     [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<shift::frmTimeClock>(QSize(900, 600));
-         v->range()->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
-         emit v->range()->presets()->activated(int(viewkit::DatePreset::All));
-         return EveryReport::printView(*v, pdf);
-     },
+     fromView<shift::frmTimeClock>(QSize(900, 600),
+                                   [](shift::frmTimeClock &v) {
+                                       v.range()->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
+                                       emit v.range()->presets()->activated(int(viewkit::DatePreset::All));
+                                   }),
      R"(^Employee \d+\b)"},
     {"job ticket",
      [](EveryReport &, const QString &pdf) {
