@@ -6,8 +6,12 @@
 
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/TextMeasure.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <functional>
@@ -171,6 +175,16 @@ const LayoutRule kRules[] = {
          }
          EXPECT_GT(word(words, QStringLiteral("inside")).box.top(), due.box.bottom() - 1);
      }},
+    {"a report of no rows still prints its headings and footer",
+     [](Layout &) {},
+     R"("columns": [ { "field": "Work.CODE", "heading": "Code", "width": 40 },
+                     { "field": "Work.QTY", "heading": "Amount", "width": 60, "format": "currency", "total": "sum" } ],
+        "reportFooter": [ { "left": "{Count} rows", "totals": true } ])",
+     [](const QStringList &pages, const QList<test::PdfWord> &) {
+         EXPECT_EQ(pages.size(), 1);
+         EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Code")), QStringLiteral("Code Amount"));
+         EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("rows")), QStringLiteral("0 rows $0.00"));
+     }},
     {"a line marked headings sets each heading over its column",
      [](Layout &t) { t.addRow(QStringLiteral("0901"), QStringLiteral("#10 ENVELOPE"), 5000); },
      R"("columnHeadings": false,
@@ -184,6 +198,24 @@ const LayoutRule kRules[] = {
          EXPECT_GT(word(words, QStringLiteral("0901")).box.top(), word(words, QStringLiteral("Quantity")).box.bottom() - 1);
      }},
 };
+
+// A report's texts measure as wide as they are drawn: the sum of their
+// characters' advances is the width the font gives the whole text.
+TEST(TextMeasure, MeasuresATextAsTheFontDrawsIt)
+{
+    const QVector<StyleDef> styles{{7.5, false, false}, {8, true, false}, {13.5, true, true}};
+    const TextMeasure measure(QStringLiteral("DejaVu Sans"), styles);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(47244);   // 1200 dpi
+    device.setDotsPerMeterY(47244);
+    for (int style = 0; style < styles.size(); ++style)
+        for (const QString &text : {QStringLiteral("Open house flyers, office fittings"), QStringLiteral("$2,962,962.96"),
+                                    QStringLiteral("O'Brien & Sons: Café Zürich"), QStringLiteral("Ωμέγα 東京")}) {
+            const QFontMetricsF fm(reportFont(QStringLiteral("DejaVu Sans"), styles[style]), &device);
+            EXPECT_NEAR(measure.width(style, text), fm.horizontalAdvance(text) * 72.0 / 1200.0, 0.01)
+                << text.toStdString() << " in style " << style;
+        }
+}
 
 INSTANTIATE_TEST_SUITE_P(Report, LayoutRules, ::testing::ValuesIn(kRules), [](const auto &info) {
     QString name = QString::fromLatin1(info.param.name);
