@@ -24,15 +24,11 @@ bool sameGroup(const QVariant &a, const QVariant &b)
 LayoutComposer::LayoutComposer(const ReportContent &content, const QSizeF &printable)
     : c(content), t(content.tmpl), d(content.data), m_text(content)
 {
-    styleOf(QStringLiteral("normal"));
-    styleOf(QStringLiteral("heading"));
-    for (const auto *lines : {&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter})
+    styleOf(QStringLiteral("normal"));    // style 0: the detail rows
+    styleOf(QStringLiteral("heading"));   // style 1: the column headings
+    for (const QList<LineDef> *lines : allLines())
         for (const LineDef &l : *lines)
             styleOf(l.style);
-    for (const GroupDef &g : t.groups)
-        for (const auto *lines : {&g.header, &g.footer})
-            for (const LineDef &l : *lines)
-                styleOf(l.style);
     m_measure = std::make_unique<TextMeasure>(t.fontFamily, m_styles);
 
     for (const ColumnDef &col : t.columns)
@@ -54,11 +50,7 @@ LayoutComposer::LayoutComposer(const ReportContent &content, const QSizeF &print
                     if (p.kind == TextPart::Kind::Aggregate)
                         need(p.field);
     };
-    for (const GroupDef &g : t.groups) {
-        needLines(g.header);
-        needLines(g.footer);
-    }
-    for (const auto *lines : {&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter})
+    for (const QList<LineDef> *lines : allLines())
         needLines(*lines);
 
     // Where each row starts groups.
@@ -110,47 +102,35 @@ double LayoutComposer::measured(int style, const QString &s) const
     return m_measure->width(style, numbered);
 }
 
-void LayoutComposer::sizeColumns(const QSizeF &printable)
+QList<const QList<LineDef> *> LayoutComposer::allLines() const
 {
-    const int n = t.columns.size();
-    const int normal = 0, heading = 1;
-
-    // Columns stand one em of their largest type apart (at least the
-    // template's padding on either side); a column's width in the template
-    // is its share of the line, its gap included.
-    double em = qMax(m_measure->size(normal), t.columnHeadings ? m_measure->size(heading) : 0.0);
-    QList<const QList<LineDef> *> allLines{&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter};
+    QList<const QList<LineDef> *> out{&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter};
     for (const GroupDef &g : t.groups)
-        allLines << &g.header << &g.footer;
-    for (const QList<LineDef> *lines : allLines)
-        for (const LineDef &l : *lines)
-            if (l.totals || l.headings)
-                em = qMax(em, m_measure->size(m_styleIndex.value(l.style)));
-    m_gap = qMax(2 * t.cellPadding, em);
-    // The outer edges keep the template's padding.
-    auto inset = [&](int i) { return (i == 0 ? t.cellPadding : m_gap / 2) + (i == n - 1 ? t.cellPadding : m_gap / 2); };
-    QVector<double> need(n);
-    for (int i = 0; i < n; ++i)
-        need[i] = qMax(0.0, t.columns[i].width - inset(i));
+        out << &g.header << &g.footer;
+    return out;
+}
 
-    // A heading word is never broken.
-    QVector<int> headingStyles;
+double LayoutComposer::headingWidth(int column, bool whole) const
+{
+    QVector<int> styles;
     if (t.columnHeadings)
-        headingStyles << heading;
-    for (const QList<LineDef> *lines : allLines)
+        styles << 1;
+    for (const QList<LineDef> *lines : allLines())
         for (const LineDef &l : *lines)
             if (l.headings)
-                headingStyles << m_styleIndex.value(l.style);
-    auto headingWidth = [&](int i, bool whole) {
-        double w = 0;
-        for (int style : headingStyles)
-            w = qMax(w, whole ? m_measure->width(style, t.columns[i].heading) : m_measure->widestWord(style, t.columns[i].heading));
-        return w;
-    };
-    for (int i = 0; i < n; ++i)
-        need[i] = qMax(need[i], headingWidth(i, false));
+                styles << m_styleIndex.value(l.style);
+    const QString &h = t.columns[column].heading;
+    double w = 0;
+    for (int style : styles)
+        w = qMax(w, whole ? m_measure->width(style, h) : m_measure->widestWord(style, h));
+    return w;
+}
 
-    // A column that does not wrap holds its widest value and total.
+// Widens the columns that do not wrap to their widest value, and the
+// columns with totals to their widest total (of a group or the report).
+void LayoutComposer::fitValuesAndTotals(QVector<double> &need) const
+{
+    const int n = t.columns.size();
     QVector<int> plain;
     bool totals = false;
     for (int i = 0; i < n; ++i) {
@@ -183,7 +163,7 @@ void LayoutComposer::sizeColumns(const QSizeF &printable)
         }
         if (t.details)
             for (int i : plain)
-                need[i] = qMax(need[i], m_measure->width(normal, cellText(r, i)));
+                need[i] = qMax(need[i], m_measure->width(0, cellText(r, i)));
     }
     if (totals) {
         for (int g = groups - 1; g >= 0 && !d.rows.isEmpty(); --g)
@@ -191,26 +171,45 @@ void LayoutComposer::sizeColumns(const QSizeF &printable)
         fitTotals(t.reportFooter, grand);
         fitTotals(t.pageFooter, grand);
     }
+}
+
+void LayoutComposer::sizeColumns(const QSizeF &printable)
+{
+    const int n = t.columns.size();
+
+    // Columns stand one em of their largest type apart (at least the
+    // template's padding on either side); a column's width in the template
+    // is its share of the line, its gap included, and the outer edges keep
+    // the template's padding.
+    double em = qMax(m_measure->size(0), t.columnHeadings ? m_measure->size(1) : 0.0);
+    for (const QList<LineDef> *lines : allLines())
+        for (const LineDef &l : *lines)
+            if (l.totals || l.headings)
+                em = qMax(em, m_measure->size(m_styleIndex.value(l.style)));
+    m_gap = qMax(2 * t.cellPadding, em);
+    auto inset = [&](int i) { return (i == 0 ? t.cellPadding : m_gap / 2) + (i == n - 1 ? t.cellPadding : m_gap / 2); };
+    QVector<double> need(n);
+    for (int i = 0; i < n; ++i)
+        need[i] = qMax(t.columns[i].width - inset(i), headingWidth(i, false));   // a heading word is never broken
+    fitValuesAndTotals(need);
 
     // Room the page has to spare sets headings on one line, the nearest
     // to fitting first; the others wrap.
     double spare = printable.width();
     for (int i = 0; i < n; ++i)
         spare -= need[i] + inset(i);
-    if (spare > 0) {
-        QVector<QPair<double, int>> wrapped;
-        for (int i = 0; i < n; ++i) {
-            const double whole = headingWidth(i, true);
-            if (whole > need[i])
-                wrapped << qMakePair(whole - need[i], i);
-        }
-        std::sort(wrapped.begin(), wrapped.end());
-        for (const auto &[missing, i] : wrapped) {
-            if (missing > spare)
-                break;
-            need[i] += missing;
-            spare -= missing;
-        }
+    QVector<QPair<double, int>> wrapped;
+    for (int i = 0; i < n && spare > 0; ++i) {
+        const double whole = headingWidth(i, true);
+        if (whole > need[i])
+            wrapped << qMakePair(whole - need[i], i);
+    }
+    std::sort(wrapped.begin(), wrapped.end());
+    for (const auto &[missing, i] : wrapped) {
+        if (missing > spare)
+            break;
+        need[i] += missing;
+        spare -= missing;
     }
 
     double x = 0;
@@ -218,7 +217,7 @@ void LayoutComposer::sizeColumns(const QSizeF &printable)
         x += i == 0 ? t.cellPadding : m_gap / 2;
         m_colX << x;
         m_colW << need[i];
-        m_headingLines << m_measure->wrap(heading, t.columns[i].heading, need[i]);
+        m_headingLines << m_measure->wrap(1, t.columns[i].heading, need[i]);
         x += need[i] + (i == n - 1 ? t.cellPadding : m_gap / 2);
     }
     if (x > printable.width() && x > 0)

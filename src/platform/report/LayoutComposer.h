@@ -42,6 +42,11 @@ public:
 
 private:
     int styleOf(const QString &name);
+    QList<const QList<LineDef> *> allLines() const;
+    // The width of a column's heading in the styles it is drawn in: whole,
+    // or its widest word.
+    double headingWidth(int column, bool whole) const;
+    void fitValuesAndTotals(QVector<double> &need) const;
     void sizeColumns(const QSizeF &printable);
     QString cellText(int row, int column) const;
     double measured(int style, const QString &s) const;
