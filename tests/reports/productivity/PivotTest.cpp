@@ -11,6 +11,7 @@
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/frmMDDModa.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QRegularExpression>
 #include <QListWidget>
@@ -306,6 +307,31 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     m_prompter.answerText(QString());
     QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_prompter.messages().size(), 2);
+}
+
+TEST_F(PivotView, TheTableModelKeepsTheItemModelContractThroughEveryRearrangement)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    ASSERT_GT(p->model()->rowCount(), 1);
+    QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    p->moveField(QStringLiteral("Operation"), PivotWidget::Area::Rows);
+    p->choosePageMember(QStringLiteral("Client"), QStringLiteral("Acme Hardware"));
+    p->choosePageMember(QStringLiteral("Client"), QString());
+    for (const QString &measure : pivotMeasureCaptions())
+        p->showMeasure(measure, false);
+    p->moveField(QStringLiteral("Department"), PivotWidget::Area::Unused);
+    p->moveField(QStringLiteral("Employee"), PivotWidget::Area::Unused);
+    p->moveField(QStringLiteral("Operation"), PivotWidget::Area::Unused);
+    // Every client hidden: no rows at all.
+    QSet<QString> clients;
+    for (const db::Row &r : db().query(QStringLiteral("SELECT DISTINCT ACCTNAME FROM JOBLOG")))
+        clients << r.text(QStringLiteral("ACCTNAME"));
+    p->hideMembers(QStringLiteral("Client"), clients);
+    EXPECT_EQ(p->model()->rowCount(), 0);
+    p->setPivotLayout(PivotLayout::standard());
+    EXPECT_GT(p->model()->rowCount(), 1);
 }
 
 TEST_F(PivotView, MembersFilteredOutLeaveTheRowsAndTheTotals)
