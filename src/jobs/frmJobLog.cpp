@@ -284,9 +284,10 @@ QString frmJobLog::counterText() const
 
 bool frmJobLog::mayHost()
 {
-    const Outcome wip = CheckWIP();
+    WipStep failedAt = WipStep::Checking;
+    const Outcome wip = CheckWIP(QString(), &failedAt);
     if (!wip.ok()) {
-        const QString text = wip.message() + QStringLiteral(" while creating WIP table.");
+        const QString text = wip.message() + wipStepText(failedAt);
         if (wip.isFailed())
             viewkit::showFailure(text, viewkit::FailureKind::Error, this);
         else
