@@ -356,8 +356,9 @@ TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
         QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Pivot file saved successfully")});
         EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.written))));
-        if (QLatin1String(c.typed) != QLatin1String(c.written))
+        if (QLatin1String(c.typed) != QLatin1String(c.written)) {
             EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.typed))));
+        }
     }
     // Open lists the layout files by their ending.
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.cub")}, QDir::Files),
