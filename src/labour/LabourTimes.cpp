@@ -1,5 +1,8 @@
 #include "LabourTimes.h"
 
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -7,15 +10,8 @@ namespace dk::labour {
 
 std::optional<QTime> clockTime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
-    const auto m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int n = m.captured(2).toInt();
-    if (h > 23 || n > 59)
-        return std::nullopt;
-    return QTime(h, n);
+    const dk::text::TypedTime t = dk::text::readTypedTime(text);
+    return t ? std::optional<QTime>(t.time()) : std::nullopt;
 }
 
 QString clockTimesProblem(const QString &start, const QString &end)
@@ -36,7 +32,7 @@ int minutesBetween(const QTime &start, const QTime &end)
 
 QString elapsedText(int minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return dk::text::hoursText(minutes, 2);
 }
 
 QString elapsedOf(const QString &start, const QString &end)
@@ -66,9 +62,7 @@ QString figureText(float value)
 
 float figureValue(const QString &text)
 {
-    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?"));
-    const auto m = lead.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toFloat() : 0.0f;
+    return float(dk::text::leadingNumber(text));
 }
 
 } // namespace dk::labour

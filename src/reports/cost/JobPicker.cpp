@@ -1,5 +1,7 @@
 #include "JobPicker.h"
 
+#include "database/JobNumbers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -45,26 +47,6 @@ void JobPicker::putJob(const QString &job)
         emit jobChosen();
 }
 
-namespace {
-bool isWholeNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return false;
-    for (const QChar c : t)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-} // namespace
-
-QString JobPicker::padded(const QString &text)
-{
-    if (!isWholeNumber(text))
-        return text;
-    return QStringLiteral("%1").arg(text.trimmed().toLongLong(), 8, 10, QLatin1Char('0'));
-}
-
 void JobPicker::selectAllText()
 {
     lineEdit()->selectAll();
@@ -77,8 +59,9 @@ void JobPicker::accept(bool byEnter)
         QApplication::beep();
         return;
     }
-    const QString padText = padded(text);
-    const bool numeric = isWholeNumber(text);
+    const std::optional<QString> typed = typedJobNumber(text);
+    const bool numeric = typed.has_value();
+    const QString padText = typed.value_or(text);
     if (numeric) {
         m_typing = true;
         if (padText != text) {

@@ -25,9 +25,6 @@ public:
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
 
-    // "1001" -> "00001001"; a text that is not a whole number is returned as it is.
-    static QString padded(const QString &text);
-
 signals:
     // The view shows the job in the box now.
     void jobChosen();
