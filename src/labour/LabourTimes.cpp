@@ -8,6 +8,11 @@
 
 namespace dk::labour {
 
+QString clockTimeReason(const QString &text)
+{
+    return dk::text::readTypedTime(text).problem;
+}
+
 std::optional<QTime> clockTime(const QString &text)
 {
     const dk::text::TypedTime t = dk::text::readTypedTime(text);
@@ -16,10 +21,10 @@ std::optional<QTime> clockTime(const QString &text)
 
 QString clockTimesProblem(const QString &start, const QString &end)
 {
-    if (!clockTime(start))
-        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(start);
-    if (!clockTime(end))
-        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(end);
+    if (const QString why = clockTimeReason(start); !why.isEmpty())
+        return QStringLiteral("The start time \"%1\" is not a time of day: %2.").arg(start, why);
+    if (const QString why = clockTimeReason(end); !why.isEmpty())
+        return QStringLiteral("The end time \"%1\" is not a time of day: %2.").arg(end, why);
     return {};
 }
 
