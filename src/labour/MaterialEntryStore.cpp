@@ -8,6 +8,7 @@
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QRegularExpression>
 
@@ -78,7 +79,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
     const QTime atSecond = QTime(now.time().hour(), now.time().minute(), now.time().second());
     const QDateTime moment(day, atSecond);
     const QString month = monthColumn(day.month());
-    const QString hhnn = atSecond.toString(QStringLiteral("HH:mm"));
+    const QString hhnn = text::clockText(atSecond);
 
     try {
         db::Transaction t(m_db);

@@ -136,7 +136,7 @@ QString typedTimeField(const QString &typed, const QString &what)
 {
     const text::TypedTime t = text::readTypedTime(typed);
     if (!t)
-        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" cannot be read as a time. %3").arg(what, typed, t.problem));
+        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" cannot be read as a time: %3").arg(what, typed, t.problem));
     return text::clockText(*t.minutes);
 }
 

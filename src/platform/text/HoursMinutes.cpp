@@ -81,24 +81,24 @@ TypedTime readTypedTime(const QString &text)
     const QString t = text.trimmed();
     TypedTime r;
     if (t.isEmpty()) {
-        r.problem = QStringLiteral("No time is entered.");
+        r.problem = QStringLiteral("type it as hh:mm");
         return r;
     }
     const auto digit = [&](qsizetype i) { return t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); };
     const qsizetype colon = t.size() - 3; // one or two hour digits
     if ((t.size() != 4 && t.size() != 5) || t.at(colon) != QLatin1Char(':') || !digit(0) || !digit(colon - 1) || !digit(colon + 1)
         || !digit(colon + 2)) {
-        r.problem = QStringLiteral("\"%1\" is not written as hh:mm (the hour, a colon and two digits of minutes).").arg(t);
+        r.problem = QStringLiteral("type it as hh:mm");
         return r;
     }
     const int h = t.left(colon).toInt();
     const int m = t.at(colon + 1).digitValue() * 10 + t.at(colon + 2).digitValue();
     if (h > 23) {
-        r.problem = QStringLiteral("The hour %1 is past 23.").arg(t.left(colon));
+        r.problem = QStringLiteral("hours run 00 to 23");
         return r;
     }
     if (m > 59) {
-        r.problem = QStringLiteral("The minutes %1 are past 59.").arg(t.right(2));
+        r.problem = QStringLiteral("minutes run 00 to 59");
         return r;
     }
     r.minutes = h * 60 + m;

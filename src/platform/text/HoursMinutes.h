@@ -32,7 +32,9 @@ QString clockText(const QTime &time);
 // text is no time of day.
 struct TypedTime {
     std::optional<int> minutes; // 0 to 1439 when the text is a time
-    QString problem;            // a sentence for the user when it is not; "" when it is
+    // What is wrong when it is not, to follow the text in a message ("\"25:99\"
+    // is not a time of day: hours run 00 to 23"); "" when it is a time.
+    QString problem;
     explicit operator bool() const { return minutes.has_value(); }
     // The time of day; an invalid QTime when the text is no time.
     QTime time() const;
