@@ -10,6 +10,7 @@
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
 #include "platform/db/RowInserter.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
 
@@ -100,7 +101,7 @@ void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJo
     };
     QStringList quoted;
     for (const QString &c : columns)
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        quoted << db::schema_sql::quoteIdent(c);
 
     if (isNew) {
         QStringList cols = quoted;

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
 #include "platform/text/HoursMinutes.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
 
@@ -98,7 +99,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
             // USED falls with AVAIL: the DOS programs read the figures so.
             const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
             const float inMonth = figureValue(stock->text(month)) + q;
-            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, \"%1\" = ? WHERE rowid = ?").arg(month),
+            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
                       {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
         } else {
             const float q = float(qty) / 1000.0f;

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowInserter.h"
+#include "platform/db/SchemaSql.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ namespace {
 
 QString quoted(const QString &identifier)
 {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    return db::schema_sql::quoteIdent(identifier);
 }
 
 bool isNumberType(FieldType t)

@@ -7,6 +7,7 @@
 #include "dos/files/DosFormat.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QCoreApplication>
 #include <QDir>

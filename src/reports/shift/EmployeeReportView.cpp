@@ -5,6 +5,7 @@
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/ReportGrid.h"
 #include "platform/db/RowInserter.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QFrame>
 #include <QGridLayout>
