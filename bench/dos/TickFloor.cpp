@@ -6,7 +6,9 @@
 #include "dos/load/LoadSupport.h"
 #include "dos/load/RecordRows.h"
 #include "dos/load/Upsert.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QFile>
 #include <QHash>
@@ -38,8 +40,8 @@ QByteArray timeOf(QByteArrayView f)
     f = trimmed(f);
     if (f.isEmpty() || (f.size() == 5 && f[2] == ':'))
         return f.toByteArray();
-    const auto t = dos::readTime(QString::fromLatin1(f));
-    return t ? t->toString(QStringLiteral("HH:mm")).toLatin1() : f.toByteArray();
+    const text::TypedTime t = text::readTypedTime(QString::fromLatin1(f));
+    return t ? text::clockText(t.time()).toLatin1() : f.toByteArray();
 }
 
 // The rows read, by key: the ids of the rows of each key.
@@ -90,9 +92,9 @@ void breakCodes(db::Database &db, const QString &dosDir, bool write, FloorCount 
         n.matched += codes.size();
     } else if (write) {
         db.exec(QStringLiteral("DELETE FROM CONCUR"));
-        auto ins = db.prepare(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"));
+        db::RowInserter ins(db, QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"});
         for (int i = 0; i < codes.size(); ++i)
-            ins.exec({QString::fromLatin1(codes[i]), i + 1});
+            ins.add({QString::fromLatin1(codes[i]), i + 1});
         n.written += codes.size();
     }
 }
@@ -170,7 +172,7 @@ void jobLog(db::Database &db, const QString &dosDir, bool write, FloorCount &n)
             update->exec(values << v->at(0));
         } else {
             if (!insert)
-                insert.emplace(db.prepare(dosimport::insertSql(QStringLiteral("JOBLOG"), columns + QStringList{QStringLiteral("DESCRIPTION")})));
+                insert.emplace(db.prepare(db::insertSql(QStringLiteral("JOBLOG"), columns + QStringList{QStringLiteral("DESCRIPTION")})));
             insert->exec(QVariantList{v->at(0)} + values);
         }
         ++n.written;
@@ -208,8 +210,7 @@ void dayFile(db::Database &db, const QString &dosDir, const QDate &day, bool wri
         if (matchOne(stored, key, n) || !write)
             continue;
         if (!insert)
-            insert.emplace(db.prepare(QStringLiteral(
-                "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,?,?,?,?,?,?,?,?)")));
+            insert.emplace(db.prepare(db::insertSql(QStringLiteral("MODA"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE"})));
         const QTime in = QTime::fromString(QString::fromLatin1(start), QStringLiteral("HH:mm"));
         const QTime out = QTime::fromString(QString::fromLatin1(end), QStringLiteral("HH:mm"));
         insert->exec({day, QString::fromLatin1(fieldOf(bytes, at, 0, 2)), in, out, QString::fromLatin1(start), QString::fromLatin1(end),
@@ -251,8 +252,7 @@ void detailFiles(db::Database &db, const QString &dosDir, const QDate &day, bool
             if (matchOne(stored, key, n) || !write)
                 continue;
             if (!insert)
-                insert.emplace(db.prepare(QStringLiteral(
-                    "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)")));
+                insert.emplace(db.prepare(db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE"})));
             insert->exec({job, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), QString::fromLatin1(fieldOf(bytes, at, 0, 2)),
                           QTime::fromString(QString::fromLatin1(start), QStringLiteral("HH:mm")),
                           QTime::fromString(QString::fromLatin1(end), QStringLiteral("HH:mm")), QString::fromLatin1(fieldOf(bytes, at, 22, 5)),

@@ -5,7 +5,9 @@
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
 #include "dos/files/JobDetailFile.h"
+#include "platform/db/RowInserter.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -21,21 +23,17 @@ QTime timeOf(const QString &text, const QString &file, const QString &what)
     const QString t = trimBlanks(text);
     if (t.isEmpty())
         return QTime();
-    // "hh:nn", as the DOS files write it; other forms go through the full reading.
-    if (t.size() == 5 && t.at(2) == QLatin1Char(':') && t.at(0).isDigit() && t.at(1).isDigit() && t.at(3).isDigit() && t.at(4).isDigit()) {
-        const QTime quick(t.left(2).toInt(), t.mid(3).toInt());
-        if (quick.isValid())
-            return quick;
-    }
-    const auto parsed = dos::readTime(t);
-    if (!parsed)
+    // "hh:nn", as the DOS files write it, read as strictly as a typed time,
+    // so that a damaged field is found.
+    const text::TypedTime time = text::readTypedTime(t);
+    if (!time)
         throw dos::DosError::damaged(file, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
-    return *parsed;
+    return time.time();
 }
 
 QString timeKey(const QTime &t)
 {
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+    return text::clockText(t);
 }
 
 QString qtyKey(const QVariant &v)
@@ -224,22 +222,20 @@ void syncDayLines(db::Database &db, const QString &name, const QByteArray &all, 
                 ++stored[joined({storedField(r.text(0)), r.text(1), r.text(2), storedField(r.text(3)), storedField(r.text(4)), code, qty})];
                 return true;
             });
-    std::optional<db::Statement> ins;
+    db::RowInserter ins(db, QStringLiteral("MODA"),
+                        {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE",
+                         "MATLCODE", "QTY"});
     for (const DayLine &d : lines) {
         auto it = stored.find(d.key());
         if (it != stored.end() && it.value() > 0) {
             --it.value();
             continue;
         }
-        if (!ins)
-            ins.emplace(db.prepare(QStringLiteral(
-                "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?)")));
         const bool material = !d.quantity.isNull();
         const QTime start = timeOfKey(d.start), end = timeOfKey(d.end);
         const QVariant in = material ? QVariant(QDateTime(day, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(day, end)) : QVariant(end);
-        ins->exec({day, textOf(d.empl), start.isValid() ? in : QVariant(), end.isValid() ? out : QVariant(), textOf(d.start), textOf(d.end),
+        ins.add({day, textOf(d.empl), start.isValid() ? in : QVariant(), end.isValid() ? out : QVariant(), textOf(d.start), textOf(d.end),
                    textOf(d.elapsed), textOf(d.job), material ? QVariant() : QVariant(textOf(d.code)),
                    material ? QVariant(textOf(d.code)) : QVariant(), d.quantity});
     }
@@ -287,7 +283,7 @@ void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &
             ++i;
         }
     }
-    std::optional<db::Statement> ins;
+    db::RowInserter ins(db, QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"});
     for (int i = 0; i < lines.size(); ++i) {
         const DetailLine &d = lines[i];
         const QVariant orderBy = order[i];
@@ -303,10 +299,7 @@ void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &
         const bool material = !orderBy.isNull();
         const QVariant in = material ? QVariant(QDateTime(date, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(date, end)) : QVariant(end);
-        if (!ins)
-            ins.emplace(db.prepare(QStringLiteral(
-                "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,?,?,?)")));
-        ins->exec({job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
+        ins.add({job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
     }
     if (!removeSurplus)
         return;

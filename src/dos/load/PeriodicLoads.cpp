@@ -4,6 +4,7 @@
 #include "RefreshLock.h"
 #include "Tessup.h"
 
+#include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
 
@@ -36,7 +37,7 @@ bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringLis
         return false;
     const FolderIndex folder(l.dosDir);
     for (const QString &job : jobs)
-        if (!same(folder.find(dos::zeroPadded(job, 8) + QStringLiteral(".dat"))))
+        if (!same(folder.find(dos::jobNumberField(job) + QStringLiteral(".dat"))))
             return false;
     return true;
 }
@@ -73,6 +74,8 @@ RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
             asLoaded = filesAsLoaded(l, *memo, l.withDetails ? jobsOfDay(*db, l.today) : QStringList());
         } catch (const Error &) {
             // A file that cannot be read now is left to the loads, which say so.
+        } catch (const dos::DosRefusal &) {
+            // So is a job of the day whose number names no detail file.
         }
         if (asLoaded) {
             run.unchanged = true;

@@ -12,6 +12,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
 #include "platform/text/Cp1252.h"
+#include "platform/db/RowInserter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,9 +137,9 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
             stored << r.text(QStringLiteral("OPCODE"));
         if (codes != stored && (update || (add && stored.isEmpty()))) {
             db.exec(QStringLiteral("DELETE FROM CONCUR"));
-            auto ins = db.prepare(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"));
+            db::RowInserter ins(db, QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"});
             for (int i = 0; i < codes.size(); ++i)
-                ins.exec({codes[i], i + 1});
+                ins.add({codes[i], i + 1});
         }
         progress(1);
         reset();
@@ -272,7 +273,8 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
     int n = 0;
     for (const QString &job : list) {
         QString name;
-        const Outcome named = guarded(job, [&] { name = dos::zeroPadded(job, 8) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
+        const Outcome named =
+            guarded(job, [&] { name = dos::jobNumberField(job) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
         if (!named.ok())
             return named;
         const QString file = folder.find(name);
@@ -282,7 +284,7 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
                 const FileContent now = FileContent::of(bytes);
                 if (memoHolds(file, now, update, true))
                     return;
-                syncDetailRecords(db, QFileInfo(file).fileName(), bytes, dos::zeroPadded(job, 8), update);
+                syncDetailRecords(db, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
                 noteRead(file, now, update, true);
             });
             if (!o.ok())
@@ -304,9 +306,9 @@ Outcome Tessup::loadDepartments(db::Database &db)
         const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
         const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : dos::readRecordFile(hrsFile, 6);
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
-        auto insDept = db.prepare(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES (?,?,?,?,?)"));
-        auto insOpn = db.prepare(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", \"PERCENT\", OpCode) VALUES (?,?,?,?,?)"));
-        auto insStd = db.prepare(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?,?,?)"));
+        db::RowInserter insDept(db, QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"});
+        db::RowInserter insOpn(db, QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"});
+        db::RowInserter insStd(db, QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"});
         for (int r = 0; r < depts.size(); ++r) {
             const QByteArray &rec = depts[r];
             const QString id = trimBlanks(field(rec, 0, 2));
@@ -314,7 +316,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                 continue;
             const QString name = trimBlanks(field(rec, 2, 24));
             const QString hrs = r < hours.size() ? field(hours[r], 0, 6) : QString();
-            insDept.exec({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
+            insDept.add({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
             progress(r + 1);
 
             // The department's operations: 14 keys, 14 descriptions, 14 percents.
@@ -331,7 +333,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                         continue;
                     const QString opn = key.mid(id.size());
                     const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
-                    insOpn.exec({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
+                    insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
             const QString stdFile = findDosFile(DosDir, base + QStringLiteral(".std"));
@@ -340,7 +342,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                     const QString code = trimBlanks(field(s, 0, 3));
                     const auto standard = dos::readNumber(field(s, 3, 10));
                     if (!code.isEmpty() && standard)
-                        insStd.exec({id, code, *standard});
+                        insStd.add({id, code, *standard});
                 }
             }
         }
@@ -355,10 +357,10 @@ Outcome Tessup::loadProducts(db::Database &db)
         return Outcome::done();
     return guarded(QStringLiteral("Product.dat"), [&] {
         const QList<QByteArray> records = dos::readRecordFile(file, 43);
-        auto ins = db.prepare(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?, ?)"));
+        db::RowInserter ins(db, QStringLiteral("PROD"), {"PRODUCTID", "DESC"});
         for (int r = 1; r < records.size(); ++r)
             if (const auto v = productValues(records[r]))
-                ins.exec(*v);
+                ins.add(*v);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "Upsert.h"
-#include "LoadSupport.h"
-
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::dosimport {
@@ -25,7 +24,7 @@ Upsert::Upsert(db::Database &db, const QString &table, const QString &key, const
         set += QStringLiteral(", ") + extraSet;
     m_updateSql = std::make_unique<db::Statement>(
         db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, db::schema_sql::quoteIdent(key))));
-    m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
+    m_insertSql = std::make_unique<db::Statement>(db.prepare(db::insertSql(table, columns)));
 }
 
 bool Upsert::tryUpdate(const QVariantList &values, const QVariantList &extra)
