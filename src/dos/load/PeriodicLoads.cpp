@@ -4,21 +4,24 @@
 #include "RefreshLock.h"
 #include "Tessup.h"
 
-#include "dos/files/DosError.h"
+#include "database/JobNumbers.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
 
 namespace dk::dosimport {
 
 namespace {
+// The jobs of the day's transactions. A row whose job is no job number
+// names no detail file, so it has none to load.
 QStringList jobsOfDay(db::Database &db, const QDate &day)
 {
     QStringList jobs;
     db.scan(QStringLiteral("SELECT DISTINCT JOB FROM MODA WHERE \"DATE\" = ?"), {day}, [&](const db::ScanRow &r) {
-        if (!r.isNull(0))
-            jobs << QString::fromUtf8(r.text(0));
+        if (const auto job = typedJobNumber(QString::fromUtf8(r.text(0))))
+            jobs << *job;
         return true;
     });
+    jobs.removeDuplicates();
     return jobs;
 }
 
@@ -37,7 +40,7 @@ bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringLis
         return false;
     const FolderIndex folder(l.dosDir);
     for (const QString &job : jobs)
-        if (!same(folder.find(dos::jobNumberField(job) + QStringLiteral(".dat"))))
+        if (!same(folder.find(job + QStringLiteral(".dat"))))
             return false;
     return true;
 }
@@ -74,8 +77,6 @@ RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
             asLoaded = filesAsLoaded(l, *memo, l.withDetails ? jobsOfDay(*db, l.today) : QStringList());
         } catch (const Error &) {
             // A file that cannot be read now is left to the loads, which say so.
-        } catch (const dos::DosRefusal &) {
-            // So is a job of the day whose number names no detail file.
         }
         if (asLoaded) {
             run.unchanged = true;

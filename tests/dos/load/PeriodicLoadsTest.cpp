@@ -183,6 +183,23 @@ TEST_F(PeriodicLoads, WhatARolledBackTickReadIsLoadedByTheNextOne)
     EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00001236'")), QStringList{"POSTERS"});
 }
 
+TEST_F(PeriodicLoads, ATransactionOfNoJobNumberDoesNotStopTheTick)
+{
+    // A line booked to "SHOP" (no job number, so no detail file) and one to
+    // job 1236 written without its leading zeros: the ticks load the rest.
+    writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") +
+                                                modaLine("08", "09:00", "09:30", "00:30", "SHOP", "01009") +
+                                                modaLine("09", "10:00", "11:00", "01:00", "1236", "01002"));
+    for (LoadMemo *memo : {&m_memo, static_cast<LoadMemo *>(nullptr)}) {
+        const RefreshRun run = tick(memo);
+        EXPECT_TRUE(run.committed) << run.errors.toStdString();
+        EXPECT_EQ(run.errors, QString());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, CODE FROM JOB ORDER BY JOB")), QStringList({"00001234|01001", "00001236|01002"}));
+    EXPECT_EQ(count(QStringLiteral("MODA")), 3);
+    EXPECT_TRUE(tick().unchanged);
+}
+
 TEST_F(PeriodicLoads, AMemoOfAnotherDatabaseOrFolderIsNotTrusted)
 {
     ASSERT_TRUE(tick().committed);
