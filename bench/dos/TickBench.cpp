@@ -220,9 +220,15 @@ void TickComparingEverything(benchmark::State &state)
 // tick kept the window from its events. Arg: 0 nothing changed, 1 the DOS
 // side booked 20 lines, 2 nothing remembered, 3 the same on the window's
 // thread alone (as the tick ran before: the window waits for all of it).
+// Second arg 1: the window also saves (a one-row write in a transaction of
+// its own on the window's connection) 5 ms into the tick, while the tick
+// reads, and then once a second, as a user saving while the tick runs; a
+// save that waits for the tick's writes keeps the window from its events
+// too. longest_save_ms is the longest save.
 void WindowBlocked(benchmark::State &state)
 {
     const int kind = int(state.range(0));
+    const bool saving = state.range(1) != 0;
     bench::freshDosShop("tick-bench-window.mdb");
     if (kind == 1)
         dk::state().gDOSDir = privateDosFolder(QStringLiteral("dos-tick-window"));
@@ -230,7 +236,7 @@ void WindowBlocked(benchmark::State &state)
     dosimport::LoadData(splash);
     DosStation station(dk::state().gDOSDir);
     bench::benchPrompter().clear();
-    double longest = 0, total = 0;
+    double longest = 0, longestSave = 0, total = 0;
     int runs = 0;
     for (auto _ : state) {
         if (kind == 1)
@@ -249,6 +255,18 @@ void WindowBlocked(benchmark::State &state)
             last = now;
         });
         beat.start(1);
+        QTimer saves;
+        QObject::connect(&saves, &QTimer::timeout, [&] {
+            QElapsedTimer saveClock;
+            saveClock.start();
+            db::Transaction save(*dk::state().gDB);
+            dk::state().gDB->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = OPCODE WHERE RECNUM = 1"));
+            save.commit();
+            longestSave = std::max(longestSave, msSince(saveClock));
+            saves.setInterval(1000);
+        });
+        if (saving)
+            saves.start(5);
         if (kind == 3) {
             dosimport::PeriodicRefresh();
             landed = true;
@@ -269,6 +287,8 @@ void WindowBlocked(benchmark::State &state)
             state.SkipWithError(qPrintable(bench::benchPrompter().lastMessage()));
     }
     state.counters["longest_block_ms"] = longest;
+    if (saving)
+        state.counters["longest_save_ms"] = longestSave;
     state.counters["tick_ms"] = total / runs;
 }
 
@@ -277,4 +297,4 @@ void WindowBlocked(benchmark::State &state)
 BENCHMARK(TickNothingChanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(TickWithChanges)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(TickComparingEverything)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
-BENCHMARK(WindowBlocked)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(WindowBlocked)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

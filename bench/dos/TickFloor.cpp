@@ -5,7 +5,6 @@
 #include "dos/files/JobDetailFile.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/RecordRows.h"
-#include "dos/load/Upsert.h"
 #include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
 #include "platform/text/HoursMinutes.h"

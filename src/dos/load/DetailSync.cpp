@@ -1,6 +1,8 @@
 #include "DetailSync.h"
+#include "LoadWrites.h"
 #include "LoadSupport.h"
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
@@ -122,6 +124,17 @@ QByteArray joined(std::initializer_list<QByteArrayView> parts)
     return k;
 }
 
+// Calls f with each line of a day file that holds something.
+template <typename F>
+void forEachDayLine(const QByteArray &all, F f)
+{
+    for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
+        const QByteArray line = all.mid(at, kModaLine);
+        if (!line.left(46).trimmed().isEmpty())
+            f(line);
+    }
+}
+
 // One transaction line, its fields as keys.
 struct DayLine {
     QByteArray empl, start, end, elapsed, job, code, qty; // qty "" for a labour line
@@ -195,21 +208,28 @@ QString textOf(const QByteArray &key)
 }
 } // namespace
 
-void syncDayFile(db::Database &db, const QString &file, const QDate &day)
+QStringList dayFileJobs(const QByteArray &all)
 {
-    syncDayLines(db, QFileInfo(file).fileName(), dos::readDosFile(file), day);
+    QStringList jobs;
+    forEachDayLine(all, [&](const QByteArray &line) {
+        if (const auto job = typedJobNumber(QString::fromUtf8(dosField(line, 23, 8))))
+            jobs << *job;
+    });
+    jobs.removeDuplicates();
+    return jobs;
 }
 
-void syncDayLines(db::Database &db, const QString &name, const QByteArray &all, const QDate &day)
+void syncDayFile(db::Database &db, const QString &file, const QDate &day)
+{
+    LoadWrites writes(db);
+    syncDayLines(db, writes, QFileInfo(file).fileName(), dos::readDosFile(file), day);
+}
+
+void syncDayLines(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &all, const QDate &day)
 {
     QList<DayLine> lines;
     lines.reserve(all.size() / kModaLine + 1);
-    for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
-        const QByteArray line = all.mid(at, kModaLine);
-        if (line.left(46).trimmed().isEmpty())
-            continue;
-        lines << readDayLine(line, name);
-    }
+    forEachDayLine(all, [&](const QByteArray &line) { lines << readDayLine(line, name); });
     QHash<QByteArray, int> stored;
     stored.reserve(lines.size());
     // Times are compared as "hh:mm", read straight from their stored text.
@@ -222,9 +242,8 @@ void syncDayLines(db::Database &db, const QString &name, const QByteArray &all, 
                 ++stored[joined({storedField(r.text(0)), r.text(1), r.text(2), storedField(r.text(3)), storedField(r.text(4)), code, qty})];
                 return true;
             });
-    db::RowInserter ins(db, QStringLiteral("MODA"),
-                        {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE",
-                         "MATLCODE", "QTY"});
+    const int insert = writes.statement(db::insertSql(QStringLiteral("MODA"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME",
+                                                                                "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "MATLCODE", "QTY"}));
     for (const DayLine &d : lines) {
         auto it = stored.find(d.key());
         if (it != stored.end() && it.value() > 0) {
@@ -235,18 +254,20 @@ void syncDayLines(db::Database &db, const QString &name, const QByteArray &all, 
         const QTime start = timeOfKey(d.start), end = timeOfKey(d.end);
         const QVariant in = material ? QVariant(QDateTime(day, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(day, end)) : QVariant(end);
-        ins.add({day, textOf(d.empl), start.isValid() ? in : QVariant(), end.isValid() ? out : QVariant(), textOf(d.start), textOf(d.end),
-                   textOf(d.elapsed), textOf(d.job), material ? QVariant() : QVariant(textOf(d.code)),
-                   material ? QVariant(textOf(d.code)) : QVariant(), d.quantity});
+        writes.exec(insert, {day, textOf(d.empl), start.isValid() ? in : QVariant(), end.isValid() ? out : QVariant(), textOf(d.start),
+                             textOf(d.end), textOf(d.elapsed), textOf(d.job), material ? QVariant() : QVariant(textOf(d.code)),
+                             material ? QVariant(textOf(d.code)) : QVariant(), d.quantity});
     }
 }
 
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus)
 {
-    syncDetailRecords(db, QFileInfo(file).fileName(), dos::readDosFile(file), job, removeSurplus);
+    LoadWrites writes(db);
+    syncDetailRecords(db, writes, QFileInfo(file).fileName(), dos::readDosFile(file), job, removeSurplus);
 }
 
-void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &bytes, const QString &job, bool removeSurplus)
+void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+                       bool removeSurplus)
 {
     const int length = dos::kJobDetailLength;
     const qsizetype count = bytes.size() / length;
@@ -283,7 +304,8 @@ void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &
             ++i;
         }
     }
-    db::RowInserter ins(db, QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"});
+    const int insert =
+        writes.statement(db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"}));
     for (int i = 0; i < lines.size(); ++i) {
         const DetailLine &d = lines[i];
         const QVariant orderBy = order[i];
@@ -299,18 +321,14 @@ void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &
         const bool material = !orderBy.isNull();
         const QVariant in = material ? QVariant(QDateTime(date, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(date, end)) : QVariant(end);
-        ins.add({job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
+        writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
     }
     if (!removeSurplus)
         return;
-    std::optional<db::Statement> del;
-    for (const auto &ids : std::as_const(stored)) {
-        for (qint64 id : ids) {
-            if (!del)
-                del.emplace(db.prepare(QStringLiteral("DELETE FROM JOB WHERE ID = ?")));
-            del->exec({id});
-        }
-    }
+    const int remove = writes.statement(QStringLiteral("DELETE FROM JOB WHERE ID = ?"));
+    for (const auto &ids : std::as_const(stored))
+        for (qint64 id : ids)
+            writes.exec(remove, {id});
 }
 
 } // namespace dk::dosimport

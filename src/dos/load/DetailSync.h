@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace dk::dosimport {
+
+class LoadWrites;
 
 // Brings MODA in step with a day's transaction file: every line of the file
 // that MODA lacks for that date is added (lines are compared by their fields,
@@ -14,8 +17,13 @@ namespace dk::dosimport {
 // date that the file does not hold stay (the terminals write MODA too).
 // Throws DosError or DbError.
 void syncDayFile(db::Database &db, const QString &file, const QDate &day);
-// The same of the file's bytes, already read; name names the file in errors.
-void syncDayLines(db::Database &db, const QString &name, const QByteArray &bytes, const QDate &day);
+// The same of the file's bytes, already read, its writes made through
+// writes; name names the file in errors.
+void syncDayLines(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QDate &day);
+
+// The job numbers a day's transaction file books to, each once (a line
+// booked to no job number names no job).
+QStringList dayFileJobs(const QByteArray &bytes);
 
 // Makes JOB hold a job's lines as its detail file gives them: lines the
 // table lacks are added, and with removeSurplus, rows the file no longer
@@ -23,7 +31,9 @@ void syncDayLines(db::Database &db, const QString &name, const QByteArray &bytes
 // names records the file does not hold, or a line whose date or times do
 // not read, is a damaged file (DosError) and nothing is changed.
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus);
-// The same of the file's bytes, already read; name names the file in errors.
-void syncDetailRecords(db::Database &db, const QString &name, const QByteArray &bytes, const QString &job, bool removeSurplus);
+// The same of the file's bytes, already read, its writes made through
+// writes; name names the file in errors.
+void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+                       bool removeSurplus);
 
 } // namespace dk::dosimport

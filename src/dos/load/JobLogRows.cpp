@@ -1,6 +1,9 @@
 #include "JobLogRows.h"
+#include "LoadSupport.h"
+#include "LoadWrites.h"
 #include "RecordRows.h"
 
+#include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
 
 namespace dk::dosimport {
@@ -12,6 +15,15 @@ constexpr char kNull = '\x01';
 QString selectJobLog()
 {
     return QStringLiteral("SELECT %1 FROM JOBLOG").arg(sqlList(jobLogColumns(), QString()));
+}
+
+// DESCRIPTION follows the two description lines when they change.
+QString updateSql(bool description)
+{
+    QString set = sqlList(jobLogColumns().mid(1), QStringLiteral(" = ?"));
+    if (description)
+        set += QStringLiteral(", DESCRIPTION = CASE WHEN COALESCE(\"DESC\", '') = ? AND COALESCE(DESC2, '') = ? THEN DESCRIPTION ELSE ? END");
+    return QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(set);
 }
 } // namespace
 
@@ -54,16 +66,12 @@ JobLogRow JobLogRow::of(const db::ScanRow &row)
     return r;
 }
 
-JobLogRows::JobLogRows(db::Database &db, bool update, bool add, bool readAll)
-    : m_db(db), m_update(update), m_add(add),
-      // DESCRIPTION follows the two description lines when they change.
+JobLogRows::JobLogRows(db::Database &db, LoadWrites &writes, bool update, bool add, bool readAll)
+    : m_db(db), m_writes(writes), m_update(update), m_add(add),
       m_description(db.hasField(QStringLiteral("JOBLOG"), QStringLiteral("DESCRIPTION"))),
-      m_rows(db, QStringLiteral("JOBLOG"), QStringLiteral("JOB"), jobLogColumns(), update, false,
-             m_description ? QStringLiteral("DESCRIPTION = CASE WHEN COALESCE(\"DESC\", '') = ? AND COALESCE(DESC2, '') = ? "
-                                            "THEN DESCRIPTION ELSE ? END")
-                           : QString()),
-      m_adds(db, QStringLiteral("JOBLOG"), QStringLiteral("JOB"),
-             m_description ? jobLogColumns() + QStringList{QStringLiteral("DESCRIPTION")} : jobLogColumns(), false, add)
+      m_updateSql(writes.statement(updateSql(m_description))),
+      m_insertSql(writes.statement(db::insertSql(QStringLiteral("JOBLOG"), m_description ? jobLogColumns() + QStringList{QStringLiteral("DESCRIPTION")}
+                                                                                         : jobLogColumns())))
 {
     if (!update || !readAll)
         return;
@@ -74,19 +82,21 @@ JobLogRows::JobLogRows(db::Database &db, bool update, bool add, bool readAll)
     });
 }
 
-bool JobLogRows::storedAlready(const QVariantList &v)
+std::optional<JobLogRow> JobLogRows::stored(const QVariant &job)
 {
-    const QByteArray job = v[0].toString().toUtf8();
+    const QByteArray key = job.toString().toUtf8();
+    if (const auto put = m_put.constFind(key); put != m_put.constEnd())
+        return put.value();
     if (m_stored) {
-        const auto it = m_stored->constFind(job);
-        return it != m_stored->constEnd() && it.value() == JobLogRow::of(v);
+        const auto it = m_stored->constFind(key);
+        return it == m_stored->constEnd() ? std::nullopt : std::optional<JobLogRow>(it.value());
     }
-    std::optional<JobLogRow> stored;
-    m_db.scan(selectJobLog() + QStringLiteral(" WHERE JOB = ?"), {v[0]}, [&](const db::ScanRow &row) {
-        stored = JobLogRow::of(row);
+    std::optional<JobLogRow> row;
+    m_db.scan(selectJobLog() + QStringLiteral(" WHERE JOB = ?"), {job}, [&](const db::ScanRow &r) {
+        row = JobLogRow::of(r);
         return true;
     });
-    return stored && *stored == JobLogRow::of(v);
+    return row;
 }
 
 void JobLogRows::put(const QByteArray &record)
@@ -94,18 +104,27 @@ void JobLogRows::put(const QByteArray &record)
     const auto v = jobLogValues(record);
     if (!v)
         return;
-    if (m_update && storedAlready(*v))
+    const JobLogRow row = JobLogRow::of(*v);
+    const std::optional<JobLogRow> before = m_update ? stored(v->at(0)) : std::nullopt;
+    if (before && *before == row)
         return; // unchanged
-    const QString desc = (*v)[11].toString();
-    const QString desc2 = (*v)[12].toString();
+    const QString desc = v->at(11).toString();
+    const QString desc2 = v->at(12).toString();
     const QString joined = joinedDescription(desc, desc2);
-    const bool updated = m_update && m_rows.tryUpdate(*v, m_description ? QVariantList{desc, desc2, joined} : QVariantList{});
-    if (!updated && m_add) {
+    if (before) {
+        QVariantList values = v->mid(1);
+        if (m_description)
+            values << desc << desc2 << joined;
+        m_writes.exec(m_updateSql, values << v->at(0));
+    } else if (m_add) {
         QVariantList values = *v;
         if (m_description)
             values << joined;
-        m_adds.insert(values);
+        m_writes.exec(m_insertSql, values);
+    } else {
+        return;
     }
+    m_put.insert(v->at(0).toString().toUtf8(), row);
 }
 
 } // namespace dk::dosimport

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Upsert.h"
-
 #include "platform/db/Database.h"
 
 #include <QByteArray>
@@ -10,6 +8,8 @@
 #include <optional>
 
 namespace dk::dosimport {
+
+class LoadWrites;
 
 // A JOBLOG row as it is compared with a job log record: the texts the
 // database holds (a Null marked, of a number column too), and the numbers.
@@ -26,22 +26,27 @@ struct JobLogRow {
 // row holds the record's values already is left alone, a row that differs
 // is brought up to date (update) and a missing one added (add). What the
 // rows hold is read once for every job (readAll), or looked up job by job
-// when only a few records are put.
+// when only a few records are put. The writes go through writes, and what
+// they put is remembered, so that a job standing twice in the job log is
+// added once and then brought up to date, also while the writes are kept.
 class JobLogRows {
 public:
-    JobLogRows(db::Database &db, bool update, bool add, bool readAll);
+    JobLogRows(db::Database &db, LoadWrites &writes, bool update, bool add, bool readAll);
     void put(const QByteArray &record);
 
 private:
-    bool storedAlready(const QVariantList &values);
+    // The row of the job as the database holds it, after what this load put.
+    std::optional<JobLogRow> stored(const QVariant &job);
 
     db::Database &m_db;
+    LoadWrites &m_writes;
     bool m_update;
     bool m_add;
     bool m_description;
-    Upsert m_rows;
-    Upsert m_adds;
-    std::optional<QHash<QByteArray, JobLogRow>> m_stored; // by job number
+    int m_updateSql;
+    int m_insertSql;
+    std::optional<QHash<QByteArray, JobLogRow>> m_stored; // by job number, when read at once
+    QHash<QByteArray, JobLogRow> m_put;                    // by job number: what this load put
 };
 
 } // namespace dk::dosimport

@@ -52,6 +52,14 @@ QString FolderIndex::find(const QString &name) const
     return it == m_names.constEnd() ? QString() : m_folder + it.value();
 }
 
+QString sqlList(const QStringList &columns, const QString &suffix)
+{
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << db::schema_sql::quoteIdent(c) + suffix;
+    return parts.join(QStringLiteral(", "));
+}
+
 QString trimBlanks(const QString &text)
 {
     int b = 0, e = int(text.size());

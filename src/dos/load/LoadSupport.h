@@ -31,6 +31,8 @@ private:
     QHash<QString, QString> m_names; // lower-cased -> as stored
 };
 
+// The columns quoted, each followed by suffix, joined by ", ".
+QString sqlList(const QStringList &columns, const QString &suffix);
 
 // A field's text with its blanks (only blanks) removed at both ends.
 QString trimBlanks(const QString &text);

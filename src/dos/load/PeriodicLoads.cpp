@@ -1,5 +1,7 @@
 #include "PeriodicLoads.h"
+#include "DetailSync.h"
 #include "LoadMemo.h"
+#include "LoadWrites.h"
 #include "LoadSupport.h"
 #include "RefreshLock.h"
 #include "Tessup.h"
@@ -45,6 +47,23 @@ bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringLis
     return true;
 }
 
+// The jobs whose detail files a refresh loads: those of the day's
+// transactions in the database and in the day file (whose lines the loads
+// may not have written yet).
+QStringList jobsToLoad(db::Database &db, const RefreshLoads &l)
+{
+    QStringList jobs = jobsOfDay(db, l.today);
+    const QString dayFile = l.today.isValid() ? findDosFile(l.dosDir, QStringLiteral("moda") + dos::dayFileSuffix(l.today)) : QString();
+    try {
+        if (!dayFile.isEmpty())
+            jobs << dayFileJobs(dos::readDosFile(dayFile));
+    } catch (const Error &) {
+        // The day file's loader has said that it cannot be read.
+    }
+    jobs.removeDuplicates();
+    return jobs;
+}
+
 // The loads of one refresh into db, joined.
 QString runLoads(Tessup &c, db::Database &db, const RefreshLoads &l)
 {
@@ -57,11 +76,78 @@ QString runLoads(Tessup &c, db::Database &db, const RefreshLoads &l)
     j.add(c.ImportOther(db, true, true));
     j.add(c.ImportDay(db, true, l.today));
     if (l.withDetails) {
-        const QStringList jobs = jobsOfDay(db, l.today);
+        const QStringList jobs = jobsToLoad(db, l);
         if (!jobs.isEmpty())
             j.add(c.ImportJobDetail(db, true, Tessup::jobList(jobs), false));
     }
     return j.text();
+}
+
+// How many times the periodic loads find their writes before they take the
+// write lock, before they find and write them under it.
+constexpr int kFindFirstTries = 8;
+
+// What the database holds changes whenever another connection commits.
+qint64 dataVersion(db::Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+}
+
+// Sets the component's memo and writes for one run, and puts back what it had.
+class ComponentSetUp {
+public:
+    ComponentSetUp(Tessup &c, LoadMemo *memo, LoadWrites *writes) : m_c(c), m_memo(c.Memo), m_writes(c.Writes)
+    {
+        c.Memo = memo;
+        c.Writes = writes;
+    }
+    ~ComponentSetUp()
+    {
+        m_c.Memo = m_memo;
+        m_c.Writes = m_writes;
+    }
+
+private:
+    Tessup &m_c;
+    LoadMemo *m_memo;
+    LoadWrites *m_writes;
+};
+
+// The loads in one transaction: found first, with no write lock held, and
+// then written in a short transaction when no other connection has written
+// meanwhile (a save on this station's window, say, waits only for the
+// writes); otherwise found and written in one. The start-up loads, which
+// bring the employees up to date row by row, take the second way at once.
+void loadInOneTransaction(Tessup &c, db::Database &db, const RefreshLoads &l, LoadWrites &writes, LoadMemo *memo, RefreshRun &run)
+{
+    for (int attempt = 0; !l.withEmployees && attempt < kFindFirstTries; ++attempt) {
+        const qint64 version = dataVersion(db);
+        writes.keep();
+        run.errors = runLoads(c, db, l);
+        if (!run.errors.isEmpty()) {
+            writes.discard();
+            return;
+        }
+        db::Transaction t(db);
+        if (dataVersion(db) == version) {
+            writes.apply();
+            t.commit();
+            run.committed = true;
+            return;
+        }
+        t.rollback();
+        writes.discard();
+        if (memo)
+            memo->discard();
+    }
+    db::Transaction t(db);
+    run.errors = runLoads(c, db, l);
+    if (run.errors.isEmpty()) {
+        t.commit();
+        run.committed = true;
+    } else {
+        t.rollback();
+    }
 }
 } // namespace
 
@@ -88,24 +174,17 @@ RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
         run.lockedElsewhere = true;
         return run;
     }
-    LoadMemo *const before = c.Memo;
-    c.Memo = memo;
-    try {
-        db::Transaction t(*db);
-        run.errors = runLoads(c, *db, l);
-        if (run.errors.isEmpty()) {
-            t.commit();
-            run.committed = true;
-        } else {
-            t.rollback();
+    {
+        LoadWrites writes(*db);
+        const ComponentSetUp setUp(c, memo, &writes);
+        try {
+            loadInOneTransaction(c, *db, l, writes, memo, run);
+        } catch (...) {
+            if (memo)
+                memo->discard();
+            throw;
         }
-    } catch (...) {
-        c.Memo = before;
-        if (memo)
-            memo->discard();
-        throw;
     }
-    c.Memo = before;
     if (memo) {
         if (run.committed)
             memo->commit();

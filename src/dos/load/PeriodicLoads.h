@@ -30,7 +30,10 @@ struct RefreshLoads {
 // the other data, the day file of today and, with details, the detail files
 // of every job that has transactions today. A loader's failure rolls
 // everything back. Database errors are thrown after the rollback and the
-// lock's release.
+// lock's release. The periodic loads (no employees) find what to write
+// before they take the database's write lock, which they then hold only
+// while they write, unless another connection wrote meanwhile; so a save
+// made while they run waits for their writes alone.
 //
 // With a memo (see LoadMemo), a run whose files all hold what they held
 // when last loaded takes no lock and writes nothing (unchanged); otherwise

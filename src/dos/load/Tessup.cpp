@@ -95,6 +95,16 @@ void Tessup::noteRead(const QString &file, const FileContent &now, bool update, 
         Memo->noteRead(file, now);
 }
 
+void Tessup::withWrites(db::Database &db, const std::function<void(LoadWrites &)> &body)
+{
+    if (Writes) {
+        body(*Writes);
+        return;
+    }
+    LoadWrites own(db);
+    body(own);
+}
+
 QString Tessup::jobList(const QStringList &jobs)
 {
     QStringList quoted;
@@ -136,10 +146,12 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
         for (const db::Row &r : db.query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")))
             stored << r.text(QStringLiteral("OPCODE"));
         if (codes != stored && (update || (add && stored.isEmpty()))) {
-            db.exec(QStringLiteral("DELETE FROM CONCUR"));
-            db::RowInserter ins(db, QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"});
-            for (int i = 0; i < codes.size(); ++i)
-                ins.add({codes[i], i + 1});
+            withWrites(db, [&](LoadWrites &w) {
+                w.exec(QStringLiteral("DELETE FROM CONCUR"), {});
+                const int insert = w.statement(db::insertSql(QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"}));
+                for (int i = 0; i < codes.size(); ++i)
+                    w.exec(insert, {codes[i], i + 1});
+            });
         }
         progress(1);
         reset();
@@ -193,12 +205,14 @@ Outcome Tessup::ImportJobLog(const QString &path, db::Database &db, bool update,
             if (!before || r >= before->records.size() || before->records[r] != now.records[r])
                 looked << r;
         init(0, int(now.records.size()), QStringLiteral("Loading job log..."));
-        JobLogRows rows(db, update, add, looked.size() > kLookUpEachUpTo);
-        for (int r : looked) {
-            rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength));
-            if (r % kProgressEvery == 0)
-                progress(r);
-        }
+        withWrites(db, [&](LoadWrites &w) {
+            JobLogRows rows(db, w, update, add, looked.size() > kLookUpEachUpTo);
+            for (int r : looked) {
+                rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength));
+                if (r % kProgressEvery == 0)
+                    progress(r);
+            }
+        });
         reset();
         noteRead(file, now, update, add);
     });
@@ -259,7 +273,7 @@ Outcome Tessup::ImportDay(db::Database &db, bool update, const QDate &day)
         if (memoHolds(file, now, true, true))
             return;
         init(0, 1, QStringLiteral("Loading today's transactions..."));
-        syncDayLines(db, QFileInfo(file).fileName(), bytes, day);
+        withWrites(db, [&](LoadWrites &w) { syncDayLines(db, w, QFileInfo(file).fileName(), bytes, day); });
         reset();
         noteRead(file, now, true, true);
     });
@@ -284,7 +298,9 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
                 const FileContent now = FileContent::of(bytes);
                 if (memoHolds(file, now, update, true))
                     return;
-                syncDetailRecords(db, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
+                withWrites(db, [&](LoadWrites &w) {
+                    syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
+                });
                 noteRead(file, now, update, true);
             });
             if (!o.ok())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoadMemo.h"
+#include "LoadWrites.h"
 
 #include "platform/Outcome.h"
 #include "platform/db/Database.h"
@@ -34,6 +35,11 @@ public:
     // are decoded. What is read is noted in the memo; the caller commits or
     // discards the notes with its transaction.
     LoadMemo *Memo = nullptr;
+    // When set (for the database the loaders are handed), the break codes,
+    // the job log, the day file and the detail files write through it, so
+    // that the caller can keep their writes and run them later (see
+    // LoadWrites); otherwise each loader writes at once.
+    LoadWrites *Writes = nullptr;
 
     // Events: a load step starts (range and message), advances, ends.
     std::function<void(int min, int max, const QString &message)> TessupInit;
@@ -79,6 +85,8 @@ private:
     // Whether the memo (used with both flags on) says file holds what it held when last loaded.
     bool memoHolds(const QString &file, const FileContent &now, bool update, bool add) const;
     void noteRead(const QString &file, const FileContent &now, bool update, bool add);
+    // Runs body with the writes to use on db: Writes, or writes of its own.
+    void withWrites(db::Database &db, const std::function<void(LoadWrites &)> &body);
 
     Outcome loadDepartments(db::Database &db);
     Outcome loadProducts(db::Database &db);

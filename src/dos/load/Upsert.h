@@ -9,19 +9,11 @@
 
 namespace dk::dosimport {
 
-// The columns quoted, each followed by suffix, joined by ", ".
-QString sqlList(const QStringList &columns, const QString &suffix);
-
 // Brings rows up to date by key (update) and adds those missing (add).
 class Upsert {
 public:
-    Upsert(db::Database &db, const QString &table, const QString &key, const QStringList &columns, bool update, bool add,
-           const QString &extraSet = QString());
+    Upsert(db::Database &db, const QString &table, const QString &key, const QStringList &columns, bool update, bool add);
 
-    // True when a row with the key was brought up to date. extra: the
-    // values of extraSet's parameters, bound after the columns.
-    bool tryUpdate(const QVariantList &values, const QVariantList &extra = {});
-    void insert(const QVariantList &values) { m_insertSql->exec(values); }
     void put(const QVariantList &values);
 
 private:

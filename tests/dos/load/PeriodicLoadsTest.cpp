@@ -6,6 +6,7 @@
 #include "database/ProgramState.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/PeriodicLoads.h"
+#include "dos/load/Tessup.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -70,6 +71,13 @@ protected:
                                                     modaLine("09", "10:00", "11:00", "01:00", "00001236", "01002"));
         writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001"));
         writeDos(QStringLiteral("00001236.dat"), lastRecordHeader(2, 35) + detailRecord("09", "08/27/07", "10:00", "11:00", "01:00", "01002"));
+    }
+
+    void appendDos(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dos(name));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
     }
 
     // Rewrites a DOS file with other bytes of the same size, and puts its
@@ -198,6 +206,68 @@ TEST_F(PeriodicLoads, ATransactionOfNoJobNumberDoesNotStopTheTick)
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB, CODE FROM JOB ORDER BY JOB")), QStringList({"00001234|01001", "00001236|01002"}));
     EXPECT_EQ(count(QStringLiteral("MODA")), 3);
     EXPECT_TRUE(tick().unchanged);
+}
+
+TEST_F(PeriodicLoads, ASaveWhileTheTickFindsItsWritesNeitherWaitsNorIsDoubled)
+{
+    ASSERT_TRUE(tick().committed);
+    // A save books 12:00 to 13:00: it writes the day file, and, once the
+    // tick has read the day's rows, commits its row to MODA, on a
+    // connection that would give up after 200 ms of waiting.
+    appendDos(QStringLiteral("moda0827.07"), modaLine("07", "12:00", "13:00", "01:00", "00001234", "01001"));
+    Tessup c;
+    c.DatabasePath = state().gDBPath;
+    c.DosDir = m_dosDir;
+    c.ShowProgress = true;
+    bool saved = false, tried = false;
+    QString refused;
+    c.TessupInit = [&](int, int, const QString &message) {
+        if (tried || message != QLatin1String("Loading job details..."))
+            return;
+        tried = true;
+        try {
+            auto station = db::Database::open(state().gDBPath);
+            station->exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+            db::Transaction save(*station);
+            station->insert(QStringLiteral("MODA"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE"},
+                            {today(), "07", QTime(12, 0), QTime(13, 0), "12:00", "13:00", "01:00", "00001234", "01001"});
+            save.commit();
+            saved = true;
+        } catch (const Error &e) {
+            refused = e.description();
+        }
+    };
+    const RefreshRun run = runRefreshLoads(c, {state().gDBPath, m_dosDir, today(), false, true}, &m_memo);
+    EXPECT_TRUE(run.committed) << run.errors.toStdString();
+    EXPECT_TRUE(saved) << "the save waited for the tick: " << refused.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SLOGINTIME FROM MODA WHERE SLOGINTIME = '12:00'")), QStringList{"07|12:00"});
+    EXPECT_EQ(count(QStringLiteral("MODA")), 3);
+    EXPECT_TRUE(tick().unchanged);
+}
+
+TEST_F(PeriodicLoads, AJobStandingTwiceInTheJobLogTakesItsLastRecord)
+{
+    writeDos(QStringLiteral("job.log"), lastRecordHeader(5, 255) + jobLogRecord(job("00001234", "CARDS")) +
+                                            jobLogRecord(job("00001237", "LABELS")) + jobLogRecord(job("00001235", "LETTERHEAD")) +
+                                            jobLogRecord(job("00001237", "STICKERS")));
+    for (LoadMemo *memo : {&m_memo, static_cast<LoadMemo *>(nullptr)}) {
+        const RefreshRun run = tick(memo);
+        EXPECT_TRUE(run.committed) << run.errors.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT JOB, \"DESC\", DESCRIPTION FROM JOBLOG ORDER BY JOB")),
+                  QStringList({"00001234|CARDS|CARDS TWO SIDED", "00001235|LETTERHEAD|LETTERHEAD TWO SIDED",
+                               "00001237|STICKERS|STICKERS TWO SIDED"}));
+    }
+}
+
+TEST_F(PeriodicLoads, AJobFirstBookedTodayInTheDayFileHasItsLinesLoadedByTheSameTick)
+{
+    ASSERT_TRUE(tick().committed);
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM MODA WHERE JOB = '00001235'")), QStringList());
+    appendDos(QStringLiteral("moda0827.07"), modaLine("08", "13:00", "14:00", "01:00", "00001235", "01003"));
+    writeDos(QStringLiteral("00001235.dat"), lastRecordHeader(2, 35) + detailRecord("08", "08/27/07", "13:00", "14:00", "01:00", "01003"));
+    const RefreshRun run = tick();
+    EXPECT_TRUE(run.committed) << run.errors.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB, EMPLID, CODE FROM JOB WHERE JOB = '00001235'")), QStringList{"00001235|08|01003"});
 }
 
 TEST_F(PeriodicLoads, AMemoOfAnotherDatabaseOrFolderIsNotTrusted)
