@@ -122,15 +122,18 @@ QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRa
 JobCostTotals JobCostStore::totalsOf(const QList<JobCostRow> &rows)
 {
     JobCostTotals t;
+    MoneyTotal cost, retail;
     for (const JobCostRow &r : rows) {
         if (r.qty)
             t.qty += *r.qty;
         t.nonChargeableMinutes += r.nonChargeableMinutes;
         t.chargeableMinutes += r.chargeableMinutes;
-        t.cost += r.cost;
+        cost.add(r.cost);
         if (r.retail)
-            t.retail += *r.retail;
+            retail.add(*r.retail);
     }
+    t.cost = cost.value();
+    t.retail = retail.value();
     return t;
 }
 
