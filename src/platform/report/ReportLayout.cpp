@@ -142,7 +142,7 @@ public:
     {
         styleOf(QStringLiteral("normal"));
         styleOf(QStringLiteral("heading"));
-        for (const auto *lines : {&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter})
+        for (const auto *lines : {&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter, &t.noRows})
             for (const LineDef &l : *lines)
                 styleOf(l.style);
         for (const GroupDef &g : t.groups)
@@ -243,13 +243,15 @@ public:
                 placeLines(t.groups[g].footer, Scope{prev, &groupAcc[g]});
         m_grand = &grand;
         m_last = prev;
-        if (!t.reportFooter.isEmpty()) {
+        // A report without rows says so where the template has words for it.
+        const QList<LineDef> &footer = d.rows.isEmpty() && !t.noRows.isEmpty() ? t.noRows : t.reportFooter;
+        if (!footer.isEmpty()) {
             Band b;
-            for (const LineDef &l : t.reportFooter)
+            for (const LineDef &l : footer)
                 b.height += lineBandHeight(l);
             const Scope s{prev, &grand};
-            b.draw = [this, s](double y, int page, QVector<LayoutItem> &items) {
-                for (const LineDef &l : t.reportFooter)
+            b.draw = [this, s, &footer](double y, int page, QVector<LayoutItem> &items) {
+                for (const LineDef &l : footer)
                     y += drawLine(l, s, y, page, items);
             };
             place(b);
@@ -327,9 +329,11 @@ private:
             case TextPart::Kind::Title:
                 out += c.title;
                 break;
-            case TextPart::Kind::Count:
-                out += QString::number(s.acc ? s.acc->records : 0);
+            case TextPart::Kind::Count: {
+                const qint64 n = s.acc ? s.acc->records : 0;
+                out += p.format ? p.format->format(n) : QString::number(n);
                 break;
+            }
             case TextPart::Kind::Aggregate: {
                 const Acc empty(d.fields.size());
                 const QVariant v = (s.acc ? s.acc : &empty)->value(p.aggregate, d.indexOf(p.field));

@@ -114,6 +114,7 @@ struct ReportTemplate {
     double cellPadding = 2;
     QColor stripe;                                    // invalid: no stripes
     QList<LineDef> reportHeader, pageHeader, pageFooter, reportFooter;
+    QList<LineDef> noRows; // in place of the report footer when no row is selected
 
     // Throws ReportError: TemplateNotFound, TemplateUnreadable.
     static ReportTemplate load(const QString &path);

@@ -1,6 +1,7 @@
 #include "JobCostStore.h"
 
 #include "database/JobNumbers.h"
+#include "database/ResultTable.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
 
@@ -23,6 +24,23 @@ JobCostRow costRow(const Group &g, bool labour, const QString &key, const QStrin
     r.pct = g.markup;
     r.retail = g.retail;
     return r;
+}
+
+const ResultTable &reportTable()
+{
+    static const ResultTable table(QStringLiteral("Dravick"),
+                                   {ResultTable::whole(QStringLiteral("SEQ")), ResultTable::text(QStringLiteral("JOB")),
+                                    ResultTable::text(QStringLiteral("KIND")), ResultTable::text(QStringLiteral("KEY")),
+                                    ResultTable::text(QStringLiteral("DESCR")), ResultTable::number(QStringLiteral("QTY")),
+                                    ResultTable::whole(QStringLiteral("NCHG")), ResultTable::whole(QStringLiteral("CHG")),
+                                    ResultTable::number(QStringLiteral("COST")), ResultTable::number(QStringLiteral("PCT")),
+                                    ResultTable::number(QStringLiteral("RETAIL"))});
+    return table;
+}
+
+QVariant optional(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant();
 }
 
 } // namespace
@@ -135,6 +153,22 @@ JobCostTotals JobCostStore::totalsOf(const QList<JobCostRow> &rows)
     t.cost = cost.value();
     t.retail = retail.value();
     return t;
+}
+
+void JobCostStore::createReportTable(db::Database &result)
+{
+    reportTable().create(result);
+}
+
+void JobCostStore::fillReportTable(db::Database &result, const QList<JobCostRow> &rows)
+{
+    int seq = 0;
+    reportTable().fill(result, rows, [&](const JobCostRow &r) {
+        const QVariant none;
+        return QVariantList{++seq, r.job, r.labour ? QStringLiteral("Labor") : QStringLiteral("Material"), r.key, r.descr,
+                            optional(r.qty), r.labour ? QVariant(r.nonChargeableMinutes) : none,
+                            r.labour ? QVariant(r.chargeableMinutes) : none, r.cost, optional(r.pct), optional(r.retail)};
+    });
 }
 
 } // namespace dk::cost

@@ -191,35 +191,23 @@ void frmDravick::viewTool(const QString &name)
 
 // --- report -----------------------------------------------------------------
 
-QString frmDravick::AttachTables(db::Database &result)
+Outcome frmDravick::AttachTables(db::Database &result)
 {
     // The priced rows of the report, computed by the cost rule.
-    result.exec(QStringLiteral("CREATE TABLE Dravick (SEQ INTEGER, JOB TEXT, KIND TEXT, \"KEY\" TEXT, DESCR TEXT, QTY DOUBLE, "
-                               "NCHG INTEGER, CHG INTEGER, COST DOUBLE, PCT DOUBLE, RETAIL DOUBLE)"));
+    JobCostStore::createReportTable(result);
     linkMainTables(result, {QStringLiteral("JOBLOG")});
-    return {};
+    return Outcome::done();
 }
 
-QString frmDravick::BuildResult(db::Database &result, int &step)
+Outcome frmDravick::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("The database is not open.");
+        return databaseNotOpen();
     // Only the rows the report prints are priced.
-    const QList<JobCostRow> rows = JobCostStore(*main).detail(mReportJob, dateRange());
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM Dravick"));
-    db::Statement insert = result.prepare(QStringLiteral(
-        "INSERT INTO Dravick (SEQ, JOB, KIND, \"KEY\", DESCR, QTY, NCHG, CHG, COST, PCT, RETAIL) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-    int seq = 0;
-    for (const JobCostRow &r : rows)
-        insert.exec({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
-                     r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
-                     r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
-                     r.retail ? QVariant(*r.retail) : QVariant()});
-    t.commit();
+    JobCostStore::fillReportTable(result, JobCostStore(*main).detail(mReportJob, dateRange()));
     progressStep(step);
-    return {};
+    return Outcome::done();
 }
 
 bool frmDravick::prepareReport(report::ReportRun &run)

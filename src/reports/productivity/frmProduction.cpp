@@ -200,14 +200,14 @@ void frmProduction::RefreshView()
     Apply();
 }
 
-QString frmProduction::AttachTables(db::Database &result)
+Outcome frmProduction::AttachTables(db::Database &result)
 {
     linkMainTables(result, {QStringLiteral("MODA"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"), QStringLiteral("DEPTS")});
     ProductionStore::createTable(result);
-    return {};
+    return Outcome::done();
 }
 
-QString frmProduction::BuildResult(db::Database &result, int &step)
+Outcome frmProduction::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Setting queries..."));
     const ProductionChoice c = choice();
@@ -215,7 +215,7 @@ QString frmProduction::BuildResult(db::Database &result, int &step)
     // The report states what these figures are of, whatever is typed later.
     m_shownSpan = bookedSpan(result, c.range);
     m_shownCriteria = criteriaText(c);
-    return {};
+    return Outcome::done();
 }
 
 QString frmProduction::criteriaText(const ProductionChoice &c) const

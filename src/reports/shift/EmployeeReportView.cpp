@@ -84,21 +84,4 @@ qint64 EmployeeReportView::columnTotal(const QString &field) const
     return sum;
 }
 
-void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
-                                   const QList<QVariantList> &rows)
-{
-    QStringList quoted, marks;
-    for (const QString &c : columns) {
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM ") + table);
-    auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QVariantList &row : rows)
-        insert.exec(row);
-    t.commit();
-}
-
 } // namespace dk::shift
