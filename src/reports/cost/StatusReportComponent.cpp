@@ -112,8 +112,8 @@ Outcome StatusReportComponent::Run()
         run.connection = result.get();
         QWidget *main = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
         run.mainWindow = main ? main : m_parent.data();
-        run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(m_rangeText)
-                     << QStringLiteral("Criteria= ") + report::formulaQuote(m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs"));
+        run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), m_rangeText}
+                     << report::FormulaAssignment{QStringLiteral("Criteria"), m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs")};
         const QString error = report::RunCrystalReport(control, run);
         if (!error.isEmpty())
             return Outcome::refused(error);

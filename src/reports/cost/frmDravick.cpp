@@ -224,7 +224,7 @@ bool frmDravick::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Job Cost Report");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(job());
-    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(viewkit::dateRangeText(dateRange()));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(dateRange())};
     return true;
 }
 

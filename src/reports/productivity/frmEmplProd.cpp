@@ -173,7 +173,7 @@ bool frmEmplProd::prepareReport(report::ReportRun &run)
         selection << dates;
     run.selectionFormula = selection.join(QStringLiteral(" And "));
     if (!range.isAll())
-        run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(range));
+        run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + dateRangeWords(range)};
     run.sortFields << QStringLiteral("+{EmplProd.DATE}");
     return true;
 }

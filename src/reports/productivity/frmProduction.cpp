@@ -246,8 +246,8 @@ bool frmProduction::prepareReport(report::ReportRun &run)
             m_shownSpan = bookedSpan(*main, c.range);
         m_shownCriteria = criteriaText(c);
     }
-    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(m_shownSpan));
-    run.formulas << QStringLiteral("Criteria= ") + report::formulaQuote(m_shownCriteria);
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + dateRangeWords(m_shownSpan)}
+                 << report::FormulaAssignment{QStringLiteral("Criteria"), m_shownCriteria};
     if (!resultDbPath().isEmpty()) {
         run.dataFiles.insert(0, resultDbPath());
         run.connection = resultConnection();

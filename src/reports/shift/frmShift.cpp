@@ -235,7 +235,7 @@ bool frmShift::prepareReport(report::ReportRun &run)
     // own day.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("ReportDate= ") + report::formulaQuote(viewkit::dateText(m_appliedDay));
+    run.formulas << report::FormulaAssignment{QStringLiteral("ReportDate"), viewkit::dateText(m_appliedDay)};
     return true;
 }
 

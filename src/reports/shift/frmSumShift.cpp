@@ -117,8 +117,7 @@ bool frmSumShift::prepareReport(report::ReportRun &run)
     // The rows of the last refresh: the report prints what the grid was built from.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{SummaryShift.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(QStringLiteral("Date Range: ")
-                                                                          + viewkit::dateRangeText(m_appliedRange));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(m_appliedRange)};
     return true;
 }
 

@@ -131,7 +131,7 @@ bool frmTimeClock::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Employee Time Clock");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(viewkit::dateRangeText(m_appliedRange));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), viewkit::dateRangeText(m_appliedRange)};
     return true;
 }
 
