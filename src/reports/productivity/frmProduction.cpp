@@ -3,7 +3,6 @@
 #include "ViewParts.h"
 
 #include "platform/db/Database.h"
-#include "platform/report/SelectionFormula.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
