@@ -2,6 +2,7 @@
 
 #include "JobNumbers.h"
 
+#include "database/FieldLimits.h"
 #include "database/JobTables.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
@@ -42,17 +43,19 @@ QString JobStore::checkJob(const JobRecord &job)
         return QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(job.job);
     // The sizes are the register's columns'.
     static const db::TableDef layout = jobLogLayout();
-    struct Limit { const char *caption; const char *column; const QString *text; };
-    const Limit limits[] = {
-        {"Acct No", "ACCTNO", &job.acctNo},    {"Acct Name", "ACCTNAME", &job.acctName}, {"Phone", "PHONE", &job.phone},
-        {"Prod Code", "PRODCODE", &job.prodCode}, {"Quote", "QUOTENO", &job.quoteNo},   {"Est Hrs", "ESTHRS", &job.estHrs},
-        {"CSR", "CSRCODE", &job.csrCode},      {"Stock ID", "STOCKNO", &job.stockNo},   {"Job Desc", "DESCRIPTION", &job.description},
-    };
-    for (const auto &l : limits) {
-        const int size = layout.field(QString::fromLatin1(l.column))->size;
-        if (l.text->size() > size)
-            return QStringLiteral("%1 is too long: it can have at most %2 characters.").arg(QString::fromLatin1(l.caption)).arg(size);
-    }
+    const QString tooLong = tooLongForLayout(layout, {
+        {QStringLiteral("Acct No"), QStringLiteral("ACCTNO"), job.acctNo},
+        {QStringLiteral("Acct Name"), QStringLiteral("ACCTNAME"), job.acctName},
+        {QStringLiteral("Phone"), QStringLiteral("PHONE"), job.phone},
+        {QStringLiteral("Prod Code"), QStringLiteral("PRODCODE"), job.prodCode},
+        {QStringLiteral("Quote"), QStringLiteral("QUOTENO"), job.quoteNo},
+        {QStringLiteral("Est Hrs"), QStringLiteral("ESTHRS"), job.estHrs},
+        {QStringLiteral("CSR"), QStringLiteral("CSRCODE"), job.csrCode},
+        {QStringLiteral("Stock ID"), QStringLiteral("STOCKNO"), job.stockNo},
+        {QStringLiteral("Job Desc"), QStringLiteral("DESCRIPTION"), job.description},
+    });
+    if (!tooLong.isEmpty())
+        return tooLong;
     if (job.qty < -2147483648LL || job.qty > 2147483647LL)
         return QStringLiteral("Qty must be a whole number from -2147483648 to 2147483647.");
     if (job.startDate.isValid() && job.dueDate.isValid() && job.dueDate < job.startDate)

@@ -40,18 +40,33 @@ db::TableDef wipLayout()
     return t;
 }
 
-Outcome CheckWIP(db::Database &db)
+QString wipStepText(WipStep step)
 {
+    switch (step) {
+    case WipStep::Checking: return QStringLiteral(" while checking for WIP table.");
+    case WipStep::Creating: return QStringLiteral(" while creating WIP table.");
+    case WipStep::Filling: return QStringLiteral(" while populating WIP table.");
+    }
+    return {};
+}
+
+Outcome CheckWIP(db::Database &db, WipStep *failedAt)
+{
+    WipStep step = WipStep::Checking;
     try {
         if (db.hasTable(QStringLiteral("WIPDAT")))
             return Outcome::done();
+        step = WipStep::Creating;
         db::Transaction t(db);
         // Another station may have made it while this one waited for the lock.
+        step = WipStep::Checking;
         if (db.hasTable(QStringLiteral("WIPDAT")))
             return Outcome::done();
+        step = WipStep::Creating;
         db.createTable(wipLayout());
         // Every job with a stock row; a row the table's rules refuse (no start
         // date, an empty account or description) is left out.
+        step = WipStep::Filling;
         const QVariant zero = QDateTime(db::timeOnlyDay(), QTime(0, 0));
         db.exec(QStringLiteral(
                     "INSERT OR IGNORE INTO WIPDAT (JOBNO, STARTDATE, PROOFDATE, DUEDATE, ACCTNO, ACCTNAME, QUOTE, COST, "
@@ -66,16 +81,20 @@ Outcome CheckWIP(db::Database &db)
         t.commit();
         return Outcome::done();
     } catch (const db::DbError &e) {
+        if (failedAt)
+            *failedAt = step;
         return Outcome::failed(e);
     }
 }
 
-Outcome CheckWIP(const QString &dbFile)
+Outcome CheckWIP(const QString &dbFile, WipStep *failedAt)
 {
     try {
         viewkit::DbAccess db(dbFile);
-        return CheckWIP(*db);
+        return CheckWIP(*db, failedAt);
     } catch (const db::DbError &e) {
+        if (failedAt)
+            *failedAt = WipStep::Checking;
         return Outcome::failed(e);
     }
 }

@@ -13,11 +13,22 @@ namespace dk::jobs {
 // jobs when the table is made. Nothing keeps it in step afterwards.
 db::TableDef wipLayout();
 
+// The steps of CheckWIP, so that a failure says which one failed.
+enum class WipStep {
+    Checking, // opening the database and looking for the table
+    Creating, // making the table
+    Filling,  // copying the jobs into it
+};
+// How the job-entry view names a failed step: " while checking for WIP
+// table.", " while creating WIP table.", " while populating WIP table."
+QString wipStepText(WipStep step);
+
 // Makes sure WIPDAT exists before the job-entry view is shown: when it is
 // missing it is created and filled from the jobs in one BEGIN IMMEDIATE
 // transaction, so a failed fill leaves no empty table behind, and a second
 // station that finds it missing at the same time waits and then finds it made.
-Outcome CheckWIP(db::Database &db);
-Outcome CheckWIP(const QString &dbFile = QString());
+// After a failure, failedAt (when given) holds the step that failed.
+Outcome CheckWIP(db::Database &db, WipStep *failedAt = nullptr);
+Outcome CheckWIP(const QString &dbFile = QString(), WipStep *failedAt = nullptr);
 
 } // namespace dk::jobs

@@ -208,11 +208,7 @@ void frmArchive::archiveTicked()
 
 void frmArchive::keyPressEvent(QKeyEvent *e)
 {
-    // Esc clears every tick ("&Deselect All" is the cancel button); it does not close.
-    if (e->key() == Qt::Key_Escape) {
-        selectAll(false);
-        return;
-    }
+    // Esc closes the dialog, as in every other dialog (QDialog's own Esc).
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (cboClientID->hasFocus() || cboClientID->lineEdit()->hasFocus()) {
             const QString t = cboClientID->currentText().trimmed();

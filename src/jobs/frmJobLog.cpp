@@ -283,9 +283,10 @@ QString frmJobLog::counterText() const
 
 bool frmJobLog::mayHost()
 {
-    const Outcome wip = CheckWIP();
+    WipStep failedAt = WipStep::Checking;
+    const Outcome wip = CheckWIP(QString(), &failedAt);
     if (!wip.ok()) {
-        viewkit::warn(wip.message() + QStringLiteral(" while creating WIP table."), this);
+        viewkit::warn(wip.message() + wipStepText(failedAt), this);
         return false;
     }
     return MaintenanceView::mayHost();

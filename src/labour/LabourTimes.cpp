@@ -5,25 +5,33 @@
 
 namespace dk::labour {
 
-std::optional<QTime> clockTime(const QString &text)
+QString clockTimeReason(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
     const auto m = form.match(text.trimmed());
     if (!m.hasMatch())
+        return QStringLiteral("type it as hh:mm");
+    if (m.captured(1).toInt() > 23)
+        return QStringLiteral("hours run 00 to 23");
+    if (m.captured(2).toInt() > 59)
+        return QStringLiteral("minutes run 00 to 59");
+    return {};
+}
+
+std::optional<QTime> clockTime(const QString &text)
+{
+    if (!clockTimeReason(text).isEmpty())
         return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int n = m.captured(2).toInt();
-    if (h > 23 || n > 59)
-        return std::nullopt;
-    return QTime(h, n);
+    const QString t = text.trimmed();
+    return QTime(t.left(2).toInt(), t.mid(3, 2).toInt());
 }
 
 QString clockTimesProblem(const QString &start, const QString &end)
 {
-    if (!clockTime(start))
-        return QStringLiteral("The start time \"%1\" is not a time of day (00:00 to 23:59).").arg(start);
-    if (!clockTime(end))
-        return QStringLiteral("The end time \"%1\" is not a time of day (00:00 to 23:59).").arg(end);
+    if (const QString why = clockTimeReason(start); !why.isEmpty())
+        return QStringLiteral("The start time \"%1\" is not a time of day: %2.").arg(start, why);
+    if (const QString why = clockTimeReason(end); !why.isEmpty())
+        return QStringLiteral("The end time \"%1\" is not a time of day: %2.").arg(end, why);
     return {};
 }
 

@@ -11,6 +11,9 @@ namespace dk::labour {
 // 23:59). A box that still shows its prompt characters, 24:00 or 99:99 is
 // no time.
 std::optional<QTime> clockTime(const QString &text);
+// Why a typed "hh:mm" is no time of day: "" when it is one, else what is
+// wrong with it ("hours run 00 to 23", ...).
+QString clockTimeReason(const QString &text);
 // The message for a typed start or end time that is no time of day, or "".
 QString clockTimesProblem(const QString &start, const QString &end);
 

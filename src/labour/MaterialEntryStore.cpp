@@ -1,5 +1,6 @@
 #include "MaterialEntryStore.h"
 
+#include "BookingCodes.h"
 #include "LabourTimes.h"
 
 #include "dos/files/DosFile.h"
@@ -47,10 +48,11 @@ QString MaterialEntryStore::check(const MaterialEntry &e)
     const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
     if (code.isEmpty())
         return QStringLiteral("Type the material code first.");
-    if (code.size() > kStockIdLength)
-        return QStringLiteral("The material code \"%1\" is too long: a stock code has at most %2 characters.")
-            .arg(code)
-            .arg(kStockIdLength);
+    const std::pair<BookingCode, const QString &> codes[] = {
+        {BookingCode::Employee, e.emplId}, {BookingCode::Job, e.job}, {BookingCode::Material, code}};
+    for (const auto &[kind, text] : codes)
+        if (const QString why = bookingCodeProblem(kind, text); !why.isEmpty())
+            return why;
     const QString qty = e.quantity.trimmed();
     if (qty.isEmpty())
         return QStringLiteral("Type the quantity in sheets first.");

@@ -1,13 +1,9 @@
 #include "TimeCardLookups.h"
 
+#include "database/Employees.h"
 #include "platform/db/Database.h"
 
 namespace dk::labour {
-
-db::Rows TimeCardLookups::employees()
-{
-    return m_db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID"));
-}
 
 db::Rows TimeCardLookups::operations()
 {
@@ -26,10 +22,10 @@ db::Rows TimeCardLookups::stockItems()
 
 std::optional<QString> TimeCardLookups::employeeName(const QString &emplId)
 {
-    const auto r = m_db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {emplId});
-    if (!r)
+    const auto card = employeeCard(m_db, emplId);
+    if (!card)
         return std::nullopt;
-    return r->text(QStringLiteral("NAME")).trimmed();
+    return card->name.trimmed();
 }
 
 std::optional<TimeCardLookups::Job> TimeCardLookups::job(const QString &job)

@@ -15,8 +15,7 @@ class TimeCardLookups {
 public:
     explicit TimeCardLookups(db::Database &db) : m_db(db) {}
 
-    // The pickers' lists, in key order.
-    db::Rows employees();   // EMPLID
+    // The pickers' lists, in key order (the employee picker fills its own).
     db::Rows operations();  // DEPTID, OPN
     db::Rows breakCodes();  // OPCODE, in break-code order
     db::Rows stockItems();  // STOCKID

@@ -1,5 +1,6 @@
 #include "TimeEntryStore.h"
 
+#include "BookingCodes.h"
 #include "LabourTimes.h"
 
 #include "dos/files/DosFiles.h"
@@ -38,6 +39,11 @@ QString TimeEntryStore::check(const TimeEntry &e)
         return QStringLiteral("Choose the job first.");
     if (e.opCode.trimmed().isEmpty())
         return QStringLiteral("Choose the operation first.");
+    const std::pair<BookingCode, const QString &> codes[] = {
+        {BookingCode::Employee, e.emplId}, {BookingCode::Job, e.job}, {BookingCode::Operation, e.opCode}};
+    for (const auto &[code, text] : codes)
+        if (const QString why = bookingCodeProblem(code, text); !why.isEmpty())
+            return why;
     return clockTimesProblem(e.start, e.end);
 }
 

@@ -5,21 +5,21 @@
 #include "LabourTimes.h"
 #include "MaterialEntryStore.h"
 #include "TimeCardLookups.h"
+#include "TimeCardParts.h"
 #include "TimeEntryStore.h"
 
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/EmployeePicker.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/FillCombo.h"
-#include "viewkit/ListCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
-#include "viewkit/WidgetUtils.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,11 +32,14 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace dk::labour {
+
+using namespace timecard;
 
 namespace {
 const char *kStyle = R"(
@@ -46,89 +49,11 @@ const char *kStyle = R"(
 QLabel[role="caption"] { font-weight: bold; background: transparent; }
 QLabel[role="value"] { color: rgb(128, 0, 0); background: transparent; }
 QLabel[role="value"][missing="true"] { color: rgb(176, 0, 0); font-style: italic; }
+QLabel[role="booking"] { color: rgb(0, 0, 128); background: transparent; }
 QLineEdit:disabled { color: rgb(160, 160, 160); }
 )";
 
 enum Tool { EmployeeTool = 0, TimeTool = 1, MaterialTool = 2 };
-
-QLabel *caption(const QString &text, QWidget *buddy)
-{
-    auto *l = new QLabel(text);
-    l->setProperty("role", QStringLiteral("caption"));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QLabel *valueLabel(const QString &name)
-{
-    auto *l = new QLabel;
-    l->setObjectName(name);
-    l->setProperty("role", QStringLiteral("value"));
-    return l;
-}
-
-QComboBox *picker(const QString &name, int width)
-{
-    auto *c = viewkit::listCombo(name, nullptr);
-    c->setMaxVisibleItems(12);
-    c->setFixedWidth(width);
-    return c;
-}
-
-QLineEdit *timeBox(const QString &name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(name);
-    e->setInputMask(QStringLiteral("99:99;_"));
-    e->setFixedWidth(60);
-    return e;
-}
-
-QFrame *panel(const QString &name, QGridLayout **grid)
-{
-    auto *f = new QFrame;
-    f->setObjectName(name);
-    *grid = new QGridLayout(f);
-    (*grid)->setContentsMargins(10, 8, 10, 8);
-    (*grid)->setHorizontalSpacing(6);
-    (*grid)->setVerticalSpacing(6);
-    return f;
-}
-
-// A box at row and column col + 1 of a panel's grid, its caption to the left.
-void addCaptioned(QGridLayout *g, const QString &captionText, QWidget *box, int row, int col)
-{
-    g->addWidget(caption(captionText, box), row, col);
-    g->addWidget(box, row, col + 1);
-}
-
-// An entry panel's first row: the code picker with its caption, and the
-// label that says what the code stands for.
-void codeRow(QGridLayout *g, const QString &captionText, QComboBox *picker, QLabel *label, int labelSpan)
-{
-    label->setMinimumWidth(150);
-    addCaptioned(g, captionText, picker, 0, 0);
-    g->addWidget(label, 0, 2, 1, labelSpan);
-}
-
-// An entry panel's Save and Cancel, named btn<prefix>0 and btn<prefix>1, to
-// the right of the row returned.
-QHBoxLayout *saveAndCancel(const QString &prefix, QPushButton *&save, QPushButton *&cancel)
-{
-    save = new QPushButton(QStringLiteral("Save"));
-    cancel = new QPushButton(QStringLiteral("Cancel"));
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    int number = 0;
-    for (QPushButton *b : {save, cancel}) {
-        b->setObjectName(QStringLiteral("btn%1%2").arg(prefix).arg(number++));
-        b->setAutoDefault(false);
-        b->setFixedSize(62, 24);
-        row->addWidget(b);
-    }
-    return row;
-}
 
 // Key presses reach an editable combo box before its line edit.
 bool isBox(const QObject *watched, const QComboBox *combo)
@@ -156,7 +81,8 @@ frmTimeCard::frmTimeCard(QWidget *parent) : HostedView(parent)
     v->addWidget(m_toolBar);
     m_background = new QWidget(this);
     m_background->setObjectName(QStringLiteral("Background"));
-    m_background->setFocusPolicy(Qt::StrongFocus);
+    // The background takes no focus: typing always lands in a box.
+    m_background->setFocusPolicy(Qt::NoFocus);
     v->addWidget(m_background, 1);
     buildForm();
 
@@ -170,12 +96,14 @@ frmTimeCard::frmTimeCard(QWidget *parent) : HostedView(parent)
     FillCombos();
     m_txtDate->setDate(clock().today());
     m_lblElapsed->clear();
-    EnableEmplPanel(false);
+    // The card opens on the employee panel, the other two off.
+    EnableEmplPanel(true);
     EnableTimePanel(false);
     EnableMatlPanel(false);
     for (int p : {EmployeeTool, TimeTool, MaterialTool})
-        m_toolBar->setChecked(p, false);
+        m_toolBar->setChecked(p, p == EmployeeTool);
     LoadLastEntry();
+    showBookedFor();
 
     for (auto *w : findChildren<QWidget *>())
         w->installEventFilter(this);
@@ -192,7 +120,9 @@ void frmTimeCard::buildForm()
 
     QGridLayout *g = nullptr;
     m_pnlEmpl = panel(QStringLiteral("pnlEmpl"), &g);
-    m_cboEmplID = picker(QStringLiteral("cboEmplID"), 70);
+    m_cboEmplID = new viewkit::EmployeePicker;
+    m_cboEmplID->setMaxVisibleItems(12);
+    m_cboEmplID->setFixedWidth(70);
     m_lblEmplName = valueLabel(QStringLiteral("lblEmplName"));
     m_txtDate = new QDateEdit;
     m_txtDate->setObjectName(QStringLiteral("txtDate"));
@@ -222,12 +152,18 @@ void frmTimeCard::buildForm()
     m_txtTimeOut = timeBox(QStringLiteral("txtTimeOut"));
     m_lblElapsed = valueLabel(QStringLiteral("lblElapsed"));
     m_lblElapsed->setMinimumWidth(48);
+    // What is wrong with a time typed, in words.
+    m_lblTimeNote = valueLabel(QStringLiteral("lblTimeNote"));
+    m_lblTimeNote->setWordWrap(true);
+    m_lblTimeNote->setMinimumWidth(120);
     codeRow(g, QStringLiteral("Dept/&Opn:"), m_cboOpn, m_lblOpn, 3);
     addCaptioned(g, QStringLiteral("&Start Time:"), m_txtTimeIn, 1, 0);
     addCaptioned(g, QStringLiteral("E&nd Time:"), m_txtTimeOut, 1, 2);
+    g->addWidget(m_lblTimeNote, 1, 4);
     g->addWidget(caption(QStringLiteral("Total Time:"), nullptr), 2, 0);
     g->addWidget(m_lblElapsed, 2, 1);
-    g->addLayout(saveAndCancel(QStringLiteral("Time"), m_btnTimeSave, m_btnTimeCancel), 2, 2, 1, 3);
+    QLabel *timeFor = nullptr;
+    g->addLayout(saveAndCancel(QStringLiteral("Time"), m_btnTimeSave, m_btnTimeCancel, timeFor), 2, 2, 1, 3);
     g->setColumnStretch(4, 1);
     fv->addWidget(m_pnlTime);
 
@@ -237,26 +173,32 @@ void frmTimeCard::buildForm()
     m_txtQty = new QLineEdit;
     m_txtQty->setObjectName(QStringLiteral("txtQty"));
     m_txtQty->setInputMask(QStringLiteral("00000000;_"));
-    m_txtQty->setFixedWidth(90);
+    m_txtQty->setFixedWidth(80);
     codeRow(g, QStringLiteral("&Matl Code:"), m_cboMatl, m_lblMatl, 2);
     addCaptioned(g, QStringLiteral("&Qty:"), m_txtQty, 1, 0);
-    g->addLayout(saveAndCancel(QStringLiteral("Matl"), m_btnMatlSave, m_btnMatlCancel), 1, 2, 1, 2);
+    QLabel *matlFor = nullptr;
+    g->addLayout(saveAndCancel(QStringLiteral("Matl"), m_btnMatlSave, m_btnMatlCancel, matlFor), 1, 2, 1, 2);
     g->setColumnStretch(3, 1);
     fv->addWidget(m_pnlMatl);
 
     // The order of entry, panel by panel.
-    QWidget *order[] = {m_cboEmplID, m_txtDate, m_cboJob2, m_cboOpn, m_txtTimeIn, m_txtTimeOut, m_btnTimeSave,
-                        m_btnTimeCancel, m_cboMatl, m_txtQty, m_btnMatlSave, m_btnMatlCancel};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    m_entryOrder = {m_cboEmplID, m_txtDate, m_cboJob2, m_cboOpn, m_txtTimeIn, m_txtTimeOut, m_btnTimeSave,
+                    m_btnTimeCancel, m_cboMatl, m_txtQty, m_btnMatlSave, m_btnMatlCancel};
+    for (qsizetype i = 1; i < m_entryOrder.size(); ++i)
+        setTabOrder(m_entryOrder[i - 1], m_entryOrder[i]);
 
-    m_time = {.tool = TimeTool, .toolName = "TIME", .codeWidth = 5, .beepUnlisted = false, .show = &frmTimeCard::ShowOpn,
-              .frame = m_pnlTime, .picker = m_cboOpn, .boxes = {m_txtTimeIn, m_txtTimeOut}, .save = m_btnTimeSave,
-              .cancel = m_btnTimeCancel};
-    m_matl = {.tool = MaterialTool, .toolName = "MATERIAL", .codeWidth = 4, .beepUnlisted = true, .show = &frmTimeCard::ShowMatl,
-              .frame = m_pnlMatl, .picker = m_cboMatl, .boxes = {m_txtQty}, .save = m_btnMatlSave, .cancel = m_btnMatlCancel};
+    m_time = {.tool = TimeTool, .toolName = "TIME", .code = BookingCode::Operation, .codeWidth = 5, .beepUnlisted = false,
+              .show = &frmTimeCard::ShowOpn, .frame = m_pnlTime, .picker = m_cboOpn, .label = m_lblOpn,
+              .boxes = {m_txtTimeIn, m_txtTimeOut}, .save = m_btnTimeSave, .cancel = m_btnTimeCancel, .bookedFor = timeFor};
+    m_matl = {.tool = MaterialTool, .toolName = "MATERIAL", .code = BookingCode::Material, .codeWidth = 4, .beepUnlisted = true,
+              .show = &frmTimeCard::ShowMatl, .frame = m_pnlMatl, .picker = m_cboMatl, .label = m_lblMatl,
+              .boxes = {m_txtQty}, .save = m_btnMatlSave, .cancel = m_btnMatlCancel, .bookedFor = matlFor};
 
-    connect(m_cboEmplID, qOverload<int>(&QComboBox::activated), this, [this](int) { ShowEmplName(); });
+    // A pick from the list, a typed character or Enter shows the name.
+    connect(m_cboEmplID, &viewkit::EmployeePicker::picked, this, [this] { ShowEmplName(); });
+    // Beside Save: the employee and the job as the boxes hold them now.
+    connect(m_cboEmplID, &QComboBox::editTextChanged, this, [this] { showBookedFor(); });
+    connect(m_cboJob2, &QComboBox::editTextChanged, this, [this] { showBookedFor(); });
     // A choice from a list shows what it stands for (not while a typed code
     // is being filled out).
     const std::pair<QComboBox *, void (frmTimeCard::*)()> lookups[] = {
@@ -266,8 +208,11 @@ void frmTimeCard::buildForm()
             if (m_allowClick)
                 (this->*show)();
         });
-    connect(m_txtTimeIn, &QLineEdit::textChanged, this, [this] { CalcElapsed(); });
-    connect(m_txtTimeOut, &QLineEdit::textChanged, this, [this] { CalcElapsed(); });
+    for (QLineEdit *box : {m_txtTimeIn, m_txtTimeOut})
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            CalcElapsed();
+            showTimeNote();
+        });
     connect(m_txtQty, &QLineEdit::textChanged, this, [this] { qtyChanged(); });
     connect(m_btnTimeSave, &QPushButton::clicked, this, [this] {
         if (SaveTime())
@@ -285,7 +230,7 @@ void frmTimeCard::buildForm()
 
 void frmTimeCard::afterHosted()
 {
-    setFocus();
+    focusBox();
 }
 
 void frmTimeCard::beep()
@@ -308,7 +253,7 @@ void frmTimeCard::FillCombos()
     try {
         viewkit::DbAccess db;
         TimeCardLookups lookups(*db);
-        QString why = viewkit::FillCombo(m_cboEmplID, lookups.employees(), QStringLiteral("EMPLID"));
+        QString why = m_cboEmplID->fill(*db);
         if (why.isEmpty())
             why = viewkit::FillCombo(m_cboOpn, lookups.operations(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
         if (why.isEmpty())
@@ -353,6 +298,8 @@ void frmTimeCard::ShowEmplName()
             return {*name};
         return {QStringLiteral("Employee %1 is not on file").arg(id), true};
     });
+    m_namedEmpl = m_cboEmplID->emplId();
+    showBookedFor();
 }
 
 void frmTimeCard::FindInJob()
@@ -451,57 +398,98 @@ void frmTimeCard::enablePanel(EntryPanel &p, bool on)
     p.cancel->setEnabled(on);
 }
 
-void frmTimeCard::toolClicked(const QString &name)
+QFrame *frmTimeCard::panelFrame(int position) const
 {
-    // The tool has inverted its own checked state.
-    const bool on = m_toolBar->isChecked(name);
-    if (name == QLatin1String("EMPLOYEE")) {
-        EnableEmplPanel(on);
-        if (m_cboEmplID->isEnabled())
-            m_cboEmplID->setFocus();
-        return;
-    }
-    for (EntryPanel *p : {&m_time, &m_matl}) {
-        if (name == QLatin1String(p->toolName)) {
-            enablePanel(*p, on);
-            p->picker->isEnabled() ? p->picker->setFocus() : m_background->setFocus();
-        }
-    }
+    return position == EmployeeTool ? m_pnlEmpl : position == TimeTool ? m_pnlTime : m_pnlMatl;
 }
 
-void frmTimeCard::togglePanel(int position)
+QWidget *frmTimeCard::panelBox(int position) const
 {
-    const bool on = !m_toolBar->isChecked(position);
+    return position == EmployeeTool ? static_cast<QWidget *>(m_cboEmplID) : position == TimeTool ? m_cboOpn : m_cboMatl;
+}
+
+QWidget *frmTimeCard::firstOpenBox() const
+{
+    for (int p : {EmployeeTool, TimeTool, MaterialTool})
+        if (m_toolBar->isChecked(p))
+            return panelBox(p);
+    return m_cboEmplID;
+}
+
+void frmTimeCard::focusBox()
+{
+    QWidget *box = m_lastBox;
+    if (!box || !box->isEnabled() || !box->isVisibleTo(this))
+        box = firstOpenBox();
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void frmTimeCard::switchPanel(int position, bool on)
+{
     m_toolBar->setChecked(position, on);
-    if (position == EmployeeTool) {
+    if (position == EmployeeTool)
         EnableEmplPanel(on);
-        if (on)
-            m_cboEmplID->setFocus();
+    else
+        enablePanel(position == TimeTool ? m_time : m_matl, on);
+}
+
+// A panel off; with empty, its entry boxes emptied as well. When no panel
+// would be left on, the employee panel comes on (or stays on). The focus
+// moves to the first open box before the panel's boxes are disabled, so that
+// it never passes to a widget outside the card.
+void frmTimeCard::switchOff(int position, bool empty)
+{
+    m_toolBar->setChecked(position, false);
+    if (!m_toolBar->isChecked(EmployeeTool) && !m_toolBar->isChecked(TimeTool) && !m_toolBar->isChecked(MaterialTool))
+        switchPanel(EmployeeTool, true);
+    if (m_toolBar->isChecked(position))
+        return; // the employee panel, the only one on
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus) || panelFrame(position)->isAncestorOf(focus))
+        firstOpenBox()->setFocus(Qt::OtherFocusReason);
+    switchPanel(position, false);
+    if (position == EmployeeTool || !empty)
+        return;
+    EntryPanel &p = position == TimeTool ? m_time : m_matl;
+    for (QLineEdit *box : p.boxes)
+        box->clear();
+    p.saveEnabled = false;
+}
+
+void frmTimeCard::panelKey(int position, bool emptyWhenOff)
+{
+    QWidget *box = panelBox(position);
+    if (!m_toolBar->isChecked(position)) {
+        switchPanel(position, true);
+        box->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    for (EntryPanel *p : {&m_time, &m_matl}) {
-        if (p->tool != position)
+    // On, with the focus elsewhere: the key takes the focus to it.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || !panelFrame(position)->isAncestorOf(focus)) {
+        box->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    switchOff(position, emptyWhenOff);
+    if (m_toolBar->isChecked(position)) // the employee panel, which stays while no other is on
+        box->setFocus(Qt::ShortcutFocusReason);
+}
+
+void frmTimeCard::toolClicked(const QString &name)
+{
+    for (int position : {EmployeeTool, TimeTool, MaterialTool}) {
+        if (m_toolBar->toolName(position) != name)
             continue;
-        enablePanel(*p, on);
-        if (on) {
-            p->picker->setFocus();
-        } else {
-            m_background->setFocus();
-            for (QLineEdit *box : p->boxes)
-                box->clear();
-            p->saveEnabled = false;
-        }
+        // The tool has inverted its own checked state; the panel decides.
+        m_toolBar->setChecked(position, !m_toolBar->isChecked(position));
+        panelKey(position, false); // a click never empties a box
     }
 }
 
 // An entry saved or cancelled: its panel goes off, empty.
 void frmTimeCard::endEntry(EntryPanel &p)
 {
-    m_toolBar->setChecked(p.tool, false);
-    for (QLineEdit *box : p.boxes)
-        box->clear();
-    enablePanel(p, false);
-    m_background->setFocus();
+    switchOff(p.tool, true);
 }
 
 // ---- time and material -----------------------------------------------------
@@ -511,6 +499,47 @@ void frmTimeCard::CalcElapsed()
     const QString el = elapsedOf(maskedText(m_txtTimeIn), maskedText(m_txtTimeOut));
     m_lblElapsed->setText(el);
     m_btnTimeSave->setEnabled(!el.isEmpty() && m_pnlTime->isEnabled());
+}
+
+// Says what is wrong with the start time, or else the end time, typed in
+// full or left half typed.
+void frmTimeCard::showTimeNote()
+{
+    QString said;
+    const std::pair<QLineEdit *, const char *> boxes[] = {{m_txtTimeIn, "Start"}, {m_txtTimeOut, "End"}};
+    for (const auto &[box, name] : boxes) {
+        const QString text = maskedText(box);
+        const bool typed = text.contains(QRegularExpression(QStringLiteral("[0-9]")));
+        const bool whole = !text.contains(QLatin1Char('_'));
+        if (!typed || (!whole && box->hasFocus()))
+            continue;
+        if (const QString why = clockTimeReason(text); !why.isEmpty()) {
+            said = QStringLiteral("%1 %2: %3.").arg(QString::fromLatin1(name), text, why);
+            break;
+        }
+    }
+    note(m_lblTimeNote, said, !said.isEmpty());
+}
+
+// The employee and the job a booking goes to, as the boxes hold them: what
+// Save takes ("For 05, job 00001006"; the name in its tip).
+void frmTimeCard::showBookedFor()
+{
+    const QString empl = m_cboEmplID->emplId();
+    const QString job = m_cboJob2->currentText().trimmed();
+    const QString text = QStringLiteral("For %1, %2")
+                             .arg(empl.isEmpty() ? QStringLiteral("no employee") : empl,
+                                  job.isEmpty() ? QStringLiteral("no job") : QStringLiteral("job ") + job);
+    QString tip = QStringLiteral("Saved for employee %1").arg(empl);
+    if (!empl.isEmpty() && empl == m_namedEmpl && !m_lblEmplName->property("missing").toBool())
+        tip += QLatin1Char(' ') + m_lblEmplName->text();
+    tip += QStringLiteral(" on job %1").arg(job);
+    for (EntryPanel *p : {&m_time, &m_matl}) {
+        if (p->bookedFor) {
+            p->bookedFor->setText(text);
+            p->bookedFor->setToolTip(tip);
+        }
+    }
 }
 
 void frmTimeCard::qtyChanged()
@@ -588,6 +617,22 @@ QString frmTimeCard::padEntry(QComboBox *picker, int width)
     return picker->currentText();
 }
 
+// A code too long for the tables a booking writes is refused: its label
+// says so, its text is selected to be typed again and, with say, a message
+// tells it. False when the code fits.
+bool frmTimeCard::refuseLongCode(BookingCode code, QComboBox *picker, QLabel *label, bool say)
+{
+    const QString why = bookingCodeProblem(code, picker->currentText());
+    if (why.isEmpty())
+        return false;
+    beep();
+    note(label, why, true);
+    picker->lineEdit()->selectAll();
+    if (say)
+        viewkit::warn(why, this);
+    return true;
+}
+
 // Shows the job typed; one not in the list beeps.
 void frmTimeCard::lookUpJob()
 {
@@ -604,19 +649,26 @@ void frmTimeCard::jobEntered()
     }
     padEntry(m_cboJob2, 8);
     m_cboJob2->lineEdit()->selectAll();
+    if (refuseLongCode(BookingCode::Job, m_cboJob2, m_lblJobDesc, true)) {
+        m_lblOrderAmt->clear();
+        return;
+    }
     lookUpJob();
 }
 
-// A code typed in an entry panel's picker: filled out and shown; true when
-// an item of the list begins with it, else its text is selected to be typed
-// again.
-bool frmTimeCard::codeEntered(EntryPanel &p)
+// A code typed in an entry panel's picker (by Enter, or left): filled out
+// and shown; true when an item of the list begins with it, else its text is
+// selected to be typed again. A code too long for the tables is refused,
+// with a message when it came by Enter.
+bool frmTimeCard::codeEntered(EntryPanel &p, bool byEnter)
 {
     if (p.picker->currentText().trimmed().isEmpty()) {
         beep();
         return false;
     }
     const QString code = padEntry(p.picker, p.codeWidth);
+    if (refuseLongCode(p.code, p.picker, p.label, byEnter))
+        return false;
     (this->*p.show)();
     for (int i = 0; i < p.picker->count(); ++i)
         if (p.picker->itemText(i).startsWith(code, Qt::CaseInsensitive))
@@ -625,21 +677,6 @@ bool frmTimeCard::codeEntered(EntryPanel &p)
         beep();
     p.picker->lineEdit()->selectAll();
     return false;
-}
-
-bool frmTimeCard::emplKey(QKeyEvent *e)
-{
-    const QString t = e->text();
-    if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() > 127)
-        return false;
-    QLineEdit *edit = m_cboEmplID->lineEdit();
-    const QString prefix = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + t;
-    completeComboText(m_cboEmplID, prefix);
-    ShowEmplName();
-    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (caret >= 2)
-        m_txtDate->setFocus();
-    return true;
 }
 
 // ---- keys ------------------------------------------------------------------
@@ -657,7 +694,28 @@ bool frmTimeCard::functionKey(QKeyEvent *e, bool act)
     default: return false;
     }
     if (act)
-        togglePanel(position);
+        panelKey(position, true);
+    return true;
+}
+
+// Tab and Shift+Tab run round the boxes and buttons of the panels that are
+// on, and never leave the card.
+bool frmTimeCard::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> ring;
+    for (QWidget *w : m_entryOrder)
+        if (w->isEnabled() && w->isVisibleTo(this))
+            ring << w;
+    if (ring.isEmpty())
+        return HostedView::focusNextPrevChild(next);
+    const QWidget *focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        if (focus && (ring[i] == focus || ring[i]->isAncestorOf(focus)))
+            at = i;
+    const qsizetype n = ring.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    ring[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -677,15 +735,20 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
         if (functionKey(ke, true))
             return true;
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (isBox(watched, m_cboEmplID) && emplKey(ke))
-            return true;
+        // Enter presses the focused button, as Space does.
+        for (QPushButton *b : {m_btnTimeSave, m_btnTimeCancel, m_btnMatlSave, m_btnMatlCancel}) {
+            if (watched == b && enter) {
+                b->click();
+                return true;
+            }
+        }
         if (isBox(watched, m_cboJob2) && enter) {
             jobEntered();
             return true;
         }
         // A code entered goes on to the entry's first box.
         auto toEntry = [this](EntryPanel &p) {
-            if (codeEntered(p)) {
+            if (codeEntered(p, true)) {
                 p.boxes.first()->setFocus();
                 p.boxes.first()->selectAll();
             }
@@ -716,11 +779,24 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusIn: {
+        // The card itself passes the focus on to a box (the shell gives the
+        // view the focus after a refresh, say).
+        if (watched == this) {
+            QTimer::singleShot(0, this, [this] {
+                if (hasFocus())
+                    focusBox();
+            });
+            break;
+        }
+        if (auto *got = qobject_cast<QWidget *>(watched))
+            for (QWidget *w : m_entryOrder)
+                if (w == got || w->isAncestorOf(got))
+                    m_lastBox = w;
         // A box that gets the focus shows its text selected, so typing replaces it.
         QLineEdit *le = nullptr;
         if (watched == m_txtTimeIn || watched == m_txtTimeOut || watched == m_txtQty)
             le = static_cast<QLineEdit *>(watched);
-        for (QComboBox *c : {m_cboEmplID, m_cboJob2, m_cboOpn, m_cboMatl})
+        for (QComboBox *c : {static_cast<QComboBox *>(m_cboEmplID), m_cboJob2, m_cboOpn, m_cboMatl})
             if (isBox(watched, c))
                 le = c->lineEdit();
         if (le)
@@ -737,12 +813,17 @@ bool frmTimeCard::eventFilter(QObject *watched, QEvent *event)
             SaveLastEntry();
             if (!m_cboJob2->currentText().trimmed().isEmpty()) {
                 padEntry(m_cboJob2, 8);
-                lookUpJob();
+                if (refuseLongCode(BookingCode::Job, m_cboJob2, m_lblJobDesc, false))
+                    m_lblOrderAmt->clear();
+                else
+                    lookUpJob();
             }
+        } else if (watched == m_txtTimeIn || watched == m_txtTimeOut) {
+            QTimer::singleShot(0, this, [this] { showTimeNote(); }); // a time left half typed
         } else {
             for (EntryPanel *p : {&m_time, &m_matl})
                 if (watched == p->picker && p->picker->isEnabled() && !p->picker->currentText().trimmed().isEmpty())
-                    codeEntered(*p);
+                    codeEntered(*p, false);
         }
         break;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "BookingCodes.h"
+
 #include "viewkit/HostedView.h"
 
 #include "platform/Outcome.h"
 
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class QComboBox;
@@ -15,7 +18,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace dk::db { class Database; }
-namespace dk::viewkit { class ToolbarLayout; }
+namespace dk::viewkit {
+class EmployeePicker;
+class ToolbarLayout;
+} // namespace dk::viewkit
 
 namespace dk::labour {
 
@@ -24,13 +30,19 @@ struct MaterialEntry;
 struct TimeEntry;
 
 // The time card: labour time and paper use booked by hand, for one employee
-// and one job at a time. Three panels, each switched on and off by its tool
-// or its key: employee, date and job (F3); operation, start and end time
-// (F4); material and quantity (F5). The keys act only without Shift, Ctrl
-// and Alt and never reach the focused box. Codes not on file are booked all
-// the same (in compatible mode a job may reach the DOS files before the
-// database), and the label beside the picker says so. A save that fails or
-// is refused keeps the entry on screen.
+// and one job at a time. Three panels, each switched by its tool or its key:
+// employee, date and job (F3); operation, start and end time (F4); material
+// and quantity (F5). A key or tool takes the focus to its panel, switching
+// it on when it is off; pressed again in its panel, it switches the panel
+// off. The employee panel stays on while no other panel is, so that the
+// focus always stands in a box of the card that the user can see, and Tab
+// runs round the boxes of the card without leaving it. The keys act only
+// without Shift, Ctrl and Alt and never reach the focused box. Beside each
+// Save stand the employee and the job the booking goes to. Codes not on file
+// are booked all the same (in compatible mode a job may reach the DOS files
+// before the database), and the label beside the picker says so; a code too
+// long for the tables is refused. A save that fails or is refused keeps the
+// entry on screen.
 class frmTimeCard : public viewkit::HostedView {
     Q_OBJECT
 public:
@@ -44,7 +56,7 @@ public:
     void FillCombos();
     void FindInJob();
 
-    // The panels, as the tools and keys switch them.
+    // The panels' boxes enabled or disabled (the tools are left as they are).
     void EnableEmplPanel(bool on);
     void EnableTimePanel(bool on);
     void EnableMatlPanel(bool on);
@@ -55,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -64,14 +77,17 @@ private:
     struct EntryPanel {
         int tool = 0;                           // the tool's position
         const char *toolName = "";
+        BookingCode code = BookingCode::Operation;
         int codeWidth = 0;                      // a numeric code is filled to so many digits
         bool beepUnlisted = false;              // a code no list item begins with beeps
         void (frmTimeCard::*show)() = nullptr;  // shows what the code stands for
         QFrame *frame = nullptr;
         QComboBox *picker = nullptr;
+        QLabel *label = nullptr;                // what the code stands for
         QList<QLineEdit *> boxes;               // emptied when an entry ends
         QPushButton *save = nullptr;
         QPushButton *cancel = nullptr;
+        QLabel *bookedFor = nullptr;            // the employee and job beside Save
         bool saveEnabled = false;               // Save's state, kept while the panel is off
     };
     // What a picker's code stands for, as its label says it.
@@ -88,6 +104,8 @@ private:
     void ShowMatl();
     bool describe(QComboBox *picker, QLabel *label, const std::function<Note(TimeCardLookups &, const QString &)> &lookUp);
     void CalcElapsed();
+    void showTimeNote();
+    void showBookedFor();
     void qtyChanged();
     TimeEntry typedTime() const;
     MaterialEntry typedMatl() const;
@@ -95,14 +113,23 @@ private:
     void saveOrExplain(EntryPanel &panel, const QString &why);
     void toolClicked(const QString &name);
     bool functionKey(QKeyEvent *e, bool act);
-    void togglePanel(int position);
+    // The panel's key or tool: to the panel, or the panel off when the focus is in it.
+    void panelKey(int position, bool emptyWhenOff);
+    void switchPanel(int position, bool on);
+    void switchOff(int position, bool empty);
+    QFrame *panelFrame(int position) const;
+    QWidget *panelBox(int position) const;
+    // The first box of the first panel that is on.
+    QWidget *firstOpenBox() const;
+    // The focus to the box it last stood in, or to the first open box.
+    void focusBox();
     void enablePanel(EntryPanel &panel, bool on);
     void endEntry(EntryPanel &panel);
     QString padEntry(QComboBox *picker, int width);
+    bool refuseLongCode(BookingCode code, QComboBox *picker, QLabel *label, bool say);
     void lookUpJob();
     void jobEntered();
-    bool codeEntered(EntryPanel &panel);
-    bool emplKey(QKeyEvent *e);
+    bool codeEntered(EntryPanel &panel, bool byEnter);
     void realign();
     void beep();
     static void note(QLabel *label, const QString &text, bool missing);
@@ -113,7 +140,7 @@ private:
     QFrame *m_pnlEmpl = nullptr;
     QFrame *m_pnlTime = nullptr;
     QFrame *m_pnlMatl = nullptr;
-    QComboBox *m_cboEmplID = nullptr;
+    viewkit::EmployeePicker *m_cboEmplID = nullptr;
     QLabel *m_lblEmplName = nullptr;
     QDateEdit *m_txtDate = nullptr;
     QComboBox *m_cboJob2 = nullptr;
@@ -124,6 +151,7 @@ private:
     QLineEdit *m_txtTimeIn = nullptr;
     QLineEdit *m_txtTimeOut = nullptr;
     QLabel *m_lblElapsed = nullptr;
+    QLabel *m_lblTimeNote = nullptr;
     QPushButton *m_btnTimeSave = nullptr;
     QPushButton *m_btnTimeCancel = nullptr;
     QComboBox *m_cboMatl = nullptr;
@@ -134,6 +162,10 @@ private:
 
     EntryPanel m_time;
     EntryPanel m_matl;
+    // The order of entry, panel by panel: Tab's round.
+    QList<QWidget *> m_entryOrder;
+    QPointer<QWidget> m_lastBox;
+    QString m_namedEmpl; // the employee id the name label was looked up for
 
     bool m_allowClick = true;
 };

@@ -125,42 +125,48 @@ void PrintPickSlip()
     prompter().message(QStringLiteral("The pick slip report is not available."), programTitle(), Prompter::Icon::Information);
 }
 
+namespace {
+// Asks whether to repair and, on Yes, closes the views for it: an unsaved
+// edit takes its save step first, and a user who stays in it holds the
+// repair off. True when the repair may run.
+bool repairAgreed()
+{
+    QApplication::beep();
+    const QString question = QStringLiteral(
+        "The system will attempt to repair the specified data file.\n\n"
+        "Please make sure that all users are not logged in or using the system.\n"
+        "Any forms you have open will also be closed.\n"
+        "Any users using the system will prevent the repair of this file.\n\n"
+        "Proceed with repair?");
+    if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) != Prompter::Answer::Yes
+        || (viewkit::shell() && !viewkit::shell()->leaveViews()))
+        return false;
+    if (actionHooks().showHomeState)
+        actionHooks().showHomeState();
+    else if (viewkit::shell())
+        viewkit::shell()->showHomeState();
+    if (viewkit::shell()) {
+        viewkit::shell()->hideViews();
+        if (QWidget *w = viewkit::shell()->mainWindow())
+            w->repaint();
+        viewkit::shell()->unloadAllForms();
+    }
+    return true;
+}
+} // namespace
+
 void StartRepair(bool ask)
 {
     if (ask && !askAccess(AccessLevel::Secondary))
         return;
     setRefreshTimer(false);
-    setStatus(QStringLiteral("Repairing data files..."));
-    if (ask) {
-        QApplication::beep();
-        const QString question = QStringLiteral(
-            "The system will attempt to repair the specified data file.\n\n"
-            "Please make sure that all users are not logged in or using the system.\n"
-            "Any forms you have open will also be closed.\n"
-            "Any users using the system will prevent the repair of this file.\n\n"
-            "Proceed with repair?");
-        // The views close for the repair: an unsaved edit takes its save step
-        // first, and a user who stays in it holds the repair off.
-        if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) == Prompter::Answer::Yes
-            && (!viewkit::shell() || viewkit::shell()->leaveViews())) {
-            if (actionHooks().showHomeState)
-                actionHooks().showHomeState();
-            else if (viewkit::shell())
-                viewkit::shell()->showHomeState();
-            if (viewkit::shell()) {
-                viewkit::shell()->hideViews();
-                if (QWidget *w = viewkit::shell()->mainWindow())
-                    w->repaint();
-                viewkit::shell()->unloadAllForms();
-            }
-            cHourGlass busy;
-            RepairDataFile(state().gDBPath, true);
-        }
-    } else {
+    if (!ask || repairAgreed()) {
+        // The status line says so once the repair runs, not while it is still asked.
+        setStatus(QStringLiteral("Repairing data files..."));
         cHourGlass busy;
-        RepairDataFile(state().gDBPath, false);
+        RepairDataFile(state().gDBPath, ask);
+        setStatus(QString());
     }
-    setStatus(QString());
     setRefreshTimer(true);
 }
 
@@ -201,11 +207,14 @@ void EmailCommand(const QString &tool)
 
 void registerShellActions()
 {
+    namespace lb = viewkit::listbar;
     auto &r = viewkit::ViewRegistry::instance();
-    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); });
-    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); });
-    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); });
-    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); });
+    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); },
+                {lb::OrderEntry, 2, QStringLiteral("Print Pick Slip"), QStringLiteral("PICKSLIP")});
+    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); },
+                {lb::DataFiles, 9, QStringLiteral("Repair Data File"), QStringLiteral("REPAIR")});
+    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); }, {lb::DataFiles, 5, QStringLiteral("Passwords"), QStringLiteral("PASSWORDS")});
+    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); }, {lb::Main, 2, QStringLiteral("Halvorsten Web Site"), QStringLiteral("WEB")});
 }
 
 } // namespace dk::shell

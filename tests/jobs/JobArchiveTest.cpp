@@ -5,6 +5,7 @@
 #include "jobs/JobArchive.h"
 #include "jobs/frmArchive.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,27 @@ TEST_F(JobArchiveTest, TheDialogTicksClosedJobsAndArchivesTheTickedOnes)
     EXPECT_EQ(dlg.cboClientID->currentText(), QStringLiteral("<All>"));
     EXPECT_EQ(dlg.lstJob->count(), 10);
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << "stand-alone mode shows no confirmation";
+}
+
+// Esc closes the dialog wherever the focus is, as in every other dialog,
+// and archives nothing.
+TEST_F(JobArchiveTest, EscClosesTheDialogAndArchivesNothing)
+{
+    for (const char *focus : {"cboClientID", "lstJob", "btnAction2"}) {
+        bool closed = false;
+        test::whenModal([focus, &closed](QWidget *w) {
+            auto *dlg = static_cast<frmArchive *>(w);
+            ASSERT_FALSE(dlg->tickedJobs().isEmpty());
+            QWidget *box = dlg->findChild<QWidget *>(QString::fromLatin1(focus));
+            box->setFocus();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+            closed = !dlg->isVisible();
+        }, "dk::jobs::frmArchive");
+        frmArchive::Start();
+        EXPECT_TRUE(closed) << focus;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), 12);
 }
 
 } // namespace

@@ -248,4 +248,29 @@ TEST_F(JobEntryViewTest, TheViewChecksTheWipTableBeforeItIsShown)
     delete v;
 }
 
+// A view that cannot have its work-in-process table is not shown, and the
+// box says which step failed.
+TEST_F(JobEntryViewTest, AWipTableThatCannotBeMadeSaysWhichStepFailed)
+{
+    const struct { const char *spoil; const char *says; } cases[] = {
+        {"DROP TABLE STOCK", " while populating WIP table."},
+        {"CREATE VIEW WIPDAT AS SELECT 1 AS JOBNO", " while creating WIP table."},
+        {"", " while checking for WIP table."},
+    };
+    const QString dbFile = state().gDBPath;
+    for (const auto &c : cases) {
+        auto *v = new frmJobLog;
+        m_prompter.clear();
+        if (*c.spoil)
+            exec(QString::fromLatin1(c.spoil));
+        else
+            state().gDBPath = path(QStringLiteral("no-such-folder/hvdata.mdb"));
+        EXPECT_FALSE(v->mayHost()) << c.says;
+        state().gDBPath = dbFile;
+        ASSERT_EQ(m_prompter.messages().size(), 1) << c.says;
+        EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.says))) << m_prompter.lastMessage().toStdString();
+        delete v;
+    }
+}
+
 } // namespace

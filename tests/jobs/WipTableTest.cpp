@@ -41,6 +41,33 @@ TEST_F(WipTableTest, AFailedFillLeavesNoTableBehind)
     EXPECT_FALSE(open()->hasTable(QStringLiteral("WIPDAT")));
 }
 
+TEST_F(WipTableTest, AFailureSaysWhichStepFailed)
+{
+    struct Case {
+        const char *step;
+        const char *spoil;
+        QString file;
+        WipStep failedAt;
+    } cases[] = {
+        {"checking", "", QStringLiteral("no-such-folder/hvdata.mdb"), WipStep::Checking},
+        {"creating", "CREATE VIEW WIPDAT AS SELECT 1 AS JOBNO", {}, WipStep::Creating},
+        {"filling", "DROP TABLE STOCK", {}, WipStep::Filling},
+    };
+    for (const auto &c : cases) {
+        if (*c.spoil)
+            exec(QString::fromLatin1(c.spoil));
+        WipStep failedAt = WipStep::Checking;
+        const Outcome o = CheckWIP(c.file.isEmpty() ? QString() : path(c.file), &failedAt);
+        EXPECT_TRUE(o.isFailed()) << c.step;
+        EXPECT_EQ(int(failedAt), int(c.failedAt)) << c.step;
+        EXPECT_FALSE(open()->hasTable(QStringLiteral("WIPDAT"))) << c.step;
+        open()->exec(QStringLiteral("DROP VIEW IF EXISTS WIPDAT"));
+    }
+    EXPECT_EQ(wipStepText(WipStep::Checking), QStringLiteral(" while checking for WIP table."));
+    EXPECT_EQ(wipStepText(WipStep::Creating), QStringLiteral(" while creating WIP table."));
+    EXPECT_EQ(wipStepText(WipStep::Filling), QStringLiteral(" while populating WIP table."));
+}
+
 TEST_F(WipTableTest, AStationThatFindsItMadeMeanwhileLeavesItAlone)
 {
     // Another station holds the write lock while it makes the table; this

@@ -21,6 +21,22 @@ TEST(LabourTimesTest, TypedTimesAndTheElapsedTimeBetweenThem)
     EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("")), 0);
 }
 
+TEST(LabourTimesTest, ATypedTimeThatIsNoTimeOfDaySaysWhy)
+{
+    struct Case { const char *typed, *why; } cases[] = {
+        {"08:00", ""}, {"00:00", ""}, {"23:59", ""},
+        {"25:99", "hours run 00 to 23"}, {"24:00", "hours run 00 to 23"},
+        {"12:60", "minutes run 00 to 59"}, {"08:5_", "type it as hh:mm"},
+        {"__:__", "type it as hh:mm"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(clockTimeReason(QString::fromLatin1(c.typed)), QString::fromLatin1(c.why)) << c.typed;
+        EXPECT_EQ(clockTime(QString::fromLatin1(c.typed)).has_value(), *c.why == 0) << c.typed;
+    }
+    EXPECT_EQ(clockTimesProblem(QStringLiteral("08:00"), QStringLiteral("12:60")),
+              QStringLiteral("The end time \"12:60\" is not a time of day: minutes run 00 to 59."));
+}
+
 TEST(LabourTimesTest, DatesCodesAndStockFigures)
 {
     EXPECT_EQ(entryDate(QStringLiteral("03/22/1998")), QDate(1998, 3, 22));

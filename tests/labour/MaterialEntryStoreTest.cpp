@@ -55,12 +55,14 @@ TEST_F(MaterialEntryStoreTest, ACodeNotInStockBecomesANonStockRow)
 TEST_F(MaterialEntryStoreTest, BadEntriesAreRefusedAndWriteNothing)
 {
     const QString was = counts();
-    const struct { const char *code, *qty, *says; } cases[] = {
+    const struct { const char *code, *qty, *says; const char *job = "00001003"; } cases[] = {
         {"12345", "100", "too long"}, {"0101", "", "quantity"}, {"0101", "0", "more than 0"},
         {"0101", "123456789", "too large"}, {"0101", "12a", "whole number"}, {"", "100", "material code"},
+        {"12345", "100", "Matl Code is too long: it can have at most 4 characters."},
+        {"0101", "100", "Job No is too long: it can have at most 8 characters.", "123456789"},
     };
     for (const auto &c : cases) {
-        const Outcome o = book(QString::fromLatin1(c.code), QString::fromLatin1(c.qty));
+        const Outcome o = book(QString::fromLatin1(c.code), QString::fromLatin1(c.qty), QString::fromLatin1(c.job));
         EXPECT_TRUE(o.isRefused()) << c.code << "/" << c.qty;
         EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.says))) << o.message().toStdString();
     }

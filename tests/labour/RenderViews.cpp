@@ -31,16 +31,16 @@ void press(QWidget *view, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier
     QTest::qWait(10);
 }
 
-// F3, employee, date as it is, job and Enter; then F4 with each operation
-// and its times (Enter after each: the end time's Enter saves).
+// F3, employee, Tab past the date as it is, job and Enter; then F4 with
+// each operation and its times (Enter after each: the end time's Enter saves).
 void bookMorning(QWidget *v, const QString &empl, const QString &job, const QStringList &entries)
 {
     press(v, Qt::Key_F3);
     keys(v, empl);
     press(v, Qt::Key_Tab);
+    press(v, Qt::Key_Tab);
     keys(v, job);
     press(v, Qt::Key_Return);
-    press(v, Qt::Key_F3);
     for (const QString &e : entries) {
         const QStringList p = e.split(' ');
         press(v, Qt::Key_F4);
@@ -83,16 +83,28 @@ int main(int argc, char **argv)
     press(card, Qt::Key_Return);
     keys(card, QStringLiteral("1200"));
     test::shoot(card, out + "/timecard-typing.png", small);
+    test::shoot(card, out + "/timecard-typing-large.png", large);
     press(card, Qt::Key_Return);
+    // Times that are no times of day say what is wrong with them.
+    press(card, Qt::Key_F4);
+    keys(card, QStringLiteral("3002"));
+    press(card, Qt::Key_Return);
+    keys(card, QStringLiteral("2599"));
+    press(card, Qt::Key_Tab);
+    keys(card, QStringLiteral("1260"));
+    test::shoot(card, out + "/timecard-bad-time.png", small);
+    press(card, Qt::Key_F4);
     press(card, Qt::Key_F5);
     keys(card, QStringLiteral("101"));
     press(card, Qt::Key_Return);
     keys(card, QStringLiteral("2500"));
     test::shoot(card, out + "/timecard-material.png", small);
+    test::shoot(card, out + "/timecard-material-large.png", large);
     press(card, Qt::Key_Return);
     test::shoot(card, out + "/timecard-large.png", large);
     press(card, Qt::Key_F3);
     keys(card, QStringLiteral("04"));
+    press(card, Qt::Key_Tab);
     press(card, Qt::Key_Tab);
     keys(card, QStringLiteral("4242"));
     press(card, Qt::Key_Return);

@@ -4,10 +4,14 @@
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/ToolbarLayout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
 
 namespace dk::test {
 
@@ -15,10 +19,20 @@ using labour::frmTimeCard;
 
 class TimeCardViewTest : public LabourTest {
 protected:
+    // The card as the main window hosts it: beside it a button that stands
+    // for the list bar (its About entry), so that a key that sent the focus
+    // out of the card would land there.
     frmTimeCard *openView()
     {
-        auto *v = new frmTimeCard;
-        show(v);
+        auto *window = new QWidget;
+        auto *row = new QHBoxLayout(window);
+        m_listBar = new QPushButton(QStringLiteral("About"), window);
+        m_listBar->setObjectName(QStringLiteral("listBar"));
+        QObject::connect(m_listBar, &QPushButton::clicked, [this] { ++m_aboutBoxes; });
+        auto *v = new frmTimeCard(window);
+        row->addWidget(m_listBar);
+        row->addWidget(v, 1);
+        show(window);
         v->afterHosted();
         settle();
         return v;
@@ -27,35 +41,84 @@ protected:
     QString focusName()
     {
         QWidget *w = focused();
-        if (w && qobject_cast<QComboBox *>(w->parentWidget()))
+        while (w && w->parentWidget() && (qobject_cast<QComboBox *>(w->parentWidget()) || w->objectName().isEmpty()))
             w = w->parentWidget();
         return w ? w->objectName() : QString();
     }
-    // Employee, job and the time panel, by keys only.
+    // The focus stands in a box of the card that the user can see and type in.
+    void expectFocusInABox(frmTimeCard *v, const std::string &after)
+    {
+        QWidget *w = focused();
+        ASSERT_NE(w, nullptr) << after;
+        EXPECT_TRUE(v->isAncestorOf(w)) << after << ": the focus is on " << focusName().toStdString();
+        EXPECT_TRUE(w->isVisible() && w->isEnabled()) << after << ": " << focusName().toStdString();
+    }
+    // A key pressed where the focus is, wherever that is.
+    void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), k, mods);
+        settle();
+    }
+    // Clicks a tool of the card's toolbar with the mouse.
+    void clickTool(frmTimeCard *v, const QString &name)
+    {
+        QAction *a = v->toolBar()->tool(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        QTest::mouseClick(v->toolBar()->band(0)->widgetForAction(a), Qt::LeftButton);
+        settle();
+    }
+    // Employee, date and job, by keys only: F3, the employee, Tab past the
+    // date, the job and Enter.
     void chooseEmployeeAndJob(frmTimeCard *v, const QString &empl, const QString &job)
     {
-        if (v->toolBar()->isChecked(0))
-            key(v, Qt::Key_F3); // off, and on again below: the focus goes to the employee
         key(v, Qt::Key_F3);
+        EXPECT_EQ(focusName(), "cboEmplID");
         typeHere(empl);
+        EXPECT_EQ(focusName(), "cboEmplID") << "the employee box waits for Tab";
+        key(v, Qt::Key_Tab);
         EXPECT_EQ(focusName(), "txtDate");
         key(v, Qt::Key_Tab);
         EXPECT_EQ(focusName(), "cboJob2");
         typeHere(job);
         key(v, Qt::Key_Return);
     }
-    void bookTime(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    // The operation and the times typed into the time panel, each with
+    // Enter (the end time's Enter saves).
+    void typeTimes(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
     {
-        key(v, Qt::Key_F4);
         EXPECT_EQ(focusName(), "cboOpn");
         typeHere(op);
         key(v, Qt::Key_Return);
         EXPECT_EQ(focusName(), "txtTimeIn");
-        typeHere(start);
-        key(v, Qt::Key_Return);
-        typeHere(end);
-        key(v, Qt::Key_Return);
+        enter(v, {start, Qt::Key_Return, end, Qt::Key_Return});
     }
+    void bookTime(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    {
+        key(v, Qt::Key_F4);
+        typeTimes(v, op, start, end);
+    }
+    // Texts typed and keys pressed in turn, where the focus is.
+    struct Stroke {
+        Stroke(const char *t) : text(QString::fromLatin1(t)) {}
+        Stroke(const QString &t) : text(t) {}
+        Stroke(Qt::Key k) : key(k) {}
+        QString text;
+        Qt::Key key = Qt::Key_unknown;
+    };
+    void enter(frmTimeCard *v, std::initializer_list<Stroke> strokes)
+    {
+        for (const Stroke &s : strokes) {
+            if (s.key == Qt::Key_unknown)
+                typeHere(s.text);
+            else
+                key(v, s.key);
+        }
+    }
+    QString lastLine() { return rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)").value(0); }
+
+    QPushButton *m_listBar = nullptr;
+    int m_aboutBoxes = 0;
 };
 
 TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
@@ -63,8 +126,10 @@ TEST_F(TimeCardViewTest, AMorningForTwoEmployeesIsBookedWithKeysOnly)
     const qint64 lastLine = scalar("SELECT max(ID) FROM JOB").toLongLong();
     const int before = scalar("SELECT MINUTES FROM EMPL_SUMMARY WHERE EmplNo = '02' AND DATE = ?", {m_clock.today()}).toInt();
     auto *v = openView();
-    EXPECT_FALSE(v->toolBar()->isChecked(0));
-    EXPECT_FALSE(v->findChild<QComboBox *>("cboEmplID")->isEnabled()) << "every panel starts off";
+    EXPECT_TRUE(v->toolBar()->isChecked(0));
+    EXPECT_FALSE(v->toolBar()->isChecked(1));
+    EXPECT_FALSE(v->toolBar()->isChecked(2));
+    EXPECT_EQ(focusName(), "cboEmplID") << "the card opens on the employee panel, the focus in its box";
 
     chooseEmployeeAndJob(v, "02", "1003");
     EXPECT_EQ(label(v, "lblEmplName"), "Tom Becker");
@@ -200,6 +265,218 @@ TEST_F(TimeCardViewTest, AFailedSaveKeepsTheEntryOnScreen)
     settle();
     EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE DATE = ? AND CODE = '02001' AND ELAPSED = '01:15'", {m_clock.today()}).toInt(), 1);
     EXPECT_FALSE(dosFile("00001003.dat").isEmpty());
+}
+
+// Employee 03 on job 00001004 is booked first; then 05 and 00001006 are
+// typed after F3 with the employee panel still on: the next booking goes to
+// 05 on 00001006, and the card says so beside Save before it is made.
+TEST_F(TimeCardViewTest, ABookingGoesToTheEmployeeAndJobTypedAndSaysSoBesideSave)
+{
+    const qint64 last = scalar("SELECT max(ID) FROM JOB").toLongLong();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "03", "1004");
+    bookTime(v, "2001", "0800", "0845");
+    EXPECT_EQ(lastLine(), "03|00001004|02001|00:45");
+    EXPECT_TRUE(v->toolBar()->isChecked(0)) << "the employee panel stays on";
+
+    chooseEmployeeAndJob(v, "05", "1006");
+    key(v, Qt::Key_F4);
+    EXPECT_EQ(label(v, "lblTimeFor"), "For 05, job 00001006");
+    const QLabel *bookedFor = v->findChild<QLabel *>("lblTimeFor");
+    ASSERT_NE(bookedFor, nullptr);
+    EXPECT_TRUE(bookedFor->isVisible());
+    EXPECT_EQ(bookedFor->toolTip(), "Saved for employee 05 Lee Chen on job 00001006");
+    typeTimes(v, "2002", "0900", "0945");
+
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows("SELECT EMPLID, JOB, CODE, ELAPSED FROM JOB WHERE ID > ? ORDER BY ID", {last}),
+              (QStringList{"03|00001004|02001|00:45", "05|00001006|02002|00:45"}));
+    EXPECT_EQ(label(v, "lblMatlFor"), "For 05, job 00001006");
+}
+
+// Each panel's key from each place: the focus lands in a box of the card
+// that is on and shown, never on the list bar beside it, and the Enter that
+// follows never reaches the list bar.
+TEST_F(TimeCardViewTest, KeysNeverSendTheFocusOutOfTheCard)
+{
+    struct Case {
+        bool empl, time, matl;   // the panels on before the key
+        const char *from;        // the box with the focus
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *to;
+    } cases[] = {
+        {true, false, false, "cboJob2", Qt::Key_F3, {}, "cboEmplID"},     // the employee panel stays: nothing else is on
+        {true, true, false, "cboJob2", Qt::Key_F3, {}, "cboOpn"},         // off, to the time panel
+        {true, true, false, "cboOpn", Qt::Key_F3, {}, "cboEmplID"},       // on already: the key goes to it
+        {false, true, false, "cboOpn", Qt::Key_F4, {}, "cboEmplID"},      // the last panel off: the employee's comes on
+        {true, false, true, "txtQty", Qt::Key_F5, {}, "cboEmplID"},
+        {true, true, false, "btnTime1", Qt::Key_Tab, {}, "cboEmplID"},    // round, not out to the list bar
+        {true, false, false, "cboEmplID", Qt::Key_Tab, Qt::ShiftModifier, "cboJob2"},
+        {true, false, true, "btnMatl1", Qt::Key_Tab, {}, "cboEmplID"},
+    };
+    for (const auto &c : cases) {
+        auto *v = openView();
+        const std::string name = std::string(c.from) + " key " + std::to_string(c.key);
+        if (c.time)
+            key(v, Qt::Key_F4);
+        if (c.matl)
+            key(v, Qt::Key_F5);
+        if (!c.empl) {
+            v->findChild<QWidget *>("cboEmplID")->setFocus();
+            key(v, Qt::Key_F3);
+        }
+        ASSERT_EQ(v->toolBar()->isChecked(0), c.empl) << name;
+        ASSERT_EQ(v->toolBar()->isChecked(1), c.time) << name;
+        ASSERT_EQ(v->toolBar()->isChecked(2), c.matl) << name;
+        v->findChild<QWidget *>(c.from)->setFocus();
+        settle();
+        press(c.key, c.mods);
+        EXPECT_EQ(focusName(), c.to) << name;
+        expectFocusInABox(v, name);
+        press(Qt::Key_Return);
+        EXPECT_EQ(m_aboutBoxes, 0) << name;
+        closeWindows();
+    }
+}
+
+// The shell gives the card itself the focus (after a refresh, on hosting):
+// the card hands it to the box it last stood in, or to the first open box.
+TEST_F(TimeCardViewTest, TheCardPassesTheFocusItGetsToABox)
+{
+    auto *v = openView();
+    key(v, Qt::Key_F4);
+    v->setFocus();
+    settle();
+    EXPECT_EQ(focusName(), "cboOpn");
+    key(v, Qt::Key_F4); // off: the employee panel's box
+    v->setFocus();
+    settle();
+    EXPECT_EQ(focusName(), "cboEmplID");
+    typeHere("03");
+    EXPECT_EQ(v->findChild<QComboBox *>("cboEmplID")->currentText(), "03");
+}
+
+TEST_F(TimeCardViewTest, EnterPressesTheFocusedButton)
+{
+    const QString was = counts();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "1003");
+    // Cancel by Enter drops the entry.
+    enter(v, {Qt::Key_F4, "2001", Qt::Key_Return, "0800", Qt::Key_Tab, "0930", Qt::Key_Tab, Qt::Key_Tab});
+    EXPECT_EQ(focusName(), "btnTime1");
+    key(v, Qt::Key_Return);
+    EXPECT_FALSE(v->toolBar()->isChecked(1));
+    EXPECT_EQ(counts(), was);
+    // Save by Enter books it.
+    enter(v, {Qt::Key_F4, Qt::Key_Tab, "0800", Qt::Key_Tab, "0930", Qt::Key_Tab});
+    EXPECT_EQ(focusName(), "btnTime0");
+    key(v, Qt::Key_Return);
+    EXPECT_EQ(lastLine(), "02|00001003|02001|01:30");
+    expectFocusInABox(v, "after the save");
+}
+
+TEST_F(TimeCardViewTest, TheKeysAreShownOnTheirTools)
+{
+    auto *v = openView();
+    const std::pair<const char *, const char *> tools[] = {{"EMPLOYEE", "F3"}, {"TIME", "F4"}, {"MATERIAL", "F5"}};
+    for (const auto &[tool, key] : tools) {
+        QAction *a = v->toolBar()->tool(QString::fromLatin1(tool));
+        ASSERT_NE(a, nullptr) << tool;
+        EXPECT_TRUE(a->text().contains(QString::fromLatin1(key))) << tool << ": " << a->text().toStdString();
+        EXPECT_TRUE(a->toolTip().contains(QString::fromLatin1(key))) << tool;
+    }
+}
+
+// After a material save, a click on the Employee tool and "02" typed: the
+// employee box takes the typing, and the time panel opens for 02.
+TEST_F(TimeCardViewTest, AfterAMaterialSaveTheEmployeeToolTakesTheTyping)
+{
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "01", "1003");
+    enter(v, {Qt::Key_F5, "205", Qt::Key_Return, "1200", Qt::Key_Return});
+    ASSERT_EQ(rows("SELECT EMPLID, CODE FROM JOB WHERE ORDERBY = 1 AND ID = (SELECT max(ID) - 1 FROM JOB)"), QStringList{"01|0205"});
+    expectFocusInABox(v, "after the material save");
+
+    clickTool(v, "EMPLOYEE");
+    typeHere("02");
+    EXPECT_EQ(v->findChild<QComboBox *>("cboEmplID")->currentText(), "02");
+    EXPECT_EQ(label(v, "lblEmplName"), "Tom Becker");
+    clickTool(v, "TIME");
+    EXPECT_EQ(focusName(), "cboOpn");
+    EXPECT_EQ(label(v, "lblTimeFor"), "For 02, job 00001003");
+    typeTimes(v, "2001", "0800", "0900");
+    EXPECT_EQ(lastLine(), "02|00001003|02001|01:00");
+}
+
+// A job or operation code longer than the tables hold is refused as it is
+// typed, naming the box and its size; a save with it writes nothing.
+TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
+{
+    const QString was = counts();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "123456789");
+    EXPECT_EQ(m_prompter.lastMessage(), "Job No is too long: it can have at most 8 characters.");
+    EXPECT_EQ(label(v, "lblJobDesc"), "Job No is too long: it can have at most 8 characters.");
+    EXPECT_EQ(focusName(), "cboJob2") << "the job is typed again";
+    enter(v, {Qt::Key_F4, "123456789", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 8 characters.");
+    EXPECT_EQ(label(v, "lblOpn"), "Dept/Opn is too long: it can have at most 8 characters.");
+    v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
+    enter(v, {"0800", Qt::Key_Return, "0900", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), "Job No is too long: it can have at most 8 characters.");
+    EXPECT_EQ(counts(), was);
+    EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
+    for (const QString &m : m_prompter.messages())
+        EXPECT_FALSE(m.contains("Error")) << m.toStdString();
+}
+
+// A start or end time that is no time of day leaves Save off and says what
+// is wrong with it.
+TEST_F(TimeCardViewTest, ATimeThatIsNoTimeOfDaySaysWhatIsWrong)
+{
+    struct Case { const char *start, *end, *note; } cases[] = {
+        {"2599", "0900", "Start 25:99: hours run 00 to 23."},
+        {"0800", "1260", "End 12:60: minutes run 00 to 59."},
+        {"2400", "9999", "Start 24:00: hours run 00 to 23."},
+        {"0800", "9999", "End 99:99: hours run 00 to 23."},
+        {"0800", "0930", ""},
+    };
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "1003");
+    enter(v, {Qt::Key_F4, "2001", Qt::Key_Return});
+    for (const auto &c : cases) {
+        v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
+        enter(v, {c.start, Qt::Key_Tab, c.end});
+        EXPECT_EQ(label(v, "lblTimeNote"), c.note) << c.start << "-" << c.end;
+        EXPECT_EQ(v->findChild<QAbstractButton *>("btnTime0")->isEnabled(), *c.note == 0) << c.start << "-" << c.end;
+    }
+    // A time left half typed says so once the box is left.
+    v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
+    enter(v, {"08", Qt::Key_Tab});
+    EXPECT_EQ(label(v, "lblTimeNote"), "Start 08:__: type it as hh:mm.");
+}
+
+// In the view's share of a 626 x 480 main window, the employee and job
+// beside each Save and a time's note show whole.
+TEST_F(TimeCardViewTest, TheBookingAndTheNoteFitTheSmallWindow)
+{
+    auto *v = new frmTimeCard;
+    show(v, QSize(470, 360));
+    v->afterHosted();
+    chooseEmployeeAndJob(v, "04", "1007");
+    enter(v, {Qt::Key_F4, "3002", Qt::Key_Return, "2599", Qt::Key_Tab, "1260"});
+    for (const char *name : {"lblTimeFor", "lblMatlFor", "lblTimeNote"}) {
+        const QLabel *l = v->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(l, nullptr) << name;
+        ASSERT_FALSE(l->text().isEmpty()) << name;
+        const QRect shown = l->contentsRect();
+        const QRect needed = l->fontMetrics().boundingRect(shown, int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+        EXPECT_LE(needed.width(), shown.width()) << name;
+        EXPECT_LE(needed.height(), shown.height()) << name;
+        const QRect inCard(l->mapTo(v, QPoint(0, 0)), l->size());
+        EXPECT_TRUE(v->rect().contains(inCard)) << name;
+    }
 }
 
 } // namespace dk::test

@@ -73,8 +73,21 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
     noOp.opCode = QStringLiteral("  ");
     TimeEntry noEmpl = entry();
     noEmpl.emplId.clear();
+    TimeEntry pastHour = entry("25:99", "09:00");
+    TimeEntry pastMinute = entry("08:00", "12:60");
+    TimeEntry longJob = entry();
+    longJob.job = QStringLiteral("123456789");
+    TimeEntry longOp = entry();
+    longOp.opCode = QStringLiteral("123456789");
+    TimeEntry longEmpl = entry();
+    longEmpl.emplId = QStringLiteral("12345");
     const Case cases[] = {{late, "start time \"24:00\""}, {silly, "end time \"99:99\""}, {partly, "08:5_"},
-                          {noDay, "not a day"},          {noOp, "operation"},          {noEmpl, "employee"}};
+                          {noDay, "not a day"},          {noOp, "operation"},          {noEmpl, "employee"},
+                          {pastHour, "\"25:99\" is not a time of day: hours run 00 to 23."},
+                          {pastMinute, "\"12:60\" is not a time of day: minutes run 00 to 59."},
+                          {longJob, "Job No is too long: it can have at most 8 characters."},
+                          {longOp, "Dept/Opn is too long: it can have at most 8 characters."},
+                          {longEmpl, "Empl ID is too long: it can have at most 4 characters."}};
     for (const auto &c : cases) {
         const Outcome o = book(c.e);
         EXPECT_TRUE(o.isRefused()) << c.says;

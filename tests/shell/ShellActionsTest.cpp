@@ -72,7 +72,7 @@ TEST_F(ShellActionsTest, RepairAnsweredNoLeavesTheViews)
     grant(true);
     m_prompter.answer(Prompter::Answer::No);
     StartRepair(true);
-    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "status:Repairing data files...", "status:", "timer:on"}));
+    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "timer:on"})) << "nothing said of a repair that does not run";
     ASSERT_EQ(m_prompter.asked().size(), 1);
     const auto &q = m_prompter.asked().first();
     EXPECT_EQ(q.title, "Halvorsten Tamberlund");
@@ -91,9 +91,12 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     state().gDB = db::Database::open(dbPath());
     grant(true);
     m_prompter.answer(Prompter::Answer::Yes);
+    QStringList whenAsked;
+    m_prompter.onNext([&] { whenAsked = steps(); });
     StartRepair(true);
-    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "status:Repairing data files...", "home", "hideViews",
-                                    "unloadAllForms", "status:", "timer:on"}));
+    EXPECT_EQ(whenAsked, (QStringList{"asked:secondary", "timer:off"})) << "the status line waits for the answer";
+    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "home", "hideViews", "unloadAllForms",
+                                    "status:Repairing data files...", "status:", "timer:on"}));
     EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
     ASSERT_TRUE(state().gDB && state().gDB->isOpen()) << "the shared database is open again";
     EXPECT_EQ(state().gDB->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);

@@ -1,6 +1,8 @@
 #include "frmImport.h"
 
 #include "database/Messages.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QFrame>
@@ -71,6 +73,12 @@ void frmImport::action(int index)
             lstData->item(i)->setCheckState(index == 0 ? Qt::Checked : Qt::Unchecked);
         break;
     case 2:
+        // Nothing ticked: say so and stay, so that the items can be ticked.
+        if (checkedItems().isEmpty()) {
+            prompter().message(QStringLiteral("No data item is ticked: tick the items to refresh, or choose Cancel."), programTitle(),
+                               Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+            break;
+        }
         m_result = 1;
         accept();
         break;

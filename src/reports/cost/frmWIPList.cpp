@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 
 namespace dk::cost {
 
@@ -154,9 +155,16 @@ void frmWIPList::FillLists()
     }
     cboSort->setCurrentIndex(0);
 
+    fillClients();
+    cboClient->setCurrentIndex(0);
+}
+
+// "<All>" and every client name of the register; the client shown stays.
+void frmWIPList::fillClients()
+{
+    const QString shown = cboClient->currentText();
     cboClient->clear();
     cboClient->addItem(kAll);
-    cboClient->setCurrentIndex(0);
     try {
         db::Database *db = mainDatabase();
         if (!db)
@@ -172,6 +180,27 @@ void frmWIPList::FillLists()
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
+    const int i = cboClient->findText(shown);
+    if (i >= 0)
+        cboClient->setCurrentIndex(i);
+    else
+        cboClient->setEditText(shown);
+}
+
+void frmWIPList::showEvent(QShowEvent *event)
+{
+    ReportView::showEvent(event);
+    if (event->spontaneous())
+        return; // the main window restored, say: nothing has changed here
+    if (!mShown) {
+        mShown = true; // the first showing: the constructor read them
+        return;
+    }
+    {
+        Loading loading(this);
+        fillClients();
+    }
+    RefreshView();
 }
 
 int frmWIPList::statusChoice() const

@@ -35,10 +35,14 @@ public:
 protected:
     bool prepareReport(report::ReportRun &run) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Shown again (brought back in front of another view): the jobs and the
+    // clients as they are now, the choices kept.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildHeader();
     void FillLists();
+    void fillClients();
     // 0 open, 1 closed, -1 both.
     int statusChoice() const;
     // The chosen client's entry; -1 when the box's text is no entry of the list.
@@ -53,6 +57,7 @@ private:
 
     QStringList mSortFields;
     bool mTypeAhead = false;
+    bool mShown = false;
 };
 
 } // namespace dk::cost

@@ -33,14 +33,5 @@ void EmplProdStore::defineReportQuery(db::Database &result)
         result.defineQuery(QStringLiteral("EmplProd"), reportQuerySql());
 }
 
-db::Rows EmplProdStore::employeeIds(db::Database &db)
-{
-    return db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID"));
-}
-
-std::optional<db::Row> EmplProdStore::employee(db::Database &db, const QString &emplId)
-{
-    return db.first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId});
-}
 
 } // namespace dk::productivity

@@ -26,11 +26,6 @@ public:
     // EMPL_SUMMARY and EMPLOYEES.
     static QString reportQuerySql();
     static void defineReportQuery(db::Database &result);
-
-    // The employee ids of the picker, in id order (field EMPLID).
-    static db::Rows employeeIds(db::Database &db);
-    // An employee's NAME, PHONE and SSN; none when the id is not on file.
-    static std::optional<db::Row> employee(db::Database &db, const QString &emplId);
 };
 
 } // namespace dk::productivity

@@ -4,7 +4,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
-#include "viewkit/FillCombo.h"
+#include "viewkit/DateRangeRow.h"
+#include "viewkit/EmployeePicker.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -57,7 +58,7 @@ void frmEmplProd::buildHeader()
     QFrame *header = headerPanel();
     QGridLayout *g = headerGrid(header);
 
-    cboEmplID = typeAheadCombo(QStringLiteral("cboEmplID"), header);
+    cboEmplID = new viewkit::EmployeePicker(header);
     cboEmplID->setMinimumWidth(80);
     auto *emplLabel = new QLabel(QStringLiteral("&Empl ID:"), header);
     emplLabel->setBuddy(cboEmplID);
@@ -72,7 +73,7 @@ void frmEmplProd::buildHeader()
     g->addWidget(lblPhone, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 3, Qt::AlignRight);
     g->addWidget(lblSSN, 1, 4);
-    addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, mDates, [this] { RefreshView(); });
+    mDates = addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, [this] { RefreshView(); });
 
     // A choice from the list, or a completion of typed text.
     connect(cboEmplID, &QComboBox::currentIndexChanged, this, [this] {
@@ -87,7 +88,7 @@ void frmEmplProd::FillCombos()
         db::Database *db = mainDatabase();
         if (!db)
             throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const QString problem = viewkit::FillCombo(cboEmplID, EmplProdStore::employeeIds(*db), QStringLiteral("EMPLID"));
+        const QString problem = cboEmplID->fill(*db);
         if (!problem.isEmpty()) {
             showErrorBox(problem);
             return;
@@ -95,18 +96,17 @@ void frmEmplProd::FillCombos()
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
-    mDates.presets->setCurrentIndex(int(viewkit::DatePreset::All));
-    viewkit::SetDateRange(mDates);
+    mDates->choose(viewkit::DatePreset::All);
 }
 
 QString frmEmplProd::emplId() const
 {
-    return cboEmplID->currentText().trimmed();
+    return cboEmplID->emplId();
 }
 
 viewkit::DateRange frmEmplProd::dateRange() const
 {
-    return viewkit::dateRangeOf(mDates.first, mDates.last);
+    return mDates->range();
 }
 
 void frmEmplProd::showEmployee()
@@ -117,10 +117,10 @@ void frmEmplProd::showEmployee()
     db::Database *db = mainDatabase();
     if (!db)
         return;
-    if (const auto r = EmplProdStore::employee(*db, emplId())) {
-        lblName->setText(r->text(QStringLiteral("NAME")));
-        lblPhone->setText(r->text(QStringLiteral("PHONE")));
-        lblSSN->setText(r->text(QStringLiteral("SSN")));
+    if (const auto card = cboEmplID->card(*db)) {
+        lblName->setText(card->name);
+        lblPhone->setText(card->phone);
+        lblSSN->setText(card->ssn);
     }
 }
 

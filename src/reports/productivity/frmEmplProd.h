@@ -3,8 +3,12 @@
 #include "viewkit/DateRange.h"
 #include "viewkit/ReportView.h"
 
-class QComboBox;
 class QLabel;
+
+namespace dk::viewkit {
+class DateRangeRow;
+class EmployeePicker;
+} // namespace dk::viewkit
 
 namespace dk::productivity {
 
@@ -31,11 +35,11 @@ private:
     void FillCombos();
     void showEmployee();
 
-    QComboBox *cboEmplID = nullptr;
+    viewkit::EmployeePicker *cboEmplID = nullptr;
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
-    viewkit::DateRangeControls mDates;
+    viewkit::DateRangeRow *mDates = nullptr;
 };
 
 } // namespace dk::productivity

@@ -1,13 +1,13 @@
 #include "EmployeeReportView.h"
 
-#include "EmployeeHeader.h"
-
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "viewkit/EmployeePicker.h"
 #include "viewkit/ReportGrid.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 
 namespace dk::shift {
 
@@ -24,8 +24,19 @@ EmployeeReportView::EmployeeReportView(const QString &name, const QString &title
     m_headerGrid = new QGridLayout(headerPanel());
     m_headerGrid->setContentsMargins(10, 8, 10, 8);
     m_headerGrid->setHorizontalSpacing(8);
-    m_employee = new EmployeeHeader(headerPanel(), m_headerGrid, 0);
-    connect(m_employee, &EmployeeHeader::picked, this, &EmployeeReportView::criteriaChanged);
+    // Row 0: the caption, the employee picker and the picked employee's name.
+    m_employee = new viewkit::EmployeePicker(headerPanel());
+    m_employee->setMinimumWidth(80);
+    m_employee->setMaximumWidth(110);
+    auto *caption = new QLabel(QStringLiteral("&Empl ID:"), headerPanel());
+    caption->setBuddy(m_employee);
+    m_name = new QLabel(headerPanel());
+    m_name->setObjectName(QStringLiteral("lblName"));
+    m_name->setMinimumWidth(120);
+    m_headerGrid->addWidget(caption, 0, 0);
+    m_headerGrid->addWidget(m_employee, 0, 1);
+    m_headerGrid->addWidget(m_name, 0, 2, 1, 2);
+    connect(m_employee, &viewkit::EmployeePicker::picked, this, &EmployeeReportView::criteriaChanged);
 }
 
 void EmployeeReportView::finishSetup(const QList<viewkit::GridColumn> &columns)
@@ -57,7 +68,8 @@ void EmployeeReportView::RefreshView()
     takeCriteria();
     if (db::Database *db = mainDatabase()) {
         try {
-            m_employee->showName(*db);
+            const auto card = m_employee->card(*db);
+            m_name->setText(card ? card->name : QString());
             showEmployee(*db);
         } catch (const db::DbError &e) {
             showErrorBox(e.text());

@@ -8,10 +8,11 @@
 #include <QVariantList>
 
 class QGridLayout;
+class QLabel;
+
+namespace dk::viewkit { class EmployeePicker; }
 
 namespace dk::shift {
-
-class EmployeeHeader;
 
 // What the summary shift, shift and time clock screens share: a report view
 // over one employee, whose header starts with the employee picker, whose rows
@@ -25,7 +26,9 @@ public:
     void RefreshView();
     void refreshOpenView() override;
 
-    EmployeeHeader *employee() const { return m_employee; }
+    viewkit::EmployeePicker *employee() const { return m_employee; }
+    // The picked employee's name, as the last refresh showed it.
+    QLabel *employeeName() const { return m_name; }
 
 protected:
     // Help context 27, the toolbar layout, Preview and Printer at 0 and 1, a
@@ -56,7 +59,8 @@ protected:
     qint64 columnTotal(const QString &field) const;
 
 private:
-    EmployeeHeader *m_employee = nullptr;
+    viewkit::EmployeePicker *m_employee = nullptr;
+    QLabel *m_name = nullptr;
     QGridLayout *m_headerGrid = nullptr;
     QString m_appliedEmpl;
 };

@@ -321,16 +321,6 @@ QString efficiencyDefinitions()
                           "NC(Non-Chargeable) = Non-Chargeable Hours (excluding lunch) / Elapsed Time (excluding lunch)");
 }
 
-Rows employeeIds(Database &db)
-{
-    return db.query(QStringLiteral("SELECT EMPLID FROM EMPLOYEES ORDER BY EMPLID"));
-}
-
-std::optional<Row> employeeCard(Database &db, const QString &emplId)
-{
-    return db.first(QStringLiteral("SELECT NAME, PHONE, SSN FROM EMPLOYEES WHERE EMPLID = ?"), {emplId});
-}
-
 QMap<QString, QString> employeeNames(Database &db)
 {
     QMap<QString, QString> names;

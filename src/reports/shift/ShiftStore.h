@@ -113,11 +113,7 @@ ShiftFigures shiftFigures(db::Database &db, const QString &emplId, const QDate &
 // The four definitions of the efficiency ratios, one a line.
 QString efficiencyDefinitions();
 
-// The employees as the shift screens pick and name them: the ids in id
-// order (field EMPLID), one employee's NAME, PHONE and SSN (none when the
-// id is not on file), and every employee's name by id.
-db::Rows employeeIds(db::Database &db);
-std::optional<db::Row> employeeCard(db::Database &db, const QString &emplId);
+// Every employee's name by id.
 QMap<QString, QString> employeeNames(db::Database &db);
 
 } // namespace dk::shift

@@ -1,11 +1,12 @@
 #include "frmTimeClock.h"
 
-#include "RangeHeader.h"
 #include "ShiftClock.h"
 #include "ShiftResults.h"
 
+#include "database/Employees.h"
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "viewkit/DateRangeRow.h"
 #include "platform/db/DbError.h"
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/PrintScope.h"
@@ -55,8 +56,8 @@ void frmTimeClock::buildHeader()
     who->addWidget(lblSSN, 1, 1);
     g->addLayout(who, 0, 4, 2, 1);
 
-    m_range = new RangeHeader(header, g, 2);
-    connect(m_range, &RangeHeader::changed, this, &frmTimeClock::criteriaChanged);
+    m_range = viewkit::DateRangeRow::inGrid(g, 2, 4, QStringLiteral("&Dates:"), viewkit::DateBoxMode::Hide);
+    connect(m_range, &viewkit::DateRangeRow::changed, this, &frmTimeClock::criteriaChanged);
 
     auto *totals = new QGroupBox(header);
     auto *t = new QGridLayout(totals);
@@ -86,9 +87,9 @@ void frmTimeClock::takeCriteria()
 
 void frmTimeClock::showEmployee(db::Database &main)
 {
-    const auto row = employeeCard(main, appliedEmployee());
-    lblPhone->setText(row ? row->text(QStringLiteral("PHONE")) : QString());
-    lblSSN->setText(row ? row->text(QStringLiteral("SSN")) : QString());
+    const auto card = employeeCard(main, appliedEmployee());
+    lblPhone->setText(card ? card->phone : QString());
+    lblSSN->setText(card ? card->ssn : QString());
 }
 
 Outcome frmTimeClock::AttachTables(db::Database &result)

@@ -77,11 +77,21 @@ TEST_F(ImportActions, NothingCheckedOrCancelDoesNothing)
 {
     writeShop();
     const QStringList before = everything();
-    answerDialog({}, 2);
+    // Refresh with nothing ticked says so and leaves the dialog up; Cancel then closes it.
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&stillOpen] {
+        auto *dlg = qobject_cast<frmImport *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->bntAction[2]->click();
+        stillOpen = dlg->isVisible();
+        dlg->bntAction[3]->click();
+    });
     RefreshItems();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(m_prompter.messages(), QStringList{"No data item is ticked: tick the items to refresh, or choose Cancel."});
     answerDialog({"Stock"}, 3);
     RefreshItems();
-    EXPECT_TRUE(m_prompter.messages().isEmpty());
+    EXPECT_EQ(m_prompter.messages().size(), 1) << "Cancel says nothing";
     EXPECT_EQ(everything(), before);
 }
 

@@ -7,6 +7,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "jobs/JobStore.h"
 #include "reports/cost/CostReportViews.h"
 #include "reports/cost/StatusLightDelegate.h"
 #include "reports/cost/frmWIPList.h"
@@ -314,6 +315,33 @@ TEST_F(JobListing, TheShellsRefreshRereadsTheJobsButNotTheClientList)
     EXPECT_EQ(gridJobs(*v), jobs(QStringLiteral("WHERE STATUS = 0 ORDER BY STATUS, JOB")));
     EXPECT_TRUE(gridJobs(*v).contains(QStringLiteral("00001013")));
     EXPECT_FALSE(items(box(*v, "cboClient")).contains(QStringLiteral("Zeta Zinc")));
+}
+
+// A job saved in Order Entry while the listing waits behind it shows when
+// the listing comes back, with its client; the choices made stay.
+TEST_F(JobListing, AJobSavedInOrderEntryShowsWhenTheListingComesBack)
+{
+    auto v = openView();
+    QTest::mouseClick(status(*v, 0), Qt::LeftButton);
+    typeInto(box(*v, "cboSort"), QStringLiteral("J"));
+    v->hide(); // Order Entry in front
+    jobs::JobRecord job;
+    job.startDate = QDate(2026, 3, 2);
+    job.acctNo = QStringLiteral("ZETA");
+    job.acctName = QStringLiteral("Zeta Zinc");
+    job.description = QStringLiteral("Labels");
+    job.stockNo = QStringLiteral("0101");
+    QString number;
+    const Outcome saved = jobs::JobStore().saveJob(job, QString(), nullptr, &number);
+    ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
+    v->show(); // Job Listings in front again
+    QTest::qWait(10);
+    EXPECT_EQ(gridJobs(*v), jobs(QStringLiteral("WHERE STATUS = 0 ORDER BY JOB")));
+    EXPECT_TRUE(gridJobs(*v).contains(number)) << number.toStdString();
+    EXPECT_TRUE(items(box(*v, "cboClient")).contains(QStringLiteral("Zeta Zinc")));
+    EXPECT_TRUE(status(*v, 0)->isChecked());
+    EXPECT_EQ(box(*v, "cboSort")->currentText(), QStringLiteral("Job #"));
+    EXPECT_EQ(box(*v, "cboClient")->currentText(), QStringLiteral("<All>"));
 }
 
 TEST_F(JobListing, AFailedQueryShowsTheErrorBoxAndTheViewStaysUsable)

@@ -6,7 +6,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "reports/shift/EmployeeHeader.h"
+#include "viewkit/EmployeePicker.h"
 #include "reports/shift/frmShift.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -54,7 +54,7 @@ protected:
         v.dayPicker()->setCurrentIndex(2);
         emit v.dayPicker()->activated(2);
         v.dateBox()->setDate(day);
-        QLineEdit *edit = v.employee()->picker()->lineEdit();
+        QLineEdit *edit = v.employee()->lineEdit();
         edit->selectAll();
         QTest::keyClicks(edit, empl);
         QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);

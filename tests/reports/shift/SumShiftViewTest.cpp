@@ -5,8 +5,8 @@
 #include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
-#include "reports/shift/EmployeeHeader.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
+#include "viewkit/EmployeePicker.h"
 #include "reports/shift/ShiftClock.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmSumShift.h"
@@ -63,7 +63,7 @@ TEST_F(SumShiftView, OpensOnTheFirstEmployeeTodayWithTotals)
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
     EXPECT_EQ(v->employee()->emplId(), QStringLiteral("01"));
-    EXPECT_FALSE(v->employee()->nameLabel()->text().isEmpty());
+    EXPECT_FALSE(v->employeeName()->text().isEmpty());
     // Today: employee 01 ran the press from 06:00 to 07:30, had a break (no
     // operation: not logged here) and ran job 1010 from 08:00 to 12:00.
     ASSERT_EQ(v->gridModel()->rowCount(), 1);
@@ -85,7 +85,7 @@ TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
     EXPECT_EQ(all01[2], hoursText(totalsOf(days).logged, 3));
     EXPECT_EQ(all01[3], hoursText(totalsOf(days).attended, 3));
 
-    QLineEdit *edit = v->employee()->picker()->lineEdit();
+    QLineEdit *edit = v->employee()->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("02"));
     EXPECT_EQ(v->employee()->emplId(), QStringLiteral("02"));

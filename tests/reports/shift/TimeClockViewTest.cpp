@@ -7,8 +7,8 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "reports/shift/EmployeeHeader.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
+#include "viewkit/EmployeePicker.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmTimeClock.h"
 #include "viewkit/PrintScope.h"
@@ -63,7 +63,7 @@ protected:
     {
         v.range()->presets()->setCurrentIndex(int(preset));
         emit v.range()->presets()->activated(int(preset));
-        v.employee()->picker()->setCurrentText(empl);
+        v.employee()->setCurrentText(empl);
         emit v.employee()->picked();
     }
 
@@ -95,7 +95,7 @@ TEST_F(TimeClockView, AttendedAndPayableDaysWithTheirTotals)
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
     pick(*v, QStringLiteral("06"), viewkit::DatePreset::All);
-    EXPECT_EQ(v->employee()->nameLabel()->text().isEmpty(), false);
+    EXPECT_EQ(v->employeeName()->text().isEmpty(), false);
     // The sample's own two days of 06, then the two days above.
     const int rows = v->gridModel()->rowCount();
     ASSERT_GE(rows, 2);

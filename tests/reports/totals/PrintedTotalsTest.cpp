@@ -21,7 +21,7 @@
 #include "reports/cost/frmWIPList.h"
 #include "reports/productivity/frmEmplProd.h"
 #include "reports/shift/EmployeeHeader.h"
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
 #include "reports/shift/frmShift.h"
 #include "reports/shift/frmSumShift.h"
 #include "reports/shift/frmTimeClock.h"
@@ -110,7 +110,7 @@ protected:
         QTest::mouseClick(p->btnApply, Qt::LeftButton);
     }
 
-    static void allDates(shift::RangeHeader *range)
+    static void allDates(viewkit::DateRangeRow *range)
     {
         range->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
         emit range->presets()->activated(int(viewkit::DatePreset::All));
@@ -255,7 +255,7 @@ TEST_F(PrintedTotals, AnEmptyRangeSaysThereAreNoEntries)
     auto sum = test::shownActive<shift::frmSumShift>(kSize);
     auto clock = test::shownActive<shift::frmTimeClock>(kSize);
     for (viewkit::ReportView *v : std::initializer_list<viewkit::ReportView *>{sum.get(), clock.get()}) {
-        shift::RangeHeader *range = v == sum.get() ? sum->range() : clock->range();
+        viewkit::DateRangeRow *range = v == sum.get() ? sum->range() : clock->range();
         range->presets()->setCurrentIndex(int(viewkit::DatePreset::Custom));
         emit range->presets()->activated(int(viewkit::DatePreset::Custom));
         range->dateBox(0)->setDate(QDate(1999, 1, 1));

@@ -1,0 +1,73 @@
+#include "EmployeePicker.h"
+
+#include "WidgetUtils.h"
+
+#include "platform/db/DbError.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace dk::viewkit {
+
+EmployeePicker::EmployeePicker(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("cboEmplID"));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(20);
+    // A key reaches the box or its line edit, whichever holds the focus.
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!m_filling)
+            emit picked();
+    });
+}
+
+QString EmployeePicker::fill(db::Database &db)
+{
+    m_filling = true;
+    QString error;
+    try {
+        const QStringList ids = employeeIds(db);
+        clear();
+        addItems(ids);
+        setCurrentIndex(ids.isEmpty() ? -1 : 0);
+    } catch (const db::DbError &e) {
+        error = e.text();
+    }
+    m_filling = false;
+    return error;
+}
+
+QString EmployeePicker::emplId() const
+{
+    return currentText().trimmed();
+}
+
+std::optional<EmployeeCard> EmployeePicker::card(db::Database &db) const
+{
+    return employeeCard(db, emplId());
+}
+
+bool EmployeePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != this && watched != lineEdit()))
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        emit picked();
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() > 127)
+        return false;
+    ComboAutoComplete(this, text.at(0).unicode()); // found or not, the key is used up
+    emit picked();
+    return true;
+}
+
+} // namespace dk::viewkit
