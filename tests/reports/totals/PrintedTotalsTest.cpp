@@ -20,7 +20,6 @@
 #include "reports/cost/frmWIPDue.h"
 #include "reports/cost/frmWIPList.h"
 #include "reports/productivity/frmEmplProd.h"
-#include "reports/shift/EmployeeHeader.h"
 #include "viewkit/DateRangeRow.h"
 #include "reports/shift/frmShift.h"
 #include "reports/shift/frmSumShift.h"
