@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk {
 
@@ -53,13 +54,14 @@ void ResultTable::fill(Database &result, const QList<QVariantList> &rows) const
 {
     QStringList columns, marks;
     for (const FieldDef &f : m_def.fields) {
-        columns << QLatin1Char('"') + f.name + QLatin1Char('"');
+        columns << schema_sql::quoteIdent(f.name);
         marks << QStringLiteral("?");
     }
+    const QString table = schema_sql::quoteIdent(m_def.name);
     Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM \"%1\"").arg(m_def.name));
-    Statement insert = result.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                          .arg(m_def.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    result.exec(QStringLiteral("DELETE FROM ") + table);
+    Statement insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (const QVariantList &row : rows) {
         if (row.size() != m_def.fields.size())
             throw DbError(err::General, QStringLiteral("A row of %1 values for the %2 columns of %3.")
