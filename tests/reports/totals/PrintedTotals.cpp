@@ -41,38 +41,46 @@ QString shown(const PrintedFigure &f)
     return {};
 }
 
-QString where(const PdfLine &l)
+QString textOf(const QList<PdfWord> &line)
 {
-    return QStringLiteral("page %1, \"%2\"").arg(l.page).arg(l.text());
+    QStringList out;
+    for (const PdfWord &w : line)
+        out << w.text;
+    return out.join(QLatin1Char(' '));
+}
+
+QString where(const QList<PdfWord> &line)
+{
+    return QStringLiteral("page %1, \"%2\"").arg(line.first().page + 1).arg(textOf(line));
 }
 
 // Compares one total line with the rows it totals.
-void checkTotal(const PdfLine &total, const QList<const PdfLine *> &rows, const TotalsRule &rule, TotalsFound &found)
+void checkTotal(const QList<PdfWord> &total, const QList<const QList<PdfWord> *> &rows, const TotalsRule &rule, TotalsFound &found)
 {
-    for (int i = 0; i < total.words.size(); ++i) {
-        const PdfWord &w = total.words[i];
+    for (int i = 0; i < total.size(); ++i) {
+        const PdfWord &w = total[i];
         const auto figure = printedFigure(w.text);
         if (!figure)
             continue;
         // A labelled total: the figure after its label.
         const TotalsRule::Labelled *label = nullptr;
         for (const TotalsRule::Labelled &l : rule.labelled)
-            if (i > 0 && total.words[i - 1].text == l.label)
+            if (i > 0 && total[i - 1].text == l.label)
                 label = &l;
         qint64 sum = 0;
         int seen = 0;
-        for (const PdfLine *r : rows) {
+        for (const QList<PdfWord> *r : rows) {
             if (label) {
-                const int at = int(r->words.size()) + label->rowWordFromEnd;
-                const auto f = at >= 0 && at < r->words.size() ? printedFigure(r->words[at].text) : std::nullopt;
+                const int at = int(r->size()) + label->rowWordFromEnd;
+                const auto f = at >= 0 && at < r->size() ? printedFigure(r->at(at).text) : std::nullopt;
                 if (f && f->kind == figure->kind) {
                     sum += f->value;
                     ++seen;
                 }
                 continue;
             }
-            for (const PdfWord &rw : r->words) {
-                if (std::abs(rw.xMax - w.xMax) > 1.0)
+            for (const PdfWord &rw : *r) {
+                if (std::abs(rw.box.right() - w.box.right()) > 1.0)
                     continue;
                 const auto f = printedFigure(rw.text);
                 if (f && f->kind == figure->kind) {
@@ -96,12 +104,12 @@ void checkTotal(const PdfLine &total, const QList<const PdfLine *> &rows, const 
 
 } // namespace
 
-TotalsFound checkPrintedTotals(const QList<PdfLine> &lines, const TotalsRule &rule)
+TotalsFound checkPrintedTotals(const QList<QList<PdfWord>> &lines, const TotalsRule &rule)
 {
     TotalsFound found;
-    QList<const PdfLine *> group, all;
-    for (const PdfLine &l : lines) {
-        const QString text = l.text();
+    QList<const QList<PdfWord> *> group, all;
+    for (const QList<PdfWord> &l : lines) {
+        const QString text = textOf(l);
         if (!rule.groupTotal.pattern().isEmpty() && rule.groupTotal.match(text).hasMatch()) {
             checkTotal(l, group, rule, found);
             group.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdfWords.h"
+#include "PdfText.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -46,6 +46,6 @@ struct TotalsFound {
     int rows = 0;
     QStringList problems;
 };
-TotalsFound checkPrintedTotals(const QList<PdfLine> &lines, const TotalsRule &rule);
+TotalsFound checkPrintedTotals(const QList<QList<PdfWord>> &lines, const TotalsRule &rule);
 
 } // namespace dk::test

@@ -3,7 +3,6 @@
 // are printed as a user prints them, on the sample shop and on a small shop
 // whose rows round to a cent the unrounded sums would miss.
 #include "PdfText.h"
-#include "PdfWords.h"
 #include "PrintedTotals.h"
 #include "QtPrinters.h"
 #include "ReportShopTest.h"
@@ -45,6 +44,14 @@ namespace {
 
 const QSize kSize(1000, 640);
 
+QString textOf(const QList<test::PdfWord> &line)
+{
+    QStringList out;
+    for (const test::PdfWord &w : line)
+        out << w.text;
+    return out.join(QLatin1Char(' '));
+}
+
 // The rows and totals of each printed report.
 const test::TotalsRule kJobCost{QRegularExpression(QStringLiteral("^(Labor|Material) ")),
                                 QRegularExpression(QStringLiteral("^Total for job ")),
@@ -70,17 +77,17 @@ class PrintedTotals : public test::ReportShopTest {
 protected:
     // A report as a user prints it: on the printer (F4, F5) from the view's
     // grid, every job or employee when asked; the PDF's lines.
-    QList<test::PdfLine> print(viewkit::ReportView &view, const QString &name, int scope = viewkit::ScopeAll)
+    QList<QList<test::PdfWord>> print(viewkit::ReportView &view, const QString &name, int scope = viewkit::ScopeAll)
     {
         viewkit::installPrintScopeAsker([scope](auto &&...) { return scope; });
         const QString pdf = path(name + QStringLiteral(".pdf"));
         printFromGrid(view, pdf);
         EXPECT_EQ(m_prompter.messages(), QStringList()) << name.toStdString();
         m_printed << pdf;
-        return test::pdfLines(pdf);
+        return test::pdfLines(test::pdfWords(pdf));
     }
 
-    static void expectTotalsOfRows(const QList<test::PdfLine> &lines, const test::TotalsRule &rule, const char *report)
+    static void expectTotalsOfRows(const QList<QList<test::PdfWord>> &lines, const test::TotalsRule &rule, const char *report)
     {
         const test::TotalsFound found = checkPrintedTotals(lines, rule);
         // The check read rows and compared totals (a report it cannot read
@@ -214,12 +221,12 @@ TEST_F(CentShop, RowsRoundedOnceAddUpToTheTotalsPrinted)
               QStringLiteral("Total for job 00001007 10,500 00:00 08:00 $628.15 $811.20"));
 
     auto day = test::shownActive<shift::frmShift>(kSize);
-    const QList<test::PdfLine> shift = print(*day, QStringLiteral("shift-cent"));
+    const QList<QList<test::PdfWord>> shift = print(*day, QStringLiteral("shift-cent"));
     expectTotalsOfRows(shift, kShiftDay, "shift day");
     QString footer;
-    for (const test::PdfLine &l : shift)
-        if (l.text().startsWith(QLatin1String("Total Qty:")))
-            footer = l.text();
+    for (const QList<test::PdfWord> &l : shift)
+        if (textOf(l).startsWith(QLatin1String("Total Qty:")))
+            footer = textOf(l);
     EXPECT_TRUE(footer.endsWith(QStringLiteral("Total Value: $103.29"))) << footer.toStdString(); // 102.90 + 3 x 0.13
 }
 
@@ -261,10 +268,10 @@ TEST_F(PrintedTotals, AnEmptyRangeSaysThereAreNoEntries)
         range->dateBox(1)->setDate(QDate(1999, 1, 31));
         QTest::mouseClick(range->applyButton(), Qt::LeftButton);
         ASSERT_EQ(v->gridModel()->rowCount(), 0);
-        const QList<test::PdfLine> lines = print(*v, QStringLiteral("empty"));
+        const QList<QList<test::PdfWord>> lines = print(*v, QStringLiteral("empty"));
         QStringList texts;
-        for (const test::PdfLine &l : lines)
-            texts << l.text();
+        for (const QList<test::PdfWord> &l : lines)
+            texts << textOf(l);
         EXPECT_TRUE(texts.contains(QStringLiteral("There are no entries for the chosen range."))) << texts.join('\n').toStdString();
         EXPECT_FALSE(texts.join('\n').contains(QStringLiteral("All employees"))) << texts.join('\n').toStdString();
         EXPECT_FALSE(texts.join('\n').contains(QStringLiteral("000:00"))) << texts.join('\n').toStdString();
