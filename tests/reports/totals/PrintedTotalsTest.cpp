@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "ReportShopTest.h"
 #include "WidgetDriver.h"
+#include "WipPanelClicks.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -106,16 +107,6 @@ protected:
         QTest::keyClick(e, Qt::Key_Return);
     }
 
-    static void everyJob(cost::WipSelectionPanel *p)
-    {
-        for (const auto &[row, option] : {std::pair{0, p->optDates[0]}, std::pair{2, p->optStatus[2]}}) {
-            QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-            QTest::mouseClick(option, Qt::LeftButton);
-            QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-        }
-        QTest::mouseClick(p->btnApply, Qt::LeftButton);
-    }
-
     static void allDates(viewkit::DateRangeRow *range)
     {
         range->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
@@ -134,7 +125,7 @@ protected:
             expectTotalsOfRows(print(*v, QStringLiteral("jobcost-one"), viewkit::ScopeSelected), kJobCost, "job cost, one job");
         }
         auto wip = test::shownActive<cost::frmWIPDravick>(kSize);
-        everyJob(wip->selectionPanel());
+        test::applyEveryJob(wip->selectionPanel());
         expectTotalsOfRows(print(*wip, QStringLiteral("wip-summary")), kWipSummary, "work-in-process cost summary");
         QTest::mouseClick(wip->detailsToggle(), Qt::LeftButton);
         expectTotalsOfRows(print(*wip, QStringLiteral("wip-detail")), kWipDetail, "work-in-process cost detail");
