@@ -385,6 +385,9 @@ bool ReportView::Apply()
     setProgressMin(1);
     int step = 0;
     Outcome outcome;
+    // The file that cannot be made is said as any Apply's failure (its own
+    // words, a failure); the build's outcomes in the view's form.
+    bool cannotMake = false;
     db::Database *result = nullptr;
 
     auto guarded = [&](const std::function<Outcome()> &stepFn) {
@@ -405,7 +408,8 @@ bool ReportView::Apply()
         setProgressMax(2 + m_buildSteps);
         progressStep(step, QStringLiteral("Creating result file..."));
         if (!m_resultDb.ensure()) {
-            outcome = Outcome::refused(m_createFailure);
+            cannotMake = true;
+            outcome = Outcome::refused(m_createFailure); // nothing more is built
         } else {
             progressStep(step);
             outcome = connection();
@@ -430,7 +434,10 @@ bool ReportView::Apply()
         setStatus(QString());
         setProgress(0);
         busy.reset();
-        showFailureBox(outcome.message());
+        if (cannotMake)
+            showFailureBox(m_createFailure, FailureKind::StepFailure);
+        else
+            showFailure(outcome, m_buildFailureKind, this);
         return false;
     }
     try {
@@ -456,15 +463,12 @@ void ReportView::refreshOpenView()
 
 void ReportView::showErrorBox(const QString &text) const
 {
-    prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok,
-                       const_cast<ReportView *>(this));
+    showFailure(text, FailureKind::Error, const_cast<ReportView *>(this));
 }
 
-void ReportView::showFailureBox(const QString &text) const
+void ReportView::showFailureBox(const QString &text, FailureKind kind) const
 {
-    QApplication::beep();
-    prompter().message(text + QLatin1Char('\n') + supportSentence(), programTitle(), Prompter::Icon::Warning,
-                       Prompter::Buttons::Ok, const_cast<ReportView *>(this));
+    showFailure(text, kind, const_cast<ReportView *>(this));
 }
 
 } // namespace dk::viewkit
