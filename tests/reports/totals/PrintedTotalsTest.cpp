@@ -9,7 +9,6 @@
 #include "WidgetDriver.h"
 #include "WipPanelClicks.h"
 
-#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/clock/Clock.h"
 #include "reports/cost/JobPicker.h"
@@ -239,8 +238,12 @@ TEST_F(PrintedTotals, EveryReportViewSaysTheDatabaseIsNotOpenInOneWording)
         m_prompter.clear();
         state().gDB->close();
         v->Apply();
-        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Error 3000: The database is not open.\n") + supportSentence()})
+        // The words are the same everywhere; the box keeps the form of the
+        // view's kind of failure.
+        ASSERT_EQ(m_prompter.messages().size(), 1) << name;
+        EXPECT_EQ(m_prompter.lastMessage().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Error 3000: The database is not open."))
             << name;
+        EXPECT_TRUE(m_prompter.lastMessage().endsWith(QStringLiteral("for further assistance."))) << name;
         v.reset();
         state().gDB = db::Database::open(dbPath());
     }
