@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
 #include <sys/vfs.h>
 
 namespace dk::db {
@@ -18,6 +19,22 @@ using schema_sql::quoteIdent;
 
 namespace {
 QAtomicInteger<quint64> g_connectionCounter;
+
+// The engine's set-up, once, before its first connection: its page caches
+// take memory a page at a time as they need it, not in a block of some
+// 80 KB ahead of need. The CHECKs of the form typeof(x) IN (...) make the
+// engine open small work tables for every row a statement writes; with a
+// block each, the C library gave the block back to the system and took it
+// again for every statement of a long load, which made each write ten to
+// twenty times slower.
+void setUpEngineOnce()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 
 const QString kLinks = QStringLiteral("_dk_links");
 const QString kQueries = QStringLiteral("_dk_queries");
@@ -145,6 +162,7 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
 
 void Database::openConnection(bool mustExist)
 {
+    setUpEngineOnce();
     m_connectionName = QStringLiteral("dk_%1").arg(++g_connectionCounter);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     c.setDatabaseName(m_path);
