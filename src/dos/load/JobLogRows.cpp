@@ -85,12 +85,12 @@ JobLogRows::JobLogRows(db::Database &db, LoadWrites &writes, bool update, bool a
 std::optional<JobLogRow> JobLogRows::stored(const QVariant &job)
 {
     const QByteArray key = job.toString().toUtf8();
-    if (const auto put = m_put.constFind(key); put != m_put.constEnd())
-        return put.value();
-    if (m_stored) {
-        const auto it = m_stored->constFind(key);
-        return it == m_stored->constEnd() ? std::nullopt : std::optional<JobLogRow>(it.value());
-    }
+    // What this load put, or the rows read at once, stand in the same hash.
+    const QHash<QByteArray, JobLogRow> &known = m_stored ? *m_stored : m_put;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return it.value();
+    if (m_stored)
+        return std::nullopt;
     std::optional<JobLogRow> row;
     m_db.scan(selectJobLog() + QStringLiteral(" WHERE JOB = ?"), {job}, [&](const db::ScanRow &r) {
         row = JobLogRow::of(r);
@@ -124,7 +124,7 @@ void JobLogRows::put(const QByteArray &record)
     } else {
         return;
     }
-    m_put.insert(v->at(0).toString().toUtf8(), row);
+    (m_stored ? *m_stored : m_put).insert(v->at(0).toString().toUtf8(), row);
 }
 
 } // namespace dk::dosimport

@@ -45,8 +45,9 @@ private:
     bool m_description;
     int m_updateSql;
     int m_insertSql;
-    std::optional<QHash<QByteArray, JobLogRow>> m_stored; // by job number, when read at once
-    QHash<QByteArray, JobLogRow> m_put;                    // by job number: what this load put
+    // By job number: the rows, when read at once, with what this load put.
+    std::optional<QHash<QByteArray, JobLogRow>> m_stored;
+    QHash<QByteArray, JobLogRow> m_put; // what this load put, when the rows are looked up job by job
 };
 
 } // namespace dk::dosimport
