@@ -2,9 +2,13 @@
 // figures, the summary of every employee over a month, and the terminal
 // list with 200 terminal status files.
 #include "ShopGenerator.h"
+#include "SideBySide.h"
+
+#include "database/CostRule.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Row.h"
+#include "platform/db/Scan.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/TerminalStore.h"
 
@@ -46,18 +50,43 @@ void BM_ShiftDayFigures(benchmark::State &state)
 }
 BENCHMARK(BM_ShiftDayFigures)->Unit(benchmark::kMillisecond);
 
+// The floor of a month's summary shift: one query that sums every
+// employee's day in the engine, read as it comes. Gives the logged minutes
+// of all the days.
+double summaryFloor(db::Database &db, const QDate &from, const QDate &to)
+{
+    const QString minutes = cost::elapsedMinutesSql(QStringLiteral("MODA.ELAPSED"));
+    qint64 logged = 0;
+    db.scan(QStringLiteral("SELECT MODA.DATE, MODA.EMPLID, MIN(EMPLOYEES.NAME), MIN(EMPLOYEES.HRSPERDAY), MIN(MODA.SLOGINTIME), "
+                           "MAX(MODA.SLOGOUTTIME), SUM(%1), SUM(CASE WHEN OPN.PERCENT > 0 THEN %1 ELSE 0 END) "
+                           "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
+                           "INNER JOIN OPN ON OPN.DEPTID = SUBSTR(MODA.OPCODE, 1, 2) AND OPN.OPN = SUBSTR(MODA.OPCODE, 3) "
+                           "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
+                           "WHERE MODA.OPCODE IS NOT NULL AND MODA.DATE >= ? AND MODA.DATE < ? "
+                           "GROUP BY MODA.DATE, MODA.EMPLID ORDER BY MODA.DATE, MODA.EMPLID")
+                .arg(minutes),
+            {from, to.addDays(1)}, [&](const db::ScanRow &r) {
+                logged += r.integer(6);
+                return true;
+            });
+    return double(logged);
+}
+
 void BM_SummaryShiftMonth(benchmark::State &state)
 {
     const QDate day = busyDay();
     const QDate from(day.year(), day.month(), 1);
     const QDate to = from.addMonths(1).addDays(-1);
-    for (auto _ : state) {
-        const QList<SummaryRow> rows = summaryShift(shop(), QString(), {from, to});
-        benchmark::DoNotOptimize(rows.size());
-        state.counters["rows"] = double(rows.size());
-    }
+    int rows = 0;
+    bench::runSideBySide(state, {[&] {
+                                     const QList<SummaryRow> list = summaryShift(shop(), QString(), {from, to});
+                                     rows = int(list.size());
+                                     return double(totalsOf(list).logged);
+                                 },
+                                 [&] { return summaryFloor(shop(), from, to); }});
+    state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SummaryShiftMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryShiftMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_TerminalList200(benchmark::State &state)
 {
