@@ -12,6 +12,13 @@ int clockMinutes(const QString &text)
     return cost::elapsedMinutes(text);
 }
 
+int clockMinutes(QByteArrayView text)
+{
+    if (text.trimmed().isEmpty())
+        return -1;
+    return cost::elapsedMinutes(text);
+}
+
 int stopMinutes(int start, int stop)
 {
     if (start < 0)

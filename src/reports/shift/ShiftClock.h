@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Clock texts of the terminal transactions ("hh:mm") and the rule that a
@@ -9,6 +10,7 @@ namespace dk::shift {
 // Minutes after midnight of a clock text "hh:mm" (the leading digits of its
 // first two and last two characters); -1 for an empty text.
 int clockMinutes(const QString &text);
+int clockMinutes(QByteArrayView text);
 
 // The stop of an entry in minutes after the midnight that began its day: a
 // stop before the start, or "00:00", lies on the next day (22:00 to 02:00
