@@ -11,8 +11,9 @@ void registerJobViews()
 {
     auto &r = viewkit::ViewRegistry::instance();
     // The job-entry view shows jobs: the refresh of open views re-reads it first.
-    r.addView({QStringLiteral("ORDERS"), QStringLiteral("Order Entry"), 0, [] { return new frmJobLog; }});
-    r.addAction(QStringLiteral("ARCHIVEJOBS"), [] { frmArchive::Start(); });
+    namespace lb = viewkit::listbar;
+    r.addView({QStringLiteral("ORDERS"), QStringLiteral("Order Entry"), 0, [] { return new frmJobLog; }, {lb::OrderEntry, 0, QStringLiteral("Order Entry"), QStringLiteral("ORDERENTRY")}});
+    r.addAction(QStringLiteral("ARCHIVEJOBS"), [] { frmArchive::Start(); }, {lb::OrderEntry, 1, QStringLiteral("Archive Jobs"), QStringLiteral("ARCHIVE")});
 }
 
 } // namespace dk::jobs

@@ -12,8 +12,9 @@ void registerLabourViews()
 {
     auto &r = viewkit::ViewRegistry::instance();
     // Both show labour: the refresh of open views re-reads their job lists.
-    r.addView({QStringLiteral("TIMECARD"), QStringLiteral("Time Card Collection"), 1, [] { return new frmTimeCard; }});
-    r.addView({QStringLiteral("JOB"), QStringLiteral("Jobs"), 10, [] { return new frmJob; }});
+    namespace lb = viewkit::listbar;
+    r.addView({QStringLiteral("TIMECARD"), QStringLiteral("Time Card Collection"), 1, [] { return new frmTimeCard; }, {lb::Main, 5, QStringLiteral("Time Card"), QStringLiteral("TIMECARD")}});
+    r.addView({QStringLiteral("JOB"), QStringLiteral("Jobs"), 10, [] { return new frmJob; }, {lb::DataFiles, 4, QStringLiteral("Jobs"), QStringLiteral("JOBS")}});
 }
 
 void openJobLinesEditor(const QString &job)

@@ -68,7 +68,7 @@ frmJob::frmJob(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QString
     };
     // Sized to fit the default window: three fields a row.
     unbound(kEmpl, QStringLiteral("EmplID"), QStringLiteral("&Empl ID:"), 3, 0, 0, 44);
-    unbound(kDate, QStringLiteral("Date"), QStringLiteral("&Date:"), 10, 0, 1, 84);
+    unbound(kDate, QStringLiteral("Date"), QStringLiteral("&Date:"), 10, 0, 1, 90);
     unbound(kCode, QStringLiteral("OpCode"), QStringLiteral("&Op Codes:"), 8, 0, 2, 66);
     unbound(kStart, QStringLiteral("StartTime"), QStringLiteral("&Start Time:"), 5, 1, 0, 52, QStringLiteral("99:99;_"));
     unbound(kEnd, QStringLiteral("EndTime"), QStringLiteral("E&nd Time:"), 5, 1, 1, 52, QStringLiteral("99:99;_"));
@@ -102,12 +102,16 @@ void frmJob::buildHeader()
     jobCaption->setBuddy(m_cboJob2);
     m_lblClient = headerValue(QStringLiteral("lblClient"), 210);
     m_lblDesc = headerValue(QStringLiteral("lblDesc"), 210);
+    // The whole description, on a second line when it needs one.
+    m_lblDesc->setWordWrap(true);
+    m_lblDesc->setMinimumHeight(22);
+    m_lblDesc->setMaximumHeight(QWIDGETSIZE_MAX);
     m_lblStock = headerValue(QStringLiteral("lblStock"), 210);
-    m_lblStartDate = headerValue(QStringLiteral("lblStartDate"), 84);
-    m_lblProofDate = headerValue(QStringLiteral("lblProofDate"), 84);
-    m_lblDueDate = headerValue(QStringLiteral("lblDueDate"), 84);
-    m_lblQty = headerValue(QStringLiteral("lblQty"), 84);
-    m_lblCost = headerValue(QStringLiteral("lblCost"), 84);
+    m_lblStartDate = headerValue(QStringLiteral("lblStartDate"), 90);
+    m_lblProofDate = headerValue(QStringLiteral("lblProofDate"), 90);
+    m_lblDueDate = headerValue(QStringLiteral("lblDueDate"), 90);
+    m_lblQty = headerValue(QStringLiteral("lblQty"), 90);
+    m_lblCost = headerValue(QStringLiteral("lblCost"), 90);
     m_lblNote = new QLabel(strip);
     m_lblNote->setObjectName(QStringLiteral("lblNote"));
     m_lblNote->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0); font-style: italic; background: transparent;"));

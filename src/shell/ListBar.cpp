@@ -2,6 +2,7 @@
 
 #include "viewkit/Pictures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QLinearGradient>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionToolBox>
 
 namespace dk::shell {
 
@@ -147,6 +150,20 @@ bool ListBar::removeItem(const QString &key)
         }
     }
     return false;
+}
+
+int ListBar::captionWidth() const
+{
+    // The style keeps part of a group's tab for its shape and draws the
+    // caption in the rest, 4 pixels in from the left and 8 from the right.
+    QStyleOptionToolBox probe;
+    probe.initFrom(this);
+    probe.rect = QRect(0, 0, 1000, 24);
+    const int shape = 1000 - style()->subElementRect(QStyle::SE_ToolBoxTabContents, &probe, this).width();
+    int widest = 0;
+    for (int g = 0; g < count(); ++g)
+        widest = qMax(widest, fontMetrics().horizontalAdvance(itemText(g)));
+    return widest + shape + 12 + 2 * frameWidth();
 }
 
 QString ListBar::groupKey(int index) const

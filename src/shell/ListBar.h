@@ -37,6 +37,8 @@ public:
     bool removeItem(const QString &key);
 
     int groupCount() const { return count(); }
+    // The width the widest group caption needs to be read whole.
+    int captionWidth() const;
     QString groupKey(int index) const;
     QString groupCaption(int index) const { return itemText(index); }
     int groupIndex(const QString &key) const;

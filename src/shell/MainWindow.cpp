@@ -78,8 +78,9 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     setCentralWidget(splitter);
 
     m_listBar = new ListBar(splitter);
-    fillMainListBar(*m_listBar);
-    m_listBar->setMinimumWidth(twipsToPixels(1755));
+    fillMainListBar(*m_listBar, m_registry);
+    // Never so narrow that a group's caption is cut.
+    m_listBar->setMinimumWidth(qMax(twipsToPixels(1755), m_listBar->captionWidth()));
 
     auto *background = new QWidget(splitter);
     background->setObjectName(QStringLiteral("Background"));
@@ -168,7 +169,7 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     installHelpKey();
     LoadWindowSettings(this);
     emptyToolBar();
-    m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
+    m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));
     m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
         m_listBar->removeItem(QStringLiteral("SYSINFO"));
@@ -291,7 +292,7 @@ void MainWindow::setRefreshTimerEnabled(bool on)
 void MainWindow::groupClicked(int index, int previous)
 {
     const QString key = m_listBar->groupKey(index).toUpper();
-    if (key != QLatin1String("FILES") && key != QLatin1String("OE"))
+    if (key != viewkit::listbar::DataFiles && key != viewkit::listbar::OrderEntry)
         return;
     if (!askAccess(AccessLevel::Master))
         m_listBar->setCurrentGroup(previous);
@@ -308,13 +309,7 @@ void MainWindow::chooseItem(const QString &key)
             action();
             return;
         }
-        if (key == QLatin1String("IMPORT")) {
-            if (DosRefresh *r = dosRefresh())
-                r->importDataFiles();
-        } else if (key == QLatin1String("REFRESHITEMS")) {
-            if (DosRefresh *r = dosRefresh())
-                r->refreshItems();
-        } else if (key == QLatin1String("HELP")) {
+        if (key == QLatin1String("HELP")) {
             prompter().message(QStringLiteral("Help Not Available Now"), programTitle(), Prompter::Icon::Information,
                                Prompter::Buttons::Ok, this);
         }
@@ -329,7 +324,7 @@ void MainWindow::homeClicked()
 {
     if (!leaveViews())
         return;
-    m_listBar->setCurrentGroup(m_listBar->groupIndex(QStringLiteral("MAIN")));
+    m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));
     showHomeState();
 }
 

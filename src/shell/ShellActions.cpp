@@ -207,11 +207,14 @@ void EmailCommand(const QString &tool)
 
 void registerShellActions()
 {
+    namespace lb = viewkit::listbar;
     auto &r = viewkit::ViewRegistry::instance();
-    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); });
-    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); });
-    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); });
-    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); });
+    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); },
+                {lb::OrderEntry, 2, QStringLiteral("Print Pick Slip"), QStringLiteral("PICKSLIP")});
+    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); },
+                {lb::DataFiles, 9, QStringLiteral("Repair Data File"), QStringLiteral("REPAIR")});
+    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); }, {lb::DataFiles, 5, QStringLiteral("Passwords"), QStringLiteral("PASSWORDS")});
+    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); }, {lb::Main, 2, QStringLiteral("Halvorsten Web Site"), QStringLiteral("WEB")});
 }
 
 } // namespace dk::shell

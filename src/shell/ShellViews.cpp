@@ -1,6 +1,7 @@
 #include "ShellViews.h"
 
 #include "AboutBox.h"
+#include "DosRefresh.h"
 #include "SettingsDialog.h"
 #include "viewkit/Shell.h"
 #include "ShellState.h"
@@ -15,9 +16,10 @@ namespace dk::shell {
 
 void registerShellViews(viewkit::ViewRegistry &registry)
 {
+    namespace lb = viewkit::listbar;
     registry.addAction(QStringLiteral("ABOUT"), [] {
         AboutBox::open(viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr);
-    });
+    }, {lb::Main, 0, QStringLiteral("About Tamberlund Dravick"), QStringLiteral("ABOUT")});
     registry.addAction(QStringLiteral("SYSINFO"), [] {
         const QString path = sysInfoPath();
         QString why;
@@ -25,8 +27,18 @@ void registerShellViews(viewkit::ViewRegistry &registry)
             prompter().message(QStringLiteral("The system information program could not be started.") +
                                    (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
                                programTitle(), Prompter::Icon::Warning);
-    });
-    registry.addAction(QStringLiteral("SETTINGS"), [] { SettingsDialog::showModal(); });
+    }, {lb::Main, 1, QStringLiteral("System Information"), QStringLiteral("SYSINFO")});
+    registry.addAction(QStringLiteral("SETTINGS"), [] { SettingsDialog::showModal(); },
+                       {lb::Main, 3, QStringLiteral("System Settings"), QStringLiteral("SETTINGS")});
+    // The DOS refresh is installed by the application; until then the items do nothing.
+    registry.addAction(QStringLiteral("IMPORT"), [] {
+        if (DosRefresh *r = dosRefresh())
+            r->importDataFiles();
+    }, {lb::DataFiles, 7, QStringLiteral("Import Data Files"), QStringLiteral("IMPORT")});
+    registry.addAction(QStringLiteral("REFRESHITEMS"), [] {
+        if (DosRefresh *r = dosRefresh())
+            r->refreshItems();
+    }, {lb::DataFiles, 8, QStringLiteral("Refresh Selected Data Items"), QStringLiteral("REFRESHITEMS")});
 }
 
 } // namespace dk::shell

@@ -60,13 +60,15 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
         m_status = new QLabel(QStringLiteral("Loading..."), m_picture);
         m_status->setObjectName(QStringLiteral("lblStatus"));
         m_status->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-        m_status->setGeometry(24, pic.height() - 122, pic.width() - 48, 18);
+        // The status line and the progress bar share the band between the
+        // tagline and the copyright line.
+        m_status->setGeometry(24, pic.height() - 108, pic.width() - 48, 16);
         m_status->hide();
 
         m_progress = new QProgressBar(m_picture);
         m_progress->setObjectName(QStringLiteral("ProgressBar"));
         m_progress->setTextVisible(false);
-        m_progress->setGeometry(24, pic.height() - 102, pic.width() - 48, 16);
+        m_progress->setGeometry(24, pic.height() - 89, pic.width() - 48, 12);
         m_progress->hide();
 
         CenterWindow(this);

@@ -18,6 +18,7 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
+#include "platform/files/WriteAccess.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 
@@ -89,8 +90,8 @@ void warnIfDosFolderMissing()
     const QString folder = state().gDOSDir;
     if (QFileInfo(folder).isDir())
         return;
-    prompter().message(QStringLiteral("The DOS data folder %1 is missing.\n\nChanges cannot be written to the DOS version's files "
-                                      "until the folder is there again.")
+    prompter().message(QStringLiteral("The DOS data folder %1 is missing.\n\nUntil the folder is there again, every save will be "
+                                      "refused: in compatible mode each change is written to the DOS version's files as well.")
                            .arg(folder),
                        programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
@@ -114,9 +115,56 @@ void showError(const QString &text)
     prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
 }
 
+// A folder without the database, or a database that cannot be written, is
+// no damage: the user is told what is wrong, nothing is repaired, and
+// nothing is opened or made in the data folder.
+void checkDatabaseFile()
+{
+    auto &s = state();
+    while (!QFileInfo(s.gDBPath).isFile()) {
+        const auto answer = prompter().message(
+            QStringLiteral("There is no hvdata.mdb in the folder %1.\n\nDo you want to choose the folder that holds the "
+                           "Tamberlund database?")
+                .arg(s.gDataDir),
+            programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
+        if (answer != Prompter::Answer::Yes)
+            endProgram();
+        s.gDataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
+        writeSetting(keys::NewDataDir, s.gDataDir);
+        s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+    }
+    const QString why = files::whyNotWritable(s.gDBPath);
+    if (why.isEmpty())
+        return;
+    QApplication::beep();
+    showError(QStringLiteral("The database file %1 cannot be written: %2.\n\nDravick writes to the database file and makes its "
+                             "working files beside it, in the same folder. Please have the file and its folder made writable "
+                             "for this user, then start Dravick again.\n\nApplication terminated.")
+                  .arg(s.gDBPath, why));
+    endProgram();
+}
+
 void logError(const QString &source, int number, const QString &description)
 {
     WriteErrorLog(state().gErrLog, number, description, source);
+}
+
+// The error log stays in the folder of the setting Dravick/ErrPath (by
+// default the program's own folder) when it can be written there; otherwise
+// it is written to the data folder, and the user is told so once, here. The
+// setting is left as it is.
+void placeErrorLog()
+{
+    auto &s = state();
+    if (s.gDataDir.isEmpty() || canWriteErrorLog(s.gErrLog))
+        return;
+    const QString configured = s.gErrPath;
+    s.gErrPath = s.gDataDir;
+    s.gErrLog = s.gDataDir + QStringLiteral("dkerror.txt");
+    prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
+                                      "Errors are logged in %2 instead.")
+                           .arg(configured, s.gErrLog),
+                       programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
 }
 
 // Run mode, folders, settings, break codes, access codes and the database.
@@ -171,10 +219,12 @@ void Init()
         } else {
             s.gDataDir = withSlash(data);
         }
+        placeErrorLog();
 
         LoadAlwaysMaximize();
         LoadMatlMarkup();
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+        checkDatabaseFile();
         LoadBreakCodes(s.gDBPath);
         runAccessCodeReader();
         bool sound = false;
@@ -369,7 +419,8 @@ StartupResult runStartup(const StartupOptions &options)
             return finish(StartupOutcome::Stopped);
         }
 
-        if (s.compatible()) {
+        // With the DOS folder missing there is nothing to refresh from (start-up has said so).
+        if (s.compatible() && QFileInfo(s.gDOSDir).isDir()) {
             if (DosRefresh *refresh = dosRefresh()) {
                 SplashDriver splash;
                 const DosRefresh::StartupResult r = refresh->loadAtStartup(splash);

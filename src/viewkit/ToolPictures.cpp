@@ -153,6 +153,49 @@ void drawClient(QPainter &p)
     p.drawEllipse(QPointF(12, 8.5), 4.5, 4.5);
 }
 
+// An open folder.
+void drawOpen(QPainter &p)
+{
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(230, 190, 90));
+    QPainterPath back;
+    back.moveTo(2.5, 19.5);
+    back.lineTo(2.5, 5.5);
+    back.lineTo(8.5, 5.5);
+    back.lineTo(10.5, 7.5);
+    back.lineTo(18.5, 7.5);
+    back.lineTo(18.5, 10.5);
+    p.drawPath(back);
+    p.setBrush(QColor(250, 215, 120));
+    QPainterPath front;
+    front.moveTo(2.5, 19.5);
+    front.lineTo(6.5, 10.5);
+    front.lineTo(21.5, 10.5);
+    front.lineTo(17.5, 19.5);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+// A diskette.
+void drawSave(QPainter &p)
+{
+    p.setPen(QPen(kInk, 1.2));
+    p.setBrush(QColor(70, 100, 160));
+    QPainterPath body;
+    body.moveTo(3.5, 3.5);
+    body.lineTo(18, 3.5);
+    body.lineTo(20.5, 6);
+    body.lineTo(20.5, 20.5);
+    body.lineTo(3.5, 20.5);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.setBrush(QColor(200, 206, 216));
+    p.drawRect(QRectF(7.5, 3.5, 9, 6));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(6.5, 12.5, 11, 8));
+    textLines(p, 8.5, 15.5, 15, 2, 2.5);
+}
+
 } // namespace
 
 QIcon toolPicture(const QString &picture)
@@ -180,6 +223,10 @@ QIcon toolPicture(const QString &picture)
         draw = drawGrid;
     else if (name == QLatin1String("CLIENT"))
         draw = drawClient;
+    else if (name == QLatin1String("OPEN"))
+        draw = drawOpen;
+    else if (name == QLatin1String("SAVE"))
+        draw = drawSave;
     if (!draw) {
         // The walking, terminal and list-style tools have their own drawings.
         QPixmap probe(1, 1);

@@ -1,5 +1,7 @@
 #include "ViewRegistry.h"
 
+#include <algorithm>
+
 namespace dk::viewkit {
 
 ViewRegistry &ViewRegistry::instance()
@@ -19,15 +21,16 @@ void ViewRegistry::addView(const ViewEntry &entry)
     m_views << entry;
 }
 
-void ViewRegistry::addAction(const QString &key, std::function<void()> action)
+void ViewRegistry::addAction(const QString &key, std::function<void()> action, const ListBarPlace &place)
 {
     for (auto &a : m_actions) {
-        if (a.first.compare(key, Qt::CaseInsensitive) == 0) {
-            a.second = std::move(action);
+        if (a.key.compare(key, Qt::CaseInsensitive) == 0) {
+            a.run = std::move(action);
+            a.place = place;
             return;
         }
     }
-    m_actions << qMakePair(key, std::move(action));
+    m_actions << ActionEntry{key, std::move(action), place};
 }
 
 const ViewEntry *ViewRegistry::view(const QString &key) const
@@ -41,9 +44,25 @@ const ViewEntry *ViewRegistry::view(const QString &key) const
 std::function<void()> ViewRegistry::action(const QString &key) const
 {
     for (const auto &a : m_actions)
-        if (a.first.compare(key, Qt::CaseInsensitive) == 0)
-            return a.second;
+        if (a.key.compare(key, Qt::CaseInsensitive) == 0)
+            return a.run;
     return {};
+}
+
+QList<ListBarItem> ViewRegistry::listBarItems(const QString &group) const
+{
+    QList<ListBarItem> items;
+    auto take = [&](const QString &key, const ListBarPlace &place) {
+        if (place.listed() && place.group == group)
+            items << ListBarItem{key, place};
+    };
+    for (const auto &v : m_views)
+        take(v.key, v.place);
+    for (const auto &a : m_actions)
+        take(a.key, a.place);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ListBarItem &a, const ListBarItem &b) { return a.place.position < b.place.position; });
+    return items;
 }
 
 void ViewRegistry::addWindowHooks(std::function<void()> hide, std::function<void()> unload)

@@ -50,8 +50,10 @@ protected:
     {
         ShellTest::SetUp();
         auto &r = viewkit::ViewRegistry::instance();
-        r.addView({QStringLiteral("DEPTS"), QStringLiteral("Departments"), 0, [this] { return new DeptRecords(m_offersDiscard); }});
-        r.addView({QStringLiteral("EMPL"), QStringLiteral("Employees"), -1, [] { return new FakeView(QStringLiteral("EMPL")); }});
+        r.addView({QStringLiteral("DEPTS"), QStringLiteral("Departments"), 0, [this] { return new DeptRecords(m_offersDiscard); },
+                   testPlace(QStringLiteral("DEPTS"))});
+        r.addView({QStringLiteral("EMPL"), QStringLiteral("Employees"), -1, [] { return new FakeView(QStringLiteral("EMPL")); },
+                   testPlace(QStringLiteral("EMPL"))});
         w = startMainWindow();
         ASSERT_TRUE(w);
         w->show();

@@ -1,6 +1,7 @@
 // The main window: list bar, access guard, dispatch, home state, timers,
 // help and the end of the program.
 #include "ShellFixture.h"
+#include "TextFit.h"
 
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -42,7 +44,8 @@ protected:
     void start() { w = startMainWindow(); ASSERT_TRUE(w); }
     void addView(const QString &key, const QString &title, int refreshOrder = -1)
     {
-        viewkit::ViewRegistry::instance().addView({key, title, refreshOrder, [this, key] { return new FakeView(key, &log); }});
+        viewkit::ViewRegistry::instance().addView(
+            {key, title, refreshOrder, [this, key] { return new FakeView(key, &log); }, testPlace(key)});
     }
     FakeView *view(const QString &key) const { return qobject_cast<FakeView *>(w->openView(key)); }
     QAbstractButton *groupHeader(const QString &caption) const
@@ -61,36 +64,51 @@ protected:
     void clickItem(const QString &key) { clickListItem(w, key); }
 };
 
-TEST_F(MainWindowTest, ListBarHasTheSixGroupsWithTheirItemsInOrder)
+TEST_F(MainWindowTest, TheListBarHoldsTheSixGroupsAndTheItemsTheRegistryPlacesInThem)
 {
-    m_sysInfo = QStringLiteral("/usr/bin/hardinfo");
+    namespace lb = viewkit::listbar;
+    auto &r = viewkit::ViewRegistry::instance();
+    // Views and actions, registered out of their order, one of them in no group.
+    r.addView({QStringLiteral("EMPL"), QStringLiteral("Employees"), -1, [] { return new FakeView(QStringLiteral("EMPL")); },
+               {lb::DataFiles, 2, QStringLiteral("Employees"), QStringLiteral("EMPLOYEES")}});
+    r.addAction(QStringLiteral("PWD"), [] {}, {lb::DataFiles, 5, QStringLiteral("Passwords"), QStringLiteral("PASSWORDS")});
+    r.addView({QStringLiteral("DEPTS"), QStringLiteral("Departments"), -1, [] { return new FakeView(QStringLiteral("DEPTS")); },
+               {lb::DataFiles, 0, QStringLiteral("Departments"), QStringLiteral("DEPTS")}});
+    r.addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new FakeView(QStringLiteral("TECH")); }});
+    r.addView({QStringLiteral("INTINV"), QStringLiteral("Integrated Invoicing"), -1, [] { return new FakeView(QStringLiteral("INTINV")); },
+               {lb::WorkInProgress, 3, QStringLiteral("Integrated Invoices"), QStringLiteral("INTINV")}});
     start();
     ListBar *bar = w->listBar();
     ASSERT_EQ(bar->groupCount(), 6);
     const QStringList captions = {"Main", "Order Entry", "Reports", "Data Files", "Production", "Work In Prog"};
     const QStringList keys = {"MAIN", "OE", "REPORTS", "FILES", "PRODREPORTS", ""};
-    const QList<QStringList> items = {
-        {"ABOUT", "SYSINFO", "WEB", "SETTINGS", "TERMSTATUS", "TIMECARD"},
-        {"ORDERS", "ARCHIVEJOBS", "PICKSLIP"},
-        {"WIPLIST", "ACTSINGLE", "DRAVICKSINGLE", "PIVOT"},
-        {"DEPTS", "OPN", "EMPL", "PROD", "JOB", "PWD", "MARKUP", "IMPORT", "REFRESHITEMS", "REPAIR", "CONCUR"},
-        {"EMPLPROD", "SHIFT", "SUMSHIFT", "TIMECLOCK", "PRODANALYSIS", "DEPTPRODUCTION"},
-        {"WIPDRAVICK", "WIPDUE", "JOBSTATUS", "INTINV"},
-    };
+    const QList<QStringList> items = {{}, {}, {}, {"DEPTS", "EMPL", "PWD"}, {}, {"INTINV"}};
     for (int g = 0; g < 6; ++g) {
         EXPECT_EQ(bar->groupCaption(g), captions[g]);
         EXPECT_EQ(bar->groupKey(g), keys[g]);
         EXPECT_EQ(bar->itemKeys(g), items[g]) << g;
     }
-    EXPECT_EQ(bar->findItem(QStringLiteral("REFRESHITEMS"))->text(), QStringLiteral("Refresh Selected Data Items"));
+    EXPECT_EQ(bar->findItem(QStringLiteral("TECH")), nullptr);
     EXPECT_EQ(bar->findItem(QStringLiteral("INTINV"))->text(), QStringLiteral("Integrated Invoices"));
+    EXPECT_EQ(bar->findItem(QStringLiteral("EMPL"))->data(ListBar::PictureRole).toString(), QStringLiteral("EMPLOYEES"));
     EXPECT_EQ(bar->currentIndex(), 0);
 }
 
-TEST_F(MainWindowTest, WithoutASystemInformationProgramTheMainGroupHasFiveItems)
+TEST_F(MainWindowTest, EveryGroupCaptionIsReadWholeAtTheSmallestWindowSize)
 {
     start();
-    EXPECT_EQ(w->listBar()->itemKeys(0), (QStringList{"ABOUT", "WEB", "SETTINGS", "TERMSTATUS", "TIMECARD"}));
+    w->resize(100, 100);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->size(), QSize(626, 480));
+    // A view that asks for much of the width leaves the list bar at its least.
+    auto *splitter = w->findChild<QSplitter *>(QStringLiteral("Splitter"));
+    ASSERT_TRUE(splitter);
+    splitter->setSizes({0, 10000});
+    QApplication::processEvents();
+    EXPECT_EQ(w->listBar()->width(), w->listBar()->minimumWidth());
+    EXPECT_EQ(test::cutTexts(w->listBar()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(w->listBar()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly).size(), 6);
 }
 
 TEST_F(MainWindowTest, DataFilesAndOrderEntryAskTheMasterCodeEveryTime)
@@ -127,7 +145,8 @@ TEST_F(MainWindowTest, ItemsHostTheirViewsRunTheirActionsOrDoNothingUntilRegiste
 {
     addView(QStringLiteral("DEPTS"), QStringLiteral("Departments"));
     int archived = 0;
-    viewkit::ViewRegistry::instance().addAction(QStringLiteral("ARCHIVEJOBS"), [&] { ++archived; });
+    viewkit::ViewRegistry::instance().addAction(QStringLiteral("ARCHIVEJOBS"), [&] { ++archived; },
+                                                testPlace(QStringLiteral("ARCHIVEJOBS")));
     start();
 
     clickItem(QStringLiteral("DEPTS"));
@@ -138,7 +157,9 @@ TEST_F(MainWindowTest, ItemsHostTheirViewsRunTheirActionsOrDoNothingUntilRegiste
     clickItem(QStringLiteral("ARCHIVEJOBS"));
     EXPECT_EQ(archived, 1);
 
-    clickItem(QStringLiteral("WIPDUE")); // its view comes later
+    // A view not registered has no item, and its key does nothing.
+    EXPECT_EQ(w->listBar()->findItem(QStringLiteral("WIPDUE")), nullptr);
+    w->chooseItem(QStringLiteral("WIPDUE"));
     EXPECT_EQ(w->title(), QStringLiteral("Departments"));
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 
@@ -156,6 +177,7 @@ TEST_F(MainWindowTest, ImportAndRefreshOfChosenItemsGoToTheDosRefreshWhenThereIs
         void refreshItems() override { calls << "items"; }
         void importDataFiles() override { calls << "import"; }
     } refresh;
+    registerShellViews(viewkit::ViewRegistry::instance());
     start();
     clickItem(QStringLiteral("IMPORT")); // nothing installed: nothing happens
     installDosRefresh(&refresh);
@@ -166,7 +188,9 @@ TEST_F(MainWindowTest, ImportAndRefreshOfChosenItemsGoToTheDosRefreshWhenThereIs
 
 TEST_F(MainWindowTest, FailingItemIsReportedAndLoggedAndTheWindowCarriesOn)
 {
-    viewkit::ViewRegistry::instance().addAction(QStringLiteral("PICKSLIP"), [] { throw db::DbError(3024, QStringLiteral("Could not find file")); });
+    viewkit::ViewRegistry::instance().addAction(
+        QStringLiteral("PICKSLIP"), [] { throw db::DbError(3024, QStringLiteral("Could not find file")); },
+        testPlace(QStringLiteral("PICKSLIP")));
     start();
     clickItem(QStringLiteral("PICKSLIP"));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error 3024: Could not find file\n\nPlease Call")));
@@ -244,7 +268,7 @@ TEST_F(MainWindowTest, HelpButtonOpensTheHelpFileOrSaysHelpIsNotAvailable)
         auto *v = new FakeView(QStringLiteral("OPN"), &log);
         v->help = 19;
         return v;
-    }});
+    }, testPlace(QStringLiteral("OPN"))});
     start();
     QTest::mouseClick(w->helpButton(), Qt::LeftButton);
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Help Not Available at this time.\n\n"

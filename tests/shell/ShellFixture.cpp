@@ -118,6 +118,11 @@ void ShellTest::clickListItem(shell::MainWindow *w, const QString &key)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
+viewkit::ListBarPlace ShellTest::testPlace(const QString &key)
+{
+    return {viewkit::listbar::DataFiles, 0, key, key};
+}
+
 FakeView::FakeView(const QString &n, QStringList *l) : name(n), log(l)
 {
     setObjectName(n);

@@ -2,6 +2,7 @@
 
 #include "TestServices.h"
 #include "viewkit/HostedView.h"
+#include "viewkit/ViewRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 
@@ -33,6 +34,9 @@ protected:
     QString errorLog() const;
     // Clicks a list-bar item of the window, opening its group first.
     static void clickListItem(shell::MainWindow *w, const QString &key);
+    // A place in the list bar for a view or action a test registers: an
+    // item of the Data Files group captioned with its key.
+    static viewkit::ListBarPlace testPlace(const QString &key);
 
     QString appDir() const { return path(QStringLiteral("app")) + '/'; }
     QString lockPath() const { return path(QStringLiteral("dravick.lock")); }

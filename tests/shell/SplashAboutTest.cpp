@@ -7,7 +7,9 @@
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
 #include "shell/Version.h"
+#include "viewkit/Pictures.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,6 +47,30 @@ TEST_F(SplashAboutTest, SplashShowsTheVersionAndIsMadeAfreshEachTime)
     ASSERT_TRUE(ShowSplash(false));
     EXPECT_NE(currentSplash(), nullptr);
     removeSplash();
+}
+
+TEST_F(SplashAboutTest, TheStatusLineAndProgressBarLieClearOfThePicturesTextsAndOfEachOther)
+{
+    ASSERT_TRUE(ShowSplash(false));
+    Splash *s = currentSplash();
+    ASSERT_TRUE(s);
+    const QRect status = s->statusLabel()->geometry();
+    const QRect progress = s->progressBar()->geometry();
+    const QRect copyright = s->findChild<QLabel *>(QStringLiteral("lblCopyright"))->geometry();
+    EXPECT_LT(status.bottom(), progress.top());
+    EXPECT_LT(progress.bottom(), copyright.top());
+    // Under the status line and the bar the picture shows no text: the
+    // picture's texts are drawn in near-white on its dark ground.
+    const QImage picture = viewkit::pictures::splash().toImage();
+    for (const QRect &r : {status, progress}) {
+        int bright = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x < r.left() + 220; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                bright += c.red() > 170 && c.green() > 170 && c.blue() > 170;
+            }
+        EXPECT_EQ(bright, 0) << r.y();
+    }
 }
 
 TEST_F(SplashAboutTest, AboutBoxShowsTheCompanyAndStartsTheSystemInformationProgram)

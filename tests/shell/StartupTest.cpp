@@ -1,6 +1,7 @@
 // Start-up: one copy per user, the folders and run mode, the screen check,
 // the database check and every way start-up ends.
 #include "ShellFixture.h"
+#include "Unwritable.h"
 
 #include "database/ProgramState.h"
 #include "dos/files/DosError.h"
@@ -106,6 +107,46 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     EXPECT_TRUE(setting(QStringLiteral("ProgramDir")).isEmpty());
     // stand-alone: no export tool
     EXPECT_TRUE(m_launcher.calls().isEmpty());
+    m_window = std::move(r.window);
+}
+
+TEST_F(StartupTest, AnErrorLogFolderThatCannotBeWrittenGivesWayToTheDataFolderOnce)
+{
+    // No one can make a folder below a plain file, whoever runs the test.
+    touch(path(QStringLiteral("plain")));
+    const QString data = makeDataFolder();
+    const struct {
+        const char *what;
+        QString folder;
+    } cases[] = {
+        {"below a plain file", path(QStringLiteral("plain/logs/"))},
+        {"not there", path(QStringLiteral("no-such-folder/"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        useDataFolder(data);
+        m_settings->put(QStringLiteral("Dravick/ErrPath"), c.folder);
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("The error log cannot be written in the folder %1 (setting "
+                                                           "Dravick/ErrPath).\n\nErrors are logged in %2dkerror.txt instead.")
+                                                .arg(c.folder, data));
+        EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Information);
+        EXPECT_EQ(state().gErrLog, data + QStringLiteral("dkerror.txt"));
+        EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), c.folder) << "the setting stays";
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+    // A folder that can be written keeps the log, without a word.
+    m_prompter.clear();
+    m_settings->put(QStringLiteral("Dravick/ErrPath"), appDir());
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(state().gErrLog, appDir() + QStringLiteral("dkerror.txt"));
     m_window = std::move(r.window);
 }
 
@@ -256,8 +297,8 @@ TEST_F(StartupTest, MissingDosFolderIsNamedAtStartUpAndOnSave)
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     ASSERT_FALSE(m_prompter.messages().isEmpty());
     EXPECT_EQ(m_prompter.messages().first(),
-              QStringLiteral("The DOS data folder %1 is missing.\n\nChanges cannot be written to the DOS version's files "
-                             "until the folder is there again.")
+              QStringLiteral("The DOS data folder %1 is missing.\n\nUntil the folder is there again, every save will be "
+                             "refused: in compatible mode each change is written to the DOS version's files as well.")
                   .arg(gone));
     try {
         dos::DosFile file(dos::dosPath(QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
@@ -318,22 +359,102 @@ TEST_F(StartupTest, CancelledFolderBrowserThatIsNotRetriedEndsTheProgram)
     EXPECT_TRUE(errorLog().isEmpty());
 }
 
-TEST_F(StartupTest, FolderWithoutTheDatabaseIsReportedDamagedAndEndsTheProgram)
+TEST_F(StartupTest, FolderWithoutTheDatabaseSaysSoAndOffersToChooseTheFolderAgain)
 {
-    const QString folder = path(QStringLiteral("nodb")) + '/';
-    QDir().mkpath(folder);
-    useDataFolder(folder);
-    auto r = startup();
-    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
-    EXPECT_EQ(m_ends, 1);
-    EXPECT_TRUE(folderPrompts().isEmpty());
-    ASSERT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Pramox Error 32:  File (") + folder +
-                                            QStringLiteral("hvdata.mdb) appears to be damaged.\nApplication terminated.\n\n"
-                                                           "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance."));
-    EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
-    EXPECT_FALSE(state().gDB);
-    EXPECT_EQ(currentSplash(), nullptr);
+    const QString data = makeDataFolder();
+    const struct {
+        const char *folder;
+        const char *otherFile; // what the folder holds instead ("" for nothing)
+        bool chooseAgain;
+    } cases[] = {
+        {"nodb", "", false},
+        {"renamed", "jobs.mdb", false},
+        {"elsewhere", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        m_prompter.clear();
+        m_ends = 0;
+        const QString folder = path(QString::fromLatin1(c.folder)) + '/';
+        QDir().mkpath(folder);
+        if (*c.otherFile)
+            touch(folder + QString::fromLatin1(c.otherFile));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        useDataFolder(folder);
+        m_prompter.answer(c.chooseAgain ? Answer::Yes : Answer::No);
+        if (c.chooseAgain)
+            m_prompter.answerText(data);
+        auto r = startup();
+        ASSERT_FALSE(m_prompter.messages().isEmpty());
+        EXPECT_EQ(m_prompter.messages().first(), QStringLiteral("There is no hvdata.mdb in the folder %1.\n\nDo you want to choose "
+                                                                "the folder that holds the Tamberlund database?")
+                                                     .arg(folder));
+        EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNo);
+        // Nothing is made in the folder, and nothing is called damaged.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(m_prompter.messages().filter(QStringLiteral("damaged")), QStringList());
+        if (c.chooseAgain) {
+            ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+            EXPECT_EQ(folderPrompts(), QStringList{QStringLiteral("Can't find the Tamberlund database.  Please specify.")});
+            EXPECT_EQ(setting(QStringLiteral("NewDataDir")), data);
+            EXPECT_EQ(state().gDBPath, data + QStringLiteral("hvdata.mdb"));
+            EXPECT_TRUE(state().gDB);
+            r.window->hide();
+            r.window.reset();
+            removeSplash();
+            releaseInstanceLock();
+        } else {
+            EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+            EXPECT_EQ(m_ends, 1);
+            EXPECT_EQ(m_prompter.messages().size(), 1);
+            EXPECT_EQ(setting(QStringLiteral("NewDataDir")), folder);
+            EXPECT_FALSE(state().gDB);
+            EXPECT_EQ(currentSplash(), nullptr);
+        }
+    }
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAndNeitherRepairedNorTouched)
+{
+    const struct {
+        const char *locked; // what is made unwritable: "file" or "folder"
+        const char *why;
+    } cases[] = {
+        {"file", "the file does not allow changes"},
+        {"folder", "its folder %1 does not allow new files"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locked);
+        m_prompter.clear();
+        m_ends = 0;
+        const QString folder = makeDataFolder(QString::fromLatin1(c.locked));
+        const QString db = folder + QStringLiteral("hvdata.mdb");
+        useDataFolder(folder);
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        test::Unwritable unwritable(QLatin1String(c.locked) == QLatin1String("file") ? db : folder.chopped(1));
+        if (!unwritable.held())
+            GTEST_SKIP() << unwritable.why().toStdString();
+        auto r = startup();
+        EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+        EXPECT_EQ(m_ends, 1);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        const QString text = m_prompter.lastMessage();
+        const QString why = QString::fromLatin1(c.why).replace(QStringLiteral("%1"), folder.chopped(1));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The database file %1 cannot be written: %2 (").arg(db, why)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("then start Dravick again.\n\nApplication terminated."))) << text.toStdString();
+        EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
+        EXPECT_FALSE(state().gDB);
+        // No repair, no backup, no journal: the folder and the file are as they were.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+        f.close();
+    }
 }
 
 TEST_F(StartupTest, StoredModeIsReadAsTheNearestInteger)
@@ -529,6 +650,16 @@ TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplas
     EXPECT_EQ(stopped.outcome, StartupOutcome::Ended);
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(currentSplash(), nullptr);
+
+    // With the DOS folder missing nothing is refreshed, and the splash claims nothing.
+    refresh.result = {};
+    m_settings->put(QStringLiteral("OldMainDir"), path(QStringLiteral("gone")) + '/');
+    auto missing = startup();
+    ASSERT_EQ(missing.outcome, StartupOutcome::Running);
+    EXPECT_EQ(refresh.startups, 3);
+    ASSERT_TRUE(currentSplash());
+    EXPECT_FALSE(currentSplash()->statusLabel()->isVisibleTo(currentSplash()));
+    m_window = std::move(missing.window);
 }
 
 } // namespace

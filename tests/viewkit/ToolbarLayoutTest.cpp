@@ -5,6 +5,7 @@
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -53,6 +54,31 @@ TEST_F(ToolbarLayoutTest, ShippedJobListingLayoutHasItsToolsAtTheirPositions)
     bar.setToolVisible(QStringLiteral("BYJOB"), false);
     EXPECT_EQ(visibleSeparators(), 1);
     EXPECT_EQ(bar.toolName(4), QStringLiteral("BYJOB"));
+}
+
+TEST_F(ToolbarLayoutTest, ThePivotsToolsHavePicturesAndThePrintingToolReadsPrinterEverywhere)
+{
+    ToolbarLayout pivot;
+    ASSERT_EQ(pivot.loadLayout(QStringLiteral(DK_APP_DIR "Pivot.tb")), QString());
+    for (const char *name : {"PREVIEW", "PRINT", "SETUP", "OPEN", "SAVE", "REFRESH"}) {
+        QAction *a = pivot.tool(QString::fromLatin1(name));
+        ASSERT_TRUE(a) << name;
+        EXPECT_FALSE(a->icon().isNull()) << name;
+    }
+    EXPECT_EQ(pivot.tool(QStringLiteral("PRINT"))->text(), QStringLiteral("Printer"));
+
+    const QStringList layouts = QDir(QStringLiteral(DK_APP_DIR)).entryList({QStringLiteral("*.tb")}, QDir::Files);
+    ASSERT_GE(layouts.size(), 10);
+    for (const QString &file : layouts) {
+        ToolbarLayout bar;
+        ASSERT_EQ(bar.loadLayout(QStringLiteral(DK_APP_DIR) + file), QString()) << file.toStdString();
+        for (int band = 0; band < bar.bandCount(); ++band)
+            for (QAction *a : bar.band(band)->actions()) {
+                if (a->text().startsWith(QLatin1String("Print"))) {
+                    EXPECT_EQ(a->text(), QStringLiteral("Printer")) << file.toStdString();
+                }
+            }
+    }
 }
 
 TEST_F(ToolbarLayoutTest, CheckedGroupActsAsAPairAndReportsChanges)

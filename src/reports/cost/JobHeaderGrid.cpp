@@ -17,6 +17,9 @@ JobHeaderLabels layOutJobHeader(QGridLayout *g, QLabel *jobCaption, QWidget *job
     v.date = look.valueLabel(QStringLiteral("lblDate"), header);
     v.proof = look.valueLabel(QStringLiteral("lblProof"), header);
     v.due = look.valueLabel(QStringLiteral("lblDue"), header);
+    // A long description or stock name takes a second line rather than being cut.
+    for (QLabel *l : {v.desc, v.stock})
+        l->setWordWrap(true);
 
     auto caption = [&](const char *text) {
         auto *l = new QLabel(QString::fromLatin1(text), header);

@@ -1,5 +1,9 @@
 #include "JobPicker.h"
 
+#include "database/Messages.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -17,8 +21,10 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
     setMaxVisibleItems(20);
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this] {
-        if (!m_typing)
-            emit jobChosen();
+        if (m_typing)
+            return;
+        m_shown = currentText();
+        emit jobChosen();
     });
 }
 
@@ -41,6 +47,8 @@ void JobPicker::putJob(const QString &job)
         setCurrentIndex(i);
         setEditText(job);
     }
+    if (!m_typing)
+        m_shown = job;
     if (changed && !m_typing)
         emit jobChosen();
 }
@@ -70,36 +78,48 @@ void JobPicker::selectAllText()
     lineEdit()->selectAll();
 }
 
-void JobPicker::accept(bool byEnter)
+bool JobPicker::settle()
 {
+    return !m_typing || accept();
+}
+
+bool JobPicker::accept()
+{
+    if (m_accepting)
+        return false;
     const QString text = currentText();
-    if (byEnter && text.trimmed().isEmpty()) {
-        QApplication::beep();
-        return;
-    }
     const QString padText = padded(text);
-    const bool numeric = isWholeNumber(text);
-    if (numeric) {
-        m_typing = true;
-        if (padText != text) {
-            const QSignalBlocker block(this);
-            setEditText(padText);
-        }
+    if (isWholeNumber(text) && isListed(padText)) {
         m_typing = false;
-        if (isListed(padText)) {
+        {
             const QSignalBlocker block(this);
             setCurrentIndex(findText(padText, Qt::MatchFixedString));
+            setEditText(padText);
         }
-    } else if (!byEnter) {
-        m_typing = false;
-    }
-    if (numeric && isListed(padText)) {
+        m_shown = padText;
         selectAllText();
         emit jobChosen();
-        return;
+        return true;
     }
+    // Not a job of the list: the box goes back to the job the view shows, so
+    // that the number in it and the figures below belong to the same job.
+    m_accepting = true;
     QApplication::beep();
+    putBackShownJob();
+    if (!text.trimmed().isEmpty())
+        prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
+                           Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
     selectAllText();
+    m_accepting = false;
+    return false;
+}
+
+void JobPicker::putBackShownJob()
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(findText(m_shown, Qt::MatchFixedString));
+    setEditText(m_shown);
+    m_typing = false;
 }
 
 bool JobPicker::eventFilter(QObject *watched, QEvent *event)
@@ -108,7 +128,7 @@ bool JobPicker::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                accept(true);
+                accept();
                 return true;
             }
             if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
@@ -123,7 +143,7 @@ void JobPicker::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     // Leaving the box accepts what it holds; not when its own list takes the focus.
     if (m_acceptOnLeave && event->reason() != Qt::PopupFocusReason && (m_typing || !isListed(currentText())))
-        accept(false);
+        accept();
 }
 
 } // namespace dk::cost

@@ -9,9 +9,11 @@ namespace dk::cost {
 // The job box of the job views: an editable drop-down of every job. Typing
 // never re-reads the view; Enter pads a number to eight digits ("1001"
 // becomes "00001001") and asks for a re-read when the result is a listed
-// job, and beeps otherwise. A choice from the list, or a job put in by
-// code, asks for a re-read unless keys were typed since the last accepted
-// Enter. With acceptOnLeave, leaving the box pads and accepts like Enter.
+// job. Anything else beeps, says the job is not on file (when something was
+// typed) and puts the job the view shows back in the box, so that the box
+// and the figures always belong to the same job. A choice from the list, or
+// a job put in by code, asks for a re-read unless keys were typed since the
+// last accepted Enter. With acceptOnLeave, leaving the box accepts like Enter.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -24,6 +26,10 @@ public:
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
+    // Before the view acts on the job (posting, printing): keys typed since
+    // the last accepted Enter are accepted as Enter accepts them. False when
+    // they named no job of the list; the shown job is back in the box then.
+    bool settle();
 
     // "1001" -> "00001001"; a text that is not a whole number is returned as it is.
     static QString padded(const QString &text);
@@ -37,11 +43,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void accept(bool byEnter);
+    bool accept();
+    void putBackShownJob();
     void selectAllText();
 
     bool m_acceptOnLeave;
     bool m_typing = false;
+    bool m_accepting = false;
+    QString m_shown; // the job the view shows
 };
 
 } // namespace dk::cost

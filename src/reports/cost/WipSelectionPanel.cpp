@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
+#include "viewkit/DateRangeRow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,15 +28,14 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
     rows->setContentsMargins(6, 4, 6, 4);
     rows->setSpacing(3);
 
-    // Row 0: the date range.
+    // Row 0: the date range, its two boxes under the options so that the
+    // open row fits the smallest window.
     pnlDates = addRow(rows, 0, QStringLiteral("Date Range: "), lblDates, QStringLiteral("All Dates"));
+    auto *dates = new viewkit::DateRangeRow({}, viewkit::DateBoxMode::Disable, pnlDates);
+    for (int i = 0; i < 2; ++i)
+        txtDate[i] = dates->dateBox(i);
     fillPanel(pnlDates, QStringLiteral("optDates"), {QStringLiteral("All &Dates"), QStringLiteral("Ra&nge:")}, optDates,
-              [this](int id) { ShowDateRange(id == 1); }, [this](int i) {
-                  txtDate[i] = new QDateEdit(pnlDates);
-                  txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
-                  viewkit::setupDateBox(txtDate[i]);
-                  return txtDate[i];
-              });
+              [this](int id) { ShowDateRange(id == 1); }, dates, true);
     // Row 1: the sort order.
     pnlSort = addRow(rows, 1, QStringLiteral("Sort by: "), lblSort, QStringLiteral("Job"));
     fillPanel(pnlSort, QStringLiteral("optSort"), {QStringLiteral("Dat&e"), QStringLiteral("&Job")}, optSort,
@@ -46,15 +46,21 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
               optStatus, [this](int) { showStatus(); });
     // Row 3: the job range.
     pnlJobs = addRow(rows, 3, QStringLiteral("Job Range: "), lblJobs, QStringLiteral("All Jobs"));
+    auto *jobs = new QWidget(pnlJobs);
+    auto *jobBoxes = new QHBoxLayout(jobs);
+    jobBoxes->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        txtJob[i] = new QLineEdit(jobs);
+        txtJob[i]->setObjectName(QStringLiteral("txtJob%1").arg(i));
+        txtJob[i]->setMaxLength(8);
+        txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+        txtJob[i]->installEventFilter(this);
+        if (i == 1)
+            jobBoxes->addWidget(new QLabel(QStringLiteral("to"), jobs));
+        jobBoxes->addWidget(txtJob[i]);
+    }
     fillPanel(pnlJobs, QStringLiteral("optJobs"), {QStringLiteral("A&ll Jobs"), QStringLiteral("Ran&ge:")}, optJobs,
-              [this](int id) { ShowJobRange(id == 1); }, [this](int i) {
-                  txtJob[i] = new QLineEdit(pnlJobs);
-                  txtJob[i]->setObjectName(QStringLiteral("txtJob%1").arg(i));
-                  txtJob[i]->setMaxLength(8);
-                  txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
-                  txtJob[i]->installEventFilter(this);
-                  return txtJob[i];
-              });
+              [this](int id) { ShowJobRange(id == 1); }, jobs, false);
 
     m_foot = new QHBoxLayout;
     m_foot->setSpacing(6);
@@ -99,10 +105,12 @@ QWidget *WipSelectionPanel::addRow(QVBoxLayout *rows, int index, const QString &
 }
 
 void WipSelectionPanel::fillPanel(QWidget *panel, const QString &optionName, const QStringList &captions, QRadioButton **options,
-                                  const std::function<void(int)> &picked, const std::function<QWidget *(int)> &rangeBox)
+                                  const std::function<void(int)> &picked, QWidget *range, bool rangeBelow)
 {
-    auto *l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto *l = new QHBoxLayout;
     auto *g = new QButtonGroup(panel);
     for (int i = 0; i < captions.size(); ++i) {
         options[i] = new QRadioButton(captions[i], panel);
@@ -110,12 +118,12 @@ void WipSelectionPanel::fillPanel(QWidget *panel, const QString &optionName, con
         l->addWidget(options[i]);
         g->addButton(options[i], i);
     }
-    if (rangeBox) {
-        l->addWidget(rangeBox(0));
-        l->addWidget(new QLabel(QStringLiteral("to"), panel));
-        l->addWidget(rangeBox(1));
-    }
+    if (range && !rangeBelow)
+        l->addWidget(range);
     l->addStretch(1);
+    v->addLayout(l);
+    if (range && rangeBelow)
+        v->addWidget(range);
     connect(g, &QButtonGroup::idClicked, this, picked);
 }
 

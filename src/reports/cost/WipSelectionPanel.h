@@ -60,10 +60,10 @@ protected:
 private:
     QWidget *addRow(QVBoxLayout *rows, int index, const QString &caption, QLabel *&label, const QString &labelText);
     // Fills a row's panel: its options (named optionName0, optionName1 ...;
-    // a click calls picked with the option's number), then for a range the
-    // two boxes rangeBox makes, with "to" between them.
+    // a click calls picked with the option's number), then, for a range, the
+    // widget holding its two boxes, beside the options or below them.
     void fillPanel(QWidget *panel, const QString &optionName, const QStringList &captions, QRadioButton **options,
-                   const std::function<void(int)> &picked, const std::function<QWidget *(int)> &rangeBox = {});
+                   const std::function<void(int)> &picked, QWidget *range = nullptr, bool rangeBelow = false);
     // A range as its row's label states it: "From a to b", or a alone when both ends are the same.
     static QString rangeText(const QString &first, const QString &last);
     void ShowDateRange(bool range);

@@ -1,6 +1,7 @@
 #include "frmDravick.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
+#include "JobPicker.h"
 #include "PostedJobs.h"
 
 #include "database/Messages.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/report/SelectionFormula.h"
+#include "viewkit/ColumnFit.h"
+#include "viewkit/DateRangeRow.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -53,11 +56,8 @@ frmDravick::frmDravick(bool invoicing, QWidget *parent)
 
     mModel = new JobCostModel(this);
     grid()->setModel(mModel);
-    const int widths[] = {44, 200, 70, 72, 60, 84, 60, 84};
-    for (int c = 0; c < 8; ++c)
-        grid()->setColumnWidth(c, widths[c]);
-    grid()->horizontalHeader()->setStretchLastSection(false);
-    grid()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // Each column as wide as its heading and figures; the description takes the rest.
+    viewkit::fitColumnsAround(grid(), 1);
     buildFooter();
 
     Loading loading(this);
@@ -74,50 +74,37 @@ void frmDravick::buildFooter()
     v->setContentsMargins(10, 4, 10, 4);
     v->setSpacing(4);
 
-    auto *sums = new QHBoxLayout;
+    // The five totals in two lines, so that they fit the smallest window.
+    auto *sums = new QGridLayout;
+    sums->setHorizontalSpacing(6);
+    sums->setVerticalSpacing(2);
     const char *captions[5] = {"Qty:", "Non-Chrge:", "Chrg:", "Cost:", "Retail:"};
     for (int i = 0; i < 5; ++i) {
-        sums->addWidget(new QLabel(QString::fromLatin1(captions[i]), footer));
+        const int row = i < 3 ? 0 : 1, column = (i < 3 ? i : i - 3) * 2;
+        sums->addWidget(new QLabel(QString::fromLatin1(captions[i]), footer), row, column);
         lblSummary[i] = valueLabel(QStringLiteral("lblSummary%1").arg(i), footer);
-        sums->addWidget(lblSummary[i]);
-        sums->addSpacing(10);
+        sums->addWidget(lblSummary[i], row, column + 1);
     }
-    sums->addStretch(1);
+    sums->setColumnStretch(6, 1);
     v->addLayout(sums);
 
     auto *dates = new QHBoxLayout;
-    cmbDates = new QComboBox(footer);
-    cmbDates->setObjectName(QStringLiteral("cmbDates"));
-    auto *datesCaption = new QLabel(QStringLiteral("&Dates:"), footer);
-    datesCaption->setBuddy(cmbDates);
-    dates->addWidget(datesCaption);
-    dates->addWidget(cmbDates);
-    for (int i = 0; i < 2; ++i) {
-        txtDate[i] = new QDateEdit(footer);
-        txtDate[i]->setObjectName(QStringLiteral("txtDate%1").arg(i));
-        viewkit::setupDateBox(txtDate[i]);
-        dates->addWidget(txtDate[i]);
-    }
-    btnApply = new QPushButton(QStringLiteral("&Apply"), footer);
-    btnApply->setObjectName(QStringLiteral("btnApply"));
-    dates->addWidget(btnApply);
-    dates->addStretch(1);
+    mDates = new viewkit::DateRangeRow(viewkit::DateRangeRow::Presets | viewkit::DateRangeRow::ApplyButton,
+                                       viewkit::DateBoxMode::Disable, footer);
+    dates->addWidget(mDates->caption(QStringLiteral("&Dates:"), footer));
+    dates->addWidget(mDates, 1);
     v->addLayout(dates);
 
-    connect(cmbDates, &QComboBox::currentIndexChanged, this, [this] {
-        viewkit::SetDateRange({cmbDates, txtDate[0], txtDate[1]});
+    connect(mDates, &viewkit::DateRangeRow::presetChosen, this, [this] {
         if (!isLoading())
             RefreshView();
     });
-    connect(btnApply, &QPushButton::clicked, this, &frmDravick::applyDates);
+    connect(mDates, &viewkit::DateRangeRow::applied, this, &frmDravick::RefreshView);
 }
 
 void frmDravick::FillCombos()
 {
-    const QSignalBlocker block(cmbDates);
-    viewkit::fillDatePresets(cmbDates);
-    cmbDates->setCurrentIndex(0);
-    viewkit::SetDateRange({cmbDates, txtDate[0], txtDate[1]});
+    mDates->choose(viewkit::DatePreset::All);
 }
 
 void frmDravick::startFresh()
@@ -131,19 +118,7 @@ void frmDravick::startFresh()
 
 viewkit::DateRange frmDravick::dateRange() const
 {
-    return viewkit::dateRangeOf(txtDate[0], txtDate[1]);
-}
-
-void frmDravick::applyDates()
-{
-    const viewkit::DateRange r = dateRange();
-    if (r.first.isValid() && r.last.isValid() && r.first > r.last) {
-        prompter().message(QStringLiteral("The first date (%1) is after the last date (%2).")
-                               .arg(viewkit::dateText(r.first), viewkit::dateText(r.last)),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
-        return;
-    }
-    RefreshView();
+    return mDates->range();
 }
 
 void frmDravick::showTotals()
@@ -224,7 +199,7 @@ QString frmDravick::BuildResult(db::Database &result, int &step)
 
 bool frmDravick::prepareReport(report::ReportRun &run)
 {
-    if (mBusy)
+    if (mBusy || !cboJob2->settle())
         return false;
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
     if (scope == viewkit::ScopeCancelled)
@@ -244,7 +219,8 @@ bool frmDravick::prepareReport(report::ReportRun &run)
 
 void frmDravick::PostJob()
 {
-    if (mBusy)
+    // A job typed but not yet accepted is accepted first: what is posted is the job shown.
+    if (mBusy || !cboJob2->settle())
         return;
     mBusy = true;
     toolBar()->setEnabled(false);

@@ -7,10 +7,9 @@
 
 #include <QList>
 
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QPushButton;
+
+namespace dk::viewkit { class DateRangeRow; }
 
 namespace dk::cost {
 
@@ -52,7 +51,6 @@ private:
     void buildFooter();
     void startFresh();
     void showTotals();
-    void applyDates();
 
     bool mInvoicing;
     QString mPostedDbPath;
@@ -61,9 +59,7 @@ private:
     JobCostTotals mTotals;
 
     QLabel *lblSummary[5] = {};
-    QComboBox *cmbDates = nullptr;
-    QDateEdit *txtDate[2] = {};
-    QPushButton *btnApply = nullptr;
+    viewkit::DateRangeRow *mDates = nullptr;
     JobCostModel *mModel = nullptr;
 };
 

@@ -6,12 +6,14 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QTableView>
@@ -45,6 +47,53 @@ bool setOrDrop(QHash<QString, V> &hash, const QString &field, const V &value)
     else
         hash.insert(field, value);
     return true;
+}
+
+// Keeps a wrapping field list as tall as its fields need (one line at
+// least, to drop a field on), as fields come and go and its width changes.
+class HeightFitter : public QObject {
+public:
+    explicit HeightFitter(QListWidget *list) : QObject(list), m_list(list)
+    {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setResizeMode(QListView::Adjust); // the fields flow again as the width changes
+        list->installEventFilter(this);
+        for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(list->model(), sig, this, &HeightFitter::schedule);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, &HeightFitter::schedule);
+        fit();
+    }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::FontChange)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        QTimer::singleShot(0, this, &HeightFitter::fit);
+    }
+
+    void fit()
+    {
+        int bottom = m_list->fontMetrics().height() + 6;
+        for (int i = 0; i < m_list->count(); ++i)
+            bottom = qMax(bottom, m_list->visualItemRect(m_list->item(i)).bottom() + 1 + m_list->verticalScrollBar()->value());
+        const int h = bottom + m_list->spacing() + 2 * m_list->frameWidth();
+        if (m_list->height() != h || m_list->minimumHeight() != h)
+            m_list->setFixedHeight(h);
+    }
+
+    QListWidget *m_list;
+};
+
+void fitHeightToItems(QListWidget *list)
+{
+    new HeightFitter(list);
 }
 
 } // namespace
@@ -89,7 +138,7 @@ QWidget *PivotWidget::buildFieldArea()
         list->setFlow(QListView::LeftToRight);
         list->setWrapping(true);
         list->setSpacing(2);
-        list->setMaximumHeight(44);
+        fitHeightToItems(list);
         list->setDragDropMode(QAbstractItemView::DragDrop);
         list->setDefaultDropAction(Qt::MoveAction);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -113,12 +162,20 @@ QWidget *PivotWidget::buildFieldArea()
     m_measures->setObjectName(QStringLiteral("lstData"));
     m_measures->setFlow(QListView::LeftToRight);
     m_measures->setWrapping(true);
-    m_measures->setMaximumHeight(50);
     for (const QString &m : pivotMeasureCaptions()) {
         auto *item = new QListWidgetItem(m, m_measures);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+    // The four measures always stand two by two, each whole.
+    QSize cell;
+    for (int i = 0; i < m_measures->count(); ++i)
+        cell = cell.expandedTo(m_measures->sizeHintForIndex(m_measures->model()->index(i, 0)) + QSize(8, 2));
+    m_measures->setGridSize(cell);
+    m_measures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_measures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * m_measures->frameWidth();
+    m_measures->setFixedSize(2 * cell.width() + frame + 2, 2 * cell.height() + frame + 2);
     connect(m_measures, &QListWidget::itemChanged, this, [this] {
         if (!m_syncing)
             readLists();

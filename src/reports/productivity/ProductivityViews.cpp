@@ -10,13 +10,18 @@ namespace dk::productivity {
 
 void registerProductivityViews()
 {
+    namespace lb = viewkit::listbar;
     auto &registry = viewkit::ViewRegistry::instance();
     // Of the four, only the employee production hours follows the refresh
     // of open views; the others re-read on Apply (and the pivot on F5).
-    registry.addView({QStringLiteral("EMPLPROD"), QStringLiteral("Employee Production Hours"), 10, [] { return new frmEmplProd(); }});
-    registry.addView({QStringLiteral("DEPTPRODUCTION"), QStringLiteral("Departmental Production"), -1, [] { return new frmProduction(); }});
-    registry.addView({QStringLiteral("PRODANALYSIS"), QStringLiteral("Production Analysis"), -1, [] { return new frmProdAnalysis(); }});
-    registry.addView({QStringLiteral("PIVOT"), QStringLiteral("Dravick Pivot Screen"), -1, [] { return new frmMDDModa(); }});
+    registry.addView({QStringLiteral("EMPLPROD"), QStringLiteral("Employee Production Hours"), 10, [] { return new frmEmplProd(); },
+                      {lb::Production, 0, QStringLiteral("Employee Production Hours"), QStringLiteral("PRODHOURS")}});
+    registry.addView({QStringLiteral("DEPTPRODUCTION"), QStringLiteral("Departmental Production"), -1,
+                      [] { return new frmProduction(); }, {lb::Production, 5, QStringLiteral("Departmental Production"), QStringLiteral("DEPTPROD")}});
+    registry.addView({QStringLiteral("PRODANALYSIS"), QStringLiteral("Production Analysis"), -1, [] { return new frmProdAnalysis(); },
+                      {lb::Production, 4, QStringLiteral("Production Analysis"), QStringLiteral("PRODANALYSIS")}});
+    registry.addView({QStringLiteral("PIVOT"), QStringLiteral("Dravick Pivot Screen"), -1, [] { return new frmMDDModa(); },
+                      {lb::Reports, 3, QStringLiteral("Pivot Report"), QStringLiteral("PIVOT")}});
 }
 
 } // namespace dk::productivity

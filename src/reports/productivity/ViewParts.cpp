@@ -1,13 +1,12 @@
 #include "ViewParts.h"
 
+#include "viewkit/DateRangeRow.h"
 #include "viewkit/ListCombo.h"
 #include "viewkit/ReportView.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,38 +18,6 @@ QComboBox *typeAheadCombo(const QString &name, QWidget *parent)
     QComboBox *box = viewkit::listCombo(name, parent);
     installComboTypeAhead(box);
     return box;
-}
-
-viewkit::DateRangeControls addDateControls(QGridLayout *grid, int row, int column, const QString &caption,
-                                           viewkit::DateBoxMode mode, QWidget *parent)
-{
-    viewkit::DateRangeControls c;
-    c.mode = mode;
-    c.presets = new QComboBox(parent);
-    c.presets->setObjectName(QStringLiteral("cmbDates"));
-    viewkit::fillDatePresets(c.presets);
-    c.first = new QDateEdit(parent);
-    c.first->setObjectName(QStringLiteral("txtDate0"));
-    c.last = new QDateEdit(parent);
-    c.last->setObjectName(QStringLiteral("txtDate1"));
-    for (QDateEdit *box : {c.first, c.last})
-        viewkit::setupDateBox(box);
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(c.presets);
-    auto *row2 = new QHBoxLayout;
-    row2->setSpacing(6);
-    row2->addWidget(c.presets);
-    row2->addWidget(c.first);
-    row2->addWidget(c.last);
-    if (mode == viewkit::DateBoxMode::Hide) {
-        c.label = new QLabel(parent);
-        c.label->setObjectName(QStringLiteral("lblDates"));
-        row2->addWidget(c.label);
-    }
-    row2->addStretch(1);
-    grid->addWidget(label, row, column);
-    grid->addLayout(row2, row, column + 1, 1, 3);
-    return c;
 }
 
 QLabel *valueLabel(const QString &name, QWidget *parent)
@@ -85,20 +52,17 @@ QGridLayout *headerGrid(QWidget *header)
     return g;
 }
 
-void addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption, viewkit::DateBoxMode mode,
-                viewkit::DateRangeControls &dates, const std::function<void()> &refresh)
+viewkit::DateRangeRow *addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption,
+                                  viewkit::DateBoxMode mode, const std::function<void()> &refresh)
 {
-    QWidget *header = grid->parentWidget();
-    dates = addDateControls(grid, 2, 0, caption, mode, header);
-    auto *apply = applyButton(header);
-    grid->addWidget(apply, 2, 4, Qt::AlignRight);
+    auto *dates = viewkit::DateRangeRow::inGrid(grid, 2, 4, caption, mode);
     grid->setColumnStretch(5, 1);
-    QObject::connect(dates.presets, &QComboBox::currentIndexChanged, view, [view, &dates, refresh] {
-        viewkit::SetDateRange(dates);
+    QObject::connect(dates, &viewkit::DateRangeRow::presetChosen, view, [view, refresh] {
         if (!view->isLoading())
             refresh();
     });
-    QObject::connect(apply, &QPushButton::clicked, view, refresh);
+    QObject::connect(dates, &viewkit::DateRangeRow::applied, view, refresh);
+    return dates;
 }
 
 } // namespace dk::productivity

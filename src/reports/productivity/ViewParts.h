@@ -12,7 +12,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace dk::viewkit { class ReportView; }
+namespace dk::viewkit {
+class DateRangeRow;
+class ReportView;
+} // namespace dk::viewkit
 
 namespace dk::productivity {
 
@@ -21,10 +24,6 @@ namespace dk::productivity {
 // first entry that begins with what was typed; a key that continues no
 // entry is dropped.
 QComboBox *typeAheadCombo(const QString &name, QWidget *parent);
-// The ten date presets with their two date boxes (and, in Hide mode, the
-// label that states the range), laid out at row, column of the grid.
-viewkit::DateRangeControls addDateControls(QGridLayout *grid, int row, int column, const QString &caption,
-                                           viewkit::DateBoxMode mode, QWidget *parent);
 // A label that shows a value (a name, a phone number).
 QLabel *valueLabel(const QString &name, QWidget *parent);
 // The range as the reports' DateRange formula states it: "08/01/2007-08/31/2007"
@@ -35,11 +34,10 @@ QPushButton *applyButton(QWidget *parent);
 
 // The grid of a view's header panel, with the views' margins and spacing.
 QGridLayout *headerGrid(QWidget *header);
-// The date row of a header grid (row 2): the date controls from column 0 and
-// Apply at the right of column 4; column 5 takes the spare width. A new
-// preset sets the date boxes and, unless the view is loading, calls
-// refresh; Apply calls it always.
-void addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption, viewkit::DateBoxMode mode,
-                viewkit::DateRangeControls &dates, const std::function<void()> &refresh);
+// The date row of a header grid (row 2): its caption in column 0, the row
+// with Apply at its right across columns 1 to 4. A new preset calls refresh
+// unless the view is loading; Apply calls it always.
+viewkit::DateRangeRow *addDateRow(viewkit::ReportView *view, QGridLayout *grid, const QString &caption,
+                                  viewkit::DateBoxMode mode, const std::function<void()> &refresh);
 
 } // namespace dk::productivity

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
+#include "viewkit/DateRangeRow.h"
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -72,7 +73,7 @@ void frmEmplProd::buildHeader()
     g->addWidget(lblPhone, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 3, Qt::AlignRight);
     g->addWidget(lblSSN, 1, 4);
-    addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, mDates, [this] { RefreshView(); });
+    mDates = addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, [this] { RefreshView(); });
 
     // A choice from the list, or a completion of typed text.
     connect(cboEmplID, &QComboBox::currentIndexChanged, this, [this] {
@@ -95,8 +96,7 @@ void frmEmplProd::FillCombos()
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
-    mDates.presets->setCurrentIndex(int(viewkit::DatePreset::All));
-    viewkit::SetDateRange(mDates);
+    mDates->choose(viewkit::DatePreset::All);
 }
 
 QString frmEmplProd::emplId() const
@@ -106,7 +106,7 @@ QString frmEmplProd::emplId() const
 
 viewkit::DateRange frmEmplProd::dateRange() const
 {
-    return viewkit::dateRangeOf(mDates.first, mDates.last);
+    return mDates->range();
 }
 
 void frmEmplProd::showEmployee()

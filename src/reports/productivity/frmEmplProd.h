@@ -5,7 +5,10 @@
 
 class QLabel;
 
-namespace dk::viewkit { class EmployeePicker; }
+namespace dk::viewkit {
+class DateRangeRow;
+class EmployeePicker;
+} // namespace dk::viewkit
 
 namespace dk::productivity {
 
@@ -36,7 +39,7 @@ private:
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
-    viewkit::DateRangeControls mDates;
+    viewkit::DateRangeRow *mDates = nullptr;
 };
 
 } // namespace dk::productivity

@@ -35,6 +35,15 @@ QStringList breakCodes()
     return codes;
 }
 
+// A layout file's name as saved: ".cub" added when the name has no ending,
+// so that Open, which lists the "*.cub" files, finds it.
+QString withLayoutEnding(const QString &file)
+{
+    if (!QFileInfo(file).suffix().isEmpty())
+        return file;
+    return file.endsWith(QLatin1Char('.')) ? file + QStringLiteral("cub") : file + QStringLiteral(".cub");
+}
+
 } // namespace
 
 frmMDDModa::frmMDDModa(QWidget *parent) : ReportView(parent)
@@ -110,8 +119,15 @@ void frmMDDModa::OpenPivot()
 
 void frmMDDModa::SavePivot()
 {
-    const QString file = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().gDataDir, kFilter, this);
-    if (file.isEmpty())
+    const QString typed = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().gDataDir, kFilter, this);
+    if (typed.isEmpty())
+        return;
+    // Open lists the layout files by their ending: a name typed without one gets it.
+    const QString file = withLayoutEnding(typed);
+    if (file != typed && QFileInfo::exists(file)
+        && prompter().message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
+                              programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, this, Prompter::Answer::No)
+               != Prompter::Answer::Yes)
         return;
     const Outcome o = dcModa->pivotLayout().save(file);
     if (!o) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/report/SelectionFormula.h"
+#include "viewkit/DateRangeRow.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -80,7 +81,7 @@ void frmProduction::buildHeader()
     g->addWidget(opnLabel, 1, 0);
     g->addWidget(cboOpn, 1, 1);
     g->addWidget(lblOpn, 1, 2, 1, 2);
-    addDateRow(this, g, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, mDates, [this] { RefreshView(); });
+    mDates = addDateRow(this, g, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, [this] { RefreshView(); });
 
     // Typing moves the choice (and the operation list with the department)
     // without re-reading; a pick from the list, Apply or a new date preset
@@ -128,8 +129,7 @@ void frmProduction::FillCombos(bool forOperations)
                 return;
             }
             resetOperations();
-            mDates.presets->setCurrentIndex(int(viewkit::DatePreset::Today));
-            viewkit::SetDateRange(mDates);
+            mDates->choose(viewkit::DatePreset::Today);
             return;
         }
         const QString dept = cboDept->currentText().trimmed();
@@ -191,7 +191,7 @@ ProductionChoice frmProduction::choice() const
     ProductionChoice c;
     c.dept = cboDept->currentText().trimmed();
     c.opn = cboOpn->currentText().trimmed();
-    c.range = viewkit::dateRangeOf(mDates.first, mDates.last);
+    c.range = mDates->range();
     return c;
 }
 

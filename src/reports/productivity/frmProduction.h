@@ -8,6 +8,8 @@
 class QComboBox;
 class QLabel;
 
+namespace dk::viewkit { class DateRangeRow; }
+
 namespace dk::productivity {
 
 // Departmental production: for a date range, the hours logged on each
@@ -41,7 +43,7 @@ private:
     QComboBox *cboOpn = nullptr;
     QLabel *lblDept = nullptr;
     QLabel *lblOpn = nullptr;
-    viewkit::DateRangeControls mDates;
+    viewkit::DateRangeRow *mDates = nullptr;
     // What the figures shown were chosen by.
     viewkit::DateRange m_shownSpan;
     QString m_shownCriteria;

@@ -1,14 +1,16 @@
 #include "frmSumShift.h"
 
-#include "RangeHeader.h"
 #include "ShiftClock.h"
 
 #include "platform/db/Database.h"
+#include "viewkit/DateRangeRow.h"
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/PrintScope.h"
+#include "viewkit/ReportGrid.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,11 +40,13 @@ frmSumShift::frmSumShift(QWidget *parent)
     : EmployeeReportView(QStringLiteral("frmSumShift"), QStringLiteral("Summary Shift Report"), QStringLiteral("SumShift.tb"),
                          QStringLiteral("Could not create temporary data file for Summary Shift Report."), parent)
 {
-    m_range = new RangeHeader(headerPanel(), headerGrid(), 1);
+    m_range = viewkit::DateRangeRow::inGrid(headerGrid(), 1, 4, QStringLiteral("&Dates:"), viewkit::DateBoxMode::Hide);
     headerGrid()->setColumnStretch(3, 1);
-    connect(m_range, &RangeHeader::changed, this, &frmSumShift::criteriaChanged);
+    connect(m_range, &viewkit::DateRangeRow::changed, this, &frmSumShift::criteriaChanged);
     buildFooter();
     finishSetup(summaryColumns());
+    // The columns stand together at their widths; the spare width stays at the right.
+    grid()->horizontalHeader()->setStretchLastSection(false);
 }
 
 void frmSumShift::buildFooter()

@@ -7,9 +7,10 @@
 
 class QLabel;
 
+namespace dk::viewkit { class DateRangeRow; }
+
 namespace dk::shift {
 
-class RangeHeader;
 
 // The summary shift: one employee's days over a date range, each with the
 // hours available, charged, logged, attended and unattended, and the five
@@ -23,7 +24,7 @@ public:
     // The five totals of the rows the grid holds.
     void CalcTotals();
 
-    RangeHeader *range() const { return m_range; }
+    viewkit::DateRangeRow *range() const { return m_range; }
     QLabel *total(int i) const { return lblTotals[i]; }
 
 protected:
@@ -38,7 +39,7 @@ protected:
 private:
     void buildFooter();
 
-    RangeHeader *m_range = nullptr;
+    viewkit::DateRangeRow *m_range = nullptr;
     QLabel *lblTotals[5] = {};
     viewkit::DateRange m_appliedRange;
 };

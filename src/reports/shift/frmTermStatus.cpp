@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
@@ -51,7 +52,8 @@ QIcon terminalIcon(bool high, int size)
 frmTermStatus::frmTermStatus(QWidget *parent)
     : HostedView(parent), m_toolBar(new viewkit::ToolbarLayout(this)), m_splitter(new QSplitter(Qt::Vertical, this)),
       m_lower(new QSplitter(Qt::Horizontal, m_splitter)), lstTerms(new QListWidget(m_splitter)),
-      lstTerm(new QTreeWidget(m_lower)), chtTerms(new QChartView(m_lower))
+      lstTerm(new QTreeWidget(m_lower)), chtTerms(new QChartView(m_lower)),
+      lblNoTerminals(new QLabel(QStringLiteral("No terminal has operations open."), lstTerms->viewport()))
 {
     setObjectName(QStringLiteral("frmTermStatus"));
     setWindowTitle(QStringLiteral("Terminal Status"));
@@ -90,9 +92,17 @@ frmTermStatus::frmTermStatus(QWidget *parent)
     lstTerm->setRootIsDecorated(false);
     lstTerm->setHeaderLabels({QStringLiteral("Employee"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Job #"),
                               QStringLiteral("Op Code"), QStringLiteral("Description")});
-    const int widths[] = {110, 64, 78, 70, 60, 150};
-    for (int i = 0; i < 6; ++i)
-        lstTerm->setColumnWidth(i, widths[i]);
+    // Each column as wide as its widest text; the description takes the rest.
+    for (int i = 0; i < 5; ++i)
+        lstTerm->header()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    lstTerm->header()->setStretchLastSection(true);
+
+    lblNoTerminals->setObjectName(QStringLiteral("lblNoTerminals"));
+    lblNoTerminals->setWordWrap(true);
+    lblNoTerminals->setMargin(8);
+    auto *noteLayout = new QVBoxLayout(lstTerms->viewport());
+    noteLayout->addWidget(lblNoTerminals, 0, Qt::AlignTop);
+    lblNoTerminals->hide();
 
     chtTerms->setObjectName(QStringLiteral("chtTerms"));
     chtTerms->setRenderHint(QPainter::Antialiasing);
@@ -151,6 +161,7 @@ QString frmTermStatus::LoadTerminals()
         item->setData(Qt::UserRole, i);
     }
     fillChart();
+    lblNoTerminals->setVisible(m_terminals.isEmpty());
     lstTerms->setUpdatesEnabled(true);
     m_loading = false;
     if (!m_terminals.isEmpty()) {
@@ -193,12 +204,32 @@ QString frmTermStatus::LoadTerminal(int index)
     return error;
 }
 
+void frmTermStatus::reentered()
+{
+    const QString problem = LoadTerminals();
+    if (!problem.isEmpty())
+        showMessage(problem);
+}
+
+void frmTermStatus::afterHosted()
+{
+    if (viewkit::Shell *sh = viewkit::shell())
+        sh->setStatus(QString());
+}
+
 void frmTermStatus::fillChart()
 {
     QChart *chart = chtTerms->chart();
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
+    m_chartMax = 5;
+    if (m_terminals.isEmpty()) {
+        // Nothing to chart: no axes, and the title says why.
+        chart->setTitle(QStringLiteral("No terminal has operations open"));
+        return;
+    }
+    chart->setTitle(QStringLiteral("Terminal Activity"));
     auto *set = new QBarSet(QStringLiteral("Open"));
     QStringList categories;
     int highest = 0;

@@ -5,6 +5,7 @@
 #include "viewkit/HostedView.h"
 
 class QChartView;
+class QLabel;
 class QListWidget;
 class QSplitter;
 class QTreeWidget;
@@ -23,6 +24,10 @@ public:
     explicit frmTermStatus(QWidget *parent = nullptr);
 
     int helpContext() const override { return 13; }
+    // Chosen again: the terminals as they are now.
+    void reentered() override;
+    // In front: the status line of the view before it is cleared.
+    void afterHosted() override;
 
     // Refills the terminal list and the chart and shows the first
     // terminal's operations; "" or the text of the last error met.
@@ -34,6 +39,8 @@ public:
     QListWidget *terminalList() const { return lstTerms; }
     QTreeWidget *operationList() const { return lstTerm; }
     QChartView *chart() const { return chtTerms; }
+    // Says, over the empty terminal list, that no terminal has operations open.
+    QLabel *noTerminalsNote() const { return lblNoTerminals; }
     const QList<Terminal> &terminals() const { return m_terminals; }
     double chartMaximum() const { return m_chartMax; }
     int listStyle() const { return m_style; }
@@ -56,6 +63,7 @@ private:
     QListWidget *lstTerms;
     QTreeWidget *lstTerm;
     QChartView *chtTerms;
+    QLabel *lblNoTerminals;
 
     QList<Terminal> m_terminals;
     double m_chartMax = 5;

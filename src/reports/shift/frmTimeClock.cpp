@@ -1,11 +1,11 @@
 #include "frmTimeClock.h"
 
-#include "RangeHeader.h"
 #include "ShiftClock.h"
 
 #include "database/Employees.h"
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "viewkit/DateRangeRow.h"
 #include "platform/db/DbError.h"
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/PrintScope.h"
@@ -55,8 +55,8 @@ void frmTimeClock::buildHeader()
     who->addWidget(lblSSN, 1, 1);
     g->addLayout(who, 0, 4, 2, 1);
 
-    m_range = new RangeHeader(header, g, 2);
-    connect(m_range, &RangeHeader::changed, this, &frmTimeClock::criteriaChanged);
+    m_range = viewkit::DateRangeRow::inGrid(g, 2, 4, QStringLiteral("&Dates:"), viewkit::DateBoxMode::Hide);
+    connect(m_range, &viewkit::DateRangeRow::changed, this, &frmTimeClock::criteriaChanged);
 
     auto *totals = new QGroupBox(header);
     auto *t = new QGridLayout(totals);

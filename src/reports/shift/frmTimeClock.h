@@ -7,9 +7,10 @@
 
 class QLabel;
 
+namespace dk::viewkit { class DateRangeRow; }
+
 namespace dk::shift {
 
-class RangeHeader;
 
 // The time clock: one employee's attendance day by day over a date range,
 // the hours attended (first start to last stop) and payable (less lunch)
@@ -22,7 +23,7 @@ public:
 
     void ShowTotals();
 
-    RangeHeader *range() const { return m_range; }
+    viewkit::DateRangeRow *range() const { return m_range; }
     QLabel *total(int i) const { return lblTotals[i]; }
 
 protected:
@@ -38,7 +39,7 @@ protected:
 private:
     void buildHeader();
 
-    RangeHeader *m_range = nullptr;
+    viewkit::DateRangeRow *m_range = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
     QLabel *lblTotals[2] = {nullptr, nullptr};

@@ -119,7 +119,7 @@ TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)
     EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
-TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
+TEST_F(JobCostView, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
 {
     auto v = openView();
     const struct {
@@ -127,21 +127,26 @@ TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
         bool enter;
         const char *boxAfter;
         const char *shownJob; // the client shown afterwards tells which job the view shows
+        const char *message;  // what the user is told ("" for nothing)
     } cases[] = {
-        {"1003", true, "00001003", "City Library"},
-        {"00001005", true, "00001005", "O'Brien & Sons"},
-        {"ABC", true, "ABC", "O'Brien & Sons"},      // not a number: beep, nothing re-read
-        {"10'05", true, "10'05", "O'Brien & Sons"},  // an apostrophe is just a character
-        {"4711", true, "00004711", "O'Brien & Sons"}, // no such job
-        {"", true, "", "O'Brien & Sons"},             // empty: beep
-        {"1004", false, "1004", "O'Brien & Sons"},    // typed, not yet accepted
+        {"1003", true, "00001003", "City Library", ""},
+        {"00001005", true, "00001005", "O'Brien & Sons", ""},
+        {"99999999", true, "00001005", "O'Brien & Sons", "Job 99999999 is not on file."},
+        {"ABC", true, "00001005", "O'Brien & Sons", "Job ABC is not on file."},
+        {"10'05", true, "00001005", "O'Brien & Sons", "Job 10'05 is not on file."}, // an apostrophe is just a character
+        {"4711", true, "00001005", "O'Brien & Sons", "Job 00004711 is not on file."},
+        {"", true, "00001005", "O'Brien & Sons", ""},             // empty: a beep, the shown job back
+        {"1004", false, "1004", "O'Brien & Sons", ""},            // typed, not yet accepted
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
+        m_prompter.clear();
         typeJob(*v, QString::fromLatin1(c.typed), c.enter);
         EXPECT_EQ(v->job(), QString::fromLatin1(c.boxAfter));
         EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QString::fromUtf8(c.shownJob));
+        EXPECT_EQ(m_prompter.messages(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
+    m_prompter.clear();
     // Keys typed without Enter: a choice from the list waits for the next
     // accepted Enter.
     picker(*v)->setCurrentIndex(picker(*v)->findText(QStringLiteral("00001006")));
@@ -155,6 +160,12 @@ TEST_F(JobCostView, TheJobBoxPadsNumbersAndBeepsAtTheRest)
     EXPECT_EQ(v->job(), QStringLiteral("00001010"));
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Harbor Realty"));
     EXPECT_EQ(m_prompter.messages(), QStringList());
+    // Leaving it with a job that is not on file puts the shown job back.
+    typeJob(*v, QStringLiteral("99999999"), false);
+    v->grid()->setFocus();
+    EXPECT_EQ(v->job(), QStringLiteral("00001010"));
+    EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Harbor Realty"));
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Job 99999999 is not on file.")});
 }
 
 TEST_F(JobCostView, DatePresetsNarrowTheRowsAndCustomDatesApply)

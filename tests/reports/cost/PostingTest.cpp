@@ -188,14 +188,46 @@ TEST_F(Posting, RowsThatCannotBeStoredWholeRefuseThePostingAndChangeNothing)
 
 TEST_F(Posting, AnEmptyOrUnknownJobSaysSo)
 {
-    auto v = openView(QStringLiteral("4711"));
+    // A job gone from the register since it was shown (another station).
+    auto v = openView(QStringLiteral("1004"));
+    db().exec("DELETE FROM JOBLOG WHERE JOB = '00001004'");
     v->PostJob();
-    EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00004711 is not in the job register; nothing was posted."});
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00001004 is not in the job register; nothing was posted."});
+    EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
     m_prompter.clear();
     auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
     e->clear();
     v->PostJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"No job to post: the job box is empty."});
+}
+
+TEST_F(Posting, AJobTypedButNotAcceptedIsAcceptedBeforeAnythingIsPosted)
+{
+    auto v = openView(QStringLiteral("1003"));
+    auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
+    auto typeWithoutEnter = [&](const QString &keys) {
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, keys);
+    };
+    // Not a job: nothing is posted, and the shown job is back in the box.
+    m_prompter.clear();
+    typeWithoutEnter(QStringLiteral("4711"));
+    v->toolBar()->click(QStringLiteral("POST"));
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00004711 is not on file."});
+    EXPECT_EQ(v->job(), QStringLiteral("00001003"));
+    EXPECT_EQ(status(QStringLiteral("00001003")), 0);
+    EXPECT_FALSE(QFile::exists(posted()) && postedRows(QStringLiteral("00001003")).size() > 0);
+    // A job of the list: it is shown, and it is the job posted.
+    m_prompter.clear();
+    typeWithoutEnter(QStringLiteral("1005"));
+    v->toolBar()->click(QStringLiteral("POST"));
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Job successfully posted."});
+    EXPECT_EQ(v->job(), QStringLiteral("00001005"));
+    EXPECT_EQ(status(QStringLiteral("00001005")), 1);
+    EXPECT_EQ(status(QStringLiteral("00001003")), 0);
+    const db::Rows rows = postedRows(QStringLiteral("00001005"));
+    EXPECT_EQ(rows.size(), v->detailRows().size());
 }
 
 TEST_F(Posting, AnOlderTableIsUpgradedAndKeepsItsRows)

@@ -11,6 +11,7 @@
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/frmMDDModa.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QListWidget>
@@ -332,6 +333,61 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     m_prompter.answerText(QString());
     QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_prompter.messages().size(), 2);
+}
+
+TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    ASSERT_TRUE(p->isVisible());
+    const struct {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"bluejobs", "bluejobs.cub"},
+        {"shift.cub", "shift.cub"},
+        {"month.", "month.cub"},
+        {"layout.json", "layout.json"}, // an ending of its own is kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompter.clear();
+        m_prompter.answerText(path(QString::fromLatin1(c.typed)));
+        QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Pivot file saved successfully")});
+        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.written))));
+        if (QLatin1String(c.typed) != QLatin1String(c.written))
+            EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.typed))));
+    }
+    // Open lists the layout files by their ending.
+    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.cub")}, QDir::Files),
+              (QStringList{"bluejobs.cub", "month.cub", "shift.cub"}));
+
+    // The same name again: the file the ending leads to is not replaced unasked.
+    const PivotLayout saved = p->pivotLayout();
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    m_prompter.clear();
+    m_prompter.answerText(path(QStringLiteral("bluejobs")));
+    m_prompter.answer(Prompter::Answer::No);
+    QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("bluejobs.cub already exists.\nDo you want to replace it?")});
+    PivotLayout onDisk;
+    ASSERT_TRUE(PivotLayout::load(path(QStringLiteral("bluejobs.cub")), &onDisk).ok());
+    EXPECT_EQ(onDisk, saved);
+    m_prompter.clear();
+    m_prompter.answerText(path(QStringLiteral("bluejobs")));
+    m_prompter.answer(Prompter::Answer::Yes);
+    QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(PivotLayout::load(path(QStringLiteral("bluejobs.cub")), &onDisk).ok());
+    EXPECT_EQ(onDisk, p->pivotLayout());
+    EXPECT_NE(onDisk, saved);
+
+    // Open finds it by that name.
+    p->setPivotLayout(PivotLayout::standard());
+    m_prompter.clear();
+    m_prompter.answerText(path(QStringLiteral("bluejobs.cub")));
+    QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(p->pivotLayout(), onDisk);
 }
 
 TEST_F(PivotView, MembersFilteredOutLeaveTheRowsAndTheTotals)

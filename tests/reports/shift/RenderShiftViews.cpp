@@ -3,7 +3,7 @@
 // one, so that they can be looked at: shift_render <folder>.
 #include "RenderShop.h"
 
-#include "reports/shift/RangeHeader.h"
+#include "viewkit/DateRangeRow.h"
 #include "reports/shift/frmShift.h"
 #include "reports/shift/frmSumShift.h"
 #include "reports/shift/frmTermStatus.h"

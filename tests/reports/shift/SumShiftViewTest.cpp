@@ -5,8 +5,8 @@
 #include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
+#include "viewkit/DateRangeRow.h"
 #include "viewkit/EmployeePicker.h"
-#include "reports/shift/RangeHeader.h"
 #include "reports/shift/ShiftClock.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/frmSumShift.h"

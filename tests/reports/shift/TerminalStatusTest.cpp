@@ -2,14 +2,19 @@
 // and the terminal status view over them.
 #include "PdfText.h"
 #include "QtPrinters.h"
+#include "RecordingShell.h"
 #include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
 #include "reports/shift/TerminalStore.h"
 #include "reports/shift/frmTermStatus.h"
+#include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
@@ -126,6 +131,66 @@ TEST_F(TerminalStatus, ViewListsChartsAndRefreshes)
     }
     EXPECT_TRUE(v.toolBar()->isChecked(0, 1));
     EXPECT_FALSE(v.toolBar()->isChecked(2, 1));
+}
+
+TEST_F(TerminalStatus, EveryColumnShowsItsWholeTextAndTheDescriptionTakesTheRest)
+{
+    // Stand-alone: times are shown as "12:30:00 pm".
+    db().exec(QStringLiteral("UPDATE WIP_OPN SET STARTTIME = '1899-12-30 12:30:00'"));
+    frmTermStatus v;
+    for (const QSize size : {QSize(626, 400), QSize(1400, 800)}) {
+        SCOPED_TRACE(size.width());
+        v.resize(size);
+        v.show();
+        QApplication::processEvents();
+        QTreeWidget *ops = v.operationList();
+        ASSERT_GT(ops->topLevelItemCount(), 0);
+        EXPECT_EQ(ops->topLevelItem(0)->text(2), QStringLiteral("12:30:00 pm"));
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_GE(ops->columnWidth(c), ops->header()->sectionSizeHint(c)) << c;
+            for (int r = 0; r < ops->topLevelItemCount(); ++r)
+                EXPECT_GE(ops->columnWidth(c), ops->fontMetrics().horizontalAdvance(ops->topLevelItem(r)->text(c)) + 6) << c;
+        }
+        int used = 0;
+        for (int c = 0; c < 6; ++c)
+            used += ops->columnWidth(c);
+        EXPECT_GE(used, ops->viewport()->width()); // no room left over at the right
+    }
+}
+
+TEST_F(TerminalStatus, WithNoTerminalOpenTheViewSaysSoAndChartsNoAxes)
+{
+    test::RecordingShell shell;
+    viewkit::installShell(&shell);
+    db().exec(QStringLiteral("DELETE FROM WIP_OPN"));
+    frmTermStatus v;
+    v.resize(626, 400);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v.terminalList()->count(), 0);
+    EXPECT_TRUE(v.noTerminalsNote()->isVisible());
+    EXPECT_EQ(v.noTerminalsNote()->text(), QStringLiteral("No terminal has operations open."));
+    EXPECT_TRUE(v.chart()->chart()->axes().isEmpty());
+    EXPECT_EQ(v.chart()->chart()->title(), QStringLiteral("No terminal has operations open"));
+
+    // Chosen again once a terminal has opened an operation: the view shows it
+    // without a Refresh, and the status line of the view before is cleared.
+    db().exec(QStringLiteral("INSERT INTO WIP_OPN (JOB, EMPLID, TERMID, DATE, DEPTID, OPN) VALUES "
+                             "('00001003', '02', '07', '2026-03-09 00:00:00', '02', '001')"));
+    v.hide();
+    shell.setStatus(QStringLiteral("Time entry saved for employee 02"));
+    v.reentered();
+    v.show();
+    v.afterHosted();
+    QApplication::processEvents();
+    ASSERT_EQ(v.terminalList()->count(), 1);
+    EXPECT_EQ(v.terminalList()->item(0)->text(), QStringLiteral("Terminal #07"));
+    EXPECT_FALSE(v.noTerminalsNote()->isVisible());
+    EXPECT_EQ(v.chart()->chart()->axes().size(), 2);
+    EXPECT_EQ(v.chart()->chart()->title(), QStringLiteral("Terminal Activity"));
+    EXPECT_EQ(shell.log.filter(QStringLiteral("status:")).last(), QStringLiteral("status:"));
+    viewkit::installShell(nullptr);
 }
 
 } // namespace

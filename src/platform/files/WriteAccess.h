@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace dk::files {
+
+// Why a file cannot be written in place together with the working files an
+// engine makes beside it (a journal): "" when both the file and its folder
+// may be written. The system answers (access(2)), so a read-only mount and
+// an immutable file or folder are seen for every user, root included; the
+// file and the folder are left exactly as they were.
+QString whyNotWritable(const QString &file);
+
+} // namespace dk::files
