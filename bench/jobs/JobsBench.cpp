@@ -56,9 +56,12 @@ void BM_OpenJobEntryView(benchmark::State &state)
 }
 BENCHMARK(BM_OpenJobEntryView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The save itself, on the connection the program keeps open (the job entry
+// view saves through it), not the opening of a connection of its own.
 void BM_SaveNewJob(benchmark::State &state)
 {
-    twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
+    const QString path = twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
+    dk::state().gDB = db::Database::open(path);
     jobs::JobStore store;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -77,6 +80,7 @@ void BM_SaveNewJob(benchmark::State &state)
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[size_t(ms.size() * 0.95)];
+    dk::state().gDB.reset();
 }
 BENCHMARK(BM_SaveNewJob)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -148,6 +152,6 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
                                  }});
     state.counters["archived"] = archived;
 }
-BENCHMARK(BM_Archive1000ClosedJobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Archive1000ClosedJobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
