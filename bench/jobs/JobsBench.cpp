@@ -141,7 +141,7 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
     int archived = 0;
     bench::runSideBySide(state, {[&] {
                                      jobs::JobArchive archive;
-                                     const auto r = archive.archive(closed);
+                                     const auto r = archive.archive(closed, {});
                                      archived = int(r.archived.size());
                                      return r.outcome.ok() && archived == closed.size() ? archivedRows(path) : -1.0;
                                  },

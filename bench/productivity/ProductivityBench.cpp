@@ -1,13 +1,13 @@
 #include "ShopGenerator.h"
 #include "SideBySide.h"
 
-#include "database/CostRule.h"
 
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
+#include "platform/text/HoursMinutes.h"
 #include "reports/productivity/PivotStore.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
@@ -222,12 +222,12 @@ double yearFloor(db::Database &db, const QStringList &breakCodes, int year)
                 const QByteArrayView date = r.text(3);
                 const int month = (date[5] - '0') * 10 + (date[6] - '0');
                 Sums &s = sums[(qint64(op->dept) << 32) | (empl->index << 8) | month];
-                const int minutes = cost::elapsedMinutes(r.text(4));
+                const int minutes = text::storedMinutes(r.text(4)).value_or(0);
                 s.minutes += minutes;
                 s.charged += minutes * op->charged;
                 const QByteArrayView in = r.text(5), out = r.text(6);
                 if (!in.isNull() && !out.isNull()) {
-                    const int from = cost::elapsedMinutes(in), to = cost::elapsedMinutes(out);
+                    const int from = text::storedMinutes(in).value_or(0), to = text::storedMinutes(out).value_or(0);
                     const double attended = (to >= from ? to - from : to - from + 1440) / 60.0;
                     s.attended += attended;
                     s.unattended += qMax(0.0, empl->hours - attended);

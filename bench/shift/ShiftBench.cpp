@@ -4,11 +4,11 @@
 #include "ShopGenerator.h"
 #include "SideBySide.h"
 
-#include "database/CostRule.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Row.h"
 #include "platform/db/Scan.h"
+#include "platform/text/HoursMinutes.h"
 #include "reports/shift/ShiftStore.h"
 #include "reports/shift/TerminalStore.h"
 
@@ -73,11 +73,11 @@ double summaryFloor(db::Database &db, const QDate &from, const QDate &to, std::v
                            "AND MODA.OPCODE = OPN.DEPTID || OPN.OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
                            "WHERE MODA.OPCODE IS NOT NULL AND MODA.DATE >= ? AND MODA.DATE < ? ORDER BY MODA.DATE, MODA.EMPLID"),
             {from, to.addDays(1)}, [&](const db::ScanRow &r) {
-                const int start = cost::elapsedMinutes(r.text(2)), stop = cost::elapsedMinutes(r.text(3));
+                const int start = text::storedMinutes(r.text(2)).value_or(0), stop = text::storedMinutes(r.text(3)).value_or(0);
                 if (days.empty() || r.text(0) != days.back().day || r.text(1) != days.back().empl)
                     days.push_back({r.text(0).toByteArray(), r.text(1).toByteArray(), 0, 0, start, stop});
                 FloorDay &d = days.back();
-                const int minutes = cost::elapsedMinutes(r.text(4));
+                const int minutes = text::storedMinutes(r.text(4)).value_or(0);
                 d.logged += minutes;
                 d.chargeable += r.number(5) > 0 ? minutes : 0;
                 d.first = std::min(d.first, start);

@@ -96,7 +96,7 @@ struct JobMoves {
 };
 
 // One job in a transaction of its own, or in a savepoint of the caller's.
-Outcome moveJob(db::Database &db, JobMoves &moves, const QString &job, bool *gone)
+Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, const QString &job, bool *gone)
 {
     if (gone)
         *gone = false;
@@ -113,14 +113,15 @@ Outcome moveJob(db::Database &db, JobMoves &moves, const QString &job, bool *gon
         moves.dropJob.exec({job});
         moves.archiveLines.exec({job});
         moves.dropLines.exec({job});
-        if (dos::compatible()) {
+        if (dos.compatible) {
             if (!isJobNumber(job))
                 return Outcome::refused(QStringLiteral("Job %1 cannot name DOS files: a job number has eight digits.").arg(job));
-            if (const QString err = dos::WriteDOSJobHis(row.first()); !err.isEmpty())
-                return Outcome::refused(err);
-            if (const QString err = dos::DeleteDOSJobLog(job); !err.isEmpty())
-                return Outcome::refused(err);
-            dos::ArchiveDOSJobDetail(job);
+            const dos::Context here = dos.on(db);
+            if (const Outcome o = dos::WriteDOSJobHis(here, row.first()); !o.ok())
+                return o;
+            if (const Outcome o = dos::DeleteDOSJobLog(here, job); !o.ok())
+                return o;
+            dos::ArchiveDOSJobDetail(here, job);
         }
         t.commit();
         return Outcome::done();
@@ -152,7 +153,7 @@ std::unique_ptr<db::Database> bulkConnection(const QString &file)
 
 } // namespace
 
-JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const std::function<void(int)> &progress)
+JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
 {
     RunResult result;
     try {
@@ -162,7 +163,7 @@ JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const std::fu
         // write-back is the last thing before its commit, so a commit that
         // fails can leave at most that one job's DOS records ahead of the
         // database.
-        const bool jobByJob = dos::compatible();
+        const bool jobByJob = dos.compatible;
         qsizetype next = 0;
         while (next < jobs.size()) {
             // Jobs one after another in one transaction, each in a savepoint
@@ -178,7 +179,7 @@ JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const std::fu
                 // A job gone from the register (archived or deleted
                 // meanwhile) is skipped: its earlier archive row stays as it is.
                 bool gone = false;
-                const Outcome o = moveJob(*db, moves, job, &gone);
+                const Outcome o = moveJob(*db, dos, moves, job, &gone);
                 if (gone) {
                     skipped << job;
                 } else if (!o.ok()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QList>
@@ -46,8 +47,8 @@ public:
     // earlier archive row kept); the first failure stops the run, the jobs
     // before it staying archived. progress is told how many jobs are done
     // after each transaction is committed (never while one is open, so that
-    // it may let the window run).
-    RunResult archive(const QStringList &jobs, const std::function<void(int done)> &progress = {});
+    // it may let the window run). dos: the DOS folder and mode.
+    RunResult archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int done)> &progress = {});
 
     // The JOBLOG columns the archive copies.
     static QStringList archiveColumns(db::Database &db);

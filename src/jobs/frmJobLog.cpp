@@ -10,7 +10,9 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/DateRange.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/NavigationBar.h"
@@ -18,6 +20,7 @@
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,16 +48,11 @@ namespace {
 const QStringList kDateColumns = {QStringLiteral("STARTDATE"), QStringLiteral("PROOFDATE"), QStringLiteral("PRESSDATE"),
                                   QStringLiteral("BINDDATE"), QStringLiteral("DUEDATE")};
 
-QString timeText(const QTime &t)
-{
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
-}
-
 // "17:00" as the masked box gives it; a null time when blank or not a time.
-QTime timeOf(const QString &text, bool *blank)
+QTime timeOf(const QString &typed, bool *blank)
 {
-    *blank = CalendarBuddy::isBlank(text);
-    return QTime::fromString(text.trimmed(), QStringLiteral("HH:mm"));
+    *blank = CalendarBuddy::isBlank(typed);
+    return text::readTypedTime(typed).time();
 }
 
 struct SearchSpec {
@@ -127,8 +125,7 @@ frmJobLog::frmJobLog(QWidget *parent) : MaintenanceView(QStringLiteral("JOBLOG")
             viewkit::shell()->setStatus(status);
     });
     QApplication::restoreOverrideCursor();
-    if (!loaded.ok())
-        viewkit::warn(loaded.message(), this);
+    viewkit::warn(loaded, this);
 
     buildForm();
     setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM JOBLOG ORDER BY JOB"));
@@ -286,7 +283,11 @@ bool frmJobLog::mayHost()
     WipStep failedAt = WipStep::Checking;
     const Outcome wip = CheckWIP(QString(), &failedAt);
     if (!wip.ok()) {
-        viewkit::warn(wip.message() + wipStepText(failedAt), this);
+        const QString text = wip.message() + wipStepText(failedAt);
+        if (wip.isFailed())
+            viewkit::showFailure(text, viewkit::FailureKind::Error, this);
+        else
+            viewkit::warn(text, this);
         return false;
     }
     return MaintenanceView::mayHost();
@@ -320,7 +321,7 @@ void frmJobLog::currentRowChanged()
     }
     QString due;
     if (has && !records().current().isNull(QStringLiteral("DUETIME")))
-        due = timeText(records().current().time(QStringLiteral("DUETIME")));
+        due = text::clockText(records().current().time(QStringLiteral("DUETIME")));
     field(QStringLiteral("DUETIME"))->display->setText(due);
     // A job without a due time is due at the end of the day.
     field(QStringLiteral("DUETIME"))->edit->setText(due.isEmpty() ? QStringLiteral("17:00") : due);
@@ -420,7 +421,7 @@ void frmJobLog::applyEntryRules()
     if (QLineEdit *b = box(QStringLiteral("DUETIME")); b && CalendarBuddy::isBlank(b->text()))
         b->setText(QStringLiteral("17:00"));
     if (QLineEdit *b = box(QStringLiteral("JOB")); b && mode() == Mode::Adding)
-        b->setText(formatJobNumber(b->text().trimmed()));
+        b->setText(typedJobNumber(b->text()).value_or(b->text().trimmed()));
 }
 
 // Leaving the job-number box of a new job: an empty box draws the next
@@ -438,18 +439,13 @@ void frmJobLog::jobNumberExitRule()
         if (o.ok())
             b->setText(drawn);
         else
-            viewkit::warn(o.message(), this);
-    } else if (formatJobNumber(typed) == typed && !isJobNumber(typed)) {
+            viewkit::warn(o, this);
+    } else if (const std::optional<QString> job = typedJobNumber(typed); !job) {
         QApplication::beep();
         b->clear();
     } else {
-        b->setText(formatJobNumber(typed));
-        if (!isJobNumber(b->text())) {
-            QApplication::beep();
-            viewkit::warn(QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(b->text()), this);
-            b->setFocus();
-            b->selectAll();
-        } else if (m_store.jobExists(b->text())) {
+        b->setText(*job);
+        if (m_store.jobExists(b->text())) {
             QApplication::beep();
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),
@@ -548,13 +544,13 @@ QString frmJobLog::duplicateText(const Values &row) const
         .arg(row.value(QStringLiteral("JOB")));
 }
 
-void frmJobLog::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+Outcome frmJobLog::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
     JobRecord job;
     QString problem;
     if (!record(row, &job, &problem))
-        throw db::DbError(JobStore::kRefused, problem);
-    JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
+        return Outcome::refused(problem);
+    return JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
 }
 
 void frmJobLog::deleteCurrent()
@@ -563,9 +559,7 @@ void frmJobLog::deleteCurrent()
         return;
     if (!viewkit::confirmDelete(this))
         return;
-    const Outcome o = m_store.deleteJob(storedJob());
-    if (!o.ok())
-        viewkit::warn(o.message(), this);
+    viewkit::warn(m_store.deleteJob(storedJob(), viewkit::dosContext()), this);
     requery();
     showFirstRow();
     setFocus();
@@ -617,7 +611,7 @@ void frmJobLog::search(int index)
         }
         result = dialog(index)->lookUp(r);
     } catch (const db::DbError &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
     }
     if (!result.isEmpty()) {
         if (index == 4) {
@@ -746,7 +740,7 @@ QString frmJobLog::printJobTicket(TicketDestination destination, const QString &
     const QString job = mode() == Mode::Adding ? QString() : storedJob();
     const QString error = PrintJobTicket(m_report, job, destination, pdfFile);
     if (!error.isEmpty())
-        viewkit::warn(error, this);
+        viewkit::showFailure(error, viewkit::FailureKind::Error, this);
     return error;
 }
 

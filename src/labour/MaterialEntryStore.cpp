@@ -5,9 +5,9 @@
 
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
-#include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
+#include "platform/text/HoursMinutes.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
@@ -79,7 +79,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
     const QTime atSecond = QTime(now.time().hour(), now.time().minute(), now.time().second());
     const QDateTime moment(day, atSecond);
     const QString month = monthColumn(day.month());
-    const QString hhnn = atSecond.toString(QStringLiteral("HH:mm"));
+    const QString hhnn = text::clockText(atSecond);
 
     try {
         db::Transaction t(m_db);
@@ -102,47 +102,45 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
                       {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
         } else {
             const float q = float(qty) / 1000.0f;
-            m_db.exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\", SIZE, AVAIL, USED, %1) VALUES (?,?,?,?,?,?)").arg(db::schema_sql::quoteIdent(month)),
-                      {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
+            m_db.insert(QStringLiteral("STOCK"), {"STOCKID", "DESC", "SIZE", "AVAIL", "USED", month},
+                        {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
         }
 
-        m_db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, "
-                                 "MATLCODE, QTY, TERM) VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
-                  {day, empl, moment, moment, hhnn, hhnn, job, code, qty});
+        m_db.insert(QStringLiteral("MODA"),
+                    {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "MATLCODE",
+                     "QTY", "TERM"},
+                    {day, empl, moment, moment, hhnn, hhnn, QStringLiteral("00:00"), job, code, qty, 0});
         const qint64 modaId = m_db.lastInsertId();
-        m_db.exec(QStringLiteral("INSERT INTO INV (DATE, TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY) "
-                                 "VALUES (?,'00',?,?,?,?,?,?,?)"),
-                  {day, empl, moment, job, code, desc, size, -qty});
+        m_db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
+                    {day, QStringLiteral("00"), empl, moment, job, code, desc, size, -qty});
         const qint64 invId = m_db.lastInsertId();
-        const QString insertLine = QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, ORDERBY, "
-                                                  "MODAID) VALUES (?,?,?,?,'00:00',?,?,?,?)");
-        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, code, 1, modaId});
+        const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID"};
+        const QString noTime = QStringLiteral("00:00");
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId});
         const qint64 codeLine = m_db.lastInsertId();
-        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, qtyText, 2, modaId});
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId});
         const qint64 qtyLine = m_db.lastInsertId();
 
-        if (dos::compatible()) {
+        if (m_dos.compatible) {
             // Every DOS line is built from the rows this save wrote, found by key.
             const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
             const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
             const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
             const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
-            const QString why = dos::CheckDOSMatlEntry(modaRow, invRow, codeRow, qtyRow);
-            if (!why.isEmpty())
-                return Outcome::refused(why); // the transaction rolls back
             // The writers show nothing: the first outcome that is not done
-            // is the save's, and the transaction rolls back.
-            Outcome written;
+            // (the check's refusal first) is the save's, and the
+            // transaction rolls back.
+            Outcome written = dos::CheckDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
             const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
             // A non-stock row has no record in stock.dat: the file stays as it was.
-            if (stock && stockRow && dos::dosFileExists(QStringLiteral("stock.dat")))
-                written = dos::WriteDOSStock(withEmptyFiguresZero(*stockRow));
+            if (written.ok() && stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
+                written = dos::WriteDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
             if (written.ok())
-                written = dos::WriteDOSModa(modaRow);
+                written = dos::WriteDOSModa(m_dos, modaRow);
             if (written.ok())
-                written = dos::WriteDOSInv(invRow);
+                written = dos::WriteDOSInv(m_dos, invRow);
             if (written.ok())
-                written = dos::WriteDOSJobMatl(codeRow, qtyRow);
+                written = dos::WriteDOSJobMatl(m_dos, codeRow, qtyRow);
             if (!written.ok())
                 return written;
         }

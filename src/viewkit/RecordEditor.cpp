@@ -5,6 +5,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <cmath>
@@ -198,16 +199,15 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
             return o;
         m_failedAt = Step::Row;
         if (writeRow)
-            writeRow(db, row, isNew, newRid);
-        else
-            writeRowOf(db, row, isNew, newRid);
+            return writeRow(db, row, isNew, newRid);
+        writeRowOf(db, row, isNew, newRid);
         return Outcome::done();
     };
     std::function<Outcome()> dosStep;
     if (dosOn() && writeDos)
         dosStep = [&] {
             bool adding = isNew;
-            return writeDos(typed, stored, adding);
+            return writeDos(db, typed, stored, adding);
         };
     const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep,
                                    QStringLiteral("The record was not saved in the database, but the DOS files already hold the change."));
@@ -228,7 +228,7 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
     };
     std::function<Outcome()> dosStep;
     if (dosOn() && deleteDos)
-        dosStep = [&] { return deleteDos(stored); };
+        dosStep = [&] { return deleteDos(db, stored); };
     return writeThrough(db, m_failedAt, rowStep, dosStep,
                         QStringLiteral("The record was not deleted from the database, but it is gone from the DOS files."));
 }
@@ -271,11 +271,8 @@ void RecordEditor::writeRowOf(db::Database &db, const Values &row, bool isNew, q
         values << storageValue(fd, it.value());
     }
     if (isNew) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), db::placeholders(int(columns.size()))),
                 values);
         rid = db.lastInsertId();
         return;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include "viewkit/DosWriteContext.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ protected:
     {
         JobArchive a;
         EXPECT_TRUE(a.prepare().ok());
-        return a.archive(jobs);
+        return a.archive(jobs, viewkit::dosContext());
     }
     int count(const QString &table, const QString &job)
     {
@@ -174,7 +175,7 @@ TEST_F(JobArchiveTest, ProgressIsToldWithNoTransactionOpen)
     JobArchive a;
     ASSERT_TRUE(a.prepare().ok());
     QList<int> told;
-    const auto r = a.archive(jobs, [&](int done) {
+    const auto r = a.archive(jobs, viewkit::dosContext(), [&](int done) {
         told << done;
         auto other = open();
         other->exec(QStringLiteral("BEGIN IMMEDIATE"));

@@ -113,9 +113,9 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName)
     return b.record();
 }
 
-void appendDayLine(const QString &fileName, const QByteArray &line)
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line)
 {
-    DosFile f(dosPath(fileName));
+    DosFile f(dosPath(folder, fileName));
     DosFile::Lock lock = f.lockWhole();
     f.append(line);
 }
@@ -149,15 +149,10 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     DayLinePlan p;
     p.kind = kind;
     p.fileName = modaFileName(line.now.date, true);
-    const auto start = readTime(line.now.start);
-    const auto end = readTime(line.now.end);
-    const auto elapsed = readTime(line.now.elapsed);
-    if (!start || !end || !elapsed)
-        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the start, end or elapsed time cannot be read as a time"));
     p.fields.emplId = twoDigits(line.now.emplId);
-    p.fields.start = timeText(*start);
-    p.fields.end = timeText(*end);
-    p.fields.elapsed = timeText(*elapsed);
+    p.fields.start = typedTimeField(line.now.start, QStringLiteral("start time"));
+    p.fields.end = typedTimeField(line.now.end, QStringLiteral("end time"));
+    p.fields.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
     p.fields.job = line.job.trimmed();
     if (kind == 2)
         p.fields.qty = line.now.code.trimmed();
@@ -169,9 +164,9 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     return p;
 }
 
-void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding)
+void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding)
 {
-    DosFile f(dosPath(plan.fileName));
+    DosFile f(dosPath(folder, plan.fileName));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     const qint64 m = all.size() / kModaLineLength;
@@ -190,12 +185,12 @@ void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding)
     }
 }
 
-void deleteJobLineDay(const JobLine &line)
+void deleteJobLineDay(const QString &folder, const JobLine &line)
 {
     const QString name = modaFileName(line.before.date, true);
-    if (!dosFileExists(name))
+    if (!dosFileExists(folder, name))
         return;
-    DosFile f(dosPath(name));
+    DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "DosFormat.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dos {
 
@@ -13,27 +15,27 @@ constexpr int kMinutesLength = 14;
 
 // An existing file named by two characters, the id and ".emp"; else the
 // employee key and ".emp".
-QString minutesFileName(const QString &emplId)
+QString minutesFileName(const QString &folder, const QString &emplId)
 {
     checkDosName(emplId, QStringLiteral("employee id"));
     const QString tail = emplId + QStringLiteral(".emp");
-    const QStringList found = dosFileNames([&](const QString &n) {
+    const QStringList found = dosFileNames(folder, [&](const QString &n) {
         return n.size() == tail.size() + 2 && n.mid(2).compare(tail, Qt::CaseInsensitive) == 0;
     });
     return found.isEmpty() ? emplId + tail : found.first();
 }
 } // namespace
 
-QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QString &elapsed)
+dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         if (!date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
-        const QString name = minutesFileName(emplId);
+        const QString name = minutesFileName(context.folder, emplId);
         const QString day = ymdText(date);
-        const double minutes = leadingNumber(elapsed.left(2)) * 60 + leadingNumber(elapsed.right(2));
+        const double minutes = text::storedMinutes(elapsed).value_or(0);
 
-        DosFile f(dosPath(name));
+        DosFile f(dosPath(context.folder, name));
         // The day's total is read, raised and written back under one lock.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
@@ -43,12 +45,12 @@ QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QStr
         double booked = 0;
         for (qint64 n = count; n >= 1; --n) {
             const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
-            const double r = leadingNumber(fieldText(rec, 0, 6));
+            const double r = text::leadingNumber(fieldText(rec, 0, 6));
             if (key > r)
                 break;
             if (key == r) {
                 found = n;
-                booked = leadingNumber(fieldText(rec, 6, 8));
+                booked = text::leadingNumber(fieldText(rec, 6, 8));
                 break;
             }
         }

@@ -7,42 +7,32 @@
 
 namespace dk::dos {
 
-namespace {
-QString timeField(const QString &typed, const QString &what)
+dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
 {
-    const auto t = readTime(typed);
-    if (!t)
-        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" cannot be read as a time").arg(what, typed));
-    return timeText(*t);
-}
-} // namespace
-
-QString WriteDOSJobLine(const JobLine &line, bool &adding, int kind)
-{
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         const QString name = jobDetailName(line.job);
         if (!line.now.date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the line has no date"));
         JobDetailFields f;
         f.emplId = zeroPadded(line.now.emplId, 2);
         f.date = dateText(line.now.date);
-        f.start = timeField(line.now.start, QStringLiteral("start time"));
-        f.end = timeField(line.now.end, QStringLiteral("end time"));
-        f.elapsed = timeField(line.now.elapsed, QStringLiteral("elapsed time"));
+        f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
+        f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
+        f.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
         f.code = line.now.code.trimmed();
         // Both files' records are built (and checked) before either is written.
         const QByteArray record = jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);
         const DayLinePlan day = planJobLineDay(line, kind);
-        writeJobLineDetail(line, adding, record);
-        writeJobLineDay(day, line, adding);
+        writeJobLineDetail(context.folder, line, adding, record);
+        writeJobLineDay(context.folder, day, line, adding);
     });
 }
 
-QString DeleteDOSJobLine(const JobLine &line)
+dk::Outcome DeleteDOSJobLine(const Context &context, const JobLine &line)
 {
-    return runWriteBack([&] {
-        deleteJobLineDetail(line);
-        deleteJobLineDay(line);
+    return writeBack(context, [&] {
+        deleteJobLineDetail(context.folder, line);
+        deleteJobLineDay(context.folder, line);
     });
 }
 

@@ -13,9 +13,12 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/ColumnFit.h"
 #include "viewkit/DateRangeRow.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "platform/db/RowInserter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -184,14 +187,14 @@ QString frmDravick::BuildResult(db::Database &result, int &step)
     const QList<JobCostRow> rows = JobCostStore(*main).detail(mReportJob, dateRange());
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM Dravick"));
-    db::Statement insert = result.prepare(QStringLiteral(
-        "INSERT INTO Dravick (SEQ, JOB, KIND, \"KEY\", DESCR, QTY, NCHG, CHG, COST, PCT, RETAIL) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter insert(result, QStringLiteral("Dravick"),
+                           {"SEQ", "JOB", "KIND", "KEY", "DESCR", "QTY", "NCHG", "CHG", "COST", "PCT", "RETAIL"});
     int seq = 0;
     for (const JobCostRow &r : rows)
-        insert.exec({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
-                     r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
-                     r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
-                     r.retail ? QVariant(*r.retail) : QVariant()});
+        insert.add({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
+                    r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
+                    r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
+                    r.retail ? QVariant(*r.retail) : QVariant()});
     t.commit();
     progressStep(step);
     return {};
@@ -245,7 +248,7 @@ void frmDravick::PostJob()
     req.mainDbPath = state().gDBPath;
     req.postedDbPath = mPostedDbPath;
     req.today = clock().today();
-    req.compatibleMode = state().gMode == 1;
+    req.dos = viewkit::dosContext();
     PostingResult result = PostingResult::Declined;
     const Outcome outcome = PostJobLines(req, [this] {
         return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
@@ -259,12 +262,7 @@ void frmDravick::PostJob()
         return;
     }
     mPostedDbPath.clear();
-    if (outcome.isRefused()) {
-        QApplication::beep();
-        prompter().message(outcome.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
-    } else {
-        showFailureBox(outcome.message());
-    }
+    viewkit::showFailure(outcome, viewkit::FailureKind::StepFailure, this);
 }
 
 } // namespace dk::cost

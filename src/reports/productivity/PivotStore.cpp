@@ -1,9 +1,10 @@
 #include "PivotStore.h"
 #include "ProductivitySql.h"
 
-#include "database/CostRule.h"
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -143,27 +144,17 @@ QStringList PivotStore::members(db::Database &db, const QString &field)
 
 namespace {
 
-// The leading whole number of a text, as the engine casts one ("7:" is 7,
-// "" and "ab" are 0).
+// The leading whole number of a date part ("2024", "07").
 int leadingInt(QByteArrayView t)
 {
-    qsizetype i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        negative = t[i++] == '-';
-    int n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = n * 10 + (t[i] - '0');
-    return negative ? -n : n;
+    return int(std::clamp(text::leadingNumberOf(t).value_or(0), -1e9, 1e9));
 }
 
 // A time of day "hh:mm" as decimal hours (07:30 is 7.5), read as elapsed
 // texts are, so that "7:30" is 7.5 too.
 double hoursOfDay(QByteArrayView t)
 {
-    return cost::elapsedMinutes(t) / 60.0;
+    return text::storedMinutes(t).value_or(0) / 60.0;
 }
 
 // The sums of the entries that share their operation, employee and the date
@@ -318,7 +309,7 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
                 Sums &s = sums[k];
                 // Hours are summed in whole minutes; an entry without an
                 // elapsed time adds nothing.
-                s.minutes += cost::elapsedMinutes(r.text(4));
+                s.minutes += text::storedMinutes(r.text(4)).value_or(0);
                 const QByteArrayView timeIn = r.text(5), timeOut = r.text(6);
                 if (!timeIn.isNull() && !timeOut.isNull()) {
                     // An end before the start is on the next day.

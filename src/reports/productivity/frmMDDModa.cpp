@@ -8,9 +8,11 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/db/RowInserter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,7 +109,7 @@ void frmMDDModa::OpenPivot()
     const Outcome o = PivotLayout::load(file, &layout);
     if (!o) {
         // The layout shown stays as it was.
-        prompter().message(o.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
         return;
     }
     try {
@@ -131,7 +133,7 @@ void frmMDDModa::SavePivot()
         return;
     const Outcome o = dcModa->pivotLayout().save(file);
     if (!o) {
-        prompter().message(o.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
         return;
     }
     prompter().message(QStringLiteral("Pivot file saved successfully"), programTitle(), Prompter::Icon::Information,
@@ -224,16 +226,16 @@ QString frmMDDModa::BuildResult(db::Database &result, int &step)
         defs << QStringLiteral("C%1 TEXT").arg(c);
     result.exec(QStringLiteral("DROP TABLE IF EXISTS PIVOTPRINT"));
     result.exec(QStringLiteral("CREATE TABLE PIVOTPRINT (SEQ INTEGER, KIND INTEGER, %1)").arg(defs.join(QStringLiteral(", "))));
-    QStringList marks;
-    for (int c = 0; c < columns + 2; ++c)
-        marks << QStringLiteral("?");
     db::Transaction t(result);
-    auto ins = result.prepare(QStringLiteral("INSERT INTO PIVOTPRINT VALUES (%1)").arg(marks.join(QLatin1Char(','))));
+    QStringList names{QStringLiteral("SEQ"), QStringLiteral("KIND")};
+    for (int c = 0; c < columns; ++c)
+        names << QStringLiteral("C%1").arg(c);
+    db::RowInserter ins(result, QStringLiteral("PIVOTPRINT"), names);
     for (int r = 0; r < model->rowCount(); ++r) {
         QVariantList row{r + 1, int(dcModa->table().rows.at(r).kind)};
         for (const QString &text : model->rowTexts(r))
             row << text;
-        ins.exec(row);
+        ins.add(row);
     }
     t.commit();
 
