@@ -68,6 +68,7 @@ void ViewHost::attach(const QString &key, viewkit::HostedView *view)
     m_panel->addWidget(view);
     if (view->helpContext() > 0)
         SetHelpContext(view, view->helpContext());
+    view->setProperty(kHelpViewProperty, k);
     m_open.insert(k, view);
     connect(view, &QObject::destroyed, this, [this, k] { viewGone(k); });
     connect(view, &viewkit::HostedView::closeRequested, this, [view] { view->deleteLater(); });
