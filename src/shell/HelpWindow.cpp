@@ -57,6 +57,7 @@ HelpWindow::HelpWindow(const QString &contentsFile, QWidget *owner)
                                         "and Enter again goes to the next place (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(180);
+    m_search->setMaximumWidth(360);
     bar->addWidget(m_search);
     QAction *find = bar->addAction(QStringLiteral("Find"));
     find->setToolTip(QStringLiteral("Find the words in the help (Enter)"));

@@ -7,7 +7,9 @@
 
 #include "database/ProgramState.h"
 #include "platform/testing/ScriptedPrompter.h"
+#include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
+#include "shell/ShellState.h"
 #include "shell/MainWindow.h"
 #include "shell/Splash.h"
 #include "viewkit/ViewRegistry.h"
@@ -68,6 +70,20 @@ int main(int argc, char **argv)
                 test::shoot(&w, shop.out(QStringLiteral("%1-dates-%2.png").arg(key.toLower()).arg(size.width())), size);
             QTest::mouseClick(open, Qt::LeftButton);
         }
+    }
+    // The help window: at its own size and a large one, on a page with a
+    // worked example, and with a search made.
+    {
+        shell::shellState().gHelpFile = QStringLiteral(DK_APP_DIR "help/index.html");
+        shell::HelpWindow *help = shell::HelpWindow::showTopic(shell::shellState().gHelpFile, 27, QStringLiteral("DRAVICKSINGLE"));
+        const QSize own = help->size();
+        test::shoot(help, shop.out(QStringLiteral("help-%1.png").arg(own.width())), own);
+        test::shoot(help, shop.out(QStringLiteral("help-1400.png")), QSize(1400, 900));
+        help->showContents();
+        test::shoot(help, shop.out(QStringLiteral("help-contents-%1.png").arg(own.width())), own);
+        help->search(QStringLiteral("efficiency"));
+        test::shoot(help, shop.out(QStringLiteral("help-search-%1.png").arg(own.width())), own);
+        help->close();
     }
     for (const QString &m : shop.prompter().messages())
         std::printf("message: %s\n", qPrintable(m));
