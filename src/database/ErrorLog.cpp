@@ -5,7 +5,11 @@
 #include "platform/text/Cp1252.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace dk {
 
@@ -21,18 +25,47 @@ QString errorLogLine(const QDateTime &when, qint32 number, const QString &descri
     return line;
 }
 
+QString olderErrorLog(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix();
+    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".old") + (suffix.isEmpty() ? QString() : '.' + suffix));
+}
+
 void WriteErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite)
 {
     try {
+        const QByteArray line = text::toCp1252(errorLogLine(clock().now(), number, description, source)) + "\r\n";
+        if (!overwrite) {
+            const QFileInfo fi(path);
+            // rename replaces the older file in one step.
+            if (fi.isFile() && fi.size() + line.size() > kErrorLogRollOverBytes)
+                std::rename(QFile::encodeName(path).constData(), QFile::encodeName(olderErrorLog(path)).constData());
+        }
         QFile f(path);
         const auto mode = overwrite ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append);
         if (!f.open(mode))
             return;
-        f.write(text::toCp1252(errorLogLine(clock().now(), number, description, source)) + "\r\n");
+        f.write(line);
         f.close();
     } catch (...) {
         // The log is written from error handlers: its own failure must not escape.
     }
+}
+
+bool canWriteErrorLog(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.dir().exists())
+        return false;
+    if (fi.exists()) {
+        QFile f(path);
+        if (!fi.isFile() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+    }
+    // The folder must take new files too: the log rolls over there.
+    QTemporaryFile probe(fi.dir().filePath(QStringLiteral("dkerror-XXXXXX.tmp")));
+    return probe.open();
 }
 
 } // namespace dk

@@ -7,12 +7,13 @@
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "viewkit/DbAccess.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString &name) { return db::schema_sql::quoteIdent(name); }
 
 } // namespace
 

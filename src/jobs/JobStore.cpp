@@ -9,6 +9,7 @@
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
 
@@ -99,7 +100,7 @@ void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJo
     };
     QStringList quoted;
     for (const QString &c : columns)
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        quoted << db::schema_sql::quoteIdent(c);
 
     if (isNew) {
         QStringList cols = quoted;

@@ -8,6 +8,7 @@
 #include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
 
@@ -97,11 +98,11 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
             // USED falls with AVAIL: the DOS programs read the figures so.
             const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
             const float inMonth = figureValue(stock->text(month)) + q;
-            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, \"%1\" = ? WHERE rowid = ?").arg(month),
+            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
                       {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
         } else {
             const float q = float(qty) / 1000.0f;
-            m_db.exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\", SIZE, AVAIL, USED, \"%1\") VALUES (?,?,?,?,?,?)").arg(month),
+            m_db.exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\", SIZE, AVAIL, USED, %1) VALUES (?,?,?,?,?,?)").arg(db::schema_sql::quoteIdent(month)),
                       {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
         }
 

@@ -11,6 +11,12 @@ namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kIterations = 100000;
+// The rounds a stored hash may claim: from what the program writes to ten
+// times that, room for a later raise. Outside that the hash is unreadable,
+// so that a tampered row can neither weaken the check nor stall it for an
+// hour (fails closed: no code matches).
+constexpr int kMinIterations = kIterations;
+constexpr int kMaxIterations = 10 * kIterations;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
@@ -37,7 +43,7 @@ bool parse(const QString &text, Parsed *out)
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    if (!ok || iterations < kMinIterations || iterations > kMaxIterations)
         return false;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

@@ -1,8 +1,11 @@
 #include "AccessCodePrompt.h"
 
 #include "AccessCodeHash.h"
+#include "AccessCodes.h"
 
 #include "database/Utils4.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QApplication>
@@ -56,6 +59,7 @@ frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog
     lblWrong = new QLabel(QStringLiteral("That access code is not right."), this);
     lblWrong->setObjectName(QStringLiteral("lblWrong"));
     lblWrong->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0);"));
+    lblWrong->setMinimumWidth(lblWrong->fontMetrics().horizontalAdvance(QStringLiteral("Wait 30 seconds before trying again.")));
     QSizePolicy keepRoom = lblWrong->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     lblWrong->setSizePolicy(keepRoom);
@@ -95,12 +99,29 @@ bool frmPassword::eventFilter(QObject *watched, QEvent *e)
 
 void frmPassword::ok()
 {
+    // Codes cannot be tried one after another without pause: after a wrong
+    // one the next is not even checked until the pause is over.
+    AccessCodeWait &wait = accessCodes().wait;
+    const QDateTime now = clock().now();
+    if (const int seconds = wait.secondsLeft(now); seconds > 0) {
+        showRefusal(seconds == 1 ? QStringLiteral("Wait a second before trying again.")
+                                 : QStringLiteral("Wait %1 seconds before trying again.").arg(seconds));
+        return;
+    }
     if (accessCodeMatches(m_expected, txtPassword->text())) {
+        wait.rightCode();
         m_answer = true;
         accept();
         return;
     }
+    wait.wrongCode(now);
+    showRefusal(QStringLiteral("That access code is not right."));
+}
+
+void frmPassword::showRefusal(const QString &text)
+{
     QApplication::beep();
+    lblWrong->setText(text);
     lblWrong->show();
     txtPassword->setFocus();
     txtPassword->selectAll();

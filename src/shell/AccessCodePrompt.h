@@ -10,7 +10,8 @@ namespace dk::shell {
 
 // The access-code prompt: one masked entry box, OK and Cancel. OK with a
 // code that does not match beeps, selects the typed text and stays open, for
-// as many attempts as the user makes.
+// as many attempts as the user makes; each wrong code makes the user wait
+// longer before the next is checked (see AccessCodeWait).
 class frmPassword : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ protected:
 
 private:
     void ok();
+    void showRefusal(const QString &text);
 
     QString m_expected;
     bool m_answer = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessCodeWait.h"
 #include "platform/db/TableDef.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ struct AccessCodeState {
     QString gMasterCode;     // stored hash of code 1; empty when it could not be read
     QString gSecondaryCode;  // stored hash of code 2; empty when it could not be read
     bool read = false;       // readAccessCodes() has run
+    AccessCodeWait wait;     // the pause wrong codes have earned, for every prompt of the run
 };
 AccessCodeState &accessCodes();
 

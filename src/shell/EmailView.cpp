@@ -272,9 +272,16 @@ void frmEmail::SendMail()
     MailMessage msg = m_message;
     msg.recipients = txtMailTo->text();
     msg.subject = txtSubject->text();
-    msg.sender = mSenderName + QStringLiteral(" <") + mSenderAddress + '>';
+    msg.senderName = mSenderName;
+    msg.senderAddress = mSenderAddress;
+    msg.senderLine = true;
     msg.extraHeaders << QStringLiteral("X-Mailer: Dizur");
-    msg.secondSender = '"' + mSenderName + QStringLiteral("\"<") + mSenderAddress + '>';
+    // An address that would end an SMTP command early is refused before
+    // anything is sent.
+    if (const QString fault = msg.addressFault(); !fault.isEmpty()) {
+        prompter().message(fault, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        return;
+    }
     const QDateTime now = clock().now();
     msg.messageId = QStringLiteral("%1%2%3%4_DizurMail")
                         .arg(now.date().year())

@@ -1,7 +1,9 @@
 #include "MailMessage.h"
+#include "MailAddresses.h"
+#include "MailHeaders.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace dk::shell {
@@ -9,33 +11,6 @@ namespace dk::shell {
 namespace {
 
 const QByteArray CRLF("\r\n");
-
-// A header value on one line.
-QByteArray headerValue(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return v.toUtf8();
-}
-
-bool isAscii(const QString &s)
-{
-    for (QChar c : s)
-        if (c.unicode() > 126)
-            return false;
-    return true;
-}
-
-// A text header: non-ASCII text goes out as an encoded word.
-QByteArray textHeader(const QString &value)
-{
-    const QByteArray v = headerValue(value);
-    if (isAscii(QString::fromUtf8(v)))
-        return v;
-    return "=?UTF-8?B?" + v.toBase64() + "?=";
-}
 
 bool sevenBitClean(const QByteArray &data)
 {
@@ -84,10 +59,19 @@ QByteArray base64Lines(const QByteArray &data)
 
 QByteArray contentTypeLine(const MailEntity &e, const QByteArray &defaultType)
 {
-    QByteArray type = e.contentType.isEmpty() ? defaultType : (e.contentType + '/' + (e.subtype.isEmpty() ? QStringLiteral("plain") : e.subtype)).toUtf8();
+    HeaderField f("Content-Type");
+    if (e.contentType.isEmpty()) {
+        // The default type comes with its parameter.
+        for (const QByteArray &piece : defaultType.split(' '))
+            f.token(piece);
+    } else {
+        f.token((e.contentType + '/' + (e.subtype.isEmpty() ? QStringLiteral("plain") : e.subtype)).toLatin1());
+    }
     if (!e.typeParameters.isEmpty())
-        type += "; " + headerValue(e.typeParameters);
-    return "Content-Type: " + type + CRLF;
+        f.append(';').token(withoutLineBreaks(e.typeParameters).toLatin1());
+    if (!e.name.isEmpty())
+        f.parameter("name", e.name);
+    return f.toBytes();
 }
 
 // Headers and body of one entity (the message or a part).
@@ -112,45 +96,97 @@ QByteArray entityText(const MailEntity &e, const QByteArray &content, bool isTex
             body = quotedPrintable(content);
         }
     }
-    if (!e.disposition.isEmpty())
-        head += "Content-Disposition: " + headerValue(e.disposition) + CRLF;
+    if (!e.disposition.isEmpty()) {
+        HeaderField f("Content-Disposition");
+        f.token(withoutLineBreaks(e.disposition).toLatin1());
+        if (!e.fileName.isEmpty())
+            f.parameter("filename", e.fileName);
+        head += f.toBytes();
+    }
     return head + CRLF + body;
 }
 
-QString quoted(const QString &s)
+QByteArray addressToken(const QString &address)
 {
-    QString q = s;
-    q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    q.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return '<' + withoutLineBreaks(address).toUtf8() + '>';
+}
+
+QByteArray fromLine(const QString &name, const QString &address)
+{
+    HeaderField f("From");
+    f.phrase(name).token(addressToken(address));
+    return f.toBytes();
+}
+
+// "Sender: "name"<address>", the form the program has always sent.
+QByteArray senderField(const QString &name, const QString &address)
+{
+    HeaderField f("Sender");
+    const QString n = withoutLineBreaks(name);
+    if (isPlainHeaderText(n)) {
+        QString q = n;
+        q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        q.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        f.token('"' + q.toLatin1() + '"' + addressToken(address));
+    } else {
+        f.phrase(n).token(addressToken(address));
+    }
+    return f.toBytes();
+}
+
+// The recipients as typed, one entry after another, folded between them.
+QByteArray toLine(const QString &recipients)
+{
+    HeaderField f("To");
+    const QList<MailRecipient> list = parseRecipients(recipients);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const MailRecipient &r = list[i];
+        if (r.bracketed && !r.addresses.isEmpty())
+            f.phrase(r.name).token(addressToken(r.addresses.value(0)));
+        else
+            f.text(r.typed);
+        if (i + 1 < list.size())
+            f.append(',');
+    }
+    return f.toBytes();
 }
 
 } // namespace
 
 QStringList MailMessage::envelopeRecipients() const
 {
-    static const QRegularExpression address(QStringLiteral("[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?"));
     QStringList out;
-    auto it = address.globalMatch(recipients);
-    while (it.hasNext())
-        out << it.next().captured(0);
+    for (const MailRecipient &r : parseRecipients(recipients))
+        if (r.fault.isEmpty())
+            out << r.addresses;
     return out;
+}
+
+QString MailMessage::addressFault() const
+{
+    const QString sender = senderAddressFault(senderAddress);
+    if (!sender.isEmpty())
+        return sender;
+    for (const MailRecipient &r : parseRecipients(recipients))
+        if (!r.fault.isEmpty())
+            return r.fault;
+    return {};
 }
 
 QByteArray MailMessage::toMime(const QDateTime &date) const
 {
     QByteArray m;
-    m += "From: " + headerValue(sender) + CRLF;
-    if (!secondSender.isEmpty())
-        m += "Sender: " + headerValue(secondSender) + CRLF;
-    m += "To: " + headerValue(recipients) + CRLF;
-    m += "Subject: " + textHeader(subject) + CRLF;
+    m += fromLine(senderName, senderAddress);
+    if (senderLine)
+        m += senderField(senderName, senderAddress);
+    m += toLine(recipients);
+    m += HeaderField("Subject").text(subject).toBytes();
     m += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + CRLF;
     if (!messageId.isEmpty())
-        m += "Message-ID: <" + headerValue(messageId) + ">" + CRLF;
+        m += "Message-ID: <" + withoutLineBreaks(messageId).toUtf8() + ">" + CRLF;
     m += "MIME-Version: 1.0" + CRLF;
     for (const QString &line : extraHeaders)
-        m += headerValue(line) + CRLF;
+        m += withoutLineBreaks(line).toUtf8() + CRLF;
     if (!isMultipart())
         return m + entityText(entity, bodyText.toUtf8(), true);
 
@@ -174,32 +210,37 @@ MailPart attachmentPart(const QString &path, const QString &title)
     if (f.error() != QFileDevice::NoError)
         throw std::runtime_error(f.errorString().toStdString());
 
-    const int dot = title.indexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : title.mid(dot).toLower();
+    // The recipient learns the file's name, never the folders it is kept in.
+    QString name = QFileInfo(title).fileName();
+    if (name.isEmpty())
+        name = QFileInfo(path).fileName();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot).toLower();
     MailPart part;
     part.content = data;
     MailEntity &e = part.entity;
     e.transferEncoding = QStringLiteral("x-uuencode");
+    e.fileName = name;
     if (ext == QLatin1String(".zip")) {
         e.contentType = QStringLiteral("application");
         e.subtype = QStringLiteral("x-zip-compressed");
-        e.typeParameters = QStringLiteral("name=") + quoted(path);
-        e.disposition = QStringLiteral("attachment; filename=") + quoted(title);
+        e.name = name;
+        e.disposition = QStringLiteral("attachment");
     } else if (ext == QLatin1String(".txt")) {
         e.contentType = QStringLiteral("text");
         e.subtype = QStringLiteral("plain");
         e.typeParameters = QStringLiteral("charset=us-ascii");
         e.transferEncoding = QStringLiteral("7bit");
-        e.disposition = QStringLiteral("inline; filename=") + quoted(path);
+        e.disposition = QStringLiteral("inline");
         part.isText = true;
     } else if (ext == QLatin1String(".gif") || ext == QLatin1String(".bmp") || ext == QLatin1String(".jpg")) {
         e.contentType = QStringLiteral("image");
         e.subtype = ext.mid(1);
-        e.disposition = QStringLiteral("inline; filename=") + quoted(title);
+        e.disposition = QStringLiteral("inline");
     } else {
         e.contentType = QStringLiteral("application");
         e.subtype = QStringLiteral("octet-stream");
-        e.disposition = QStringLiteral("attachment; filename=") + quoted(title);
+        e.disposition = QStringLiteral("attachment");
     }
     return part;
 }

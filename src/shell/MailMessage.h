@@ -13,9 +13,11 @@ namespace dk::shell {
 struct MailEntity {
     QString contentType;       // "multipart", "text", "application", "image"
     QString subtype;           // "mixed", "plain", "octet-stream", ...
-    QString typeParameters;    // "boundary=...", "charset=us-ascii", "name=\"...\""
+    QString typeParameters;    // a plain parameter: "boundary=...", "charset=us-ascii"
+    QString name;              // the content type's "name" parameter: a file name
     QString transferEncoding;  // "7bit", "x-uuencode"
-    QString disposition;       // "attachment; filename=\"...\""
+    QString disposition;       // "attachment", "inline"
+    QString fileName;          // the disposition's "filename" parameter
 };
 
 struct MailPart {
@@ -29,8 +31,9 @@ class MailMessage {
 public:
     QString recipients;        // as typed: addresses separated by commas or semicolons
     QString subject;
-    QString sender;            // "name <address>"
-    QString secondSender;      // "\"name\"<address>"
+    QString senderName;
+    QString senderAddress;
+    bool senderLine = false;   // a "Sender:" line repeats the sender as "\"name\"<address>"
     QString messageId;
     QStringList extraHeaders;  // whole header lines, "X-Mailer: Dizur"
     QString bodyText;          // the message's own body text
@@ -42,16 +45,22 @@ public:
 
     // The addresses among the recipients text; empty when it holds none.
     QStringList envelopeRecipients() const;
+    // Why the message cannot be sent as its addresses stand (the sender
+    // address, then each recipient, see parseRecipients); empty when it can.
+    QString addressFault() const;
 
     // The message in its wire form, lines ending in CR LF. Attachments
     // marked "x-uuencode" travel base64-encoded; a text that is not 7-bit
     // clean travels quoted-printable; header values lose any line break.
+    // Header lines are folded and non-ASCII text encoded (see HeaderField).
     QByteArray toMime(const QDateTime &date) const;
 };
 
 // The part a file becomes, chosen by the extension of its title (from the
 // first "." on, without regard to case): ".zip", ".txt", ".gif"/".bmp"/".jpg",
-// or any other. Reads the file; throws std::runtime_error when it cannot.
+// or any other. The part names the file by its title's file name alone,
+// never by the folders it is kept in. Reads the file; throws
+// std::runtime_error when it cannot.
 MailPart attachmentPart(const QString &path, const QString &title);
 
 // Quoted-printable form of bytes, with soft line breaks at 76 characters.

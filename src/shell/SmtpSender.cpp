@@ -1,4 +1,6 @@
 #include "SmtpSender.h"
+#include "MailAddresses.h"
+#include "MailHeaders.h"
 
 #include <QThread>
 #include <curl/curl.h>
@@ -47,6 +49,18 @@ SmtpResult sendSmtp(const SmtpJob &job, const std::atomic<bool> *cancel)
         result.code = 501;
         result.message = QStringLiteral("No valid recipient address was given.");
         return result;
+    }
+    // A line break or an angle bracket would end the command and let the
+    // rest be read as another one: such an address is never handed on.
+    const QStringList addresses = QStringList(job.recipients) << job.from;
+    for (const QString &address : addresses) {
+        if (!isSafeEnvelopeAddress(address)) {
+            result.code = 501;
+            result.message = QStringLiteral("The address \"%1\" cannot be used: it holds a line break, a control character or an "
+                                            "angle bracket.")
+                                 .arg(withoutLineBreaks(address));
+            return result;
+        }
     }
     CURL *curl = curl_easy_init();
     if (!curl) {

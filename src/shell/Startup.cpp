@@ -149,6 +149,24 @@ void logError(const QString &source, int number, const QString &description)
     WriteErrorLog(state().gErrLog, number, description, source);
 }
 
+// The error log stays in the folder of the setting Dravick/ErrPath (by
+// default the program's own folder) when it can be written there; otherwise
+// it is written to the data folder, and the user is told so once, here. The
+// setting is left as it is.
+void placeErrorLog()
+{
+    auto &s = state();
+    if (s.gDataDir.isEmpty() || canWriteErrorLog(s.gErrLog))
+        return;
+    const QString configured = s.gErrPath;
+    s.gErrPath = s.gDataDir;
+    s.gErrLog = s.gDataDir + QStringLiteral("dkerror.txt");
+    prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
+                                      "Errors are logged in %2 instead.")
+                           .arg(configured, s.gErrLog),
+                       programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+}
+
 // Run mode, folders, settings, break codes, access codes and the database.
 // A failure is logged and ends the initialisation; start-up goes on.
 void Init()
@@ -201,6 +219,7 @@ void Init()
         } else {
             s.gDataDir = withSlash(data);
         }
+        placeErrorLog();
 
         LoadAlwaysMaximize();
         LoadMatlMarkup();

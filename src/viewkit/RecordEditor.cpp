@@ -5,6 +5,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SchemaSql.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ namespace {
 
 QString quoted(const QString &identifier)
 {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    return db::schema_sql::quoteIdent(identifier);
 }
 
 bool isNumberType(FieldType t)

@@ -1,6 +1,7 @@
 #include "RecordSource.h"
 
 #include "DbAccess.h"
+#include "platform/db/SchemaSql.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ const QString kRid = QStringLiteral("RID");
 
 QString quoted(const QString &identifier)
 {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    return db::schema_sql::quoteIdent(identifier);
 }
 
 // " WHERE " and the terms joined with AND, the table's own condition last

@@ -2,11 +2,22 @@
 #include "TestServices.h"
 #include "platform/text/Cp1252.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 using namespace dk;
 
 namespace {
 
 class ServicesFixture : public test::ServicesTest {};
+
+mode_t permissionBits(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 07777;
+    return st.st_mode & 07777;
+}
 
 TEST_F(ServicesFixture, MissingSettingIsWrittenBackWithItsDefault)
 {
@@ -18,6 +29,49 @@ TEST_F(ServicesFixture, MissingSettingIsWrittenBackWithItsDefault)
     EXPECT_EQ(again.get(QStringLiteral("Dravick/Screen/Width"), QStringLiteral("9600")), QStringLiteral("1200"));
     EXPECT_TRUE(Settings::readFlag(QStringLiteral("-1")));
     EXPECT_FALSE(Settings::readFlag(QStringLiteral("0")));
+}
+
+TEST_F(ServicesFixture, EveryWriteLeavesTheFileReadableByItsOwnerOnly)
+{
+    // The file can hold the mail password. The usual umask would give a new
+    // file 0644; a file left 0644 by another program is tightened when written.
+    const mode_t oldMask = ::umask(022);
+    const struct {
+        const char *what;
+        bool existsAs0644;
+        void (*write)(Settings &);
+    } cases[] = {
+        {"put, new file", false, [](Settings &s) { s.put(QStringLiteral("Dravick/EMail/Password"), QStringLiteral("pw")); }},
+        {"put, 0644 file", true, [](Settings &s) { s.put(QStringLiteral("Dravick/EMail/Password"), QStringLiteral("pw")); }},
+        {"default written back, new file", false, [](Settings &s) { s.get(QStringLiteral("Company"), QStringLiteral("X")); }},
+        {"default written back, 0644 file", true, [](Settings &s) { s.get(QStringLiteral("Company"), QStringLiteral("X")); }},
+        {"remove, 0644 file", true, [](Settings &s) { s.remove(QStringLiteral("Dravick/Mode")); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = path(QStringLiteral("conf%1/Tamberlund.ini").arg(++n));
+        if (c.existsAs0644) {
+            Settings first(file);
+            first.put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                        | QFileDevice::ReadOther));
+            ASSERT_EQ(permissionBits(file), mode_t(0644));
+        }
+        {
+            Settings s(file);
+            c.write(s);
+            EXPECT_TRUE(s.ok()) << c.what;
+            EXPECT_EQ(permissionBits(file), mode_t(0600)) << c.what;
+        }
+        EXPECT_EQ(permissionBits(file), mode_t(0600)) << c.what << ", after the last write";
+    }
+    // Only reading leaves a missing file missing.
+    {
+        Settings reader(path(QStringLiteral("unread/Tamberlund.ini")));
+        EXPECT_TRUE(reader.peek(QStringLiteral("Company")).isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("unread/Tamberlund.ini"))));
+    ::umask(oldMask);
 }
 
 TEST_F(ServicesFixture, ScriptedPrompterAnswersInOrderAndRecords)

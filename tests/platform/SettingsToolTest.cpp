@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,8 +33,13 @@ TEST(SettingsTool, WritesTheDataFolderAndStandAloneMode)
     const QString data = tmp.filePath(QStringLiteral("data"));
     QDir().mkpath(data);
     const QString ini = tmp.filePath(QStringLiteral("conf/Tamberlund.ini"));
+    const mode_t oldMask = ::umask(022);
     const ToolRun r = runTool(ini, {QStringLiteral("--data-dir"), data});
+    ::umask(oldMask);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600)) << "the settings can hold the mail password";
     dk::Settings s(ini);
     EXPECT_EQ(s.peek(QStringLiteral("NewDataDir")), data + '/');
     EXPECT_EQ(s.peek(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));

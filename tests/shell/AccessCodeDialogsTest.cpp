@@ -53,9 +53,10 @@ TEST_F(AccessCodeDialogsTest, PromptAcceptsTheCodeInAnyCaseWithBlanksAround)
 TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
 {
     const QString hash = hashAccessCode(QStringLiteral("47302"));
-    whenShown<frmPassword>([](frmPassword *d) {
+    whenShown<frmPassword>([this](frmPassword *d) {
         EXPECT_FALSE(d->lblWrong->isVisible());
         for (const char *wrong : {"1111", "47303"}) {
+            m_clock.advanceSeconds(AccessCodeWait::maxSeconds);   // past any pause a wrong code earned
             QTest::keyClicks(d->txtPassword, QString::fromLatin1(wrong));
             QTest::keyClick(d->txtPassword, Qt::Key_Return);
             EXPECT_TRUE(d->isVisible());
@@ -63,10 +64,62 @@ TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
             EXPECT_TRUE(d->lblWrong->isVisible()) << "a wrong code is shown, not only heard";
             EXPECT_EQ(d->lblWrong->text(), QStringLiteral("That access code is not right."));
         }
+        m_clock.advanceSeconds(AccessCodeWait::maxSeconds);
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
     EXPECT_TRUE(frmPassword::Start(hash));
+}
+
+TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
+{
+    const QString hash = hashAccessCode(QStringLiteral("47302"));
+    // Each wrong code, typed as soon as the pause before it is over: the pause
+    // it earns doubles, up to half a minute.
+    const int pauses[] = {1, 2, 4, 8, 16, 30, 30};
+    whenShown<frmPassword>([&](frmPassword *d) {
+        int earned = 0;
+        for (const int pause : pauses) {
+            m_clock.advanceSeconds(earned);
+            QTest::keyClicks(d->txtPassword, QStringLiteral("1111"));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("That access code is not right."));
+            // The right code a second too soon is not even checked.
+            m_clock.advanceSeconds(pause - 1);
+            QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible()) << "after " << pause << " s";
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again.")) << "after " << pause << " s";
+            earned = 1;
+        }
+        // Closing the prompt does not clear the pause.
+        QTest::keyClick(d->txtPassword, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frmPassword::Start(hash));
+    // The right code, typed in the pause and again once it is over.
+    auto rightCodeAfterTheLastSecond = [this, &hash](const QString &first) {
+        whenShown<frmPassword>([this, first](frmPassword *d) {
+            for (const QString &code : {first, QStringLiteral("47302")}) {
+                if (code.isEmpty())
+                    continue;
+                QTest::keyClicks(d->txtPassword, code);
+                QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            }
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again."));
+            m_clock.advanceSeconds(1);
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        });
+        return frmPassword::Start(hash);
+    };
+    EXPECT_TRUE(rightCodeAfterTheLastSecond(QString()));
+    // The right code cleared it: a wrong one costs a second again.
+    EXPECT_TRUE(rightCodeAfterTheLastSecond(QStringLiteral("1111")));
+
+    // A clock set back never makes the pause longer than half a minute.
+    AccessCodeWait wait;
+    wait.wrongCode(m_clock.now());
+    EXPECT_EQ(wait.secondsLeft(m_clock.now()), 1);
+    EXPECT_EQ(wait.secondsLeft(m_clock.now().addDays(-1)), AccessCodeWait::maxSeconds);
 }
 
 TEST_F(AccessCodeDialogsTest, PromptCancelledOrClosedRefuses)
@@ -110,6 +163,7 @@ TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
         {AccessLevel::Secondary, "master", false},
     };
     for (const auto &c : cases) {
+        m_clock.advanceSeconds(AccessCodeWait::maxSeconds);   // past any pause a wrong code earned
         const QString typed = QString::fromLatin1(c.typed);
         const bool granted = c.granted;
         whenShown<frmPassword>([typed, granted](frmPassword *d) {

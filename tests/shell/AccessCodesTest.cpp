@@ -6,8 +6,10 @@
 #include "shell/AccessCodeHash.h"
 #include "shell/AccessCodes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 
 using namespace dk;
 using namespace dk::shell;
@@ -161,6 +163,49 @@ TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
     EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
     for (const QString &typed : {QString(), QStringLiteral(" "), QStringLiteral("47302")})
         EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, typed));
+}
+
+TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
+{
+    // Hashes of "47302" that are right in every other way: a claim of two
+    // billion rounds would stall every check for most of an hour, one round
+    // would make the code cheap to guess.
+    auto hashWith = [](int rounds, int keyRounds) {
+        const QByteArray salt("0123456789abcdef");
+        const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "47302", salt, keyRounds, 32);
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(rounds).arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+    };
+    const struct {
+        const char *what;
+        QString stored;
+        bool readable;
+    } cases[] = {
+        {"two billion rounds", hashWith(2000000000, 1), false},
+        {"one round", hashWith(1, 1), false},
+        {"one round fewer than written", hashWith(99999, 99999), false},
+        {"ten times what is written, and one more", hashWith(1000001, 1), false},
+        {"what the program writes", hashWith(100000, 100000), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        readAccessCodes();
+        {
+            auto db = db::Database::open(dbPath());
+            db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = 1"), {c.stored});
+        }
+        m_prompter.clear();
+        readAccessCodes();
+        if (c.readable) {
+            EXPECT_TRUE(m_prompter.messages().isEmpty());
+            EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+            continue;
+        }
+        ASSERT_EQ(accessCodes().gMasterCode, QString()) << "taken as readable";
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  13-")));
+        EXPECT_FALSE(accessCodeMatches(c.stored, QStringLiteral("47302")));
+        EXPECT_FALSE(isAccessCodeHash(c.stored));
+    }
 }
 
 TEST_F(AccessCodesTest, MissingDatabaseGivesTheReadErrorAndNoCode)

@@ -115,20 +115,95 @@ TEST_F(EmailViewTest, SendsTheMessageWithItsAttachments)
 
     EXPECT_EQ(mail.parts[1].header("Content-Type"), "text/plain; charset=us-ascii");
     EXPECT_EQ(mail.parts[1].header("Content-Transfer-Encoding"), "7bit");
-    EXPECT_EQ(mail.parts[1].header("Content-Disposition"), "inline; filename=\"" + notes + "\"");
+    EXPECT_EQ(mail.parts[1].header("Content-Disposition"), "inline; filename=\"Notes.TXT\"");
     EXPECT_EQ(mail.parts[1].body, QByteArray("Line one\r\nLine two\r\n.dot line\r\n"));
 
     EXPECT_EQ(mail.parts[2].header("Content-Type"), "image/jpg");
     EXPECT_EQ(mail.parts[2].header("Content-Disposition"), "inline; filename=\"Photo.JPG\"");
     EXPECT_EQ(mail.parts[2].body, jpg);
 
-    EXPECT_EQ(mail.parts[3].header("Content-Type"), "application/x-zip-compressed; name=\"" + backup + "\"");
+    EXPECT_EQ(mail.parts[3].header("Content-Type"), "application/x-zip-compressed; name=\"Backup.zip\"");
     EXPECT_EQ(mail.parts[3].header("Content-Disposition"), "attachment; filename=\"Backup.zip\"");
     EXPECT_EQ(mail.parts[3].body, zip);
 
     // Nothing is cleared after a send.
     EXPECT_EQ(view->txtSubject->text(), "Press 2 stops");
     EXPECT_EQ(view->lvAttachments->topLevelItemCount(), 3);
+}
+
+TEST_F(EmailViewTest, HostileAddressesAreRefusedBeforeAnythingIsSent)
+{
+    const struct {
+        const char *what;
+        QString senderAddress;
+        QString recipients;
+        QString said;
+    } cases[] = {
+        {"a second RCPT TO in the sender address", "s@x.test>\r\nRCPT TO:<other@x.test", "support@halvorsten.example",
+         "The sender address \"s@x.test>  RCPT TO:<other@x.test\" cannot be used"},
+        {"a second RCPT TO among the recipients", "station2@printshop.example", "a@x.test>\r\nRCPT TO:<other@x.test",
+         "The recipient \"a@x.test>  RCPT TO:<other@x.test\" cannot be used"},
+        {"a recipient that closes its bracket early", "station2@printshop.example", "a@x.test> RCPT TO:<other@x.test",
+         "The recipient \"a@x.test> RCPT TO:<other@x.test\" cannot be used"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_settings->put("Dravick/EMail/SenderAddress", c.senderAddress);
+        m_shell.views.clear();
+        view = std::make_unique<frmEmail>();
+        m_shell.views.insert("TECH", view.get());
+        view->txtMailTo->setText(c.recipients);
+        const int before = int(m_prompter.messages().size());
+        EmailCommand("Send");
+        EXPECT_EQ(view->sendState(), 0) << "nothing was started";
+        ASSERT_EQ(m_prompter.messages().size(), before + 1);
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(c.said)) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stub.commands.isEmpty()) << stub.commands.join(" | ").toStdString();
+    EXPECT_TRUE(stub.messages.isEmpty());
+}
+
+TEST_F(EmailViewTest, LongAndForeignHeadersReachTheServerFoldedAndEncoded)
+{
+    m_settings->put("Dravick/EMail/SenderName", QStringLiteral("Jürgen Bäcker, Druckerei Öhringen"));
+    m_shell.views.clear();
+    view = std::make_unique<frmEmail>();
+    m_shell.views.insert("TECH", view.get());
+    QStringList many;
+    for (int i = 1; i <= 500; ++i)
+        many << QStringLiteral("r%1@halvorsten.example").arg(i);
+    QString subject;
+    while (subject.size() < 300)
+        subject += QStringLiteral("Prüfdruck für Müller ");
+    subject.truncate(300);
+    const QString names[] = {QStringLiteral("Überweisung März.txt"), QStringLiteral("Angebot Öhringen ") + QString(80, 'x') + ".zip"};
+    view->txtMailTo->setText(many.join(", "));
+    view->txtSubject->setText(subject);
+    view->txtBody->setPlainText("See attached.");
+    for (const QString &n : names)
+        ASSERT_TRUE(view->AttachFile(file(QStringLiteral("att%1").arg(n.size()), "x"), n));
+    sendAndWait();
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    ASSERT_EQ(stub.messages.size(), 1);
+    EXPECT_EQ(stub.rcptTo.size(), 500);
+
+    const QByteArray raw = stub.messages[0];
+    EXPECT_FALSE(raw.contains(dir().toUtf8())) << "no local folder leaves the machine";
+    for (const QByteArray &line : raw.split('\n')) {
+        EXPECT_LE(line.size(), 79) << line.constData();   // 78 and the CR
+        for (char c : line)
+            ASSERT_LT(static_cast<unsigned char>(c), 128) << line.constData();
+    }
+    const auto mail = parseMime(raw);
+    EXPECT_EQ(test::decodeWords(mail.header("Subject")), subject);
+    EXPECT_EQ(test::decodeWords(mail.header("From")), QStringLiteral("Jürgen Bäcker, Druckerei Öhringen <station2@printshop.example>"));
+    EXPECT_EQ(mail.header("To"), many.join(", "));
+    ASSERT_EQ(mail.parts.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(test::headerParameter(mail.parts[i + 1].header("Content-Disposition"), "filename"), names[i]);
+    EXPECT_EQ(test::headerParameter(mail.parts[2].header("Content-Type"), "name"), names[1]);
 }
 
 TEST_F(EmailViewTest, WithoutAttachmentsTheBodyIsTheMessage)

@@ -110,6 +110,46 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     m_window = std::move(r.window);
 }
 
+TEST_F(StartupTest, AnErrorLogFolderThatCannotBeWrittenGivesWayToTheDataFolderOnce)
+{
+    // No one can make a folder below a plain file, whoever runs the test.
+    touch(path(QStringLiteral("plain")));
+    const QString data = makeDataFolder();
+    const struct {
+        const char *what;
+        QString folder;
+    } cases[] = {
+        {"below a plain file", path(QStringLiteral("plain/logs/"))},
+        {"not there", path(QStringLiteral("no-such-folder/"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        useDataFolder(data);
+        m_settings->put(QStringLiteral("Dravick/ErrPath"), c.folder);
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("The error log cannot be written in the folder %1 (setting "
+                                                           "Dravick/ErrPath).\n\nErrors are logged in %2dkerror.txt instead.")
+                                                .arg(c.folder, data));
+        EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Information);
+        EXPECT_EQ(state().gErrLog, data + QStringLiteral("dkerror.txt"));
+        EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), c.folder) << "the setting stays";
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+    // A folder that can be written keeps the log, without a word.
+    m_prompter.clear();
+    m_settings->put(QStringLiteral("Dravick/ErrPath"), appDir());
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(state().gErrLog, appDir() + QStringLiteral("dkerror.txt"));
+    m_window = std::move(r.window);
+}
+
 TEST_F(StartupTest, ScreenNotAt96DotsPerInchOffersTheDisplaySettings)
 {
     struct Case { Answer answer; StartupOutcome outcome; int launched; int ends; };

@@ -7,6 +7,7 @@
 #include "dos/files/DosFormat.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ QString insertSql(const QString &table, const QStringList &columns)
 {
     QStringList names, marks;
     for (const QString &c : columns) {
-        names << QLatin1Char('"') + c + QLatin1Char('"');
+        names << db::schema_sql::quoteIdent(c);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));

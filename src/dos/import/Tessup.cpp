@@ -10,6 +10,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
 #include "platform/text/Cp1252.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QDir>
 #include <QHash>
@@ -38,7 +39,7 @@ QString sqlList(const QStringList &columns, const QString &suffix)
 {
     QStringList parts;
     for (const QString &c : columns)
-        parts << QLatin1Char('"') + c + QLatin1Char('"') + suffix;
+        parts << db::schema_sql::quoteIdent(c) + suffix;
     return parts.join(QStringLiteral(", "));
 }
 
@@ -56,7 +57,7 @@ public:
         if (!extraSet.isEmpty())
             set += QStringLiteral(", ") + extraSet;
         m_updateSql = std::make_unique<db::Statement>(
-            db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\" = ?").arg(table, set, key)));
+            db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, db::schema_sql::quoteIdent(key))));
         m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
     }
 

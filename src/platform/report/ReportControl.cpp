@@ -51,6 +51,11 @@ std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, 
         else
             sort << s;
     }
+    if (sort.size() > ReportTemplate::maxSortEntries)
+        throw ReportError(err::BadSortField, QStringLiteral("The report \"%1\" is sorted by %2 fields; it can be sorted by at most %3.")
+                                                 .arg(QFileInfo(fileName).fileName())
+                                                 .arg(sort.size())
+                                                 .arg(ReportTemplate::maxSortEntries));
 
     const SelectionFormula selection = SelectionFormula::parse(selectionText);
 

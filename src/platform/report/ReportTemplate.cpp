@@ -184,7 +184,10 @@ public:
     {
         QList<LineDef> out;
         const QString where = QLatin1String(key);
-        for (const QJsonValue &v : arr(o, key)) {
+        const QJsonArray list = arr(o, key);
+        if (list.size() > ReportTemplate::maxLines)
+            bad(QStringLiteral("\"%1\" has %2 lines; a page holds at most %3").arg(where).arg(list.size()).arg(ReportTemplate::maxLines));
+        for (const QJsonValue &v : list) {
             LineDef l;
             if (v.isString()) {
                 l.left = text(v.toString(), where);
@@ -226,7 +229,10 @@ public:
         t.orientation = orient == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
         const QJsonArray m = arr(p, "margins");
         if (!m.isEmpty()) {
-            if (m.size() != 4)
+            bool numbers = m.size() == 4;
+            for (const QJsonValue &v : m)
+                numbers = numbers && v.isDouble();
+            if (!numbers)
                 bad(QStringLiteral("\"margins\" holds four numbers: left, top, right, bottom"));
             t.margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
         }
@@ -239,17 +245,23 @@ public:
         if (sheet.width() - mg.left() - mg.right() < kMinPrintedPoints ||
             sheet.height() - mg.top() - mg.bottom() < kMinPrintedPoints)
             bad(QStringLiteral("the margins leave no room on the page (%1 x %2 points)").arg(sheet.width()).arg(sheet.height()));
+        m_printableWidth = sheet.width() - mg.left() - mg.right();
     }
 
     void styles(const QJsonObject &root)
     {
         const QJsonObject font = root.value(QLatin1String("font")).toObject();
         t.fontFamily = str(font, "family", t.fontFamily);
+        // The built-in styles are the base size and up to 6 points more (or 1
+        // less, but never below the smallest printable size).
         const double base = num(font, "size", 8);
+        const double maxBase = ReportTemplate::maxFontSize - 6;
+        if (!(base >= ReportTemplate::minFontSize && base <= maxBase))
+            bad(QStringLiteral("the font size is %1; it must be from %2 to %3 points").arg(base).arg(ReportTemplate::minFontSize).arg(maxBase));
         t.styles.insert(QStringLiteral("normal"), {base, false, false});
         t.styles.insert(QStringLiteral("bold"), {base, true, false});
         t.styles.insert(QStringLiteral("italic"), {base, false, true});
-        t.styles.insert(QStringLiteral("small"), {base - 1, false, false});
+        t.styles.insert(QStringLiteral("small"), {qMax(base - 1, ReportTemplate::minFontSize), false, false});
         t.styles.insert(QStringLiteral("heading"), {base, true, false});
         t.styles.insert(QStringLiteral("subtitle"), {base + 2, true, false});
         t.styles.insert(QStringLiteral("title"), {base + 6, true, false});
@@ -257,11 +269,15 @@ public:
         for (auto it = own.begin(); it != own.end(); ++it) {
             const QJsonObject so = obj(it.value(), QStringLiteral("style \"%1\"").arg(it.key()));
             const StyleDef dflt = t.styles.value(it.key(), StyleDef{base, false, false});
-            t.styles.insert(it.key(), {num(so, "size", dflt.size), flag(so, "bold", dflt.bold), flag(so, "italic", dflt.italic)});
+            const double size = num(so, "size", dflt.size);
+            if (!(size >= ReportTemplate::minFontSize && size <= ReportTemplate::maxFontSize))
+                bad(QStringLiteral("the font size of style \"%1\" is %2; it must be from %3 to %4 points")
+                        .arg(it.key())
+                        .arg(size)
+                        .arg(ReportTemplate::minFontSize)
+                        .arg(ReportTemplate::maxFontSize));
+            t.styles.insert(it.key(), {size, flag(so, "bold", dflt.bold), flag(so, "italic", dflt.italic)});
         }
-        for (auto it = t.styles.cbegin(); it != t.styles.cend(); ++it)
-            if (!(it.value().size > 0))
-                bad(QStringLiteral("the font size of style \"%1\" is %2; it must be above 0").arg(it.key()).arg(it.value().size));
     }
 
     void tables(const QJsonObject &root)
@@ -269,6 +285,8 @@ public:
         const QJsonArray list = arr(root, "tables");
         if (list.isEmpty())
             bad(QStringLiteral("the report names no table"));
+        if (list.size() > ReportTemplate::maxTables)
+            bad(QStringLiteral("the report reads %1 tables; at most %2 can be joined").arg(list.size()).arg(ReportTemplate::maxTables));
         for (int i = 0; i < list.size(); ++i) {
             const QJsonObject o = obj(list[i], QStringLiteral("a table"));
             ReportTable ts;
@@ -280,6 +298,12 @@ public:
                 bad(QStringLiteral("table %1: \"table\" and \"alias\" are plain names").arg(i));
             if (t.tableIndex(ts.alias) >= 0)
                 bad(QStringLiteral("table alias \"%1\" is given twice").arg(ts.alias));
+            // The data files are read from the template's own folder, the data
+            // folder: a name with a folder in it could reach any file.
+            if (ts.file.isEmpty() || ts.file.contains(QLatin1Char('/')) || ts.file.contains(QLatin1Char('\\'))
+                || ts.file == QLatin1String(".") || ts.file == QLatin1String(".."))
+                bad(QStringLiteral("table \"%1\": \"file\" is the name of a file in the report's own folder (\"%2\" is not)")
+                        .arg(ts.alias, ts.file));
             t.tables << ts;
         }
         // Joins name earlier tables only, so they are read once every alias is known.
@@ -328,14 +352,22 @@ public:
 
     void columns(const QJsonObject &root)
     {
-        for (const QJsonValue &v : arr(root, "columns")) {
+        const QJsonArray list = arr(root, "columns");
+        const int most = int(m_printableWidth / ReportTemplate::minColumnWidth);
+        if (list.size() > most)
+            bad(QStringLiteral("the report has %1 columns; a page of its size holds at most %2").arg(list.size()).arg(most));
+        for (const QJsonValue &v : list) {
             const QJsonObject o = obj(v, QStringLiteral("a column"));
             ColumnDef c;
             c.field = field(str(o, "field"), QStringLiteral("column"));
             c.heading = str(o, "heading");
             c.width = num(o, "width", 60);
-            if (c.width <= 0)
-                bad(QStringLiteral("column %1: width must be above 0").arg(c.field.text()));
+            if (!(c.width >= ReportTemplate::minColumnWidth && c.width <= m_printableWidth))
+                bad(QStringLiteral("column %1: width %2 is not a printable width (from %3 to %4 points)")
+                        .arg(c.field.text())
+                        .arg(c.width)
+                        .arg(ReportTemplate::minColumnWidth)
+                        .arg(m_printableWidth));
             c.format = ValueFormat::parse(o.value(QLatin1String("format")));
             const QString align = str(o, "align", c.format.isNumeric() ? QStringLiteral("right") : QStringLiteral("left")).toLower();
             c.align = align == QLatin1String("right") ? Qt::AlignRight
@@ -353,9 +385,30 @@ public:
         }
     }
 
+    void cellPadding(const QJsonObject &root)
+    {
+        t.cellPadding = num(root, "cellPadding", 2);
+        if (!(t.cellPadding >= 0 && t.cellPadding <= ReportTemplate::maxCellPadding))
+            bad(QStringLiteral("\"cellPadding\" is %1; it must be from 0 to %2 points").arg(t.cellPadding).arg(ReportTemplate::maxCellPadding));
+        for (const ColumnDef &c : t.columns)
+            if (c.width <= 2 * t.cellPadding)
+                bad(QStringLiteral("column %1: width %2 leaves no room inside a cell padding of %3")
+                        .arg(c.field.text())
+                        .arg(c.width)
+                        .arg(t.cellPadding));
+    }
+
     void groupsAndSort(const QJsonObject &root)
     {
-        for (const QJsonValue &v : arr(root, "groups")) {
+        const QJsonArray groups = arr(root, "groups");
+        if (groups.size() > ReportTemplate::maxGroups)
+            bad(QStringLiteral("the report has %1 groups; at most %2 can be nested").arg(groups.size()).arg(ReportTemplate::maxGroups));
+        const QJsonArray sort = arr(root, "sort");
+        if (sort.size() > ReportTemplate::maxSortEntries)
+            bad(QStringLiteral("the report has %1 sort entries; it can be sorted by at most %2 fields")
+                    .arg(sort.size())
+                    .arg(ReportTemplate::maxSortEntries));
+        for (const QJsonValue &v : groups) {
             const QJsonObject o = obj(v, QStringLiteral("a group"));
             GroupDef g;
             g.field = field(str(o, "field"), QStringLiteral("group"));
@@ -365,7 +418,7 @@ public:
             g.newPage = flag(o, "newPage", false);
             t.groups << g;
         }
-        for (const QJsonValue &v : arr(root, "sort")) {
+        for (const QJsonValue &v : sort) {
             const QString s = v.toString().trimmed();
             if (s.size() < 2 || (s[0] != QLatin1Char('+') && s[0] != QLatin1Char('-')))
                 bad(QStringLiteral("sort entry \"%1\" is written +{Table.FIELD} or -{Table.FIELD}").arg(s));
@@ -375,7 +428,18 @@ public:
 
 private:
     ReportTemplate &t;
+    double m_printableWidth = 0;   // points across the page inside its margins
 };
+
+QString tooLargeText()
+{
+    return QStringLiteral("it is larger than %1 MB, the most a template may be").arg(ReportTemplate::maxBytes / (1024 * 1024));
+}
+
+QString unreadableText(const QString &name, const QString &why)
+{
+    return QStringLiteral("The report template \"%1\" cannot be read: %2.").arg(name, why);
+}
 
 void collect(QList<FieldRef> &out, const FieldRef &f)
 {
@@ -420,13 +484,18 @@ ReportTemplate ReportTemplate::load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(err::TemplateUnreadable, QStringLiteral("The report template \"%1\" cannot be opened: %2.")
                                                        .arg(name, f.errorString()));
-    return fromJson(f.readAll(), path);
+    // Never more than a template can hold: a larger file is refused unread.
+    if (f.size() > maxBytes)
+        throw ReportError(err::TemplateUnreadable, unreadableText(name, tooLargeText()));
+    return fromJson(f.read(maxBytes + 1), path);
 }
 
 ReportTemplate ReportTemplate::fromJson(const QByteArray &json, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     try {
+        if (json.size() > maxBytes)
+            bad(tooLargeText());
         QJsonParseError pe;
         const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
         if (pe.error != QJsonParseError::NoError) {
@@ -451,7 +520,7 @@ ReportTemplate ReportTemplate::fromJson(const QByteArray &json, const QString &p
         p.groupsAndSort(root);
         t.details = flag(root, "details", true);
         t.columnHeadings = flag(root, "columnHeadings", true);
-        t.cellPadding = num(root, "cellPadding", 2);
+        p.cellPadding(root);
         const QString stripe = str(root, "stripe");
         if (!stripe.isEmpty()) {
             t.stripe = QColor(stripe);
@@ -466,8 +535,7 @@ ReportTemplate ReportTemplate::fromJson(const QByteArray &json, const QString &p
     } catch (const ReportError &e) {
         if (e.number() != err::TemplateUnreadable)
             throw;
-        throw ReportError(err::TemplateUnreadable,
-                          QStringLiteral("The report template \"%1\" cannot be read: %2.").arg(name, e.description()));
+        throw ReportError(err::TemplateUnreadable, unreadableText(name, e.description()));
     }
 }
 

@@ -115,7 +115,19 @@ struct ReportTemplate {
     QColor stripe;                                    // invalid: no stripes
     QList<LineDef> reportHeader, pageHeader, pageFooter, reportFooter;
 
-    // Throws ReportError: TemplateNotFound, TemplateUnreadable.
+    // Bounds on a template: larger ones are refused as unreadable, because no
+    // page can print them and reading them would hold the program up.
+    static constexpr qint64 maxBytes = 4 * 1024 * 1024;
+    static constexpr int maxGroups = 16;
+    static constexpr int maxSortEntries = 16;   // also for the sort fields a view sets
+    static constexpr int maxTables = 32;
+    static constexpr int maxLines = 100;        // in one header or footer
+    static constexpr double minFontSize = 4, maxFontSize = 72;
+    static constexpr double minColumnWidth = 6; // a page holds its printable width / 6 columns
+    static constexpr double maxCellPadding = 12;
+
+    // Reads at most maxBytes of the file. Throws ReportError:
+    // TemplateNotFound, TemplateUnreadable.
     static ReportTemplate load(const QString &path);
     static ReportTemplate fromJson(const QByteArray &json, const QString &path);
 

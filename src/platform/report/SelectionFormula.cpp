@@ -22,6 +22,12 @@ namespace {
 // Parentheses and Not nested deeper than this are refused: no shop's
 // selection needs it, and the statement's own parser has a depth limit.
 constexpr int kMaxDepth = 32;
+// Conditions in one formula: each takes at most two bound values, and the
+// statement takes at most 32,766.
+constexpr int kMaxConditions = 15000;
+// And and Or lists longer than this are written as nested halves, so the
+// statement's expression tree stays shallow however long the list.
+constexpr int kFlatTerms = 64;
 
 struct Token {
     enum class Kind { End, Field, Text, Number, Word, Op, LParen, RParen, Comma };
@@ -41,6 +47,8 @@ public:
             fail(QStringLiteral("\"%1\" was not expected").arg(peek().text));
         return n;
     }
+
+    int conditions() const { return m_conditions; }
 
 private:
     using Node = SelectionFormula::Node;
@@ -204,6 +212,7 @@ private:
         const auto f = parseFieldRef(ft.text);
         if (!f)
             fail(QStringLiteral("{%1} is not a field written {Table.FIELD}").arg(ft.text), ft.pos);
+        ++m_conditions;
         auto n = std::make_unique<Node>();
         n->field = *f;
         if (isWord("in")) {
@@ -276,7 +285,20 @@ private:
     QVector<Token> m_tokens;
     int m_at = 0;
     int m_depth = 0;
+    int m_conditions = 0;
 };
+
+// The parts joined by the word, in their order: flat when short, otherwise
+// as nested halves.
+QString joined(const QStringList &parts, qsizetype from, qsizetype to, const QString &word)
+{
+    if (to - from == 1)
+        return parts[from];
+    if (to - from <= kFlatTerms)
+        return QLatin1Char('(') + parts.mid(from, to - from).join(word) + QLatin1Char(')');
+    const qsizetype mid = from + (to - from) / 2;
+    return QLatin1Char('(') + joined(parts, from, mid, word) + word + joined(parts, mid, to, word) + QLatin1Char(')');
+}
 
 void fieldsOf(const SelectionFormula::Node *n, QList<FieldRef> &out)
 {
@@ -324,7 +346,7 @@ QString sqlOf(const SelectionFormula::Node *n, const std::function<QString(const
         QStringList parts;
         for (const auto &item : n->items)
             parts << sqlOf(item.get(), column, params);
-        return QLatin1Char('(') + parts.join(n->kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + QLatin1Char(')');
+        return joined(parts, 0, parts.size(), n->kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
     }
     case Kind::Not:
         return QStringLiteral("(NOT %1)").arg(sqlOf(n->a.get(), column, params));
@@ -374,7 +396,12 @@ SelectionFormula SelectionFormula::parse(const QString &text)
     SelectionFormula f;
     if (text.trimmed().isEmpty())
         return f;
-    f.m_root = Parser(text).parseAll();
+    Parser p(text);
+    f.m_root = p.parseAll();
+    if (p.conditions() > kMaxConditions)
+        throw ReportError(err::BadFormula, QStringLiteral("The selection formula has %1 conditions; a report can select by at most %2.")
+                                               .arg(p.conditions())
+                                               .arg(kMaxConditions));
     return f;
 }
 

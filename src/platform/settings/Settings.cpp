@@ -1,11 +1,21 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace dk {
+
+namespace {
+
+// The file can hold the mail password: only its owner may read or write it.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kGroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+} // namespace
 
 Settings::Settings(const QString &iniPath)
 {
@@ -16,7 +26,25 @@ Settings::Settings(const QString &iniPath)
 Settings::~Settings()
 {
     if (m_settings)
-        m_settings->sync();
+        writeOut(false);
+}
+
+void Settings::writeOut(bool create)
+{
+    // QSettings writes a new copy and renames it over the file, giving the
+    // copy the permissions of the file it replaces (those of a new file when
+    // there is none). So the file is made owner-only first, and a missing
+    // one is created owner-only, before anything is written into it.
+    const QString path = m_settings->fileName();
+    if (QFileInfo::exists(path)) {
+        if (QFile::permissions(path) & kGroupAndOthers)
+            QFile::setPermissions(path, kOwnerOnly);
+    } else if (create) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            f.close();
+    }
+    m_settings->sync();
 }
 
 QString Settings::defaultPath()
@@ -34,7 +62,7 @@ QString Settings::get(const QString &key, const QString &defaultValue)
 {
     if (!m_settings->contains(key)) {
         m_settings->setValue(key, defaultValue);
-        m_settings->sync();
+        writeOut(true);
         return defaultValue;
     }
     return m_settings->value(key).toString();
@@ -53,18 +81,18 @@ bool Settings::contains(const QString &key) const
 void Settings::put(const QString &key, const QString &value)
 {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    writeOut(true);
 }
 
 void Settings::remove(const QString &key)
 {
     m_settings->remove(key);
-    m_settings->sync();
+    writeOut(true);
 }
 
 void Settings::sync()
 {
-    m_settings->sync();
+    writeOut(false);
 }
 
 bool Settings::ok() const

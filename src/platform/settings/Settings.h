@@ -9,7 +9,9 @@ namespace dk {
 
 // The suite's settings, kept in an INI file. Keys are the key paths
 // below "Software\Halvorsten\Tamberlund" written with "/" ("Company",
-// "Dravick/Mode", "Dravick/Screen/Width"). Every value is text.
+// "Dravick/Mode", "Dravick/Screen/Width"). Every value is text. The file
+// can hold the mail password, so whenever the program writes it, it is
+// readable and writable by its owner only (0600).
 class Settings {
 public:
     explicit Settings(const QString &iniPath);
@@ -37,6 +39,10 @@ public:
     static bool readFlag(const QString &text);
 
 private:
+    // Writes pending changes with the file owner-only; `create` makes a
+    // missing file (owner-only) first.
+    void writeOut(bool create);
+
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -1,6 +1,7 @@
 #include "BatchInsert.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk::cost {
 
@@ -15,7 +16,7 @@ QString BatchInsert::statementFor(int rows) const
 {
     QStringList quoted;
     for (const QString &c : m_columns)
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        quoted << db::schema_sql::quoteIdent(c);
     const QString one = QLatin1Char('(') + QStringList(QList<QString>(m_columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')) + QLatin1Char(')');
     return QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, quoted.join(QStringLiteral(", ")))
         + QStringList(QList<QString>(rows, one)).join(QLatin1Char(','));

@@ -1,15 +1,17 @@
 #include "JobListingCriteria.h"
 
 #include "platform/report/ReportRun.h"
+#include "platform/db/SchemaSql.h"
 
 namespace dk::cost {
 
 namespace {
 
-// "JOBLOG.DESC" -> JOBLOG."DESC": the names come from the grid's columns.
+// "JOBLOG.DESC" -> "JOBLOG"."DESC": the names come from the grid's columns.
 QString columnSql(const QString &field)
 {
-    return field.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".\"") + field.section(QLatin1Char('.'), 1) + QLatin1Char('"');
+    using db::schema_sql::quoteIdent;
+    return quoteIdent(field.section(QLatin1Char('.'), 0, 0)) + QLatin1Char('.') + quoteIdent(field.section(QLatin1Char('.'), 1));
 }
 
 const QString kJobField = QStringLiteral("JOBLOG.JOB");

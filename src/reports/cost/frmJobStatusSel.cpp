@@ -29,6 +29,10 @@ namespace dk::cost {
 namespace {
 
 const QString kCaption = QStringLiteral("Job Status/Location Report");
+// A client's number holds 25 characters and its name 40: a filter longer
+// than both with room for wildcards finds nothing more, and an unbounded one
+// can outgrow the longest pattern the database compares.
+constexpr int kFilterLength = 80;
 
 } // namespace
 
@@ -66,6 +70,7 @@ frmJobStatusSel::frmJobStatusSel(const QString &dataFile, bool preview, report::
     auto *filter = new QHBoxLayout;
     txtFilter = new QLineEdit(QStringLiteral("*"), this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setMaxLength(kFilterLength);
     txtFilter->installEventFilter(this);
     btnFilter = new QToolButton(this);
     btnFilter->setObjectName(QStringLiteral("btnFilter"));

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/ReportGrid.h"
+#include "platform/db/SchemaSql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -101,7 +102,7 @@ void EmployeeReportView::writeRows(db::Database &result, const QString &table, c
 {
     QStringList quoted, marks;
     for (const QString &c : columns) {
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        quoted << db::schema_sql::quoteIdent(c);
         marks << QStringLiteral("?");
     }
     db::Transaction t(result);

@@ -1,11 +1,16 @@
 // A report that cannot be made says why, in the control's "Error N: text"
 // form, and never prints an empty report instead.
+#include "JobLogTable.h"
 #include "ReportTestSupport.h"
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <functional>
@@ -15,8 +20,28 @@ using namespace dk::report;
 
 namespace {
 
+struct Case {
+    const char *what;
+    std::function<void(ReportControl &, const QString &dataDir)> set;
+    int number;
+    const char *text;
+};
+
 class ReportErrors : public test::ReportTest {
 protected:
+    // Runs the report with the case's fault: its error, and no output file.
+    void expectFault(const Case &c)
+    {
+        prepare();
+        c.set(m_report, dataDir());
+        const QString result = m_report.printReport();
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
+        EXPECT_EQ(m_report.lastErrorNumber(), c.number) << c.what;
+        EXPECT_EQ(m_report.lastErrorString(), result);
+        EXPECT_FALSE(QFile::exists(out())) << c.what << " left an output file";
+    }
+
     void prepare()
     {
         m_report.reset();
@@ -28,13 +53,6 @@ protected:
     QString out() const { return path(QStringLiteral("out.pdf")); }
 
     ReportControl m_report;
-};
-
-struct Case {
-    const char *what;
-    std::function<void(ReportControl &, const QString &dataDir)> set;
-    int number;
-    const char *text;
 };
 
 TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
@@ -84,20 +102,87 @@ TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
         {"file destination without a file", [](ReportControl &r, const QString &) { r.setPrintFileName(QString()); },
          err::OutputFailed, "No file was named for the report."},
     };
-    for (const Case &c : cases) {
-        prepare();
-        c.set(m_report, dataDir());
-        const QString result = m_report.printReport();
-        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(c.number))) << c.what << ": " << result.toStdString();
-        EXPECT_TRUE(result.contains(QString::fromUtf8(c.text))) << c.what << ": " << result.toStdString();
-        EXPECT_EQ(m_report.lastErrorNumber(), c.number) << c.what;
-        EXPECT_EQ(m_report.lastErrorString(), result);
-        EXPECT_FALSE(QFile::exists(out())) << c.what << " left an output file";
-    }
+    for (const Case &c : cases)
+        expectFault(c);
     // The control is usable again after a failed run.
     prepare();
     EXPECT_EQ(m_report.printReport(), QString());
     EXPECT_EQ(m_report.lastErrorNumber(), 0);
+    EXPECT_TRUE(QFile::exists(out()));
+}
+
+// What is too large is said in the report's own words, never in the
+// database engine's (its errors come as "Error 20599").
+TEST_F(ReportErrors, WhatIsTooLargeIsSaidInTheReportsOwnWords)
+{
+    auto formula = [](int terms, bool oneField) {
+        QStringList t;
+        for (int i = 0; i < terms; ++i)
+            t << (oneField || i % 2 ? QStringLiteral("{JobLog.JOB} = '%1'").arg(i) : QStringLiteral("{JobLog.STATUS} = %1").arg(i));
+        return t.join(QStringLiteral(" or "));
+    };
+    // A copy of WIPList.rpt with its groups, sort entries or data file changed.
+    auto variant = [this](const QString &name, const std::function<void(QJsonObject &)> &change) {
+        QFile f(dataDir() + QStringLiteral("WIPList.rpt"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        change(o);
+        QFile out(dataDir() + name);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(o).toJson());
+        return out.fileName();
+    };
+    auto repeated = [](int n, const QJsonValue &v) {
+        QJsonArray a;
+        for (int i = 0; i < n; ++i)
+            a << v;
+        return a;
+    };
+    const QString groups = variant("Groups.rpt", [&](QJsonObject &o) { o["groups"] = repeated(3000, QJsonObject{{"field", "JobLog.JOB"}}); });
+    const QString sorts = variant("Sorts.rpt", [&](QJsonObject &o) { o["sort"] = repeated(5000, QStringLiteral("+{JobLog.JOB}")); });
+    // A data file outside the data folder, which the report must not read.
+    QDir().mkpath(path("elsewhere"));
+    {
+        auto secret = db::Database::create(path("elsewhere/secret.mdb"));
+        secret->createTable(test::jobLogTableDef());
+        test::fillJobLog(*secret, 3);
+    }
+    const QString outside = variant("Outside.rpt", [](QJsonObject &o) {
+        o["tables"] = QJsonArray{QJsonObject{{"alias", "JobLog"}, {"table", "JOBLOG"}, {"file", "../elsewhere/secret.mdb"}}};
+    });
+
+    const QList<Case> cases = {
+        {"50,001 conditions on two fields", [&](ReportControl &r, const QString &) { r.setSelectionFormula(formula(50001, false)); },
+         err::BadFormula, "The selection formula has 50001 conditions; a report can select by at most 15000."},
+        {"50,001 values of one field", [&](ReportControl &r, const QString &) { r.setSelectionFormula(formula(50001, true)); },
+         err::BadFormula, "The selection formula has 50001 conditions"},
+        {"3,000 groups", [&](ReportControl &r, const QString &) { r.setReportFileName(groups); }, err::TemplateUnreadable,
+         "the report has 3000 groups; at most 16 can be nested."},
+        {"5,000 sort entries", [&](ReportControl &r, const QString &) { r.setReportFileName(sorts); }, err::TemplateUnreadable,
+         "the report has 5000 sort entries; it can be sorted by at most 16 fields."},
+        {"sort fields set past the bound",
+         [](ReportControl &r, const QString &) {
+             for (int i = 0; i < 17; ++i)
+                 r.setSortField(i, "+{JobLog.JOB}");
+         },
+         err::BadSortField, "is sorted by 17 fields; it can be sorted by at most 16."},
+        {"a data file outside the data folder",
+         [&](ReportControl &r, const QString &) {
+             r.reset();   // the template's own data file, not one the program sets
+             r.setReportFileName(outside);
+             r.setDestination(ReportControl::Destination::File);
+             r.setPrintFileName(out());
+         },
+         err::TemplateUnreadable, "(\"../elsewhere/secret.mdb\" is not)"},
+    };
+    for (const Case &c : cases)
+        expectFault(c);
+
+    // Long selections within the bound run: 10,000 conditions on two fields
+    // once gave "Expression tree is too large".
+    prepare();
+    m_report.setSelectionFormula(formula(10000, false));
+    EXPECT_EQ(m_report.printReport(), QString());
     EXPECT_TRUE(QFile::exists(out()));
 }
 

@@ -3,12 +3,16 @@
 // in the same order (read through the report's own query).
 #include "CostViewFixture.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/SchemaSql.h"
 #include "platform/report/ControlTexts.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportQuery.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/SelectionFormula.h"
 #include "reports/cost/JobListingCriteria.h"
+
+#include <algorithm>
 
 using namespace dk;
 using dk::cost::JobListingCriteria;
@@ -77,6 +81,37 @@ TEST_F(JobListingCriteriaTest, GridAndPaperSelectTheSameJobsInTheSameOrder)
         else
             EXPECT_FALSE(grid.isEmpty());
     }
+}
+
+TEST_F(JobListingCriteriaTest, TheSortFieldIsQuotedAsOneNameWhateverItHolds)
+{
+    // A double quote in the sort field once closed the quoted name and let
+    // the rest into the statement: here a descending order and a comment
+    // that cut off the tie-breaker.
+    JobListingCriteria k;
+    k.sortField = QStringLiteral("JOBLOG.JOB\" DESC --");
+    QVariantList params;
+    const QString sql = k.gridSql(&params);
+    EXPECT_TRUE(sql.contains(QStringLiteral("ORDER BY \"JOBLOG\".\"JOB\"\" DESC --\""))) << sql.toStdString();
+    EXPECT_THROW(db().query(sql, params), db::DbError) << "taken as a name, and no field has that name";
+
+    k.sortField = QStringLiteral("JOBLOG.JOB");
+    const QStringList ascending = gridJobs(k);
+    ASSERT_EQ(ascending.size(), 12);
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+}
+
+TEST(QuoteIdent, DoublesTheQuotesInsideTheName)
+{
+    using db::schema_sql::quoteIdent;
+    const struct { const char *name, *quoted; } cases[] = {
+        {"DESC", "\"DESC\""},
+        {"JOB\" DESC --", "\"JOB\"\" DESC --\""},
+        {"\"", "\"\"\"\""},
+        {"", "\"\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(quoteIdent(QString::fromLatin1(c.name)), QString::fromLatin1(c.quoted)) << c.name;
 }
 
 TEST_F(JobListingCriteriaTest, TheBuilderQuotesAndTheParserRefusesNestingPastItsLimit)

@@ -170,6 +170,18 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
         else
             EXPECT_EQ(entries().size(), 7);
     }
+    // 32,767 "%" pasted into the box: the box keeps what a filter can use,
+    // and no database message reaches the user.
+    d.txtFilter->clear();
+    d.txtFilter->insert(QString(32767, QLatin1Char('%')));
+    EXPECT_EQ(d.txtFilter->text(), QString(80, QLatin1Char('%')));
+    QTest::mouseClick(d.btnFilter, Qt::LeftButton);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(entries().isEmpty());
+    d.txtFilter->clear();
+    QTest::keyClick(d.txtFilter, Qt::Key_Return);
+    ASSERT_EQ(entries().size(), 7);
+
     // Nothing ticked.
     QTest::mouseClick(d.btnSelectClients[1], Qt::LeftButton);
     QTest::mouseClick(d.btnRun, Qt::LeftButton);
