@@ -1,7 +1,5 @@
 #include "HelpFixture.h"
 
-#include "RegisterViews.h"
-
 #include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
@@ -160,10 +158,8 @@ bool mentionsKey(const QStringList &texts, const QString &key)
     return false;
 }
 
-void HelpBookTest::SetUp()
+void HelpBookTest::prepareProgramFolder()
 {
-    ShellTest::SetUp();
-    app::registerViews(viewkit::ViewRegistry::instance());
     // The toolbar layouts and the book as the build puts them beside the program.
     const QDir programFolder(QStringLiteral(DK_APP_DIR));
     for (const QString &f : programFolder.entryList({QStringLiteral("*.tb")}, QDir::Files))
@@ -174,9 +170,13 @@ void HelpBookTest::SetUp()
         QFile::copy(built.filePath(f), appDir() + QStringLiteral("help/") + f);
     // A machine with a system information program: its list-bar item is there.
     m_sysInfo = QStringLiteral("/usr/bin/hardinfo");
-    w = startMainWindow();
-    ASSERT_TRUE(w);
-    w->show();
+}
+
+void HelpBookTest::SetUp()
+{
+    ProgramTest::SetUp();
+    if (HasFatalFailure())
+        return;
     m_book = std::make_unique<shell::HelpBook>(shell::shellState().gHelpFile);
     ASSERT_TRUE(m_book->exists());
 }
@@ -190,23 +190,6 @@ void HelpBookTest::TearDown()
     for (const auto &h : windows)
         delete h.data();
     ShellTest::TearDown();
-}
-
-viewkit::HostedView *HelpBookTest::host(const QString &key, QSize size)
-{
-    w->resize(size);
-    if (QListWidgetItem *item = w->listBar()->findItem(key))
-        w->listBar()->setCurrentGroup(w->listBar()->indexOf(item->listWidget()));
-    w->host(key);
-    settle();
-    return w->openView(key);
-}
-
-void HelpBookTest::settle()
-{
-    QApplication::processEvents();
-    QTest::qWait(20);
-    QApplication::processEvents();
 }
 
 } // namespace dk::test

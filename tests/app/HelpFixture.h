@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ShellFixture.h"
+#include "ProgramFixture.h"
 
 #include "shell/HelpBook.h"
 
 #include <QMap>
-#include <QSize>
 #include <QStringList>
 
 class QWidget;
@@ -39,17 +38,15 @@ bool mentionsKey(const QStringList &texts, const QString &key);
 // The program as a user starts it: its views registered, the help book as
 // the build installs it beside the program, the sample shop, the main
 // window shown.
-class HelpBookTest : public ShellTest {
+class HelpBookTest : public ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void prepareProgramFolder() override;
 
-    // Hosts a list-bar view with its group open, at a window size.
-    viewkit::HostedView *host(const QString &key, QSize size = QSize(1100, 800));
-    static void settle();
+    viewkit::HostedView *host(const QString &key) { return ProgramTest::host(key, QSize(1100, 800)); }
     const shell::HelpBook &book() const { return *m_book; }
 
-    shell::MainWindow *w = nullptr;
     std::unique_ptr<shell::HelpBook> m_book;
 };
 
