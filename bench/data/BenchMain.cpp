@@ -1,14 +1,7 @@
 // main() of every benchmark: an offscreen QApplication, then Google Benchmark.
-#include <QApplication>
-#include <benchmark/benchmark.h>
+#include "BenchRun.h"
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 using namespace dk;
 using namespace dk::jobs;
 
@@ -39,6 +41,35 @@ TEST_F(JobTicketTest, TheTicketShowsTheOneJobSelected)
     EXPECT_FALSE(text.contains(QStringLiteral("00001006")));
     EXPECT_EQ(control.windowTitle(), QStringLiteral("Short Form Work Order / Pick Slip"));
     EXPECT_EQ(control.selectionFormula(), QStringLiteral("{JobLog.JOB} = '00001005'"));
+}
+
+TEST_F(JobTicketTest, TheStockToPickIsHeadedAndEachValueStandsUnderItsHeading)
+{
+    report::ReportControl control;
+    const QString pdf = path(QStringLiteral("ticket.pdf"));
+    ASSERT_EQ(PrintJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
+    const QList<test::PdfWord> words = test::pdfWords(pdf);
+    // The last word reading `text` (the stock line comes after the job's header).
+    auto at = [&](const QString &text) {
+        for (auto w = words.crbegin(); w != words.crend(); ++w)
+            if (w->text == text)
+                return w->box;
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return QRectF();
+    };
+    // Headings over the stock line: the stock number under "Stock #", its
+    // description under "Stock to pick", the quantity under "Quantity".
+    const QRectF number = at(QStringLiteral("0901")), quantity = at(QStringLiteral("5,000"));
+    EXPECT_NEAR(quantity.top(), number.top(), 0.01);
+    EXPECT_NEAR(at(QStringLiteral("#")).bottom(), at(QStringLiteral("pick")).bottom(), 0.01);
+    EXPECT_LT(at(QStringLiteral("#")).bottom(), number.top());
+    const auto hash = std::find_if(words.crbegin(), words.crend(), [](const test::PdfWord &w) { return w.text == QLatin1String("#"); });
+    ASSERT_NE(hash, words.crend());
+    EXPECT_EQ(std::next(hash)->text, QStringLiteral("Stock"));
+    EXPECT_NEAR(std::next(hash)->box.left(), number.left(), 0.01);
+    EXPECT_NEAR(at(QStringLiteral("pick")).bottom(), at(QStringLiteral("Quantity")).bottom(), 0.01);
+    EXPECT_NEAR(at(QStringLiteral("Quantity")).right(), quantity.right(), 0.01);
+    EXPECT_NEAR(at(QStringLiteral("do")).bottom(), at(QStringLiteral("Quantity")).bottom(), 0.01);   // "Work to do"
 }
 
 TEST_F(JobTicketTest, F6AndF7ChooseTheDestinationAndF5Prints)

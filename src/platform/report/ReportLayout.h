@@ -4,10 +4,12 @@
 #include "ReportTemplate.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QRectF>
 #include <QSizeF>
 #include <QVector>
+#include <memory>
 
 namespace dk::report {
 
@@ -26,32 +28,57 @@ struct LayoutItem {
     enum class Kind { Text, Rule, Fill };
     Kind kind = Kind::Text;
     QRectF rect;
-    QString text;          // may hold pagesMark(), replaced when painted
+    QString text;          // may hold pageMark() and pagesMark(), numbered when painted
+    double textWidth = 0;  // of the text as measured, in points
     int style = 0;
     Qt::Alignment align = Qt::AlignLeft;
     QColor color;          // Fill
 };
 
-struct LayoutPage {
-    QVector<LayoutItem> items;
+class LayoutComposer;
+struct LayoutPage;
+
+// A report laid out on pages. The pages are cut when it is made; what a
+// page draws is made when it is asked for, so that only one page's cells
+// are held at a time. The content it was made from must outlive it.
+//
+// The layout's rules: a heading or value is never cut short. A column is at
+// least as wide as the widest word of its heading (a longer heading wraps
+// onto more lines) and, unless it wraps its values, as wide as its widest
+// value and total; columns are set apart by at least one em of their type.
+// A text of a header or footer line that does not fit wraps. When a page
+// break falls inside a group, the next page opens with the headers of the
+// groups it continues, marked "(continued)". When the columns are wider
+// than the page the whole report is scaled down to fit its width.
+class ReportLayout {
+public:
+    ReportLayout(const ReportContent &content, const QSizeF &printable);
+    ReportLayout(ReportLayout &&) noexcept;
+    ReportLayout &operator=(ReportLayout &&) noexcept;
+    ~ReportLayout();
+
+    int pageCount() const;
+    // What page `page` (from 0) draws, fills first.
+    QVector<LayoutItem> pageItems(int page) const;
+    const QVector<StyleDef> &styles() const;   // by LayoutItem::style
+    QString fontFamily() const;
+    double scale() const;   // the layout is drawn at this scale to fit the page width
+
+private:
+    std::unique_ptr<LayoutComposer> m_composer;
+    std::unique_ptr<QVector<LayoutPage>> m_pages;
 };
 
-struct ReportLayoutResult {
-    QVector<LayoutPage> pages;
-    QVector<StyleDef> styles;   // by LayoutItem::style
-    QString fontFamily;
-    double scale = 1;            // the layout is drawn at this scale to fit the page width
-};
-
-// The character that stands for the page count until the pages are painted.
+// The characters that stand for the page number and the page count until
+// the pages are painted.
+QChar pageMark();
 QChar pagesMark();
 
 // Lays the report out on pages whose printable area is `printable` points.
-// When the columns are wider than the page the whole report is scaled down
-// to fit its width.
-ReportLayoutResult layoutReport(const ReportContent &content, const QSizeF &printable);
+ReportLayout layoutReport(const ReportContent &content, const QSizeF &printable);
 
-// The font a style is drawn with, at a size in points.
+// The font a style is drawn with, at a size in points: without hinting,
+// kerning or ligatures, so that a text is as wide on paper as it measured.
 QFont reportFont(const QString &family, const StyleDef &style, double scale = 1);
 
 } // namespace dk::report

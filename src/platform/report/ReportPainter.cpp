@@ -1,29 +1,32 @@
 #include "ReportPainter.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 namespace dk::report {
 
-void paintPage(QPainter &p, const ReportLayoutResult &layout, int page, double dpi)
+void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
 {
-    const double k = dpi / 72.0 * layout.scale;
+    const double k = dpi / 72.0 * layout.scale();
     auto dev = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
     QVector<QFont> fonts;
-    for (const StyleDef &s : layout.styles) {
-        QFont f = reportFont(layout.fontFamily, s, layout.scale);
-        fonts << QFont(f, p.device());
+    QVector<QFontMetricsF> metrics;
+    for (const StyleDef &s : layout.styles()) {
+        fonts << QFont(reportFont(layout.fontFamily(), s, layout.scale()), p.device());
+        metrics << QFontMetricsF(fonts.last(), p.device());
     }
-    const QString pages = QString::number(layout.pages.size());
-    const QPen rulePen(Qt::black, qMax(1.0, 0.5 * dpi / 72.0 * layout.scale));
+    const QString pageNumber = QString::number(page + 1);
+    const QString pages = QString::number(layout.pageCount());
+    // Text and rules are black: the pen is set once for the page.
+    p.setPen(QPen(Qt::black, qMax(1.0, 0.5 * dpi / 72.0 * layout.scale())));
     int current = -1;
-    for (const LayoutItem &it : layout.pages[page].items) {
+    for (const LayoutItem &it : layout.pageItems(page)) {
         switch (it.kind) {
         case LayoutItem::Kind::Fill:
             p.fillRect(dev(it.rect), it.color);
             break;
         case LayoutItem::Kind::Rule: {
-            p.setPen(rulePen);
             const QRectF r = dev(it.rect);
             p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
             break;
@@ -33,10 +36,23 @@ void paintPage(QPainter &p, const ReportLayoutResult &layout, int page, double d
                 p.setFont(fonts[it.style]);
                 current = it.style;
             }
-            p.setPen(Qt::black);
+            const QFontMetricsF &fm = metrics[it.style];
             QString text = it.text;
-            text.replace(pagesMark(), pages);
-            p.drawText(dev(it.rect), int(it.align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+            double width = it.textWidth * k;
+            if (text.contains(pageMark()) || text.contains(pagesMark())) {
+                text.replace(pageMark(), pageNumber).replace(pagesMark(), pages);
+                width = fm.horizontalAdvance(text);
+            }
+            // The text stands where drawing it in its rectangle with the
+            // item's alignment, centred in the height, would put it.
+            const QRectF r = dev(it.rect);
+            double x = r.left();
+            if (it.align & Qt::AlignRight)
+                x = r.right() - width;
+            else if (it.align & Qt::AlignHCenter)
+                x = r.left() + (r.width() - width) / 2;
+            const double baseline = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+            p.drawText(QPointF(x, baseline), text);
             break;
         }
         }
@@ -47,19 +63,19 @@ int paintReport(const ReportContent &content, QPagedPaintDevice *device)
 {
     const QPageLayout pl = device->pageLayout();
     const QRectF printable = pl.paintRect(QPageLayout::Point);
-    const ReportLayoutResult layout = layoutReport(content, printable.size());
+    const ReportLayout layout = layoutReport(content, printable.size());
     QPainter p;
     if (!p.begin(device))
         return -1;
     p.setRenderHint(QPainter::TextAntialiasing);
     const double dpi = device->logicalDpiX();
-    for (int i = 0; i < layout.pages.size(); ++i) {
+    for (int i = 0; i < layout.pageCount(); ++i) {
         if (i > 0)
             device->newPage();
         paintPage(p, layout, i, dpi);
     }
     p.end();
-    return layout.pages.size();
+    return layout.pageCount();
 }
 
 QPageLayout templatePageLayout(const ReportTemplate &t)

@@ -12,9 +12,9 @@ namespace dk::report {
 // Returns the number of pages, or -1 when the device cannot be painted on.
 int paintReport(const ReportContent &content, QPagedPaintDevice *device);
 
-// Paints one laid-out page with the painter's origin at the top left of the
-// printable area; `dpi` is the device's resolution.
-void paintPage(QPainter &p, const ReportLayoutResult &layout, int page, double dpi);
+// Paints one laid-out page (from 0) with the painter's origin at the top
+// left of the printable area; `dpi` is the device's resolution.
+void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi);
 
 // The page size, orientation and margins the template asks for.
 QPageLayout templatePageLayout(const ReportTemplate &t);

@@ -205,6 +205,9 @@ public:
                 if (!rule.isEmpty() && !l.ruleAbove && !l.ruleBelow)
                     bad(QStringLiteral("%1: \"rule\" is \"above\", \"below\" or \"both\"").arg(where));
                 l.totals = flag(lo, "totals", false);
+                l.headings = flag(lo, "headings", false);
+                if (l.totals && l.headings)
+                    bad(QStringLiteral("%1: a line carries the totals or the headings, not both").arg(where));
             }
             out << l;
         }

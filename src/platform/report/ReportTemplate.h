@@ -54,6 +54,7 @@ struct LineDef {
     bool ruleAbove = false;
     bool ruleBelow = false;
     bool totals = false;   // the line carries the column totals of its scope
+    bool headings = false; // the line carries the column headings
 };
 
 struct ColumnDef {

@@ -8,6 +8,7 @@
 #include "platform/report/SelectionFormula.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 using namespace dk;
 using namespace dk::report;
@@ -66,6 +67,8 @@ TEST_F(JobListing, OpenJobsDescendingShowCriteriaRowsTotalsAndPage)
               QStringLiteral("For Open Jobs, All Clients. Sorted by Job # descending."));
     EXPECT_EQ(test::lineWith(p, QStringLiteral("Press Date")),
               QStringLiteral("Open Job # Date Proof Press Date Bind Date Due Client CSR Description Price"));
+    // The two headings of two words each read as two, not as one run of four.
+    EXPECT_TRUE(p.contains(QRegularExpression(QStringLiteral("Press Date {2,}Bind Date {2,}Due")))) << p.toStdString();
     EXPECT_EQ(test::lineWith(p, QStringLiteral("00001002")),
               QStringLiteral("Open 00001002 08/02/2007 08/05/2007 08/09/2007 08/11/2007 08/16/2007 O'Brien Printing BK "
                              "Letterhead $100.50"));

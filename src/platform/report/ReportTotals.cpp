@@ -1,0 +1,51 @@
+#include "ReportTotals.h"
+
+#include "platform/db/Values.h"
+
+namespace dk::report {
+
+ReportTotals::ReportTotals(int fields)
+    : m_count(fields, 0), m_numbers(fields, 0), m_sum(fields, 0.0), m_min(fields, 0.0), m_max(fields, 0.0)
+{
+}
+
+void ReportTotals::add(const QVariantList &row, const QVector<int> &fields)
+{
+    ++m_records;
+    for (int i : fields) {
+        const QVariant &v = row[i];
+        if (db::isNull(v))
+            continue;
+        ++m_count[i];
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            continue;
+        if (m_numbers[i] == 0) {
+            m_min[i] = d;
+            m_max[i] = d;
+        } else {
+            m_min[i] = qMin(m_min[i], d);
+            m_max[i] = qMax(m_max[i], d);
+        }
+        ++m_numbers[i];
+        m_sum[i] += d;
+    }
+}
+
+QVariant ReportTotals::value(Aggregate a, int i) const
+{
+    if (i < 0 || i >= m_count.size())
+        return {};
+    switch (a) {
+    case Aggregate::Sum: return m_sum[i];
+    case Aggregate::Count: return m_count[i];
+    case Aggregate::Avg: return m_numbers[i] ? QVariant(m_sum[i] / m_numbers[i]) : QVariant();
+    case Aggregate::Min: return m_numbers[i] ? QVariant(m_min[i]) : QVariant();
+    case Aggregate::Max: return m_numbers[i] ? QVariant(m_max[i]) : QVariant();
+    case Aggregate::None: break;
+    }
+    return {};
+}
+
+} // namespace dk::report
