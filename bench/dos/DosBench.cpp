@@ -1,7 +1,6 @@
 // Appends to a job detail file and to a transaction day file through the
 // write-back, against the same bytes written with plain writes on one open
 // file (the floor the disk and the kernel set).
-#include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
 
 #include <QDateTime>
@@ -44,11 +43,7 @@ const dk::db::Row &booking(int i)
 
 struct DosFolder {
     QTemporaryDir dir;
-    DosFolder()
-    {
-        dk::state().gMode = 1;
-        dk::state().gDOSDir = dir.path() + QLatin1Char('/');
-    }
+    dk::dos::Context context{dir.path() + QLatin1Char('/'), true, nullptr};
     QByteArray path(const char *name) const { return (dir.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit(); }
 };
 
@@ -57,9 +52,9 @@ void JobDetailAppend(benchmark::State &state)
     DosFolder folder;
     int i = 0;
     for (auto _ : state) {
-        const QString r = dk::dos::WriteDOSJobTime(QStringLiteral("00001234"), booking(i++));
-        if (!r.isEmpty())
-            state.SkipWithError(qPrintable(r));
+        const dk::Outcome r = dk::dos::WriteDOSJobTime(folder.context, QStringLiteral("00001234"), booking(i++));
+        if (!r.ok())
+            state.SkipWithError(qPrintable(r.message()));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -115,9 +110,9 @@ void DayFileAppend(benchmark::State &state)
     DosFolder folder;
     int i = 0;
     for (auto _ : state) {
-        const QString r = dk::dos::WriteDOSModaTime(booking(i++));
-        if (!r.isEmpty())
-            state.SkipWithError(qPrintable(r));
+        const dk::Outcome r = dk::dos::WriteDOSModaTime(folder.context, booking(i++));
+        if (!r.ok())
+            state.SkipWithError(qPrintable(r.message()));
     }
     state.SetItemsProcessed(state.iterations());
 }

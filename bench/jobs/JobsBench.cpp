@@ -95,7 +95,7 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
         if (!archive.prepare().ok())
             state.SkipWithError("prepare failed");
         state.ResumeTiming();
-        const auto r = archive.archive(closed);
+        const auto r = archive.archive(closed, {});
         if (!r.outcome.ok() || r.archived.size() != closed.size())
             state.SkipWithError("archive failed");
         state.counters["archived"] = double(r.archived.size());

@@ -62,8 +62,7 @@ void timed(benchmark::State &state, std::vector<double> &ms, F &&f)
 void BM_TimeEntrySave(benchmark::State &state)
 {
     auto db = db::Database::open(shop());
-    dk::state().gMode = int(state.range(0));
-    labour::TimeEntryStore store(*db);
+    labour::TimeEntryStore store(*db, {dk::state().gDOSDir, state.range(0) == 1, nullptr});
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
@@ -77,7 +76,6 @@ void BM_TimeEntrySave(benchmark::State &state)
         if (!o)
             state.SkipWithError(o.message().toUtf8().constData());
     }
-    dk::state().gMode = 0;
     p95(state, ms);
 }
 BENCHMARK(BM_TimeEntrySave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -85,8 +83,7 @@ BENCHMARK(BM_TimeEntrySave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchma
 void BM_MaterialSave(benchmark::State &state)
 {
     auto db = db::Database::open(shop());
-    dk::state().gMode = int(state.range(0));
-    labour::MaterialEntryStore store(*db);
+    labour::MaterialEntryStore store(*db, {dk::state().gDOSDir, state.range(0) == 1, nullptr});
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
@@ -99,7 +96,6 @@ void BM_MaterialSave(benchmark::State &state)
         if (!o)
             state.SkipWithError(o.message().toUtf8().constData());
     }
-    dk::state().gMode = 0;
     p95(state, ms);
 }
 BENCHMARK(BM_MaterialSave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);

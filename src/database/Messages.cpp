@@ -15,6 +15,11 @@ QString supportSentence()
     return QStringLiteral("Please Call Halvorsten Technical Support\nat %1 for further assistance.").arg(supportPhone());
 }
 
+QString oneLineSupportSentence()
+{
+    return QStringLiteral("Please Call Halvorsten Technical Support at %1 for further assistance.").arg(supportPhone());
+}
+
 QString withSupport(const QString &text)
 {
     return text + QStringLiteral("\n\n") + supportSentence();

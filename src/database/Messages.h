@@ -12,6 +12,8 @@ inline QString programTitle() { return QStringLiteral("Halvorsten Tamberlund - D
 QString supportPhone();
 // "Please Call Halvorsten Technical Support", a line break, "at " + number + " for further assistance."
 QString supportSentence();
+// The same on one line: "Please Call Halvorsten Technical Support at " + number + " for further assistance."
+QString oneLineSupportSentence();
 // The text, a blank line, then the support sentence.
 QString withSupport(const QString &text);
 

@@ -75,7 +75,8 @@ QStringList JobArchive::archiveColumns(db::Database &db)
     return columns;
 }
 
-Outcome JobArchive::archiveJob(db::Database &db, const QString &job, const QStringList &columns, bool *gone)
+Outcome JobArchive::archiveJob(db::Database &db, const dos::Context &dos, const QString &job, const QStringList &columns,
+                               bool *gone)
 {
     if (gone)
         *gone = false;
@@ -95,14 +96,15 @@ Outcome JobArchive::archiveJob(db::Database &db, const QString &job, const QStri
                                "SELECT JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB WHERE JOB = ?"),
                 {job});
         db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
-        if (dos::compatible()) {
+        if (dos.compatible) {
             if (!isJobNumber(job))
                 return Outcome::refused(QStringLiteral("Job %1 cannot name DOS files: a job number has eight digits.").arg(job));
-            if (const QString err = dos::WriteDOSJobHis(*row); !err.isEmpty())
-                return Outcome::refused(err);
-            if (const QString err = dos::DeleteDOSJobLog(job); !err.isEmpty())
-                return Outcome::refused(err);
-            dos::ArchiveDOSJobDetail(job);
+            const dos::Context here = dos.on(db);
+            if (const Outcome o = dos::WriteDOSJobHis(here, *row); !o.ok())
+                return o;
+            if (const Outcome o = dos::DeleteDOSJobLog(here, job); !o.ok())
+                return o;
+            dos::ArchiveDOSJobDetail(here, job);
         }
         t.commit();
         return Outcome::done();
@@ -111,7 +113,7 @@ Outcome JobArchive::archiveJob(db::Database &db, const QString &job, const QStri
     }
 }
 
-JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const std::function<void(int)> &progress)
+JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
 {
     RunResult result;
     try {
@@ -122,7 +124,7 @@ JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const std::fu
             // A job gone from the register (archived or deleted meanwhile) is
             // skipped: its earlier archive row stays as it is.
             bool gone = false;
-            const Outcome o = archiveJob(*db, job, columns, &gone);
+            const Outcome o = archiveJob(*db, dos, job, columns, &gone);
             if (gone) {
                 result.skipped << job;
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QList>
@@ -41,13 +42,14 @@ public:
         QString failedJob;
     };
     // Archives the jobs in order; a job no longer in JOBLOG is skipped (its
-    // earlier archive row kept); the first failure stops the run. progress is
-    // told after each job.
-    RunResult archive(const QStringList &jobs, const std::function<void(int done)> &progress = {});
+    // earlier archive row kept); the first failure stops the run. dos: the
+    // DOS folder and mode. progress is told after each job.
+    RunResult archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int done)> &progress = {});
 
-    // One job on an open connection. gone is set when the job is no longer
-    // in JOBLOG (refused, nothing changed).
-    static Outcome archiveJob(db::Database &db, const QString &job, const QStringList &columns, bool *gone = nullptr);
+    // One job on an open connection (the DOS writers work on it too). gone
+    // is set when the job is no longer in JOBLOG (refused, nothing changed).
+    static Outcome archiveJob(db::Database &db, const dos::Context &dos, const QString &job, const QStringList &columns,
+                              bool *gone = nullptr);
     // The JOBLOG columns the archive copies.
     static QStringList archiveColumns(db::Database &db);
 

@@ -65,24 +65,21 @@ QString JobStore::checkJob(const JobRecord &job)
     return {};
 }
 
-void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
+Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
 {
     if (storedJob.isEmpty() && job.job.trimmed().isEmpty()) {
-        const Outcome drawn = NextJobNo(db, &job.job);
-        if (drawn.isFailed())
-            throw db::DbError(drawn.errorNumber(), drawn.errorDescription());
-        if (!drawn.ok())
-            throw db::DbError(kRefused, drawn.message());
+        if (const Outcome drawn = NextJobNo(db, &job.job); !drawn.ok())
+            return drawn;
     }
     if (number)
         *number = job.job;
     if (const QString problem = checkJob(job); !problem.isEmpty())
-        throw db::DbError(kRefused, problem);
+        return Outcome::refused(problem);
     const bool isNew = storedJob.isEmpty();
     if (!isNew && job.job != storedJob)
-        throw db::DbError(kRefused, QStringLiteral("The job number of a saved job cannot be changed."));
+        return Outcome::refused(QStringLiteral("The job number of a saved job cannot be changed."));
     if (isNew && db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job.job}))
-        throw db::DbError(kRefused, QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.").arg(job.job));
+        return Outcome::refused(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.").arg(job.job));
 
     const QStringList columns = {
         QStringLiteral("STARTDATE"), QStringLiteral("PROOFDATE"), QStringLiteral("PRESSDATE"), QStringLiteral("BINDDATE"),
@@ -120,18 +117,19 @@ void JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJo
                 values);
         if (rid)
             *rid = db.lastInsertId();
-        return;
+        return Outcome::done();
     }
     QStringList sets;
     for (const QString &c : quoted)
         sets << c + QStringLiteral(" = ?");
     values << storedJob;
     if (db.exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(sets.join(QStringLiteral(", "))), values) == 0)
-        throw db::DbError(kRefused, QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(storedJob));
+        return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(storedJob));
     if (rid) {
         const auto row = db.first(QStringLiteral("SELECT rowid AS RID FROM JOBLOG WHERE JOB = ?"), {storedJob});
         *rid = row ? row->integer(QStringLiteral("RID")) : -1;
     }
+    return Outcome::done();
 }
 
 Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid, QString *number)
@@ -139,17 +137,16 @@ Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64
     try {
         viewkit::DbAccess db(m_file);
         db::Transaction t(*db);
-        writeJob(*db, job, storedJob, rid, number);
+        if (const Outcome o = writeJob(*db, job, storedJob, rid, number); !o.ok())
+            return o; // the transaction rolls back
         t.commit();
         return Outcome::done();
     } catch (const db::DbError &e) {
-        if (e.number() == kRefused)
-            return Outcome::refused(e.description());
         return Outcome::failed(e);
     }
 }
 
-Outcome JobStore::deleteJob(const QString &job)
+Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
 {
     try {
         viewkit::DbAccess db(m_file);
@@ -158,9 +155,9 @@ Outcome JobStore::deleteJob(const QString &job)
         if (db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
             return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
         // The DOS files follow last, so that a failure there leaves the database as it was.
-        if (dos::compatible() && isJobNumber(job)) {
-            if (const QString err = dos::DeleteDOSJob(job); !err.isEmpty())
-                return Outcome::refused(err);
+        if (dos.compatible && isJobNumber(job)) {
+            if (const Outcome o = dos::DeleteDOSJob(dos.on(*db), job); !o.ok())
+                return o;
         }
         t.commit();
         return Outcome::done();

@@ -2,6 +2,7 @@
 
 #include "JobRecord.h"
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QString>
@@ -29,19 +30,18 @@ public:
     // transactions and DOS files carry it). rid receives the row's rowid,
     // number the job's number.
     Outcome saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid = nullptr, QString *number = nullptr);
-    // The write itself, inside the caller's transaction; throws db::DbError,
-    // and db::DbError number kRefused with the message for a refusal.
-    static void writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
+    // The write itself, inside the caller's transaction: done, or refused
+    // with the message (the caller rolls back); throws db::DbError for a
+    // failure.
+    static Outcome writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
 
     // Deletes a job with its labour and material lines in one transaction;
-    // in compatible mode the job leaves the DOS files inside it, just before
-    // the commit, and a DOS failure rolls the database back.
-    Outcome deleteJob(const QString &job);
+    // in compatible mode (dos) the job leaves the DOS files inside it, just
+    // before the commit, and a DOS failure rolls the database back.
+    Outcome deleteJob(const QString &job, const dos::Context &dos);
 
     int jobCount();
     bool jobExists(const QString &job);
-
-    static constexpr int kRefused = -1;
 
 private:
     QString m_file;

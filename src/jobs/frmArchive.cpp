@@ -4,9 +4,11 @@
 
 #include "database/Messages.h"
 #include "platform/db/DbError.h"
-#include "dos/files/WriteBack.h"
+#include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/Notices.h"
 #include "viewkit/Shell.h"
 #include "viewkit/WidgetUtils.h"
@@ -95,7 +97,7 @@ void frmArchive::FillClientCombo()
     try {
         cboClientID->addItems(m_archive.clientIds());
     } catch (const db::DbError &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
     }
     cboClientID->setCurrentIndex(0);
     m_filling = false;
@@ -111,7 +113,7 @@ void frmArchive::FillJobList()
         // A typed client is a value like any other: bound, quotes and all.
         jobs = m_archive.jobs(cboClientID->currentText());
     } catch (const db::DbError &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
         return;
     }
     for (const auto &j : jobs) {
@@ -176,7 +178,7 @@ void frmArchive::archiveTicked()
         sh->setProgressMax(int(jobs.size()));
         sh->setStatus(QStringLiteral("Archiving jobs..."));
     }
-    const JobArchive::RunResult r = m_archive.archive(jobs, [&](int done) {
+    const JobArchive::RunResult r = m_archive.archive(jobs, viewkit::dosContext(), [&](int done) {
         if (sh)
             sh->setProgress(done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -194,7 +196,7 @@ void frmArchive::archiveTicked()
         QString text = r.failedJob.isEmpty() ? r.outcome.message() : archiveFailureText(r.failedJob, r.outcome);
         if (!r.archived.isEmpty())
             text += QStringLiteral("\n\nArchived before the stop: %1.").arg(r.archived.join(QStringLiteral(", ")));
-        prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(text, viewkit::FailureKind::Error, this);
         FillJobList();
         if (sh && !r.archived.isEmpty())
             sh->refreshOpenViews();
@@ -203,7 +205,7 @@ void frmArchive::archiveTicked()
     if (sh)
         sh->refreshOpenViews();
     FillClientCombo();
-    if (dos::compatible() && !r.archived.isEmpty())
+    if (state().compatible() && !r.archived.isEmpty())
         prompter().message(QStringLiteral("Jobs archived successfully"), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
 }
 

@@ -10,7 +10,9 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/DateRange.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/NavigationBar.h"
@@ -127,8 +129,7 @@ frmJobLog::frmJobLog(QWidget *parent) : MaintenanceView(QStringLiteral("JOBLOG")
             viewkit::shell()->setStatus(status);
     });
     QApplication::restoreOverrideCursor();
-    if (!loaded.ok())
-        viewkit::warn(loaded.message(), this);
+    viewkit::warn(loaded, this);
 
     buildForm();
     setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM JOBLOG ORDER BY JOB"));
@@ -286,7 +287,11 @@ bool frmJobLog::mayHost()
     WipStep failedAt = WipStep::Checking;
     const Outcome wip = CheckWIP(QString(), &failedAt);
     if (!wip.ok()) {
-        viewkit::warn(wip.message() + wipStepText(failedAt), this);
+        const QString text = wip.message() + wipStepText(failedAt);
+        if (wip.isFailed())
+            viewkit::showFailure(text, viewkit::FailureKind::Error, this);
+        else
+            viewkit::warn(text, this);
         return false;
     }
     return MaintenanceView::mayHost();
@@ -438,7 +443,7 @@ void frmJobLog::jobNumberExitRule()
         if (o.ok())
             b->setText(drawn);
         else
-            viewkit::warn(o.message(), this);
+            viewkit::warn(o, this);
     } else if (formatJobNumber(typed) == typed && !isJobNumber(typed)) {
         QApplication::beep();
         b->clear();
@@ -548,13 +553,13 @@ QString frmJobLog::duplicateText(const Values &row) const
         .arg(row.value(QStringLiteral("JOB")));
 }
 
-void frmJobLog::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+Outcome frmJobLog::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
     JobRecord job;
     QString problem;
     if (!record(row, &job, &problem))
-        throw db::DbError(JobStore::kRefused, problem);
-    JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
+        return Outcome::refused(problem);
+    return JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
 }
 
 void frmJobLog::deleteCurrent()
@@ -563,9 +568,7 @@ void frmJobLog::deleteCurrent()
         return;
     if (!viewkit::confirmDelete(this))
         return;
-    const Outcome o = m_store.deleteJob(storedJob());
-    if (!o.ok())
-        viewkit::warn(o.message(), this);
+    viewkit::warn(m_store.deleteJob(storedJob(), viewkit::dosContext()), this);
     requery();
     showFirstRow();
     setFocus();
@@ -617,7 +620,7 @@ void frmJobLog::search(int index)
         }
         result = dialog(index)->lookUp(r);
     } catch (const db::DbError &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
     }
     if (!result.isEmpty()) {
         if (index == 4) {
@@ -746,7 +749,7 @@ QString frmJobLog::printJobTicket(TicketDestination destination, const QString &
     const QString job = mode() == Mode::Adding ? QString() : storedJob();
     const QString error = PrintJobTicket(m_report, job, destination, pdfFile);
     if (!error.isEmpty())
-        viewkit::warn(error, this);
+        viewkit::showFailure(error, viewkit::FailureKind::Error, this);
     return error;
 }
 

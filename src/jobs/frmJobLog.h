@@ -64,7 +64,7 @@ protected:
     void beforeCheck() override;
     QString duplicateText(const viewkit::Values &row) const override;
     QString validateRow(const viewkit::Values &row) override;
-    void writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
+    Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
     viewkit::Values memberValues() const override;

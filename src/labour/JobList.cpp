@@ -18,7 +18,7 @@ void loadJobList(QComboBox *picker, QWidget *owner)
         viewkit::DbAccess db;
         picker->addItems(LabourLineStore(*db).jobNumbers());
     } catch (const Error &e) {
-        viewkit::warn(e.text(), owner);
+        viewkit::warn(Outcome::failed(e), owner);
     }
     picker->setCurrentIndex(-1);
     picker->setEditText(keep);

@@ -6,7 +6,6 @@
 #include "database/CostRule.h"
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
-#include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 
 #include <cmath>
@@ -241,33 +240,33 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     return gone;
 }
 
-QString LabourLineStore::writeDos(const LabourLine &l, const LabourLine &before, bool adding)
+Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool &adding)
 {
     dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
-    return dos::WriteDOSJobLine(line, adding, l.kind);
+    return dos::WriteDOSJobLine(dos, line, adding, l.kind);
 }
 
-QString LabourLineStore::deleteDos(const QList<LabourLine> &deleted)
+Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
 {
     for (const LabourLine &l : deleted) {
         dos::JobLine line{l.job, {}, dosValues(l.values)};
-        if (const QString why = dos::DeleteDOSJobLine(line); !why.isEmpty())
-            return why;
+        if (const Outcome o = dos::DeleteDOSJobLine(dos, line); !o.ok())
+            return o;
     }
-    return {};
+    return Outcome::done();
 }
 
-Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before)
+Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before, const dos::Context &dos)
 {
     if (const QString why = check(l.values); !why.isEmpty())
         return Outcome::refused(why);
-    const bool adding = l.id == 0;
+    bool adding = l.id == 0;
     try {
         db::Transaction t(m_db);
         LabourLine written = l;
         writeLine(written, before);
-        if (const QString why = writeDos(written, before, adding); !why.isEmpty())
-            return Outcome::refused(why);
+        if (const Outcome o = writeDos(dos.on(m_db), written, before, adding); !o.ok())
+            return o; // the transaction rolls back
         t.commit();
         l = written;
     } catch (const Error &e) {
@@ -276,13 +275,13 @@ Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before)
     return Outcome::done();
 }
 
-Outcome LabourLineStore::remove(qint64 id)
+Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos)
 {
     try {
         db::Transaction t(m_db);
         const QList<LabourLine> gone = deleteLine(id);
-        if (const QString why = deleteDos(gone); !why.isEmpty())
-            return Outcome::refused(why);
+        if (const Outcome o = deleteDos(dos.on(m_db), gone); !o.ok())
+            return o; // the transaction rolls back
         t.commit();
     } catch (const Error &e) {
         return Outcome::failed(e);

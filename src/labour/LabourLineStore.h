@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "platform/db/Row.h"
 
@@ -68,13 +69,15 @@ public:
     QList<LabourLine> deleteLine(qint64 id);
 
     // The whole save and delete, each one transaction with the DOS
-    // write-back of compatible mode inside before the commit.
-    Outcome save(LabourLine &line, const LabourLine &before);
-    Outcome remove(qint64 id);
+    // write-back of compatible mode inside before the commit. dos: the DOS
+    // folder and mode; the writers work on this store's connection.
+    Outcome save(LabourLine &line, const LabourLine &before, const dos::Context &dos);
+    Outcome remove(qint64 id, const dos::Context &dos);
 
-    // The DOS write-back of a saved line and of deleted lines ("" or the message).
-    static QString writeDos(const LabourLine &line, const LabourLine &before, bool adding);
-    static QString deleteDos(const QList<LabourLine> &deleted);
+    // The DOS write-back of a saved line and of deleted lines. A write may
+    // clear adding (the DOS files held the line already).
+    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool &adding);
+    static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
 
     // The material booking's other row, or nullopt.
     std::optional<LabourLine> partner(const LabourLine &line);

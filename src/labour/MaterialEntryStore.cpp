@@ -5,7 +5,6 @@
 
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
-#include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
 #include "platform/db/SchemaSql.h"
@@ -121,28 +120,26 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
         m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, qtyText, 2, modaId});
         const qint64 qtyLine = m_db.lastInsertId();
 
-        if (dos::compatible()) {
+        if (m_dos.compatible) {
             // Every DOS line is built from the rows this save wrote, found by key.
             const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
             const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
             const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
             const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
-            const QString why = dos::CheckDOSMatlEntry(modaRow, invRow, codeRow, qtyRow);
-            if (!why.isEmpty())
-                return Outcome::refused(why); // the transaction rolls back
             // The writers show nothing: the first outcome that is not done
-            // is the save's, and the transaction rolls back.
-            Outcome written;
+            // (the check's refusal first) is the save's, and the
+            // transaction rolls back.
+            Outcome written = dos::CheckDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
             const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
             // A non-stock row has no record in stock.dat: the file stays as it was.
-            if (stock && stockRow && dos::dosFileExists(QStringLiteral("stock.dat")))
-                written = dos::WriteDOSStock(withEmptyFiguresZero(*stockRow));
+            if (written.ok() && stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
+                written = dos::WriteDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
             if (written.ok())
-                written = dos::WriteDOSModa(modaRow);
+                written = dos::WriteDOSModa(m_dos, modaRow);
             if (written.ok())
-                written = dos::WriteDOSInv(invRow);
+                written = dos::WriteDOSInv(m_dos, invRow);
             if (written.ok())
-                written = dos::WriteDOSJobMatl(codeRow, qtyRow);
+                written = dos::WriteDOSJobMatl(m_dos, codeRow, qtyRow);
             if (!written.ok())
                 return written;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QDateTime>
@@ -26,7 +27,8 @@ struct MaterialEntry {
 // written inside it, from the values just written, before the commit.
 class MaterialEntryStore {
 public:
-    explicit MaterialEntryStore(db::Database &db) : m_db(db) {}
+    // dos: the DOS folder and mode; the writers work on this store's connection.
+    MaterialEntryStore(db::Database &db, const dos::Context &dos) : m_db(db), m_dos(dos.on(db)) {}
 
     // The message for an entry that cannot be booked, or "".
     static QString check(const MaterialEntry &entry);
@@ -40,6 +42,7 @@ public:
 
 private:
     db::Database &m_db;
+    dos::Context m_dos;
     qint64 m_lastLine = 0;
 };
 

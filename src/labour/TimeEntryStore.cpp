@@ -4,7 +4,6 @@
 #include "LabourTimes.h"
 
 #include "dos/files/DosFiles.h"
-#include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 
 namespace dk::labour {
@@ -75,19 +74,23 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
                   {e.date, empl, in, out, elapsed, job, code, modaId});
         const qint64 lineId = m_db.lastInsertId();
 
-        if (dos::compatible()) {
+        if (m_dos.compatible) {
             // The DOS lines come from the rows just written, found by their keys.
             const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
             const db::Row jobRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {lineId});
-            QString why = dos::CheckDOSTimeEntry(empl, modaRow, job, jobRow);
-            if (why.isEmpty())
-                why = dos::WriteDOSEmplMinutes(empl, e.date, elapsed);
-            if (why.isEmpty())
-                why = dos::WriteDOSModaTime(modaRow);
-            if (why.isEmpty())
-                why = dos::WriteDOSJobTime(job, jobRow);
-            if (!why.isEmpty())
-                return Outcome::refused(why); // the transaction rolls back
+            // A value the files cannot hold is refused before any is written;
+            // a file that cannot be written is a failure. Either way the
+            // first outcome that is not done is the save's, and the
+            // transaction rolls back.
+            Outcome written = dos::CheckDOSTimeEntry(m_dos, empl, modaRow, job, jobRow);
+            if (written.ok())
+                written = dos::WriteDOSEmplMinutes(m_dos, empl, e.date, elapsed);
+            if (written.ok())
+                written = dos::WriteDOSModaTime(m_dos, modaRow);
+            if (written.ok())
+                written = dos::WriteDOSJobTime(m_dos, job, jobRow);
+            if (!written.ok())
+                return written;
         }
         t.commit();
         m_lastLine = lineId;

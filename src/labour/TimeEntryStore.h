@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QDate>
@@ -28,7 +29,8 @@ struct TimeEntry {
 // any failure undoes the database work.
 class TimeEntryStore {
 public:
-    explicit TimeEntryStore(db::Database &db) : m_db(db) {}
+    // dos: the DOS folder and mode; the writers work on this store's connection.
+    TimeEntryStore(db::Database &db, const dos::Context &dos) : m_db(db), m_dos(dos.on(db)) {}
 
     // The message for an entry that cannot be booked, or "".
     static QString check(const TimeEntry &entry);
@@ -39,6 +41,7 @@ public:
 
 private:
     db::Database &m_db;
+    dos::Context m_dos;
     qint64 m_lastLine = 0;
 };
 

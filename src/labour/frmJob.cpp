@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/Notices.h"
 
@@ -77,6 +78,12 @@ frmJob::frmJob(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QString
     setFrameShadowOffset(4);
     for (const QString &c : {kStart, kEnd})
         connect(field(c)->edit, &QLineEdit::textEdited, this, [this] { timesEdited(); });
+    // A line the database does not take is said as the check of the line
+    // failing; a failure of the DOS files or of the commit as any other.
+    setSaveFailureKind([](viewkit::RecordEditor::Step step) {
+        const bool lineStep = step == viewkit::RecordEditor::Step::Check || step == viewkit::RecordEditor::Step::Row;
+        return lineStep ? viewkit::FailureKind::Validation : viewkit::FailureKind::Error;
+    });
     finishSetup();
     loadJobList(m_cboJob2, this);
     if (m_cboJob2->count() > 0)
@@ -165,7 +172,7 @@ bool frmJob::showJob(const QString &job)
             viewkit::DbAccess db;
             header = LabourLineStore(*db).header(m_job);
         } catch (const Error &e) {
-            viewkit::warn(e.text(), this);
+            viewkit::warn(Outcome::failed(e), this);
         }
         setRecordSource(LabourLineStore::linesSql(), {m_job});
     } else {
@@ -269,7 +276,7 @@ QString frmJob::validateRow(const Values &)
     return LabourLineStore::check(typedLine());
 }
 
-void frmJob::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
+Outcome frmJob::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
 {
     LabourLineStore store(db);
     const LabourLine before = storedLine();
@@ -278,14 +285,15 @@ void frmJob::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
     line.values = typedLine();
     store.writeLine(line, before);
     rid = line.id;
+    return Outcome::done();
 }
 
-QString frmJob::writeDos(const Values &, const Values &, bool &adding)
+Outcome frmJob::writeDos(db::Database &db, const Values &, const Values &, bool &adding)
 {
     const LabourLine before = storedLine();
     LabourLine line = before;
     line.values = typedLine();
-    return LabourLineStore::writeDos(line, before, adding);
+    return LabourLineStore::writeDos(viewkit::dosContext(db), line, before, adding);
 }
 
 void frmJob::deleteRow(db::Database &db, qint64 rid)
@@ -293,9 +301,9 @@ void frmJob::deleteRow(db::Database &db, qint64 rid)
     m_deleting = LabourLineStore(db).deleteLine(rid);
 }
 
-QString frmJob::deleteDos(const Values &)
+Outcome frmJob::deleteDos(db::Database &db, const Values &)
 {
-    return LabourLineStore::deleteDos(m_deleting);
+    return LabourLineStore::deleteDos(viewkit::dosContext(db), m_deleting);
 }
 
 bool frmJob::canAdd()

@@ -35,11 +35,10 @@ protected:
     QStringList uniqueKey() const override { return {}; }
     QString duplicateText(const viewkit::Values &) const override { return {}; }
     QString validateRow(const viewkit::Values &row) override;
-    QString writeDos(const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
-    QString deleteDos(const viewkit::Values &stored) override;
-    void writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
+    Outcome writeDos(db::Database &db, const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const viewkit::Values &stored) override;
+    Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
     void deleteRow(db::Database &db, qint64 rid) override;
-    bool writeBackInTransaction() const override { return true; }
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
     bool canAdd() override;

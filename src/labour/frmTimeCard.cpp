@@ -12,8 +12,10 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DbAccess.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/EntryText.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
@@ -261,9 +263,9 @@ void frmTimeCard::FillCombos()
         if (why.isEmpty())
             why = viewkit::FillCombo(m_cboMatl, lookups.stockItems(), QStringLiteral("STOCKID"));
         if (!why.isEmpty())
-            viewkit::warn(why, this);
+            viewkit::showFailure(why, viewkit::FailureKind::Error, this);
     } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
     }
     m_cboOpn->setCurrentIndex(m_cboOpn->count() ? 0 : -1);
     ShowEmplName();
@@ -286,7 +288,7 @@ bool frmTimeCard::describe(QComboBox *picker, QLabel *label, const std::function
         const Note n = lookUp(lookups, code);
         note(label, n.text, n.missing);
     } catch (const Error &e) {
-        viewkit::warn(e.text(), this);
+        viewkit::warn(Outcome::failed(e), this);
     }
     return true;
 }
@@ -573,7 +575,7 @@ bool frmTimeCard::book(const std::function<Outcome(db::Database &)> &save, const
         result = Outcome::failed(err);
     }
     if (!result) {
-        viewkit::warn(result.message(), this);
+        viewkit::warn(result, this);
         return false;
     }
     if (auto *s = viewkit::shell())
@@ -584,7 +586,7 @@ bool frmTimeCard::book(const std::function<Outcome(db::Database &)> &save, const
 bool frmTimeCard::SaveTime()
 {
     const TimeEntry e = typedTime();
-    return book([&](db::Database &db) { return TimeEntryStore(db).save(e, clock().now()); },
+    return book([&](db::Database &db) { return TimeEntryStore(db, viewkit::dosContext(db)).save(e, clock().now()); },
                 QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.trimmed()));
 }
 
@@ -592,7 +594,7 @@ bool frmTimeCard::SaveMatl()
 {
     padEntry(m_cboMatl, 4);
     const MaterialEntry e = typedMatl();
-    return book([&](db::Database &db) { return MaterialEntryStore(db).save(e, clock().now()); },
+    return book([&](db::Database &db) { return MaterialEntryStore(db, viewkit::dosContext(db)).save(e, clock().now()); },
                 QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.trimmed()));
 }
 

@@ -2,6 +2,7 @@
 #include "BreakCodeStore.h"
 
 #include "viewkit/DbAccess.h"
+#include "viewkit/DosWriteContext.h"
 #include "DosHooks.h"
 #include "viewkit/EntryText.h"
 
@@ -26,25 +27,33 @@ void breakCodesChanged()
 {
     // A failure is shown; the database keeps the change.
     if (dosActive() && dosHooks().writeConcur) {
-        if (const Outcome o = dosHooks().writeConcur(); !o.ok())
-            prompter().message(dos::concurFailureText(o), programTitle(), Prompter::Icon::None, Prompter::Buttons::Ok);
+        Outcome o;
+        try {
+            DbAccess db;
+            o = dosHooks().writeConcur(dosContext(*db));
+        } catch (const db::DbError &e) {
+            o = Outcome::failed(e);
+        }
+        if (!o.ok())
+            prompter().message(dos::concurFailureText(state().gDOSDir, o), programTitle(), Prompter::Icon::None,
+                               Prompter::Buttons::Ok);
     }
     LoadBreakCodes(state().gDBPath);
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
 }
 
-QString RenumberBreakCodes()
+Outcome RenumberBreakCodes()
 {
-    QString error;
+    Outcome outcome;
     try {
         DbAccess db;
-        error = BreakCodeStore(*db).renumber().message();
+        outcome = BreakCodeStore(*db).renumber();
     } catch (const db::DbError &e) {
-        error = e.text();
+        outcome = Outcome::failed(e);
     }
     breakCodesChanged();
-    return error;
+    return outcome;
 }
 
 } // namespace dk::masterdata

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 namespace dk::masterdata {
@@ -15,8 +17,8 @@ void breakCodesChanged();
 // Gives the further break codes (every CONCUR row whose RECNUM is not 1 to
 // 5, Null and 0 included) the numbers 6, 7, 8 ... without gaps, keeping
 // their order (numbered rows by number, then the rest in the order they were
-// added), in one transaction; then breakCodesChanged(). Returns "" or the
-// error text; on an error the rows keep their numbers.
-QString RenumberBreakCodes();
+// added), in one transaction; then breakCodesChanged(). On a refusal or
+// failure the rows keep their numbers.
+Outcome RenumberBreakCodes();
 
 } // namespace dk::masterdata

@@ -9,9 +9,11 @@ namespace dk::masterdata {
 
 // What the master-data views hand the DOS write-back in compatible mode: the
 // values as the user entered them and the key of the row as it was stored
-// before the edit (the entry types of the DOS library). Every hook returns
-// an outcome: done, refused (a value the DOS files cannot keep whole) or
-// failed; the view then rolls the database row back to what it was.
+// before the edit (the entry types of the DOS library), with the writers'
+// context (the DOS folder, the mode and the view's connection inside its
+// save transaction). Every hook returns an outcome: done, refused (a value
+// the DOS files cannot keep whole) or failed; the view then rolls the
+// database row back to what it was.
 using DeptEntry = dos::DeptEntry;
 using OpnEntry = dos::OpnEntry;
 using EmplEntry = dos::EmplEntry;
@@ -19,17 +21,18 @@ using ProdEntry = dos::ProdEntry;
 
 // One hook per write-back. A write hook may clear adding: the DOS file held
 // the new key already and its record was rewritten in place.
+using Context = dos::Context;
 struct DosHooks {
-    std::function<dk::Outcome(const DeptEntry &, bool &adding)> writeDept;
-    std::function<dk::Outcome(const QString &storedId, const QString &storedName)> deleteDept;
-    std::function<dk::Outcome(const OpnEntry &)> writeOpn;
-    std::function<dk::Outcome(const OpnEntry &)> deleteOpn;
-    std::function<dk::Outcome(const EmplEntry &, bool &adding)> writeEmpl;
-    std::function<dk::Outcome(const QString &storedId)> deleteEmpl;
-    std::function<dk::Outcome(const ProdEntry &, bool &adding)> writeProd;
-    std::function<dk::Outcome(const QString &storedId, const QString &storedDesc)> deleteProd;
+    std::function<dk::Outcome(const Context &, const DeptEntry &, bool &adding)> writeDept;
+    std::function<dk::Outcome(const Context &, const QString &storedId, const QString &storedName)> deleteDept;
+    std::function<dk::Outcome(const Context &, const OpnEntry &)> writeOpn;
+    std::function<dk::Outcome(const Context &, const OpnEntry &)> deleteOpn;
+    std::function<dk::Outcome(const Context &, const EmplEntry &, bool &adding)> writeEmpl;
+    std::function<dk::Outcome(const Context &, const QString &storedId)> deleteEmpl;
+    std::function<dk::Outcome(const Context &, const ProdEntry &, bool &adding)> writeProd;
+    std::function<dk::Outcome(const Context &, const QString &storedId, const QString &storedDesc)> deleteProd;
     // Rewrites the DOS break-code file from CONCUR.
-    std::function<dk::Outcome()> writeConcur;
+    std::function<dk::Outcome(const Context &)> writeConcur;
 };
 
 // The hooks the views call. The views call them only in compatible mode

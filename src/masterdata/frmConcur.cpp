@@ -166,8 +166,7 @@ viewkit::RecordTableModel *frmConcur::makeModel(const QString &sql, bool standar
             breakCodesChanged();
             return;
         }
-        if (const QString err = RenumberBreakCodes(); !err.isEmpty())
-            warn(err, this);
+        warn(RenumberBreakCodes(), this);
         reloadLater();
     });
     return m;
@@ -199,8 +198,7 @@ void frmConcur::deleteSelectedOthers()
         reloadLater();
         return;
     }
-    if (const QString err = RenumberBreakCodes(); !err.isEmpty())
-        warn(err, this);
+    warn(RenumberBreakCodes(), this);
     reloadLater();
 }
 
@@ -225,8 +223,7 @@ void frmConcur::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
         m_closing = true;
-        if (const QString err = RenumberBreakCodes(); !err.isEmpty())
-            warn(err, this);
+        warn(RenumberBreakCodes(), this);
         if (g_instance == this)
             g_instance = nullptr;
     }

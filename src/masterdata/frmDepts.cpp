@@ -1,6 +1,7 @@
 #include "frmDepts.h"
 
 #include "DosHooks.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
 
 #include <QGridLayout>
@@ -60,20 +61,20 @@ QString frmDepts::duplicateText(const Values &row) const
     return QStringLiteral("Department %1 already exists.").arg(row.value(kId));
 }
 
-Outcome frmDepts::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
+Outcome frmDepts::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeDept;
     if (!hook)
         return {};
-    return hook(DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
+    return hook(dosContext(db), DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
                           typed.value(kHours), stored.value(kId)},
                 adding);
 }
 
-Outcome frmDepts::deleteDosOutcome(const Values &stored)
+Outcome frmDepts::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteDept;
-    return hook ? hook(stored.value(kId), stored.value(kName)) : Outcome();
+    return hook ? hook(dosContext(db), stored.value(kId), stored.value(kName)) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -1,6 +1,7 @@
 #include "frmEmpl.h"
 
 #include "DosHooks.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
 
 #include <QGridLayout>
@@ -51,7 +52,7 @@ QString frmEmpl::duplicateText(const Values &row) const
     return QStringLiteral("Employee ID %1 is already in use.").arg(row.value(kId));
 }
 
-Outcome frmEmpl::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
+Outcome frmEmpl::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeEmpl;
     if (!hook)
@@ -67,13 +68,13 @@ Outcome frmEmpl::writeDosOutcome(const Values &typed, const Values &stored, bool
     e.ssn = typed.value(QStringLiteral("SSN"));
     e.hrsDay = typed.value(kHours);
     e.storedEmplId = stored.value(kId);
-    return hook(e, adding);
+    return hook(dosContext(db), e, adding);
 }
 
-Outcome frmEmpl::deleteDosOutcome(const Values &stored)
+Outcome frmEmpl::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteEmpl;
-    return hook ? hook(stored.value(kId)) : Outcome();
+    return hook ? hook(dosContext(db), stored.value(kId)) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -19,8 +19,8 @@ protected:
     // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
     Values rowValues(const Values &typed) const override;
     QString duplicateText(const Values &row) const override;
-    Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDosOutcome(const Values &stored) override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -3,6 +3,7 @@
 #include "OpsStore.h"
 
 #include "viewkit/DbAccess.h"
+#include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
@@ -103,7 +104,7 @@ void frmOps::loadDepartments(const QString &keepId)
     } catch (const db::DbError &e) {
         m_depts.clearRows();
         if (isVisible())
-            warn(e.text(), this);
+            warn(Outcome::failed(e), this);
     }
     int index = 0;
     for (int i = 0; i < m_depts.count(); ++i)
@@ -227,22 +228,24 @@ OpnEntry frmOps::dosEntry(const Values &v, const Values &stored) const
                     stored.value(kOpn)};
 }
 
-Outcome frmOps::writeDosOutcome(const Values &typed, const Values &stored, bool &)
+Outcome frmOps::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &)
 {
     const auto &hook = dosHooks().writeOpn;
-    return hook ? hook(dosEntry(typed, stored)) : Outcome();
+    return hook ? hook(dosContext(db), dosEntry(typed, stored)) : Outcome();
 }
 
-Outcome frmOps::deleteDosOutcome(const Values &stored)
+Outcome frmOps::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteOpn;
-    return hook ? hook(dosEntry(stored, stored)) : Outcome();
+    return hook ? hook(dosContext(db), dosEntry(stored, stored)) : Outcome();
 }
 
-void frmOps::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+Outcome frmOps::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
-    MaintenanceView::writeRow(db, row, isNew, rid);
+    if (const Outcome o = MaintenanceView::writeRow(db, row, isNew, rid); !o.ok())
+        return o;
     OpsStore(db).writeStandard(row.value(kDept), row.value(kOpn), entryNumber(row.value(kStd)).value_or(0.0));
+    return Outcome::done();
 }
 
 void frmOps::currentRowChanged()

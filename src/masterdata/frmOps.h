@@ -37,9 +37,9 @@ protected:
     QStringList uniqueKey() const override;
     QString duplicateText(const Values &row) const override;
     QString validateRow(const Values &row) override;
-    Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDosOutcome(const Values &stored) override;
-    void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid) override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
+    Outcome writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid) override;
     void currentRowChanged() override;
     bool canAdd() override;
     bool memberKey(QObject *watched, QKeyEvent *e) override;

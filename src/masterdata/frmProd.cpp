@@ -4,6 +4,7 @@
 #include "DosHooks.h"
 
 #include "database/SuiteTables.h"
+#include "viewkit/DosWriteContext.h"
 
 #include <QGridLayout>
 
@@ -41,20 +42,20 @@ QString frmProd::duplicateText(const Values &row) const
     return QStringLiteral("Product ID %1 is already in use.").arg(row.value(QStringLiteral("PRODUCTID")));
 }
 
-Outcome frmProd::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
+Outcome frmProd::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
     const auto &hook = dosHooks().writeProd;
     if (!hook)
         return {};
-    return hook(ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
+    return hook(dosContext(db), ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
                           stored.value(QStringLiteral("PRODUCTID"))},
                 adding);
 }
 
-Outcome frmProd::deleteDosOutcome(const Values &stored)
+Outcome frmProd::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteProd;
-    return hook ? hook(stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
+    return hook ? hook(dosContext(db), stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -17,8 +17,8 @@ public:
 protected:
     QStringList requiredFields() const override;
     QString duplicateText(const Values &row) const override;
-    Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDosOutcome(const Values &stored) override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
 };
 
 } // namespace dk::masterdata

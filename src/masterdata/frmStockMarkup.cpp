@@ -185,7 +185,7 @@ void frmStockMarkup::synchronize()
         DbAccess db;
         warn(StockMarkupStore(*db).synchronize(d), this);
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
+        warn(Outcome::failed(e), this);
     }
     loadGrid();
 }

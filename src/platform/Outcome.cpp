@@ -30,6 +30,15 @@ Outcome Outcome::failed(int number, const QString &description)
     Outcome o;
     o.m_kind = Kind::Failed;
     o.m_number = number;
+    o.m_numbered = true;
+    o.m_text = description;
+    return o;
+}
+
+Outcome Outcome::failed(const QString &description)
+{
+    Outcome o;
+    o.m_kind = Kind::Failed;
     o.m_text = description;
     return o;
 }
@@ -42,7 +51,7 @@ QString Outcome::message() const
     case Kind::Refused:
         return m_text;
     case Kind::Failed:
-        return QStringLiteral("Error %1: %2").arg(m_number).arg(m_text);
+        return m_numbered ? QStringLiteral("Error %1: %2").arg(m_number).arg(m_text) : m_text;
     }
     return {};
 }

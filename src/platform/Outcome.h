@@ -25,8 +25,9 @@ private:
 // - done;
 // - refused: the input or the state does not allow it; message() is the
 //   text for the user, shown as it is;
-// - failed: something went wrong underneath; error() carries the number
-//   and description.
+// - failed: something went wrong underneath; errorNumber() and
+//   errorDescription() carry the error. A failure an operation describes
+//   in its own words has no number (0).
 // Callers branch on kind(), never on the text; the text is formed where it
 // is shown.
 class Outcome {
@@ -38,6 +39,8 @@ public:
     static Outcome refused(const QString &message);
     static Outcome failed(const Error &error);
     static Outcome failed(int number, const QString &description);
+    // A failure in the operation's own words, without an error number.
+    static Outcome failed(const QString &description);
 
     Kind kind() const { return m_kind; }
     bool ok() const { return m_kind == Kind::Done; }
@@ -45,7 +48,8 @@ public:
     bool isFailed() const { return m_kind == Kind::Failed; }
     explicit operator bool() const { return ok(); }
 
-    // The refusal's text, or the failure's "Error N: description"; "" when done.
+    // The refusal's text, or the failure's "Error N: description" (its
+    // description alone when it has no number); "" when done.
     QString message() const;
     int errorNumber() const { return m_number; }
     QString errorDescription() const { return m_text; }
@@ -53,6 +57,7 @@ public:
 private:
     Kind m_kind = Kind::Done;
     int m_number = 0;
+    bool m_numbered = false;
     QString m_text;
 };
 

@@ -3,6 +3,7 @@
 #include "MarqueeLabel.h"
 #include "ShellActions.h"
 #include "SmtpSender.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/ViewRegistry.h"
 
@@ -36,11 +37,6 @@ namespace {
 
 const QString kRecipientsPlaceholder = QStringLiteral("< click here to enter recipients >");
 const QString kSubjectPlaceholder = QStringLiteral("< click here to enter the subject >");
-
-QString oneLineSupportSentence()
-{
-    return QStringLiteral("Please Call Halvorsten Technical Support at ") + supportPhone() + QStringLiteral(" for further assistance.");
-}
 
 void setTextColour(QLineEdit *box, const QColor &colour)
 {
@@ -248,7 +244,7 @@ void frmEmail::fillMainToolBar(QToolBar *bar)
     QString error;
     const QList<viewkit::BandEntry> bands = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
     if (bands.isEmpty()) {
-        prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
+        viewkit::showFailure(error, viewkit::FailureKind::Error);
         return;
     }
     for (const viewkit::ToolEntry &t : bands.first().tools) {
@@ -330,8 +326,8 @@ void frmEmail::failed(int code, const QString &description)
 {
     endHourglass();
     mSendState = 3;
-    prompter().message(withSupport(QStringLiteral("While sending e-mail, an error occured:\n\nError %1: %2").arg(code).arg(description)),
-                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+    viewkit::showFailure(QStringLiteral("While sending e-mail, an error occured:\n\nError %1: %2").arg(code).arg(description),
+                         viewkit::FailureKind::Error, this);
 }
 
 void frmEmail::endHourglass()

@@ -9,6 +9,7 @@
 #include "AccessGuard.h"
 #include "EmailSettingsDialog.h"
 #include "EmailView.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ViewRegistry.h"
 
@@ -102,7 +103,7 @@ QString printPickSlipReport(const QString &dbPath, const QString &job)
     }
     const QString error = report::RunCrystalReport(*control, pickSlipRun(dbPath, job));
     if (!error.isEmpty())
-        prompter().message(withSupport(error), programTitle(), Prompter::Icon::Warning);
+        viewkit::showFailure(error, viewkit::FailureKind::Error);
     return error;
 }
 

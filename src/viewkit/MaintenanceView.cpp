@@ -48,21 +48,9 @@ QLabel[role="display"] { background-color: rgb(248, 246, 238); color: rgb(0, 0, 
 } // namespace
 
 MaintenanceView::MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent)
-    : HostedView(parent), m_table(table), m_keyField(keyField), m_helpContext(helpContext), m_editor(table, keyField)
+    : HostedView(parent), MaintenanceSave(table, keyField), m_table(table), m_keyField(keyField), m_helpContext(helpContext)
 {
-    m_editor.requiredFields = [this] { return requiredFields(); };
-    m_editor.uniqueKey = [this] { return uniqueKey(); };
-    m_editor.duplicateText = [this](const Values &row) { return duplicateText(row); };
-    m_editor.validate = [this](const Values &row) {
-        const QString problem = validateRow(row);
-        return problem.isEmpty() ? Outcome::done() : Outcome::refused(problem);
-    };
-    m_editor.writeRow = [this](db::Database &db, const Values &row, bool isNew, qint64 &rid) { writeRow(db, row, isNew, rid); };
-    m_editor.writeDos = [this](const Values &typed, const Values &stored, bool &adding) {
-        return writeDosOutcome(typed, stored, adding);
-    };
-    m_editor.deleteDos = [this](const Values &stored) { return deleteDosOutcome(stored); };
-    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
+    attachWriteBack(editor());
     buildFrame();
 }
 
@@ -213,24 +201,22 @@ QString MaintenanceView::captionOf(const QString &column) const
 
 bool MaintenanceView::loadLayout()
 {
-    m_loadError.clear();
-    m_editor.fields().clear();
+    m_loadError = Outcome::done();
+    editor().fields().clear();
     for (const auto &f : m_fields)
-        m_editor.addField(FieldRule{f.column, plainCaption(f.caption), f.bound, f.type, f.size});
+        editor().addField(FieldRule{f.column, plainCaption(f.caption), f.bound, f.type, f.size});
     try {
         DbAccess db;
-        if (const Outcome o = m_editor.loadLayout(*db); !o.ok()) {
-            m_loadError = o.message();
-            return false;
-        }
+        m_loadError = editor().loadLayout(*db);
     } catch (const db::DbError &e) {
-        m_loadError = e.text();
-        return false;
+        m_loadError = Outcome::failed(e);
     }
+    if (!m_loadError.ok())
+        return false;
     for (auto &f : m_fields) {
         if (!f.bound)
             continue;
-        const db::FieldDef *fd = m_editor.tableDef().field(f.column);
+        const db::FieldDef *fd = tableDef().field(f.column);
         f.type = fd->type;
         f.size = fd->size;
         f.allowEmptyText = fd->allowZeroLength;
@@ -257,7 +243,7 @@ void MaintenanceView::finishSetup()
             m_source.requery(*db);
             m_source.first();
         } catch (const db::DbError &e) {
-            m_loadError = e.text();
+            m_loadError = Outcome::failed(e);
         }
     }
     m_bookmark = m_source.currentRid();
@@ -268,10 +254,10 @@ void MaintenanceView::finishSetup()
 
 bool MaintenanceView::mayHost()
 {
-    if (!m_loadError.isEmpty()) {
+    if (!m_loadError.ok()) {
         if (loadLayout() && requery())
             m_bookmark = m_source.currentRid();
-        if (!m_loadError.isEmpty()) {
+        if (!m_loadError.ok()) {
             warn(m_loadError, this);
             return false;
         }
@@ -305,12 +291,12 @@ bool MaintenanceView::requery()
     try {
         DbAccess db;
         m_source.requery(*db);
-        m_loadError.clear();
+        m_loadError = Outcome::done();
     } catch (const db::DbError &e) {
         m_source.clearRows();
-        m_loadError = e.text();
+        m_loadError = Outcome::failed(e);
         if (isVisible())
-            warn(e.text(), this);
+            warn(m_loadError, this);
         showCurrent();
         setBrowseMode(m_mode == Mode::Browse);
         return false;
@@ -444,7 +430,7 @@ bool MaintenanceView::save()
         return false;
     beforeCheck();
     const Values typed = typedValues();
-    if (const QString blank = m_editor.blankRequired(typed); !blank.isEmpty()) {
+    if (const QString blank = editor().blankRequired(typed); !blank.isEmpty()) {
         // A new row nothing was typed into is simply dropped.
         if (m_mode == Mode::Adding && typed == m_editStart) {
             cancel();
@@ -458,22 +444,11 @@ bool MaintenanceView::save()
     }
     const bool isNew = m_mode == Mode::Adding;
     qint64 rid = isNew ? -1 : m_source.currentRid();
-    Outcome outcome;
-    try {
-        DbAccess db;
-        outcome = m_editor.save(*db, typed, rowValues(typed), storedValues(), rid);
-    } catch (const db::DbError &e) {
-        outcome = Outcome::failed(e);
-    }
+    const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid);
     if (!outcome.ok()) {
-        // Shown as a text: a member's text hook may hand back a failure's
-        // "Error n: ..." text, which then gets the support request.
-        warn(outcome.message(), this);
-        // A failure of the DOS files drops the edit (unless the member keeps
-        // every refused entry on screen); a value they cannot take leaves it
-        // in the boxes to be corrected.
-        if (outcome.isFailed() && m_editor.failedAt() == RecordEditor::Step::Dos && !writeBackInTransaction())
-            cancel();
+        // Nothing was stored; the entry stays in the boxes to be corrected
+        // or cancelled.
+        showSaveFailure(outcome, this);
         return false;
     }
 
@@ -486,31 +461,9 @@ bool MaintenanceView::save()
     return true;
 }
 
-Outcome MaintenanceView::writeDosOutcome(const Values &typed, const Values &stored, bool &adding)
-{
-    const QString text = writeDos(typed, stored, adding);
-    return text.isEmpty() ? Outcome::done() : Outcome::refused(text);
-}
-
-Outcome MaintenanceView::deleteDosOutcome(const Values &stored)
-{
-    const QString text = deleteDos(stored);
-    return text.isEmpty() ? Outcome::done() : Outcome::refused(text);
-}
-
 QVariant MaintenanceView::storageValue(const db::FieldDef *def, const QString &text)
 {
     return RecordEditor::storageValue(def, text);
-}
-
-void MaintenanceView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
-{
-    m_editor.writeRowOf(db, row, isNew, rid);
-}
-
-void MaintenanceView::deleteRow(db::Database &db, qint64 rid)
-{
-    m_editor.deleteRowOf(db, rid);
 }
 
 void MaintenanceView::deleteCurrent()
@@ -519,16 +472,10 @@ void MaintenanceView::deleteCurrent()
         return;
     if (!confirmDelete(this))
         return;
-    Outcome outcome;
-    try {
-        DbAccess db;
-        outcome = m_editor.remove(*db, m_source.currentRid(), storedValues());
-    } catch (const db::DbError &e) {
-        outcome = Outcome::failed(e);
-    }
+    const Outcome outcome = runRemove(m_source.currentRid(), storedValues());
     if (!outcome.ok()) {
-        warn(outcome.message(), this);
-        if (m_editor.failedAt() != RecordEditor::Step::Dos)
+        showSaveFailure(outcome, this);
+        if (failedAt() != RecordEditor::Step::Dos)
             requery();
         return;
     }
@@ -549,15 +496,15 @@ bool MaintenanceView::tryMove(const std::function<void()> &move)
         move();
         return true;
     } catch (const db::DbError &e) {
-        warn(e.text(), this);
+        warn(Outcome::failed(e), this);
         return false;
     }
 }
 
 bool MaintenanceView::mayLeave()
 {
-    // A save that dropped the edit (a failure of the DOS files, a new row
-    // nothing was typed into) has left the view in browse mode.
+    // A save that dropped the edit (a new row nothing was typed into) has
+    // left the view in browse mode.
     if (leaveEdit() || m_mode == Mode::Browse)
         return true;
     // A member that offers the choice on leaving a row has asked it already.

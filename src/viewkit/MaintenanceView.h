@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MaintenanceSave.h"
+#include "MaintenanceWriteBack.h"
 #include "RecordEditor.h"
 #include "RecordSource.h"
 
@@ -47,9 +49,11 @@ struct Field {
 // modes, a navigation bar with its keys, and the check-save-cancel-delete
 // flow with the DOS write-back of compatible mode. The storage rules (the
 // checks, the row's write, the write-back and their order) are the
-// RecordEditor's; the view only calls it and shows what it says. A member view builds its
-// fields in its constructor, supplies its rules through the virtual
-// functions and ends with finishSetup().
+// RecordEditor's; the save step (MaintenanceSave) runs it and says what went
+// wrong, and the DOS write-back step is the member's (MaintenanceWriteBack).
+// After a refused or failed save the entry stays on screen. A member view
+// builds its fields in its constructor, supplies its rules through the
+// virtual functions and ends with finishSetup().
 //
 // Keys (the view sees them before the focused box does): F2 edit; Home, End
 // first and last (browse mode); PgUp, PgDn previous and next, with Ctrl the
@@ -61,7 +65,7 @@ struct Field {
 // without the checks and the write-back; when the save is refused the view
 // stays on the row. Leaving the view itself (another view, Exit, a refresh)
 // takes the same step, and a refusal there asks whether to discard the edit.
-class MaintenanceView : public viewkit::HostedView {
+class MaintenanceView : public viewkit::HostedView, public MaintenanceSave, public MaintenanceWriteBack {
     Q_OBJECT
 public:
     enum class Mode { Browse, Editing, Adding };
@@ -94,7 +98,6 @@ public:
     const Field *field(const QString &column) const;
     QString tableName() const { return m_table; }
     QString keyField() const { return m_keyField; }
-    const RecordEditor &editor() const { return m_editor; }
 
 protected:
     MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent = nullptr);
@@ -121,38 +124,9 @@ protected:
     void finishSetup();
 
     // ---- what a member supplies ----
-    // Columns whose box may not be blank.
-    virtual QStringList requiredFields() const = 0;
-    // Runs first in the save step (a member may tidy its boxes here).
-    virtual void beforeCheck() {}
-    // The values the row will hold, from what was typed (ids padded, blank
-    // numbers made 0...). Keys that are not columns of the table are not written.
-    virtual Values rowValues(const Values &typed) const { return typed; }
-    // Columns that together may not repeat in the table.
-    virtual QStringList uniqueKey() const { return {m_keyField}; }
-    virtual QString duplicateText(const Values &row) const = 0;
-    // A further rule of the member; the message to show, or "".
-    virtual QString validateRow(const Values &row) { return {}; }
-    // The DOS write-back (called only in compatible mode), inside the save's
-    // transaction after the row was written. stored: the row as shown
-    // before the edit. A refused or failed outcome rolls the row back; a
-    // failure also drops the edit. The default runs the text hooks below.
-    virtual Outcome writeDosOutcome(const Values &typed, const Values &stored, bool &adding);
-    virtual Outcome deleteDosOutcome(const Values &stored);
-    // The same as text ("" when done): a text is shown as it stands and
-    // keeps the edit on screen.
-    virtual QString writeDos(const Values &typed, const Values &stored, bool &adding) { return {}; }
-    virtual QString deleteDos(const Values &stored) { return {}; }
-    // Writes the row (inside the caller's transaction). rid: the row's
-    // rowid, set for a new row.
-    virtual void writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
-    // Deletes the row (inside the caller's transaction).
-    virtual void deleteRow(db::Database &db, qint64 rid);
-    // The DOS write-back (writeDos, deleteDos) always runs inside the save's
-    // or delete's transaction, after the rows are written and before the
-    // commit; a refusal or failure rolls the database back. True: after a
-    // failure too the entry stays in the boxes (false: a failure drops it).
-    virtual bool writeBackInTransaction() const { return false; }
+    // The save step's rules (required fields, row values, unique key,
+    // duplicate text, a further rule, the row's write and delete) are
+    // MaintenanceSave's; the DOS write-back step is MaintenanceWriteBack's.
     // True: when leaving an edited row (a move, another record) finds the
     // save refused, the user is asked whether to discard the edit (and go
     // on) or to stay in it.
@@ -189,8 +163,6 @@ protected:
     // Runs the save step when a changed row is being edited; true when the
     // view is in browse mode afterwards.
     bool leaveEdit();
-    const db::TableDef &tableDef() const { return m_editor.tableDef(); }
-    RecordEditor &editor() { return m_editor; }
     static QVariant storageValue(const db::FieldDef *def, const QString &text);
     QString captionOf(const QString &column) const;
 
@@ -213,8 +185,7 @@ private:
     QString m_table;
     QString m_keyField;
     int m_helpContext = 0;
-    RecordEditor m_editor;
-    QString m_loadError;
+    Outcome m_loadError;
 
     RecordSource m_source;
     QList<Field> m_fields;

@@ -1,32 +1,22 @@
 #include "Notices.h"
 
+#include "FailureBox.h"
+
 #include "database/Messages.h"
 #include "platform/Outcome.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 
-#include <QRegularExpression>
-
 namespace dk::viewkit {
-
-bool isFailureText(const QString &text)
-{
-    static const QRegularExpression failureText(QStringLiteral("^Error -?\\d+: "));
-    return failureText.match(text).hasMatch();
-}
 
 void warn(const QString &text, QWidget *parent)
 {
-    prompter().message(isFailureText(text) ? withSupport(text) : text, programTitle(), Prompter::Icon::Warning,
-                       Prompter::Buttons::Ok, parent);
+    prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, parent);
 }
 
 void warn(const dk::Outcome &outcome, QWidget *parent)
 {
-    if (outcome.ok())
-        return;
-    prompter().message(outcome.isFailed() ? withSupport(outcome.message()) : outcome.message(), programTitle(),
-                       Prompter::Icon::Warning, Prompter::Buttons::Ok, parent);
+    showFailure(outcome, FailureKind::Error, parent);
 }
 
 bool confirmDiscard(QWidget *parent)

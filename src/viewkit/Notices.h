@@ -8,16 +8,13 @@ namespace dk { class Outcome; }
 
 namespace dk::viewkit {
 
-// A warning box titled "Halvorsten Tamberlund - Dravick". Failures
-// ("Error n: ...") end with the request to call technical support; plain
-// messages about the entry stand alone.
+// A warning box titled "Halvorsten Tamberlund - Dravick" with a message
+// about the entry, as it stands.
 void warn(const QString &text, QWidget *parent = nullptr);
-// An outcome that is not done, the same way: a failure with the request to
-// call technical support, a refusal as it stands.
+// An outcome that is not done, as a failure box of the Error kind
+// (FailureBox.h): a failure with the request to call technical support, a
+// refusal as it stands.
 void warn(const dk::Outcome &outcome, QWidget *parent = nullptr);
-// Whether a result text is a failure ("Error n: ...") rather than a message
-// about the entry.
-bool isFailureText(const QString &text);
 // The question "Choose Yes to delete the current record or No to exit."
 // titled "Delete Rows"; true on Yes.
 bool confirmDelete(QWidget *parent = nullptr);

@@ -198,16 +198,15 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
             return o;
         m_failedAt = Step::Row;
         if (writeRow)
-            writeRow(db, row, isNew, newRid);
-        else
-            writeRowOf(db, row, isNew, newRid);
+            return writeRow(db, row, isNew, newRid);
+        writeRowOf(db, row, isNew, newRid);
         return Outcome::done();
     };
     std::function<Outcome()> dosStep;
     if (dosOn() && writeDos)
         dosStep = [&] {
             bool adding = isNew;
-            return writeDos(typed, stored, adding);
+            return writeDos(db, typed, stored, adding);
         };
     const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep,
                                    QStringLiteral("The record was not saved in the database, but the DOS files already hold the change."));
@@ -228,7 +227,7 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
     };
     std::function<Outcome()> dosStep;
     if (dosOn() && deleteDos)
-        dosStep = [&] { return deleteDos(stored); };
+        dosStep = [&] { return deleteDos(db, stored); };
     return writeThrough(db, m_failedAt, rowStep, dosStep,
                         QStringLiteral("The record was not deleted from the database, but it is gone from the DOS files."));
 }

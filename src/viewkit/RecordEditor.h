@@ -59,15 +59,19 @@ public:
     std::function<QStringList()> uniqueKey;                    // default: the key field
     std::function<QString(const Values &row)> duplicateText;
     std::function<Outcome(const Values &row)> validate;       // a further rule of the owner
-    // Writes the row inside the editor's transaction (default: writeRowOf).
-    std::function<void(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
+    // Writes the row inside the editor's transaction (default: writeRowOf):
+    // done, refused with the message for a row that cannot be stored as it
+    // is (the transaction rolls back), or failed; a db::DbError thrown is a
+    // failure.
+    std::function<Outcome(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
     // Deletes the row inside the editor's transaction (default: deleteRowOf).
     std::function<void(db::Database &, qint64 rid)> deleteRow;
-    // The DOS write-back, run only while dosActive() says so. stored: the row
-    // as it was before the edit. A write may clear adding (the DOS file held
-    // the key already).
-    std::function<Outcome(const Values &typed, const Values &stored, bool &adding)> writeDos;
-    std::function<Outcome(const Values &stored)> deleteDos;
+    // The DOS write-back, run only while dosActive() says so, on the
+    // editor's connection inside its transaction (the row just written is
+    // seen). stored: the row as it was before the edit. A write may clear
+    // adding (the DOS file held the key already).
+    std::function<Outcome(db::Database &, const Values &typed, const Values &stored, bool &adding)> writeDos;
+    std::function<Outcome(db::Database &, const Values &stored)> deleteDos;
     std::function<bool()> dosActive;                           // default: compatible mode
 
     // ---- checks ----

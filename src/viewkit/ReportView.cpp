@@ -380,6 +380,9 @@ bool ReportView::Apply()
     setProgressMin(1);
     int step = 0;
     QString failure;
+    // The file that cannot be made is said as any Apply's failure; the
+    // build's own failures in the view's form.
+    FailureKind failureKind = m_buildFailureKind;
     db::Database *result = nullptr;
 
     auto guarded = [&](const std::function<QString()> &stepFn) {
@@ -396,6 +399,7 @@ bool ReportView::Apply()
         progressStep(step, QStringLiteral("Creating result file..."));
         if (!m_resultDb.ensure()) {
             failure = m_createFailure;
+            failureKind = FailureKind::StepFailure;
         } else {
             progressStep(step);
             result = resultConnection();
@@ -419,7 +423,7 @@ bool ReportView::Apply()
         setStatus(QString());
         setProgress(0);
         busy.reset();
-        showFailureBox(failure);
+        showFailureBox(failure, failureKind);
         return false;
     }
     try {
@@ -445,15 +449,12 @@ void ReportView::refreshOpenView()
 
 void ReportView::showErrorBox(const QString &text) const
 {
-    prompter().message(withSupport(text), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok,
-                       const_cast<ReportView *>(this));
+    showFailure(text, FailureKind::Error, const_cast<ReportView *>(this));
 }
 
-void ReportView::showFailureBox(const QString &text) const
+void ReportView::showFailureBox(const QString &text, FailureKind kind) const
 {
-    QApplication::beep();
-    prompter().message(text + QLatin1Char('\n') + supportSentence(), programTitle(), Prompter::Icon::Warning,
-                       Prompter::Buttons::Ok, const_cast<ReportView *>(this));
+    showFailure(text, kind, const_cast<ReportView *>(this));
 }
 
 } // namespace dk::viewkit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FailureBox.h"
 #include "HostedView.h"
 
 #include "database/TempDatabase.h"
@@ -151,12 +152,16 @@ protected:
     // its file; the next build makes a new one.
     void discardResultDatabase();
 
-    // --- Boxes with the program's title and the warning icon.
-    // The text, a blank line and the support request.
+    // --- Boxes with the program's title and the warning icon
+    // (FailureBox.h). A failure's text, a blank line and the support request.
     void showErrorBox(const QString &text) const;
-    // A beep, then the text, one line break and the support request: the
-    // failure of an Apply or of a report's preparation.
-    void showFailureBox(const QString &text) const;
+    // The failure of an Apply or of a report's preparation: a beep, then the
+    // text in the form of its kind (by default one line break and the
+    // support request).
+    void showFailureBox(const QString &text, FailureKind kind = FailureKind::StepFailure) const;
+    // The form in which Apply shows what its build returned (AttachTables,
+    // BuildResult); a file that cannot be made is always a StepFailure.
+    void setBuildFailureKind(FailureKind kind) { m_buildFailureKind = kind; }
 
 private:
     friend class KeyPreview;
@@ -183,6 +188,7 @@ private:
 
     bool m_usesResult = false;
     QString m_createFailure;
+    FailureKind m_buildFailureKind = FailureKind::StepFailure;
     int m_buildSteps = 0;
     TempReportDatabase m_resultDb;
     std::unique_ptr<db::Database> m_resultConn;

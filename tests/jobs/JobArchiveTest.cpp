@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include "viewkit/DosWriteContext.h"
 
 using namespace dk;
 using namespace dk::jobs;
@@ -23,7 +24,7 @@ protected:
     {
         JobArchive a;
         EXPECT_TRUE(a.prepare().ok());
-        return a.archive(jobs);
+        return a.archive(jobs, viewkit::dosContext());
     }
     int count(const QString &table, const QString &job)
     {

@@ -190,6 +190,25 @@ TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003"));
 }
 
+TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)
+{
+    frmJobLog *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);       // 00001003
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQuote"), QStringLiteral("Q9"));
+    // Another station archives the job while it is being edited.
+    exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001003'"));
+    key(v, Qt::Key_F10);
+    // Said in the store's own words, as a message about the entry: no error
+    // number and no support request.
+    EXPECT_EQ(m_prompter.messages(),
+              QStringList{QStringLiteral("Job 00001003 is no longer on file: another station has deleted or archived it.")});
+    EXPECT_EQ(v->mode(), frmJobLog::Mode::Editing);
+    EXPECT_EQ(box(v, QStringLiteral("txtQuote"))->text(), QStringLiteral("Q9"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
+}
+
 TEST_F(JobEntryViewTest, BrowsingNeverRewritesAStoredPhone)
 {
     exec(QStringLiteral("UPDATE JOBLOG SET PHONE = '555-OWN' WHERE JOB = '00001001'"));

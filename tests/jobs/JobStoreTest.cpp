@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "viewkit/DosWriteContext.h"
 
 using namespace dk;
 using namespace dk::jobs;
@@ -117,12 +118,12 @@ TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
 TEST_F(JobStoreTest, DeleteTakesTheJobAndItsLinesTogether)
 {
     ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
-    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003")).ok());
+    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003"), viewkit::dosContext()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty()) << "stand-alone mode touches no DOS file";
 
-    const Outcome again = store.deleteJob(QStringLiteral("00001003"));
+    const Outcome again = store.deleteJob(QStringLiteral("00001003"), viewkit::dosContext());
     EXPECT_TRUE(again.isRefused());
 }
 
@@ -134,7 +135,7 @@ TEST_F(JobStoreTest, CompatibleDeleteWritesTheDosFilesInsideTheTransaction)
     ASSERT_TRUE(detail.open(QIODevice::WriteOnly));
     detail.close();
 
-    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003")).ok());
+    ASSERT_TRUE(store.deleteJob(QStringLiteral("00001003"), viewkit::dosContext()).ok());
     EXPECT_EQ(dosJobLog(), QStringList{QStringLiteral("00001004")});
     EXPECT_FALSE(QFile::exists(dosDir() + QStringLiteral("00001003.dat")));
 }
@@ -145,7 +146,7 @@ TEST_F(JobStoreTest, ADosFailureRollsTheDeleteBack)
     // A register the DOS writer cannot open.
     ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.log")));
     const int lines = scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt();
-    const Outcome o = store.deleteJob(QStringLiteral("00001003"));
+    const Outcome o = store.deleteJob(QStringLiteral("00001003"), viewkit::dosContext());
     EXPECT_FALSE(o.ok());
     EXPECT_TRUE(o.message().startsWith(QStringLiteral("Error "))) << o.message().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);

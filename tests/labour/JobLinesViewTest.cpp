@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace dk::test {
 
@@ -115,6 +116,35 @@ TEST_F(JobLinesViewTest, ARefusedSaveStaysInTheLineAndLeavingByAMoveSavesFirst)
     key(v, Qt::Key_PageDown);
     EXPECT_EQ(v->mode(), Mode::Browse);
     EXPECT_EQ(scalar("SELECT EMPLID FROM JOB WHERE JOB = '00001004' ORDER BY ID LIMIT 1").toString(), "06");
+}
+
+TEST_F(JobLinesViewTest, ALineTheDatabaseCannotTakeIsSaidAsTheLinesCheckAndStays)
+{
+    auto *v = openView();
+    chooseJob(v, "1004");
+    const QString was = counts();
+    exec("CREATE TRIGGER LINE_LOCKED BEFORE UPDATE ON JOB BEGIN SELECT RAISE(ABORT, 'the line is locked'); END");
+    key(v, Qt::Key_F2);
+    retype(v, "txtOpCode", "01002");
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    const QString shown = m_prompter.lastMessage();
+    // "Error validating the data.", a blank line, the number, "-" and the
+    // description; no support request.
+    EXPECT_TRUE(shown.startsWith("Error validating the data.\n\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QRegularExpression("\n\n-?\\d+-.*the line is locked$"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Technical Support")) << shown.toStdString();
+    EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(v->mode(), Mode::Editing) << "the entry stays on screen";
+    EXPECT_EQ(box(v, "txtOpCode")->text(), "01002");
+    EXPECT_EQ(counts(), was);
+    // A refusal of the line stays a plain message.
+    m_prompter.clear();
+    retype(v, "txtDate", "02/30/2007");
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_FALSE(m_prompter.lastMessage().startsWith("Error validating")) << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(m_prompter.lastMessage().contains("02/30/2007"));
 }
 
 TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)

@@ -3,6 +3,7 @@
 #include "labour/LabourLineStore.h"
 #include "labour/MaterialEntryStore.h"
 #include "labour/TimeEntryStore.h"
+#include "viewkit/DosWriteContext.h"
 
 namespace dk::test {
 
@@ -13,7 +14,7 @@ protected:
     qint64 bookTime(const char *start, const char *end, const char *code = "02002")
     {
         auto db = open();
-        TimeEntryStore s(*db);
+        TimeEntryStore s(*db, viewkit::dosContext());
         EXPECT_TRUE(s.save({"02", QDate(2007, 8, 24), "00001009", QString::fromLatin1(code), start, end}, m_clock.now()).ok());
         return s.lastLineId();
     }
@@ -25,12 +26,12 @@ protected:
     Outcome save(LabourLine &l, const LabourLine &before)
     {
         auto db = open();
-        return LabourLineStore(*db).save(l, before);
+        return LabourLineStore(*db).save(l, before, viewkit::dosContext());
     }
     Outcome remove(qint64 id)
     {
         auto db = open();
-        return LabourLineStore(*db).remove(id);
+        return LabourLineStore(*db).remove(id, viewkit::dosContext());
     }
     QStringList modaOf(qint64 lineId)
     {
@@ -113,7 +114,7 @@ TEST_F(LabourLineStoreTest, AnUnlinkedLineFindsItsTransactionByValueOnceAndKeeps
 TEST_F(LabourLineStoreTest, MaterialRowsMirrorTheirBookingAndGoAsAPair)
 {
     auto db = open();
-    MaterialEntryStore m(*db);
+    MaterialEntryStore m(*db, viewkit::dosContext());
     ASSERT_TRUE(m.save({"02", "00001009", "0012", "500"}, m_clock.now()).ok());
     const qint64 codeRow = m.lastLineId();
     db.reset();
@@ -188,7 +189,9 @@ TEST_F(LabourLineStoreTest, CompatibleModeRewritesTheDosRecordsOrRollsBack)
     old = line(added.id);
     edited = old;
     edited.values.code = QStringLiteral("02001");
-    EXPECT_FALSE(save(edited, old).ok());
+    const Outcome failed = save(edited, old);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.isFailed()) << "a file that cannot be written is a failure, not a refusal of the line";
     EXPECT_EQ(line(added.id).values.code, "02003");
     EXPECT_EQ(counts(), was);
 }

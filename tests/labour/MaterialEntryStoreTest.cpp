@@ -3,6 +3,7 @@
 #include "labour/MaterialEntryStore.h"
 
 #include <QDir>
+#include "viewkit/DosWriteContext.h"
 
 namespace dk::test {
 
@@ -15,7 +16,7 @@ protected:
     Outcome book(const QString &code, const QString &qty, const QString &job = QStringLiteral("00001003"))
     {
         auto db = open();
-        return MaterialEntryStore(*db).save({QStringLiteral("02"), job, code, qty}, m_clock.now());
+        return MaterialEntryStore(*db, viewkit::dosContext()).save({QStringLiteral("02"), job, code, qty}, m_clock.now());
     }
     QStringList stock(const QString &id)
     {

@@ -3,6 +3,7 @@
 #include "labour/frmTimeCard.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/ToolbarLayout.h"
+#include "database/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -256,6 +257,9 @@ TEST_F(TimeCardViewTest, AFailedSaveKeepsTheEntryOnScreen)
     const QString was = counts();
     bookTime(v, "2001", "0800", "0915");
     EXPECT_EQ(m_prompter.messages().size(), 1);
+    // A file that cannot be written is a failure: it ends with the support request.
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith("Error ")) << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(m_prompter.lastMessage().endsWith("\n\n" + supportSentence())) << m_prompter.lastMessage().toStdString();
     EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the panel stays on";
     EXPECT_EQ(label(v, "lblElapsed"), "01:15");
     EXPECT_EQ(counts(), was);

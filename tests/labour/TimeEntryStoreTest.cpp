@@ -3,6 +3,7 @@
 #include "labour/TimeEntryStore.h"
 
 #include <QDir>
+#include "viewkit/DosWriteContext.h"
 
 namespace dk::test {
 
@@ -14,7 +15,7 @@ protected:
     Outcome book(const TimeEntry &e)
     {
         auto db = open();
-        return TimeEntryStore(*db).save(e, m_clock.now());
+        return TimeEntryStore(*db, viewkit::dosContext()).save(e, m_clock.now());
     }
     TimeEntry entry(const char *start = "08:00", const char *end = "09:30")
     {
@@ -125,6 +126,7 @@ TEST_F(TimeEntryStoreTest, ADosFailureUndoesTheWholeBookingAndSaysWhy)
     const QString was = counts();
     const Outcome o = book(entry());
     ASSERT_FALSE(o.ok());
+    EXPECT_TRUE(o.isFailed()) << "a file that cannot be written is a failure, not a refusal of the entry";
     EXPECT_TRUE(o.message().startsWith("Error ")) << o.message().toStdString();
     EXPECT_EQ(counts(), was) << "nothing of the booking stays in the database";
 }

@@ -155,7 +155,8 @@ TEST_F(DepartmentsViewTest, DeleteKeepsTheOperationsAndTellsTheWriteBackWhatWasS
     type(v, "txtName", "Offset press");
     key(v, Qt::Key_F10);
     EXPECT_EQ(dept("02"), QStringList{"02|Press|72.5|30|16"});
-    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(v->mode(), Mode::Editing) << "the entry stays on screen";
+    EXPECT_EQ(box(v, "txtName")->text(), "Offset press");
 }
 
 } // namespace dk::test

@@ -83,7 +83,8 @@ TEST_F(DosWriteBackTest, AFolderThatCannotBeWrittenLeavesTheDatabaseAlone)
     type(v, "txtDesc", "Postcards");
     key(v, Qt::Key_F10);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith("Error ")) << m_prompter.lastMessage().toStdString();
-    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(v->mode(), Mode::Adding) << "the entry stays on screen";
+    EXPECT_EQ(box(v, "txtDesc")->text(), "Postcards");
     EXPECT_EQ(scalar("SELECT count(*) FROM PROD WHERE PRODUCTID = '07'").toInt(), 0);
 }
 

@@ -24,27 +24,27 @@ DosHooks RecordingDos::hooks()
             a = false;
         return mark;
     };
-    h.writeDept = [=, this](const DeptEntry &e, bool &a) {
+    h.writeDept = [=, this](const masterdata::Context &, const DeptEntry &e, bool &a) {
         lastDept = e;
         return done(QStringLiteral("writeDept %1").arg(e.deptId) + adding(a));
     };
-    h.deleteDept = [=](const QString &id, const QString &name) { return done(QStringLiteral("deleteDept %1/%2").arg(id, name)); };
-    h.writeOpn = [=, this](const OpnEntry &e) {
+    h.deleteDept = [=](const masterdata::Context &, const QString &id, const QString &name) { return done(QStringLiteral("deleteDept %1/%2").arg(id, name)); };
+    h.writeOpn = [=, this](const masterdata::Context &, const OpnEntry &e) {
         lastOpn = e;
         return done(QStringLiteral("writeOpn %1 %2").arg(e.deptId, e.opCode));
     };
-    h.deleteOpn = [=](const OpnEntry &e) { return done(QStringLiteral("deleteOpn %1 %2").arg(e.deptId, e.storedOpCode)); };
-    h.writeEmpl = [=, this](const EmplEntry &e, bool &a) {
+    h.deleteOpn = [=](const masterdata::Context &, const OpnEntry &e) { return done(QStringLiteral("deleteOpn %1 %2").arg(e.deptId, e.storedOpCode)); };
+    h.writeEmpl = [=, this](const masterdata::Context &, const EmplEntry &e, bool &a) {
         lastEmpl = e;
         return done(QStringLiteral("writeEmpl %1").arg(e.emplId) + adding(a));
     };
-    h.deleteEmpl = [=](const QString &id) { return done(QStringLiteral("deleteEmpl %1").arg(id)); };
-    h.writeProd = [=, this](const ProdEntry &e, bool &a) {
+    h.deleteEmpl = [=](const masterdata::Context &, const QString &id) { return done(QStringLiteral("deleteEmpl %1").arg(id)); };
+    h.writeProd = [=, this](const masterdata::Context &, const ProdEntry &e, bool &a) {
         lastProd = e;
         return done(QStringLiteral("writeProd %1").arg(e.productId) + adding(a));
     };
-    h.deleteProd = [=](const QString &id, const QString &desc) { return done(QStringLiteral("deleteProd %1/%2").arg(id, desc)); };
-    h.writeConcur = [=] { return done(QStringLiteral("writeConcur")); };
+    h.deleteProd = [=](const masterdata::Context &, const QString &id, const QString &desc) { return done(QStringLiteral("deleteProd %1/%2").arg(id, desc)); };
+    h.writeConcur = [=](const masterdata::Context &) { return done(QStringLiteral("writeConcur")); };
     return h;
 }
 

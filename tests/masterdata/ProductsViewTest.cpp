@@ -102,7 +102,8 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     auto *v = openView();
     const QStringList before = rows("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID");
 
-    // A failure: the warning with the support request, and the edit is dropped.
+    // A failure: the warning with the support request; the entry stays on
+    // screen, and Esc drops it.
     m_dos.answer = dk::Outcome::failed(70, "Permission denied");
     key(v, Qt::Key_F2);
     type(v, "txtDesc", "Cards");
@@ -110,6 +111,9 @@ TEST_F(ProductsViewTest, AFailedWriteBackLeavesTheDatabaseAsItWas)
     EXPECT_EQ(m_prompter.lastMessage(), withSupport("Error 70: Permission denied"));
     EXPECT_EQ(m_prompter.asked().last().title, "Halvorsten Tamberlund - Dravick");
     EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);
+    EXPECT_EQ(v->mode(), Mode::Editing);
+    EXPECT_EQ(box(v, "txtDesc")->text(), "Cards");
+    key(v, Qt::Key_Escape);
     EXPECT_EQ(v->mode(), Mode::Browse);
     EXPECT_EQ(label(v, "lblDesc"), "Business cards");
 

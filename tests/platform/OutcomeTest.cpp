@@ -27,6 +27,12 @@ TEST(Outcome, KindsAndTheirTexts)
     EXPECT_TRUE(failed.isFailed());
     EXPECT_EQ(failed.errorNumber(), 3022);
     EXPECT_EQ(failed.message(), QStringLiteral("Error 3022: Duplicate"));
+
+    // A failure in the operation's own words has no number.
+    const Outcome described = Outcome::failed(QStringLiteral("/dos/Job.log is empty"));
+    EXPECT_TRUE(described.isFailed());
+    EXPECT_EQ(described.errorNumber(), 0);
+    EXPECT_EQ(described.message(), QStringLiteral("/dos/Job.log is empty"));
 }
 
 TEST(Outcome, EveryErrorIsCaughtAsTheBase)

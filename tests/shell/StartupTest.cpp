@@ -301,7 +301,7 @@ TEST_F(StartupTest, MissingDosFolderIsNamedAtStartUpAndOnSave)
                              "refused: in compatible mode each change is written to the DOS version's files as well.")
                   .arg(gone));
     try {
-        dos::DosFile file(dos::dosPath(QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
+        dos::DosFile file(dos::dosPath(state().gDOSDir, QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
         ADD_FAILURE() << "opened a file in a missing folder";
     } catch (const dos::DosError &e) {
         EXPECT_EQ(e.number(), dos::err::PathNotFound);

@@ -36,13 +36,13 @@ protected:
         editor.requiredFields = [] { return QStringList{QStringLiteral("DEPTID"), QStringLiteral("DEPT")}; };
         editor.duplicateText = [](const Values &r) { return QStringLiteral("Department %1 already exists.").arg(r.value("DEPTID")); };
         editor.dosActive = [] { return true; };
-        editor.writeDos = [this](const Values &typed, const Values &, bool &adding) {
+        editor.writeDos = [this](db::Database &, const Values &typed, const Values &, bool &adding) {
             // What the write-back sees of the table: the row is already written.
             dosCalls << QStringLiteral("%1 %2 %3").arg(typed.value("DEPTID"), adding ? "adding" : "editing",
                                                         db->scalar("SELECT DEPT FROM DEPTS WHERE DEPTID = ?", {typed.value("DEPTID")}).toString());
             return dosAnswer;
         };
-        editor.deleteDos = [this](const Values &stored) {
+        editor.deleteDos = [this](db::Database &, const Values &stored) {
             dosCalls << QStringLiteral("delete %1 %2").arg(stored.value("DEPTID")).arg(db->scalar("SELECT count(*) FROM DEPTS").toInt());
             return dosAnswer;
         };

@@ -4,17 +4,16 @@
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
 
-#include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/text/Cp1252.h"
 
 namespace dk::dos {
 
-dk::Outcome WriteDOSConcur()
+dk::Outcome WriteDOSConcur(const Context &context)
 {
-    return writeBack([] {
-        auto &db = dk::state().gDB;
+    return writeBack(context, [&] {
+        dk::db::Database *db = context.db;
         if (!db)
             throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
         // The codes are read before the file is touched: a failed read leaves it as it was.
@@ -24,19 +23,19 @@ dk::Outcome WriteDOSConcur()
             RecordBuilder::checkLine(code, QStringLiteral("break code"));
             out += dk::text::toCp1252(code) + "\r\n";
         }
-        DosFile f(dosPath(QStringLiteral("concur.brk")));
+        DosFile f(dosPath(context.folder, QStringLiteral("concur.brk")));
         DosFile::Lock lock = f.lockWhole();
         f.replaceAll(out);
     });
 }
 
-QString concurFailureText(const dk::Outcome &outcome)
+QString concurFailureText(const QString &folder, const dk::Outcome &outcome)
 {
     if (outcome.ok())
         return {};
     const int number = outcome.isFailed() ? outcome.errorNumber() : 0;
     const QString description = outcome.isFailed() ? outcome.errorDescription() : outcome.message();
-    return QStringLiteral("While saving %1concur.brk:  %2-%3").arg(dk::state().gDOSDir).arg(number).arg(description);
+    return QStringLiteral("While saving %1concur.brk:  %2-%3").arg(folder).arg(number).arg(description);
 }
 
 } // namespace dk::dos

@@ -113,9 +113,9 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName)
     return b.record();
 }
 
-void appendDayLine(const QString &fileName, const QByteArray &line)
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line)
 {
-    DosFile f(dosPath(fileName));
+    DosFile f(dosPath(folder, fileName));
     DosFile::Lock lock = f.lockWhole();
     f.append(line);
 }
@@ -169,9 +169,9 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     return p;
 }
 
-void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding)
+void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding)
 {
-    DosFile f(dosPath(plan.fileName));
+    DosFile f(dosPath(folder, plan.fileName));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     const qint64 m = all.size() / kModaLineLength;
@@ -190,12 +190,12 @@ void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding)
     }
 }
 
-void deleteJobLineDay(const JobLine &line)
+void deleteJobLineDay(const QString &folder, const JobLine &line)
 {
     const QString name = modaFileName(line.before.date, true);
-    if (!dosFileExists(name))
+    if (!dosFileExists(folder, name))
         return;
-    DosFile f(dosPath(name));
+    DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {

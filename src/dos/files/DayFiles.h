@@ -36,7 +36,7 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName);
 
 // Appends one line at the end of a day file (created when missing), under a
 // lock of the whole file.
-void appendDayLine(const QString &fileName, const QByteArray &line);
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line);
 
 // The job labour-line editor's steps on the day file of the line's date.
 // prepare builds and checks the line (nothing written); write stores it.
@@ -46,7 +46,7 @@ struct DayLinePlan {
     int kind = 0;
 };
 DayLinePlan planJobLineDay(const JobLine &line, int kind);
-void writeJobLineDay(const DayLinePlan &plan, const JobLine &line, bool &adding);
-void deleteJobLineDay(const JobLine &line);
+void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding);
+void deleteJobLineDay(const QString &folder, const JobLine &line);
 
 } // namespace dk::dos

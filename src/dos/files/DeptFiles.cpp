@@ -30,9 +30,9 @@ void writePadded(DosFile &f, qint64 offset, const QByteArray &bytes)
 }
 } // namespace
 
-dk::Outcome WriteDOSDept(const DeptEntry &d, bool &adding)
+dk::Outcome WriteDOSDept(const Context &context, const DeptEntry &d, bool &adding)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const QString id = zeroPadded(d.deptId, 2);
         const QByteArray dept = RecordBuilder(kDeptLength, kDept)
                                     .text(0, 2, id, QStringLiteral("department id"))
@@ -42,7 +42,7 @@ dk::Outcome WriteDOSDept(const DeptEntry &d, bool &adding)
                                     .record();
         const QByteArray hours = RecordBuilder(kHrsLength, kHrs).number(0, 6, d.hrsDay.trimmed(), QStringLiteral("hours per day")).record();
 
-        DosFile df(dosPath(kDept));
+        DosFile df(dosPath(context.folder, kDept));
         // Held for the whole save: the two files change together.
         DosFile::Lock lock = df.lockWhole();
         const QByteArray all = df.readAll();
@@ -55,7 +55,7 @@ dk::Outcome WriteDOSDept(const DeptEntry &d, bool &adding)
         if (adding && found)
             adding = false;
 
-        const QString hrsPath = dosPath(kHrs);
+        const QString hrsPath = dosPath(context.folder, kHrs);
         DosFile hf(hrsPath);
         if (hf.size() == 0)
             hf.write(0, QByteArray(n * kHrsLength, ' ') + "\r\n");
@@ -70,12 +70,12 @@ dk::Outcome WriteDOSDept(const DeptEntry &d, bool &adding)
     });
 }
 
-dk::Outcome DeleteDOSDept(const QString &storedDeptId, const QString &storedName)
+dk::Outcome DeleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName)
 {
-    return writeBack([&] {
-        if (!dosFileExists(kDept))
+    return writeBack(context, [&] {
+        if (!dosFileExists(context.folder, kDept))
             return;
-        DosFile df(dosPath(kDept));
+        DosFile df(dosPath(context.folder, kDept));
         DosFile::Lock lock = df.lockWhole();
         const QByteArray text = textOfRecords(df.readAll(), kDeptLength, df.name());
         if (text.isEmpty())
@@ -91,9 +91,9 @@ dk::Outcome DeleteDOSDept(const QString &storedDeptId, const QString &storedName
             return;
         df.replaceAll(text.left((k - 1) * kDeptLength) + text.mid(k * kDeptLength) + "\r\n");
 
-        if (!dosFileExists(kHrs))
+        if (!dosFileExists(context.folder, kHrs))
             return;
-        DosFile hf(dosPath(kHrs));
+        DosFile hf(dosPath(context.folder, kHrs));
         DosFile::Lock hrsLock = hf.lockWhole();
         const QByteArray hrs = textOfRecords(hf.readAll(), kHrsLength, hf.name());
         if (hrs.isEmpty())

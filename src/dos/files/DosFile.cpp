@@ -1,7 +1,6 @@
 #include "DosFile.h"
 #include "DosError.h"
 
-#include "database/ProgramState.h"
 #include "platform/files/OfdLock.h"
 
 #include <QDir>
@@ -59,9 +58,9 @@ int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive)
     return 0;
 }
 
-QString dosDir()
+QString dosFolder(const QString &folder)
 {
-    QString dir = dk::state().gDOSDir;
+    QString dir = folder;
     if (dir.isEmpty())
         throw DosError(err::PathNotFound, QStringLiteral("Path not found: the DOS data folder is not set"));
     if (!dir.endsWith(QLatin1Char('/')))
@@ -69,10 +68,10 @@ QString dosDir()
     return dir;
 }
 
-QStringList dosFileNames(const std::function<bool(const QString &)> &match)
+QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match)
 {
     QStringList names;
-    const QString dir = dosDir();
+    const QString dir = dosFolder(folder);
     DIR *d = ::opendir(QFile::encodeName(dir).constData());
     if (!d)
         return names;
@@ -88,9 +87,9 @@ QStringList dosFileNames(const std::function<bool(const QString &)> &match)
     return names;
 }
 
-QString dosPath(const QString &name)
+QString dosPath(const QString &folder, const QString &name)
 {
-    const QString dir = dosDir();
+    const QString dir = dosFolder(folder);
     // The name as spelled, then the spellings DOS programs use, then a search.
     const QString upper = name.toUpper(), lower = name.toLower();
     for (const QString &n : {name, upper, lower}) {
@@ -99,15 +98,15 @@ QString dosPath(const QString &name)
         if (pathExists(dir + n))
             return dir + n;
     }
-    const QStringList found = dosFileNames([&](const QString &n) {
+    const QStringList found = dosFileNames(dir, [&](const QString &n) {
         return n.compare(name, Qt::CaseInsensitive) == 0;
     });
     return dir + (found.isEmpty() ? name : found.first());
 }
 
-bool dosFileExists(const QString &name)
+bool dosFileExists(const QString &folder, const QString &name)
 {
-    return pathExists(dosPath(name));
+    return pathExists(dosPath(folder, name));
 }
 
 bool removeDosFile(const QString &path)

@@ -19,15 +19,16 @@ int lockWaitMs();
 // held, else the errno of the failure (EAGAIN when another holds it).
 int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive);
 
-// The DOS data folder, ending in "/". Throws DosError when it is not set.
-QString dosDir();
+// The DOS data folder given, ending in "/". Throws DosError when it is empty
+// (the folder is not set).
+QString dosFolder(const QString &folder);
 // The path of a file of the DOS folder. An existing file is found without
 // regard to case ("JOB.LOG" for "Job.log"); a missing one gets the name as
 // spelled, which is the name it is created with.
-QString dosPath(const QString &name);
-bool dosFileExists(const QString &name);
+QString dosPath(const QString &folder, const QString &name);
+bool dosFileExists(const QString &folder, const QString &name);
 // Names of the DOS folder for which match() is true, in sorted order.
-QStringList dosFileNames(const std::function<bool(const QString &)> &match);
+QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match);
 // Removes a file; false when that failed (callers that may ignore it do).
 bool removeDosFile(const QString &path);
 bool renameDosFile(const QString &from, const QString &to);

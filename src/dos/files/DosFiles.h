@@ -1,16 +1,16 @@
 #pragma once
 
 // The write-back of compatible mode: every save and delete of the views is
-// also written into the data files of the DOS version in gDOSDir, in their
-// formats. Outside compatible mode (gMode not 1) nothing is opened or
-// written and every operation returns "".
+// also written into the data files of the DOS version, in their formats.
+// Each writer is given its Context (the DOS folder, the mode and the
+// caller's database); outside compatible mode nothing is opened or written
+// and every writer is done at once.
 //
-// The master-data, material, stock and break-code writers return an
-// outcome: done (or nothing to do); refused with a plain message when a
-// value does not fit the DOS files whole (then nothing was written); failed
-// with the error's number and description. None of them shows anything: the
-// caller forms the text where it shows it. The other writers still give
-// result texts: "" when done, otherwise the outcome's message.
+// Every writer returns an outcome: done (or nothing to do); refused with a
+// plain message when a value does not fit the DOS files whole (then nothing
+// was written) or when the DOS files lack what the operation needs, in the
+// operation's own words; failed with the error's number and description.
+// None of them shows anything: the caller forms the text where it shows it.
 
 #include "dos/files/WriteBack.h"
 
@@ -25,30 +25,31 @@ namespace dk::dos {
 
 // The time card's time entry. The caller shows a failure and skips the rest
 // of its step.
-QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QString &elapsed);
+dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed);
 // moda row: DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE.
-QString WriteDOSModaTime(const dk::db::Row &moda);
+dk::Outcome WriteDOSModaTime(const Context &context, const dk::db::Row &moda);
 // job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.
-QString WriteDOSJobTime(const QString &job, const dk::db::Row &jobRow);
+dk::Outcome WriteDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow);
 
 // The time card's material entry.
 // moda row: EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
-dk::Outcome WriteDOSModa(const dk::db::Row &moda);
+dk::Outcome WriteDOSModa(const Context &context, const dk::db::Row &moda);
 // inv row: TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
-dk::Outcome WriteDOSInv(const dk::db::Row &inv);
+dk::Outcome WriteDOSInv(const Context &context, const dk::db::Row &inv);
 // The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
 // then ORDERBY 2 (CODE = quantity).
-dk::Outcome WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
+dk::Outcome WriteDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
 // stock row: STOCKID, AVAIL, USED, JAN .. DEC.
-dk::Outcome WriteDOSStock(const dk::db::Row &stock);
+dk::Outcome WriteDOSStock(const Context &context, const dk::db::Row &stock);
 
 // The checks of the DOS writers of a time entry and of a material entry on
-// their own, so that the time card can refuse the entry before it stores
-// anything: "" when every value fits, else the message. Empty rows are not
-// checked.
-QString CheckDOSTimeEntry(const QString &emplId, const dk::db::Row &moda, const QString &job, const dk::db::Row &jobRow);
-QString CheckDOSMatlEntry(const dk::db::Row &moda, const dk::db::Row &inv, const dk::db::Row &codeRow,
-                          const dk::db::Row &qtyRow);
+// their own, so that the time card can refuse the entry before it writes
+// any file: done when every value fits, else refused with the message.
+// Nothing is opened; empty rows are not checked.
+dk::Outcome CheckDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
+                              const dk::db::Row &jobRow);
+dk::Outcome CheckDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
+                              const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
 
 // One labour or material line of the job labour-line editor.
 struct JobLineValues {
@@ -66,26 +67,29 @@ struct JobLine {
 };
 // kind: the line's ORDERBY, 0 labour, 1 material code, 2 material quantity.
 // adding is cleared when the day file already holds the line.
-QString WriteDOSJobLine(const JobLine &line, bool &adding, int kind);
-QString DeleteDOSJobLine(const JobLine &line);
+dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
+dk::Outcome DeleteDOSJobLine(const Context &context, const JobLine &line);
 
 // ---- Job register ----------------------------------------------------------
 
 // The job-entry view's delete: the job leaves "job.log" and its detail file goes.
-QString DeleteDOSJob(const QString &job);
+dk::Outcome DeleteDOSJob(const Context &context, const QString &job);
 // The archive run: the job's JOBLOG row into "Job.his" (an empty row fails
 // as the database's no-current-record error) ...
-QString WriteDOSJobHis(const dk::db::Row &job);
+dk::Outcome WriteDOSJobHis(const Context &context, const dk::db::Row &job);
 // ... the job out of "job.log" ...
-QString DeleteDOSJobLog(const QString &job);
+dk::Outcome DeleteDOSJobLog(const Context &context, const QString &job);
 // ... and its detail file renamed from ".dat" to ".his" (a ".his" there
 // before is replaced). Failures are ignored.
-void ArchiveDOSJobDetail(const QString &job);
+void ArchiveDOSJobDetail(const Context &context, const QString &job);
 // The posting of a job: its status in "Job.log" becomes "1". previousStatus,
 // when given, receives the status byte the record held before, so that a
 // posting whose commit fails can put it back with RestoreDosJobLogStatus.
-QString FlagDosJobLog(const QString &job, char *previousStatus = nullptr);
-QString RestoreDosJobLogStatus(const QString &job, char status);
+// A "Job.log" that is missing or empty ("<path> is empty") or lacks the job
+// ("Job <job> in <path> not found") is a failure in those words, without
+// an error number: the DOS files are out of step with the database.
+dk::Outcome FlagDosJobLog(const Context &context, const QString &job, char *previousStatus = nullptr);
+dk::Outcome RestoreDosJobLogStatus(const Context &context, const QString &job, char status);
 
 // ---- Departments and operations --------------------------------------------
 
@@ -97,8 +101,8 @@ struct DeptEntry {
     QString hrsDay;
     QString storedDeptId;  // the id as stored before the edit
 };
-dk::Outcome WriteDOSDept(const DeptEntry &dept, bool &adding);
-dk::Outcome DeleteDOSDept(const QString &storedDeptId, const QString &storedName);
+dk::Outcome WriteDOSDept(const Context &context, const DeptEntry &dept, bool &adding);
+dk::Outcome DeleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName);
 
 struct OpnEntry {
     QString deptId;       // the current department's id
@@ -109,10 +113,11 @@ struct OpnEntry {
     QString std;          // the standard as entered
     QString storedOpCode; // the operation code as stored before the edit
 };
-// Reads OPN and DEPTSTD on its own connection to gDBPath.
-dk::Outcome WriteDOSOpn(const OpnEntry &opn);
+// Reads OPN and DEPTSTD through the context's connection (the caller's,
+// inside its save transaction: the operation being saved is seen).
+dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &opn);
 // Uses deptId, deptName and storedOpCode.
-dk::Outcome DeleteDOSOpn(const OpnEntry &opn);
+dk::Outcome DeleteDOSOpn(const Context &context, const OpnEntry &opn);
 
 // ---- Employees -------------------------------------------------------------
 
@@ -128,8 +133,8 @@ struct EmplEntry {
     QString hrsDay;
     QString storedEmplId;
 };
-dk::Outcome WriteDOSEmpl(const EmplEntry &empl, bool &adding);
-dk::Outcome DeleteDOSEmpl(const QString &storedEmplId);
+dk::Outcome WriteDOSEmpl(const Context &context, const EmplEntry &empl, bool &adding);
+dk::Outcome DeleteDOSEmpl(const Context &context, const QString &storedEmplId);
 
 // ---- Products and break codes ----------------------------------------------
 
@@ -138,13 +143,13 @@ struct ProdEntry {
     QString desc;
     QString storedProductId;
 };
-dk::Outcome WriteDOSProd(const ProdEntry &prod, bool &adding);
-dk::Outcome DeleteDOSProd(const QString &storedProductId, const QString &storedDesc);
+dk::Outcome WriteDOSProd(const Context &context, const ProdEntry &prod, bool &adding);
+dk::Outcome DeleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc);
 
-// Rewrites "concur.brk" from CONCUR (through gDB). The caller shows a
-// failure as "While saving <folder>concur.brk:  <number>-<description>"
-// (concurFailureText).
-dk::Outcome WriteDOSConcur();
-QString concurFailureText(const dk::Outcome &outcome);
+// Rewrites "concur.brk" from CONCUR, read through the context's connection.
+// The caller shows a failure as "While saving <folder>concur.brk:
+// <number>-<description>" (concurFailureText).
+dk::Outcome WriteDOSConcur(const Context &context);
+QString concurFailureText(const QString &folder, const dk::Outcome &outcome);
 
 } // namespace dk::dos

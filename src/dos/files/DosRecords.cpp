@@ -4,11 +4,11 @@
 
 namespace dk::dos {
 
-QList<QByteArray> readDosRecords(const QString &name, int recordLength)
+QList<QByteArray> readDosRecords(const QString &folder, const QString &name, int recordLength)
 {
-    if (!dosFileExists(name))
+    if (!dosFileExists(folder, name))
         return {};
-    return readRecordFile(dosPath(name), recordLength);
+    return readRecordFile(dosPath(folder, name), recordLength);
 }
 
 QByteArray readDosFile(const QString &path)
@@ -28,10 +28,10 @@ QList<QByteArray> readRecordFile(const QString &path, int recordLength)
     return records;
 }
 
-QList<EmployeeRecord> readEmployees()
+QList<EmployeeRecord> readEmployees(const QString &folder)
 {
     const QString name = QStringLiteral("Employee.dat");
-    return employeesOf(readDosRecords(name, kEmployeeLength), name);
+    return employeesOf(readDosRecords(folder, name, kEmployeeLength), name);
 }
 
 QList<EmployeeRecord> employeesOf(const QList<QByteArray> &records, const QString &name)

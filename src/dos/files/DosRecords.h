@@ -22,16 +22,16 @@ namespace dk::dos {
 // under a shared lock, so that no write-back of this program changes it
 // meanwhile. Throws DosError for a file that cannot be read or is too large
 // to be a DOS data file. Reads in any run mode.
-QList<QByteArray> readDosRecords(const QString &name, int recordLength);
+QList<QByteArray> readDosRecords(const QString &folder, const QString &name, int recordLength);
 // The same of a file already found at path (a missing one throws DosError).
 QList<QByteArray> readRecordFile(const QString &path, int recordLength);
 // The whole file at path (a line file), under the same shared lock.
 QByteArray readDosFile(const QString &path);
 
-// "Employee.dat" as its readers take it: records 2 through the number that
-// the header holds. A header naming records the file does not hold is a
-// damaged file (DosError).
-QList<EmployeeRecord> readEmployees();
+// "Employee.dat" of the folder as its readers take it: records 2 through the
+// number that the header holds. A header naming records the file does not
+// hold is a damaged file (DosError).
+QList<EmployeeRecord> readEmployees(const QString &folder);
 // The same of the file's records already read (fileName names it in errors).
 QList<EmployeeRecord> employeesOf(const QList<QByteArray> &records, const QString &fileName = QStringLiteral("Employee.dat"));
 

@@ -13,27 +13,27 @@ constexpr int kMinutesLength = 14;
 
 // An existing file named by two characters, the id and ".emp"; else the
 // employee key and ".emp".
-QString minutesFileName(const QString &emplId)
+QString minutesFileName(const QString &folder, const QString &emplId)
 {
     checkDosName(emplId, QStringLiteral("employee id"));
     const QString tail = emplId + QStringLiteral(".emp");
-    const QStringList found = dosFileNames([&](const QString &n) {
+    const QStringList found = dosFileNames(folder, [&](const QString &n) {
         return n.size() == tail.size() + 2 && n.mid(2).compare(tail, Qt::CaseInsensitive) == 0;
     });
     return found.isEmpty() ? emplId + tail : found.first();
 }
 } // namespace
 
-QString WriteDOSEmplMinutes(const QString &emplId, const QDate &date, const QString &elapsed)
+dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         if (!date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
-        const QString name = minutesFileName(emplId);
+        const QString name = minutesFileName(context.folder, emplId);
         const QString day = ymdText(date);
         const double minutes = leadingNumber(elapsed.left(2)) * 60 + leadingNumber(elapsed.right(2));
 
-        DosFile f(dosPath(name));
+        DosFile f(dosPath(context.folder, name));
         // The day's total is read, raised and written back under one lock.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();

@@ -58,9 +58,9 @@ SalesmanRecord decodeSalesmanRecord(const QByteArray &r, const QString &fileName
             fieldText(r, 68, 2), fieldText(r, 70, 10), fieldText(r, 80, 12), fieldText(r, 92, 11)};
 }
 
-dk::Outcome WriteDOSEmpl(const EmplEntry &e, bool &adding)
+dk::Outcome WriteDOSEmpl(const Context &context, const EmplEntry &e, bool &adding)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const auto [id, number] = emplIdForms(e.emplId);
         const QString hours = e.hrsDay.trimmed().isEmpty() ? QStringLiteral("0") : e.hrsDay;
         const QByteArray record = RecordBuilder(kEmployeeLength, kFile)
@@ -75,7 +75,7 @@ dk::Outcome WriteDOSEmpl(const EmplEntry &e, bool &adding)
                                       .text(96, 11, e.ssn, QStringLiteral("social security number"))
                                       .number(107, 5, hours, QStringLiteral("hours per day"))
                                       .record();
-        DosFile f(dosPath(kFile));
+        DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock headerLock = f.lock(0, kEmployeeLength);
         const QByteArray all = f.readAll();
         const qint64 count = all.size() / kEmployeeLength;
@@ -93,12 +93,12 @@ dk::Outcome WriteDOSEmpl(const EmplEntry &e, bool &adding)
     });
 }
 
-dk::Outcome DeleteDOSEmpl(const QString &storedEmplId)
+dk::Outcome DeleteDOSEmpl(const Context &context, const QString &storedEmplId)
 {
-    return writeBack([&] {
-        if (!dosFileExists(kFile))
+    return writeBack(context, [&] {
+        if (!dosFileExists(context.folder, kFile))
             return;
-        DosFile f(dosPath(kFile));
+        DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
         if (all.isEmpty())

@@ -49,18 +49,18 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
         && fieldText(record, 27, 8).trimmed() == before.code.trimmed();
 }
 
-void appendJobDetail(const QString &fileName, const QList<QByteArray> &records)
+void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records)
 {
     // Opened by the name as spelled: a file of another spelling is found by
     // the creation step, under the folder's turn, as dosPath would find it.
-    DosFile f(dosDir() + fileName);
+    DosFile f(dosFolder(folder) + fileName);
     appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true);
 }
 
-void writeJobLineDetail(const JobLine &line, bool adding, const QByteArray &record)
+void writeJobLineDetail(const QString &folder, const JobLine &line, bool adding, const QByteArray &record)
 {
     const QString name = jobDetailName(line.job);
-    DosFile f(dosPath(name));
+    DosFile f(dosPath(folder, name));
     const HeaderCodec codec = lastRecordCodec(kJobDetailLength);
     // Record 1 is held from the search to the write, so that no other
     // station appends in between.
@@ -79,12 +79,12 @@ void writeJobLineDetail(const JobLine &line, bool adding, const QByteArray &reco
     appendCounted(f, kJobDetailLength, {record}, codec, false);
 }
 
-void deleteJobLineDetail(const JobLine &line)
+void deleteJobLineDetail(const QString &folder, const JobLine &line)
 {
     const QString name = jobDetailName(line.job);
-    if (!dosFileExists(name))
+    if (!dosFileExists(folder, name))
         return;
-    DosFile f(dosPath(name));
+    DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty())

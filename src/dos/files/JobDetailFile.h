@@ -32,10 +32,10 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before);
 
 // Appends records to a job detail file (created when missing) as the time
 // card does: under a lock of the whole file.
-void appendJobDetail(const QString &fileName, const QList<QByteArray> &records);
+void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records);
 
 // The job labour-line editor's steps on the job detail file.
-void writeJobLineDetail(const JobLine &line, bool adding, const QByteArray &record);
-void deleteJobLineDetail(const JobLine &line);
+void writeJobLineDetail(const QString &folder, const JobLine &line, bool adding, const QByteArray &record);
+void deleteJobLineDetail(const QString &folder, const JobLine &line);
 
 } // namespace dk::dos

@@ -17,9 +17,9 @@ QString timeField(const QString &typed, const QString &what)
 }
 } // namespace
 
-QString WriteDOSJobLine(const JobLine &line, bool &adding, int kind)
+dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         const QString name = jobDetailName(line.job);
         if (!line.now.date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the line has no date"));
@@ -33,16 +33,16 @@ QString WriteDOSJobLine(const JobLine &line, bool &adding, int kind)
         // Both files' records are built (and checked) before either is written.
         const QByteArray record = jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);
         const DayLinePlan day = planJobLineDay(line, kind);
-        writeJobLineDetail(line, adding, record);
-        writeJobLineDay(day, line, adding);
+        writeJobLineDetail(context.folder, line, adding, record);
+        writeJobLineDay(context.folder, day, line, adding);
     });
 }
 
-QString DeleteDOSJobLine(const JobLine &line)
+dk::Outcome DeleteDOSJobLine(const Context &context, const JobLine &line)
 {
-    return runWriteBack([&] {
-        deleteJobLineDetail(line);
-        deleteJobLineDay(line);
+    return writeBack(context, [&] {
+        deleteJobLineDetail(context.folder, line);
+        deleteJobLineDay(context.folder, line);
     });
 }
 

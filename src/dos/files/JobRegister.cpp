@@ -37,12 +37,12 @@ QString date(const dk::db::Row &r, const char *column)
 
 // Removes the job's record from the register; a register left with its
 // header alone is deleted. Nothing changes when the job is not there.
-void deleteFromRegister(const QString &job)
+void deleteFromRegister(const QString &folder, const QString &job)
 {
     const QString name = QStringLiteral("job.log");
-    if (!dosFileExists(name))
+    if (!dosFileExists(folder, name))
         return;
-    DosFile f(dosPath(name));
+    DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     const qint64 count = all.size() / kJobLogLength;
@@ -124,14 +124,14 @@ JobLogRecord decodeJobLogRecord(const QByteArray &r, const QString &fileName)
     return j;
 }
 
-QString WriteDOSJobHis(const dk::db::Row &job)
+dk::Outcome WriteDOSJobHis(const Context &context, const dk::db::Row &job)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         if (job.size() == 0)
             throw DosError(err::NoCurrentRecord, QStringLiteral("No current record."));
         const QString name = QStringLiteral("Job.his");
         const QByteArray record = jobLogRecordOf(job, name);
-        DosFile f(dosPath(name));
+        DosFile f(dosPath(context.folder, name));
         // Record 1 is held from the search to the write.
         DosFile::Lock headerLock = f.lock(0, kJobLogLength);
         const QByteArray all = f.readAll();
@@ -147,46 +147,48 @@ QString WriteDOSJobHis(const dk::db::Row &job)
     });
 }
 
-QString DeleteDOSJobLog(const QString &job)
+dk::Outcome DeleteDOSJobLog(const Context &context, const QString &job)
 {
-    return runWriteBack([&] { deleteFromRegister(job); });
+    return writeBack(context, [&] { deleteFromRegister(context.folder, job); });
 }
 
-QString DeleteDOSJob(const QString &job)
+dk::Outcome DeleteDOSJob(const Context &context, const QString &job)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         const QString detail = jobDetailName(job);
-        deleteFromRegister(job);
-        if (dosFileExists(detail))
-            removeDosFile(dosPath(detail)); // a failure here is ignored
+        deleteFromRegister(context.folder, job);
+        if (dosFileExists(context.folder, detail))
+            removeDosFile(dosPath(context.folder, detail)); // a failure here is ignored
     });
 }
 
-void ArchiveDOSJobDetail(const QString &job)
+void ArchiveDOSJobDetail(const Context &context, const QString &job)
 {
-    runWriteBack([&] {
+    const QString &folder = context.folder;
+    writeBack(context, [&] {
         const QString his = jobDetailName(job, QStringLiteral(".his"));
         const QString dat = jobDetailName(job, QStringLiteral(".dat"));
-        if (dosFileExists(his))
-            removeDosFile(dosPath(his));
-        if (dosFileExists(dat))
-            renameDosFile(dosPath(dat), dosDir() + his);
+        if (dosFileExists(folder, his))
+            removeDosFile(dosPath(folder, his));
+        if (dosFileExists(folder, dat))
+            renameDosFile(dosPath(folder, dat), dosFolder(folder) + his);
     });
 }
 
 namespace {
 // Sets the status byte of the job's first record in "Job.log" under that
-// record's lock; the byte it held goes to *previous.
-void setJobLogStatus(const QString &job, char status, char *previous)
+// record's lock; the byte it held goes to *previous. A register without
+// the job gives the words that say so ("" when the job was marked).
+QString setJobLogStatus(const QString &folder, const QString &job, char status, char *previous)
 {
-    const QString path = dosPath(QStringLiteral("Job.log"));
+    const QString path = dosPath(folder, QStringLiteral("Job.log"));
     const QString shown = QDir::toNativeSeparators(path);
-    if (!dosFileExists(QStringLiteral("Job.log")))
-        throw DosRefusal(shown + QStringLiteral(" is empty"));
+    if (!dosFileExists(folder, QStringLiteral("Job.log")))
+        return shown + QStringLiteral(" is empty");
     DosFile f(path);
     const QByteArray all = f.readAll();
     if (all.isEmpty())
-        throw DosRefusal(shown + QStringLiteral(" is empty"));
+        return shown + QStringLiteral(" is empty");
     const QByteArray key = jobKey(job);
     const qint64 count = all.size() / kJobLogLength;
     for (qint64 r = 2; r <= count; ++r) {
@@ -201,20 +203,29 @@ void setJobLogStatus(const QString &job, char status, char *previous)
             *previous = rec[210];
         rec[210] = status;
         f.write(at, rec);
-        return;
+        return {};
     }
-    throw DosRefusal(QStringLiteral("Job %1 in %2 not found").arg(job, shown));
+    return QStringLiteral("Job %1 in %2 not found").arg(job, shown);
+}
+
+// The register lacking the job is a failure of the DOS files (they are out
+// of step with the database), said in the register's own words.
+dk::Outcome markJobLog(const Context &context, const QString &job, char status, char *previous)
+{
+    QString missing;
+    const dk::Outcome o = writeBack(context, [&] { missing = setJobLogStatus(context.folder, job, status, previous); });
+    return o.ok() && !missing.isEmpty() ? dk::Outcome::failed(missing) : o;
 }
 } // namespace
 
-QString FlagDosJobLog(const QString &job, char *previousStatus)
+dk::Outcome FlagDosJobLog(const Context &context, const QString &job, char *previousStatus)
 {
-    return runWriteBack([&] { setJobLogStatus(job, '1', previousStatus); });
+    return markJobLog(context, job, '1', previousStatus);
 }
 
-QString RestoreDosJobLogStatus(const QString &job, char status)
+dk::Outcome RestoreDosJobLogStatus(const Context &context, const QString &job, char status)
 {
-    return runWriteBack([&] { setJobLogStatus(job, status, nullptr); });
+    return markJobLog(context, job, status, nullptr);
 }
 
 } // namespace dk::dos

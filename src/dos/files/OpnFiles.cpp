@@ -6,7 +6,6 @@
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
 
-#include "database/ProgramState.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -68,20 +67,19 @@ void writeLines(DosFile &f, const QStringList &lines)
 }
 
 // What the database holds for the department: its operations and standards
-// by operation number ("003").
+// by operation number ("003"), read through the caller's connection.
 struct DeptData {
     QHash<QString, dk::db::Row> opn;
     QHash<QString, QString> std;
 };
 
-DeptData readDeptData(const QString &deptId)
+DeptData readDeptData(dk::db::Database &db, const QString &deptId)
 {
     DeptData d;
-    auto db = dk::db::Database::open(dk::state().gDBPath);
-    for (const dk::db::Row &r : db->query(QStringLiteral("SELECT DEPTID, OPN, DESC, PERCENT FROM OPN WHERE DEPTID = ?"), {deptId}))
+    for (const dk::db::Row &r : db.query(QStringLiteral("SELECT DEPTID, OPN, DESC, PERCENT FROM OPN WHERE DEPTID = ?"), {deptId}))
         if (!d.opn.contains(r.text(QStringLiteral("OPN"))))
             d.opn.insert(r.text(QStringLiteral("OPN")), r);
-    for (const dk::db::Row &r : db->query(QStringLiteral("SELECT OPN, STD FROM DEPTSTD WHERE DEPTID = ?"), {deptId}))
+    for (const dk::db::Row &r : db.query(QStringLiteral("SELECT OPN, STD FROM DEPTSTD WHERE DEPTID = ?"), {deptId}))
         if (!d.std.contains(r.text(QStringLiteral("OPN"))) && !r.isNull(QStringLiteral("STD")))
             d.std.insert(r.text(QStringLiteral("OPN")), numberText(r.number(QStringLiteral("STD"))));
     return d;
@@ -97,9 +95,11 @@ QByteArray standardsRecord(const QString &code, const std::optional<QString> &st
 }
 } // namespace
 
-dk::Outcome WriteDOSOpn(const OpnEntry &o)
+dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &o)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
+        if (!context.db)
+            throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
         const OpsNames names = opsNames(o);
         const QString code = zeroPadded(o.opCode, 3);
         const int number = int(leadingNumber(code));
@@ -111,13 +111,13 @@ dk::Outcome WriteDOSOpn(const OpnEntry &o)
         RecordBuilder::checkLine(o.percent, QStringLiteral("percent"));
         RecordBuilder::checkFits(standard, 10, QStringLiteral("standard"), names.std);
 
-        DosFile ops(dosPath(names.ops));
+        DosFile ops(dosPath(context.folder, names.ops));
         DosFile::Lock lock = ops.lockWhole();
 
         if (ops.size() == 0) {
             // A new operation file: every slot from the database, the edited
             // operation from the entry. The standards file waits for the next save.
-            const DeptData data = readDeptData(o.deptId);
+            const DeptData data = readDeptData(*context.db, o.deptId);
             QStringList keys, descs, percents;
             for (int n = 1; n <= kSlots; ++n) {
                 if (slotCode(n) == code) {
@@ -138,7 +138,7 @@ dk::Outcome WriteDOSOpn(const OpnEntry &o)
             for (const QString &l : descs)
                 RecordBuilder::checkLine(l, QStringLiteral("description"));
             writeLines(ops, keys + descs + percents);
-            DosFile std(dosPath(names.std)); // made, empty, for the next save
+            DosFile std(dosPath(context.folder, names.std)); // made, empty, for the next save
             return;
         }
 
@@ -148,13 +148,13 @@ dk::Outcome WriteDOSOpn(const OpnEntry &o)
         lines[2 * kSlots + number - 1] = o.percent;
 
         // The standards file's change is built before either file is written.
-        DosFile std(dosPath(names.std));
+        DosFile std(dosPath(context.folder, names.std));
         DosFile::Lock stdLock = std.lockWhole();
         const QByteArray stdAll = std.readAll();
         qint64 stdAt = 0;
         QByteArray stdBytes;
         if (stdAll.isEmpty()) {
-            const DeptData data = readDeptData(o.deptId);
+            const DeptData data = readDeptData(*context.db, o.deptId);
             for (int m = 1; m <= kSlots; ++m) {
                 std::optional<QString> s;
                 if (m == number)
@@ -187,13 +187,13 @@ dk::Outcome WriteDOSOpn(const OpnEntry &o)
     });
 }
 
-dk::Outcome DeleteDOSOpn(const OpnEntry &o)
+dk::Outcome DeleteDOSOpn(const Context &context, const OpnEntry &o)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const OpsNames names = opsNames(o);
-        if (!dosFileExists(names.ops))
+        if (!dosFileExists(context.folder, names.ops))
             return;
-        DosFile ops(dosPath(names.ops));
+        DosFile ops(dosPath(context.folder, names.ops));
         DosFile::Lock lock = ops.lockWhole();
         if (ops.size() == 0)
             return;

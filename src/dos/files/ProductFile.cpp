@@ -41,9 +41,9 @@ ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
     return {fieldText(r, 0, 2), fieldText(r, 3, 40)};
 }
 
-dk::Outcome WriteDOSProd(const ProdEntry &p, bool &adding)
+dk::Outcome WriteDOSProd(const Context &context, const ProdEntry &p, bool &adding)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         // A code that is not a whole number would be written as product 00.
         const auto n = readNumber(p.productId);
         if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
@@ -54,7 +54,7 @@ dk::Outcome WriteDOSProd(const ProdEntry &p, bool &adding)
                                       .text(0, 2, id, QStringLiteral("product code"))
                                       .text(3, 40, p.desc, QStringLiteral("description"))
                                       .record();
-        DosFile f(dosPath(kFile));
+        DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock headerLock = f.lock(0, kProductLength);
         const QByteArray all = f.readAll();
         const qint64 count = all.size() / kProductLength;
@@ -74,12 +74,12 @@ dk::Outcome WriteDOSProd(const ProdEntry &p, bool &adding)
     });
 }
 
-dk::Outcome DeleteDOSProd(const QString &storedProductId, const QString &storedDesc)
+dk::Outcome DeleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc)
 {
-    return writeBack([&] {
-        if (!dosFileExists(kFile))
+    return writeBack(context, [&] {
+        if (!dosFileExists(context.folder, kFile))
             return;
-        DosFile f(dosPath(kFile));
+        DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock lock = f.lockWhole();
         QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
         if (text.isEmpty())

@@ -56,9 +56,9 @@ StockRecord decodeStockRecord(const QByteArray &r, const QString &fileName)
     return s;
 }
 
-dk::Outcome WriteDOSStock(const dk::db::Row &row)
+dk::Outcome WriteDOSStock(const Context &context, const dk::db::Row &row)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const QString stockId = row.text(QStringLiteral("STOCKID"));
         // Every value is converted before the file is touched.
         const QByteArray avail = mbfSingle(single(row, QStringLiteral("AVAIL")));
@@ -67,7 +67,7 @@ dk::Outcome WriteDOSStock(const dk::db::Row &row)
         for (const char *m : kMonths)
             months += mbfSingle(single(row, QString::fromLatin1(m)));
 
-        DosFile f(dosPath(QStringLiteral("stock.dat")));
+        DosFile f(dosPath(context.folder, QStringLiteral("stock.dat")));
         // Other stations are kept from writing while the file is open.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();

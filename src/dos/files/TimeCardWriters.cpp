@@ -22,50 +22,51 @@ QString modaTimeFile(const dk::db::Row &moda)
 }
 } // namespace
 
-QString WriteDOSModaTime(const dk::db::Row &moda)
+dk::Outcome WriteDOSModaTime(const Context &context, const dk::db::Row &moda)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         const QString name = modaTimeFile(moda);
-        appendDayLine(name, modaLineOf(moda, false, name));
+        appendDayLine(context.folder, name, modaLineOf(moda, false, name));
     });
 }
 
-QString WriteDOSJobTime(const QString &job, const dk::db::Row &jobRow)
+dk::Outcome WriteDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         const QString name = jobDetailName(job);
-        appendJobDetail(name, {jobDetailRecordOf(jobRow, QStringLiteral("operation code"), name)});
+        appendJobDetail(context.folder, name, {jobDetailRecordOf(jobRow, QStringLiteral("operation code"), name)});
     });
 }
 
-dk::Outcome WriteDOSModa(const dk::db::Row &moda)
+dk::Outcome WriteDOSModa(const Context &context, const dk::db::Row &moda)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const QString name = modaFileName(currentDate());
-        appendDayLine(name, modaLineOf(moda, true, name));
+        appendDayLine(context.folder, name, modaLineOf(moda, true, name));
     });
 }
 
-dk::Outcome WriteDOSInv(const dk::db::Row &inv)
+dk::Outcome WriteDOSInv(const Context &context, const dk::db::Row &inv)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const QString name = invFileName(currentDate());
-        appendDayLine(name, invLineOf(inv, name));
+        appendDayLine(context.folder, name, invLineOf(inv, name));
     });
 }
 
-dk::Outcome WriteDOSJobMatl(const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
+dk::Outcome WriteDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 {
-    return writeBack([&] {
+    return writeBack(context, [&] {
         const QString name = jobDetailName(codeRow.text(QStringLiteral("JOB")));
-        appendJobDetail(name, {jobDetailRecordOf(codeRow, QStringLiteral("material code"), name),
+        appendJobDetail(context.folder, name, {jobDetailRecordOf(codeRow, QStringLiteral("material code"), name),
                                jobDetailRecordOf(qtyRow, QStringLiteral("quantity"), name)});
     });
 }
 
-QString CheckDOSTimeEntry(const QString &emplId, const dk::db::Row &moda, const QString &job, const dk::db::Row &jobRow)
+dk::Outcome CheckDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
+                              const dk::db::Row &jobRow)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         checkDosName(emplId, QStringLiteral("employee id"));
         if (moda.size() > 0)
             modaLineOf(moda, false, modaTimeFile(moda));
@@ -74,10 +75,10 @@ QString CheckDOSTimeEntry(const QString &emplId, const dk::db::Row &moda, const 
     });
 }
 
-QString CheckDOSMatlEntry(const dk::db::Row &moda, const dk::db::Row &inv, const dk::db::Row &codeRow,
-                          const dk::db::Row &qtyRow)
+dk::Outcome CheckDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
+                              const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 {
-    return runWriteBack([&] {
+    return writeBack(context, [&] {
         if (moda.size() > 0)
             modaLineOf(moda, true, modaFileName(currentDate()));
         if (inv.size() > 0)

@@ -2,20 +2,11 @@
 
 #include "DosError.h"
 
-#include "database/ProgramState.h"
-#include "platform/db/DbError.h"
-
 namespace dk::dos {
 
-bool compatible()
+namespace {
+dk::Outcome outcomeOf(const std::function<void()> &body)
 {
-    return dk::state().gMode == 1;
-}
-
-dk::Outcome writeBack(const std::function<void()> &body)
-{
-    if (!compatible())
-        return dk::Outcome::done();
     try {
         body();
         return dk::Outcome::done();
@@ -29,10 +20,13 @@ dk::Outcome writeBack(const std::function<void()> &body)
         return dk::Outcome::failed(51, QStringLiteral("Internal error (%1)").arg(QString::fromLocal8Bit(e.what())));
     }
 }
+} // namespace
 
-QString runWriteBack(const std::function<void()> &body)
+dk::Outcome writeBack(const Context &context, const std::function<void()> &body)
 {
-    return writeBack(body).message();
+    if (!context.compatible)
+        return dk::Outcome::done();
+    return outcomeOf(body);
 }
 
 } // namespace dk::dos

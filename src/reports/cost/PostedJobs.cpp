@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,7 +172,7 @@ QString GetPostedDb()
         db->close();
         return path;
     } catch (const DbError &e) {
-        prompter().message(withSupport(e.text().left(128)), suiteTitle(), Prompter::Icon::Warning);
+        viewkit::showFailure(e.text().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
         return {};
     }
 }
@@ -247,17 +248,16 @@ Outcome PostJobLines(const PostingRequest &req, const std::function<bool()> &con
 
         char previous = 0;
         bool flagged = false;
-        if (req.compatibleMode) {
-            const QString dos = dos::FlagDosJobLog(job, &previous);
-            if (!dos.isEmpty())
-                return Outcome::refused(dos);
+        if (req.dos.compatible) {
+            if (const Outcome o = dos::FlagDosJobLog(req.dos, job, &previous); !o.ok())
+                return o; // the transaction rolls back
             flagged = true;
         }
         try {
             t.commit();
         } catch (const DbError &) {
             if (flagged)
-                dos::RestoreDosJobLogStatus(job, previous);
+                dos::RestoreDosJobLogStatus(req.dos, job, previous);
             throw;
         }
         if (result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "viewkit/DateRange.h"
 
@@ -39,15 +40,16 @@ struct PostingRequest {
     QString mainDbPath;
     QString postedDbPath;
     QDate today;
-    bool compatibleMode = false;
+    dos::Context dos; // the DOS folder and mode: in compatible mode "Job.log" is marked too
 };
 
 enum class PostingResult { Posted, Declined };
 
 // Done with `result` Posted, or Declined when the job was posted before and
-// confirmRepost said no. Refused: an empty or unknown job, or rows that the
+// confirmRepost said no. Refused: an empty or unknown job, rows that the
 // table would not take whole (the message names them); nothing changed.
-// Failed: a database error; nothing changed.
+// Failed: a database error, or in compatible mode a "Job.log" that cannot
+// be read or written or lacks the job; nothing changed.
 Outcome PostJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
                      PostingResult *result = nullptr);
 

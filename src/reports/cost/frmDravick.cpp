@@ -13,6 +13,8 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/ColumnFit.h"
 #include "viewkit/DateRangeRow.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -245,7 +247,7 @@ void frmDravick::PostJob()
     req.mainDbPath = state().gDBPath;
     req.postedDbPath = mPostedDbPath;
     req.today = clock().today();
-    req.compatibleMode = state().gMode == 1;
+    req.dos = viewkit::dosContext();
     PostingResult result = PostingResult::Declined;
     const Outcome outcome = PostJobLines(req, [this] {
         return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
@@ -259,12 +261,7 @@ void frmDravick::PostJob()
         return;
     }
     mPostedDbPath.clear();
-    if (outcome.isRefused()) {
-        QApplication::beep();
-        prompter().message(outcome.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
-    } else {
-        showFailureBox(outcome.message());
-    }
+    viewkit::showFailure(outcome, viewkit::FailureKind::StepFailure, this);
 }
 
 } // namespace dk::cost

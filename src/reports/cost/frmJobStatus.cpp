@@ -59,6 +59,9 @@ frmJobStatus::frmJobStatus(QWidget *parent)
 {
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Status Report."), 1);
+    // What the location build returns ("No open jobs to view" too) ends
+    // with a blank line and the support request on one line.
+    setBuildFailureKind(viewkit::FailureKind::LocationBuild);
     buildForm();
 
     // The job list grid: the shown job's register row.

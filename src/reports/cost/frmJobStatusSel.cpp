@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/DateRange.h"
 
 #include <QApplication>
@@ -163,7 +164,7 @@ void frmJobStatusSel::FillClients()
             mClientIds << c.id;
         }
     } catch (const db::DbError &e) {
-        prompter().message(withSupport(e.text()), kCaption, Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(Outcome::failed(e), viewkit::FailureKind::Error, this, kCaption);
     }
     if (lstClients->count() > 0)
         lstClients->setCurrentRow(0);
@@ -237,9 +238,7 @@ bool frmJobStatusSel::RunReport()
     QWidget *owner = parentWidget();
     accept();
     const Outcome outcome = component.Run();
-    if (!outcome.ok())
-        prompter().message(outcome.isFailed() ? withSupport(outcome.message()) : outcome.message(), kCaption,
-                           Prompter::Icon::Warning, Prompter::Buttons::Ok, owner);
+    viewkit::showFailure(outcome, viewkit::FailureKind::Error, owner, kCaption);
     return true;
 }
 

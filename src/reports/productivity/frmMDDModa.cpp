@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
@@ -107,7 +108,7 @@ void frmMDDModa::OpenPivot()
     const Outcome o = PivotLayout::load(file, &layout);
     if (!o) {
         // The layout shown stays as it was.
-        prompter().message(o.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
         return;
     }
     try {
@@ -131,7 +132,7 @@ void frmMDDModa::SavePivot()
         return;
     const Outcome o = dcModa->pivotLayout().save(file);
     if (!o) {
-        prompter().message(o.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
         return;
     }
     prompter().message(QStringLiteral("Pivot file saved successfully"), programTitle(), Prompter::Icon::Information,

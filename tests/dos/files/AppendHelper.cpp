@@ -2,7 +2,6 @@
 // as the time card and the labour-line editor do, for the test of two
 // stations writing at once. Arguments: DOS folder, employee id, count, and a
 // file whose appearance starts the run (so that the stations start together).
-#include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
 
 #include <QCoreApplication>
@@ -25,9 +24,7 @@ int main(int argc, char **argv)
             return 3;
         QThread::msleep(1);
     }
-    auto &s = dk::state();
-    s.gMode = 1;
-    s.gDOSDir = QString::fromLocal8Bit(argv[1]);
+    const dk::dos::Context context{QString::fromLocal8Bit(argv[1]), true, nullptr};
     const QString empl = QString::fromLatin1(argv[2]);
     const int count = QString::fromLatin1(argv[3]).toInt();
     const QDate day(2007, 8, 27);
@@ -35,22 +32,22 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i) {
         const QTime t = QTime(0, 0).addSecs(60 * i);
         const QString code = QString::number(i);
-        QStringList results;
+        QList<dk::Outcome> results;
         if (i % 2 == 0) {
             auto names = std::make_shared<QStringList>(QStringList{"JOB", "EMPLID", "DATE", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "OPCODE"});
             const dk::db::Row row(names, {QStringLiteral("00001234"), empl, day, QDateTime(day, t), QDateTime(day, t),
                                           QStringLiteral("00:01"), code, code});
-            results << dk::dos::WriteDOSModaTime(row) << dk::dos::WriteDOSJobTime(QStringLiteral("00001234"), row);
+            results << dk::dos::WriteDOSModaTime(context, row) << dk::dos::WriteDOSJobTime(context, QStringLiteral("00001234"), row);
         } else {
             const QString hhmm = t.toString(QStringLiteral("HH:mm"));
             bool adding = true;
-            results << dk::dos::WriteDOSJobLine({QStringLiteral("00001234"), {empl, day, hhmm, hhmm, QStringLiteral("00:01"), code}, {}},
+            results << dk::dos::WriteDOSJobLine(context, {QStringLiteral("00001234"), {empl, day, hhmm, hhmm, QStringLiteral("00:01"), code}, {}},
                                                 adding, 0);
         }
-        for (const QString &r : results) {
-            if (!r.isEmpty()) {
+        for (const dk::Outcome &r : results) {
+            if (!r.ok()) {
                 ++failures;
-                std::fprintf(stderr, "%s\n", qPrintable(r));
+                std::fprintf(stderr, "%s\n", qPrintable(r.message()));
             }
         }
     }

@@ -76,6 +76,12 @@ dk::db::Row everyColumnRow()
                 {"QUOTENO", ""}, {"STOCKNO", "12"}, {"DESC2", ""}, {"ESTHRS", ""}, {"CSRCODE", ""}, {"ESTCOST", 10}});
 }
 
+dk::dos::Context dosContext()
+{
+    const auto &s = dk::state();
+    return {s.gDOSDir, s.compatible(), s.gDB.get()};
+}
+
 void DosTest::SetUp()
 {
     ServicesTest::SetUp();

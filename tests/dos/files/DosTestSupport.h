@@ -6,6 +6,8 @@
 
 #include "TestServices.h"
 
+#include "dos/files/DosContext.h"
+
 #include "platform/db/Row.h"
 
 #include <QByteArray>
@@ -42,6 +44,10 @@ dk::db::Row row(std::initializer_list<std::pair<const char *, QVariant>> values)
 dk::db::Row everyColumnRow();
 
 // ---- The DOS folder --------------------------------------------------------
+
+// The writers' context as the program state holds it (the folder, the mode
+// and the shared connection), as a view builds it.
+dk::dos::Context dosContext();
 
 class DosTest : public ServicesTest {
 protected:

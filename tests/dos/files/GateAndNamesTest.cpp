@@ -21,35 +21,36 @@ dk::db::Row anyRow()
     return everyColumnRow();
 }
 
-// Every write-back the views call, each with values it accepts.
-std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack()
+// Every write-back the views call, each with values it accepts, in the
+// context given.
+std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(const Context &ctx)
 {
     static bool adding;
     const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "01002"}, {"07", kDay, "08:00", "09:00", "01:00", "01002"}};
     return {
-        {"WriteDOSEmplMinutes", [] { return WriteDOSEmplMinutes("07", kDay, "01:00"); }},
-        {"WriteDOSModaTime", [] { return WriteDOSModaTime(anyRow()); }},
-        {"WriteDOSJobTime", [] { return WriteDOSJobTime("00001234", anyRow()); }},
-        {"WriteDOSModa", [] { return WriteDOSModa(anyRow()).message(); }},
-        {"WriteDOSInv", [] { return WriteDOSInv(anyRow()).message(); }},
-        {"WriteDOSJobMatl", [] { return WriteDOSJobMatl(anyRow(), anyRow()).message(); }},
-        {"WriteDOSStock", [] { return WriteDOSStock(anyRow()).message(); }},
-        {"WriteDOSJobLine", [line] { adding = true; return WriteDOSJobLine(line, adding, 0); }},
-        {"DeleteDOSJobLine", [line] { return DeleteDOSJobLine(line); }},
-        {"WriteDOSJobHis", [] { return WriteDOSJobHis(anyRow()); }},
-        {"DeleteDOSJobLog", [] { return DeleteDOSJobLog("00001234"); }},
-        {"DeleteDOSJob", [] { return DeleteDOSJob("00001234"); }},
-        {"ArchiveDOSJobDetail", [] { ArchiveDOSJobDetail("00001234"); return QString(); }},
-        {"FlagDosJobLog", [] { return FlagDosJobLog("00001234"); }},
-        {"WriteDOSDept", [] { adding = true; return WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding).message(); }},
-        {"DeleteDOSDept", [] { return DeleteDOSDept("01", "Press").message(); }},
-        {"WriteDOSOpn", [] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"DeleteDOSOpn", [] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"WriteDOSEmpl", [] { adding = true; return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
-        {"DeleteDOSEmpl", [] { return DeleteDOSEmpl("07").message(); }},
-        {"WriteDOSProd", [] { adding = true; return WriteDOSProd({"07", "Forms", ""}, adding).message(); }},
-        {"DeleteDOSProd", [] { return DeleteDOSProd("07", "Forms").message(); }},
-        {"WriteDOSConcur", [] { return WriteDOSConcur().message(); }},
+        {"WriteDOSEmplMinutes", [ctx] { return WriteDOSEmplMinutes(ctx, "07", kDay, "01:00").message(); }},
+        {"WriteDOSModaTime", [ctx] { return WriteDOSModaTime(ctx, anyRow()).message(); }},
+        {"WriteDOSJobTime", [ctx] { return WriteDOSJobTime(ctx, "00001234", anyRow()).message(); }},
+        {"WriteDOSModa", [ctx] { return WriteDOSModa(ctx, anyRow()).message(); }},
+        {"WriteDOSInv", [ctx] { return WriteDOSInv(ctx, anyRow()).message(); }},
+        {"WriteDOSJobMatl", [ctx] { return WriteDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
+        {"WriteDOSStock", [ctx] { return WriteDOSStock(ctx, anyRow()).message(); }},
+        {"WriteDOSJobLine", [ctx, line] { adding = true; return WriteDOSJobLine(ctx, line, adding, 0).message(); }},
+        {"DeleteDOSJobLine", [ctx, line] { return DeleteDOSJobLine(ctx, line).message(); }},
+        {"WriteDOSJobHis", [ctx] { return WriteDOSJobHis(ctx, anyRow()).message(); }},
+        {"DeleteDOSJobLog", [ctx] { return DeleteDOSJobLog(ctx, "00001234").message(); }},
+        {"DeleteDOSJob", [ctx] { return DeleteDOSJob(ctx, "00001234").message(); }},
+        {"ArchiveDOSJobDetail", [ctx] { ArchiveDOSJobDetail(ctx, "00001234"); return QString(); }},
+        {"FlagDosJobLog", [ctx] { return FlagDosJobLog(ctx, "00001234").message(); }},
+        {"WriteDOSDept", [ctx] { adding = true; return WriteDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
+        {"DeleteDOSDept", [ctx] { return DeleteDOSDept(ctx, "01", "Press").message(); }},
+        {"WriteDOSOpn", [ctx] { return WriteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"DeleteDOSOpn", [ctx] { return DeleteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"WriteDOSEmpl", [ctx] { adding = true; return WriteDOSEmpl(ctx, {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
+        {"DeleteDOSEmpl", [ctx] { return DeleteDOSEmpl(ctx, "07").message(); }},
+        {"WriteDOSProd", [ctx] { adding = true; return WriteDOSProd(ctx, {"07", "Forms", ""}, adding).message(); }},
+        {"DeleteDOSProd", [ctx] { return DeleteDOSProd(ctx, "07", "Forms").message(); }},
+        {"WriteDOSConcur", [ctx] { return WriteDOSConcur(ctx).message(); }},
     };
 }
 
@@ -77,19 +78,47 @@ TEST_F(Gate, OutsideCompatibleModeNoDosFileIsTouched)
     const auto before = snapshot();
     for (int mode : {0, 2, -1}) {
         dk::state().gMode = mode;
-        for (const auto &[name, op] : everyWriteBack())
+        for (const auto &[name, op] : everyWriteBack(dosContext()))
             EXPECT_EQ(op(), "") << name << " in mode " << mode;
         EXPECT_EQ(snapshot(), before) << "mode " << mode;
         // Not even an empty folder gets a file.
         dk::state().gDOSDir = path("elsewhere/");
         QDir().mkpath(dk::state().gDOSDir);
-        for (const auto &[name, op] : everyWriteBack())
+        for (const auto &[name, op] : everyWriteBack(dosContext()))
             op();
         EXPECT_TRUE(QDir(dk::state().gDOSDir).entryList(QDir::Files).isEmpty()) << "mode " << mode;
         dk::state().gDOSDir = dosDir();
     }
     EXPECT_TRUE(m_prompter.asked().isEmpty());
-    EXPECT_EQ(CheckDOSTimeEntry("07", anyRow(), "../../x", anyRow()), "");
+    EXPECT_EQ(CheckDOSTimeEntry(dosContext(), "07", anyRow(), "../../x", anyRow()).message(), "");
+}
+
+TEST_F(Gate, WritersWorkInTheContextGivenWhateverTheProgramStateSays)
+{
+    makeDatabase();
+    std::unique_ptr<dk::db::Database> db = std::move(dk::state().gDB);
+    db->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
+    db->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
+    db->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
+    const Context given{dosDir(), true, db.get()};
+    // The program state names stand-alone mode, another folder and no database.
+    dk::state().gMode = 0;
+    dk::state().gDOSDir = path("elsewhere/");
+    QDir().mkpath(dk::state().gDOSDir);
+    for (const auto &[name, op] : everyWriteBack(given)) {
+        if (QString(name) != "FlagDosJobLog") { // no register here: nothing to flag
+            EXPECT_EQ(op(), "") << name;
+        }
+    }
+    EXPECT_EQ(names(), QStringList({"0707.emp", "Dept.dat", "DeptHrs.dat", "Employee.dat", "Job.his", "Pre01.dat", "Pre01.std",
+                                    "Product.dat", "concur.brk", "inv0827.07", "moda0827.07", "stock.dat"}));
+    EXPECT_TRUE(QDir(dk::state().gDOSDir).entryList(QDir::Files).isEmpty());
+    // And a context outside compatible mode writes nothing, whatever the state says.
+    dk::state().gMode = 1;
+    const auto before = snapshot();
+    for (const auto &[name, op] : everyWriteBack({dosDir(), false, db.get()}))
+        EXPECT_EQ(op(), "") << name;
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
@@ -98,7 +127,7 @@ TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
     dk::state().gDB->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
     dk::state().gDB->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
     dk::state().gDB->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
-    for (const auto &[name, op] : everyWriteBack()) {
+    for (const auto &[name, op] : everyWriteBack(dosContext())) {
         const QString r = op();
         // The deletes and the posting flag find nothing to work on; that is no failure here.
         if (QString(name) != "FlagDosJobLog") {
@@ -117,11 +146,11 @@ TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
     writeDos("0707.EMP", "");
     writeDos("MODA0827.07", "");
     bool adding = true;
-    EXPECT_EQ(WriteDOSDept({"01", "Press", "1", "1", "1", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSProd({"07", "Forms", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSEmplMinutes("07", kDay, "01:00"), "");
-    EXPECT_EQ(WriteDOSModaTime(anyRow()), "");
+    EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", ""}, adding).message(), "");
+    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(), "");
+    EXPECT_EQ(WriteDOSProd(dosContext(), {"07", "Forms", ""}, adding).message(), "");
+    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(), "");
+    EXPECT_EQ(WriteDOSModaTime(dosContext(), anyRow()).message(), "");
     EXPECT_EQ(names(), QStringList({"0707.EMP", "DEPT.DAT", "DeptHrs.dat", "EMPLOYEE.DAT", "MODA0827.07", "product.DAT"}));
     EXPECT_EQ(readDos("DEPT.DAT").size(), 35);
     EXPECT_EQ(readDos("MODA0827.07").size(), 48);
@@ -145,15 +174,15 @@ TEST_F(Gate, ALockHeldByAnotherProgramFailsTheSaveAndWritesNothing)
         auto l3 = product.lock(43, 43);
 
         bool adding = false;
-        EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding).message(),
+        EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(),
                   "Error 70: Permission denied: Dept.dat is locked by another program");
-        EXPECT_TRUE(WriteDOSJobTime("00001234", anyRow()).startsWith("Error 70"));
+        EXPECT_TRUE(WriteDOSJobTime(dosContext(), "00001234", anyRow()).message().startsWith("Error 70"));
         adding = true;
-        EXPECT_TRUE(WriteDOSProd({"07", "Forms and more", ""}, adding).message().startsWith("Error 70"));
+        EXPECT_TRUE(WriteDOSProd(dosContext(), {"07", "Forms and more", ""}, adding).message().startsWith("Error 70"));
         EXPECT_EQ(snapshot(), before);
     }
     // Released: the same saves go through.
     bool adding = false;
-    EXPECT_EQ(WriteDOSDept({"01", "Press", "2", "2", "2", "01"}, adding).message(), "");
-    EXPECT_EQ(WriteDOSJobTime("00001234", anyRow()), "");
+    EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(), "");
+    EXPECT_EQ(WriteDOSJobTime(dosContext(), "00001234", anyRow()).message(), "");
 }

@@ -69,27 +69,27 @@ TEST_F(RandomBytes, WritersSurviveGarbledFiles)
     const QByteArray h35 = field(" 2", 35), h255 = field(" 2", 255);
     const QByteArray hEmp = blanks(5) + int16le(2) + blanks(105), hProd = field("02 Code", 43);
     const std::vector<Target> targets = {
-        {"00001234.dat", 35, h35, [&] { return WriteDOSJobTime("00001234", any); }},
-        {"00001234.dat", 35, h35, [&] { adding = false; return WriteDOSJobLine(line, adding, 0); }},
-        {"00001234.dat", 35, h35, [&] { return DeleteDOSJobLine(line); }},
-        {"moda0827.07", 48, {}, [&] { return WriteDOSModaTime(any); }},
-        {"MODA0827.07", 48, {}, [&] { adding = true; return WriteDOSJobLine(line, adding, 2); }},
-        {"MODA0827.07", 48, {}, [&] { return DeleteDOSJobLine(line); }},
-        {"0707.emp", 14, {}, [&] { return WriteDOSEmplMinutes("07", kDay, "01:00"); }},
-        {"stock.dat", 256, {}, [&] { return WriteDOSStock(any).message(); }},
-        {"Job.log", 255, h255, [&] { return DeleteDOSJobLog("00001234"); }},
-        {"Job.log", 255, h255, [&] { return FlagDosJobLog("00001234"); }},
-        {"Job.his", 255, h255, [&] { return WriteDOSJobHis(any); }},
-        {"Dept.dat", 35, {}, [&] { adding = pick(0, 1); return WriteDOSDept({"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
-        {"DeptHrs.dat", 6, {}, [&] { adding = false; return WriteDOSDept({"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
-        {"Dept.dat", 35, {}, [&] { return DeleteDOSDept("01", "Press").message(); }},
-        {"Pre01.dat", 60, {}, [&] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Pre01.std", 256, {}, [&] { return WriteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Pre01.dat", 60, {}, [&] { return DeleteDOSOpn({"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Employee.dat", 112, hEmp, [&] { adding = pick(0, 1); return WriteDOSEmpl({"07", "Ann", "", "", "", "", "", "", "8", "07"}, adding).message(); }},
-        {"Employee.dat", 112, hEmp, [&] { return DeleteDOSEmpl("07").message(); }},
-        {"Product.dat", 43, hProd, [&] { adding = pick(0, 1); return WriteDOSProd({"07", "Forms", "07"}, adding).message(); }},
-        {"Product.dat", 43, hProd, [&] { return DeleteDOSProd("07", "Forms").message(); }},
+        {"00001234.dat", 35, h35, [&] { return WriteDOSJobTime(dosContext(), "00001234", any).message(); }},
+        {"00001234.dat", 35, h35, [&] { adding = false; return WriteDOSJobLine(dosContext(), line, adding, 0).message(); }},
+        {"00001234.dat", 35, h35, [&] { return DeleteDOSJobLine(dosContext(), line).message(); }},
+        {"moda0827.07", 48, {}, [&] { return WriteDOSModaTime(dosContext(), any).message(); }},
+        {"MODA0827.07", 48, {}, [&] { adding = true; return WriteDOSJobLine(dosContext(), line, adding, 2).message(); }},
+        {"MODA0827.07", 48, {}, [&] { return DeleteDOSJobLine(dosContext(), line).message(); }},
+        {"0707.emp", 14, {}, [&] { return WriteDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(); }},
+        {"stock.dat", 256, {}, [&] { return WriteDOSStock(dosContext(), any).message(); }},
+        {"Job.log", 255, h255, [&] { return DeleteDOSJobLog(dosContext(), "00001234").message(); }},
+        {"Job.log", 255, h255, [&] { return FlagDosJobLog(dosContext(), "00001234").message(); }},
+        {"Job.his", 255, h255, [&] { return WriteDOSJobHis(dosContext(), any).message(); }},
+        {"Dept.dat", 35, {}, [&] { adding = pick(0, 1); return WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
+        {"DeptHrs.dat", 6, {}, [&] { adding = false; return WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
+        {"Dept.dat", 35, {}, [&] { return DeleteDOSDept(dosContext(), "01", "Press").message(); }},
+        {"Pre01.dat", 60, {}, [&] { return WriteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Pre01.std", 256, {}, [&] { return WriteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Pre01.dat", 60, {}, [&] { return DeleteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Employee.dat", 112, hEmp, [&] { adding = pick(0, 1); return WriteDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", "07"}, adding).message(); }},
+        {"Employee.dat", 112, hEmp, [&] { return DeleteDOSEmpl(dosContext(), "07").message(); }},
+        {"Product.dat", 43, hProd, [&] { adding = pick(0, 1); return WriteDOSProd(dosContext(), {"07", "Forms", "07"}, adding).message(); }},
+        {"Product.dat", 43, hProd, [&] { return DeleteDOSProd(dosContext(), "07", "Forms").message(); }},
     };
     int failures = 0;
     for (const Target &t : targets) {
@@ -124,7 +124,7 @@ TEST_F(RandomBytes, ReadersGiveErrorsForGarbage)
     for (int i = 0; i < 300; ++i) {
         writeDos("Employee.dat", randomFile(112, blanks(5) + int16le(pick(-3, 5)) + blanks(105)));
         try {
-            const auto employees = readEmployees();
+            const auto employees = readEmployees(dosContext().folder);
             EXPECT_LE(employees.size(), readDos("Employee.dat").size() / 112);
         } catch (const DosError &e) {
             EXPECT_FALSE(e.text().isEmpty());
@@ -136,8 +136,8 @@ TEST_F(RandomBytes, ReadersGiveErrorsForGarbage)
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(100LL * 1024 * 1024));
     }
-    EXPECT_TRUE(DeleteDOSJobLog("00000001").contains("too large"));
-    EXPECT_THROW(readDosRecords("Job.log", 255), DosError);
+    EXPECT_TRUE(DeleteDOSJobLog(dosContext(), "00000001").message().contains("too large"));
+    EXPECT_THROW(readDosRecords(dosContext().folder, "Job.log", 255), DosError);
 }
 
 TEST_F(RandomBytes, TheRecordClassSurvivesGarbage)

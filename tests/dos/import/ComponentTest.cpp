@@ -69,41 +69,42 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
                           "('2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','00001234','01001',NULL,NULL), "
                           "('2007-08-27 00:00:00','07','2007-08-27 10:00:00','2007-08-27 10:00:00','00:00','00001234',NULL,'0012',500)"));
 
-    // The writers, as the views call them.
+    // The writers, as the views call them, on this connection.
+    const dos::Context ctx{m_dosDir, true, &d};
     bool adding = true;
     for (const auto &[id, name, cost, markup, hrs] : {std::tuple{"01", "PRESS", "45.5", "30", "8"}, std::tuple{"02", "BINDERY", "30", "25", "7.5"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSDept({id, name, cost, markup, hrs, QString()}, adding).message(), QString());
+        ASSERT_EQ(dos::WriteDOSDept(ctx, {id, name, cost, markup, hrs, QString()}, adding).message(), QString());
     }
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}).message(), QString());
-        ASSERT_EQ(dos::WriteDOSOpn({"01", "PRESS", "002", "RUN", "90", "", "002"}).message(), QString());
-        ASSERT_EQ(dos::WriteDOSOpn({"02", "BINDERY", "001", "FOLD", "100", "", "001"}).message(), QString());
+        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}).message(), QString());
+        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"01", "PRESS", "002", "RUN", "90", "", "002"}).message(), QString());
+        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"02", "BINDERY", "001", "FOLD", "100", "", "001"}).message(), QString());
     }
     adding = true;
-    ASSERT_EQ(dos::WriteDOSEmpl({"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding).message(), QString());
+    ASSERT_EQ(dos::WriteDOSEmpl(ctx, {"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding).message(), QString());
     for (const auto &[id, desc] : {std::pair{"01", "BUSINESS CARDS"}, std::pair{"02", "FLYERS"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSProd({id, desc, QString()}, adding).message(), QString());
+        ASSERT_EQ(dos::WriteDOSProd(ctx, {id, desc, QString()}, adding).message(), QString());
     }
-    ASSERT_EQ(dos::WriteDOSConcur().message(), QString());
+    ASSERT_EQ(dos::WriteDOSConcur(ctx).message(), QString());
     QByteArray register_ = dos::lastRecordHeader(3, dos::kJobLogLength);
     for (const db::Row &r : d.query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB")))
         register_ += dos::jobLogRecordOf(r, QStringLiteral("Job.log"));
     writeDos(QStringLiteral("Job.log"), register_);
     const db::Rows lines = d.query(QStringLiteral("SELECT * FROM JOB ORDER BY ID"));
-    ASSERT_EQ(dos::WriteDOSJobTime(QStringLiteral("00001234"), lines[0]), QString());
-    ASSERT_EQ(dos::WriteDOSJobMatl(lines[1], lines[2]).message(), QString());
+    ASSERT_EQ(dos::WriteDOSJobTime(ctx, QStringLiteral("00001234"), lines[0]).message(), QString());
+    ASSERT_EQ(dos::WriteDOSJobMatl(ctx, lines[1], lines[2]).message(), QString());
     const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
-    ASSERT_EQ(dos::WriteDOSModaTime(moda[0]), QString());
-    ASSERT_EQ(dos::WriteDOSModa(moda[1]).message(), QString());
+    ASSERT_EQ(dos::WriteDOSModaTime(ctx, moda[0]).message(), QString());
+    ASSERT_EQ(dos::WriteDOSModa(ctx, moda[1]).message(), QString());
     // Stock: the DOS record, then the time card's rewrite of its quantities.
     writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
     d.exec(QStringLiteral("DELETE FROM STOCK"));
     Tessup first = component();
     ASSERT_TRUE(first.ImportStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
     d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
-    ASSERT_EQ(dos::WriteDOSStock(oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
+    ASSERT_EQ(dos::WriteDOSStock(ctx, oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
 
     // Everything into a second, new database.
     QDir().mkpath(path(QStringLiteral("other")));

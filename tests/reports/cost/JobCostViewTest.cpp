@@ -12,6 +12,7 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,6 +97,24 @@ TEST_F(JobCostView, OpensOnTheFirstJobWithItsPricedRowsAndTheirTotals)
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Job Cost - Single Job"));
     EXPECT_FALSE(v->toolBar()->tool(QStringLiteral("POST"))->isVisible());
     EXPECT_TRUE(v->toolBar()->tool(QStringLiteral("CLIENT"))->isVisible());
+}
+
+TEST_F(JobCostView, TheGridModelKeepsTheItemModelContractAsJobsAndDatesChange)
+{
+    auto v = openView();
+    auto *model = v->findChild<JobCostModel *>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_GT(model->rowCount(), 0);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    typeJob(*v, QStringLiteral("1003"));
+    EXPECT_EQ(v->job(), QStringLiteral("00001003"));
+    const int entries = v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->count();
+    for (int entry = 0; entry < entries; ++entry)
+        choosePreset(*v, entry);
+    typeJob(*v, QStringLiteral("1012")); // a job with nothing booked
+    choosePreset(*v, 0);
+    typeJob(*v, QStringLiteral("1001"));
+    EXPECT_EQ(model->rowCount(), 4);
 }
 
 TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)

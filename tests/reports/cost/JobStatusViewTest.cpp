@@ -3,6 +3,7 @@
 #include "CostViewFixture.h"
 #include "WidgetDriver.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "reports/cost/JobPicker.h"
 #include "reports/cost/StatusReportComponent.h"
@@ -116,6 +117,9 @@ TEST_F(JobStatus, TheLocationReportListsEveryOpenJobWithWhereItStands)
     QTest::keyClick(v.get(), Qt::Key_F5);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("No open jobs to view")));
+    // In the build's own form: a blank line, then the support request on one line.
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("No open jobs to view\n\n") + oneLineSupportSentence());
+    EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(v->resultDbPath(), QString());
 }

@@ -3,6 +3,7 @@
 // nothing, and the job's status in the database and in "Job.log".
 #include "CostViewFixture.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostStore.h"
 #include "reports/cost/PostedJobs.h"
@@ -17,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <functional>
 
 using namespace dk;
 using namespace dk::cost;
@@ -261,7 +263,8 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     auto v = openView(QStringLiteral("1006"));
     v->PostJob();
     ASSERT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_EQ(m_prompter.lastMessage(), dosDir() + QStringLiteral("Job.log is empty"));
+    // Said as any posting failure: one line break, then the support request.
+    EXPECT_EQ(m_prompter.lastMessage(), dosDir() + QStringLiteral("Job.log is empty\n") + supportSentence());
     EXPECT_EQ(status(QStringLiteral("00001006")), 0);
     EXPECT_EQ(postedRows(QStringLiteral("00001006")).size(), 0);
 
@@ -282,6 +285,43 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     EXPECT_EQ(jobLogStatus(2), '0');
     EXPECT_EQ(jobLogStatus(3), '1');
     EXPECT_EQ(jobLogStatus(4), '0');
+}
+
+TEST_F(Posting, EveryFailureOfJobLogEndsWithTheSupportRequest)
+{
+    compatible();
+    auto v = openView(QStringLiteral("1006"));
+    struct Case {
+        const char *name;
+        std::function<void()> setUp;
+        std::function<bool(const QString &)> says;
+    };
+    const Case cases[] = {
+        {"no register", [] {}, [&](const QString &t) { return t == dosDir() + QStringLiteral("Job.log is empty"); }},
+        {"the job missing", [&] { writeJobLog({QStringLiteral("00001005")}); },
+         [&](const QString &t) { return t == QStringLiteral("Job 00001006 in %1JOB.LOG not found").arg(dosDir()); }},
+        {"a register that cannot be opened",
+         [&] {
+             QFile::remove(dosDir() + QStringLiteral("JOB.LOG"));
+             QDir().mkpath(dosDir() + QStringLiteral("Job.log"));
+         },
+         [](const QString &t) { return t.startsWith(QStringLiteral("Error ")) && t.contains(QStringLiteral("Job.log")); }},
+    };
+    for (const Case &c : cases) {
+        c.setUp();
+        m_prompter.clear();
+        v->toolBar()->click(QStringLiteral("POST"));
+        ASSERT_EQ(m_prompter.messages().size(), 1) << c.name;
+        const QString shown = m_prompter.lastMessage();
+        const QString tail = QStringLiteral("\n") + supportSentence();
+        ASSERT_TRUE(shown.endsWith(tail)) << c.name << ": " << shown.toStdString();
+        const QString text = shown.chopped(tail.size());
+        EXPECT_TRUE(c.says(text)) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.endsWith(QLatin1Char('\n'))) << c.name << ": one line break, not a blank line";
+        EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning) << c.name;
+        EXPECT_EQ(status(QStringLiteral("00001006")), 0) << c.name;
+        EXPECT_EQ(postedRows(QStringLiteral("00001006")).size(), 0) << c.name;
+    }
 }
 
 TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
@@ -305,7 +345,7 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
         ASSERT_TRUE(q.exec("BEGIN"));
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
         ASSERT_TRUE(q.next());
-        PostingRequest req{QStringLiteral("00001007"), {}, state().gDBPath, file, QDate(2007, 8, 27), true};
+        PostingRequest req{QStringLiteral("00001007"), {}, state().gDBPath, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
         const Outcome o = PostJobLines(req, [] { return true; });
         EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
         q.finish();

@@ -11,6 +11,7 @@
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/frmMDDModa.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -309,6 +310,31 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     EXPECT_EQ(m_prompter.messages().size(), 2);
 }
 
+TEST_F(PivotView, TheTableModelKeepsTheItemModelContractThroughEveryRearrangement)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    ASSERT_GT(p->model()->rowCount(), 1);
+    QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    p->moveField(QStringLiteral("Operation"), PivotWidget::Area::Rows);
+    p->choosePageMember(QStringLiteral("Client"), QStringLiteral("Acme Hardware"));
+    p->choosePageMember(QStringLiteral("Client"), QString());
+    for (const QString &measure : pivotMeasureCaptions())
+        p->showMeasure(measure, false);
+    p->moveField(QStringLiteral("Department"), PivotWidget::Area::Unused);
+    p->moveField(QStringLiteral("Employee"), PivotWidget::Area::Unused);
+    p->moveField(QStringLiteral("Operation"), PivotWidget::Area::Unused);
+    // Every client hidden: no rows at all.
+    QSet<QString> clients;
+    for (const db::Row &r : db().query(QStringLiteral("SELECT DISTINCT ACCTNAME FROM JOBLOG")))
+        clients << r.text(QStringLiteral("ACCTNAME"));
+    p->hideMembers(QStringLiteral("Client"), clients);
+    EXPECT_EQ(p->model()->rowCount(), 0);
+    p->setPivotLayout(PivotLayout::standard());
+    EXPECT_GT(p->model()->rowCount(), 1);
+}
+
 TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
 {
     auto v = openView();
@@ -330,8 +356,9 @@ TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
         QTest::keyClick(p->tableView(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Pivot file saved successfully")});
         EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(c.written))));
-        if (QLatin1String(c.typed) != QLatin1String(c.written))
+        if (QLatin1String(c.typed) != QLatin1String(c.written)) {
             EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.typed))));
+        }
     }
     // Open lists the layout files by their ending.
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.cub")}, QDir::Files),

@@ -1,0 +1,18 @@
+#include "DosWriteContext.h"
+
+#include "database/ProgramState.h"
+
+namespace dk::viewkit {
+
+dos::Context dosContext()
+{
+    const ProgramState &s = state();
+    return {s.gDOSDir, s.compatible(), nullptr};
+}
+
+dos::Context dosContext(db::Database &db)
+{
+    return dosContext().on(db);
+}
+
+} // namespace dk::viewkit

@@ -1,0 +1,68 @@
+#include "MaintenanceSave.h"
+
+#include "DbAccess.h"
+
+#include "platform/db/DbError.h"
+
+namespace dk::viewkit {
+
+MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) : m_editor(table, keyField)
+{
+    m_editor.requiredFields = [this] { return requiredFields(); };
+    m_editor.uniqueKey = [this] { return uniqueKey(); };
+    m_editor.duplicateText = [this](const Values &row) { return duplicateText(row); };
+    m_editor.validate = [this](const Values &row) {
+        const QString problem = validateRow(row);
+        return problem.isEmpty() ? Outcome::done() : Outcome::refused(problem);
+    };
+    m_editor.writeRow = [this](db::Database &db, const Values &row, bool isNew, qint64 &rid) {
+        return writeRow(db, row, isNew, rid);
+    };
+    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
+}
+
+MaintenanceSave::~MaintenanceSave() = default;
+
+Outcome MaintenanceSave::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+{
+    m_editor.writeRowOf(db, row, isNew, rid);
+    return Outcome::done();
+}
+
+void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
+{
+    m_editor.deleteRowOf(db, rid);
+}
+
+Outcome MaintenanceSave::runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+{
+    m_failedAt = RecordEditor::Step::None;
+    try {
+        DbAccess db;
+        const Outcome o = m_editor.save(*db, typed, row, stored, rid);
+        m_failedAt = m_editor.failedAt();
+        return o;
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e); // the database could not be opened
+    }
+}
+
+Outcome MaintenanceSave::runRemove(qint64 rid, const Values &stored)
+{
+    m_failedAt = RecordEditor::Step::None;
+    try {
+        DbAccess db;
+        const Outcome o = m_editor.remove(*db, rid, stored);
+        m_failedAt = m_editor.failedAt();
+        return o;
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e); // the database could not be opened
+    }
+}
+
+void MaintenanceSave::showSaveFailure(const Outcome &outcome, QWidget *parent) const
+{
+    showFailure(outcome, m_failureKind ? m_failureKind(m_failedAt) : FailureKind::Error, parent);
+}
+
+} // namespace dk::viewkit

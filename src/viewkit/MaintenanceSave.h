@@ -1,0 +1,79 @@
+#pragma once
+
+#include "FailureBox.h"
+#include "RecordEditor.h"
+
+#include "platform/Outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace dk::db { class Database; }
+
+namespace dk::viewkit {
+
+// The save step of a maintenance view, apart from its widgets: the storage
+// rules a member supplies (the fields that may not be blank, the values the
+// row will hold, the columns that may not repeat, a further rule, the row's
+// write and delete) wired into the record editor, and the run of the
+// editor's one BEGIN IMMEDIATE transaction (the row, the DOS write-back, the
+// commit) on the program's database, with the box that says why it did not
+// go through. After a refusal or a failure the database and the DOS files
+// are as they were, and the view keeps the entry on screen to be corrected
+// or cancelled.
+class MaintenanceSave {
+public:
+    virtual ~MaintenanceSave();
+
+    const RecordEditor &editor() const { return m_editor; }
+
+protected:
+    MaintenanceSave(const QString &table, const QString &keyField);
+
+    // ---- what a member supplies ----
+    // Columns whose box may not be blank.
+    virtual QStringList requiredFields() const = 0;
+    // Runs first in the save step (a member may tidy its boxes here).
+    virtual void beforeCheck() {}
+    // The values the row will hold, from what was typed (ids padded, blank
+    // numbers made 0...). Keys that are not columns of the table are not written.
+    virtual Values rowValues(const Values &typed) const { return typed; }
+    // Columns that together may not repeat in the table.
+    virtual QStringList uniqueKey() const { return {m_editor.keyField()}; }
+    virtual QString duplicateText(const Values &row) const = 0;
+    // A further rule of the member; the message to show, or "".
+    virtual QString validateRow(const Values &row) { return {}; }
+    // Writes the row (inside the caller's transaction): done, refused with
+    // the message (the transaction rolls back) or failed; a db::DbError
+    // thrown is a failure. rid: the row's rowid, set for a new row.
+    virtual Outcome writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
+    // Deletes the row (inside the caller's transaction).
+    virtual void deleteRow(db::Database &db, qint64 rid);
+
+    // ---- running it ----
+    RecordEditor &editor() { return m_editor; }
+    const db::TableDef &tableDef() const { return m_editor.tableDef(); }
+    // typed: the values as entered; row: the values the row will hold;
+    // stored: the row as shown before the edit. rid: -1 for a new row, set
+    // to its rowid when done.
+    Outcome runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid);
+    Outcome runRemove(qint64 rid, const Values &stored);
+    // Where the last save or delete stopped (None when the database could
+    // not be opened).
+    RecordEditor::Step failedAt() const { return m_failedAt; }
+    // Says why the last save or delete did not go through (nothing when done).
+    void showSaveFailure(const Outcome &outcome, QWidget *parent) const;
+    // The kind of failure box for the step a save or delete stopped at
+    // (default: FailureKind::Error at every step).
+    void setSaveFailureKind(std::function<FailureKind(RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
+
+private:
+    RecordEditor m_editor;
+    RecordEditor::Step m_failedAt = RecordEditor::Step::None;
+    std::function<FailureKind(RecordEditor::Step)> m_failureKind;
+};
+
+} // namespace dk::viewkit
