@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
+#include "platform/text/HoursMinutes.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "reports/cost/JobCostStore.h"
 #include "reports/cost/JobPicker.h"
@@ -112,7 +113,7 @@ void BM_JobCost_SameSqlBare(benchmark::State &state)
         "SELECT L.JOB, OPN.DEPTID, DEPTS.DEPT, DEPTS.CostPerHour, DEPTS.PercentMarkup, OPN.PERCENT, L.MINUTES "
         "FROM (SELECT JOB.JOB AS JOB, JOB.CODE AS CODE, SUM(%1) AS MINUTES FROM JOB WHERE JOB.JOB = ? AND COALESCE(JOB.ORDERBY, 0) = 0 "
         "GROUP BY JOB.JOB, JOB.CODE) L INNER JOIN OPN ON L.CODE = OPN.DEPTID || OPN.OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
-        "ORDER BY L.JOB, OPN.DEPTID").arg(cost::elapsedMinutesSql(QStringLiteral("JOB.ELAPSED")));
+        "ORDER BY L.JOB, OPN.DEPTID").arg(text::storedMinutesSql(QStringLiteral("JOB.ELAPSED")));
     const QString material = QStringLiteral(
         "SELECT MODA.JOB, STOCK.STOCKID, STOCK.\"DESC\", MODA.QTY, STOCK.THOUSPERCTN, STOCK.COST1RATE, STOCK.COST2RATE, STOCK.COST3RATE, "
         "STOCK.COST2IND, STOCK.COST3IND, STOCKMARKUP.MARKUP FROM MODA INNER JOIN STOCK ON MODA.MATLCODE = STOCK.STOCKID "

@@ -46,7 +46,7 @@ QString ensureShiftCode(Database &db, int recnum)
     const QString standard = state().gBreakCodes[recnum].isEmpty() ? defaultBreakCode(recnum) : state().gBreakCodes[recnum];
     const auto row = db.first(QStringLiteral("SELECT rowid AS RID, OPCODE FROM CONCUR WHERE RECNUM = ?"), {recnum});
     if (!row) {
-        db.exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"), {standard, recnum});
+        db.insert(QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"}, {standard, recnum});
         return standard;
     }
     if (row->isNull(QStringLiteral("OPCODE"))) {

@@ -1,6 +1,8 @@
 #include "CostRule.h"
 
 #include "platform/db/Row.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <QMap>
 
@@ -12,33 +14,6 @@ namespace dk::cost {
 using namespace db;
 
 namespace {
-
-int digitOf(QChar c) { return c.isDigit() ? c.digitValue() : -1; }
-int digitOf(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
-template <typename View>
-int leadingDigits(View text)
-{
-    int n = 0;
-    bool any = false;
-    for (const auto c : text.trimmed()) {
-        const int d = digitOf(c);
-        if (d < 0)
-            break;
-        n = n * 10 + d;
-        any = true;
-    }
-    return any ? n : 0;
-}
-
-template <typename View>
-int minutesOf(View elapsed)
-{
-    const View t = elapsed.trimmed();
-    if (t.isEmpty())
-        return 0;
-    return leadingDigits(t.first(qMin<qsizetype>(2, t.size()))) * 60 + leadingDigits(t.last(qMin<qsizetype>(2, t.size())));
-}
 
 // The conditions and bound values of a scope over a table with JOB and DATE.
 struct Filter {
@@ -93,38 +68,6 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 
 } // namespace
 
-int elapsedMinutes(const QString &elapsed)
-{
-    return minutesOf(QStringView(elapsed));
-}
-
-int elapsedMinutes(QByteArrayView elapsed)
-{
-    return minutesOf(elapsed);
-}
-
-double leadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    bool digits = false, point = false;
-    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
-        ++end;
-    while (end < t.size()) {
-        const QChar c = t[end];
-        if (c.isDigit())
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-        ++end;
-    }
-    if (!digits)
-        return 0;
-    return t.left(end).toDouble();
-}
-
 double materialCost(const StockPricing &p, double qty)
 {
     const double break2 = p.ind2 * p.thousPerCtn * 1000;
@@ -155,12 +98,6 @@ double LabourGroup::costPerHour() const
     return chargeableMinutes > 0 ? cost / (chargeableMinutes / 60.0) : 0;
 }
 
-QString elapsedMinutesSql(const QString &column)
-{
-    return QStringLiteral("COALESCE(CAST(SUBSTR(%1, 1, 2) AS INTEGER) * 60 + CAST(SUBSTR(%1, LENGTH(%1) - 1, 2) AS INTEGER), 0)")
-        .arg(column);
-}
-
 QList<LabourGroup> labourByDepartment(Database &db, const CostScope &scope)
 {
     // Minutes per job and operation code first, then the operations: the
@@ -179,7 +116,7 @@ QList<LabourGroup> labourByDepartment(Database &db, const CostScope &scope)
                             "INNER JOIN OPN ON L.CODE = OPN.DEPTID || OPN.OPN "
                             "INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID "
                             "ORDER BY L.JOB, OPN.DEPTID")
-                            .arg(elapsedMinutesSql(QStringLiteral("JOB.ELAPSED")), where);
+                            .arg(text::storedMinutesSql(QStringLiteral("JOB.ELAPSED")), where);
     QList<LabourGroup> groups;
     db.forEach(sql, f.params, [&](const Row &r) {
         const QString job = r.text(QStringLiteral("JOB"));
@@ -229,10 +166,10 @@ QList<MaterialGroup> materialByStock(Database &db, const CostScope &scope)
             g.job = job;
             g.stockId = stock;
             g.desc = r.text(QStringLiteral("DESCR"));
-            g.pricing.thousPerCtn = leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
-            g.pricing.rate1 = leadingNumber(r.text(QStringLiteral("R1")));
-            g.pricing.rate2 = leadingNumber(r.text(QStringLiteral("R2")));
-            g.pricing.rate3 = leadingNumber(r.text(QStringLiteral("R3")));
+            g.pricing.thousPerCtn = text::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
+            g.pricing.rate1 = text::leadingNumber(r.text(QStringLiteral("R1")));
+            g.pricing.rate2 = text::leadingNumber(r.text(QStringLiteral("R2")));
+            g.pricing.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
             g.pricing.ind2 = r.number(QStringLiteral("I2"));
             g.pricing.ind3 = r.number(QStringLiteral("I3"));
             g.markup = optionalNumber(r, QStringLiteral("MARKUP"));

@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 
-#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -12,8 +11,9 @@
 
 // The one cost rule of the program. Every cost figure (job cost, integrated
 // invoicing and posting, work-in-process cost, shift value) is computed here:
-// - hours come from a labour line's elapsed text "hh:mm", summed in whole
-//   minutes;
+// - hours come from a labour line's elapsed text "hh:mm" (read by
+//   text::storedMinutes), summed in whole minutes; stock rates stored as
+//   text are read by text::leadingNumber;
 // - labour lines are the rows of JOB that are not half of a material
 //   booking (ORDERBY empty or 0);
 // - a labour line takes part when its operation code (CODE) is an operation
@@ -29,15 +29,6 @@
 // - a group's cost is the sum of its lines', and totals are the sums of the
 //   groups, so every total equals the sum of the rows shown.
 namespace dk::cost {
-
-// Minutes of an elapsed text: the leading digits of its first two characters
-// as hours and of its last two as minutes ("07:45" is 465, "" is 0).
-int elapsedMinutes(const QString &elapsed);
-// The same of the text's bytes as the engine holds them.
-int elapsedMinutes(QByteArrayView elapsed);
-// The leading number of a text, as stock rates are stored ("12.5x" is 12.5,
-// "" and "abc" are 0).
-double leadingNumber(const QString &text);
 
 // A stock item's pricing values.
 struct StockPricing {
@@ -127,9 +118,5 @@ struct JobCostSum {
     int chargeableMinutes = 0, nonChargeableMinutes = 0;
 };
 QList<JobCostSum> costPerJob(db::Database &db, const CostScope &scope);
-
-// The SQL expression of the minutes of an elapsed column (for queries that
-// sum hours in the database; the same reading as elapsedMinutes).
-QString elapsedMinutesSql(const QString &column);
 
 } // namespace dk::cost

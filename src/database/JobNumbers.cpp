@@ -1,8 +1,19 @@
 #include "JobNumbers.h"
 
 #include "platform/db/Database.h"
+#include "platform/text/Numbers.h"
 
 namespace dk {
+
+bool isJobNumber(const QString &text)
+{
+    return text.size() == 8 && text::paddedDigits(text, 8) == text;
+}
+
+std::optional<QString> typedJobNumber(const QString &text)
+{
+    return text::paddedDigits(text, 8);
+}
 
 QStringList jobNumbers(db::Database &db)
 {

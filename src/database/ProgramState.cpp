@@ -1,4 +1,5 @@
 #include "ProgramState.h"
+#include "JobNumbers.h"
 
 #include <QCoreApplication>
 
@@ -24,9 +25,7 @@ ProgramState &state()
 QString ProgramState::breakJob() const
 {
     const QString code = gBreakCodes[5].isEmpty() ? QStringLiteral("99999") : gBreakCodes[5];
-    bool ok = false;
-    const qlonglong n = code.trimmed().toLongLong(&ok);
-    return ok ? QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) : code;
+    return typedJobNumber(code).value_or(code);
 }
 
 } // namespace dk

@@ -11,6 +11,7 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/files/OfdLock.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/db/RowInserter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,12 +152,9 @@ bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList valu
         const QStringList cols = t.columns.mid(0, n);
         const bool rowidListed = t.rowidColumn < 0 || t.rowidColumn >= n;
         const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
-        QStringList marks;
-        for (int i = 0; i < n + (rowidListed ? 1 : 0); ++i)
-            marks << QStringLiteral("?");
         it = t.inserts
                  .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
-                                             .arg(schema_sql::quoteIdent(t.name), list, marks.join(','))))
+                                             .arg(schema_sql::quoteIdent(t.name), list, db::placeholders(n + (rowidListed ? 1 : 0)))))
                  .first;
     }
     if (t.rowidColumn < 0 || t.rowidColumn >= n)

@@ -25,28 +25,29 @@ QString elapsedText(const QTime &in, const QTime &out)
 void addJobLine(db::Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,
                 const QString &code)
 {
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES (?,?,?,?,?,?,?)"),
-            {job, day, empl, in, out, elapsedText(in, out), code});
+    db.insert(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE"},
+              {job, day, empl, in, out, elapsedText(in, out), code});
     addSummaryMinutes(db, empl, day, in.secsTo(out) / 60);
 }
 
 void addSummaryMinutes(db::Database &db, const QString &empl, const QDate &day, int minutes)
 {
     if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"), {minutes, empl, day}) == 0)
-        db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?,?,?)"), {empl, day, minutes});
+        db.insert(QStringLiteral("EMPL_SUMMARY"), {"EmplNo", "DATE", "MINUTES"}, {empl, day, minutes});
 }
 
 void addMaterialBooking(db::Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job,
                         const QString &stock, double qty)
 {
     const QDateTime when(day, at);
-    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY, TERM) "
-                           "VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
-            {day, empl, when, when, at.toString("HH:mm"), at.toString("HH:mm"), job, stock, qty});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,1)"),
-            {job, day, empl, when, when, stock});
-    db.exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,'00:00',?,2)"),
-            {job, day, empl, when, when, QString::number(qty)});
+    db.insert(
+        QStringLiteral("MODA"),
+        {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "MATLCODE", "QTY", "TERM"},
+        {day, empl, when, when, at.toString("HH:mm"), at.toString("HH:mm"), QStringLiteral("00:00"), job, stock, qty, 0});
+    db.insert(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"},
+              {job, day, empl, when, when, QStringLiteral("00:00"), stock, 1});
+    db.insert(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"},
+              {job, day, empl, when, when, QStringLiteral("00:00"), QString::number(qty), 2});
 }
 
 } // namespace dk::sample

@@ -15,9 +15,9 @@ namespace {
 // A labour transaction in MODA and its line of JOB.
 void labour(Database &db, const QDate &day, const char *empl, const QTime &in, const QTime &out, const char *job, const char *code)
 {
-    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,0)"),
-            {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), sample::elapsedText(in, out), job, code});
+    db.insert(QStringLiteral("MODA"),
+              {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM"},
+              {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), sample::elapsedText(in, out), job, code, 0});
     sample::addJobLine(db, day, empl, in, out, job, code);
 }
 

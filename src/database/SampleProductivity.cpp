@@ -2,6 +2,7 @@
 #include "SampleBookings.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowInserter.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -17,8 +18,8 @@ void FillSampleProductivity(db::Database &db, const QDate &today)
         {"06", "03", "001", 2900, 120}, {"06", "03", "002", 4300, 150}, {"05", "01", "003", 5.5, 60},
         {"01", "01", "001", 1.8, 200}, {"01", "01", "002", 4.2, 90}, {"03", "03", "003", 1400, 180},
     };
-    auto insE = db.prepare(QStringLiteral("INSERT INTO EMPLSTDDETL (EMPLID, DEPTID, OPN, DATE, STD, TIME) VALUES (?,?,?,?,?,?)"));
-    auto insD = db.prepare(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES (?,?,?,?,?)"));
+    db::RowInserter insE(db, QStringLiteral("EMPLSTDDETL"), {"EMPLID", "DEPTID", "OPN", "DATE", "STD", "TIME"});
+    db::RowInserter insD(db, QStringLiteral("DEPTSTDDETL"), {"DEPTID", "OPN", "DATE", "STD", "TIME"});
     int n = 0;
     for (int month = 1; month <= today.month(); ++month) {
         for (int day : {4, 11, 18, 25}) {
@@ -33,8 +34,8 @@ void FillSampleProductivity(db::Database &db, const QDate &today)
                 const double pace = 0.9 + 0.2 * ((n * 37) % 11) / 10.0;
                 const int minutes = w.minutes + (n % 4) * 15;
                 const double qty = std::round(w.perHour * pace * minutes / 60.0);
-                insE.exec({w.empl, w.dept, w.opn, QDateTime(d, QTime(16, 0)), qty, minutes});
-                insD.exec({w.dept, w.opn, QDateTime(d, QTime(16, 0)), qty, minutes});
+                insE.add({w.empl, w.dept, w.opn, QDateTime(d, QTime(16, 0)), qty, minutes});
+                insD.add({w.dept, w.opn, QDateTime(d, QTime(16, 0)), qty, minutes});
             }
         }
     }

@@ -22,11 +22,11 @@ void FillSampleShift(db::Database &db, const QDate &today)
     for (const Entry &e : entries) {
         const QTime in = QTime::fromString(QString::fromLatin1(e.in), QStringLiteral("HH:mm"));
         const QTime out = QTime::fromString(QString::fromLatin1(e.out), QStringLiteral("HH:mm"));
-        db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,0)"),
-                {today, QString::fromLatin1(e.empl), base.addSecs(in.msecsSinceStartOfDay() / 1000),
-                 base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
-                 QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code)});
+        db.insert(QStringLiteral("MODA"),
+                  {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM"},
+                  {today, QString::fromLatin1(e.empl), base.addSecs(in.msecsSinceStartOfDay() / 1000),
+                   base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
+                   QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code), 0});
         // The employee's minutes of the day keep up with the transactions.
         sample::addSummaryMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
     }

@@ -36,11 +36,13 @@ void addLabour(Database &db, const QDate &day, const QString &empl, const QTime 
     const QString el = sample::elapsedText(in, out);
     const QDateTime stamp(day, out);
     const QVariantList moda{day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, 0, oleDate(stamp)};
-    db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TERM, TIMESTAMP) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?)"), moda);
-    db.exec(QStringLiteral("INSERT INTO MODASTD (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, TIMESTAMP) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-            {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, oleDate(stamp)});
+    db.insert(QStringLiteral("MODA"),
+              {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM",
+               "TIMESTAMP"},
+              moda);
+    db.insert(QStringLiteral("MODASTD"),
+              {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TIMESTAMP"},
+              {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, oleDate(stamp)});
     sample::addJobLine(db, day, empl, in, out, job, code);
 }
 
@@ -48,8 +50,9 @@ void addMaterial(Database &db, const QDate &day, const QString &empl, const QTim
 {
     sample::addMaterialBooking(db, day, empl, at, job, stock, qty);
     const auto s = db.first(QStringLiteral("SELECT \"DESC\", SIZE FROM STOCK WHERE STOCKID = ?"), {stock});
-    db.exec(QStringLiteral("INSERT INTO INV (DATE, TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY) VALUES (?,'00',?,?,?,?,?,?,?)"),
-            {day, empl, QDateTime(day, at), job, stock, s ? s->text("DESC") : QString(), s ? s->text("SIZE") : QString(), qty});
+    db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
+              {day, QStringLiteral("00"), empl, QDateTime(day, at), job, stock, s ? s->text("DESC") : QString(),
+               s ? s->text("SIZE") : QString(), qty});
 }
 
 } // namespace
@@ -62,7 +65,7 @@ void FillSampleShop(const QString &path)
 
     // Break codes: lunch, break, start shift, end shift, shift information.
     for (int k = 1; k <= 5; ++k)
-        db->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"), {defaultBreakCode(k), k});
+        db->insert(QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"}, {defaultBreakCode(k), k});
 
     const struct { const char *id; const char *name; double cost; double markup; double hrs; } depts[] = {
         {"01", "Prepress", 48.0, 25.0, 8.0},
@@ -71,8 +74,8 @@ void FillSampleShop(const QString &path)
         {"04", "Shipping", 24.0, 15.0, 8.0},
     };
     for (const auto &d : depts)
-        db->exec(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES (?,?,?,?,?)"),
-                 {d.id, d.name, d.cost, d.markup, d.hrs});
+        db->insert(QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"},
+                   {d.id, d.name, d.cost, d.markup, d.hrs});
 
     const Op ops[] = {
         {"01", "001", "Design and layout", 100, 2.0},  {"01", "002", "Proofing", 100, 4.0},
@@ -82,9 +85,9 @@ void FillSampleShop(const QString &path)
         {"03", "003", "Saddle stitching", 100, 1500.0}, {"04", "001", "Packing and delivery", 80, 10.0},
     };
     for (const auto &o : ops) {
-        db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) VALUES (?,?,?,?,?)"),
-                 {o.dept, o.opn, o.desc, o.percent, QString::fromLatin1(o.dept) + QString::fromLatin1(o.opn)});
-        db->exec(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?,?,?)"), {o.dept, o.opn, o.std});
+        db->insert(QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"},
+                   {o.dept, o.opn, o.desc, o.percent, QString::fromLatin1(o.dept) + QString::fromLatin1(o.opn)});
+        db->insert(QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"}, {o.dept, o.opn, o.std});
     }
 
     const struct { const char *id; const char *name; const char *city; double hrs; } empls[] = {
@@ -93,9 +96,10 @@ void FillSampleShop(const QString &path)
         {"05", "Lee Chen", "Springfield", 8.0},      {"06", "Pat Kowalski", "Lakeside", 6.0},
     };
     for (const auto &e : empls)
-        db->exec(QStringLiteral("INSERT INTO EMPLOYEES (EMPLID, NAME, ADDRESS, CITY, STATE, ZIP, PHONE, SSN, HRSPERDAY) "
-                                "VALUES (?,?,'','', 'IL','62701','(217) 555-0100','',?)"),
-                 {e.id, e.name, e.hrs});
+        db->insert(QStringLiteral("EMPLOYEES"),
+                   {"EMPLID", "NAME", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE", "SSN", "HRSPERDAY"},
+                   {e.id, e.name, QString(""), QString(""), QStringLiteral("IL"), QStringLiteral("62701"),
+                    QStringLiteral("(217) 555-0100"), QString(""), e.hrs});
     db->exec(QStringLiteral("UPDATE EMPLOYEES SET CITY = ? WHERE EMPLID = ?"), {QStringLiteral("Springfield"), QStringLiteral("01")});
 
     const struct { const char *id; const char *desc; } prods[] = {
@@ -103,7 +107,7 @@ void FillSampleShop(const QString &path)
         {"04", "Flyers"},         {"05", "Envelopes"},  {"06", "Booklets"},
     };
     for (const auto &p : prods)
-        db->exec(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?,?)"), {p.id, p.desc});
+        db->insert(QStringLiteral("PROD"), {"PRODUCTID", "DESC"}, {p.id, p.desc});
 
     const struct { int rec; const char *id; const char *desc; const char *size; const char *perCtn; const char *c1, *c2, *c3; int i2, i3; } stock[] = {
         {1, "0101", "20# BOND WHITE", "8.5x11", "5", "9.80", "8.90", "8.10", 5, 20},
@@ -115,9 +119,11 @@ void FillSampleShop(const QString &path)
         {7, "9999", "NON-STOCK", "", "", "", "", "", 0, 0},
     };
     for (const auto &s : stock) {
-        db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", SIZE, THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
-                                "COST1IND, COST2IND, COST3IND, AVAIL, ONORDER) VALUES (?,?,?,?,?,?,?,?,1,?,?,'40','0')"),
-                 {s.rec == 7 ? 9999 : s.rec, s.id, s.desc, s.size, s.perCtn, s.c1, s.c2, s.c3, s.i2, s.i3});
+        db->insert(QStringLiteral("STOCK"),
+                   {"RECORD", "STOCKID", "DESC", "SIZE", "THOUSPERCTN", "COST1RATE", "COST2RATE", "COST3RATE", "COST1IND",
+                    "COST2IND", "COST3IND", "AVAIL", "ONORDER"},
+                   {s.rec == 7 ? 9999 : s.rec, s.id, s.desc, s.size, s.perCtn, s.c1, s.c2, s.c3, 1, s.i2, s.i3,
+                    QStringLiteral("40"), QStringLiteral("0")});
     }
     if (db->hasField(QStringLiteral("STOCK"), QStringLiteral("NUMPARTS")))
         db->exec(QStringLiteral("UPDATE STOCK SET NUMPARTS = CASE WHEN STOCKID = '0402' THEN 2 ELSE 1 END, CWT = 0"));
@@ -133,15 +139,17 @@ void FillSampleShop(const QString &path)
         {"SUNRISE", "Sunrise Bakery", "Lakeside", "(217)555-0168", "Ivy Stone"},
     };
     for (const auto &c : clients)
-        db->exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME, ADDR1, CITY, STATE, ZIP, PHONE, CONTACT, CELLPHONE) "
-                                "VALUES (?,?,'100 Main St',?,'IL','62701',?,?,NULL)"),
-                 {c.id, c.name, c.city, c.phone, c.contact});
+        db->insert(QStringLiteral("CLIENT"),
+                   {"CLIENTID", "NAME", "ADDR1", "CITY", "STATE", "ZIP", "PHONE", "CONTACT", "CELLPHONE"},
+                   {c.id, c.name, QStringLiteral("100 Main St"), c.city, QStringLiteral("IL"), QStringLiteral("62701"), c.phone,
+                    c.contact, QVariant()});
 
     const struct { const char *id; const char *name; } reps[] = {{"JD", "Jill Dawson"}, {"MK", "Mark Keller"}, {"RP", "Rosa Perez"}};
     for (const auto &r : reps)
-        db->exec(QStringLiteral("INSERT INTO SALESMEN (SlsID, SlsName, SlsAddr, SlsCity, SlsState, SlsZip, SlsPhn, SlsSSN) "
-                                "VALUES (?,?,'','','IL','','217-555-0100','xxx-xx-xxxx')"),
-                 {r.id, r.name});
+        db->insert(QStringLiteral("SALESMEN"),
+                   {"SlsID", "SlsName", "SlsAddr", "SlsCity", "SlsState", "SlsZip", "SlsPhn", "SlsSSN"},
+                   {r.id, r.name, QStringLiteral(""), QStringLiteral(""), QStringLiteral("IL"), QStringLiteral(""),
+                    QStringLiteral("217-555-0100"), QStringLiteral("xxx-xx-xxxx")});
 
     const struct { int n; const char *acct; const char *prod; const char *stock; const char *desc; int qty; int status; int startAgo; int dueIn; const char *csr; double est; const char *hrs; } jobs[] = {
         {1001, "ACME", "01", "0310", "Business cards, 4 names, full colour both sides", 2000, 1, 20, -10, "JD", 240.0, "3:00"},
@@ -167,15 +175,15 @@ void FillSampleShop(const QString &path)
         const auto phone = db->scalar(QStringLiteral("SELECT PHONE FROM CLIENT WHERE CLIENTID = ?"), {j.acct}).toString();
         const QDate start = today.addDays(-j.startAgo);
         const QDate due = today.addDays(j.dueIn);
-        db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STARTDATE, PROOFDATE, DUEDATE, ACCTNO, ACCTNAME, PRODCODE, PHONE, QUOTENO, ESTCOST, "
-                                "STOCKNO, DESCRIPTION, \"DESC\", DESC2, QTY, STATUS, PRESSDATE, BINDDATE, DUETIME, ESTHRS, CSRCODE) "
-                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {jobNo(j.n), start, start.addDays(2), due, j.acct, name, j.prod, phone, QStringLiteral("Q%1").arg(j.n + 3000), j.est, j.stock,
-                  desc, desc.left(cut).trimmed(), desc.mid(cut).trimmed().left(29), j.qty, j.status, due.addDays(-3), due.addDays(-1),
-                  QTime(15, 0), j.hrs, j.csr});
+        db->insert(QStringLiteral("JOBLOG"),
+                   {"JOB", "STARTDATE", "PROOFDATE", "DUEDATE", "ACCTNO", "ACCTNAME", "PRODCODE", "PHONE", "QUOTENO", "ESTCOST", "STOCKNO",
+                    "DESCRIPTION", "DESC", "DESC2", "QTY", "STATUS", "PRESSDATE", "BINDDATE", "DUETIME", "ESTHRS", "CSRCODE"},
+                   {jobNo(j.n), start, start.addDays(2), due, j.acct, name, j.prod, phone, QStringLiteral("Q%1").arg(j.n + 3000), j.est,
+                    j.stock, desc, desc.left(cut).trimmed(), desc.mid(cut).trimmed().left(29), j.qty, j.status, due.addDays(-3),
+                    due.addDays(-1), QTime(15, 0), j.hrs, j.csr});
     }
     db->exec(QStringLiteral("DELETE FROM MAXJOB"));
-    db->exec(QStringLiteral("INSERT INTO MAXJOB (JOB) VALUES (?)"), {jobNo(1012)});
+    db->insert(QStringLiteral("MAXJOB"), {"JOB"}, {jobNo(1012)});
 
     const Line lines[] = {
         {1003, 3, "01", "08:00", "10:30", "01001"}, {1003, 3, "01", "10:45", "12:00", "01003"}, {1003, 2, "02", "08:00", "09:15", "02001"},
@@ -208,22 +216,28 @@ void FillSampleShop(const QString &path)
     }
 
     // Operations open on the shop-floor terminals right now.
-    db->exec(QStringLiteral("INSERT INTO WIP_OPN (JOB, EMPLID, TERMID, DATE, DEPTID, OPN, STARTTIME) VALUES (?,?,?,?,?,?,?)"),
-             {jobNo(1007), QStringLiteral("06"), QStringLiteral("3"), today, QStringLiteral("03"), QStringLiteral("001"), QTime(13, 0)});
-    db->exec(QStringLiteral("INSERT INTO WIP_OPN (JOB, EMPLID, TERMID, DATE, DEPTID, OPN, STARTTIME) VALUES (?,?,?,?,?,?,?)"),
-             {jobNo(1010), QStringLiteral("01"), QStringLiteral("1"), today, QStringLiteral("01"), QStringLiteral("001"), QTime(12, 30)});
+    db->insert(QStringLiteral("WIP_OPN"), {"JOB", "EMPLID", "TERMID", "DATE", "DEPTID", "OPN", "STARTTIME"},
+               {jobNo(1007), QStringLiteral("06"), QStringLiteral("3"), today, QStringLiteral("03"), QStringLiteral("001"),
+                QTime(13, 0)});
+    db->insert(QStringLiteral("WIP_OPN"), {"JOB", "EMPLID", "TERMID", "DATE", "DEPTID", "OPN", "STARTTIME"},
+               {jobNo(1010), QStringLiteral("01"), QStringLiteral("1"), today, QStringLiteral("01"), QStringLiteral("001"),
+                QTime(12, 30)});
 
     // Standards and produced units from the terminals.
     for (const auto &o : ops) {
         for (const char *e : {"01", "02", "03", "05", "06"})
-            db->exec(QStringLiteral("INSERT INTO EMPLSTD (EMPLID, DEPTID, OPN, STD) VALUES (?,?,?,?)"), {e, o.dept, o.opn, o.std});
+            db->insert(QStringLiteral("EMPLSTD"), {"EMPLID", "DEPTID", "OPN", "STD"}, {e, o.dept, o.opn, o.std});
     }
     for (int ago = 1; ago <= 3; ++ago) {
         const QDate day = workdaysBack(today, ago);
-        db->exec(QStringLiteral("INSERT INTO EMPLSTDDETL (EMPLID, DEPTID, OPN, DATE, STD, TIME) VALUES ('02','02','002',?,?,?)"), {day, 18500, 270});
-        db->exec(QStringLiteral("INSERT INTO EMPLSTDDETL (EMPLID, DEPTID, OPN, DATE, STD, TIME) VALUES ('06','03','001',?,?,?)"), {day, 4200, 90});
-        db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('02','002',?,?,?)"), {day, 18500, 270});
-        db->exec(QStringLiteral("INSERT INTO DEPTSTDDETL (DEPTID, OPN, DATE, STD, TIME) VALUES ('03','001',?,?,?)"), {day, 4200, 90});
+        db->insert(QStringLiteral("EMPLSTDDETL"), {"EMPLID", "DEPTID", "OPN", "DATE", "STD", "TIME"},
+                   {QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("002"), day, 18500, 270});
+        db->insert(QStringLiteral("EMPLSTDDETL"), {"EMPLID", "DEPTID", "OPN", "DATE", "STD", "TIME"},
+                   {QStringLiteral("06"), QStringLiteral("03"), QStringLiteral("001"), day, 4200, 90});
+        db->insert(QStringLiteral("DEPTSTDDETL"), {"DEPTID", "OPN", "DATE", "STD", "TIME"},
+                   {QStringLiteral("02"), QStringLiteral("002"), day, 18500, 270});
+        db->insert(QStringLiteral("DEPTSTDDETL"), {"DEPTID", "OPN", "DATE", "STD", "TIME"},
+                   {QStringLiteral("03"), QStringLiteral("001"), day, 4200, 90});
     }
     FillSampleJobCost(*db, today);
     FillSampleShift(*db, today);

@@ -41,7 +41,7 @@ bool CreateRefreshingTable(Database &db)
             return true;
         Transaction t(db);
         db.createTable(refreshingLayout());
-        db.exec(QStringLiteral("INSERT INTO REFRESHING (REFRESHING) VALUES (?)"), {false});
+        db.insert(QStringLiteral("REFRESHING"), {"REFRESHING"}, {false});
         t.commit();
         return true;
     } catch (const DbError &) {
@@ -192,7 +192,7 @@ bool checkPass(const QString &path, const QString &testValue)
     auto db = Database::open(path);
     if (!db->hasTable(QStringLiteral("TESTDB")))
         db->createTable(testDbLayout());
-    db->exec(QStringLiteral("INSERT INTO TESTDB (TEST, DATETEST) VALUES (?, ?)"), {testValue, clock().now()});
+    db->insert(QStringLiteral("TESTDB"), {"TEST", "DATETEST"}, {testValue, clock().now()});
     const bool result = UpgradeDatabase(*db);
     if (result)
         refreshPlannerStatistics(*db);

@@ -1,4 +1,5 @@
 #include "StockTables.h"
+#include "platform/db/RowInserter.h"
 
 namespace dk {
 
@@ -66,9 +67,9 @@ bool CreateStockCatTable(Database &db)
             return true;
         static const int seed[8][2] = {{1, 1}, {2, 898}, {3, 899}, {4, 900}, {5, 901}, {6, 995}, {7, 996}, {8, 999}};
         Transaction t(db);
-        auto insert = db.prepare(QStringLiteral("INSERT INTO STOCKCAT (ID, STOCKID) VALUES (?, ?)"));
+        db::RowInserter insert(db, QStringLiteral("STOCKCAT"), {"ID", "STOCKID"});
         for (const auto &row : seed)
-            insert.exec({row[0], row[1]});
+            insert.add({row[0], row[1]});
         t.commit();
         return true;
     } catch (const DbError &) {

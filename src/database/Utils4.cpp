@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,16 +29,9 @@ QString FormatHours(double value, int width, int unit)
     case 2: factor = 24.0 * 60.0; break;    // days
     default: factor = 0.0; break;
     }
-    // Round the whole duration to minutes first, halves away from zero, so
-    // that 59.5 minutes carry into the hour.
-    const double minutes = value * factor;
-    const qint64 total = qint64(std::floor(minutes + 0.5 + 1e-9));
-    const qint64 hours = total >= 0 ? total / 60 : -((-total + 59) / 60);
-    const qint64 rest = total - hours * 60;
-    QString h = QString::number(std::llabs(hours)).rightJustified(std::max(width, 0), QLatin1Char('0'));
-    if (hours < 0)
-        h.prepend('-');
-    return h + ':' + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    // Round the whole duration to minutes first, so that 59.5 minutes carry
+    // into the hour.
+    return text::hoursText(text::roundedMinutes(value * factor), width);
 }
 
 namespace {

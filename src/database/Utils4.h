@@ -6,9 +6,11 @@
 
 namespace dk {
 
-// A duration as whole hours zero-padded to width, ":" and two-digit minutes.
-// unit: 0 hours, 1 minutes, 2 days (any other unit gives zero). The total
-// minutes are rounded first, so 59.5 minutes or more carry into the hour.
+// A duration as whole hours zero-padded to width, ":" and two-digit minutes
+// (text::hoursText of its minutes). unit: 0 hours, 1 minutes, 2 days (any
+// other unit gives zero). The total minutes are rounded first, so 59.5
+// minutes or more carry into the hour; a negative duration keeps its sign
+// ("-01:15").
 QString FormatHours(double value, int width, int unit = 0);
 
 // Ends the program at once. Tests replace the handler.

@@ -2,9 +2,9 @@
 
 #include "database/ProgramState.h"
 #include "viewkit/DbAccess.h"
-#include "viewkit/EntryText.h"
+#include "platform/text/Numbers.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace dk::jobs {
 
@@ -14,26 +14,14 @@ constexpr qint64 kLastJobNumber = 99999999;
 
 QString asJob(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-// The value of a stored counter: its leading digits ("1500", "00001500").
+// The value of a stored counter: its leading number ("1500", "00001500");
+// a counter below 0 counts from 0.
 qint64 counterValue(const QString &stored)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    const auto m = digits.match(stored);
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+    return qint64(std::clamp(text::leadingNumber(stored), 0.0, double(kLastJobNumber)));
 }
 
 } // namespace
-
-bool isJobNumber(const QString &text)
-{
-    static const QRegularExpression eight(QStringLiteral("^\\d{8}$"));
-    return eight.match(text).hasMatch();
-}
-
-QString formatJobNumber(const QString &text)
-{
-    return viewkit::paddedCode(text, 8);
-}
 
 bool isReservedJobNumber(const QString &job)
 {
@@ -74,7 +62,7 @@ Outcome NextJobNo(db::Database &db, QString *job)
         if (counter)
             db.exec(QStringLiteral("UPDATE MAXJOB SET JOB = ? WHERE rowid = ?"), {drawn, counter->value(QStringLiteral("RID"))});
         else
-            db.exec(QStringLiteral("INSERT INTO MAXJOB (JOB) VALUES (?)"), {drawn});
+            db.insert(QStringLiteral("MAXJOB"), {"JOB"}, {drawn});
         t.commit();
         *job = drawn;
         return Outcome::done();

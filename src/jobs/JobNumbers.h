@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "platform/Outcome.h"
 
 #include <QString>
@@ -8,13 +9,6 @@ namespace dk::db { class Database; }
 
 namespace dk::jobs {
 
-// A job number is eight decimal digits with leading zeros ("00001235"). It is
-// the key of JOBLOG and also names the job's DOS files, so nothing else is
-// accepted as one.
-bool isJobNumber(const QString &text);
-// A typed number with leading zeros up to eight digits ("12" gives
-// "00000012"); text that is not a whole number stays as typed.
-QString formatJobNumber(const QString &text);
 // "00099998" and the break job (the fifth break code as a job number).
 bool isReservedJobNumber(const QString &job);
 

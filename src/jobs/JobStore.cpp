@@ -9,6 +9,7 @@
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
@@ -110,10 +111,7 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &store
                 values << 0;
             }
         }
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO JOBLOG (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        db.exec(QStringLiteral("INSERT INTO JOBLOG (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), db::placeholders(int(cols.size()))),
                 values);
         if (rid)
             *rid = db.lastInsertId();

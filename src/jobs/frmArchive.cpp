@@ -130,9 +130,9 @@ void frmArchive::findJob(const QString &typed, bool beep)
 {
     if (typed.trimmed().isEmpty())
         return;
-    const QString text = formatJobNumber(typed.trimmed());
-    for (int i = 0; i < cboJobNo->count(); ++i) {
-        if (cboJobNo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+    const std::optional<QString> job = typedJobNumber(typed);
+    for (int i = 0; job && i < cboJobNo->count(); ++i) {
+        if (cboJobNo->itemText(i).startsWith(*job, Qt::CaseInsensitive)) {
             cboJobNo->setCurrentIndex(i);
             cboJobNo->lineEdit()->selectAll();
             lstJob->setCurrentRow(i);

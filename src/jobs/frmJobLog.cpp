@@ -20,6 +20,7 @@
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,16 +48,11 @@ namespace {
 const QStringList kDateColumns = {QStringLiteral("STARTDATE"), QStringLiteral("PROOFDATE"), QStringLiteral("PRESSDATE"),
                                   QStringLiteral("BINDDATE"), QStringLiteral("DUEDATE")};
 
-QString timeText(const QTime &t)
-{
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
-}
-
 // "17:00" as the masked box gives it; a null time when blank or not a time.
-QTime timeOf(const QString &text, bool *blank)
+QTime timeOf(const QString &typed, bool *blank)
 {
-    *blank = CalendarBuddy::isBlank(text);
-    return QTime::fromString(text.trimmed(), QStringLiteral("HH:mm"));
+    *blank = CalendarBuddy::isBlank(typed);
+    return text::readTypedTime(typed).time();
 }
 
 struct SearchSpec {
@@ -325,7 +321,7 @@ void frmJobLog::currentRowChanged()
     }
     QString due;
     if (has && !records().current().isNull(QStringLiteral("DUETIME")))
-        due = timeText(records().current().time(QStringLiteral("DUETIME")));
+        due = text::clockText(records().current().time(QStringLiteral("DUETIME")));
     field(QStringLiteral("DUETIME"))->display->setText(due);
     // A job without a due time is due at the end of the day.
     field(QStringLiteral("DUETIME"))->edit->setText(due.isEmpty() ? QStringLiteral("17:00") : due);
@@ -425,7 +421,7 @@ void frmJobLog::applyEntryRules()
     if (QLineEdit *b = box(QStringLiteral("DUETIME")); b && CalendarBuddy::isBlank(b->text()))
         b->setText(QStringLiteral("17:00"));
     if (QLineEdit *b = box(QStringLiteral("JOB")); b && mode() == Mode::Adding)
-        b->setText(formatJobNumber(b->text().trimmed()));
+        b->setText(typedJobNumber(b->text()).value_or(b->text().trimmed()));
 }
 
 // Leaving the job-number box of a new job: an empty box draws the next
@@ -444,17 +440,12 @@ void frmJobLog::jobNumberExitRule()
             b->setText(drawn);
         else
             viewkit::warn(o, this);
-    } else if (formatJobNumber(typed) == typed && !isJobNumber(typed)) {
+    } else if (const std::optional<QString> job = typedJobNumber(typed); !job) {
         QApplication::beep();
         b->clear();
     } else {
-        b->setText(formatJobNumber(typed));
-        if (!isJobNumber(b->text())) {
-            QApplication::beep();
-            viewkit::warn(QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(b->text()), this);
-            b->setFocus();
-            b->selectAll();
-        } else if (m_store.jobExists(b->text())) {
+        b->setText(*job);
+        if (m_store.jobExists(b->text())) {
             QApplication::beep();
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),

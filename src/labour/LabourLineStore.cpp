@@ -7,6 +7,7 @@
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <cmath>
 
@@ -59,8 +60,8 @@ LabourLine LabourLineStore::fromRow(const db::Row &r)
     l.kind = int(r.integer(QStringLiteral("ORDERBY")));
     l.values.emplId = r.text(QStringLiteral("EMPLID"));
     l.values.date = r.date(QStringLiteral("DATE"));
-    l.values.start = r.time(QStringLiteral("LOGINTIME")).toString(QStringLiteral("HH:mm"));
-    l.values.end = r.time(QStringLiteral("LOGOUTTIME")).toString(QStringLiteral("HH:mm"));
+    l.values.start = text::clockText(r.time(QStringLiteral("LOGINTIME")));
+    l.values.end = text::clockText(r.time(QStringLiteral("LOGOUTTIME")));
     l.values.elapsed = r.text(QStringLiteral("ELAPSED"));
     l.values.code = r.text(QStringLiteral("CODE"));
     return l;
@@ -84,8 +85,7 @@ QString LabourLineStore::check(const LineValues &v)
         return QStringLiteral("Op Codes must not be blank.");
     if (const QString why = clockTimesProblem(v.start, v.end); !why.isEmpty())
         return why;
-    const QString el = v.elapsed.trimmed();
-    if (el.size() != 5 || el.at(2) != QLatin1Char(':') || !clockTime(el))
+    if (v.elapsed.trimmed().size() != 5 || !text::readTypedTime(v.elapsed))
         return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);
     return {};
 }
@@ -181,18 +181,18 @@ void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
         } else {
             values << (material ? QVariant() : QVariant(opCode)) << (material ? QVariant(matlCode) : QVariant())
                    << (material ? qty : QVariant());
-            m_db.exec(QStringLiteral("INSERT INTO MODA (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
-                                     "OPCODE, MATLCODE, QTY) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                      values);
+            m_db.insert(QStringLiteral("MODA"),
+                        {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "OPCODE",
+                         "MATLCODE", "QTY"},
+                        values);
             modaId = m_db.lastInsertId();
         }
     }
 
     const QVariant link = modaId ? QVariant(modaId) : QVariant();
     if (isNew) {
-        m_db.exec(QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, MODAID) "
-                                 "VALUES (?,?,?,?,?,?,?,?)"),
-                  {v.date, empl, in, out, v.elapsed, l.job, code, link});
+        m_db.insert(QStringLiteral("JOB"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "MODAID"},
+                    {v.date, empl, in, out, v.elapsed, l.job, code, link});
         l.id = m_db.lastInsertId();
     } else if (m_db.exec(QStringLiteral("UPDATE JOB SET DATE = ?, EMPLID = ?, LOGINTIME = ?, LOGOUTTIME = ?, ELAPSED = ?, "
                                         "CODE = ?, MODAID = ? WHERE ID = ?"),
@@ -205,12 +205,12 @@ void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
 
     // The employee's minutes of the day move by the difference.
     if (!material) {
-        const int now = cost::elapsedMinutes(v.elapsed);
+        const int now = text::storedMinutes(v.elapsed).value_or(0);
         if (isNew) {
             addEmplMinutes(m_db, empl, v.date, now);
         } else {
             const QString oldEmpl = before.values.emplId.trimmed();
-            const int was = cost::elapsedMinutes(before.values.elapsed);
+            const int was = text::storedMinutes(before.values.elapsed).value_or(0);
             if (oldEmpl.compare(empl, Qt::CaseInsensitive) != 0 || before.values.date != v.date) {
                 addEmplMinutes(m_db, oldEmpl, before.values.date, -was);
                 addEmplMinutes(m_db, empl, v.date, now);
@@ -236,7 +236,7 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     for (const LabourLine &g : gone)
         m_db.exec(QStringLiteral("DELETE FROM JOB WHERE ID = ?"), {g.id});
     if (l->kind != 1 && l->kind != 2)
-        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -cost::elapsedMinutes(l->values.elapsed));
+        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -text::storedMinutes(l->values.elapsed).value_or(0));
     return gone;
 }
 

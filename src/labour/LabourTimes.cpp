@@ -1,5 +1,8 @@
 #include "LabourTimes.h"
 
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -7,23 +10,13 @@ namespace dk::labour {
 
 QString clockTimeReason(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{2}):([0-9]{2})$"));
-    const auto m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return QStringLiteral("type it as hh:mm");
-    if (m.captured(1).toInt() > 23)
-        return QStringLiteral("hours run 00 to 23");
-    if (m.captured(2).toInt() > 59)
-        return QStringLiteral("minutes run 00 to 59");
-    return {};
+    return dk::text::readTypedTime(text).problem;
 }
 
 std::optional<QTime> clockTime(const QString &text)
 {
-    if (!clockTimeReason(text).isEmpty())
-        return std::nullopt;
-    const QString t = text.trimmed();
-    return QTime(t.left(2).toInt(), t.mid(3, 2).toInt());
+    const dk::text::TypedTime t = dk::text::readTypedTime(text);
+    return t ? std::optional<QTime>(t.time()) : std::nullopt;
 }
 
 QString clockTimesProblem(const QString &start, const QString &end)
@@ -44,7 +37,7 @@ int minutesBetween(const QTime &start, const QTime &end)
 
 QString elapsedText(int minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return dk::text::hoursText(minutes, 2);
 }
 
 QString elapsedOf(const QString &start, const QString &end)
@@ -74,9 +67,7 @@ QString figureText(float value)
 
 float figureValue(const QString &text)
 {
-    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?"));
-    const auto m = lead.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toFloat() : 0.0f;
+    return float(dk::text::leadingNumber(text));
 }
 
 } // namespace dk::labour

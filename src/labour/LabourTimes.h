@@ -7,9 +7,9 @@
 
 namespace dk::labour {
 
-// A time of day typed as "hh:mm" (two digits, a colon, two digits; 00:00 to
-// 23:59). A box that still shows its prompt characters, 24:00 or 99:99 is
-// no time.
+// A time of day typed as "hh:mm" (text::readTypedTime: two digits, a colon,
+// two digits; 00:00 to 23:59). A box that still shows its prompt
+// characters, 24:00 or 99:99 is no time.
 std::optional<QTime> clockTime(const QString &text);
 // Why a typed "hh:mm" is no time of day: "" when it is one, else what is
 // wrong with it ("hours run 00 to 23", ...).
@@ -21,7 +21,7 @@ QString clockTimesProblem(const QString &start, const QString &end);
 // shift across midnight (22:00 to 02:00 is 240 minutes).
 int minutesBetween(const QTime &start, const QTime &end);
 
-// Minutes as "hh:mm" with two-digit hours (at most 23:59 here).
+// Minutes as "hh:mm" with at least two-digit hours (text::hoursText).
 QString elapsedText(int minutes);
 // The elapsed time of two typed times, or "" when either is no time.
 QString elapsedOf(const QString &start, const QString &end);
@@ -33,7 +33,8 @@ QDate entryDate(const QString &text);
 // Decimal text of a stock figure: "." as the point, at most seven
 // significant digits, no blanks.
 QString figureText(float value);
-// The number a figure text begins with; an empty or non-numeric text is 0.
+// The number a figure text begins with (text::leadingNumber); an empty or
+// non-numeric text is 0.
 float figureValue(const QString &text);
 
 } // namespace dk::labour

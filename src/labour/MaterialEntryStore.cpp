@@ -7,6 +7,7 @@
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
+#include "platform/text/HoursMinutes.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
@@ -78,7 +79,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
     const QTime atSecond = QTime(now.time().hour(), now.time().minute(), now.time().second());
     const QDateTime moment(day, atSecond);
     const QString month = monthColumn(day.month());
-    const QString hhnn = atSecond.toString(QStringLiteral("HH:mm"));
+    const QString hhnn = text::clockText(atSecond);
 
     try {
         db::Transaction t(m_db);
@@ -101,23 +102,23 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
                       {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
         } else {
             const float q = float(qty) / 1000.0f;
-            m_db.exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\", SIZE, AVAIL, USED, %1) VALUES (?,?,?,?,?,?)").arg(db::schema_sql::quoteIdent(month)),
-                      {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
+            m_db.insert(QStringLiteral("STOCK"), {"STOCKID", "DESC", "SIZE", "AVAIL", "USED", month},
+                        {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
         }
 
-        m_db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, "
-                                 "MATLCODE, QTY, TERM) VALUES (?,?,?,?,?,?,'00:00',?,?,?,0)"),
-                  {day, empl, moment, moment, hhnn, hhnn, job, code, qty});
+        m_db.insert(QStringLiteral("MODA"),
+                    {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "MATLCODE",
+                     "QTY", "TERM"},
+                    {day, empl, moment, moment, hhnn, hhnn, QStringLiteral("00:00"), job, code, qty, 0});
         const qint64 modaId = m_db.lastInsertId();
-        m_db.exec(QStringLiteral("INSERT INTO INV (DATE, TERMID, EMPLID, TIME, JOB, MATLCODE, \"DESC\", SIZE, QTY) "
-                                 "VALUES (?,'00',?,?,?,?,?,?,?)"),
-                  {day, empl, moment, job, code, desc, size, -qty});
+        m_db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
+                    {day, QStringLiteral("00"), empl, moment, job, code, desc, size, -qty});
         const qint64 invId = m_db.lastInsertId();
-        const QString insertLine = QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, ORDERBY, "
-                                                  "MODAID) VALUES (?,?,?,?,'00:00',?,?,?,?)");
-        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, code, 1, modaId});
+        const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID"};
+        const QString noTime = QStringLiteral("00:00");
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId});
         const qint64 codeLine = m_db.lastInsertId();
-        m_db.exec(insertLine, {day, empl, atSecond, atSecond, job, qtyText, 2, modaId});
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId});
         const qint64 qtyLine = m_db.lastInsertId();
 
         if (m_dos.compatible) {

@@ -25,7 +25,7 @@ void addEmplMinutes(Database &db, const QString &emplId, const QDate &day, int m
                 {row->integer(QStringLiteral("MINUTES")) + minutes, row->value(QStringLiteral("RID"))});
         return;
     }
-    db.exec(QStringLiteral("INSERT INTO EMPL_SUMMARY (EmplNo, DATE, MINUTES) VALUES (?, ?, ?)"), {emplId, day, minutes});
+    db.insert(QStringLiteral("EMPL_SUMMARY"), {"EmplNo", "DATE", "MINUTES"}, {emplId, day, minutes});
 }
 
 QString TimeEntryStore::check(const TimeEntry &e)
@@ -62,16 +62,17 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
         db::Transaction t(m_db);
         addEmplMinutes(m_db, empl, e.date, minutes);
         const QVariantList moda{e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, 0, stamp};
-        m_db.exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
-                                 "JOB, OPCODE, TERM, TIMESTAMP) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                  moda);
+        m_db.insert(QStringLiteral("MODA"),
+                    {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM",
+                     "TIMESTAMP"},
+                    moda);
         const qint64 modaId = m_db.lastInsertId();
-        m_db.exec(QStringLiteral("INSERT INTO MODASTD (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, "
-                                 "JOB, OPCODE, TIMESTAMP) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                  {e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, stamp});
-        m_db.exec(QStringLiteral("INSERT INTO JOB (DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, CODE, MODAID) "
-                                 "VALUES (?,?,?,?,?,?,?,?)"),
-                  {e.date, empl, in, out, elapsed, job, code, modaId});
+        m_db.insert(
+            QStringLiteral("MODASTD"),
+            {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TIMESTAMP"},
+            {e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, stamp});
+        m_db.insert(QStringLiteral("JOB"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "MODAID"},
+                    {e.date, empl, in, out, elapsed, job, code, modaId});
         const qint64 lineId = m_db.lastInsertId();
 
         if (m_dos.compatible) {

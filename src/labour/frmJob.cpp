@@ -3,6 +3,7 @@
 #include "JobList.h"
 #include "LabourTimes.h"
 
+#include "database/JobNumbers.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
@@ -213,13 +214,15 @@ void frmJob::jobEntered()
         QApplication::beep();
         return;
     }
-    const QString job = viewkit::paddedCode(text, 8);
-    m_cboJob2->setEditText(job);
-    m_cboJob2->lineEdit()->selectAll();
-    if (job == text.trimmed() && job.size() != 8) {
+    const std::optional<QString> typed = typedJobNumber(text);
+    if (!typed) {
+        m_cboJob2->lineEdit()->selectAll();
         QApplication::beep();
         return;
     }
+    const QString job = *typed;
+    m_cboJob2->setEditText(job);
+    m_cboJob2->lineEdit()->selectAll();
     if (m_cboJob2->findText(job, Qt::MatchFixedString) < 0) {
         QApplication::beep();
         m_lblNote->setText(QStringLiteral("Job %1 is not on file; still showing job %2").arg(job, m_job));

@@ -8,6 +8,7 @@
 #include "TimeCardParts.h"
 #include "TimeEntryStore.h"
 
+#include "database/JobNumbers.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -311,7 +312,7 @@ void frmTimeCard::FindInJob()
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(j->qty));
             return {j->desc};
         }
-        if (viewkit::paddedCode(job, 8) == viewkit::paddedCode(state().gBreakCodes[5], 8)) {
+        if (const auto breakJob = typedJobNumber(state().gBreakCodes[5]); breakJob && typedJobNumber(job) == breakJob) {
             m_lblOrderAmt->clear();
             return {QStringLiteral("Break")};
         }

@@ -22,7 +22,7 @@ void OpsStore::writeStandard(const QString &deptId, const QString &opn, double s
     if (m_db.first(QStringLiteral("SELECT rowid FROM DEPTSTD WHERE DEPTID = ? AND OPN = ?"), {deptId, opn}))
         m_db.exec(QStringLiteral("UPDATE DEPTSTD SET STD = ? WHERE DEPTID = ? AND OPN = ?"), {std, deptId, opn});
     else
-        m_db.exec(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?, ?, ?)"), {deptId, opn, std});
+        m_db.insert(QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"}, {deptId, opn, std});
 }
 
 } // namespace dk::masterdata

@@ -87,7 +87,7 @@ QStringList readDosCodes(const QString &path)
 QString addRow(Database &db, int id, const QString &code)
 {
     const QString hash = hashAccessCode(code);
-    db.exec(QStringLiteral("INSERT INTO PWD (ID, PASSWORD) VALUES (?, ?)"), {id, hash});
+    db.insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
     return hash;
 }
 
@@ -192,7 +192,7 @@ bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedH
                     throw CodeError{err::ZeroLength, QStringLiteral("An access code cannot be blank.")};
                 const QString hash = hashAccessCode(code);
                 if (db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
-                    db->exec(QStringLiteral("INSERT INTO PWD (ID, PASSWORD) VALUES (?, ?)"), {id, hash});
+                    db->insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
                 hashes << hash;
             }
             t.commit();

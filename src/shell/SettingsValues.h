@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/Numbers.h"
 #include "viewkit/SettingsKeys.h"
 
 namespace dk::shell {
@@ -9,7 +10,7 @@ namespace dk::shell {
 namespace keys = dk::viewkit::keys;
 using viewkit::ConversionError;
 using viewkit::flagText;
-using viewkit::leadingNumber;
+using text::leadingNumber; // stored values are read as the older program wrote them
 using viewkit::numberText;
 using viewkit::readSetting;
 using viewkit::toFlag;

@@ -1,6 +1,7 @@
 #include "EntryText.h"
 
-#include <QRegularExpression>
+#include "platform/text/Numbers.h"
+
 #include <cmath>
 
 namespace dk::viewkit {
@@ -29,14 +30,7 @@ QString formatDigits(const QString &text, int width)
 
 QString paddedCode(const QString &text, int width)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
-        return text;
-    QString n = t;
-    while (n.size() > width && n.startsWith(QLatin1Char('0')))
-        n.remove(0, 1);
-    return n.rightJustified(width, QLatin1Char('0'));
+    return text::paddedDigits(text, width).value_or(text);
 }
 
 QString plainNumber(double value)

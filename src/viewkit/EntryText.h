@@ -15,9 +15,8 @@ std::optional<double> entryNumber(const QString &text);
 QString formatDigits(const QString &text, int width);
 
 // A code typed as a whole number filled with leading zeros to width digits
-// ("1001" gives "00001001" for a job); its digits stay as typed (no
-// rounding, only leading zeros beyond width go), and other text stays as
-// typed.
+// (text::paddedDigits: "7" gives "0007" for a stock code); a text that is no
+// such code stays as typed. Job numbers take typedJobNumber instead.
 QString paddedCode(const QString &text, int width);
 
 // A stored single-precision value as plain number text: at most seven

@@ -5,6 +5,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <cmath>
@@ -270,11 +271,8 @@ void RecordEditor::writeRowOf(db::Database &db, const Values &row, bool isNew, q
         values << storageValue(fd, it.value());
     }
     if (isNew) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), db::placeholders(int(columns.size()))),
                 values);
         rid = db.lastInsertId();
         return;

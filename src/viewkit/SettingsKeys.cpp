@@ -8,47 +8,6 @@
 
 namespace dk::viewkit {
 
-double leadingNumber(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    QString num;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        num += text[i++];
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        num += text[i++];
-        digits = true;
-    }
-    if (i < n && text[i] == '.') {
-        num += text[i++];
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            num += text[i++];
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        int j = i + 1;
-        QString exp = QStringLiteral("e");
-        if (j < n && (text[j] == '+' || text[j] == '-'))
-            exp += text[j++];
-        bool expDigits = false;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            exp += text[j++];
-            expDigits = true;
-        }
-        if (expDigits)
-            num += exp;
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 int toInteger16(double value)
 {
     if (!std::isfinite(value))

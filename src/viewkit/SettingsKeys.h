@@ -34,8 +34,6 @@ struct ConversionError {
     QString description;
 };
 
-// The leading numeric part of a text; an empty or non-numeric text reads 0.
-double leadingNumber(const QString &text);
 // A number to the nearest 16-bit integer, halves to the even one; throws
 // ConversionError (6, "Overflow") outside the 16-bit range.
 int toInteger16(double value);

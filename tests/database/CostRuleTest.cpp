@@ -55,20 +55,10 @@ protected:
     const QDate m_day{2026, 3, 2};
 };
 
-TEST(CostRule, ReadingsAndPrices)
+// The readings of elapsed texts and stored numbers are text::storedMinutes
+// and text::leadingNumber, tested with their cases in the platform tests.
+TEST(CostRule, Prices)
 {
-    const struct { const char *elapsed; int minutes; } hours[] = {
-        {"07:45", 465}, {"01:30", 90}, {"", 0}, {"00:00", 0}, {"1:", 61}, {"xx:yy", 0}, {"10:05", 605},
-    };
-    for (const auto &h : hours) {
-        EXPECT_EQ(elapsedMinutes(QString::fromLatin1(h.elapsed)), h.minutes) << h.elapsed;
-        // The same reading of the bytes a large read looks at in place.
-        EXPECT_EQ(elapsedMinutes(QByteArrayView(h.elapsed)), h.minutes) << h.elapsed;
-    }
-
-    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral(" 12.5x")), 12.5);
-    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("abc")), 0);
-
     // Breaks in cartons of thousPerCtn thousand sheets; a quantity equal to a
     // break takes the next rate; with no carton size every quantity takes rate three.
     const StockPricing p{2, 40, 30, 20, 2, 5};
@@ -167,15 +157,6 @@ TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
     EXPECT_TRUE(none.labour.isEmpty());
     EXPECT_TRUE(none.material.isEmpty());
     EXPECT_DOUBLE_EQ(none.totals.cost(), 0);
-}
-
-TEST_F(CostRuleTest, MinutesSqlReadsAsTheCodeDoes)
-{
-    for (const char *e : {"07:45", "00:05", "12:00", "1:", ""}) {
-        const QVariant v = m_db->scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS E) T").arg(elapsedMinutesSql(QStringLiteral("T.E"))),
-                                        {QString::fromLatin1(e)});
-        EXPECT_EQ(v.toInt(), elapsedMinutes(QString::fromLatin1(e))) << e;
-    }
 }
 
 } // namespace

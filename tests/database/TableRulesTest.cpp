@@ -85,7 +85,7 @@ struct Refusal {
     int error; // 0 when the row is accepted
 };
 
-TEST_F(TableRulesTest, EngineRefusesWhatTheOriginalRefusedInTheRealTables)
+TEST_F(TableRulesTest, RealTablesRefuseOverlongEmptyMissingDuplicateAndOutOfRangeValues)
 {
     auto db = open();
     db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000001')"));

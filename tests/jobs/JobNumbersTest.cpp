@@ -36,20 +36,6 @@ protected:
     }
 };
 
-TEST(JobNumberText, EightDigitsOnly)
-{
-    const struct { const char *typed; const char *formatted; bool valid; } cases[] = {
-        {"12", "00000012", true},      {"00001235", "00001235", true}, {" 7 ", "00000007", true},
-        {"12a", "12a", false},         {"", "", false},                {"123456789", "123456789", false},
-        {"0000000012", "00000012", true}, {"-5", "-5", false},         {"1.5", "1.5", false},
-    };
-    for (const auto &c : cases) {
-        const QString f = formatJobNumber(QString::fromLatin1(c.typed));
-        EXPECT_EQ(f, QString::fromLatin1(c.formatted)) << c.typed;
-        EXPECT_EQ(isJobNumber(f), c.valid) << c.typed;
-    }
-}
-
 TEST_F(JobNumbersTest, CounterRuleSkipsReservedAndUsedNumbers)
 {
     const struct { const char *name; QStringList jobs; const char *counter; const char *next; } cases[] = {

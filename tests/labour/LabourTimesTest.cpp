@@ -1,4 +1,4 @@
-#include "database/CostRule.h"
+#include "platform/text/HoursMinutes.h"
 #include "labour/LabourTimes.h"
 #include "viewkit/EntryText.h"
 
@@ -17,8 +17,8 @@ TEST(LabourTimesTest, TypedTimesAndTheElapsedTimeBetweenThem)
     for (const auto &c : cases)
         EXPECT_EQ(elapsedOf(QString::fromLatin1(c.start), QString::fromLatin1(c.end)), QString::fromLatin1(c.elapsed))
             << c.start << " to " << c.end;
-    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("01:30")), 90);
-    EXPECT_EQ(cost::elapsedMinutes(QStringLiteral("")), 0);
+    EXPECT_EQ(text::storedMinutes(QStringLiteral("01:30")), 90);
+    EXPECT_FALSE(text::storedMinutes(QStringLiteral("")).has_value());
 }
 
 TEST(LabourTimesTest, ATypedTimeThatIsNoTimeOfDaySaysWhy)

@@ -81,7 +81,7 @@ struct RefusalCase {
     int error; // 0: accepted
 };
 
-TEST_F(SchemaTest, EngineRefusesWhatTheOriginalRefused)
+TEST_F(SchemaTest, EngineRefusesOverlongEmptyMissingDuplicateOutOfRangeAndMistypedValues)
 {
     db->exec(QStringLiteral("INSERT INTO SAMPLE (CODE) VALUES ('DUP')"));
     const QString ins = QStringLiteral("INSERT INTO SAMPLE (CODE, NOTE, SMALL, SHORT, COUNT, BODY, FLAG) VALUES (?, ?, ?, ?, ?, ?, ?)");

@@ -5,6 +5,7 @@
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -75,9 +76,44 @@ TEST(Windows, CenterWindowPlacesAChildInTheMiddleOfItsParent)
     EXPECT_EQ(child.pos(), QPoint(300, 250));
 }
 
-TEST(Sounds, NothingToPlayIsSilent)
+class SoundsTest : public test::ServicesTest {
+protected:
+    // Puts a stand-in "aplay" on the search path so that the player is found.
+    void providePlayer()
+    {
+        QFile f(path(QStringLiteral("aplay")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir()) + ':' + m_path);
+    }
+    void TearDown() override
+    {
+        if (!m_path.isNull())
+            qputenv("PATH", m_path);
+        ServicesTest::TearDown();
+    }
+    QByteArray m_path;
+};
+
+TEST_F(SoundsTest, AnEmptySoundStartsNoPlayerAndASoundIsHandedToThePlayer)
 {
+    providePlayer();
     playWave(QByteArray());
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
+
+    const QByteArray wave("RIFF....WAVEfmt ");
+    playWave(wave);
+    ASSERT_EQ(m_launcher.calls().size(), 1);
+    const auto &call = m_launcher.calls().first();
+    EXPECT_EQ(call.program, QStringLiteral("sh"));
+    ASSERT_EQ(call.args.size(), 3);
+    QFile played(call.args[2]);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    EXPECT_EQ(played.readAll(), wave);
+    played.remove();
 }
 
 } // namespace

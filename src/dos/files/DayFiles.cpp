@@ -149,15 +149,10 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     DayLinePlan p;
     p.kind = kind;
     p.fileName = modaFileName(line.now.date, true);
-    const auto start = readTime(line.now.start);
-    const auto end = readTime(line.now.end);
-    const auto elapsed = readTime(line.now.elapsed);
-    if (!start || !end || !elapsed)
-        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the start, end or elapsed time cannot be read as a time"));
     p.fields.emplId = twoDigits(line.now.emplId);
-    p.fields.start = timeText(*start);
-    p.fields.end = timeText(*end);
-    p.fields.elapsed = timeText(*elapsed);
+    p.fields.start = typedTimeField(line.now.start, QStringLiteral("start time"));
+    p.fields.end = typedTimeField(line.now.end, QStringLiteral("end time"));
+    p.fields.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
     p.fields.job = line.job.trimmed();
     if (kind == 2)
         p.fields.qty = line.now.code.trimmed();

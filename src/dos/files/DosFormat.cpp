@@ -1,9 +1,10 @@
 #include "DosFormat.h"
 #include "DosError.h"
 
+#include "database/JobNumbers.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/HoursMinutes.h"
 
-#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,15 +59,6 @@ std::optional<double> readNumber(const QString &text)
     return v;
 }
 
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^ *([+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+))"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return 0.0;
-    return m.captured(1).toDouble();
-}
-
 QString zeroPadded(const QString &value, int digits)
 {
     const auto n = readNumber(value);
@@ -78,6 +70,14 @@ QString zeroPadded(const QString &value, int digits)
     const qlonglong v = qlonglong(r);
     const QString d = QString::number(v < 0 ? -v : v).rightJustified(digits, QLatin1Char('0'));
     return v < 0 ? QLatin1Char('-') + d : d;
+}
+
+QString jobNumberField(const QString &job)
+{
+    const std::optional<QString> j = typedJobNumber(job);
+    if (!j)
+        throw DosRefusal(QStringLiteral("\"%1\" is not a job number (at most eight digits), so no DOS file holds it.").arg(job.trimmed()));
+    return *j;
 }
 
 QString numberText(double value)
@@ -124,12 +124,7 @@ QString ymdText(const QDate &d)
 
 QString timeText(const QTime &t)
 {
-    if (!t.isValid())
-        return QString();
-    QString s(5, u':');
-    putTwo(s.data(), t.hour());
-    putTwo(s.data() + 3, t.minute());
-    return s;
+    return text::clockText(t);
 }
 
 QString dayFileSuffix(const QDate &d)
@@ -137,15 +132,12 @@ QString dayFileSuffix(const QDate &d)
     return d.toString(QStringLiteral("MMdd.yy"));
 }
 
-std::optional<QTime> readTime(const QString &text)
+QString typedTimeField(const QString &typed, const QString &what)
 {
-    const QString t = text.trimmed();
-    for (const char *f : {"H:mm", "H:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP"}) {
-        const QTime v = QTime::fromString(t, QString::fromLatin1(f));
-        if (v.isValid())
-            return v;
-    }
-    return std::nullopt;
+    const text::TypedTime t = text::readTypedTime(typed);
+    if (!t)
+        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" cannot be read as a time: %3").arg(what, typed, t.problem));
+    return text::clockText(*t.minutes);
 }
 
 QByteArray mbfSingle(float value)

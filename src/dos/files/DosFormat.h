@@ -19,12 +19,15 @@ QString fieldText(const QByteArray &record, int offset, int width);
 // A text that reads as a number: blanks before and after set aside, an
 // optionally signed decimal number ("12", " 7 ", "-3", "12.50").
 std::optional<double> readNumber(const QString &text);
-// The number a text begins with, blanks before it set aside; 0 when none.
-double leadingNumber(const QString &text);
 // The value with zero-padded digits, as the format "00" / "0000" writes it:
 // a text that reads as a number is rounded to a whole number and padded to
-// digits; any other text is kept as it is.
+// digits; any other text is kept as it is. Not for job numbers: they take
+// jobNumberField.
 QString zeroPadded(const QString &value, int digits);
+// A job number as the DOS files hold it (typedJobNumber: "1234" gives
+// "00001234"); throws DosRefusal when the text is not a job number, which
+// no file is named or keyed by.
+QString jobNumberField(const QString &job);
 // Plain decimal text of a number: point as separator, no blanks, no
 // exponent, no trailing zeros (1250, 12.5, 0.25). A value that is exactly a
 // single-precision number is written with the digits of that precision.
@@ -32,10 +35,12 @@ QString numberText(double value);
 
 QString dateText(const QDate &d);       // "mm/dd/yy", empty for no date
 QString ymdText(const QDate &d);        // "yymmdd"
-QString timeText(const QTime &t);       // "hh:nn", empty for no time
+QString timeText(const QTime &t);       // "hh:nn", empty for no time (text::clockText)
 QString dayFileSuffix(const QDate &d);  // "mmdd.yy"
-// A time of day as typed ("7:30", "07:30", "07:30:00", "7:30 PM").
-std::optional<QTime> readTime(const QString &text);
+// A time typed on a labour line ("07:30"), as text::readTypedTime reads it,
+// in its "hh:nn" field text; throws DosError (type mismatch) naming `what`
+// and the reason when the text is no time of day.
+QString typedTimeField(const QString &typed, const QString &what);
 
 // Microsoft Binary Format single, 4 bytes, least significant first. Throws
 // DosError (overflow) for values beyond its range; infinities and NaN too.

@@ -5,6 +5,8 @@
 #include "DosFormat.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dos {
 
@@ -31,7 +33,7 @@ dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, c
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
         const QString name = minutesFileName(context.folder, emplId);
         const QString day = ymdText(date);
-        const double minutes = leadingNumber(elapsed.left(2)) * 60 + leadingNumber(elapsed.right(2));
+        const double minutes = text::storedMinutes(elapsed).value_or(0);
 
         DosFile f(dosPath(context.folder, name));
         // The day's total is read, raised and written back under one lock.
@@ -43,12 +45,12 @@ dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, c
         double booked = 0;
         for (qint64 n = count; n >= 1; --n) {
             const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
-            const double r = leadingNumber(fieldText(rec, 0, 6));
+            const double r = text::leadingNumber(fieldText(rec, 0, 6));
             if (key > r)
                 break;
             if (key == r) {
                 found = n;
-                booked = leadingNumber(fieldText(rec, 6, 8));
+                booked = text::leadingNumber(fieldText(rec, 6, 8));
                 break;
             }
         }

@@ -9,7 +9,7 @@ namespace dk::dos {
 
 QString jobDetailName(const QString &job, const QString &extension)
 {
-    const QString j = zeroPadded(job.trimmed(), 8);
+    const QString j = jobNumberField(job);
     checkDosName(j, QStringLiteral("job number"));
     return j + extension;
 }

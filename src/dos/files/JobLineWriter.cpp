@@ -7,16 +7,6 @@
 
 namespace dk::dos {
 
-namespace {
-QString timeField(const QString &typed, const QString &what)
-{
-    const auto t = readTime(typed);
-    if (!t)
-        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the %1 \"%2\" cannot be read as a time").arg(what, typed));
-    return timeText(*t);
-}
-} // namespace
-
 dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
 {
     return writeBack(context, [&] {
@@ -26,9 +16,9 @@ dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &a
         JobDetailFields f;
         f.emplId = zeroPadded(line.now.emplId, 2);
         f.date = dateText(line.now.date);
-        f.start = timeField(line.now.start, QStringLiteral("start time"));
-        f.end = timeField(line.now.end, QStringLiteral("end time"));
-        f.elapsed = timeField(line.now.elapsed, QStringLiteral("elapsed time"));
+        f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
+        f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
+        f.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
         f.code = line.now.code.trimmed();
         // Both files' records are built (and checked) before either is written.
         const QByteArray record = jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);

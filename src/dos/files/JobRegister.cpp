@@ -16,7 +16,7 @@ namespace dk::dos {
 namespace {
 QByteArray jobKey(const QString &job)
 {
-    return fixedText(zeroPadded(job.trimmed(), 8), 8);
+    return fixedText(jobNumberField(job), 8);
 }
 
 QString text(const dk::db::Row &r, const char *column)
@@ -73,7 +73,7 @@ QByteArray jobLogRecordOf(const dk::db::Row &r, const QString &file)
     const QDateTime due = r.dateTime(QStringLiteral("DUETIME"));
     const QString dueHour = due.isValid() ? due.time().toString(QStringLiteral("HH")) : QStringLiteral("00");
     return RecordBuilder(kJobLogLength, file)
-        .text(0, 8, zeroPadded(text(r, "JOB").trimmed(), 8), QStringLiteral("job number"))
+        .text(0, 8, jobNumberField(text(r, "JOB")), QStringLiteral("job number"))
         .text(8, 8, date(r, "STARTDATE"), QStringLiteral("start date"))
         .text(16, 8, date(r, "PROOFDATE"), QStringLiteral("proof date"))
         .text(24, 8, date(r, "DUEDATE"), QStringLiteral("due date"))

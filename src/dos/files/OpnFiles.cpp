@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
 
 #include <optional>
 
@@ -102,7 +103,7 @@ dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &o)
             throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
         const OpsNames names = opsNames(o);
         const QString code = zeroPadded(o.opCode, 3);
-        const int number = int(leadingNumber(code));
+        const int number = int(text::leadingNumber(code));
         const QString standard = o.std.trimmed();
         // The DOS files hold 14 operation slots, new file or old.
         if (number < 1 || number > kSlots)

@@ -6,6 +6,9 @@
 #include "dos/files/DosRecords.h"
 #include "dos/files/JobDetailFile.h"
 
+#include "platform/text/HoursMinutes.h"
+#include "platform/db/RowInserter.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -19,21 +22,17 @@ QTime timeOf(const QString &text, const QString &file, const QString &what)
     const QString t = trimBlanks(text);
     if (t.isEmpty())
         return QTime();
-    // "hh:nn", as the DOS files write it; other forms go through the full reading.
-    if (t.size() == 5 && t.at(2) == QLatin1Char(':') && t.at(0).isDigit() && t.at(1).isDigit() && t.at(3).isDigit() && t.at(4).isDigit()) {
-        const QTime quick(t.left(2).toInt(), t.mid(3).toInt());
-        if (quick.isValid())
-            return quick;
-    }
-    const auto parsed = dos::readTime(t);
-    if (!parsed)
+    // "hh:nn", as the DOS files write it, read as strictly as a typed time,
+    // so that a damaged field is found.
+    const dk::text::TypedTime time = dk::text::readTypedTime(t);
+    if (!time)
         throw dos::DosError::damaged(file, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
-    return *parsed;
+    return time.time();
 }
 
 QString timeKey(const QTime &t)
 {
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+    return text::clockText(t);
 }
 
 QString qtyKey(const QVariant &v)
@@ -127,9 +126,9 @@ void syncDayFile(db::Database &db, const QString &file, const QDate &day)
                    ++stored[key];
                    return true;
                });
-    auto ins = db.prepare(QStringLiteral(
-        "INSERT INTO MODA (\"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE, MATLCODE, QTY) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter ins(db, QStringLiteral("MODA"),
+                        {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE",
+                         "MATLCODE", "QTY"});
     for (const DayLine &d : lines) {
         auto it = stored.find(d.key());
         if (it != stored.end() && it.value() > 0) {
@@ -139,9 +138,9 @@ void syncDayFile(db::Database &db, const QString &file, const QDate &day)
         const bool material = !d.qty.isNull();
         const QVariant in = material ? QVariant(QDateTime(day, d.start)) : QVariant(d.start);
         const QVariant out = material ? QVariant(QDateTime(day, d.end)) : QVariant(d.end);
-        ins.exec({day, d.empl, d.start.isValid() ? in : QVariant(), d.end.isValid() ? out : QVariant(), timeKey(d.start),
-                  timeKey(d.end), d.elapsed, d.job, material ? QVariant() : QVariant(d.code), material ? QVariant(d.code) : QVariant(),
-                  d.qty});
+        ins.add({day, d.empl, d.start.isValid() ? in : QVariant(), d.end.isValid() ? out : QVariant(), timeKey(d.start),
+                 timeKey(d.end), d.elapsed, d.job, material ? QVariant() : QVariant(d.code),
+                 material ? QVariant(d.code) : QVariant(), d.qty});
     }
 }
 
@@ -172,8 +171,8 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
                    stored[key] << db::readLong(r.value(0));
                    return true;
                });
-    auto ins = db.prepare(QStringLiteral(
-        "INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) VALUES (?,?,?,?,?,?,?,?)"));
+    db::RowInserter ins(db, QStringLiteral("JOB"),
+                        {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"});
     // A material use is two lines of one booking with no time elapsed: the
     // material code (ORDERBY 1), then the quantity (ORDERBY 2).
     QVariantList order(lines.size());
@@ -197,7 +196,7 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
         const QVariant out = material ? QVariant(QDateTime(d.date, d.end)) : QVariant(d.end);
         if (!d.start.isValid() || !d.end.isValid())
             throw dos::DosError::damaged(name, QStringLiteral("a line of %1 has no start or end time").arg(dos::dateText(d.date)));
-        ins.exec({job, d.date, d.empl, in, out, d.elapsed, d.code, orderBy});
+        ins.add({job, d.date, d.empl, in, out, d.elapsed, d.code, orderBy});
     }
     if (!removeSurplus)
         return;

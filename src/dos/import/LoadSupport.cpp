@@ -67,16 +67,6 @@ QString FolderIndex::find(const QString &name) const
     return it == m_names.constEnd() ? QString() : m_folder + it.value();
 }
 
-QString insertSql(const QString &table, const QStringList &columns)
-{
-    QStringList names, marks;
-    for (const QString &c : columns) {
-        names << db::schema_sql::quoteIdent(c);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
-
 QString trimBlanks(const QString &text)
 {
     int b = 0, e = int(text.size());

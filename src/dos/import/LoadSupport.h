@@ -35,8 +35,6 @@ private:
     QHash<QString, QString> m_names; // lower-cased -> as stored
 };
 
-// "INSERT INTO <table> ("<column>", ...) VALUES (?, ...)": every value bound.
-QString insertSql(const QString &table, const QStringList &columns);
 
 // A field's text with its blanks (only blanks) removed at both ends.
 QString trimBlanks(const QString &text);

@@ -7,6 +7,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
+#include "database/JobNumbers.h"
 
 namespace dk::dosimport {
 
@@ -35,10 +36,11 @@ const QStringList &jobLogColumns()
 std::optional<QVariantList> jobLogValues(const QByteArray &record)
 {
     const dos::JobLogRecord r = dos::decodeJobLogRecord(record);
-    const auto number = dos::readNumber(r.job);
+    // A record whose job field is not a job number is no job of the register.
+    const std::optional<QString> number = typedJobNumber(r.job);
     if (!number)
         return std::nullopt;
-    const QString job = zeroPaddedNumber(*number, 8);
+    const QString job = *number;
     const auto cost = dos::readNumber(r.estCost);
     const auto qty = dos::readNumber(r.qty);
     const double quantity = qty && *qty >= 1 ? *qty : 1;

@@ -28,7 +28,7 @@ bool RefreshLock::take()
         // The one row, made when the table has none (False, as the schema check makes it).
         db::Transaction t(m_db);
         if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM REFRESHING")).toInt() == 0)
-            m_db.exec(QStringLiteral("INSERT INTO REFRESHING (REFRESHING) VALUES (?)"), {false});
+            m_db.insert(QStringLiteral("REFRESHING"), {"REFRESHING"}, {false});
         t.commit();
     }
     const QString sidecar = sidecarPath(m_db.path());

@@ -17,6 +17,7 @@
 #include "viewkit/JobLoaders.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
+#include "platform/db/RowInserter.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -57,7 +58,7 @@ void loadRecords(db::Database &db, const TableLoad &l, const QList<QByteArray> &
         db.exec(QStringLiteral("DELETE FROM %1").arg(l.table));
     else if (hasRows(db, l.table))
         return; // another station has just loaded it
-    auto ins = db.prepare(insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
+    auto ins = db.prepare(db::insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
     int added = 0;
     for (int r = l.firstRecord; r < records.size(); ++r) {
         auto v = l.values(records[r]);

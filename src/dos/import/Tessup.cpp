@@ -10,6 +10,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/files/StockFile.h"
 #include "platform/text/Cp1252.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ public:
             set += QStringLiteral(", ") + extraSet;
         m_updateSql = std::make_unique<db::Statement>(
             db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, set, db::schema_sql::quoteIdent(key))));
-        m_insertSql = std::make_unique<db::Statement>(db.prepare(insertSql(table, columns)));
+        m_insertSql = std::make_unique<db::Statement>(db.prepare(db::insertSql(table, columns)));
     }
 
     // True when a row with the key was brought up to date. extra: the
@@ -189,9 +190,9 @@ Outcome Tessup::ImportBreakCodes(const QString &path, db::Database &db, bool upd
             stored << r.text(QStringLiteral("OPCODE"));
         if (codes != stored && (update || (add && stored.isEmpty()))) {
             db.exec(QStringLiteral("DELETE FROM CONCUR"));
-            auto ins = db.prepare(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (?, ?)"));
+            db::RowInserter ins(db, QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"});
             for (int i = 0; i < codes.size(); ++i)
-                ins.exec({codes[i], i + 1});
+                ins.add({codes[i], i + 1});
         }
         progress(1);
         reset();
@@ -344,12 +345,13 @@ Outcome Tessup::ImportJobDetail(db::Database &db, bool update, const QString &jo
     int n = 0;
     for (const QString &job : list) {
         QString name;
-        const Outcome named = guarded(job, [&] { name = dos::zeroPadded(job, 8) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
+        const Outcome named =
+            guarded(job, [&] { name = dos::jobNumberField(job) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
         if (!named.ok())
             return named;
         const QString file = folder.find(name);
         if (!file.isEmpty()) {
-            const Outcome o = guarded(name, [&] { syncDetailFile(db, file, dos::zeroPadded(job, 8), update); });
+            const Outcome o = guarded(name, [&] { syncDetailFile(db, file, dos::jobNumberField(job), update); });
             if (!o.ok())
                 return o;
         }
@@ -369,9 +371,9 @@ Outcome Tessup::loadDepartments(db::Database &db)
         const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
         const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : dos::readRecordFile(hrsFile, 6);
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
-        auto insDept = db.prepare(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES (?,?,?,?,?)"));
-        auto insOpn = db.prepare(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", \"PERCENT\", OpCode) VALUES (?,?,?,?,?)"));
-        auto insStd = db.prepare(QStringLiteral("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES (?,?,?)"));
+        db::RowInserter insDept(db, QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"});
+        db::RowInserter insOpn(db, QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"});
+        db::RowInserter insStd(db, QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"});
         for (int r = 0; r < depts.size(); ++r) {
             const QByteArray &rec = depts[r];
             const QString id = trimBlanks(field(rec, 0, 2));
@@ -379,7 +381,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                 continue;
             const QString name = trimBlanks(field(rec, 2, 24));
             const QString hrs = r < hours.size() ? field(hours[r], 0, 6) : QString();
-            insDept.exec({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
+            insDept.add({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
             progress(r + 1);
 
             // The department's operations: 14 keys, 14 descriptions, 14 percents.
@@ -396,7 +398,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                         continue;
                     const QString opn = key.mid(id.size());
                     const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
-                    insOpn.exec({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
+                    insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
             const QString stdFile = findDosFile(DosDir, base + QStringLiteral(".std"));
@@ -405,7 +407,7 @@ Outcome Tessup::loadDepartments(db::Database &db)
                     const QString code = trimBlanks(field(s, 0, 3));
                     const auto standard = dos::readNumber(field(s, 3, 10));
                     if (!code.isEmpty() && standard)
-                        insStd.exec({id, code, *standard});
+                        insStd.add({id, code, *standard});
                 }
             }
         }
@@ -420,10 +422,10 @@ Outcome Tessup::loadProducts(db::Database &db)
         return Outcome::done();
     return guarded(QStringLiteral("Product.dat"), [&] {
         const QList<QByteArray> records = dos::readRecordFile(file, 43);
-        auto ins = db.prepare(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?, ?)"));
+        db::RowInserter ins(db, QStringLiteral("PROD"), {"PRODUCTID", "DESC"});
         for (int r = 1; r < records.size(); ++r)
             if (const auto v = productValues(records[r]))
-                ins.exec(*v);
+                ins.add(*v);
     });
 }
 

@@ -66,6 +66,10 @@ public:
     // engine holds them, by column number, with no copy made.
     void scan(const QString &sql, const QVariantList &params, const std::function<bool(const ScanRow &)> &visit);
     qint64 lastInsertId();
+    // Adds one row: INSERT INTO table (columns) VALUES (one bound value per
+    // column). Table and column names come from code, never from input.
+    // Many rows go through a RowInserter (RowInserter.h).
+    int insert(const QString &table, const QStringList &columns, const QVariantList &values);
 
     // Transactions: the outermost one starts with BEGIN IMMEDIATE, inner ones are savepoints.
     void begin();
@@ -74,6 +78,7 @@ public:
     int transactionDepth() const { return m_depth; }
 
     // Schema. Table and field names are compared without regard to case.
+    // The changes (createTable to dropField) are in TableRebuild.cpp.
     QStringList tableNames();                 // in the order the tables were made
     QString findTable(const QString &name);   // the stored spelling, or empty
     bool hasTable(const QString &name) { return !findTable(name).isEmpty(); }
@@ -124,15 +129,7 @@ private:
     void openConnection(bool mustExist);
     void configure();
     void restoreLinksAndQueries();
-    // Copies the table into newDef's layout; a field of newDef named in
-    // renamedFrom (upper-cased) takes the data of that old field.
-    void rebuild(const QString &table, const TableDef &newDef, const QHash<QString, QString> &renamedFrom);
     QString aliasFor(const QString &sourceDbPath);
-    // Whether every value stored under from also meets to, unconverted.
-    static bool storedValuesFit(const FieldDef &from, const FieldDef &to);
-    // Puts newDef in place of the table's stored definition, rows untouched;
-    // false (nothing changed) when the engine does not allow it.
-    bool redefine(const TableDef &newDef);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
 
     QString m_path;

@@ -1,5 +1,6 @@
 #include "SelectionFormula.h"
 #include "ReportError.h"
+#include "platform/db/RowInserter.h"
 
 #include <QVector>
 #include <vector>
@@ -335,12 +336,9 @@ QString sqlOf(const SelectionFormula::Node *n, const std::function<QString(const
     case Kind::Or: {
         if (isValueList(n)) {
             // One field against many values (a choice of clients): one IN list.
-            QStringList marks;
-            for (const auto &item : n->items) {
+            for (const auto &item : n->items)
                 *params << item->value;
-                marks << QStringLiteral("?");
-            }
-            return QStringLiteral("%1 IN (%2)").arg(column(n->items.front()->field), marks.join(QStringLiteral(", ")));
+            return QStringLiteral("%1 IN (%2)").arg(column(n->items.front()->field), db::placeholders(int(n->items.size())));
         }
         // In the text's order: the parameters follow it.
         QStringList parts;

@@ -2,6 +2,7 @@
 #include "ReportError.h"
 
 #include "platform/db/Values.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -67,14 +68,6 @@ QString twoDigits(int n)
 }
 
 } // namespace
-
-QString minutesText(qint64 minutes, int hourDigits)
-{
-    const bool negative = minutes < 0;
-    const qint64 m = negative ? -minutes : minutes;
-    QString s = QStringLiteral("%1:%2").arg(m / 60, qMax(1, hourDigits), 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + s : s;
-}
 
 ValueFormat ValueFormat::parse(const QJsonValue &v)
 {
@@ -209,12 +202,12 @@ QString ValueFormat::format(const QVariant &v) const
     case Kind::Minutes:
         if (!toNumber(v, &d))
             return db::readText(v);
-        return minutesText(std::llround(d), m_digits);
+        return text::hoursText(text::roundedMinutes(d), m_digits);
     case Kind::Hours:
         // Round the whole duration to minutes first, then split it.
         if (!toNumber(v, &d))
             return db::readText(v);
-        return minutesText(std::llround(d * 60.0), m_digits);
+        return text::hoursText(text::roundedMinutes(d * 60.0), m_digits);
     case Kind::Map: {
         const QString key = db::readText(v);
         auto it = m_map.constFind(key);

@@ -33,8 +33,4 @@ private:
     bool m_hasMapDefault = false;
 };
 
-// Hours and minutes of a whole number of minutes, the hours at least
-// `hourDigits` wide: 61 minutes at width 3 read "001:01".
-QString minutesText(qint64 minutes, int hourDigits);
-
 } // namespace dk::report

@@ -3,6 +3,7 @@
 #include "database/JobNumbers.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ JobCostRow costRow(const Group &g, bool labour, const QString &key, const QStrin
 
 QString hoursText(int minutes)
 {
-    return FormatHours(minutes, 2, 1);
+    return text::hoursText(minutes, 2);
 }
 
 QStringList JobCostStore::jobNumbers()

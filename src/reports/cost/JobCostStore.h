@@ -74,7 +74,7 @@ private:
     db::Database &m_db;
 };
 
-// Minutes as "hh:mm" (rounded whole minutes, two-digit hours at least).
+// Minutes as "hh:mm", two-digit hours at least (text::hoursText at width 2).
 QString hoursText(int minutes);
 
 } // namespace dk::cost

@@ -1,6 +1,7 @@
 #include "JobListingCriteria.h"
 
 #include "platform/report/ReportRun.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::cost {
@@ -28,13 +29,10 @@ QString JobListingCriteria::gridSql(QVariantList *params) const
         *params << status;
     }
     if (!clients.isEmpty()) {
-        QStringList marks;
-        for (const QString &c : clients) {
-            marks << QStringLiteral("?");
+        for (const QString &c : clients)
             *params << c;
-        }
         where << (clients.size() == 1 ? QStringLiteral("ACCTNAME = ?")
-                                      : QStringLiteral("ACCTNAME IN (%1)").arg(marks.join(QStringLiteral(", "))));
+                                      : QStringLiteral("ACCTNAME IN (%1)").arg(db::placeholders(int(clients.size()))));
     }
     if (!where.isEmpty())
         sql += QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + QLatin1Char(' ');

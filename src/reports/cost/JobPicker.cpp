@@ -1,5 +1,6 @@
 #include "JobPicker.h"
 
+#include "database/JobNumbers.h"
 #include "database/Messages.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
@@ -53,26 +54,6 @@ void JobPicker::putJob(const QString &job)
         emit jobChosen();
 }
 
-namespace {
-bool isWholeNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return false;
-    for (const QChar c : t)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-} // namespace
-
-QString JobPicker::padded(const QString &text)
-{
-    if (!isWholeNumber(text))
-        return text;
-    return QStringLiteral("%1").arg(text.trimmed().toLongLong(), 8, 10, QLatin1Char('0'));
-}
-
 void JobPicker::selectAllText()
 {
     lineEdit()->selectAll();
@@ -88,8 +69,9 @@ bool JobPicker::accept()
     if (m_accepting)
         return false;
     const QString text = currentText();
-    const QString padText = padded(text);
-    if (isWholeNumber(text) && isListed(padText)) {
+    const std::optional<QString> typed = typedJobNumber(text);
+    const QString padText = typed.value_or(text);
+    if (typed && isListed(padText)) {
         m_typing = false;
         {
             const QSignalBlocker block(this);

@@ -31,9 +31,6 @@ public:
     // they named no job of the list; the shown job is back in the box then.
     bool settle();
 
-    // "1001" -> "00001001"; a text that is not a whole number is returned as it is.
-    static QString padded(const QString &text);
-
 signals:
     // The view shows the job in the box now.
     void jobChosen();

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
+#include "platform/text/HoursMinutes.h"
 
 namespace dk::cost {
 
@@ -70,7 +71,7 @@ OpenOperation openOf(const Row &r)
 QString clockText(const QVariant &stored)
 {
     const QTime t = readTime(stored);
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+    return text::clockText(t);
 }
 
 QList<LabourEntry> JobStatusStore::labourEntries(const QString &job)

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/db/RowInserter.h"
 #include "viewkit/FailureBox.h"
 
 #include <QDir>
@@ -230,12 +231,12 @@ Outcome PostJobLines(const PostingRequest &req, const std::function<bool()> &con
         const auto [first, last] = coveredDays(*db, job, req.range);
 
         db->exec(QStringLiteral("DELETE FROM main.POSTED WHERE JOB = ?"), {job});
-        Statement insert = db->prepare(
-            QStringLiteral("INSERT INTO main.POSTED (JOB, INV_DATE, DATE_START, DATE_END, DEPT_STOCK, DESCR, QTY, NCHGHOURS, "
-                           "SNCHGHOURS, HOURS, SHOURS, COST, PCT, RETAIL, PO_NO, ACCTNO, ACCTNAME, SHIP_TO, CONTACT, PROD_CODE) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        db::RowInserter insert(*db, QStringLiteral("main.POSTED"),
+                               {"JOB", "INV_DATE", "DATE_START", "DATE_END", "DEPT_STOCK", "DESCR", "QTY", "NCHGHOURS", "SNCHGHOURS",
+                                "HOURS", "SHOURS", "COST", "PCT", "RETAIL", "PO_NO", "ACCTNO", "ACCTNAME", "SHIP_TO", "CONTACT",
+                                "PROD_CODE"});
         for (const JobCostRow &r : rows) {
-            insert.exec({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
+            insert.add({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
                          hoursText(r.nonChargeableMinutes), r.chargeableMinutes / 60.0, hoursText(r.chargeableMinutes), r.cost,
                          r.pct ? QVariant(*r.pct) : QVariant(), r.retail ? QVariant(*r.retail) : QVariant(), v.po, v.acctNo,
                          v.acctName, v.shipTo, v.contact, v.prod});

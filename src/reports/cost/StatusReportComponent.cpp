@@ -9,6 +9,7 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/Shell.h"
+#include "platform/db/RowInserter.h"
 
 #include <QHash>
 
@@ -31,12 +32,9 @@ QList<StatusReportRow> StatusReportComponent::rows() const
     if (!m_allClients) {
         if (m_clients.isEmpty())
             return {};
-        QStringList marks;
-        for (const QString &c : m_clients) {
-            marks << QStringLiteral("?");
+        for (const QString &c : m_clients)
             params << c;
-        }
-        where << QStringLiteral("JOBLOG.ACCTNO IN (%1)").arg(marks.join(QLatin1Char(',')));
+        where << QStringLiteral("JOBLOG.ACCTNO IN (%1)").arg(db::placeholders(int(m_clients.size())));
     }
     const QString sql = QStringLiteral("SELECT JOBLOG.JOB AS JOB, JOBLOG.ACCTNO AS ACCTNO, "
                                        "COALESCE(CLIENT.NAME, JOBLOG.ACCTNAME) AS ACCTNAME, JOBLOG.\"DESC\" AS JDESC, "
@@ -94,9 +92,11 @@ Outcome StatusReportComponent::Run()
                                     "DUEDATE DATETIME, STATUS INTEGER, DATE1 TEXT, DEPT1 TEXT, DESC1 TEXT, DATE2 TEXT, DEPT2 TEXT, DESC2 TEXT)"));
         {
             Transaction t(*result);
-            Statement insert = result->prepare(QStringLiteral("INSERT INTO STATUSRPT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            db::RowInserter insert(*result, QStringLiteral("STATUSRPT"),
+                                   {"ACCTNO", "ACCTNAME", "JOB", "DESC", "STARTDATE", "DUEDATE", "STATUS", "DATE1", "DEPT1", "DESC1",
+                                    "DATE2", "DEPT2", "DESC2"});
             for (const StatusReportRow &s : data)
-                insert.exec({s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
+                insert.add({s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
                              s.due.isValid() ? QVariant(s.due) : QVariant(), s.status, s.date1, s.dept1, s.desc1, s.date2,
                              s.dept2, s.desc2});
             t.commit();

@@ -1,5 +1,5 @@
 #include "WipCostStore.h"
-#include "BatchInsert.h"
+#include "platform/db/RowInserter.h"
 
 #include "database/CostRule.h"
 #include "database/Utils4.h"
@@ -113,14 +113,15 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
         if (jobs.contains(g.job))
             perJob[g.job].second << g;
 
-    BatchInsert insSum(result, QStringLiteral("SUMCOST"),
+    // Fifty rows of values to a statement: thousands of result rows go in quickly.
+    db::RowInserter insSum(result, QStringLiteral("SUMCOST"),
                        {QStringLiteral("JOB"), QStringLiteral("CLIENT"), QStringLiteral("STARTDATE"), QStringLiteral("DUE"),
                         QStringLiteral("TOTMATLCOST"), QStringLiteral("TOTLABORCOST"), QStringLiteral("TOTMATLRETAIL"),
-                        QStringLiteral("TOTLABORRETAIL"), QStringLiteral("TOTCOST"), QStringLiteral("TOTRETAIL")});
-    BatchInsert insDetail(result, QStringLiteral("SUMCOSTDETAIL"),
+                        QStringLiteral("TOTLABORRETAIL"), QStringLiteral("TOTCOST"), QStringLiteral("TOTRETAIL")}, 50);
+    db::RowInserter insDetail(result, QStringLiteral("SUMCOSTDETAIL"),
                           QStringLiteral("GRP JOB ACCTNAME STARTDATE PROOFDATE DUEDATE DESC KEY DESCR QTY NCHG SNCHG CHG SCHG COSTHR "
                                          "MATLCOST LABORCOST MAXID SCOST CCOST OCOST PCT RETAIL")
-                              .split(QLatin1Char(' ')));
+                              .split(QLatin1Char(' ')), 50);
     const QVariant null;
     for (auto it = perJob.cbegin(); it != perJob.cend(); ++it) {
         const JobRow &j = jobs[it.key()];

@@ -1,5 +1,5 @@
 #include "WipDueStore.h"
-#include "BatchInsert.h"
+#include "platform/db/RowInserter.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
@@ -138,10 +138,11 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
         return true;
     });
 
-    BatchInsert insMax(result, QStringLiteral("MAXJOBS"), {QStringLiteral("JOB"), QStringLiteral("LASTDATE"), QStringLiteral("LASTDATE2")});
-    BatchInsert insDue(result, QStringLiteral("WIPDUE"),
+    // Fifty rows of values to a statement: thousands of result rows go in quickly.
+    db::RowInserter insMax(result, QStringLiteral("MAXJOBS"), {QStringLiteral("JOB"), QStringLiteral("LASTDATE"), QStringLiteral("LASTDATE2")}, 50);
+    db::RowInserter insDue(result, QStringLiteral("WIPDUE"),
                        QStringLiteral("DUEDATE STARTDATE ACTUALSTARTDATE SACTUALSTARTDATE LATEDAYS JOB QTY CLIENT DSCR LASTLOCN EMPLID NAME")
-                           .split(QLatin1Char(' ')));
+                           .split(QLatin1Char(' ')), 50);
     for (const DueJob &j : jobs) {
         // The first moment of work, and the last that is no lunch, break or
         // shift code (those begin "88"; material has no code at all).

@@ -1,5 +1,7 @@
 #include "WipSelectionPanel.h"
 
+#include "database/JobNumbers.h"
+
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
@@ -204,19 +206,15 @@ void WipSelectionPanel::showStatus()
 
 QString WipSelectionPanel::padJob(const QString &text)
 {
-    qint64 n = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit())
-            break;
-        n = n * 10 + c.digitValue();
-    }
-    return QStringLiteral("%1").arg(n % 100000000, 8, 10, QLatin1Char('0'));
+    return typedJobNumber(text).value_or(text.trimmed());
 }
 
 bool WipSelectionPanel::checkJobRange()
 {
     for (QLineEdit *e : txtJob) {
-        if (padJob(e->text()).toLongLong() <= 0) {
+        // Job 00000000 does not exist: a range must start at job 1.
+        const std::optional<QString> job = typedJobNumber(e->text());
+        if (!job || *job == QStringLiteral("00000000")) {
             QApplication::beep();
             btnSel[3]->setChecked(true);
             pnlJobs->show();

@@ -71,6 +71,8 @@ private:
     void showSort();
     void showStatus();
     // The job box's text as an 8-digit number (its leading digits).
+    // A typed job number with its eight digits; a text that is not a job
+    // number stays as typed (trimmed), for the range check to refuse.
     static QString padJob(const QString &text);
     bool checkJobRange();
 

@@ -18,6 +18,7 @@
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "platform/db/RowInserter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -186,14 +187,14 @@ QString frmDravick::BuildResult(db::Database &result, int &step)
     const QList<JobCostRow> rows = JobCostStore(*main).detail(mReportJob, dateRange());
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM Dravick"));
-    db::Statement insert = result.prepare(QStringLiteral(
-        "INSERT INTO Dravick (SEQ, JOB, KIND, \"KEY\", DESCR, QTY, NCHG, CHG, COST, PCT, RETAIL) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter insert(result, QStringLiteral("Dravick"),
+                           {"SEQ", "JOB", "KIND", "KEY", "DESCR", "QTY", "NCHG", "CHG", "COST", "PCT", "RETAIL"});
     int seq = 0;
     for (const JobCostRow &r : rows)
-        insert.exec({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
-                     r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
-                     r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
-                     r.retail ? QVariant(*r.retail) : QVariant()});
+        insert.add({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
+                    r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
+                    r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
+                    r.retail ? QVariant(*r.retail) : QVariant()});
     t.commit();
     progressStep(step);
     return {};

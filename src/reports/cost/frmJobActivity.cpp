@@ -1,4 +1,6 @@
 #include "frmJobActivity.h"
+
+#include "database/JobNumbers.h"
 #include "JobActivityStore.h"
 #include "JobCostStore.h"
 #include "JobHeaderGrid.h"
@@ -176,17 +178,14 @@ void frmJobActivity::refreshOpenView()
 void frmJobActivity::enterJob()
 {
     QLineEdit *edit = cboJob2->lineEdit();
-    const QString text = edit->text().trimmed();
-    bool numeric = !text.isEmpty();
-    for (const QChar c : text)
-        numeric = numeric && c.isDigit();
-    if (!numeric) {
+    const std::optional<QString> typed = typedJobNumber(edit->text());
+    if (!typed) {
         QApplication::beep();
-        if (!text.isEmpty())
+        if (!edit->text().trimmed().isEmpty())
             edit->selectAll();
         return;
     }
-    const QString job = text.size() >= 8 ? text : QStringLiteral("%1").arg(text.toLongLong(), 8, 10, QLatin1Char('0'));
+    const QString job = *typed;
     cboJob2->setEditText(job);
     edit->selectAll();
     const int i = cboJob2->findText(job);

@@ -9,6 +9,7 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "platform/db/RowInserter.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -223,17 +224,17 @@ QString frmJobStatus::BuildResult(db::Database &result, int &step)
         return QStringLiteral("No open jobs to view");
     const QList<JobLocation> rows = store.locations(open);
     db::Transaction t(result);
-    db::Statement insert = result.prepare(QStringLiteral(
-        "INSERT INTO JOBSTAT (JOB, DATE1, DATE2, TIMEIN1, TIMEIN2, TIMEOUT1, TIMEOUT2, ELAPSED1, ELAPSED2, DEPT1, DEPT2, DESC1, DESC2) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter insert(result, QStringLiteral("JOBSTAT"),
+                           {"JOB", "DATE1", "DATE2", "TIMEIN1", "TIMEIN2", "TIMEOUT1", "TIMEOUT2", "ELAPSED1", "ELAPSED2",
+                            "DEPT1", "DEPT2", "DESC1", "DESC2"});
     for (const JobLocation &l : rows) {
         const QVariant none;
         const QVariant dash = kNone;
         auto done = [&](const QString LabourEntry::*f) { return l.last ? QVariant((*l.last).*f) : none; };
         auto in = [&](const QString OpenOperation::*f) { return l.open ? QVariant((*l.open).*f) : dash; };
-        insert.exec({l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
-                     in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
-                     done(&LabourEntry::dept), in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)});
+        insert.add({l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
+                    in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
+                    done(&LabourEntry::dept), in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)});
     }
     t.commit();
     progressStep(step);

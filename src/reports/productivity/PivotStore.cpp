@@ -3,6 +3,8 @@
 
 #include "database/CostRule.h"
 #include "platform/db/Database.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -129,27 +131,17 @@ QByteArray foldedKey(const QString &text)
     return foldedKey(QByteArrayView(text.toUtf8()));
 }
 
-// The leading whole number of a text, as the engine casts one ("7:" is 7,
-// "" and "ab" are 0).
+// The leading whole number of a date part ("2024", "07").
 int leadingInt(QByteArrayView t)
 {
-    qsizetype i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        negative = t[i++] == '-';
-    int n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = n * 10 + (t[i] - '0');
-    return negative ? -n : n;
+    return int(std::clamp(text::leadingNumberOf(t).value_or(0), -1e9, 1e9));
 }
 
 // A time of day "hh:mm" as decimal hours (07:30 is 7.5), read as elapsed
 // texts are, so that "7:30" is 7.5 too.
 double hoursOfDay(QByteArrayView t)
 {
-    return cost::elapsedMinutes(t) / 60.0;
+    return text::storedMinutes(t).value_or(0) / 60.0;
 }
 
 // The sums of the entries that share their operation, employee and the date
@@ -272,7 +264,7 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
                 // Hours are summed in whole minutes; an entry without an
                 // elapsed time adds nothing.
                 if (!r.isNull(4))
-                    s.minutes += cost::elapsedMinutes(r.text(4));
+                    s.minutes += text::storedMinutes(r.text(4)).value_or(0);
                 if (!r.isNull(5) && !r.isNull(6)) {
                     // An end before the start is on the next day.
                     const double in = hoursOfDay(r.text(5)), out = hoursOfDay(r.text(6));

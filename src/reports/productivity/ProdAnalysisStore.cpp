@@ -2,6 +2,7 @@
 #include "ProductivitySql.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowInserter.h"
 
 namespace dk::productivity {
 
@@ -20,14 +21,6 @@ AnalysisWindows AnalysisWindows::at(const QDateTime &now)
 
 namespace {
 
-QString placeholders(int n)
-{
-    QStringList q;
-    for (int i = 0; i < n; ++i)
-        q << QStringLiteral("?");
-    return q.join(QLatin1Char(','));
-}
-
 // Sums of one window per (employee,) department and operation.
 QString windowSql(bool employees, int ids)
 {
@@ -36,7 +29,7 @@ QString windowSql(bool employees, int ids)
     const QString idCol = employees ? QStringLiteral("EMPLID") : QStringLiteral("DEPTID");
     return QStringLiteral("(SELECT %1DEPTID, OPN, SUM(STD) AS QTY, SUM(\"TIME\") AS MINS FROM %2 "
                           "WHERE DATE >= ? AND DATE <= ? AND %3 IN (%4) GROUP BY %1DEPTID, OPN)")
-        .arg(who, t, idCol, placeholders(ids));
+        .arg(who, t, idCol, db::placeholders(ids));
 }
 
 QList<AnalysisRow> analysis(db::Database &db, bool employees, QStringList ids, const AnalysisWindows &w)
@@ -153,14 +146,18 @@ void ProdAnalysisStore::fill(db::Database &result, const QList<AnalysisRow> &emp
         return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
                 whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
     };
-    auto insE = result.prepare(QStringLiteral("INSERT INTO EmplProdAnalysis VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QStringList figureColumns{"MTDSTD", "MTDHRS", "MTDIPH", "MTDAVG", "YTDSTD", "YTDHRS",
+                                    "YTDIPH", "YTDAVG", "STDIPH", "STDAVG", "VAR"};
+    db::RowInserter insE(result, QStringLiteral("EmplProdAnalysis"),
+                         QStringList{"SEQ", "EMPLID", "NAME", "PHONE", "SSN", "DEPTID", "DEPT", "OPCODE", "DESCR"} + figureColumns);
     int seq = 0;
     for (const AnalysisRow &a : employees)
-        insE.exec(QVariantList{++seq, a.emplId, a.name, a.phone, a.ssn, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
-    auto insQ = result.prepare(QStringLiteral("INSERT INTO EquipProdAnalysis VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        insE.add(QVariantList{++seq, a.emplId, a.name, a.phone, a.ssn, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
+    db::RowInserter insQ(result, QStringLiteral("EquipProdAnalysis"),
+                         QStringList{"SEQ", "DEPTID", "DEPT", "OPCODE", "DESCR"} + figureColumns);
     seq = 0;
     for (const AnalysisRow &a : equipment)
-        insQ.exec(QVariantList{++seq, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
+        insQ.add(QVariantList{++seq, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
     t.commit();
 }
 

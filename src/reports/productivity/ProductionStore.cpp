@@ -4,6 +4,8 @@
 #include "database/CostRule.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/db/RowInserter.h"
 
 #include <QMap>
 
@@ -13,7 +15,7 @@ QList<ProductionRow> ProductionStore::compute(db::Database &db, const Production
 {
     const bool allDepts = c.dept.trimmed() == QLatin1String("*");
     const bool allOps = allDepts || c.opn.trimmed() == QLatin1String("*");
-    const QString mins = cost::elapsedMinutesSql(QStringLiteral("MODA.ELAPSED"));
+    const QString mins = text::storedMinutesSql(QStringLiteral("MODA.ELAPSED"));
     const QString key = allOps ? QStringLiteral("SUBSTR(MODA.OPCODE, 1, 2)") : QStringLiteral("MODA.OPCODE");
     const QString keyName = allOps ? QStringLiteral("DEPTS.DEPT") : QStringLiteral("DEPTS.DEPT || '-' || OPN.\"DESC\"");
 
@@ -91,10 +93,12 @@ void ProductionStore::fill(db::Database &result, const QList<ProductionRow> &row
 {
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM Production"));
-    auto ins = result.prepare(QStringLiteral("INSERT INTO Production VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter ins(result, QStringLiteral("Production"),
+                        {"SEQ", "DEPTID", "DEPT", "GRP", "EMPLID", "NAME", "TOTHRS", "STOTHRS", "DAYS", "CHGHRS", "SCHGHRS", "VARIANCE",
+                         "SVARIANCE"});
     int seq = 0;
     for (const ProductionRow &r : rows) {
-        ins.exec({++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), FormatHours(r.totalHours(), 4), r.days,
+        ins.add({++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), FormatHours(r.totalHours(), 4), r.days,
                   r.chargeHours, FormatHours(r.chargeHours, 4), r.variance, twoDecimals(r.variance)});
     }
     t.commit();

@@ -12,6 +12,7 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/db/RowInserter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -225,16 +226,16 @@ QString frmMDDModa::BuildResult(db::Database &result, int &step)
         defs << QStringLiteral("C%1 TEXT").arg(c);
     result.exec(QStringLiteral("DROP TABLE IF EXISTS PIVOTPRINT"));
     result.exec(QStringLiteral("CREATE TABLE PIVOTPRINT (SEQ INTEGER, KIND INTEGER, %1)").arg(defs.join(QStringLiteral(", "))));
-    QStringList marks;
-    for (int c = 0; c < columns + 2; ++c)
-        marks << QStringLiteral("?");
     db::Transaction t(result);
-    auto ins = result.prepare(QStringLiteral("INSERT INTO PIVOTPRINT VALUES (%1)").arg(marks.join(QLatin1Char(','))));
+    QStringList names{QStringLiteral("SEQ"), QStringLiteral("KIND")};
+    for (int c = 0; c < columns; ++c)
+        names << QStringLiteral("C%1").arg(c);
+    db::RowInserter ins(result, QStringLiteral("PIVOTPRINT"), names);
     for (int r = 0; r < model->rowCount(); ++r) {
         QVariantList row{r + 1, int(dcModa->table().rows.at(r).kind)};
         for (const QString &text : model->rowTexts(r))
             row << text;
-        ins.exec(row);
+        ins.add(row);
     }
     t.commit();
 

@@ -8,6 +8,7 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "platform/text/Numbers.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -16,9 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dk::productivity {
 
@@ -160,14 +161,13 @@ void frmProdAnalysis::FillLists()
 QStringList frmProdAnalysis::GetIDList(int list) const
 {
     QStringList ids;
-    static const QRegularExpression leadingNumber(QStringLiteral("^\\d+"));
     for (int i = 0; i < lstSel[list]->count(); ++i) {
         const QListWidgetItem *item = lstSel[list]->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
         const QString head = item->text().section(QLatin1Char('-'), 0, 0).trimmed();
-        const auto m = leadingNumber.match(head);
-        const qint64 n = m.hasMatch() ? m.captured().toLongLong() : 0;
+        // The id the item begins with, as a whole number ("05 - Bindery" is 5).
+        const qint64 n = qint64(std::clamp(text::leadingNumber(head), 0.0, 1e15));
         ids << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     }
     if (ids.isEmpty())

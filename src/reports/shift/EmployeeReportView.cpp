@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/ReportGrid.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QFrame>
@@ -100,17 +101,11 @@ qint64 EmployeeReportView::columnTotal(const QString &field) const
 void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
                                    const QList<QVariantList> &rows)
 {
-    QStringList quoted, marks;
-    for (const QString &c : columns) {
-        quoted << db::schema_sql::quoteIdent(c);
-        marks << QStringLiteral("?");
-    }
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM ") + table);
-    auto insert = result.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    db::RowInserter insert(result, table, columns);
     for (const QVariantList &row : rows)
-        insert.exec(row);
+        insert.add(row);
     t.commit();
 }
 

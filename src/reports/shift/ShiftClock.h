@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/text/HoursMinutes.h"
+
 #include <QString>
 
 // Clock texts of the terminal transactions ("hh:mm") and the rule that a
 // stop before its start runs into the next day.
 namespace dk::shift {
 
-// Minutes after midnight of a clock text "hh:mm" (the leading digits of its
-// first two and last two characters); -1 for an empty text.
+// Minutes after midnight of a stored clock text "hh:mm" (text::storedMinutes);
+// -1 for an empty text or one without a number.
 int clockMinutes(const QString &text);
 
 // The stop of an entry in minutes after the midnight that began its day: a
@@ -15,11 +17,10 @@ int clockMinutes(const QString &text);
 // ends at 26:00), so no duration is ever negative.
 int stopMinutes(int start, int stop);
 
-// A clock text of minutes after midnight, taken within one day ("hh:mm").
-QString clockText(int minutes);
-
-// An hours text of whole minutes: hours zero-padded to width, ":" and
-// two-digit minutes (465 minutes at width 3: "007:45").
-QString hoursText(qint64 minutes, int width);
+// Clock texts are times of day: a stop past midnight shows its time on the
+// next day (text::clockText, 26:00 shows "02:00"). Hours figures are
+// durations and never wrap (text::hoursText).
+using text::clockText;
+using text::hoursText;
 
 } // namespace dk::shift

@@ -4,6 +4,8 @@
 
 #include "database/CostRule.h"
 #include "platform/db/Row.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QLocale>
 
@@ -107,7 +109,7 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewki
             rows << s;
         }
         SummaryRow &s = rows.last();
-        const int minutes = cost::elapsedMinutes(r.text(QStringLiteral("ELAPSED")));
+        const int minutes = text::storedMinutes(r.text(QStringLiteral("ELAPSED"))).value_or(0);
         s.loggedMinutes += minutes;
         const QString code = r.text(QStringLiteral("OPCODE"));
         if (!lunchCode.isEmpty() && code == lunchCode)
@@ -173,14 +175,14 @@ QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate 
         e.code = r.text(QStringLiteral("CODE"));
         e.desc = r.text(QStringLiteral("DSC"));
         e.elapsed = r.text(QStringLiteral("ELAPSED"));
-        e.minutes = cost::elapsedMinutes(e.elapsed);
+        e.minutes = text::storedMinutes(e.elapsed).value_or(0);
         if (e.material) {
             e.qty = r.isNull(QStringLiteral("QTY")) ? 0.0 : r.number(QStringLiteral("QTY"));
             cost::StockPricing p;
-            p.thousPerCtn = cost::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
-            p.rate1 = cost::leadingNumber(r.text(QStringLiteral("R1")));
-            p.rate2 = cost::leadingNumber(r.text(QStringLiteral("R2")));
-            p.rate3 = cost::leadingNumber(r.text(QStringLiteral("R3")));
+            p.thousPerCtn = text::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
+            p.rate1 = text::leadingNumber(r.text(QStringLiteral("R1")));
+            p.rate2 = text::leadingNumber(r.text(QStringLiteral("R2")));
+            p.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
             p.ind2 = r.number(QStringLiteral("I2"));
             p.ind3 = r.number(QStringLiteral("I3"));
             e.value = cost::materialCost(p, *e.qty);
@@ -205,7 +207,7 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
                    .arg(where),
                params, [&](const Row &r) {
                    f.totalQty += r.number(QStringLiteral("QTY"));
-                   const int minutes = cost::elapsedMinutes(r.text(QStringLiteral("ELAPSED")));
+                   const int minutes = text::storedMinutes(r.text(QStringLiteral("ELAPSED"))).value_or(0);
                    f.loggedMinutes += minutes;
                    if (!lunchCode.isEmpty() && r.text(QStringLiteral("OPCODE")) == lunchCode)
                        f.lunchMinutes += minutes;

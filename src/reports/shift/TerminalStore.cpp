@@ -4,6 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Row.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,20 +25,11 @@ QString field(const QByteArray &record, int offset, int width)
     return text::fromCp1252(record.mid(offset, width));
 }
 
-// The leading digits of a text as a number; nothing when it has none.
-std::optional<qint64> leadingNumber(const QString &text)
+// A terminal's number: the leading number of its key taken to the nearest
+// whole number (0 when the key begins with none).
+qint64 terminalNumber(const QString &key)
 {
-    qint64 n = 0;
-    int digits = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit() || digits >= 18)
-            break;
-        n = n * 10 + c.digitValue();
-        ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    return n;
+    return qRound64(std::clamp(dk::text::leadingNumber(key), -1e15, 1e15));
 }
 
 bool endsList(const QString &marker)
@@ -52,10 +45,10 @@ QString statusFile(const TerminalSource &s, const QString &key)
 // "13:05" as "1:05 pm"; a text that is no time is shown as stored.
 QString timeText(const QString &stored)
 {
-    const QTime t = QTime::fromString(stored.trimmed(), QStringLiteral("H:mm"));
-    if (!t.isValid())
+    const std::optional<int> m = dk::text::storedMinutes(stored);
+    if (!m || *m < 0 || *m >= 24 * 60 || !stored.contains(QLatin1Char(':')))
         return stored;
-    return t.toString(QStringLiteral("h:mm ap"));
+    return QTime(*m / 60, *m % 60).toString(QStringLiteral("h:mm ap"));
 }
 
 QString dbErrorText(const db::DbError &e)
@@ -83,15 +76,14 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
             const QByteArray first = f.read(kRecord);
             if (first.trimmed().startsWith('*'))
                 continue;
-            const auto number = leadingNumber(key);
-            if (!number || key.trimmed().size() != key.size())
-                continue;
-            bool allDigits = std::all_of(key.begin(), key.end(), [](QChar c) { return c.isDigit(); });
+            // The text between "term" and ".tmp" must be a whole number.
+            const bool allDigits = !key.isEmpty() && key.size() <= 15
+                && std::all_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
             if (!allDigits)
                 continue;
             Terminal t;
             t.key = key;
-            t.number = *number;
+            t.number = terminalNumber(key);
             t.openCount = int(f.size() / kRecord);
             out << t;
         }
@@ -100,7 +92,7 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
             db.forEach(QStringLiteral("SELECT TERMID, COUNT(*) AS CNT FROM WIP_OPN GROUP BY TERMID"), {}, [&](const db::Row &r) {
                 Terminal t;
                 t.key = r.text(QStringLiteral("TERMID"));
-                t.number = leadingNumber(t.key).value_or(0);
+                t.number = terminalNumber(t.key);
                 t.openCount = int(r.integer(QStringLiteral("CNT")));
                 out << t;
                 return true;

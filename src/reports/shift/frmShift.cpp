@@ -13,6 +13,7 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "platform/db/RowInserter.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -219,21 +220,22 @@ QString frmShift::BuildResult(db::Database &result, int &step)
     db::Transaction t(result);
     result.exec(QStringLiteral("DELETE FROM SHIFTDAY"));
     result.exec(QStringLiteral("DELETE FROM SHIFTFIG"));
-    auto entry = result.prepare(QStringLiteral("INSERT INTO SHIFTDAY (SEQ, EMPLID, NAME, \"DATE\", JOB, CODE, DSC, Q, TIMEIN, "
-                                               "TIMEOUT, ELAP, V) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    auto figure = result.prepare(QStringLiteral("INSERT INTO SHIFTFIG (EMPLID, NAME, CHARGEABLE, LOGGED, EFF, ATTENDED, "
-                                                "NOTLOGGED, UNACCOUNTED, TOTQTY, TOTVALUE) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    db::RowInserter entry(result, QStringLiteral("SHIFTDAY"),
+                          {"SEQ", "EMPLID", "NAME", "DATE", "JOB", "CODE", "DSC", "Q", "TIMEIN", "TIMEOUT", "ELAP", "V"});
+    db::RowInserter figure(
+        result, QStringLiteral("SHIFTFIG"),
+        {"EMPLID", "NAME", "CHARGEABLE", "LOGGED", "EFF", "ATTENDED", "NOTLOGGED", "UNACCOUNTED", "TOTQTY", "TOTVALUE"});
     int seq = 0;
     for (const auto &[empl, own] : people) {
         for (const ShiftEntry &e : own)
-            entry.exec({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
-                        e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn,
-                        e.timeOut, e.elapsed, e.value});
+            entry.add({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
+                       e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn, e.timeOut,
+                       e.elapsed, e.value});
         const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
         if (empl == appliedEmployee())
             m_figures = f;
-        figure.exec({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
-                     f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
+        figure.add({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
+                    f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
     }
     t.commit();
     return {};

@@ -5,6 +5,7 @@
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/RecordBuilder.h"
+#include "platform/text/Numbers.h"
 
 #include <random>
 
@@ -78,8 +79,8 @@ TEST(DosFormat, NumbersAsText)
     EXPECT_FALSE(readNumber("      "));
     EXPECT_FALSE(readNumber("12a"));
     EXPECT_FALSE(readNumber(QStringLiteral("12") + QChar(0)));
-    EXPECT_EQ(leadingNumber("  120   "), 120);
-    EXPECT_EQ(leadingNumber("garbage"), 0);
+    EXPECT_EQ(dk::text::leadingNumber(u"  120   "), 120);
+    EXPECT_EQ(dk::text::leadingNumber(u"garbage"), 0);
 }
 
 TEST(DosFormat, DatesAndTimes)
@@ -88,9 +89,13 @@ TEST(DosFormat, DatesAndTimes)
     EXPECT_EQ(dateText(QDate()), "");
     EXPECT_EQ(ymdText(QDate(2007, 3, 15)), "070315");
     EXPECT_EQ(dayFileSuffix(QDate(2007, 3, 15)), "0315.07");
-    EXPECT_EQ(timeText(*readTime("7:05")), "07:05");
-    EXPECT_EQ(timeText(*readTime("7:05 PM")), "19:05");
-    EXPECT_FALSE(readTime("25:00"));
+    EXPECT_EQ(timeText(QTime(7, 5)), "07:05");
+    EXPECT_EQ(timeText(QTime()), "");
+    // A labour line's times are typed times: hh:mm, within the day.
+    EXPECT_EQ(typedTimeField("07:05", "start time"), "07:05");
+    EXPECT_EQ(typedTimeField("7:05", "start time"), "07:05");
+    for (const char *t : {"7:05 PM", "25:00", "x", ""})
+        EXPECT_THROW(typedTimeField(QString::fromLatin1(t), "start time"), DosError) << t;
 }
 
 TEST(RecordBuilder, RefusesWhatWouldBeCut)

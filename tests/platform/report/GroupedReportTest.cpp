@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ValueFormat.h"
+#include "platform/text/HoursMinutes.h"
 
 #include <QFile>
 #include <QLocale>
@@ -68,7 +69,7 @@ protected:
     }
 
     static QString money(double v) { return ValueFormat::parse(QStringLiteral("currency")).format(v); }
-    static QString hours(qint64 m) { return minutesText(m, 3); }
+    static QString hours(qint64 m) { return text::hoursText(m, 3); }
 
     QHash<QString, Totals> m_totals;
     QDate m_from, m_to;

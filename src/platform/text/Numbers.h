@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace dk::text {
+
+// The number a text begins with, read the way the older program's Basic read
+// the numbers it stored (its Val): blanks, tabs and line breaks before it are
+// passed over; then come an optional sign, digits with at most one decimal
+// point, and an optional exponent written with E or D ("1e3" is 1000). What
+// follows the number is ignored (" 12abc" is 12). Nothing when the text does
+// not begin with a number ("", "abc", "-", ".") or the number is beyond a
+// double.
+std::optional<double> leadingNumberOf(QStringView text);
+// The same of Latin-1 bytes, as the engine and the DOS files hold them.
+std::optional<double> leadingNumberOf(QByteArrayView text);
+// The same, 0 when the text does not begin with a number.
+double leadingNumber(QStringView text);
+
+// A code of digits given leading zeros up to `width` ("7" at width 4 is
+// "0007"); blanks around it are set aside, and leading zeros beyond the
+// width go ("000012" at width 4 is "0012"). Nothing when the text is not
+// such a code: empty, holding anything but the digits 0 to 9 ("12a", "1.5",
+// "-3"), or with more than `width` digits after its leading zeros.
+std::optional<QString> paddedDigits(QStringView text, int width);
+
+} // namespace dk::text

@@ -1,0 +1,150 @@
+// The number and hours-and-minutes rules every area reads and writes by:
+// the leading number of a text, the hh:mm writer, the strict reader of
+// typed times and the lenient reader of stored ones.
+#include "TestServices.h"
+
+#include "platform/db/Database.h"
+#include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
+
+#include <cmath>
+
+using namespace dk;
+using namespace dk::text;
+
+namespace {
+
+constexpr double kNone = NAN; // the text does not begin with a number
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
+{
+    const struct { const char *text; double value; } cases[] = {
+        {"12", 12},          {" 12abc", 12},      {"\t7", 7},          {"\n\r 7", 7},       {"-3.5", -3.5},
+        {"+4", 4},           {"1e3", 1000},       {"1E-2", 0.01},      {"2D2", 200},        {"1e", 1},
+        {"1e+", 1},          {"7 minutes", 7},    {"12.5x", 12.5},     {".5", 0.5},         {"5.", 5},
+        {"0012", 12},        {"00", 0},           {"1.2.3", 1.2},      {"1 2", 1},          {"--1", kNone},
+        {"", kNone},         {"   ", kNone},      {"abc", kNone},      {"-", kNone},        {".", kNone},
+        {"$5", kNone},       {"- 3", kNone},      {"1e999", kNone},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> asText = leadingNumberOf(QString::fromLatin1(c.text));
+        const std::optional<double> asBytes = leadingNumberOf(QByteArrayView(c.text));
+        if (std::isnan(c.value)) {
+            EXPECT_FALSE(asText.has_value());
+            EXPECT_FALSE(asBytes.has_value());
+            EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), 0.0);
+        } else {
+            ASSERT_TRUE(asText && asBytes);
+            EXPECT_DOUBLE_EQ(*asText, c.value);
+            EXPECT_DOUBLE_EQ(*asBytes, c.value);
+            EXPECT_DOUBLE_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value);
+        }
+    }
+    // Only the digits 0 to 9 make a number.
+    EXPECT_FALSE(leadingNumberOf(QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92")).has_value()); // fullwidth "12"
+}
+
+TEST(PaddedDigits, GivesACodeOfDigitsItsLeadingZerosOrNothing)
+{
+    const struct { const char *text; int width; const char *padded; } cases[] = {
+        {"7", 4, "0007"},   {" 7 ", 2, "07"},   {"1234", 4, "1234"}, {"000012", 4, "0012"}, {"12345", 4, nullptr},
+        {"12a", 4, nullptr}, {"1.5", 4, nullptr}, {"-3", 4, nullptr}, {"", 4, nullptr},       {"  ", 4, nullptr},
+        {"+3", 4, nullptr}, {"0", 2, "00"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> p = paddedDigits(QString::fromLatin1(c.text), c.width);
+        if (c.padded) {
+            EXPECT_EQ(p, QString::fromLatin1(c.padded)) << c.text;
+        } else {
+            EXPECT_FALSE(p.has_value()) << c.text;
+        }
+    }
+}
+
+TEST(HoursText, RoundsTheMinutesFirstAndWritesTheHoursToTheirWidth)
+{
+    const struct { double minutes; int width; const char *text; } cases[] = {
+        {465, 3, "007:45"},      {465, 2, "07:45"},      {60, 4, "0001:00"},     {0, 3, "000:00"},
+        {59.5, 2, "01:00"},      {59.49, 2, "00:59"},    {59.5 / 60 * 60, 2, "01:00"}, {0.995 * 60, 2, "01:00"},
+        {600000, 2, "10000:00"}, {-75, 2, "-01:15"},     {-30, 2, "-00:30"},     {20, 0, "0:20"},
+        {20, -1, "0:20"},        {NAN, 2, "00:00"},      {INFINITY, 3, "000:00"}, {1440 * 3 + 1, 2, "72:01"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hoursText(roundedMinutes(c.minutes), c.width), QString::fromLatin1(c.text)) << c.minutes << " at " << c.width;
+}
+
+TEST(ClockText, TakesATimeOfDayWithinOneDay)
+{
+    const struct { qint64 minutes; const char *text; } cases[] = {
+        {0, "00:00"}, {465, "07:45"}, {1439, "23:59"}, {1440, "00:00"}, {26 * 60, "02:00"}, {-60, "23:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clockText(c.minutes), QString::fromLatin1(c.text)) << c.minutes;
+    EXPECT_EQ(clockText(QTime(7, 5, 59)), QStringLiteral("07:05"));
+    EXPECT_EQ(clockText(QTime()), QString());
+}
+
+TEST(TypedTime, AcceptsOnlyATimeOfDayAndSaysWhyNot)
+{
+    const struct { const char *typed; int minutes; const char *problem; } cases[] = {
+        {"07:30", 450, ""},
+        {" 23:59 ", 1439, ""},
+        {"00:00", 0, ""},
+        {"25:99", -1, "hours run 00 to 23"},
+        {"24:00", -1, "hours run 00 to 23"},
+        {"12:60", -1, "minutes run 00 to 59"},
+        {"7:30", 450, ""},
+        {"123:00", -1, "type it as hh:mm"},
+        {"7:3", -1, "type it as hh:mm"},
+        {"8x:00", -1, "type it as hh:mm"},
+        {"__:__", -1, "type it as hh:mm"},
+        {"08:5_", -1, "type it as hh:mm"},
+        {"07:30:00", -1, "type it as hh:mm"},
+        {"7:30 PM", -1, "type it as hh:mm"},
+        {"ab:cd", -1, "type it as hh:mm"},
+        {"", -1, "type it as hh:mm"},
+        {"  ", -1, "type it as hh:mm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TypedTime t = readTypedTime(QString::fromLatin1(c.typed));
+        EXPECT_EQ(bool(t), c.minutes >= 0);
+        EXPECT_EQ(t.minutes.value_or(-1), c.minutes);
+        EXPECT_EQ(t.problem, QString::fromLatin1(c.problem));
+        EXPECT_EQ(t.time(), c.minutes >= 0 ? QTime(c.minutes / 60, c.minutes % 60) : QTime());
+    }
+}
+
+constexpr int kNoMinutes = -1000;
+
+const struct StoredCase { const char *text; int minutes; } kStored[] = {
+    {"07:45", 465}, {"01:30", 90},  {"00:00", 0},   {"10:05", 605}, {"7:45", 465},  {" 7:45", 465},
+    {"07:45 ", 465}, {"1:", 61},    {"12:75", 795}, {"25:00", 1500}, {"7", 427},     {"ab:30", 30},
+    {"07:xx", 420}, {"-1:30", -30}, {"", kNoMinutes}, {"   ", kNoMinutes}, {"xx:yy", kNoMinutes}, {"ab:cd", kNoMinutes},
+};
+
+TEST(StoredMinutes, ReadsTheLeadingNumbersOfTheFirstAndLastTwoCharacters)
+{
+    for (const auto &c : kStored) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(storedMinutes(QString::fromLatin1(c.text)).value_or(kNoMinutes), c.minutes);
+        // The same reading of the bytes a large read looks at in place.
+        EXPECT_EQ(storedMinutes(QByteArrayView(c.text)).value_or(kNoMinutes), c.minutes);
+    }
+}
+
+class StoredMinutesSql : public test::ServicesTest {};
+
+TEST_F(StoredMinutesSql, SumsInTheDatabaseAsTheCodeReads)
+{
+    auto db = db::Database::create(path("m.db"));
+    for (const auto &c : kStored) {
+        const QVariant v = db->scalar(QStringLiteral("SELECT %1 FROM (SELECT ? AS E) T").arg(storedMinutesSql(QStringLiteral("T.E"))),
+                                      {QString::fromLatin1(c.text)});
+        EXPECT_EQ(v.toInt(), c.minutes == kNoMinutes ? 0 : c.minutes) << c.text;
+    }
+}
+
+} // namespace
