@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -84,6 +85,7 @@ HelpWindow::HelpWindow(const QString &contentsFile, QWidget *owner)
     m_page->setObjectName(QStringLiteral("txtPage"));
     m_page->setOpenLinks(true);
     m_page->setOpenExternalLinks(false);
+    m_page->viewport()->installEventFilter(this);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("splHelp"));
@@ -177,6 +179,26 @@ void HelpWindow::open(const QUrl &place)
         m_page->scrollToAnchor(place.fragment());
     else
         m_page->setSource(place);
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page->viewport() && event->type() == QEvent::Resize)
+        fitLines();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A wide window keeps the lines of a page to a length that reads easily
+// (about a hundred characters) rather than stretching them across.
+void HelpWindow::fitLines()
+{
+    const int widest = m_page->fontMetrics().averageCharWidth() * 100;
+    if (m_page->viewport()->width() > widest) {
+        m_page->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_page->setLineWrapColumnOrWidth(widest);
+    } else {
+        m_page->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
 }
 
 void HelpWindow::showContents()

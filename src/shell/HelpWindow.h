@@ -47,11 +47,15 @@ public:
     // first; the same words again go on to their next place.
     void search(const QString &words);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit HelpWindow(const QString &contentsFile, QWidget *owner);
     void listTopics(const QList<HelpBook::Page> &pages);
     void pageShown(const QUrl &url);
     bool findNext();
+    void fitLines();
 
     QString m_file;
     HelpBook m_book;

@@ -110,7 +110,8 @@ protected:
         return {{"prepress-chrg", cell(g, "Id", "01", "Chrg")}, {"prepress-cost", cell(g, "Id", "01", "Cost")},
                 {"prepress-retail", cell(g, "Id", "01", "Retail")}, {"press-chrg", cell(g, "Id", "02", "Chrg")},
                 {"press-cost", cell(g, "Id", "02", "Cost")}, {"press-retail", cell(g, "Id", "02", "Retail")},
-                {"bindery-cost", cell(g, "Id", "03", "Cost")}, {"paper-qty", cell(g, "Id", "0310", "Qty")},
+                {"bindery-cost", cell(g, "Id", "03", "Cost")}, {"bindery-retail", cell(g, "Id", "03", "Retail")},
+                {"paper-qty", cell(g, "Id", "0310", "Qty")},
                 {"paper-cost", cell(g, "Id", "0310", "Cost")}, {"paper-retail", cell(g, "Id", "0310", "Retail")},
                 {"total-chrg", label(v, "lblSummary2")}, {"total-cost", label(v, "lblSummary3")},
                 {"total-retail", label(v, "lblSummary4")}};

@@ -71,18 +71,21 @@ int main(int argc, char **argv)
             QTest::mouseClick(open, Qt::LeftButton);
         }
     }
-    // The help window: at its own size and a large one, on a page with a
-    // worked example, and with a search made.
+    // The help window: at the small screen size, its own size and a large
+    // one, on a page with a worked example, at its contents, and with a
+    // search made.
     {
         shell::shellState().gHelpFile = QStringLiteral(DK_APP_DIR "help/index.html");
         shell::HelpWindow *help = shell::HelpWindow::showTopic(shell::shellState().gHelpFile, 27, QStringLiteral("DRAVICKSINGLE"));
-        const QSize own = help->size();
-        test::shoot(help, shop.out(QStringLiteral("help-%1.png").arg(own.width())), own);
-        test::shoot(help, shop.out(QStringLiteral("help-1400.png")), QSize(1400, 900));
+        const QSize helpSizes[] = {sizes[0], help->size(), sizes[1]};
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-%1.png").arg(size.width())), size);
         help->showContents();
-        test::shoot(help, shop.out(QStringLiteral("help-contents-%1.png").arg(own.width())), own);
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-contents-%1.png").arg(size.width())), size);
         help->search(QStringLiteral("efficiency"));
-        test::shoot(help, shop.out(QStringLiteral("help-search-%1.png").arg(own.width())), own);
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-search-%1.png").arg(size.width())), size);
         help->close();
     }
     for (const QString &m : shop.prompter().messages())

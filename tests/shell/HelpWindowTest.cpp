@@ -234,6 +234,29 @@ TEST_F(HelpWindowTest, HelpAskedInAModalDialogOpensAWindowOfTheDialogSoThatItCan
     EXPECT_EQ(seen->place(), at("reports.html", "topic-27"));
 }
 
+TEST_F(HelpWindowTest, AWideWindowKeepsThePageLinesToAReadableLengthAndANarrowOneWrapsThemToItsWidth)
+{
+    HelpWindow *w = HelpWindow::showTopic(shellState().gHelpFile, 18);
+    ASSERT_TRUE(w);
+    const int readable = w->browser()->fontMetrics().averageCharWidth() * 100;
+    const QSize sizes[] = {QSize(626, 480), QSize(1400, 900), QSize(626, 480)};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        w->resize(size);
+        settle();
+        const int viewport = w->browser()->viewport()->width();
+        const qreal lines = w->browser()->document()->textWidth();
+        if (viewport > readable) {
+            EXPECT_LE(lines, readable);
+            EXPECT_GT(lines, readable * 0.9);
+        } else {
+            // Nothing runs past the right edge.
+            EXPECT_LE(lines, viewport);
+            EXPECT_FALSE(w->browser()->horizontalScrollBar()->isVisible());
+        }
+    }
+}
+
 TEST_F(HelpWindowTest, WithoutTheBookHelpSaysItIsNotAvailable)
 {
     shellState().gHelpFile = path(QStringLiteral("gone/index.html"));
