@@ -68,12 +68,32 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 
 } // namespace
 
+qint64 centsOf(double amount)
+{
+    // A priced figure stands for a decimal amount that binary fractions hold
+    // only nearly: 1.005 is stored as 1.00499999999999989... The nudge of a
+    // millionth of a millionth takes it to 1.01, as the decimal rounds.
+    const double cents = amount * 100;
+    const double nudge = std::abs(cents) * 1e-12;
+    return qint64(std::llround(cents + (cents < 0 ? -nudge : nudge)));
+}
+
+double roundedCents(double amount)
+{
+    return double(centsOf(amount)) / 100;
+}
+
 double materialCost(const StockPricing &p, double qty)
 {
     const double break2 = p.ind2 * p.thousPerCtn * 1000;
     const double break3 = p.ind3 * p.thousPerCtn * 1000;
     const double rate = qty < break2 ? p.rate1 : (qty < break3 ? p.rate2 : p.rate3);
     return rate * qty / 1000;
+}
+
+double materialValue(const StockPricing &p, double qty)
+{
+    return roundedCents(materialCost(p, qty));
 }
 
 bool isChargeable(std::optional<double> percent)
@@ -86,6 +106,11 @@ double labourCost(int minutes, double costPerHour, std::optional<double> percent
     if (!isChargeable(percent))
         return 0;
     return minutes / 60.0 * costPerHour * *percent / 100;
+}
+
+double labourValue(int minutes, double costPerHour, std::optional<double> percent)
+{
+    return roundedCents(labourCost(minutes, costPerHour, percent));
 }
 
 double retail(double cost, double markupPercent)
@@ -139,8 +164,11 @@ QList<LabourGroup> labourByDepartment(Database &db, const CostScope &scope)
         g.cost += labourCost(minutes, r.number(QStringLiteral("CPH")), pct);
         return true;
     });
-    for (LabourGroup &g : groups)
-        g.retail = retail(g.cost, g.markup);
+    // Each row rounded once: retail from the unrounded cost, then both.
+    for (LabourGroup &g : groups) {
+        g.retail = roundedCents(retail(g.cost, g.markup));
+        g.cost = roundedCents(g.cost);
+    }
     return groups;
 }
 
@@ -182,27 +210,34 @@ QList<MaterialGroup> materialByStock(Database &db, const CostScope &scope)
         ++g.transactions;
         return true;
     });
-    for (MaterialGroup &g : groups)
+    for (MaterialGroup &g : groups) {
         if (g.markup)
-            g.retail = retail(g.cost, *g.markup);
+            g.retail = roundedCents(retail(g.cost, *g.markup));
+        g.cost = roundedCents(g.cost);
+    }
     return groups;
 }
 
 CostTotals totalsOf(const QList<LabourGroup> &labour, const QList<MaterialGroup> &material)
 {
     CostTotals t;
+    MoneyTotal labourCost, labourRetail, materialCost, materialRetail;
     for (const LabourGroup &g : labour) {
         t.nonChargeableMinutes += g.nonChargeableMinutes;
         t.chargeableMinutes += g.chargeableMinutes;
-        t.labourCost += g.cost;
-        t.labourRetail += g.retail;
+        labourCost.add(g.cost);
+        labourRetail.add(g.retail);
     }
     for (const MaterialGroup &g : material) {
         t.qty += g.qty;
-        t.materialCost += g.cost;
+        materialCost.add(g.cost);
         if (g.retail)
-            t.materialRetail += *g.retail;
+            materialRetail.add(*g.retail);
     }
+    t.labourCost = labourCost.value();
+    t.labourRetail = labourRetail.value();
+    t.materialCost = materialCost.value();
+    t.materialRetail = materialRetail.value();
     return t;
 }
 
@@ -217,23 +252,25 @@ JobCost jobCost(Database &db, const CostScope &scope)
 
 QList<JobCostSum> costPerJob(Database &db, const CostScope &scope)
 {
-    QMap<QString, JobCostSum> sums;
-    for (const LabourGroup &g : labourByDepartment(db, scope)) {
-        JobCostSum &s = sums[g.job];
-        s.job = g.job;
-        s.labourCost += g.cost;
-        s.labourRetail += g.retail;
-        s.chargeableMinutes += g.chargeableMinutes;
-        s.nonChargeableMinutes += g.nonChargeableMinutes;
+    QMap<QString, QPair<QList<LabourGroup>, QList<MaterialGroup>>> perJob;
+    for (const LabourGroup &g : labourByDepartment(db, scope))
+        perJob[g.job].first << g;
+    for (const MaterialGroup &g : materialByStock(db, scope))
+        perJob[g.job].second << g;
+    QList<JobCostSum> sums;
+    for (auto it = perJob.cbegin(); it != perJob.cend(); ++it) {
+        const CostTotals t = totalsOf(it->first, it->second);
+        JobCostSum s;
+        s.job = it.key();
+        s.labourCost = t.labourCost;
+        s.labourRetail = t.labourRetail;
+        s.materialCost = t.materialCost;
+        s.materialRetail = t.materialRetail;
+        s.chargeableMinutes = t.chargeableMinutes;
+        s.nonChargeableMinutes = t.nonChargeableMinutes;
+        sums << s;
     }
-    for (const MaterialGroup &g : materialByStock(db, scope)) {
-        JobCostSum &s = sums[g.job];
-        s.job = g.job;
-        s.materialCost += g.cost;
-        if (g.retail)
-            s.materialRetail += *g.retail;
-    }
-    return sums.values();
+    return sums;
 }
 
 } // namespace dk::cost

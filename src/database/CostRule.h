@@ -26,8 +26,10 @@
 //   item's three rates and carton breaks (identical bookings stay two);
 // - retail is cost times (1 + markup / 100): the department's markup for
 //   labour, the stock item's STOCKMARKUP row for material (none: no retail);
-// - a group's cost is the sum of its lines', and totals are the sums of the
-//   groups, so every total equals the sum of the rows shown.
+// - a group (one row of a report or view) is priced from its lines
+//   unrounded, then its cost and retail are rounded to whole cents once;
+// - totals are the sums of the rounded rows, added in whole cents, so every
+//   total equals the sum of the rows as they are shown or printed.
 namespace dk::cost {
 
 // A stock item's pricing values.
@@ -40,11 +42,31 @@ struct StockPricing {
 // The cost of a quantity of one stock item: rate one below ind2 cartons, rate
 // two below ind3 cartons, rate three from then on; cost = rate * qty / 1000.
 double materialCost(const StockPricing &p, double qty);
+// The value of one material transaction as a row shows it (whole cents).
+double materialValue(const StockPricing &p, double qty);
 // Chargeable: an operation whose percent is above 0 (a Null percent is not).
 bool isChargeable(std::optional<double> percent);
 // The cost of minutes of work on an operation of a department.
 double labourCost(int minutes, double costPerHour, std::optional<double> percent);
+// The value of one labour transaction as a row shows it (whole cents).
+double labourValue(int minutes, double costPerHour, std::optional<double> percent);
 double retail(double cost, double markupPercent);
+
+// An amount of money in whole cents, halves away from zero (12.345 is 1235).
+qint64 centsOf(double amount);
+// An amount as a row shows it: rounded to whole cents (612.625 is 612.63).
+double roundedCents(double amount);
+
+// Adds amounts that rows show (each already rounded to cents) in whole
+// cents, so the total carries no drift of binary fractions.
+class MoneyTotal {
+public:
+    void add(double shownAmount) { m_cents += centsOf(shownAmount); }
+    double value() const { return m_cents / 100.0; }
+
+private:
+    qint64 m_cents = 0;
+};
 
 // Which bookings take part. Empty fields do not limit.
 struct CostScope {
@@ -56,7 +78,8 @@ struct CostScope {
     QString employee;             // one employee's bookings
 };
 
-// Labour of one job and department.
+// Labour of one job and department. Cost and retail are the row's, rounded
+// to whole cents.
 struct LabourGroup {
     QString job;
     QString deptId;
@@ -70,7 +93,8 @@ struct LabourGroup {
     double costPerHour() const;
 };
 
-// Material of one job and stock item.
+// Material of one job and stock item. Cost and retail are the row's, rounded
+// to whole cents.
 struct MaterialGroup {
     QString job;
     QString stockId;
@@ -83,6 +107,7 @@ struct MaterialGroup {
     int transactions = 0;
 };
 
+// The sums of rounded rows (whole cents).
 struct CostTotals {
     double qty = 0;
     int nonChargeableMinutes = 0;
@@ -91,8 +116,8 @@ struct CostTotals {
     double labourRetail = 0;
     double materialCost = 0;
     double materialRetail = 0; // items without a markup add nothing
-    double cost() const { return labourCost + materialCost; }
-    double retail() const { return labourRetail + materialRetail; }
+    double cost() const { return roundedCents(labourCost + materialCost); }
+    double retail() const { return roundedCents(labourRetail + materialRetail); }
 };
 
 // Labour per job and department, ordered by job then department id.
@@ -110,7 +135,8 @@ struct JobCost {
 };
 JobCost jobCost(db::Database &db, const CostScope &scope);
 
-// Cost and retail per job, for views that list many jobs (work in process).
+// Cost and retail per job, for views that list many jobs (work in process):
+// the sums of the job's rounded rows.
 struct JobCostSum {
     QString job;
     double labourCost = 0, labourRetail = 0;

@@ -11,7 +11,9 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
     report::ReportRun run;
     run.dataDir = state().gDataDir;
     run.reportName = QStringLiteral("JobTicket.rpt");
-    run.windowTitle = QStringLiteral("Short Form Work Order / Pick Slip");
+    // The job ticket is the short-form work order; the pick slip is a report
+    // of its own.
+    run.windowTitle = QStringLiteral("Short Form Work Order");
     run.preview = destination == TicketDestination::Preview;
     if (destination == TicketDestination::Pdf)
         run.printFile = pdfFile;

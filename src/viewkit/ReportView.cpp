@@ -321,14 +321,19 @@ void ReportView::useResultDatabase(const QString &createFailure, int buildSteps)
     m_buildSteps = buildSteps;
 }
 
-QString ReportView::AttachTables(db::Database &)
+Outcome ReportView::AttachTables(db::Database &)
 {
-    return {};
+    return Outcome::done();
 }
 
-QString ReportView::BuildResult(db::Database &, int &)
+Outcome ReportView::BuildResult(db::Database &, int &)
 {
-    return {};
+    return Outcome::done();
+}
+
+Outcome ReportView::databaseNotOpen()
+{
+    return Outcome::failed(db::err::General, QStringLiteral("The database is not open."));
 }
 
 void ReportView::BindResult(db::Database &)
@@ -354,14 +359,14 @@ db::Database *ReportView::resultConnection()
 {
     if (m_resultConn && m_resultConn->isOpen())
         return m_resultConn.get();
-    m_resultOpenError.clear();
+    m_resultOpenError = Outcome::done();
     if (!m_resultDb.exists())
         return nullptr;
     try {
         m_resultConn = m_resultDb.open();
     } catch (const db::DbError &e) {
         m_resultConn.reset();
-        m_resultOpenError = e.text();
+        m_resultOpenError = Outcome::failed(e);
     }
     return m_resultConn.get();
 }
@@ -379,18 +384,23 @@ bool ReportView::Apply()
     std::optional<cHourGlass> busy(std::in_place);
     setProgressMin(1);
     int step = 0;
-    QString failure;
-    // The file that cannot be made is said as any Apply's failure; the
-    // build's own failures in the view's form.
-    FailureKind failureKind = m_buildFailureKind;
+    Outcome outcome;
+    // The file that cannot be made is said as any Apply's failure (its own
+    // words, a failure); the build's outcomes in the view's form.
+    bool cannotMake = false;
     db::Database *result = nullptr;
 
-    auto guarded = [&](const std::function<QString()> &stepFn) {
+    auto guarded = [&](const std::function<Outcome()> &stepFn) {
         try {
             return stepFn();
         } catch (const db::DbError &e) {
-            return e.text();
+            return Outcome::failed(e);
         }
+    };
+    // The connection on the result file, or the failure of opening it.
+    auto connection = [&] {
+        result = resultConnection();
+        return result ? Outcome::done() : m_resultOpenError;
     };
 
     if (!m_resultDb.exists()) {
@@ -398,13 +408,14 @@ bool ReportView::Apply()
         setProgressMax(2 + m_buildSteps);
         progressStep(step, QStringLiteral("Creating result file..."));
         if (!m_resultDb.ensure()) {
-            failure = m_createFailure;
-            failureKind = FailureKind::StepFailure;
+            cannotMake = true;
+            outcome = Outcome::refused(m_createFailure); // nothing more is built
         } else {
             progressStep(step);
-            result = resultConnection();
-            failure = result ? guarded([&] { return AttachTables(*result); }) : m_resultOpenError;
-            if (!failure.isEmpty()) {
+            outcome = connection();
+            if (outcome.ok())
+                outcome = guarded([&] { return AttachTables(*result); });
+            if (!outcome.ok()) {
                 // A half-made result file is no use to a later Apply: it goes,
                 // and the next Apply starts the first build again.
                 discardResultDatabase();
@@ -414,16 +425,19 @@ bool ReportView::Apply()
     } else {
         setProgressMax(m_buildSteps);
     }
-    if (failure.isEmpty()) {
-        result = resultConnection();
-        failure = result ? guarded([&] { return BuildResult(*result, step); }) : m_resultOpenError;
-    }
-    if (!failure.isEmpty()) {
+    if (outcome.ok())
+        outcome = connection();
+    if (outcome.ok())
+        outcome = guarded([&] { return BuildResult(*result, step); });
+    if (!outcome.ok()) {
         // The view stays usable: no step is left showing in the main window.
         setStatus(QString());
         setProgress(0);
         busy.reset();
-        showFailureBox(failure, failureKind);
+        if (cannotMake)
+            showFailureBox(m_createFailure, FailureKind::StepFailure);
+        else
+            showFailure(outcome, m_buildFailureKind, this);
         return false;
     }
     try {

@@ -4,6 +4,7 @@
 #include "HostedView.h"
 
 #include "database/TempDatabase.h"
+#include "platform/Outcome.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 
@@ -135,10 +136,12 @@ protected:
     void useResultDatabase(const QString &createFailure, int buildSteps);
     // First build: the view's work tables, links (linkMainTables) and
     // stored queries. Every Apply: BuildResult refills them, stepping the
-    // progress with progressStep. Both return "" or the error text ("Error
-    // N: text"); a db::DbError thrown is turned into its text.
-    virtual QString AttachTables(db::Database &result);
-    virtual QString BuildResult(db::Database &result, int &step);
+    // progress with progressStep. Both return what came of it: done, refused
+    // (nothing to show) or failed; a db::DbError thrown is taken as failed.
+    virtual Outcome AttachTables(db::Database &result);
+    virtual Outcome BuildResult(db::Database &result, int &step);
+    // The failure of a build that finds no main database open.
+    static Outcome databaseNotOpen();
     // After a good build: binds the grid (and any other data source) to the
     // result; each binding step on its own, errors ignored.
     virtual void BindResult(db::Database &result);
@@ -192,7 +195,7 @@ private:
     int m_buildSteps = 0;
     TempReportDatabase m_resultDb;
     std::unique_ptr<db::Database> m_resultConn;
-    QString m_resultOpenError;
+    Outcome m_resultOpenError; // why the result file did not open
 };
 
 } // namespace dk::viewkit

@@ -159,4 +159,59 @@ TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
     EXPECT_DOUBLE_EQ(none.totals.cost(), 0);
 }
 
+TEST(CostRule, MoneyIsRoundedToWholeCentsAndAddedInCents)
+{
+    // Halves away from zero, as the decimal amount reads: 1.005 is held as
+    // 1.00499999... and still rounds up.
+    const struct { double amount; qint64 cents; } amounts[] = {
+        {612.625, 61263}, {1.005, 101}, {2.675, 268}, {-1.005, -101}, {0.004999, 0}, {811.195, 81120}, {0, 0}, {5105.425, 510543},
+    };
+    for (const auto &a : amounts) {
+        EXPECT_EQ(centsOf(a.amount), a.cents) << a.amount;
+        EXPECT_DOUBLE_EQ(roundedCents(a.amount), a.cents / 100.0) << a.amount;
+    }
+    // Ten dimes are a dollar, not 0.9999999999999999.
+    MoneyTotal dimes;
+    for (int i = 0; i < 10; ++i)
+        dimes.add(0.1);
+    EXPECT_EQ(dimes.value(), 1.0);
+    // Prices of single transactions as rows show them.
+    EXPECT_DOUBLE_EQ(labourValue(390, 72.5, 100), 471.25);
+    EXPECT_DOUBLE_EQ(labourValue(7, 12.34, 100), 1.44); // 1.4397 to the cent
+    EXPECT_DOUBLE_EQ(materialValue(StockPricing{1, 12.345, 0, 0, 99, 99}, 1000), 12.35);
+}
+
+TEST_F(CostRuleTest, EachRowIsRoundedOnceAndTotalsAreTheSumsOfTheRows)
+{
+    // The rows of a job whose unrounded retail adds to 811.195: the rows show
+    // 612.63, 64.80 and 133.77, and the total must be 811.20, not 811.19.
+    m_db->exec(QStringLiteral("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES "
+                              "('30', 'Litho', 72.5, 30, 8), ('40', 'Trim', 36, 20, 8)"));
+    m_db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) VALUES "
+                              "('30', '001', 'Run', 100, '30001'), ('40', '001', 'Cut', 100, '40001')"));
+    m_db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
+                              "COST1IND, COST2IND, COST3IND) VALUES (3, '0101', 'Bond 20#', '5', '9.8', '9.8', '9.8', 1, 99, 99)"));
+    m_db->exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0101', 30)"));
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("06:30"), QStringLiteral("30001"));
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("01:30"), QStringLiteral("40001"));
+    material(QStringLiteral("00000001"), QDateTime(m_day, QTime(9, 0)), QStringLiteral("0101"), 10500);
+
+    const JobCost c = jobCost(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(c.labour.size(), 2);
+    ASSERT_EQ(c.material.size(), 1);
+    EXPECT_DOUBLE_EQ(c.labour[0].cost, 471.25);
+    EXPECT_DOUBLE_EQ(c.labour[0].retail, 612.63); // 612.625: rounded once, from the unrounded cost
+    EXPECT_DOUBLE_EQ(c.labour[1].retail, 64.80);
+    EXPECT_DOUBLE_EQ(*c.material[0].retail, 133.77);
+    EXPECT_EQ(c.totals.retail(), 811.20);
+    EXPECT_EQ(c.totals.labourRetail, 677.43);
+    EXPECT_EQ(c.totals.cost(), 628.15);
+
+    // The per-job sums of the work-in-process views are the same sums.
+    const QList<JobCostSum> sums = costPerJob(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(sums.size(), 1);
+    EXPECT_EQ(centsOf(sums[0].labourRetail + sums[0].materialRetail), 81120);
+    EXPECT_EQ(sums[0].labourRetail, 677.43);
+}
+
 } // namespace

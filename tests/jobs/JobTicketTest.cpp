@@ -39,7 +39,9 @@ TEST_F(JobTicketTest, TheTicketShowsTheOneJobSelected)
     EXPECT_TRUE(text.contains(QStringLiteral("Mark Keller")));
     EXPECT_TRUE(text.contains(QStringLiteral("O'Brien logo proof")));
     EXPECT_FALSE(text.contains(QStringLiteral("00001006")));
-    EXPECT_EQ(control.windowTitle(), QStringLiteral("Short Form Work Order / Pick Slip"));
+    // Its window and its PDF are titled for what it is, not "Pick Slip".
+    EXPECT_EQ(control.windowTitle(), QStringLiteral("Short Form Work Order"));
+    EXPECT_EQ(test::pdfTitle(pdf), QStringLiteral("Short Form Work Order"));
     EXPECT_EQ(control.selectionFormula(), QStringLiteral("{JobLog.JOB} = '00001005'"));
 }
 

@@ -11,6 +11,9 @@ namespace dk::test {
 // entry per page.
 QStringList pdfPages(const QString &pdfPath);
 
+// The document title a PDF gives its reader.
+QString pdfTitle(const QString &pdfPath);
+
 // The line of `text` that holds `needle`, without its run of blanks.
 QString lineWith(const QString &text, const QString &needle);
 

@@ -36,7 +36,7 @@ const QString kCreateFailure = QStringLiteral("Could not create temporary data f
 // status, a link to JOBLOG and a stored query the grid and the report read.
 struct ProbeOptions {
     QString layout = QStringLiteral("WIPList.tb");
-    QString attachFailure;
+    Outcome attachOutcome; // what the first build's AttachTables comes to
 };
 
 class ProbeView : public ReportView {
@@ -72,23 +72,23 @@ public:
     QStringList ownTools;
 
 protected:
-    QString AttachTables(db::Database &r) override
+    Outcome AttachTables(db::Database &r) override
     {
-        if (!m_options.attachFailure.isEmpty())
-            return m_options.attachFailure;
+        if (!m_options.attachOutcome.ok())
+            return m_options.attachOutcome;
         r.exec(QStringLiteral("CREATE TABLE WORKJOBS (JOB TEXT, CLIENT TEXT)"));
         linkMainTables(r, {QStringLiteral("JOBLOG")});
-        return {};
+        return Outcome::done();
     }
 
-    QString BuildResult(db::Database &r, int &step) override
+    Outcome BuildResult(db::Database &r, int &step) override
     {
         progressStep(step, QStringLiteral("Deleting table..."));
         r.exec(QStringLiteral("DELETE FROM WORKJOBS"));
         progressStep(step, QStringLiteral("Retrieving Relevant Jobs..."));
         r.exec(QStringLiteral("INSERT INTO WORKJOBS (JOB, CLIENT) SELECT JOB, ACCTNAME FROM JOBLOG WHERE STATUS = ?"), {status});
         r.defineQuery(QStringLiteral("ProbeJobs"), QStringLiteral("SELECT JOB, CLIENT FROM WORKJOBS"));
-        return {};
+        return Outcome::done();
     }
 
     void BindResult(db::Database &) override
@@ -213,7 +213,7 @@ TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextAppl
 TEST_F(ReportViewPattern, AFailedFirstBuildDeletesItsFileAndTheNextApplyStartsAfresh)
 {
     ProbeView::Options o;
-    o.attachFailure = QStringLiteral("Error 3000: no links today");
+    o.attachOutcome = Outcome::failed(3000, QStringLiteral("no links today"));
     auto v = makeView(o);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Error 3000: no links today\n") + supportSentence());

@@ -1,9 +1,15 @@
 #include "ControlTexts.h"
 #include "ReportError.h"
+#include "SelectionFormula.h"
 
 #include <QRegularExpression>
 
 namespace dk::report {
+
+QString formulaText(const FormulaAssignment &assignment)
+{
+    return assignment.name + QStringLiteral("= ") + formulaQuote(assignment.text);
+}
 
 FormulaAssignment parseFormulaAssignment(const QString &formula)
 {
@@ -13,7 +19,10 @@ FormulaAssignment parseFormulaAssignment(const QString &formula)
     if (!m.hasMatch())
         throw ReportError(err::BadFormula,
                           QStringLiteral("The formula cannot be read (it must be written Name= 'text'): %1").arg(formula));
-    return {m.captured(1), m.captured(3)};
+    const QString quote = m.captured(2);
+    QString text = m.captured(3);
+    text.replace(quote + quote, quote);
+    return {m.captured(1), text};
 }
 
 SortKey parseSortField(const QString &sortField)

@@ -104,7 +104,7 @@ double LayoutComposer::measured(int style, const QString &s) const
 
 QList<const QList<LineDef> *> LayoutComposer::allLines() const
 {
-    QList<const QList<LineDef> *> out{&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter};
+    QList<const QList<LineDef> *> out{&t.reportHeader, &t.pageHeader, &t.pageFooter, &t.reportFooter, &t.noRows};
     for (const GroupDef &g : t.groups)
         out << &g.header << &g.footer;
     return out;

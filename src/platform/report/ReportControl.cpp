@@ -20,7 +20,7 @@ namespace dk::report {
 
 namespace {
 
-std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, QString> &formulas,
+std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, std::variant<QString, FormulaAssignment>> &formulas,
                                        const QMap<int, QString> &sortFields, const QMap<int, QString> &dataFiles,
                                        const QList<db::Database *> &connections, const QString &selectionText,
                                        const QString &windowTitle)
@@ -31,10 +31,11 @@ std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, 
     content->tmpl = ReportTemplate::load(fileName);
     const ReportTemplate &t = content->tmpl;
 
-    for (const QString &f : formulas) {
-        if (f.trimmed().isEmpty())
+    for (const auto &f : formulas) {
+        const QString *text = std::get_if<QString>(&f);
+        if (text && text->trimmed().isEmpty())
             continue;
-        const FormulaAssignment a = parseFormulaAssignment(f);
+        const FormulaAssignment a = text ? parseFormulaAssignment(*text) : std::get<FormulaAssignment>(f);
         if (!t.hasFormula(a.name))
             throw ReportError(err::BadFormulaName, QStringLiteral("The report \"%1\" has no formula field named \"%2\".")
                                                       .arg(QFileInfo(fileName).fileName(), a.name));
@@ -102,6 +103,16 @@ void ReportControl::reset()
     m_options = PreviewOptions();
     m_lastErrorNumber = 0;
     m_lastErrorString.clear();
+}
+
+QString ReportControl::formula(int index) const
+{
+    const auto it = m_formulas.constFind(index);
+    if (it == m_formulas.constEnd())
+        return {};
+    if (const QString *text = std::get_if<QString>(&*it))
+        return *text;
+    return formulaText(std::get<FormulaAssignment>(*it));
 }
 
 void ReportControl::setDataConnection(db::Database *db)

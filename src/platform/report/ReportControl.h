@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlTexts.h"
 #include "ReportPreview.h"
 
 #include <QMap>
@@ -7,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QString>
 #include <memory>
+#include <variant>
 
 class QPrinter;
 class QPrintPreviewDialog;
@@ -43,9 +45,12 @@ public:
 
     void setSelectionFormula(const QString &formula) { m_selectionFormula = formula; }
     QString selectionFormula() const { return m_selectionFormula; }
-    // "Name= 'text'": the text of the template's formula field Name.
+    // "Name= 'text'": the text of the template's formula field Name (read
+    // when the report runs), or the same as a typed value, taken as it is.
     void setFormula(int index, const QString &formula) { m_formulas[index] = formula; }
-    QString formula(int index) const { return m_formulas.value(index); }
+    void setFormula(int index, const FormulaAssignment &assignment) { m_formulas[index] = assignment; }
+    // The formula as text ("Name= 'text'"); "" when none is set.
+    QString formula(int index) const;
     // "+{Table.FIELD}" or "-{Table.FIELD}"; replaces the template's sort field
     // of the same index.
     void setSortField(int index, const QString &sortField) { m_sortFields[index] = sortField; }
@@ -94,7 +99,7 @@ private:
     Destination m_destination = Destination::Window;
     QString m_printFileName;
     QString m_selectionFormula;
-    QMap<int, QString> m_formulas;
+    QMap<int, std::variant<QString, FormulaAssignment>> m_formulas;
     QMap<int, QString> m_sortFields;
     QMap<int, QString> m_dataFiles;
     QList<db::Database *> m_connections;

@@ -85,8 +85,10 @@ public:
         }
         m_grand = &grand;
         m_last = d.rows.isEmpty() ? nullptr : &d.rows.last();
-        if (!t.reportFooter.isEmpty())
-            place(c.lines(t.reportFooter, TextScope{m_last, &grand}));
+        // A report without rows says so where the template has words for it.
+        const QList<LineDef> &footer = d.rows.isEmpty() && !t.noRows.isEmpty() ? t.noRows : t.reportFooter;
+        if (!footer.isEmpty())
+            place(c.lines(footer, TextScope{m_last, &grand}));
         finishPage();
         return std::move(m_pages);
     }

@@ -21,7 +21,7 @@ struct ReportRun {
     QString printFile;           // set: the report is written to this PDF file instead
     QString selectionFormula;    // empty: every row
     QMap<int, QString> dataFiles;
-    QStringList formulas;        // formula 0, 1, ...: "Name= 'text'"
+    QList<FormulaAssignment> formulas; // formula 0, 1, ...: the text of each named formula field
     QStringList sortFields;      // sort field 0, 1, ...: "+{Table.FIELD}"
     QWidget *mainWindow = nullptr; // the report window opens over it
     db::Database *connection = nullptr; // an open data file with its temporary queries

@@ -534,6 +534,7 @@ ReportTemplate ReportTemplate::fromJson(const QByteArray &json, const QString &p
         t.pageHeader = p.lines(root, "pageHeader");
         t.pageFooter = p.lines(root, "pageFooter");
         t.reportFooter = p.lines(root, "reportFooter");
+        t.noRows = p.lines(root, "noRows");
         return t;
     } catch (const ReportError &e) {
         if (e.number() != err::TemplateUnreadable)
@@ -594,6 +595,7 @@ QList<FieldRef> ReportTemplate::fieldsUsed() const
     collect(out, pageHeader);
     collect(out, pageFooter);
     collect(out, reportFooter);
+    collect(out, noRows);
     return out;
 }
 

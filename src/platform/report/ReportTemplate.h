@@ -115,6 +115,7 @@ struct ReportTemplate {
     double cellPadding = 2;
     QColor stripe;                                    // invalid: no stripes
     QList<LineDef> reportHeader, pageHeader, pageFooter, reportFooter;
+    QList<LineDef> noRows; // in place of the report footer when no row is selected
 
     // Bounds on a template: larger ones are refused as unreadable, because no
     // page can print them and reading them would hold the program up.

@@ -135,6 +135,12 @@ ValueFormat ValueFormat::parse(const QString &text)
     } else if (name == QLatin1String("hours")) {
         f.m_kind = Kind::Hours;
         f.m_digits = digits(2);
+    } else if (name == QLatin1String("plural")) {
+        f.m_kind = Kind::Plural;
+        f.m_pattern = arg.section(QLatin1Char('/'), 0, 0).trimmed();
+        f.m_plural = arg.contains(QLatin1Char('/')) ? arg.section(QLatin1Char('/'), 1).trimmed() : f.m_pattern + QLatin1Char('s');
+        if (f.m_pattern.isEmpty() || f.m_plural.isEmpty())
+            bad(QStringLiteral("the format \"%1\" needs the noun of one (and of more)").arg(text));
     } else {
         bad(QStringLiteral("unknown format \"%1\"").arg(text));
     }
@@ -208,6 +214,12 @@ QString ValueFormat::format(const QVariant &v) const
         if (!toNumber(v, &d))
             return db::readText(v);
         return text::hoursText(text::roundedMinutes(d * 60.0), m_digits);
+    case Kind::Plural: {
+        if (!toNumber(v, &d))
+            return db::readText(v);
+        const qint64 n = std::llround(d);
+        return usLocale().toString(n) + QLatin1Char(' ') + (n == 1 ? m_pattern : m_plural);
+    }
     case Kind::Map: {
         const QString key = db::readText(v);
         auto it = m_map.constFind(key);

@@ -11,8 +11,10 @@ class JobActivityStore {
 public:
     // One job's lines of JOB in date, start and pair order; the job is bound.
     static QString linesSql();
-    // Every line of every job: JOB, EMPLID, DATE, START and STOP ("hh:mm"),
-    // ELAPSED, CODE. The report's query "JobActivity".
+    // The entries of every job, the report's query "JobActivity": JOB,
+    // EMPLID, DATE, START ("hh:mm") and ORDERBY, then for a labour line its
+    // STOP ("hh:mm"), ELAPSED and operation CODE, and for a material booking
+    // (its two lines taken as one entry) its STOCK and QTY.
     static QString activitySql();
 };
 

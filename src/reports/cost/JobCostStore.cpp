@@ -1,6 +1,7 @@
 #include "JobCostStore.h"
 
 #include "database/JobNumbers.h"
+#include "database/ResultTable.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
@@ -24,6 +25,23 @@ JobCostRow costRow(const Group &g, bool labour, const QString &key, const QStrin
     r.pct = g.markup;
     r.retail = g.retail;
     return r;
+}
+
+const ResultTable &reportTable()
+{
+    static const ResultTable table(QStringLiteral("Dravick"),
+                                   {ResultTable::whole(QStringLiteral("SEQ")), ResultTable::text(QStringLiteral("JOB")),
+                                    ResultTable::text(QStringLiteral("KIND")), ResultTable::text(QStringLiteral("KEY")),
+                                    ResultTable::text(QStringLiteral("DESCR")), ResultTable::number(QStringLiteral("QTY")),
+                                    ResultTable::whole(QStringLiteral("NCHG")), ResultTable::whole(QStringLiteral("CHG")),
+                                    ResultTable::number(QStringLiteral("COST")), ResultTable::number(QStringLiteral("PCT")),
+                                    ResultTable::number(QStringLiteral("RETAIL"))});
+    return table;
+}
+
+QVariant optional(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant();
 }
 
 } // namespace
@@ -123,16 +141,35 @@ QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRa
 JobCostTotals JobCostStore::totalsOf(const QList<JobCostRow> &rows)
 {
     JobCostTotals t;
+    MoneyTotal cost, retail;
     for (const JobCostRow &r : rows) {
         if (r.qty)
             t.qty += *r.qty;
         t.nonChargeableMinutes += r.nonChargeableMinutes;
         t.chargeableMinutes += r.chargeableMinutes;
-        t.cost += r.cost;
+        cost.add(r.cost);
         if (r.retail)
-            t.retail += *r.retail;
+            retail.add(*r.retail);
     }
+    t.cost = cost.value();
+    t.retail = retail.value();
     return t;
+}
+
+void JobCostStore::createReportTable(db::Database &result)
+{
+    reportTable().create(result);
+}
+
+void JobCostStore::fillReportTable(db::Database &result, const QList<JobCostRow> &rows)
+{
+    int seq = 0;
+    reportTable().fill(result, rows, [&](const JobCostRow &r) {
+        const QVariant none;
+        return QVariantList{++seq, r.job, r.labour ? QStringLiteral("Labor") : QStringLiteral("Material"), r.key, r.descr,
+                            optional(r.qty), r.labour ? QVariant(r.nonChargeableMinutes) : none,
+                            r.labour ? QVariant(r.chargeableMinutes) : none, r.cost, optional(r.pct), optional(r.retail)};
+    });
 }
 
 } // namespace dk::cost

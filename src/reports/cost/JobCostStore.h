@@ -70,6 +70,12 @@ public:
     static JobCostTotals totalsOf(const QList<JobCostRow> &rows);
     static CostScope scopeOf(const QString &job, const viewkit::DateRange &range);
 
+    // The work table "Dravick" of the job cost view's result database, which
+    // the job cost report reads: the detail rows in their order (SEQ), each
+    // of KIND "Labor" or "Material".
+    static void createReportTable(db::Database &result);
+    static void fillReportTable(db::Database &result, const QList<JobCostRow> &rows);
+
 private:
     db::Database &m_db;
 };

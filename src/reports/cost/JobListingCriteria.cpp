@@ -82,7 +82,7 @@ void JobListingCriteria::fillRun(report::ReportRun &run) const
 {
     run.selectionFormula = selection().text();
     run.sortFields << reportSortFields();
-    run.formulas << QStringLiteral("Criteria= '%1'").arg(criteriaLine());
+    run.formulas << report::FormulaAssignment{QStringLiteral("Criteria"), criteriaLine()};
 }
 
 } // namespace dk::cost

@@ -1,5 +1,6 @@
 #include "JobStatusStore.h"
 
+#include "database/ResultTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
@@ -128,10 +129,45 @@ QList<JobLocation> JobStatusStore::locations(const QStringList &jobs)
         const Rows op = open.query({job});
         if (!op.isEmpty())
             l.open = openOf(op.first());
-        if (l.last || l.open)
-            out << l;
+        out << l;
     }
     return out;
+}
+
+namespace {
+
+const ResultTable &locationTable()
+{
+    auto text = [](const char *name) { return ResultTable::text(QString::fromLatin1(name)); };
+    static const ResultTable table(QStringLiteral("JOBSTAT"),
+                                   {FieldDef::text(QStringLiteral("JOB"), 8).req(), text("DATE1"), text("DATE2"), text("TIMEIN1"),
+                                    text("TIMEIN2"), text("TIMEOUT1"), text("TIMEOUT2"), text("ELAPSED1"), text("ELAPSED2"),
+                                    text("DEPT1"), text("DEPT2"), text("DESC1"), text("DESC2")},
+                                   {IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("JOB")}, true}});
+    return table;
+}
+
+} // namespace
+
+void JobStatusStore::createLocationTable(Database &result)
+{
+    locationTable().create(result);
+}
+
+void JobStatusStore::fillLocationTable(Database &result, const QList<JobLocation> &rows)
+{
+    const QVariant none;
+    const QVariant dash = QStringLiteral("---");
+    locationTable().fill(result, rows, [&](const JobLocation &l) {
+        auto done = [&](const QString LabourEntry::*f) { return l.last ? QVariant((*l.last).*f) : none; };
+        auto in = [&](const QString OpenOperation::*f) { return l.open ? QVariant((*l.open).*f) : dash; };
+        // Where the job has no labour entry yet, a word says so.
+        const QVariant dept1 = l.last ? done(&LabourEntry::dept)
+                                      : QVariant(l.open ? QStringLiteral("None yet") : QStringLiteral("Not started"));
+        return QVariantList{l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
+                            in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
+                            dept1, in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)};
+    });
 }
 
 QList<ClientEntry> JobStatusStore::clients(QString pattern)

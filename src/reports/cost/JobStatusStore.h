@@ -58,10 +58,19 @@ public:
 
     // The open jobs (status 0), in job order.
     QStringList openJobs();
-    // For the location report: the job's latest labour entry (latest date,
-    // then time in, then time out) and its latest open operation (latest
-    // date, then start time).
+    // For the location report: every job given, each with its latest labour
+    // entry (latest date, then time in, then time out) and its latest open
+    // operation (latest date, then start time) when it has them.
     QList<JobLocation> locations(const QStringList &jobs);
+
+    // The work table "JOBSTAT" of the job status view's result database,
+    // which the location report reads: one row per job, the last labour
+    // entry (DATE1 ... DESC1) and the open operation (DATE2 ... DESC2).
+    // "---" stands where no operation is open; a job without a labour entry
+    // says "Not started" (or "None yet" while an operation is open) in its
+    // department.
+    static void createLocationTable(db::Database &result);
+    static void fillLocationTable(db::Database &result, const QList<JobLocation> &rows);
 
     // The clients whose id or name matches the pattern, by id: * stands for
     // any run of characters and ? for any one, and the pattern is a prefix

@@ -2,14 +2,13 @@
 #include "JobStatusStore.h"
 
 #include "database/ProgramState.h"
+#include "database/ResultTable.h"
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
-#include "platform/report/SelectionFormula.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/Shell.h"
-#include "platform/db/RowInserter.h"
 
 #include <QHash>
 
@@ -78,6 +77,21 @@ QList<StatusReportRow> StatusReportComponent::rows() const
     return out;
 }
 
+namespace {
+
+// The report's work table: one row per job.
+const ResultTable &statusTable()
+{
+    auto text = [](const char *n) { return ResultTable::text(QString::fromLatin1(n)); };
+    static const ResultTable table(QStringLiteral("STATUSRPT"),
+                                   {text("ACCTNO"), text("ACCTNAME"), text("JOB"), text("DESC"), ResultTable::date(QStringLiteral("STARTDATE")),
+                                    ResultTable::date(QStringLiteral("DUEDATE")), ResultTable::whole(QStringLiteral("STATUS")), text("DATE1"),
+                                    text("DEPT1"), text("DESC1"), text("DATE2"), text("DEPT2"), text("DESC2")});
+    return table;
+}
+
+} // namespace
+
 Outcome StatusReportComponent::Run()
 {
     try {
@@ -88,19 +102,12 @@ Outcome StatusReportComponent::Run()
         if (!temp.ensure())
             return Outcome::refused(QStringLiteral("Could not create temporary data file for Job Status Report."));
         auto result = temp.open();
-        result->exec(QStringLiteral("CREATE TABLE STATUSRPT (ACCTNO TEXT, ACCTNAME TEXT, JOB TEXT, \"DESC\" TEXT, STARTDATE DATETIME, "
-                                    "DUEDATE DATETIME, STATUS INTEGER, DATE1 TEXT, DEPT1 TEXT, DESC1 TEXT, DATE2 TEXT, DEPT2 TEXT, DESC2 TEXT)"));
-        {
-            Transaction t(*result);
-            db::RowInserter insert(*result, QStringLiteral("STATUSRPT"),
-                                   {"ACCTNO", "ACCTNAME", "JOB", "DESC", "STARTDATE", "DUEDATE", "STATUS", "DATE1", "DEPT1", "DESC1",
-                                    "DATE2", "DEPT2", "DESC2"});
-            for (const StatusReportRow &s : data)
-                insert.add({s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
-                             s.due.isValid() ? QVariant(s.due) : QVariant(), s.status, s.date1, s.dept1, s.desc1, s.date2,
-                             s.dept2, s.desc2});
-            t.commit();
-        }
+        statusTable().create(*result);
+        statusTable().fill(*result, data, [](const StatusReportRow &s) {
+            return QVariantList{s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
+                                s.due.isValid() ? QVariant(s.due) : QVariant(), s.status, s.date1, s.dept1, s.desc1, s.date2,
+                                s.dept2, s.desc2};
+        });
         report::ReportControl own;
         report::ReportControl &control = m_printer ? *m_printer : own;
         report::ReportRun run;
@@ -112,8 +119,8 @@ Outcome StatusReportComponent::Run()
         run.connection = result.get();
         QWidget *main = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
         run.mainWindow = main ? main : m_parent.data();
-        run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(m_rangeText)
-                     << QStringLiteral("Criteria= ") + report::formulaQuote(m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs"));
+        run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), m_rangeText}
+                     << report::FormulaAssignment{QStringLiteral("Criteria"), m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs")};
         const QString error = report::RunCrystalReport(control, run);
         if (!error.isEmpty())
             return Outcome::refused(error);

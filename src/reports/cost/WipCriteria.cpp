@@ -38,14 +38,14 @@ QString WipCriteria::criteriaText() const
     return text;
 }
 
-QString WipCriteria::dateRangeFormula() const
+report::FormulaAssignment WipCriteria::dateRangeFormula() const
 {
-    return QStringLiteral("DateRange= '") + dateRangeText() + QLatin1Char('\'');
+    return {QStringLiteral("DateRange"), dateRangeText()};
 }
 
-QString WipCriteria::criteriaFormula() const
+report::FormulaAssignment WipCriteria::criteriaFormula() const
 {
-    return QStringLiteral("Criteria= '") + criteriaText() + QLatin1Char('\'');
+    return {QStringLiteral("Criteria"), criteriaText()};
 }
 
 CostScope WipCriteria::costScope() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CostRule.h"
+#include "platform/report/ControlTexts.h"
 
 #include <QDate>
 #include <QString>
@@ -24,11 +25,11 @@ struct WipCriteria {
     // The defaults of Reset: today to today, by date, open jobs, all jobs.
     static WipCriteria defaults(const QDate &today);
 
-    // Formula 0: "DateRange= 'Date Range: All Dates'" or "... mm/dd/yyyy to mm/dd/yyyy'".
-    QString dateRangeFormula() const;
-    // Formula 1: "Criteria= 'This Report Includes: Open Jobs, Sorted by Date and for All Jobs'".
-    QString criteriaFormula() const;
-    // The text inside the quotes of each formula.
+    // Formula 0, DateRange: "Date Range: All Dates" or "... mm/dd/yyyy to mm/dd/yyyy".
+    report::FormulaAssignment dateRangeFormula() const;
+    // Formula 1, Criteria: "This Report Includes: Open Jobs, Sorted by Date and for All Jobs".
+    report::FormulaAssignment criteriaFormula() const;
+    // The text of each formula.
     QString dateRangeText() const;
     QString criteriaText() const;
 

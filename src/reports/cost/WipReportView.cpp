@@ -33,14 +33,14 @@ void WipReportView::firstApply()
     Apply();
 }
 
-QString WipReportView::BuildResult(db::Database &result, int &step)
+Outcome WipReportView::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("The database is not open.");
+        return databaseNotOpen();
     mBuilding = m_panel->criteria();
     buildTables(*main, result, mBuilding, [&](const QString &status) { progressStep(step, status); });
-    return {};
+    return Outcome::done();
 }
 
 void WipReportView::BindResult(db::Database &)

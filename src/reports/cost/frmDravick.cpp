@@ -18,7 +18,6 @@
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
-#include "platform/db/RowInserter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,35 +168,23 @@ void frmDravick::viewTool(const QString &name)
 
 // --- report -----------------------------------------------------------------
 
-QString frmDravick::AttachTables(db::Database &result)
+Outcome frmDravick::AttachTables(db::Database &result)
 {
     // The priced rows of the report, computed by the cost rule.
-    result.exec(QStringLiteral("CREATE TABLE Dravick (SEQ INTEGER, JOB TEXT, KIND TEXT, \"KEY\" TEXT, DESCR TEXT, QTY DOUBLE, "
-                               "NCHG INTEGER, CHG INTEGER, COST DOUBLE, PCT DOUBLE, RETAIL DOUBLE)"));
+    JobCostStore::createReportTable(result);
     linkMainTables(result, {QStringLiteral("JOBLOG")});
-    return {};
+    return Outcome::done();
 }
 
-QString frmDravick::BuildResult(db::Database &result, int &step)
+Outcome frmDravick::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("The database is not open.");
+        return databaseNotOpen();
     // Only the rows the report prints are priced.
-    const QList<JobCostRow> rows = JobCostStore(*main).detail(mReportJob, dateRange());
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM Dravick"));
-    db::RowInserter insert(result, QStringLiteral("Dravick"),
-                           {"SEQ", "JOB", "KIND", "KEY", "DESCR", "QTY", "NCHG", "CHG", "COST", "PCT", "RETAIL"});
-    int seq = 0;
-    for (const JobCostRow &r : rows)
-        insert.add({++seq, r.job, r.labour ? QStringLiteral("Labour") : QStringLiteral("Material"), r.key, r.descr,
-                    r.qty ? QVariant(*r.qty) : QVariant(), r.labour ? QVariant(r.nonChargeableMinutes) : QVariant(),
-                    r.labour ? QVariant(r.chargeableMinutes) : QVariant(), r.cost, r.pct ? QVariant(*r.pct) : QVariant(),
-                    r.retail ? QVariant(*r.retail) : QVariant()});
-    t.commit();
+    JobCostStore::fillReportTable(result, JobCostStore(*main).detail(mReportJob, dateRange()));
     progressStep(step);
-    return {};
+    return Outcome::done();
 }
 
 bool frmDravick::prepareReport(report::ReportRun &run)
@@ -214,7 +201,7 @@ bool frmDravick::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Job Cost Report");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(job());
-    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(viewkit::dateRangeText(dateRange()));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(dateRange())};
     return true;
 }
 

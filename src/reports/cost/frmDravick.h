@@ -44,8 +44,8 @@ protected:
     bool prepareReport(report::ReportRun &run) override;
     void showJob() override { RefreshView(); }
     void viewTool(const QString &name) override;
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
 
 private:
     void buildFooter();

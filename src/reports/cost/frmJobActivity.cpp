@@ -225,17 +225,17 @@ void frmJobActivity::viewTool(const QString &name)
     cboJob2->lineEdit()->selectAll();
 }
 
-QString frmJobActivity::AttachTables(db::Database &result)
+Outcome frmJobActivity::AttachTables(db::Database &result)
 {
     linkMainTables(result, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
-    return {};
+    return Outcome::done();
 }
 
-QString frmJobActivity::BuildResult(db::Database &result, int &step)
+Outcome frmJobActivity::BuildResult(db::Database &result, int &step)
 {
     result.defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
     progressStep(step);
-    return {};
+    return Outcome::done();
 }
 
 bool frmJobActivity::prepareReport(report::ReportRun &run)

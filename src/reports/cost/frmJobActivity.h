@@ -35,8 +35,8 @@ protected:
     bool prepareReport(report::ReportRun &run) override;
     // The view's result database: links to JOB and JOBLOG, and the report's
     // query "JobActivity", created or rewritten at each print.
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
     void viewTool(const QString &name) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -9,7 +9,6 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
-#include "platform/db/RowInserter.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -202,43 +201,27 @@ void frmJobStatus::runTool()
 
 // --- the location report ----------------------------------------------------
 
-QString frmJobStatus::AttachTables(db::Database &result)
+Outcome frmJobStatus::AttachTables(db::Database &result)
 {
-    result.exec(QStringLiteral(
-        "CREATE TABLE JOBSTAT (JOB TEXT(8) NOT NULL PRIMARY KEY CHECK (LENGTH(JOB) > 0), DATE1 TEXT(10), DATE2 TEXT(10), "
-        "TIMEIN1 TEXT(5), TIMEIN2 TEXT(5), TIMEOUT1 TEXT(5), TIMEOUT2 TEXT(5), ELAPSED1 TEXT(5), ELAPSED2 TEXT(5), "
-        "DEPT1 TEXT(24), DEPT2 TEXT(24), DESC1 TEXT(30), DESC2 TEXT(30))"));
+    JobStatusStore::createLocationTable(result);
     linkMainTables(result, {QStringLiteral("JOBLOG")});
-    return {};
+    return Outcome::done();
 }
 
-QString frmJobStatus::BuildResult(db::Database &result, int &step)
+Outcome frmJobStatus::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("The database is not open.");
+        return databaseNotOpen();
     JobStatusStore store(*main);
     const QStringList open = store.openJobs();
-    result.exec(QStringLiteral("DELETE FROM JOBSTAT"));
-    if (open.isEmpty())
-        return QStringLiteral("No open jobs to view");
-    const QList<JobLocation> rows = store.locations(open);
-    db::Transaction t(result);
-    db::RowInserter insert(result, QStringLiteral("JOBSTAT"),
-                           {"JOB", "DATE1", "DATE2", "TIMEIN1", "TIMEIN2", "TIMEOUT1", "TIMEOUT2", "ELAPSED1", "ELAPSED2",
-                            "DEPT1", "DEPT2", "DESC1", "DESC2"});
-    for (const JobLocation &l : rows) {
-        const QVariant none;
-        const QVariant dash = kNone;
-        auto done = [&](const QString LabourEntry::*f) { return l.last ? QVariant((*l.last).*f) : none; };
-        auto in = [&](const QString OpenOperation::*f) { return l.open ? QVariant((*l.open).*f) : dash; };
-        insert.add({l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
-                    in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
-                    done(&LabourEntry::dept), in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)});
+    if (open.isEmpty()) {
+        JobStatusStore::fillLocationTable(result, {});
+        return Outcome::refused(QStringLiteral("No open jobs to view"));
     }
-    t.commit();
+    JobStatusStore::fillLocationTable(result, store.locations(open));
     progressStep(step);
-    return {};
+    return Outcome::done();
 }
 
 bool frmJobStatus::prepareReport(report::ReportRun &run)

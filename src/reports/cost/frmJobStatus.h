@@ -43,8 +43,8 @@ protected:
     bool prepareReport(report::ReportRun &run) override;
     void showJob() override { FindInJob(); }
     void runTool() override;
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
 
 private:
     void buildForm();

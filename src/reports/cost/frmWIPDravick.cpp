@@ -97,12 +97,12 @@ void frmWIPDravick::showDetails(bool down)
     tabView->setCurrentIndex(down ? 1 : 0);
 }
 
-QString frmWIPDravick::AttachTables(db::Database &result)
+Outcome frmWIPDravick::AttachTables(db::Database &result)
 {
     WipCostStore::createTables(result);
     linkMainTables(result, {QStringLiteral("DEPTS"), QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("STOCK"),
                             QStringLiteral("OPN"), QStringLiteral("STOCKMARKUP"), QStringLiteral("STOCKCAT"), QStringLiteral("JOBLOG")});
-    return {};
+    return Outcome::done();
 }
 
 void frmWIPDravick::buildTables(db::Database &main, db::Database &result, const WipCriteria &c,

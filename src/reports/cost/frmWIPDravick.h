@@ -29,7 +29,7 @@ public:
     void refreshOpenView() override;
 
 protected:
-    QString AttachTables(db::Database &result) override;
+    Outcome AttachTables(db::Database &result) override;
     void buildTables(db::Database &main, db::Database &result, const WipCriteria &c,
                      const std::function<void(const QString &)> &step) override;
     void BindResult(db::Database &result) override;

@@ -40,12 +40,12 @@ frmWIPDue::frmWIPDue(QWidget *parent)
     firstApply();
 }
 
-QString frmWIPDue::AttachTables(db::Database &result)
+Outcome frmWIPDue::AttachTables(db::Database &result)
 {
     WipDueStore::createTables(result);
     linkMainTables(result, {QStringLiteral("DEPTS"), QStringLiteral("MODA"), QStringLiteral("OPN"), QStringLiteral("JOBLOG"),
                             QStringLiteral("EMPLOYEES")});
-    return {};
+    return Outcome::done();
 }
 
 void frmWIPDue::buildTables(db::Database &main, db::Database &result, const WipCriteria &c,

@@ -15,7 +15,7 @@ public:
     explicit frmWIPDue(QWidget *parent = nullptr);
 
 protected:
-    QString AttachTables(db::Database &result) override;
+    Outcome AttachTables(db::Database &result) override;
     void buildTables(db::Database &main, db::Database &result, const WipCriteria &c,
                      const std::function<void(const QString &)> &step) override;
     void BindResult(db::Database &result) override;

@@ -1,8 +1,8 @@
 #include "ProdAnalysisStore.h"
 #include "ProductivitySql.h"
 
+#include "database/ResultTable.h"
 #include "platform/db/Database.h"
-#include "platform/db/RowInserter.h"
 
 namespace dk::productivity {
 
@@ -122,42 +122,70 @@ QStringList ProdAnalysisStore::departmentChoices(db::Database &db)
     return entries(db, QStringLiteral("SELECT DEPTID || '-' || DEPT AS ENTRY FROM DEPTS ORDER BY DEPTID"));
 }
 
+namespace {
+
+db::FieldDef text(const char *name)
+{
+    return ResultTable::text(QString::fromLatin1(name));
+}
+
+// The figures both tables end with.
+QList<db::FieldDef> figureColumns()
+{
+    QList<db::FieldDef> out;
+    for (const char *n : {"MTDSTD", "MTDHRS", "MTDIPH", "MTDAVG", "YTDSTD", "YTDHRS", "YTDIPH", "YTDAVG", "STDIPH", "STDAVG", "VAR"})
+        out << ResultTable::number(QString::fromLatin1(n));
+    return out;
+}
+
+const ResultTable &employeeTable()
+{
+    static const ResultTable table(QStringLiteral("EmplProdAnalysis"),
+                                   QList<db::FieldDef>{ResultTable::whole(QStringLiteral("SEQ")), text("EMPLID"), text("NAME"),
+                                                       text("PHONE"), text("SSN"), text("DEPTID"), text("DEPT"), text("OPCODE"),
+                                                       text("DESCR")}
+                                       + figureColumns());
+    return table;
+}
+
+const ResultTable &equipmentTable()
+{
+    static const ResultTable table(QStringLiteral("EquipProdAnalysis"),
+                                   QList<db::FieldDef>{ResultTable::whole(QStringLiteral("SEQ")), text("DEPTID"), text("DEPT"),
+                                                       text("OPCODE"), text("DESCR")}
+                                       + figureColumns());
+    return table;
+}
+
+QVariantList figures(const AnalysisRow &a)
+{
+    // A month without production leaves its quantity empty.
+    const QVariant mtdQty = a.hasMonth ? QVariant(a.mtdQty) : QVariant();
+    // Rates and the variance are whole numbers.
+    auto whole = [](double v) { return QVariant(double(wholeValue(v))); };
+    return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
+            whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
+}
+
+} // namespace
+
 void ProdAnalysisStore::createTables(db::Database &result)
 {
-    const QString figures = QStringLiteral("MTDSTD REAL, MTDHRS REAL, MTDIPH INTEGER, MTDAVG REAL, YTDSTD REAL, YTDHRS REAL, YTDIPH INTEGER, "
-                                           "YTDAVG REAL, STDIPH INTEGER, STDAVG REAL, VAR INTEGER");
-    for (const char *t : {"EmplProdAnalysis", "EquipProdAnalysis"})
-        result.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
-    result.exec(QStringLiteral("CREATE TABLE EmplProdAnalysis (SEQ INTEGER, EMPLID TEXT, NAME TEXT, PHONE TEXT, SSN TEXT, DEPTID TEXT, "
-                               "DEPT TEXT, OPCODE TEXT, DESCR TEXT, %1)").arg(figures));
-    result.exec(QStringLiteral("CREATE TABLE EquipProdAnalysis (SEQ INTEGER, DEPTID TEXT, DEPT TEXT, OPCODE TEXT, DESCR TEXT, %1)").arg(figures));
+    employeeTable().create(result);
+    equipmentTable().create(result);
 }
 
 void ProdAnalysisStore::fill(db::Database &result, const QList<AnalysisRow> &employees, const QList<AnalysisRow> &equipment)
 {
     db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM EmplProdAnalysis"));
-    result.exec(QStringLiteral("DELETE FROM EquipProdAnalysis"));
-    auto figures = [](const AnalysisRow &a) -> QVariantList {
-        // A month without production leaves its quantity empty.
-        const QVariant mtdQty = a.hasMonth ? QVariant(a.mtdQty) : QVariant();
-        // Rates and the variance are whole numbers.
-        auto whole = [](double v) { return QVariant(wholeValue(v)); };
-        return {mtdQty, a.mtdHours, whole(a.mtdPerHour()), a.mtdAverage(), a.ytdQty, a.ytdHours, whole(a.ytdPerHour()), a.ytdAverage(),
-                whole(a.stdPerHour), a.stdAverage(), whole(a.variance())};
-    };
-    const QStringList figureColumns{"MTDSTD", "MTDHRS", "MTDIPH", "MTDAVG", "YTDSTD", "YTDHRS",
-                                    "YTDIPH", "YTDAVG", "STDIPH", "STDAVG", "VAR"};
-    db::RowInserter insE(result, QStringLiteral("EmplProdAnalysis"),
-                         QStringList{"SEQ", "EMPLID", "NAME", "PHONE", "SSN", "DEPTID", "DEPT", "OPCODE", "DESCR"} + figureColumns);
     int seq = 0;
-    for (const AnalysisRow &a : employees)
-        insE.add(QVariantList{++seq, a.emplId, a.name, a.phone, a.ssn, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
-    db::RowInserter insQ(result, QStringLiteral("EquipProdAnalysis"),
-                         QStringList{"SEQ", "DEPTID", "DEPT", "OPCODE", "DESCR"} + figureColumns);
+    employeeTable().fill(result, employees, [&](const AnalysisRow &a) {
+        return QVariantList{++seq, a.emplId, a.name, a.phone, a.ssn, a.deptId, a.dept, a.opCode, a.descr} + figures(a);
+    });
     seq = 0;
-    for (const AnalysisRow &a : equipment)
-        insQ.add(QVariantList{++seq, a.deptId, a.dept, a.opCode, a.descr} + figures(a));
+    equipmentTable().fill(result, equipment, [&](const AnalysisRow &a) {
+        return QVariantList{++seq, a.deptId, a.dept, a.opCode, a.descr} + figures(a);
+    });
     t.commit();
 }
 

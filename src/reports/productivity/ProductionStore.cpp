@@ -2,10 +2,10 @@
 #include "ProductivitySql.h"
 
 #include "database/CostRule.h"
+#include "database/ResultTable.h"
 #include "database/Utils4.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
-#include "platform/db/RowInserter.h"
 
 #include <QMap>
 
@@ -82,26 +82,34 @@ QList<ProductionRow> ProductionStore::compute(db::Database &db, const Production
     return out;
 }
 
+namespace {
+
+const ResultTable &productionTable()
+{
+    auto text = [](const char *n) { return ResultTable::text(QString::fromLatin1(n)); };
+    auto whole = [](const char *n) { return ResultTable::whole(QString::fromLatin1(n)); };
+    auto number = [](const char *n) { return ResultTable::number(QString::fromLatin1(n)); };
+    static const ResultTable table(QStringLiteral("Production"),
+                                   {whole("SEQ"), text("DEPTID"), text("DEPT"), whole("GRP"), text("EMPLID"), text("NAME"),
+                                    number("TOTHRS"), text("STOTHRS"), whole("DAYS"), number("CHGHRS"), text("SCHGHRS"),
+                                    number("VARIANCE"), text("SVARIANCE")});
+    return table;
+}
+
+} // namespace
+
 void ProductionStore::createTable(db::Database &result)
 {
-    result.exec(QStringLiteral("DROP TABLE IF EXISTS Production"));
-    result.exec(QStringLiteral("CREATE TABLE Production (SEQ INTEGER, DEPTID TEXT, DEPT TEXT, GRP INTEGER, EMPLID TEXT, NAME TEXT, "
-                               "TOTHRS REAL, STOTHRS TEXT, DAYS INTEGER, CHGHRS REAL, SCHGHRS TEXT, VARIANCE REAL, SVARIANCE TEXT)"));
+    productionTable().create(result);
 }
 
 void ProductionStore::fill(db::Database &result, const QList<ProductionRow> &rows)
 {
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM Production"));
-    db::RowInserter ins(result, QStringLiteral("Production"),
-                        {"SEQ", "DEPTID", "DEPT", "GRP", "EMPLID", "NAME", "TOTHRS", "STOTHRS", "DAYS", "CHGHRS", "SCHGHRS", "VARIANCE",
-                         "SVARIANCE"});
     int seq = 0;
-    for (const ProductionRow &r : rows) {
-        ins.add({++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), FormatHours(r.totalHours(), 4), r.days,
-                  r.chargeHours, FormatHours(r.chargeHours, 4), r.variance, twoDecimals(r.variance)});
-    }
-    t.commit();
+    productionTable().fill(result, rows, [&](const ProductionRow &r) {
+        return QVariantList{++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), FormatHours(r.totalHours(), 4), r.days,
+                            r.chargeHours, FormatHours(r.chargeHours, 4), r.variance, twoDecimals(r.variance)};
+    });
 }
 
 db::Rows ProductionStore::departmentIds(db::Database &db)

@@ -136,17 +136,17 @@ void frmEmplProd::RefreshView()
     }
 }
 
-QString frmEmplProd::AttachTables(db::Database &result)
+Outcome frmEmplProd::AttachTables(db::Database &result)
 {
     linkMainTables(result, {QStringLiteral("EMPL_SUMMARY"), QStringLiteral("EMPLOYEES")});
-    return {};
+    return Outcome::done();
 }
 
-QString frmEmplProd::BuildResult(db::Database &result, int &step)
+Outcome frmEmplProd::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Setting queries..."));
     EmplProdStore::defineReportQuery(result);
-    return {};
+    return Outcome::done();
 }
 
 bool frmEmplProd::prepareReport(report::ReportRun &run)
@@ -173,7 +173,7 @@ bool frmEmplProd::prepareReport(report::ReportRun &run)
         selection << dates;
     run.selectionFormula = selection.join(QStringLiteral(" And "));
     if (!range.isAll())
-        run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(range));
+        run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + dateRangeWords(range)};
     run.sortFields << QStringLiteral("+{EmplProd.DATE}");
     return true;
 }

@@ -1,4 +1,5 @@
 #include "frmMDDModa.h"
+#include "PivotPrint.h"
 #include "PivotStore.h"
 #include "PivotTableModel.h"
 #include "PivotWidget.h"
@@ -12,15 +13,10 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
-#include "platform/db/RowInserter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace dk::productivity {
@@ -216,76 +212,19 @@ QString frmMDDModa::printTemplatePath() const
     return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".rpt");
 }
 
-QString frmMDDModa::BuildResult(db::Database &result, int &step)
+Outcome frmMDDModa::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Preparing the pivot..."));
     const PivotTableModel *model = dcModa->model();
-    const int columns = model->columnCount();
-    QStringList defs;
-    for (int c = 0; c < columns; ++c)
-        defs << QStringLiteral("C%1 TEXT").arg(c);
-    result.exec(QStringLiteral("DROP TABLE IF EXISTS PIVOTPRINT"));
-    result.exec(QStringLiteral("CREATE TABLE PIVOTPRINT (SEQ INTEGER, KIND INTEGER, %1)").arg(defs.join(QStringLiteral(", "))));
-    db::Transaction t(result);
-    QStringList names{QStringLiteral("SEQ"), QStringLiteral("KIND")};
-    for (int c = 0; c < columns; ++c)
-        names << QStringLiteral("C%1").arg(c);
-    db::RowInserter ins(result, QStringLiteral("PIVOTPRINT"), names);
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QVariantList row{r + 1, int(dcModa->table().rows.at(r).kind)};
-        for (const QString &text : model->rowTexts(r))
-            row << text;
-        ins.add(row);
-    }
-    t.commit();
-
+    PivotPrintout pivot;
+    pivot.headings = model->headerTexts();
+    pivot.labelColumns = model->labelColumns();
+    for (int r = 0; r < model->rowCount(); ++r)
+        pivot.rows << PivotPrintout::Row{int(dcModa->table().rows.at(r).kind), model->rowTexts(r)};
+    writePivotPrintTable(result, pivot);
     // The print layout: the template's page, headings and footers, with the
     // columns of the pivot as it stands.
-    QFile base(state().gDataDir + QStringLiteral("Pivot.rpt"));
-    if (!base.open(QIODevice::ReadOnly))
-        return QStringLiteral("The report template \"%1\" cannot be read: %2").arg(base.fileName(), base.errorString());
-    QJsonObject tpl = QJsonDocument::fromJson(base.readAll()).object();
-    QJsonArray tables;
-    tables << QJsonObject{{QStringLiteral("alias"), QStringLiteral("Pivot")}, {QStringLiteral("table"), QStringLiteral("PIVOTPRINT")}};
-    tpl.insert(QStringLiteral("tables"), tables);
-    tpl.insert(QStringLiteral("sort"), QJsonArray{QStringLiteral("+{Pivot.SEQ}")});
-    const QJsonObject page = tpl.value(QStringLiteral("page")).toObject();
-    const bool landscape = page.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
-    const double printable = (landscape ? 792.0 : 612.0) - 108; // 0.75 in each side
-    const int labels = model->labelColumns();
-    const double labelWidth = qMin(100.0, printable * 0.4 / labels);
-    const double dataWidth = columns > labels ? qMax(40.0, (printable - labels * labelWidth) / (columns - labels)) : 60;
-    QJsonArray cols;
-    QStringList headings = model->headerTexts();
-    if (dataWidth < 60) {
-        // Narrow columns on paper: the measures by their short names.
-        const QStringList full = pivotMeasureCaptions();
-        const QStringList brief{QStringLiteral("Chg"), QStringLiteral("Log"), QStringLiteral("Att"), QStringLiteral("Unatt")};
-        for (int c = labels; c < headings.size(); ++c)
-            for (int m = 0; m < full.size(); ++m)
-                if (headings[c].endsWith(full[m])) {
-                    headings[c] = headings[c].left(headings[c].size() - full[m].size()) + brief[m];
-                    if (headings[c].startsWith(QLatin1String("Total ")))
-                        headings[c].replace(0, 5, QStringLiteral("Tot"));
-                    break;
-                }
-    }
-    for (int c = 0; c < columns; ++c) {
-        QJsonObject col{{QStringLiteral("field"), QStringLiteral("Pivot.C%1").arg(c)},
-                        {QStringLiteral("heading"), headings.value(c)},
-                        {QStringLiteral("width"), c < labels ? labelWidth : dataWidth}};
-        if (c >= labels)
-            col.insert(QStringLiteral("align"), QStringLiteral("right"));
-        cols << col;
-    }
-    tpl.insert(QStringLiteral("columns"), cols);
-    QSaveFile out(printTemplatePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("Error 75: %1").arg(out.errorString());
-    out.write(QJsonDocument(tpl).toJson());
-    if (!out.commit())
-        return QStringLiteral("Error 75: %1").arg(out.errorString());
-    return {};
+    return writePivotPrintTemplate(state().gDataDir + QStringLiteral("Pivot.rpt"), printTemplatePath(), pivot);
 }
 
 bool frmMDDModa::prepareReport(report::ReportRun &run)

@@ -28,7 +28,7 @@ public:
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
     bool overrideKey(QKeyEvent *event) override;
     bool claimsKey(const QKeyEvent *event) const override;
     void viewTool(const QString &name) override;

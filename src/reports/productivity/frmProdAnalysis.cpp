@@ -191,25 +191,27 @@ bool frmProdAnalysis::employeesChosen() const
 
 void frmProdAnalysis::RefreshView()
 {
+    // The ticks of this Apply choose the rows until the next Apply.
+    mEmplIDs = GetIDList(0);
+    mDeptIDs = GetIDList(1);
     Apply();
 }
 
-QString frmProdAnalysis::AttachTables(db::Database &result)
+Outcome frmProdAnalysis::AttachTables(db::Database &result)
 {
     linkMainTables(result, {QStringLiteral("EMPLSTDDETL"), QStringLiteral("EMPLSTD"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"),
                             QStringLiteral("DEPTS"), QStringLiteral("DEPTSTDDETL"), QStringLiteral("DEPTSTD")});
     ProdAnalysisStore::createTables(result);
-    return {};
+    return Outcome::done();
 }
 
-QString frmProdAnalysis::BuildResult(db::Database &result, int &step)
+Outcome frmProdAnalysis::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Setting queries..."));
-    mEmplIDs = GetIDList(0);
-    mDeptIDs = GetIDList(1);
+    // The month and the year to date are those of the moment of the build.
     const AnalysisWindows w = AnalysisWindows::at(clock().now());
     ProdAnalysisStore::fill(result, ProdAnalysisStore::employees(result, mEmplIDs, w), ProdAnalysisStore::equipment(result, mDeptIDs, w));
-    return {};
+    return Outcome::done();
 }
 
 void frmProdAnalysis::BindResult(db::Database &)
@@ -220,13 +222,15 @@ void frmProdAnalysis::BindResult(db::Database &)
 
 bool frmProdAnalysis::prepareReport(report::ReportRun &run)
 {
+    // The figures are read again for the ticks of the last Apply, so the
+    // month and the year to date end at the moment of printing.
+    if (!Apply())
+        return false;
     const bool employees = employeesChosen();
     run.reportName = employees ? QStringLiteral("EmplProdAnalysis.rpt") : QStringLiteral("EquipProdAnalysis.rpt");
     run.windowTitle = employees ? QStringLiteral("Production Analysis - Employee") : QStringLiteral("Production Analysis - Equipment");
-    if (!resultDbPath().isEmpty()) {
-        run.dataFiles.insert(0, resultDbPath());
-        run.connection = resultConnection();
-    }
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
     return true;
 }
 

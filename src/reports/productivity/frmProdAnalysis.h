@@ -26,14 +26,15 @@ public:
     // The ids of the ticked entries of list 0 (employees) or 1 (departments),
     // each the leading number of its entry written with two digits.
     QStringList GetIDList(int list) const;
+    // Apply: takes the ticks and reads the figures to this moment.
     void RefreshView();
     bool employeesChosen() const;
     viewkit::ReportGrid *equipmentGrid() const { return grdView2; }
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
     void BindResult(db::Database &result) override;
 
 private:

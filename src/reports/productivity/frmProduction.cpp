@@ -3,7 +3,6 @@
 #include "ViewParts.h"
 
 #include "platform/db/Database.h"
-#include "platform/report/SelectionFormula.h"
 #include "viewkit/DateRangeRow.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/QueryGridModel.h"
@@ -200,14 +199,14 @@ void frmProduction::RefreshView()
     Apply();
 }
 
-QString frmProduction::AttachTables(db::Database &result)
+Outcome frmProduction::AttachTables(db::Database &result)
 {
     linkMainTables(result, {QStringLiteral("MODA"), QStringLiteral("EMPLOYEES"), QStringLiteral("OPN"), QStringLiteral("DEPTS")});
     ProductionStore::createTable(result);
-    return {};
+    return Outcome::done();
 }
 
-QString frmProduction::BuildResult(db::Database &result, int &step)
+Outcome frmProduction::BuildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Setting queries..."));
     const ProductionChoice c = choice();
@@ -215,7 +214,7 @@ QString frmProduction::BuildResult(db::Database &result, int &step)
     // The report states what these figures are of, whatever is typed later.
     m_shownSpan = bookedSpan(result, c.range);
     m_shownCriteria = criteriaText(c);
-    return {};
+    return Outcome::done();
 }
 
 QString frmProduction::criteriaText(const ProductionChoice &c) const
@@ -246,8 +245,8 @@ bool frmProduction::prepareReport(report::ReportRun &run)
             m_shownSpan = bookedSpan(*main, c.range);
         m_shownCriteria = criteriaText(c);
     }
-    run.formulas << QStringLiteral("DateRange= 'Date Range: %1'").arg(dateRangeWords(m_shownSpan));
-    run.formulas << QStringLiteral("Criteria= ") + report::formulaQuote(m_shownCriteria);
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + dateRangeWords(m_shownSpan)}
+                 << report::FormulaAssignment{QStringLiteral("Criteria"), m_shownCriteria};
     if (!resultDbPath().isEmpty()) {
         run.dataFiles.insert(0, resultDbPath());
         run.connection = resultConnection();

@@ -27,8 +27,8 @@ public:
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
     void BindResult(db::Database &result) override;
 
 private:

@@ -4,8 +4,6 @@
 #include "platform/db/DbError.h"
 #include "viewkit/EmployeePicker.h"
 #include "viewkit/ReportGrid.h"
-#include "platform/db/RowInserter.h"
-#include "platform/db/SchemaSql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -96,17 +94,6 @@ qint64 EmployeeReportView::columnTotal(const QString &field) const
     for (int row = 0; row < model->rowCount(); ++row)
         sum += model->value(row, field).toLongLong();
     return sum;
-}
-
-void EmployeeReportView::writeRows(db::Database &result, const QString &table, const QStringList &columns,
-                                   const QList<QVariantList> &rows)
-{
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM ") + table);
-    db::RowInserter insert(result, table, columns);
-    for (const QVariantList &row : rows)
-        insert.add(row);
-    t.commit();
 }
 
 } // namespace dk::shift

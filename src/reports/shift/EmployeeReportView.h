@@ -57,10 +57,6 @@ protected:
     QString appliedEmployee() const { return m_appliedEmpl; }
     // The sum of a whole-number field over the rows the grid holds (Null adds nothing).
     qint64 columnTotal(const QString &field) const;
-    // Empties a table of the result file and writes the rows, in one
-    // transaction.
-    static void writeRows(db::Database &result, const QString &table, const QStringList &columns,
-                          const QList<QVariantList> &rows);
 
 private:
     viewkit::EmployeePicker *m_employee = nullptr;

@@ -185,9 +185,9 @@ QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate 
             p.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
             p.ind2 = r.number(QStringLiteral("I2"));
             p.ind3 = r.number(QStringLiteral("I3"));
-            e.value = cost::materialCost(p, *e.qty);
+            e.value = cost::materialValue(p, *e.qty);
         } else {
-            e.value = cost::labourCost(e.minutes, r.number(QStringLiteral("CPH")), e.percent);
+            e.value = cost::labourValue(e.minutes, r.number(QStringLiteral("CPH")), e.percent);
         }
         entries << e;
         return true;
@@ -206,6 +206,7 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
     db.forEach(QStringLiteral("SELECT MODA.QTY AS QTY, MODA.ELAPSED AS ELAPSED, MODA.OPCODE AS OPCODE FROM MODA WHERE 1 = 1%1")
                    .arg(where),
                params, [&](const Row &r) {
+                   ++f.transactions;
                    f.totalQty += r.number(QStringLiteral("QTY"));
                    const int minutes = text::storedMinutes(r.text(QStringLiteral("ELAPSED"))).value_or(0);
                    f.loggedMinutes += minutes;
@@ -214,14 +215,17 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
                    return true;
                });
 
-    // Value and the chargeable split, over the entries listed.
+    // Value and the chargeable split, over the entries listed: the value is
+    // the sum of the rows as they show.
+    cost::MoneyTotal value;
     for (const ShiftEntry &e : entries) {
-        f.totalValue += e.value;
+        value.add(e.value);
         if (e.value != 0)
             f.chargeableMinutes += e.minutes;
         else
             f.nonChargeableMinutes += e.minutes;
     }
+    f.totalValue = value.value();
 
     // Attendance and the gaps between labour entries (and material entries
     // without a quantity), in the order of their start.
@@ -263,6 +267,8 @@ ShiftFigures shiftFigures(Database &db, const QString &emplId, const QDate &day,
 
 QString ShiftFigures::qtyText() const
 {
+    if (transactions == 0)
+        return QStringLiteral("0");
     return QLocale(QLocale::English).toString(totalQty, 'f', 3);
 }
 

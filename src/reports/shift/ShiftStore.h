@@ -69,7 +69,7 @@ struct ShiftEntry {
     std::optional<double> qty; // material only
     QString elapsed;
     int minutes = 0;
-    double value = 0;
+    double value = 0; // priced by the cost rule, in whole cents as the row shows it
 };
 
 // Every labour entry (a transaction under an operation code) and material
@@ -79,6 +79,7 @@ QList<ShiftEntry> shiftEntries(db::Database &db, const QString &emplId, const QD
 
 // The figures of one employee's day.
 struct ShiftFigures {
+    int transactions = 0; // every transaction of the employee's day
     double totalQty = 0;
     double totalValue = 0;
     int chargeableMinutes = 0;
@@ -94,7 +95,7 @@ struct ShiftFigures {
     std::array<double, 4> efficiency{}; // T, P, NP, NC
 
     // The footer texts.
-    QString qtyText() const;        // "5,000.000"
+    QString qtyText() const;        // "5,000.000"; "0" for a day without transactions
     QString valueText() const;      // "$250.00"
     QString chargeableText() const; // "07:45"
     QString loggedText() const;

@@ -1,4 +1,5 @@
 #include "frmShift.h"
+#include "ShiftResults.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -13,7 +14,6 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
-#include "platform/db/RowInserter.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -24,11 +24,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <map>
 
 namespace dk::shift {
 
@@ -191,54 +188,21 @@ void frmShift::moveDay(const QString &tool)
     RefreshView();
 }
 
-QString frmShift::AttachTables(db::Database &result)
+Outcome frmShift::AttachTables(db::Database &result)
 {
-    result.exec(QStringLiteral("CREATE TABLE SHIFTDAY (SEQ INTEGER, EMPLID TEXT, NAME TEXT, \"DATE\" TEXT, JOB TEXT, CODE TEXT, "
-                               "DSC TEXT, Q TEXT, TIMEIN TEXT, TIMEOUT TEXT, ELAP TEXT, V REAL)"));
-    result.exec(QStringLiteral("CREATE TABLE SHIFTFIG (EMPLID TEXT, NAME TEXT, CHARGEABLE TEXT, LOGGED TEXT, EFF TEXT, "
-                               "ATTENDED TEXT, NOTLOGGED TEXT, UNACCOUNTED TEXT, TOTQTY TEXT, TOTVALUE TEXT)"));
-    return {};
+    createShiftDayTables(result);
+    return Outcome::done();
 }
 
-QString frmShift::BuildResult(db::Database &result, int &step)
+Outcome frmShift::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("Error 3024: The database is not open.");
+        return databaseNotOpen();
     progressStep(step, QStringLiteral("Reading the day..."));
-    // Every employee of the day, so that the report can print them all;
-    // each with the figures of his own day.
-    std::map<QString, QList<ShiftEntry>> people;
-    for (const ShiftEntry &e : shiftEntries(*main, QString(), m_appliedDay))
-        people[e.emplId] << e;
-    people[appliedEmployee()]; // the employee shown, also without entries
-    const QString lunch = state().gBreakCodes[1];
-    const QMap<QString, QString> names = employeeNames(*main);
-
+    m_figures = fillShiftDayTables(*main, result, m_appliedDay, appliedEmployee(), state().gBreakCodes[1]);
     progressStep(step, QStringLiteral("Writing result file..."));
-    const QLocale english(QLocale::English);
-    db::Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM SHIFTDAY"));
-    result.exec(QStringLiteral("DELETE FROM SHIFTFIG"));
-    db::RowInserter entry(result, QStringLiteral("SHIFTDAY"),
-                          {"SEQ", "EMPLID", "NAME", "DATE", "JOB", "CODE", "DSC", "Q", "TIMEIN", "TIMEOUT", "ELAP", "V"});
-    db::RowInserter figure(
-        result, QStringLiteral("SHIFTFIG"),
-        {"EMPLID", "NAME", "CHARGEABLE", "LOGGED", "EFF", "ATTENDED", "NOTLOGGED", "UNACCOUNTED", "TOTQTY", "TOTVALUE"});
-    int seq = 0;
-    for (const auto &[empl, own] : people) {
-        for (const ShiftEntry &e : own)
-            entry.add({++seq, e.emplId, names.value(e.emplId), QVariant(m_appliedDay), e.job, e.code, e.desc,
-                       e.material ? english.toString(e.qty.value_or(0), 'f', 0) : QStringLiteral("---"), e.timeIn, e.timeOut,
-                       e.elapsed, e.value});
-        const ShiftFigures f = shiftFigures(*main, empl, m_appliedDay, own, lunch);
-        if (empl == appliedEmployee())
-            m_figures = f;
-        figure.add({empl, names.value(empl), f.chargeableText(), f.loggedText(), f.efficiencyText(), f.attendedText(),
-                    f.notLoggedText(), f.unaccountedText(), f.qtyText(), f.valueText()});
-    }
-    t.commit();
-    return {};
+    return Outcome::done();
 }
 
 void frmShift::BindResult(db::Database &)
@@ -271,7 +235,7 @@ bool frmShift::prepareReport(report::ReportRun &run)
     // own day.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("ReportDate= ") + report::formulaQuote(viewkit::dateText(m_appliedDay));
+    run.formulas << report::FormulaAssignment{QStringLiteral("ReportDate"), viewkit::dateText(m_appliedDay)};
     return true;
 }
 

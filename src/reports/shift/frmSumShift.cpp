@@ -1,6 +1,7 @@
 #include "frmSumShift.h"
 
 #include "ShiftClock.h"
+#include "ShiftResults.h"
 
 #include "platform/db/Database.h"
 #include "viewkit/DateRangeRow.h"
@@ -79,32 +80,23 @@ void frmSumShift::takeCriteria()
     m_appliedRange = m_range->range();
 }
 
-QString frmSumShift::AttachTables(db::Database &result)
+Outcome frmSumShift::AttachTables(db::Database &result)
 {
-    result.exec(QStringLiteral("CREATE TABLE SUMSHIFT (\"DATE\" TEXT, EMPLID TEXT, NAME TEXT, AVAIL INTEGER, CHG INTEGER, "
-                               "LOGGED INTEGER, TIMEIN TEXT, TIMEOUT TEXT, ATTEND INTEGER, UNATTEND INTEGER)"));
-    return {};
+    createSummaryTable(result);
+    return Outcome::done();
 }
 
-QString frmSumShift::BuildResult(db::Database &result, int &step)
+Outcome frmSumShift::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("Error 3024: The database is not open.");
+        return databaseNotOpen();
     progressStep(step, QStringLiteral("Summing shifts..."));
     // Every employee of the range: the report may print them all.
-    QList<QVariantList> rows;
-    for (const SummaryRow &r : summaryShift(*main, QString(), m_appliedRange))
-        rows << QVariantList{QVariant(r.date), r.emplId, r.name, r.availHours ? QVariant(r.availMinutes()) : QVariant(),
-                             r.chargeableMinutes, r.loggedMinutes, clockText(r.timeIn), clockText(r.timeOut), r.attendedMinutes(),
-                             r.unattendedMinutes()};
+    const QList<SummaryRow> rows = summaryShift(*main, QString(), m_appliedRange);
     progressStep(step, QStringLiteral("Writing result file..."));
-    writeRows(result, QStringLiteral("SUMSHIFT"),
-              {QStringLiteral("DATE"), QStringLiteral("EMPLID"), QStringLiteral("NAME"), QStringLiteral("AVAIL"), QStringLiteral("CHG"),
-               QStringLiteral("LOGGED"), QStringLiteral("TIMEIN"), QStringLiteral("TIMEOUT"), QStringLiteral("ATTEND"),
-               QStringLiteral("UNATTEND")},
-              rows);
-    return {};
+    fillSummaryTable(result, rows);
+    return Outcome::done();
 }
 
 void frmSumShift::BindResult(db::Database &)
@@ -129,8 +121,7 @@ bool frmSumShift::prepareReport(report::ReportRun &run)
     // The rows of the last refresh: the report prints what the grid was built from.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{SummaryShift.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(QStringLiteral("Date Range: ")
-                                                                          + viewkit::dateRangeText(m_appliedRange));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(m_appliedRange)};
     return true;
 }
 

@@ -31,8 +31,8 @@ protected:
     void fillCriteria() override;
     void takeCriteria() override;
     void showFigures() override { CalcTotals(); }
-    QString AttachTables(db::Database &result) override;
-    QString BuildResult(db::Database &result, int &step) override;
+    Outcome AttachTables(db::Database &result) override;
+    Outcome BuildResult(db::Database &result, int &step) override;
     void BindResult(db::Database &result) override;
     bool prepareReport(report::ReportRun &run) override;
 

@@ -1,6 +1,7 @@
 #include "frmTimeClock.h"
 
 #include "ShiftClock.h"
+#include "ShiftResults.h"
 
 #include "database/Employees.h"
 #include "database/ProgramState.h"
@@ -91,35 +92,23 @@ void frmTimeClock::showEmployee(db::Database &main)
     lblSSN->setText(card ? card->ssn : QString());
 }
 
-QString frmTimeClock::AttachTables(db::Database &result)
+Outcome frmTimeClock::AttachTables(db::Database &result)
 {
-    result.exec(QStringLiteral("CREATE TABLE TIMECLOCK (EMPLID TEXT, \"DATE\" TEXT, NAME TEXT, PHONE TEXT, SSN TEXT, HRSPERDAY INTEGER, "
-                               "TIMEIN TEXT, TIMEOUT TEXT, ATTEND INTEGER, LUNCH INTEGER, BREAKS INTEGER, REGTIME INTEGER, "
-                               "OTIME INTEGER, PAYTOT INTEGER)"));
-    return {};
+    createTimeClockTable(result);
+    return Outcome::done();
 }
 
-QString frmTimeClock::BuildResult(db::Database &result, int &step)
+Outcome frmTimeClock::BuildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
-        return QStringLiteral("Error 3024: The database is not open.");
+        return databaseNotOpen();
     progressStep(step, QStringLiteral("Reading the time clock..."));
     const auto &codes = state().gBreakCodes;
     const QList<SummaryRow> rows = summaryShift(*main, QString(), m_appliedRange, codes[1], codes[2]);
-    QList<QVariantList> out;
-    for (const SummaryRow &r : rows) {
-        out << QVariantList{r.emplId, QVariant(r.date), r.name, r.phone, r.ssn,
-                            r.availHours ? QVariant(r.availMinutes()) : QVariant(), clockText(r.timeIn), clockText(r.timeOut),
-                            r.attendedMinutes(), r.lunchMinutes, r.breakMinutes, r.regularMinutes(), r.overtimeMinutes(),
-                            r.payableMinutes()};
-    }
     progressStep(step, QStringLiteral("Writing result file..."));
-    writeRows(result, QStringLiteral("TIMECLOCK"),
-              QStringLiteral("EMPLID DATE NAME PHONE SSN HRSPERDAY TIMEIN TIMEOUT ATTEND LUNCH BREAKS REGTIME OTIME PAYTOT")
-                  .split(QLatin1Char(' ')),
-              out);
-    return {};
+    fillTimeClockTable(result, rows);
+    return Outcome::done();
 }
 
 void frmTimeClock::BindResult(db::Database &)
@@ -143,7 +132,7 @@ bool frmTimeClock::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Employee Time Clock");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << QStringLiteral("DateRange= ") + report::formulaQuote(viewkit::dateRangeText(m_appliedRange));
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), viewkit::dateRangeText(m_appliedRange)};
     return true;
 }
 

@@ -117,6 +117,21 @@ TEST(FormulaAssignment, TakesTheWholeTextBetweenTheOuterQuotes)
     }
 }
 
+TEST(FormulaAssignment, WritingAndReadingBackAreOnePair)
+{
+    // Whatever a view hands over comes back as it was: a quote in a name is
+    // written twice and read once.
+    for (const QString &text : {QStringLiteral("O'Neil Press, All Operations"), QStringLiteral("O''Neil"), QStringLiteral("'"),
+                                QStringLiteral("ends with a quote'"), QStringLiteral("say \"hi\""), QString(),
+                                QStringLiteral("Date Range: 08/01/2007-08/31/2007")}) {
+        const FormulaAssignment a{QStringLiteral("Criteria"), text};
+        EXPECT_EQ(parseFormulaAssignment(formulaText(a)), a) << text.toStdString() << " as " << formulaText(a).toStdString();
+    }
+    EXPECT_EQ(formulaText({QStringLiteral("Criteria"), QStringLiteral("O'Neil Press")}), QStringLiteral("Criteria= 'O''Neil Press'"));
+    // A doubled quote of the other kind reads once too.
+    EXPECT_EQ(parseFormulaAssignment(QStringLiteral("Criteria = \"say \"\"hi\"\"\"")).text, QStringLiteral("say \"hi\""));
+}
+
 TEST(SortField, ReadsDirectionAndField)
 {
     const SortKey s = parseSortField(QStringLiteral("-{JOBLOG.DESC}"));

@@ -56,7 +56,7 @@ TEST_F(JobListing, OpenJobsDescendingShowCriteriaRowsTotalsAndPage)
     ReportRun run;
     run.selectionFormula = QStringLiteral("{JobLog.STATUS} = 0 ");
     run.sortFields = {QStringLiteral("-{JOBLOG.JOB}")};
-    run.formulas = {QStringLiteral("Criteria= 'For Open Jobs, All Clients.  Sorted by Job # descending.'")};
+    run.formulas = {{QStringLiteral("Criteria"), QStringLiteral("For Open Jobs, All Clients.  Sorted by Job # descending.")}};
     ASSERT_EQ(print(run), QString());
 
     const QStringList pages = test::pdfPages(pdf());
@@ -88,7 +88,7 @@ TEST_F(JobListing, ClientWithAnApostropheSelectsAndSortsByDescription)
     ReportRun run;
     run.selectionFormula = QStringLiteral("{JobLog.ACCTNAME} = ") + formulaQuote(QStringLiteral("O'Brien Printing"));
     run.sortFields = {QStringLiteral("+{JOBLOG.DESC}")};
-    run.formulas = {QStringLiteral("Criteria= 'For All Jobs, O'Brien Printing.  Sorted by Description.'")};
+    run.formulas = {{QStringLiteral("Criteria"), QStringLiteral("For All Jobs, O'Brien Printing.  Sorted by Description.")}};
     ASSERT_EQ(print(run), QString());
 
     const QString p = test::pdfPages(pdf()).value(0);

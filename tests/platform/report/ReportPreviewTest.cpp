@@ -40,7 +40,7 @@ protected:
         run.windowTitle = QStringLiteral("Job Listing");
         run.preview = true;
         run.dataFiles = {{0, dbPath()}};
-        run.formulas = {QStringLiteral("Criteria= 'For All Jobs, All Clients.  Sorted by Job #.'")};
+        run.formulas = {{QStringLiteral("Criteria"), QStringLiteral("For All Jobs, All Clients.  Sorted by Job #.")}};
         run.mainWindow = &m_main;
         EXPECT_EQ(RunCrystalReport(m_report, run), QString());
         return m_report.previewWindow();

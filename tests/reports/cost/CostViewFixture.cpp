@@ -1,4 +1,5 @@
 #include "CostViewFixture.h"
+#include "WipPanelClicks.h"
 
 #include "reports/cost/WipSelectionPanel.h"
 
@@ -10,9 +11,7 @@ namespace dk::test {
 
 void CostViewTest::choose(cost::WipSelectionPanel *p, int row, QRadioButton *option)
 {
-    QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-    QTest::mouseClick(option, Qt::LeftButton);
-    QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
+    chooseOnPanel(p, row, option);
 }
 
 } // namespace dk::test

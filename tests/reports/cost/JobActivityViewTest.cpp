@@ -121,6 +121,14 @@ TEST_F(JobActivity, PrintsOneJobOrAllFromItsOwnTemporaryDatabase)
     EXPECT_TRUE(one.contains(QStringLiteral("Job Activity Report"))) << one.toStdString();
     EXPECT_TRUE(one.contains(QStringLiteral("Job 00001005"))) << one.toStdString();
     EXPECT_TRUE(test::lineWith(one, QStringLiteral("02001")).contains(QStringLiteral("08:00"))) << one.toStdString();
+    // The material booking is one entry: its stock and quantity on one line
+    // under their own headings, with no stop or elapsed time.
+    const QString material = test::lineWith(one, QStringLiteral("0901"));
+    EXPECT_TRUE(material.endsWith(QStringLiteral("09:25 0901 5,100"))) << material.toStdString();
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("5100")), QString());
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("00:00")), QString());
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("Stock #")), QStringLiteral("Empl # Date Start Stop Total Op Code Stock # Qty"));
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("entries")), QStringLiteral("3 entries"));
     EXPECT_FALSE(one.contains(QStringLiteral("Job 00001003")));
 
     const QString all = print(*v, viewkit::ScopeAll);

@@ -259,7 +259,7 @@ TEST_F(JobCostView, TheReportPrintsTheSameRowsForOneJobOrAll)
     EXPECT_EQ(r.dataFile(0), v->resultDbPath());
     EXPECT_TRUE(v->resultDbPath().contains(QStringLiteral("~~")));
     EXPECT_EQ(test::lineWith(one, QStringLiteral("Date Range")), QStringLiteral("Date Range: All Dates"));
-    EXPECT_EQ(test::lineWith(one, QStringLiteral("Prepress")), QStringLiteral("Labour 01 Prepress 00:00 02:45 $132.00 25.0 $165.00"));
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("Prepress")), QStringLiteral("Labor 01 Prepress 00:00 02:45 $132.00 25.0 $165.00"));
     EXPECT_EQ(test::lineWith(one, QStringLiteral("GLOSS COVER")),
               QStringLiteral("Material 0310 100# GLOSS COVER 1,800 $255.60 30.0 $332.28"));
     EXPECT_EQ(test::lineWith(one, QStringLiteral("Total for job")),

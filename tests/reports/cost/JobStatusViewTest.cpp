@@ -100,7 +100,10 @@ TEST_F(JobStatus, TheLocationReportListsEveryOpenJobWithWhereItStands)
     QStringList jobs;
     for (const db::Row &r : result->query("SELECT JOB FROM JOBSTAT ORDER BY JOB"))
         jobs << r.text("JOB");
-    EXPECT_EQ(jobs, (QStringList{"00001003", "00001004", "00001005", "00001006", "00001007", "00001008", "00001010"}));
+    // Every open job, also those without a labour entry yet (1009, 1011, 1012).
+    EXPECT_EQ(jobs, this->jobs(QStringLiteral("WHERE STATUS = 0 ORDER BY JOB")));
+    EXPECT_EQ(jobs, (QStringList{"00001003", "00001004", "00001005", "00001006", "00001007", "00001008", "00001009", "00001010",
+                                 "00001011", "00001012"}));
     const auto row = result->first("SELECT * FROM JOBSTAT WHERE JOB = '00001005'");
     EXPECT_EQ(row->text("DATE2"), QStringLiteral("---"));
     EXPECT_EQ(row->text("TIMEOUT2"), QStringLiteral("---"));
@@ -110,7 +113,16 @@ TEST_F(JobStatus, TheLocationReportListsEveryOpenJobWithWhereItStands)
     EXPECT_EQ(v->reportControl().windowTitle(), QStringLiteral("Job Status Location Report"));
     const QString p = test::pdfPages(pdf()).join('\f');
     EXPECT_NE(test::lineWith(p, QStringLiteral("00001010")).indexOf(QStringLiteral("Design and layout")), -1);
-    EXPECT_EQ(test::lineWith(p, QStringLiteral("open jobs")), QStringLiteral("7 open jobs"));
+    EXPECT_EQ(test::lineWith(p, QStringLiteral("open jobs")), QStringLiteral("10 open jobs"));
+    // A job with no labour entry says so in words; its open operation side stays "---".
+    EXPECT_NE(test::lineWith(p, QStringLiteral("00001012")).indexOf(QStringLiteral("Not started")), -1) << p.toStdString();
+
+    // One open job: counted in the singular.
+    db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB <> '00001012'");
+    QTest::keyClick(v.get(), Qt::Key_F5);
+    const QString one = test::pdfPages(pdf()).join('\f');
+    EXPECT_EQ(test::lineWith(one, QStringLiteral("1 open job")), QStringLiteral("1 open job"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 
     // No open job at all: said so, and the result file goes.
     db().exec("UPDATE JOBLOG SET STATUS = 1");

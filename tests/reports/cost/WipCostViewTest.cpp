@@ -115,7 +115,8 @@ TEST_F(WipCost, EveryFigureIsTheCostModulesAndTotalsAreTheSumsOfTheDetailRows)
             // Press on job 1003: 1:15 makeready and 4:30 press run, all chargeable.
             EXPECT_EQ(detail->value(d, QStringLiteral("SCHG")).toString(), QStringLiteral("05:45"));
             EXPECT_EQ(detail->value(d, QStringLiteral("SNCHG")).toString(), QStringLiteral("00:00"));
-            EXPECT_NEAR(detail->value(d, QStringLiteral("LABORCOST")).toDouble(), 5.75 * 72.5, 1e-9);
+            // 416.875 to the cent: the row holds what it prints.
+            EXPECT_NEAR(detail->value(d, QStringLiteral("LABORCOST")).toDouble(), 416.88, 1e-9);
         }
     }
 }

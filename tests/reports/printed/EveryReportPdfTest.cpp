@@ -5,6 +5,7 @@
 #include "PdfText.h"
 #include "ReportShopTest.h"
 #include "WidgetDriver.h"
+#include "WipPanelClicks.h"
 
 #include "database/ProgramState.h"
 #include "jobs/JobTicket.h"
@@ -94,15 +95,7 @@ public:
     }
 
     // Every date and every job, open or closed, applied on a work-in-process panel.
-    static void everyJob(cost::WipSelectionPanel *p)
-    {
-        for (const auto &[row, option] : {std::pair{0, p->optDates[0]}, std::pair{2, p->optStatus[2]}}) {
-            QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-            QTest::mouseClick(option, Qt::LeftButton);
-            QTest::mouseClick(p->btnSel[row], Qt::LeftButton);
-        }
-        QTest::mouseClick(p->btnApply, Qt::LeftButton);
-    }
+    static void everyJob(cost::WipSelectionPanel *p) { test::applyEveryJob(p); }
 
     static void tickAll(QListWidget *list)
     {

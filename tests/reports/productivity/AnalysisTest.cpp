@@ -12,6 +12,7 @@
 #include "viewkit/ReportGrid.h"
 
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -149,6 +150,34 @@ TEST_F(AnalysisView, TicksApplyTabsAndReports)
     EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Department 03")), QStringLiteral("Department 03 Bindery"));
     EXPECT_NE(test::lineWith(pages[0], QStringLiteral("03001")).indexOf(QStringLiteral("Cutting")), -1);
     EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+TEST_F(AnalysisView, PrintingReadsTheMonthAndYearToDateOfTheDayItPrints)
+{
+    auto v = openView();
+    tick(list(*v, 0), 1); // 02 Tom Becker
+    QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+    const QString august = v->gridModel()->index(1, 3).data().toString(); // the press run's MTD quantity
+    ASSERT_FALSE(august.isEmpty());
+    const QString pressRun = QStringLiteral("Tom Becker 02002");
+
+    // Printed the same day: the figures shown.
+    QString line = test::lineWith(printPdf(*v).join(QLatin1Char('\f')), QStringLiteral("02002"));
+    EXPECT_TRUE(line.contains(QStringLiteral(" ") + QLocale(QLocale::English).toString(v->gridModel()->value(1, QStringLiteral("MTDSTD")).toDouble(), 'f', 0) + QStringLiteral(" ")))
+        << line.toStdString();
+
+    // A week later, without another Apply: September has no production yet,
+    // so the month to date is empty, and the year to date is still the year's.
+    m_clock.set(QDateTime(QDate(2007, 9, 3), QTime(9, 0)));
+    const QStringList pages = printPdf(*v);
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    line = test::lineWith(pages.join(QLatin1Char('\f')), QStringLiteral("02002"));
+    const auto year = db().first(QStringLiteral("SELECT SUM(STD) AS Q FROM EMPLSTDDETL WHERE EMPLID = '02' AND DEPTID = '02' "
+                                                "AND OPN = '002' AND DATE >= '2007-01-01' AND DATE <= '2007-09-03 09:00:00'"));
+    ASSERT_TRUE(year);
+    const QString ytd = QLocale(QLocale::English).toString(year->number(QStringLiteral("Q")), 'f', 0);
+    EXPECT_TRUE(line.contains(QStringLiteral(" 0000:00 ") + QStringLiteral("0 0000:00 ") + ytd)) << line.toStdString();
+    EXPECT_TRUE(v->gridModel()->value(1, QStringLiteral("MTDSTD")).isNull());
 }
 
 } // namespace

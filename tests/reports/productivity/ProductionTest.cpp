@@ -216,4 +216,21 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     EXPECT_EQ(v->reportControl().formula(1), QStringLiteral("Criteria= 'Press-Press run'"));
 }
 
+TEST_F(ProductionView, ANameWithAnApostrophePrintsItOnceInTheCriteriaLine)
+{
+    db().exec(QStringLiteral("UPDATE DEPTS SET DEPT = ? WHERE DEPTID = '02'"), {QStringLiteral("O'Neil Press")});
+    auto v = openView();
+    box(*v, "cboDept")->lineEdit()->setFocus();
+    QTest::keyClick(box(*v, "cboDept")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box(*v, "cboDept")->lineEdit(), QStringLiteral("02"));
+    EXPECT_EQ(label(*v, "lblDept"), QStringLiteral("O'Neil Press"));
+    QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+    const QString pages = printPdf(*v).join(QLatin1Char('\f'));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(test::lineWith(pages, QStringLiteral("Operations")), QStringLiteral("O'Neil Press, All Operations"));
+    EXPECT_FALSE(pages.contains(QStringLiteral("''"))) << pages.toStdString();
+    // The formula as text writes the quote twice, and reads back once.
+    EXPECT_EQ(v->reportControl().formula(1), QStringLiteral("Criteria= 'O''Neil Press, All Operations'"));
+}
+
 } // namespace

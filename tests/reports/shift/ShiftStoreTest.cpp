@@ -99,7 +99,7 @@ TEST_F(ShiftStoreTest, AWorkedDayGivesItsEightFigures)
 TEST_F(ShiftStoreTest, EmptyDaysAndIdenticalBookings)
 {
     const ShiftFigures none = shiftFigures(*m_db, QStringLiteral("09"), m_day, {}, QStringLiteral("88887"));
-    EXPECT_EQ(none.qtyText(), QStringLiteral("0.000"));
+    EXPECT_EQ(none.qtyText(), QStringLiteral("0")); // no transaction: a plain 0
     EXPECT_EQ(none.valueText(), QStringLiteral("$0.00"));
     EXPECT_EQ(none.attendedText(), QStringLiteral("00:00-00:00"));
     EXPECT_EQ(none.notLoggedText(), QStringLiteral("08:00-00:00=08:00"));
@@ -113,6 +113,7 @@ TEST_F(ShiftStoreTest, EmptyDaysAndIdenticalBookings)
     ASSERT_EQ(entries.size(), 2);
     const ShiftFigures f = shiftFigures(*m_db, QStringLiteral("01"), m_day, entries, QStringLiteral("88887"));
     EXPECT_EQ(f.valueText(), QStringLiteral("$120.00"));
+    EXPECT_EQ(f.qtyText(), QStringLiteral("0.000")); // a day with entries keeps its decimals
     EXPECT_EQ(f.loggedText(), QStringLiteral("04:00"));
     EXPECT_EQ(f.unaccountedText(), QStringLiteral("00:00")); // an overlap is no gap
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,35 @@ TEST_F(ShiftView, ShowsTheDaysEntriesAndFigures)
     EXPECT_EQ(label(*v, "lblHrsAttended"), QStringLiteral("22:00-02:00"));
     EXPECT_EQ(v->figures().attendedMinutes, 240);
     EXPECT_EQ(label(*v, "lblHrsUnaccounted"), QStringLiteral("00:00"));
+}
+
+TEST_F(ShiftView, TotalQuantityIsAPlainZeroOnADayWithoutEntries)
+{
+    auto v = openView();
+    // A material use of the sample shop: its day shows the quantity with its decimals.
+    const auto use = db().first(QStringLiteral("SELECT EMPLID, DATE, SUM(QTY) AS Q FROM MODA WHERE MATLCODE IS NOT NULL "
+                                               "GROUP BY EMPLID, DATE ORDER BY DATE LIMIT 1"));
+    ASSERT_TRUE(use);
+    showDay(*v, use->text(QStringLiteral("EMPLID")), use->date(QStringLiteral("DATE")));
+    EXPECT_EQ(label(*v, "lblTotQty"), QLocale(QLocale::English).toString(use->number(QStringLiteral("Q")), 'f', 3));
+    EXPECT_TRUE(label(*v, "lblTotQty").endsWith(QStringLiteral(".000")));
+
+    // A day of labour only keeps its decimals too.
+    showDay(*v, QStringLiteral("03"), m_day);
+    EXPECT_EQ(label(*v, "lblTotQty"), QStringLiteral("0.000"));
+
+    // No entries at all that day: a plain 0, on the screen and on paper.
+    showDay(*v, QStringLiteral("03"), m_day.addDays(-300));
+    EXPECT_EQ(v->gridModel()->rowCount(), 0);
+    EXPECT_EQ(label(*v, "lblTotQty"), QStringLiteral("0"));
+    viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeSelected); });
+    const QString pdf = path(QStringLiteral("shift-empty.pdf"));
+    v->reportControl().printer()->setOutputFileName(pdf);
+    QTest::keyClick(v->grid(), Qt::Key_F4);
+    QTest::keyClick(v->grid(), Qt::Key_F5);
+    EXPECT_EQ(test::lineWith(test::pdfPages(pdf).join(QLatin1Char('\n')), QStringLiteral("Total Qty")),
+              QStringLiteral("Total Qty: 0 Total Value: $0.00"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
 TEST_F(ShiftView, DayToolsWalkBetweenTheTwoDays)
