@@ -5,6 +5,7 @@
 #include "database/ResultTable.h"
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowInserter.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 #include "viewkit/DateRange.h"

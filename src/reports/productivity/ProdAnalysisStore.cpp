@@ -3,6 +3,7 @@
 
 #include "database/ResultTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowInserter.h"
 
 namespace dk::productivity {
 
