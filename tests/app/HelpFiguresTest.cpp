@@ -133,7 +133,7 @@ protected:
         click(v, "btnSel0");
         click(v, "btnApply");
         auto *g = child<QTableView>(v, "grdView");
-        return {{"labour-cost", cell(g, "JOB", "00001004", "TOTLABORCOST")},
+        return {{"labor-cost", cell(g, "JOB", "00001004", "TOTLABORCOST")},
                 {"material-cost", cell(g, "JOB", "00001004", "TOTMATLCOST")},
                 {"total-cost", cell(g, "JOB", "00001004", "TOTCOST")}};
     }
