@@ -366,7 +366,7 @@ StartupResult runStartup(const StartupOptions &options)
     auto &st = shellState();
     try {
         s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
-        st.gHelpFile = s.gAppDir + QStringLiteral("Dravick.html");
+        st.gHelpFile = s.gAppDir + QStringLiteral("help/index.html");
 
         LoadErrPath();
 
