@@ -3,7 +3,6 @@
 #include "ErrorLog.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "Utils4.h"
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"

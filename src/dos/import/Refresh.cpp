@@ -6,7 +6,6 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -153,7 +152,7 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
     if (run.errors.isEmpty()) {
         splash.hideProgress();
         splash.setStatus(QStringLiteral("Data Refreshed."));
-        SleepSeconds(0.25);
+        WaitSeconds(0.25);
         return result;
     }
     splash.remove();
