@@ -4,7 +4,7 @@
 
 #include "database/TempDatabase.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
 #include "platform/Services.h"
 #include "platform/prompter/QtPrompter.h"
 #include "shell/MainWindow.h"

@@ -1,6 +1,8 @@
 // The start-up check on a shop of realistic size: when the database is
 // current (it should only read the schema) and when the quantity column of
-// MODA must become a Double (one rebuild of a million rows).
+// MODA must become a Double (the column's definition is edited in place:
+// every stored quantity already fits a Double, so none of the million rows
+// is rewritten).
 #include "ShopGenerator.h"
 
 #include "database/ProgramState.h"
@@ -48,6 +50,13 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
         state.ResumeTiming();
         if (!CheckDatabase(path, false))
             state.SkipWithError("check failed");
+        state.PauseTiming();
+        // The change made: the column is a Double and every row is there.
+        auto db = db::Database::open(path);
+        if (db->fieldType(QStringLiteral("MODA"), QStringLiteral("QTY")) != db::FieldType::Double)
+            state.SkipWithError("the quantity column was not changed");
+        state.counters["rows"] = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MODA")).toDouble();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CheckDatabase_QtyTypeChange)->Unit(benchmark::kMillisecond)->Iterations(1);

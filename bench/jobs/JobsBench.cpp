@@ -2,6 +2,7 @@
 // jobs: opening the job-entry view (loaders with nothing to load, lookups
 // filled), saving a new job (p95), and archiving 1,000 closed jobs.
 #include "ShopGenerator.h"
+#include "SideBySide.h"
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
@@ -55,9 +56,12 @@ void BM_OpenJobEntryView(benchmark::State &state)
 }
 BENCHMARK(BM_OpenJobEntryView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The save itself, on the connection the program keeps open (the job entry
+// view saves through it), not the opening of a connection of its own.
 void BM_SaveNewJob(benchmark::State &state)
 {
-    twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
+    const QString path = twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
+    dk::state().gDB = db::Database::open(path);
     jobs::JobStore store;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -76,31 +80,78 @@ void BM_SaveNewJob(benchmark::State &state)
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[size_t(ms.size() * 0.95)];
+    dk::state().gDB.reset();
 }
 BENCHMARK(BM_SaveNewJob)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// A fresh copy of the 20,000-job shop with its first 1,000 jobs closed and
+// the archive tables made; the closed jobs in order.
+QStringList thousandClosedJobs(const QString &name)
+{
+    const QString path = twentyThousandJobs(name);
+    QStringList closed;
+    {
+        auto db = db::Database::open(path);
+        db->exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB IN (SELECT JOB FROM JOBLOG ORDER BY JOB LIMIT 1000)"));
+        for (const auto &r : db->query(QStringLiteral("SELECT JOB FROM JOBLOG WHERE STATUS = 1 ORDER BY JOB LIMIT 1000")))
+            closed << r.text(QStringLiteral("JOB"));
+    }
+    jobs::JobArchive archive;
+    if (!archive.prepare().ok())
+        return {};
+    return closed;
+}
+
+// The rows the archive tables hold.
+double archivedRows(const QString &path)
+{
+    auto db = db::Database::open(path);
+    return db->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM JOBARCH) + (SELECT COUNT(*) FROM JOBDETLARCH)")).toDouble();
+}
+
+// The floor of archiving: the same moves of the same jobs by hand, four
+// prepared statements a job, in one transaction.
+double archiveByHand(const QString &path, const QStringList &jobList)
+{
+    {
+        auto db = db::Database::open(path);
+        const QString cols = jobs::JobArchive::archiveColumns(*db).join(QStringLiteral(", "));
+        db::Transaction t(*db);
+        auto toArch = db->prepare(QStringLiteral("INSERT INTO JOBARCH (%1) SELECT %1 FROM JOBLOG WHERE JOB = ?").arg(cols));
+        auto fromLog = db->prepare(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"));
+        auto toDetl = db->prepare(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                                 "SELECT JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB WHERE JOB = ?"));
+        auto fromJob = db->prepare(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"));
+        for (const QString &job : jobList) {
+            toArch.exec({job});
+            fromLog.exec({job});
+            toDetl.exec({job});
+            fromJob.exec({job});
+        }
+        t.commit();
+    }
+    return archivedRows(path);
+}
+
 void BM_Archive1000ClosedJobs(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = twentyThousandJobs(QStringLiteral("jobs-archive.mdb"));
-        QStringList closed;
-        {
-            auto db = db::Database::open(path);
-            db->exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB IN (SELECT JOB FROM JOBLOG ORDER BY JOB LIMIT 1000)"));
-            for (const auto &r : db->query(QStringLiteral("SELECT JOB FROM JOBLOG WHERE STATUS = 1 ORDER BY JOB LIMIT 1000")))
-                closed << r.text(QStringLiteral("JOB"));
-        }
-        jobs::JobArchive archive;
-        if (!archive.prepare().ok())
-            state.SkipWithError("prepare failed");
-        state.ResumeTiming();
-        const auto r = archive.archive(closed, {});
-        if (!r.outcome.ok() || r.archived.size() != closed.size())
-            state.SkipWithError("archive failed");
-        state.counters["archived"] = double(r.archived.size());
-    }
+    const QString name = QStringLiteral("jobs-archive.mdb");
+    QStringList closed;
+    QString path;
+    int archived = 0;
+    bench::runSideBySide(state, {[&] {
+                                     jobs::JobArchive archive;
+                                     const auto r = archive.archive(closed, {});
+                                     archived = int(r.archived.size());
+                                     return r.outcome.ok() && archived == closed.size() ? archivedRows(path) : -1.0;
+                                 },
+                                 [&] { return archiveByHand(path, closed); },
+                                 [&] {
+                                     closed = thousandClosedJobs(name);
+                                     path = dk::state().gDBPath;
+                                 }});
+    state.counters["archived"] = archived;
 }
-BENCHMARK(BM_Archive1000ClosedJobs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Archive1000ClosedJobs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "ShopGenerator.h"
+#include "SideBySide.h"
+
 
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
+#include "platform/db/Scan.h"
+#include "platform/text/HoursMinutes.h"
 #include "reports/productivity/PivotStore.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
@@ -145,16 +149,121 @@ BENCHMARK(BM_PivotEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A year's pivot: Year made a page field and set to 2025, rows Department
 // and Employee, columns Quarter and Month.
+void arrangeOneYear(PivotLayout &layout)
+{
+    layout.pages = {QStringLiteral("Year"), QStringLiteral("Client")};
+    layout.rows = {QStringLiteral("Department"), QStringLiteral("Employee")};
+    layout.columns = {QStringLiteral("Quarter"), QStringLiteral("Month")};
+    layout.pageMembers = {{QStringLiteral("Year"), QStringLiteral("2025")}};
+}
+
+// The grand total of a measure in a computed pivot.
+double grandTotal(const PivotTable &t, const QString &measure)
+{
+    return t.value(int(t.rows.size()) - 1, int(t.columns.size()) - 1, int(t.measures.indexOf(measure))).value_or(0);
+}
+
+// A key as the engine compares its NOCASE texts; no copy when it has no
+// lower-case letter.
+QByteArray upperKey(QByteArrayView v)
+{
+    for (const char c : v)
+        if (c >= 'a' && c <= 'z')
+            return v.toByteArray().toUpper();
+    return QByteArray::fromRawData(v.data(), v.size());
+}
+
+// The floor of the year's pivot: the same sums the cheapest sound way. The
+// year's entries that count (employee, job and operation known) read in one
+// scan and their four measures (charged, logged, attended and unattended
+// hours) summed by department, employee and month in a hash map; nothing
+// painted. Gives the sum of the four grand totals.
+double yearFloor(db::Database &db, const QStringList &breakCodes, int year)
+{
+    struct Op {
+        int dept;
+        double charged; // the share of the hours charged
+    };
+    struct Employee {
+        int index;
+        double hours; // a day's
+    };
+    QHash<QByteArray, Employee> employees;
+    QHash<QByteArray, Op> ops;
+    QSet<QByteArray> jobs;
+    db.scan(QStringLiteral("SELECT EMPLID, HRSPERDAY FROM EMPLOYEES"), {}, [&](const db::ScanRow &r) {
+        employees.insert(r.text(0).toByteArray().toUpper(), {int(employees.size()), r.number(1)});
+        return true;
+    });
+    db.scan(QStringLiteral("SELECT JOB FROM JOBLOG"), {}, [&](const db::ScanRow &r) {
+        jobs.insert(r.text(0).toByteArray().toUpper());
+        return true;
+    });
+    QHash<QByteArray, int> depts;
+    db.scan(QStringLiteral("SELECT OPN.DEPTID || OPN.OPN, OPN.DEPTID, OPN.PERCENT FROM OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID"), {},
+            [&](const db::ScanRow &r) {
+                const QByteArray code = r.text(0).toByteArray().toUpper(), dept = r.text(1).toByteArray().toUpper();
+                const int d = *depts.insert(dept, depts.value(dept, int(depts.size())));
+                ops.insert(code, {d, breakCodes.contains(QString::fromUtf8(code)) ? 0.0 : r.number(2) / 100});
+                return true;
+            });
+    struct Sums {
+        qint64 minutes = 0;
+        double charged = 0, attended = 0, unattended = 0;
+    };
+    QHash<qint64, Sums> sums; // by department, employee and month
+    db.scan(QStringLiteral("SELECT OPCODE, EMPLID, JOB, DATE, ELAPSED, SLOGINTIME, SLOGOUTTIME FROM MODA "
+                           "WHERE OPCODE IS NOT NULL AND DATE >= ? AND DATE < ?"),
+            {QDateTime(QDate(year, 1, 1), QTime(0, 0)), QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))}, [&](const db::ScanRow &r) {
+                const auto op = ops.constFind(upperKey(r.text(0)));
+                const auto empl = employees.constFind(upperKey(r.text(1)));
+                if (op == ops.constEnd() || empl == employees.constEnd() || !jobs.contains(upperKey(r.text(2))))
+                    return true;
+                const QByteArrayView date = r.text(3);
+                const int month = (date[5] - '0') * 10 + (date[6] - '0');
+                Sums &s = sums[(qint64(op->dept) << 32) | (empl->index << 8) | month];
+                const int minutes = text::storedMinutes(r.text(4)).value_or(0);
+                s.minutes += minutes;
+                s.charged += minutes * op->charged;
+                const QByteArrayView in = r.text(5), out = r.text(6);
+                if (!in.isNull() && !out.isNull()) {
+                    const int from = text::storedMinutes(in).value_or(0), to = text::storedMinutes(out).value_or(0);
+                    const double attended = (to >= from ? to - from : to - from + 1440) / 60.0;
+                    s.attended += attended;
+                    s.unattended += qMax(0.0, empl->hours - attended);
+                }
+                return true;
+            });
+    double total = 0;
+    for (const Sums &s : std::as_const(sums))
+        total += (s.minutes + s.charged) / 60.0 + s.attended + s.unattended;
+    return total;
+}
+
 void BM_PivotOneYear(benchmark::State &state)
 {
-    paintPivots(state, [](PivotLayout &layout) {
-        layout.pages = {QStringLiteral("Year"), QStringLiteral("Client")};
-        layout.rows = {QStringLiteral("Department"), QStringLiteral("Employee")};
-        layout.columns = {QStringLiteral("Quarter"), QStringLiteral("Month")};
-        layout.pageMembers = {{QStringLiteral("Year"), QStringLiteral("2025")}};
-    });
+    auto db = db::Database::open(bench::cachedShop());
+    int rows = 0;
+    bench::runSideBySide(state, {[&] {
+                                     PivotWidget w;
+                                     w.setLoader(loaderOf(*db), membersOf(*db));
+                                     w.resize(1200, 800);
+                                     PivotLayout layout = w.pivotLayout();
+                                     arrangeOneYear(layout);
+                                     layout.applySubtotalRule();
+                                     w.setPivotLayout(layout);
+                                     w.show();
+                                     benchmark::DoNotOptimize(w.grab());
+                                     rows = w.model()->rowCount();
+                                     double total = 0;
+                                     for (const QString &m : pivotMeasureCaptions())
+                                         total += grandTotal(w.table(), m);
+                                     return total;
+                                 },
+                                 [&] { return yearFloor(*db, kBreakCodes, 2025); }});
+    state.counters["pivot_rows"] = rows;
 }
-BENCHMARK(BM_PivotOneYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PivotOneYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The heaviest arrangement a user is likely to make: every job on its own
 // row (rows Client and Job No), columns Year.

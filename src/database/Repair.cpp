@@ -3,7 +3,6 @@
 #include "ErrorLog.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "Utils4.h"
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"
@@ -314,10 +313,11 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
 
 // Builds the sound, compact copy of the file at work. The vacuum reads every
 // row of every table (a damaged table page stops it) and builds each index
-// afresh from them; one quick check of the copy then proves both its
-// structure and every row against the table rules, which the vacuum copies
-// without testing. Whatever the vacuum or that check finds, the source is
-// salvaged instead.
+// afresh from them. A compaction takes that copy as it is: it holds the rows
+// of the file, no fewer and no others. A repair then quick-checks it once,
+// which proves both its structure and every row against the table rules
+// (which the vacuum copies without testing); whatever the vacuum or that
+// check finds, the source is salvaged instead.
 void buildCopy(const QString &path, const QString &work, bool salvage, bool *rowsLost)
 {
     bool sound = false;
@@ -325,6 +325,8 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
         auto src = Database::open(path, Database::Mode::Private);
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         src.reset();
+        if (!salvage)
+            return;
         auto check = Database::open(work, Database::Mode::Private);
         sound = check->integrityProblems(true).isEmpty();
     } catch (const DbError &) {

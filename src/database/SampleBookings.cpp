@@ -1,5 +1,5 @@
 #include "SampleBookings.h"
-#include "Utils4.h"
+#include "platform/text/HoursMinutes.h"
 
 #include "platform/db/Database.h"
 
@@ -19,7 +19,7 @@ QDate workdaysBack(QDate d, int k)
 
 QString elapsedText(const QTime &in, const QTime &out)
 {
-    return FormatHours(in.secsTo(out) / 60, 2, 1);
+    return text::durationText(in.secsTo(out) / 60, 2, text::DurationUnit::Minutes);
 }
 
 void addJobLine(db::Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,

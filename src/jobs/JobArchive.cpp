@@ -3,11 +3,14 @@
 #include "JobNumbers.h"
 
 #include "database/JobTables.h"
+#include "database/ProgramState.h"
 #include "database/LabourTables.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "viewkit/DbAccess.h"
 #include "platform/db/SchemaSql.h"
+
+#include <QElapsedTimer>
 
 namespace dk::jobs {
 
@@ -75,32 +78,46 @@ QStringList JobArchive::archiveColumns(db::Database &db)
     return columns;
 }
 
-Outcome JobArchive::archiveJob(db::Database &db, const dos::Context &dos, const QString &job, const QStringList &columns,
-                               bool *gone)
+namespace {
+
+// The statements that move one job, made once for a run.
+struct JobMoves {
+    JobMoves(db::Database &db, const QStringList &columns)
+        : row(db.prepare(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = ?"))),
+          dropArchived(db.prepare(QStringLiteral("DELETE FROM JOBARCH WHERE JOB = ?"))),
+          archive(db.prepare(QStringLiteral("INSERT INTO JOBARCH (%1) SELECT %1 FROM JOBLOG WHERE JOB = ?").arg(columns.join(QStringLiteral(", "))))),
+          dropJob(db.prepare(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"))),
+          archiveLines(db.prepare(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                                 "SELECT JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB WHERE JOB = ?"))),
+          dropLines(db.prepare(QStringLiteral("DELETE FROM JOB WHERE JOB = ?")))
+    {
+    }
+    db::Statement row, dropArchived, archive, dropJob, archiveLines, dropLines;
+};
+
+// One job in a transaction of its own, or in a savepoint of the caller's.
+Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, const QString &job, bool *gone)
 {
     if (gone)
         *gone = false;
     try {
         db::Transaction t(db);
-        const auto row = db.first(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = ?"), {job});
-        if (!row) {
+        const db::Rows row = moves.row.query({job});
+        if (row.isEmpty()) {
             if (gone)
                 *gone = true;
             return Outcome::refused(QStringLiteral("Job %1 is no longer in the job register; it was not archived again.").arg(job));
         }
-        const QString cols = columns.join(QStringLiteral(", "));
-        db.exec(QStringLiteral("DELETE FROM JOBARCH WHERE JOB = ?"), {job});
-        db.exec(QStringLiteral("INSERT INTO JOBARCH (%1) SELECT %1 FROM JOBLOG WHERE JOB = ?").arg(cols), {job});
-        db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job});
-        db.exec(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
-                               "SELECT JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB WHERE JOB = ?"),
-                {job});
-        db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
+        moves.dropArchived.exec({job});
+        moves.archive.exec({job});
+        moves.dropJob.exec({job});
+        moves.archiveLines.exec({job});
+        moves.dropLines.exec({job});
         if (dos.compatible) {
             if (!isJobNumber(job))
                 return Outcome::refused(QStringLiteral("Job %1 cannot name DOS files: a job number has eight digits.").arg(job));
             const dos::Context here = dos.on(db);
-            if (const Outcome o = dos::WriteDOSJobHis(here, *row); !o.ok())
+            if (const Outcome o = dos::WriteDOSJobHis(here, row.first()); !o.ok())
                 return o;
             if (const Outcome o = dos::DeleteDOSJobLog(here, job); !o.ok())
                 return o;
@@ -113,30 +130,80 @@ Outcome JobArchive::archiveJob(db::Database &db, const dos::Context &dos, const 
     }
 }
 
+// How long one transaction of a run may hold the database before it is
+// committed: other stations wait no longer than this for their saves, and
+// the window is told how far the run has come between transactions, never
+// inside one.
+constexpr qint64 kBatchMilliseconds = 250;
+
+// A connection of the run's own, set for moving many rows: the savepoints'
+// copies of the pages they change kept in memory (a job changes a thousand
+// pages of the indexes), room in the cache for the pages of a transaction,
+// and the log folded into the file once at the end rather than after every
+// transaction. (The temporary store is set on a connection of its own
+// because setting it drops the connection's temporary views.)
+std::unique_ptr<db::Database> bulkConnection(const QString &file)
+{
+    auto db = db::Database::open(file.isEmpty() ? state().gDBPath : file);
+    db->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    db->scalar(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    return db;
+}
+
+} // namespace
+
 JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
 {
     RunResult result;
     try {
-        viewkit::DbAccess db(m_file);
-        const QStringList columns = archiveColumns(*db);
-        int done = 0;
-        for (const QString &job : jobs) {
-            // A job gone from the register (archived or deleted meanwhile) is
-            // skipped: its earlier archive row stays as it is.
-            bool gone = false;
-            const Outcome o = archiveJob(*db, dos, job, columns, &gone);
-            if (gone) {
-                result.skipped << job;
-            } else {
-                if (!o.ok()) {
+        const auto db = bulkConnection(m_file);
+        JobMoves moves(*db, archiveColumns(*db));
+        // A job whose DOS records have moved is committed at once: its DOS
+        // write-back is the last thing before its commit, so a commit that
+        // fails can leave at most that one job's DOS records ahead of the
+        // database.
+        const bool jobByJob = dos.compatible;
+        qsizetype next = 0;
+        while (next < jobs.size()) {
+            // Jobs one after another in one transaction, each in a savepoint
+            // of its own: a job that fails leaves nothing of itself, and the
+            // jobs before it are committed with the transaction.
+            QStringList moved, skipped;
+            bool stopped = false;
+            db::Transaction batch(*db);
+            QElapsedTimer held;
+            held.start();
+            do {
+                const QString &job = jobs.at(next);
+                // A job gone from the register (archived or deleted
+                // meanwhile) is skipped: its earlier archive row stays as it is.
+                bool gone = false;
+                const Outcome o = moveJob(*db, dos, moves, job, &gone);
+                if (gone) {
+                    skipped << job;
+                } else if (!o.ok()) {
                     result.outcome = o;
                     result.failedJob = job;
-                    return result;
+                    stopped = true;
+                    break;
+                } else {
+                    moved << job;
                 }
-                result.archived << job;
-            }
-            if (progress)
-                progress(++done);
+                ++next;
+            } while (!jobByJob && next < jobs.size() && held.elapsed() < kBatchMilliseconds);
+            batch.commit();
+            result.archived += moved;
+            result.skipped += skipped;
+            if (progress && next > 0)
+                progress(int(next));
+            if (stopped)
+                break;
+        }
+        try {
+            db->scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        } catch (const db::DbError &) {
+            // The log is folded in at a later commit instead.
         }
     } catch (const db::DbError &e) {
         result.outcome = Outcome::failed(e);

@@ -20,9 +20,11 @@ struct ArchiveListJob {
 };
 
 // Archiving: a job's JOBLOG row goes to JOBARCH and its lines from JOB to
-// JOBDETLARCH, and both leave the live tables, in one transaction per job.
-// In compatible mode the job's DOS records move inside that transaction,
-// just before the commit, so a DOS failure leaves the database as it was.
+// JOBDETLARCH, and both leave the live tables, all or nothing: each job in a
+// savepoint of its own inside a transaction that holds the jobs of a
+// quarter of a second. In compatible mode each job is a transaction of its
+// own and its DOS records move inside it, just before its commit, so a DOS
+// failure leaves the database as it was before that job.
 class JobArchive {
 public:
     explicit JobArchive(const QString &dbFile = QString());
@@ -42,14 +44,12 @@ public:
         QString failedJob;
     };
     // Archives the jobs in order; a job no longer in JOBLOG is skipped (its
-    // earlier archive row kept); the first failure stops the run. dos: the
-    // DOS folder and mode. progress is told after each job.
+    // earlier archive row kept); the first failure stops the run, the jobs
+    // before it staying archived. progress is told how many jobs are done
+    // after each transaction is committed (never while one is open, so that
+    // it may let the window run). dos: the DOS folder and mode.
     RunResult archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int done)> &progress = {});
 
-    // One job on an open connection (the DOS writers work on it too). gone
-    // is set when the job is no longer in JOBLOG (refused, nothing changed).
-    static Outcome archiveJob(db::Database &db, const dos::Context &dos, const QString &job, const QStringList &columns,
-                              bool *gone = nullptr);
     // The JOBLOG columns the archive copies.
     static QStringList archiveColumns(db::Database &db);
 

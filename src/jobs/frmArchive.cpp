@@ -31,6 +31,7 @@ frmArchive::frmArchive(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmArchive"));
     setWindowTitle(QStringLiteral("Archive Job"));
+    setHelpTopic(this, 16);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *v = new QVBoxLayout(this);
     auto *frame = new QGroupBox(QStringLiteral("Search for"), this);

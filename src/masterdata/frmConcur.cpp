@@ -8,7 +8,6 @@
 #include "viewkit/Notices.h"
 #include "viewkit/RecordTableModel.h"
 
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "viewkit/Shell.h"
 

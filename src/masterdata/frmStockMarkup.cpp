@@ -12,7 +12,6 @@
 
 #include "database/ProgramState.h"
 
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"

@@ -8,7 +8,6 @@
 #include "Version.h"
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"

@@ -3,7 +3,6 @@
 #include "AccessCodeHash.h"
 #include "AccessCodes.h"
 
-#include "database/Utils4.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/WidgetUtils.h"

@@ -4,7 +4,6 @@
 #include "AccessCodes.h"
 
 #include "database/Messages.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"

@@ -7,7 +7,6 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
@@ -77,7 +76,7 @@ QStringList readDosCodes(const QString &path)
         throw CodeError{57, QStringLiteral("Device I/O error")};
     QStringList items = readDelimitedItems(data);
     for (QString &item : items)
-        item = TrimNull(item);
+        item = text::trimmedToNul(item);
     if (items.size() > 32767)
         throw CodeError{6, QStringLiteral("Overflow")};
     return items;

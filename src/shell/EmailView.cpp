@@ -8,7 +8,6 @@
 #include "viewkit/ViewRegistry.h"
 
 #include "database/Messages.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"

@@ -1,9 +1,9 @@
 #include "Help.h"
 
+#include "HelpWindow.h"
 #include "ShellState.h"
 #include "database/Messages.h"
 #include "platform/Services.h"
-#include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QUrl>
 #include <QWidget>
 
 namespace dk::shell {
@@ -28,7 +27,7 @@ public:
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w)
             return false;
-        showHelp(helpContextOf(w), w->window());
+        showHelp(helpContextOf(w), w->window(), helpViewOf(w));
         return true;
     }
 };
@@ -52,21 +51,31 @@ int helpContextOf(const QWidget *control)
     return 0;
 }
 
+const char *const kHelpViewProperty = "dkHelpView";
+
+QString helpViewOf(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget()) {
+        if (w->isWindow() && w->parentWidget())
+            break; // a dialog over a view is not the view
+        const QVariant v = w->property(kHelpViewProperty);
+        if (v.isValid())
+            return v.toString();
+    }
+    return {};
+}
+
 QString helpFile()
 {
     return shellState().gHelpFile;
 }
 
-void showHelp(int topic, QWidget *parent)
+void showHelp(int topic, QWidget *parent, const QString &viewKey)
 {
     const QString file = helpFile();
-    if (!file.isEmpty() && QFileInfo::exists(file)) {
-        QUrl url = QUrl::fromLocalFile(file);
-        if (topic > 0)
-            url.setFragment(QStringLiteral("topic-%1").arg(topic));
-        QString why;
-        if (launcher().open(url.toString(), &why))
-            return;
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        HelpWindow::showTopic(file, topic, viewKey);
+        return;
     }
     prompter().message(withSupport(QStringLiteral("Help Not Available at this time.")), programTitle(),
                        Prompter::Icon::Information, Prompter::Buttons::Ok, parent);

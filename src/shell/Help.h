@@ -13,14 +13,23 @@ void SetHelpContext(QWidget *form, int helpId);
 // The help topic of a control: its own, or the nearest one of its parents; 0 when none.
 int helpContextOf(const QWidget *control);
 
-// The help file beside the program; "" until start-up has named it.
-QString helpFile();
-// Opens the help file at its contents (topic 0) or at a topic. Without a help
-// file says "Help Not Available at this time." with the support sentence.
-void showHelp(int topic = 0, QWidget *parent = nullptr);
+// The view a hosted view's controls belong to: the shell marks each hosted
+// view with its list-bar key, so that F1 can open the view's own page of the
+// help (the report views share one topic number). "" outside a view.
+extern const char *const kHelpViewProperty;
+QString helpViewOf(const QWidget *control);
 
-// Makes F1 open the help topic of the control that has the focus, in every
-// window of the program. Installed once, by the main window.
+// The help book's contents page beside the program; "" until start-up has named it.
+QString helpFile();
+// Opens the help book in the help window at its contents (topic 0), at a
+// topic, or at the page of the view of viewKey when the book has one.
+// Without a help book says "Help Not Available at this time." with the
+// support sentence.
+void showHelp(int topic = 0, QWidget *parent = nullptr, const QString &viewKey = QString());
+
+// Makes F1 open the help topic of the control that has the focus (and the
+// page of its view), in every window of the program. Installed once, by the
+// main window.
 void installHelpKey();
 
 } // namespace dk::shell

@@ -18,7 +18,8 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
+#include "database/ResourceBundle.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
@@ -110,7 +111,7 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     tl->addWidget(m_title, 1);
     m_btnMain = titleButton(QStringLiteral("btnMain"), QStringLiteral("Main"), QStringLiteral("Back to the main screen"), 795, 315, titleBar);
     m_btnExit = titleButton(QStringLiteral("btnExit"), QStringLiteral("Exit"), QStringLiteral("Exit Dravick"), 795, 315, titleBar);
-    m_btnHelp = titleButton(QStringLiteral("btnHelp"), QStringLiteral("?"), QStringLiteral("Help"), 285, 285, titleBar);
+    m_btnHelp = titleButton(QStringLiteral("btnHelp"), QStringLiteral("?"), QStringLiteral("Help (F1)"), 285, 285, titleBar);
     tl->addWidget(m_btnMain);
     tl->addWidget(m_btnExit);
     tl->addWidget(m_btnHelp);

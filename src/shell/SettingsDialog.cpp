@@ -5,7 +5,6 @@
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QCheckBox>

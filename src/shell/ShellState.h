@@ -15,7 +15,7 @@ struct ShellState {
     int gRefreshInterval = 0;     // minutes between two refreshes from the DOS files
     bool gSplashUp = false;       // the splash is still to be removed by the main window
     bool gResLib = false;         // the resource bundle is loaded
-    QString gHelpFile;            // the help file beside the program
+    QString gHelpFile;            // the help book's contents page beside the program
     // Finds the system information program ("" when there is none); the
     // platform's search unless replaced.
     std::function<QString()> findSysInfo;

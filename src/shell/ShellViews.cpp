@@ -7,7 +7,6 @@
 #include "ShellState.h"
 #include "viewkit/ViewRegistry.h"
 #include "database/Messages.h"
-#include "database/Utils4.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"

@@ -5,7 +5,7 @@
 #include "Version.h"
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
+#include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QCoreApplication>
@@ -124,7 +124,7 @@ void setSplashPause(double seconds)
 
 void playGreeting()
 {
-    playWave(GetResourceData(1001, QStringLiteral("CUSTOM")));
+    playWave(resourceData(1001, QStringLiteral("CUSTOM")));
 }
 
 } // namespace dk::shell

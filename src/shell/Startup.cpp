@@ -13,7 +13,8 @@
 #include "database/ProgramState.h"
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
+#include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
@@ -366,7 +367,7 @@ StartupResult runStartup(const StartupOptions &options)
     auto &st = shellState();
     try {
         s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
-        st.gHelpFile = s.gAppDir + QStringLiteral("Dravick.html");
+        st.gHelpFile = s.gAppDir + QStringLiteral("help/index.html");
 
         LoadErrPath();
 

@@ -2,6 +2,7 @@
 
 #include "Help.h"
 #include "viewkit/HostedView.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QStackedWidget>
 #include <algorithm>
@@ -66,8 +67,13 @@ void ViewHost::attach(const QString &key, viewkit::HostedView *view)
     const QString k = norm(key);
     view->setWindowFlags(Qt::Widget);
     m_panel->addWidget(view);
-    if (view->helpContext() > 0)
+    // The view carries its topic too, so that a control it makes later
+    // (a choice box of the pivot, say) opens the same topic.
+    if (view->helpContext() > 0) {
         SetHelpContext(view, view->helpContext());
+        setHelpTopic(view, view->helpContext());
+    }
+    view->setProperty(kHelpViewProperty, k);
     m_open.insert(k, view);
     connect(view, &QObject::destroyed, this, [this, k] { viewGone(k); });
     connect(view, &viewkit::HostedView::closeRequested, this, [view] { view->deleteLater(); });

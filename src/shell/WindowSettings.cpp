@@ -2,7 +2,6 @@
 
 #include "SettingsValues.h"
 #include "ShellState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,6 @@
 #include "LookupControls.h"
 
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/db/Database.h"
 

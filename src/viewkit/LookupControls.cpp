@@ -1,6 +1,5 @@
 #include "LookupControls.h"
 
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "Shell.h"
 
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/db/Database.h"
 

@@ -1,6 +1,5 @@
 #include "PrintScopeDialog.h"
 
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QHBoxLayout>

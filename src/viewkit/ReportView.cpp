@@ -6,7 +6,6 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "WidgetUtils.h"
 
 #include "database/Messages.h"
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"

@@ -7,7 +7,9 @@
 
 #include "database/ProgramState.h"
 #include "platform/testing/ScriptedPrompter.h"
+#include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
+#include "shell/ShellState.h"
 #include "shell/MainWindow.h"
 #include "shell/Splash.h"
 #include "viewkit/ViewRegistry.h"
@@ -68,6 +70,23 @@ int main(int argc, char **argv)
                 test::shoot(&w, shop.out(QStringLiteral("%1-dates-%2.png").arg(key.toLower()).arg(size.width())), size);
             QTest::mouseClick(open, Qt::LeftButton);
         }
+    }
+    // The help window: at the small screen size, its own size and a large
+    // one, on a page with a worked example, at its contents, and with a
+    // search made.
+    {
+        shell::shellState().gHelpFile = QStringLiteral(DK_APP_DIR "help/index.html");
+        shell::HelpWindow *help = shell::HelpWindow::showTopic(shell::shellState().gHelpFile, 27, QStringLiteral("DRAVICKSINGLE"));
+        const QSize helpSizes[] = {sizes[0], help->size(), sizes[1]};
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-%1.png").arg(size.width())), size);
+        help->showContents();
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-contents-%1.png").arg(size.width())), size);
+        help->search(QStringLiteral("efficiency"));
+        for (const QSize size : helpSizes)
+            test::shoot(help, shop.out(QStringLiteral("help-search-%1.png").arg(size.width())), size);
+        help->close();
     }
     for (const QString &m : shop.prompter().messages())
         std::printf("message: %s\n", qPrintable(m));

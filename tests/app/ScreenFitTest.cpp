@@ -1,6 +1,6 @@
 // The views a user found cut, hosted in the main window at its smallest size
 // and at a large one: every text whole, every widget inside its panel.
-#include "ShellFixture.h"
+#include "ProgramFixture.h"
 #include "TextFit.h"
 
 #include "RegisterViews.h"
@@ -24,35 +24,10 @@ using namespace dk;
 
 namespace {
 
-class ScreenFit : public test::ShellTest {
+class ScreenFit : public test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        app::registerViews(viewkit::ViewRegistry::instance());
-        w = startMainWindow();
-        ASSERT_TRUE(w);
-        w->show();
-    }
-    // Hosts a view with its group open, at a window size.
-    viewkit::HostedView *host(const QString &key, QSize size)
-    {
-        w->resize(size);
-        if (QListWidgetItem *item = w->listBar()->findItem(key))
-            w->listBar()->setCurrentGroup(w->listBar()->indexOf(item->listWidget()));
-        w->host(key);
-        settle();
-        return w->openView(key);
-    }
-    static void settle()
-    {
-        QApplication::processEvents();
-        QTest::qWait(30);
-        QApplication::processEvents();
-    }
     static std::string list(const QStringList &cut) { return cut.join(QStringLiteral("\n")).toStdString(); }
 
-    shell::MainWindow *w = nullptr;
     const QSize sizes[2] = {QSize(626, 480), QSize(1400, 900)};
 };
 

@@ -195,4 +195,54 @@ TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
     EXPECT_TRUE(strays().isEmpty());
 }
 
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasWithItsBackupKept)
+{
+    fillJobs(3000);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // Damage the middle third of the file, table pages among them.
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        for (qint64 p = pages / 3; p < 2 * pages / 3; ++p) {
+            f.seek(p * 4096 + 8);
+            f.write(QByteArray(2000, '\x5a'));
+        }
+    }
+    const QByteArray damaged = bytesOf(dbPath());
+    const RepairOutcome out = compactDatabaseFile(dbPath());
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.errorText.contains(QStringLiteral("repair it"))) << out.errorText.toStdString();
+    EXPECT_EQ(bytesOf(dbPath()), damaged);
+    ASSERT_FALSE(out.backupKept.isEmpty());
+    EXPECT_EQ(bytesOf(out.backupKept), damaged);
+    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+}
+
+TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
+{
+    // A row written around the rules (an older program, another tool) is
+    // the file's as much as any other: the compact copy holds it as it is.
+    fillJobs(10);
+    {
+        auto db = open();
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = ? WHERE JOB = '00000003'"), {QString(60, QLatin1Char('w'))});
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const RepairOutcome out = compactDatabaseFile(dbPath());
+    ASSERT_TRUE(out.ok) << out.errorText.toStdString();
+    auto db = open();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 10);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00000003'")).toString(), QString(60, QLatin1Char('w')));
+    EXPECT_TRUE(strays().isEmpty());
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include "viewkit/DosWriteContext.h"
 
+#include <algorithm>
+
 using namespace dk;
 using namespace dk::jobs;
 
@@ -106,6 +108,85 @@ TEST_F(JobArchiveTest, TheRunStopsAtTheFirstFailureAndSaysWhichJob)
     EXPECT_EQ(count(QStringLiteral("JOBARCH"), QStringLiteral("00001002")), 0);
     EXPECT_EQ(count(QStringLiteral("JOBLOG"), QStringLiteral("00001003")), 1) << "not reached";
     EXPECT_EQ(count(QStringLiteral("JOBARCH"), QStringLiteral("00001001")), 1) << "archived before stays archived";
+}
+
+// Jobs archived in one run until the third fails, in the database or in
+// the DOS files: the two before it stay archived, the third is left whole
+// where it was, the fourth is not reached.
+struct ThirdJobFailure {
+    const char *name;
+    bool compatible;
+    const char *sql; // what makes the third job fail
+};
+
+class JobArchiveFailureTest : public JobArchiveTest, public testing::WithParamInterface<ThirdJobFailure> {};
+
+TEST_P(JobArchiveFailureTest, TheJobsBeforeAFailureStayArchivedAndTheFailedOneIsLeftWhole)
+{
+    const QStringList jobs{QStringLiteral("00001001"), QStringLiteral("00001002"), QStringLiteral("00001003"), QStringLiteral("00001004")};
+    if (GetParam().compatible) {
+        compatibleMode();
+        writeDosJobLog(jobs);
+    }
+    exec(QString::fromLatin1(GetParam().sql));
+    const QString third = jobs[2];
+    const int lines = count(QStringLiteral("JOB"), third);
+    ASSERT_GT(lines, 0);
+
+    const auto r = run(jobs);
+    EXPECT_FALSE(r.outcome.ok());
+    EXPECT_EQ(r.failedJob, third);
+    EXPECT_EQ(r.archived, jobs.mid(0, 2));
+    for (const QString &job : jobs.mid(0, 2)) {
+        EXPECT_EQ(count(QStringLiteral("JOBARCH"), job), 1) << job.toStdString();
+        EXPECT_EQ(count(QStringLiteral("JOBLOG"), job), 0) << job.toStdString();
+        EXPECT_EQ(count(QStringLiteral("JOB"), job), 0) << job.toStdString();
+        EXPECT_GT(count(QStringLiteral("JOBDETLARCH"), job), 0) << job.toStdString();
+    }
+    for (const QString &job : jobs.mid(2)) {
+        EXPECT_EQ(count(QStringLiteral("JOBARCH"), job), 0) << job.toStdString();
+        EXPECT_EQ(count(QStringLiteral("JOBLOG"), job), 1) << job.toStdString();
+        EXPECT_EQ(count(QStringLiteral("JOBDETLARCH"), job), 0) << job.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("JOB"), third), lines);
+    if (GetParam().compatible) {
+        EXPECT_EQ(dosJobLog(), jobs.mid(2));
+        QFile his(dosDir() + QStringLiteral("Job.his"));
+        ASSERT_TRUE(his.open(QIODevice::ReadOnly));
+        const QByteArray history = his.readAll();
+        EXPECT_TRUE(history.contains("00001001") && history.contains("00001002"));
+        EXPECT_FALSE(history.contains("00001003"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, JobArchiveFailureTest,
+    testing::Values(ThirdJobFailure{"InTheDatabase", false,
+                                    "CREATE TRIGGER refuse_third BEFORE INSERT ON JOBDETLARCH WHEN NEW.JOB = '00001003' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+                    ThirdJobFailure{"InTheDosFiles", true, "UPDATE JOBLOG SET QTY = -2000000000 WHERE JOB = '00001003'"}),
+    [](const testing::TestParamInfo<ThirdJobFailure> &info) { return std::string(info.param.name); });
+
+TEST_F(JobArchiveTest, ProgressIsToldWithNoTransactionOpen)
+{
+    // The window may run while it is told (another station's save, a timer):
+    // no write of the run may be held open then.
+    const QStringList jobs{QStringLiteral("00001001"), QStringLiteral("00001002"), QStringLiteral("00001003")};
+    JobArchive a;
+    ASSERT_TRUE(a.prepare().ok());
+    QList<int> told;
+    const auto r = a.archive(jobs, viewkit::dosContext(), [&](int done) {
+        told << done;
+        auto other = open();
+        other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        other->exec(QStringLiteral("UPDATE JOBLOG SET QTY = QTY WHERE JOB = '00001004'"));
+        other->exec(QStringLiteral("COMMIT"));
+    });
+    EXPECT_TRUE(r.outcome.ok()) << r.outcome.message().toStdString();
+    EXPECT_EQ(r.archived, jobs);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), 3);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 TEST_F(JobArchiveTest, AColumnTheArchiveLacksIsAddedNotLost)

@@ -155,10 +155,18 @@ TEST_F(EngineTest, ScanReadsRowsInPlaceWithBoundValues)
         ++visits;
         EXPECT_TRUE(r.isNull(0));
         EXPECT_TRUE(r.text(0).isEmpty());
+        EXPECT_TRUE(r.text(0).isNull());
         EXPECT_EQ(r.number(1), 0);
         return false;
     });
     EXPECT_EQ(visits, 1);
+    // An empty text is empty but not null: the text alone tells them apart.
+    db->scan(QStringLiteral("SELECT '' AS E"), {}, [&](const ScanRow &r) {
+        EXPECT_FALSE(r.isNull(0));
+        EXPECT_TRUE(r.text(0).isEmpty());
+        EXPECT_FALSE(r.text(0).isNull());
+        return true;
+    });
     // Engine errors are thrown as the other statements throw them.
     EXPECT_EQ(errorOf([&] { db->scan(QStringLiteral("SELECT NOPE FROM T"), {}, [](const ScanRow &) { return true; }); }), err::NoSuchField);
     EXPECT_EQ(errorOf([&] { db->scan(QStringLiteral("SELECT * FROM NOPE"), {}, [](const ScanRow &) { return true; }); }), err::NoSuchTable);

@@ -4,6 +4,7 @@
 #include "TestServices.h"
 
 #include "platform/db/Database.h"
+#include "platform/text/Cp1252.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
@@ -145,6 +146,26 @@ TEST_F(StoredMinutesSql, SumsInTheDatabaseAsTheCodeReads)
                                       {QString::fromLatin1(c.text)});
         EXPECT_EQ(v.toInt(), c.minutes == kNoMinutes ? 0 : c.minutes) << c.text;
     }
+}
+
+TEST(DurationText, RoundsTheTotalMinutesFirst)
+{
+    constexpr auto H = DurationUnit::Hours, M = DurationUnit::Minutes, D = DurationUnit::Days;
+    const struct { double value; int width; DurationUnit unit; const char *text; } cases[] = {
+        {7.5, 3, H, "007:30"},        {90, 2, M, "01:30"},          {0.25, 2, D, "06:00"},     {0.995, 2, H, "01:00"},
+        {59.5 / 60.0, 2, H, "01:00"}, {59.4 / 60.0, 2, H, "00:59"}, {-1.25, 2, H, "-01:15"},   {1234.5, 3, H, "1234:30"},
+        {0, 3, H, "000:00"},          {5, 2, DurationUnit(7), "00:00"}, {12.5, 4, H, "0012:30"}, {10000, 4, H, "10000:00"},
+        {1.0 / 3.0, 0, H, "0:20"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(durationText(c.value, c.width, c.unit), QString::fromLatin1(c.text)) << c.value << " " << c.width;
+}
+
+TEST(TrimmedToNul, CutsAtTheFirstNul)
+{
+    EXPECT_EQ(trimmedToNul(QStringLiteral("  abc ")), QStringLiteral("abc"));
+    EXPECT_EQ(trimmedToNul(QString(QChar(0)) + QStringLiteral("abc")), QString());
+    EXPECT_EQ(trimmedToNul(QStringLiteral(" ab ") + QChar(0) + QStringLiteral("junk")), QStringLiteral("ab"));
 }
 
 } // namespace

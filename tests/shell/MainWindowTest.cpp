@@ -7,6 +7,7 @@
 #include "database/TempDatabase.h"
 #include "shell/AboutBox.h"
 #include "shell/DosRefresh.h"
+#include "shell/HelpWindow.h"
 #include "shell/HomePanel.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
@@ -274,14 +275,23 @@ TEST_F(MainWindowTest, HelpButtonOpensTheHelpFileOrSaysHelpIsNotAvailable)
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Help Not Available at this time.\n\n"
                                                        "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance."));
     EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Information);
-    EXPECT_TRUE(m_launcher.opened().isEmpty());
+    EXPECT_FALSE(HelpWindow::current());
 
-    QFile help(appDir() + QStringLiteral("Dravick.html"));
+    // The help book beside the program: the button opens its contents in the
+    // program's help window, and nothing is handed to a browser.
+    QDir().mkpath(appDir() + QStringLiteral("help"));
+    QFile help(appDir() + QStringLiteral("help/index.html"));
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><head><title>Contents</title></head><body><h1>Contents</h1>"
+               "<p id=\"topic-19\">Operations</p></body></html>");
     help.close();
+    const int asked = int(m_prompter.asked().size());
     QTest::mouseClick(w->helpButton(), Qt::LeftButton);
-    ASSERT_EQ(m_launcher.opened().size(), 1);
-    EXPECT_EQ(m_launcher.opened().last(), QUrl::fromLocalFile(appDir() + QStringLiteral("Dravick.html")).toString());
+    ASSERT_TRUE(HelpWindow::current());
+    EXPECT_TRUE(HelpWindow::current()->isVisible());
+    EXPECT_EQ(HelpWindow::current()->place(), QUrl::fromLocalFile(appDir() + QStringLiteral("help/index.html")));
+    EXPECT_EQ(int(m_prompter.asked().size()), asked);
+    EXPECT_TRUE(m_launcher.opened().isEmpty());
 
     // F1 opens the topic of the control that has the focus
     w->activateWindow();
@@ -289,8 +299,8 @@ TEST_F(MainWindowTest, HelpButtonOpensTheHelpFileOrSaysHelpIsNotAvailable)
     QLineEdit *edit = view(QStringLiteral("OPN"))->edit;
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F1);
-    ASSERT_EQ(m_launcher.opened().size(), 2);
-    EXPECT_TRUE(m_launcher.opened().last().endsWith(QStringLiteral("#topic-19")));
+    EXPECT_EQ(HelpWindow::current()->place().fragment(), QStringLiteral("topic-19"));
+    HelpWindow::current()->close();
 }
 
 TEST_F(MainWindowTest, ExitDeletesThisProcesssTemporaryFilesSavesThePlacementAndEndsTheProgram)

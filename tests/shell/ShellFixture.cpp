@@ -2,7 +2,7 @@
 
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
 #include "shell/AccessGuard.h"
 #include "shell/DosRefresh.h"
 #include "shell/ListBar.h"

@@ -94,7 +94,7 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     EXPECT_EQ(s.gCompany, QStringLiteral("YOUR COMPANY"));
     EXPECT_EQ(s.gErrLog, appDir() + QStringLiteral("dkerror.txt"));
     EXPECT_EQ(codeReads, 1);
-    EXPECT_EQ(shellState().gHelpFile, appDir() + QStringLiteral("Dravick.html"));
+    EXPECT_EQ(shellState().gHelpFile, appDir() + QStringLiteral("help/index.html"));
     EXPECT_TRUE(shellState().gSplashUp);
     EXPECT_NE(currentSplash(), nullptr);
     EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f);

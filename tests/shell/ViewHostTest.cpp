@@ -176,6 +176,12 @@ TEST_F(ViewHostTest, HostedViewsControlsCarryItsHelpTopic)
     w->chooseItem(QStringLiteral("JOB"));
     EXPECT_EQ(helpContextOf(view(QStringLiteral("JOB"))->edit), 22);
     EXPECT_EQ(helpContextOf(w->listBar()), 10);
+    // A control the view makes after it was hosted has its topic too, and
+    // every control names its view for the help's page of it.
+    auto *later = new QLineEdit(view(QStringLiteral("JOB")));
+    EXPECT_EQ(helpContextOf(later), 22);
+    EXPECT_EQ(helpViewOf(later), QStringLiteral("JOB"));
+    EXPECT_EQ(helpViewOf(w->listBar()), QString());
 }
 
 } // namespace

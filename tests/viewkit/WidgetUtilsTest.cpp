@@ -1,7 +1,7 @@
 // Type-ahead, the forced-choice folder browser, window placement and sounds.
 #include "TestServices.h"
 
-#include "database/Utils4.h"
+#include "database/ProgramEnd.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QComboBox>

@@ -3,7 +3,6 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "database/Utils4.h"
 #include "dos/load/BackgroundLoads.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/LoadSupport.h"
@@ -168,7 +167,7 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
     if (run.errors.isEmpty()) {
         splash.hideProgress();
         splash.setStatus(QStringLiteral("Data Refreshed."));
-        SleepSeconds(0.25);
+        WaitSeconds(0.25);
         return result;
     }
     splash.remove();

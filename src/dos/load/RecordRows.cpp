@@ -1,7 +1,7 @@
 #include "RecordRows.h"
 #include "LoadSupport.h"
 
-#include "database/Utils4.h"
+#include "platform/text/Cp1252.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
@@ -21,7 +21,7 @@ QVariant dateOrNull(const QString &text)
 // A field's text trimmed, or "" when nothing stands before its first NUL.
 QString trimmedOrEmpty(const QString &text)
 {
-    return TrimNull(text).isEmpty() ? QStringLiteral("") : trimBlanks(text);
+    return text::trimmedToNul(text).isEmpty() ? QStringLiteral("") : trimBlanks(text);
 }
 } // namespace
 

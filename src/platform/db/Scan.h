@@ -13,7 +13,7 @@ class ScanRow {
 public:
     int size() const;
     bool isNull(int column) const;
-    QByteArrayView text(int column) const; // empty for Null
+    QByteArrayView text(int column) const; // empty for Null, and null (isNull()) only for Null
     double number(int column) const;       // 0 for Null and for texts that are no number
     qint64 integer(int column) const;
 

@@ -82,24 +82,36 @@ QDateTime readDateTime(const QVariant &v)
 }
 
 namespace {
-// The stored form "yyyy-MM-dd HH:mm:ss" read without a time zone.
-bool isStoredForm(const QString &s)
+int codeOf(QChar c) { return c.unicode(); }
+int codeOf(char c) { return uchar(c); }
+
+// The stored form "yyyy-MM-dd HH:mm:ss" read without a time zone, of a
+// QString or of the engine's UTF-8 bytes.
+template <typename Text>
+bool isStoredForm(const Text &s)
 {
-    return s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
-        && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':');
+    return s.size() == 19 && codeOf(s[4]) == '-' && codeOf(s[7]) == '-' && codeOf(s[10]) == ' ' && codeOf(s[13]) == ':'
+        && codeOf(s[16]) == ':';
 }
 
 // The number of `n` digits at `at`, or -1.
-int digitsAt(const QString &s, int at, int n)
+template <typename Text>
+int digitsAt(const Text &s, int at, int n)
 {
     int v = 0;
     for (int i = at; i < at + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
+        const int c = codeOf(s[i]);
+        if (c < '0' || c > '9')
             return -1;
-        v = v * 10 + (c - u'0');
+        v = v * 10 + (c - '0');
     }
     return v;
+}
+
+template <typename Text>
+QDate storedFormDate(const Text &s)
+{
+    return isStoredForm(s) ? QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)) : QDate();
 }
 } // namespace
 
@@ -111,14 +123,19 @@ QDate readDate(const QVariant &v)
     if (!isNull(v) && v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     if (!isNull(v) && v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (isStoredForm(s)) {
-            const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-            if (d.isValid())
-                return d;
-        }
+        const QDate d = storedFormDate(v.toString());
+        if (d.isValid())
+            return d;
     }
     return readDateTime(v).date();
+}
+
+QDate readDate(QByteArrayView text)
+{
+    const QDate d = storedFormDate(text);
+    if (d.isValid())
+        return d;
+    return readDate(text.isNull() ? QVariant() : QVariant(QString::fromUtf8(text)));
 }
 
 QTime readTime(const QVariant &v)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -18,6 +19,7 @@ QString storedTime(const QTime &t);
 
 QDateTime readDateTime(const QVariant &v);   // invalid for Null or unreadable text
 QDate readDate(const QVariant &v);
+QDate readDate(QByteArrayView text);         // a stored text as the engine holds it (a null view for Null)
 QTime readTime(const QVariant &v);
 bool readBool(const QVariant &v);              // any non-zero is True; Null is False
 QString readText(const QVariant &v);           // Null reads as ""

@@ -62,4 +62,13 @@ bool fitsCp1252(const QString &s)
     return true;
 }
 
+QString trimmedToNul(const QString &text)
+{
+    QString t = text.trimmed();
+    const qsizetype nul = t.indexOf(QChar(0));
+    if (nul >= 0)
+        t.truncate(nul);
+    return t.trimmed();
+}
+
 } // namespace dk::text

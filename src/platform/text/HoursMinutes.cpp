@@ -123,4 +123,15 @@ QString storedMinutesSql(const QString &column)
         .arg(column);
 }
 
+QString durationText(double value, int width, DurationUnit unit)
+{
+    double factor = 0.0;
+    switch (unit) {
+    case DurationUnit::Hours: factor = 60.0; break;
+    case DurationUnit::Minutes: factor = 1.0; break;
+    case DurationUnit::Days: factor = 24.0 * 60.0; break;
+    }
+    return hoursText(roundedMinutes(value * factor), width);
+}
+
 } // namespace dk::text

@@ -16,6 +16,12 @@ namespace dk::text {
 // width 3 is "007:45", 600000 at width 2 is "10000:00"; a negative count
 // is written with its sign ("-01:15").
 QString hoursText(qint64 minutes, int width);
+// What a duration is counted in.
+enum class DurationUnit { Hours, Minutes, Days };
+// A duration as hoursText writes it, the total minutes rounded first
+// (roundedMinutes), so 59.5 minutes or more carry into the hour; a negative
+// duration keeps its sign ("-01:15").
+QString durationText(double value, int width, DurationUnit unit = DurationUnit::Hours);
 // A duration in minutes taken to whole minutes, halves away from zero, so
 // that 59.5 minutes carry into the hour (a value that multiplies out a hair
 // below its half, as 59.5 / 60 hours does, counts as the half). A value that

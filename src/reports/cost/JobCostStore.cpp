@@ -2,7 +2,6 @@
 
 #include "database/JobNumbers.h"
 #include "database/ResultTable.h"
-#include "database/Utils4.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
 

@@ -1,7 +1,6 @@
 #include "frmWIPList.h"
 #include "StatusLightDelegate.h"
 
-#include "database/Utils4.h"
 #include "viewkit/ListCombo.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/db/Database.h"

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace dk::productivity {
 
@@ -17,56 +18,143 @@ QString PivotHeading::label(int level) const
     return members.at(level);
 }
 
+namespace {
+
+// A member read once for ordering: its text and, when it is a number, its value.
+struct MemberSort {
+    QString text;
+    bool isNumber = false;
+    double number = 0;
+    explicit MemberSort(const QString &t) : text(t) { number = t.toDouble(&isNumber); }
+};
+
+bool sortsBefore(const MemberSort &a, const MemberSort &b)
+{
+    if (a.isNumber && b.isNumber)
+        return a.number < b.number;
+    if (a.isNumber != b.isNumber)
+        return a.isNumber; // numbers before texts
+    const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.text < b.text;
+}
+
+} // namespace
+
 bool memberLess(const QString &a, const QString &b)
 {
-    bool na = false, nb = false;
-    const double x = a.toDouble(&na);
-    const double y = b.toDouble(&nb);
-    if (na && nb)
-        return x < y;
-    if (na != nb)
-        return na; // numbers before texts
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    return sortsBefore(MemberSort(a), MemberSort(b));
 }
 
 namespace {
 
-bool keyLess(const QStringList &a, const QStringList &b)
-{
-    for (int i = 0; i < a.size() && i < b.size(); ++i) {
-        if (memberLess(a[i], b[i]))
-            return true;
-        if (memberLess(b[i], a[i]))
-            return false;
+// The members of one fact field, numbered as they are first met, with their
+// place in the natural order (members that sort alike share a place).
+struct FieldMembers {
+    QHash<QString, int> ids;
+    QStringList texts;
+    QList<int> rank;
+    int id(const QString &text)
+    {
+        const auto it = ids.constFind(text);
+        if (it != ids.constEnd())
+            return *it;
+        texts << text;
+        return *ids.insert(text, int(texts.size() - 1));
     }
-    return a.size() < b.size();
-}
+    void rankMembers()
+    {
+        QList<MemberSort> read;
+        read.reserve(texts.size());
+        for (const QString &t : std::as_const(texts))
+            read.append(MemberSort(t));
+        QList<int> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return sortsBefore(read[a], read[b]); });
+        rank.resize(texts.size());
+        int place = 0;
+        for (int i = 0; i < order.size(); ++i) {
+            if (i > 0 && sortsBefore(read[order[i - 1]], read[order[i]]))
+                ++place;
+            rank[order[i]] = place;
+        }
+    }
+};
 
-// The headings of one axis: its detail keys in order, a subtotal after each
-// group of a field that shows subtotals (not the innermost), the grand total.
-QList<PivotHeading> headings(QList<QStringList> keys, const QStringList &fields, const PivotLayout &layout)
+// One axis: the fact fields of its levels and the distinct member
+// combinations of the facts shown, as member numbers.
+struct Axis {
+    QList<int> factFields;
+    QList<QList<int>> keys;
+    QHash<QList<int>, int> keyIndex;
+    // The detail key of a fact's members.
+    int keyOf(const QList<int> &key)
+    {
+        const auto it = keyIndex.constFind(key);
+        if (it != keyIndex.constEnd())
+            return *it;
+        keys << key;
+        return *keyIndex.insert(key, int(keys.size() - 1));
+    }
+};
+
+// The headings of one axis: its detail keys in the natural order of their
+// members (the order they were met where they sort alike), a subtotal after
+// each group of a field that shows subtotals (not the innermost), the grand
+// total. targets receives, for each detail key, every heading it adds to.
+QList<PivotHeading> headings(const Axis &axis, const QList<FieldMembers> &members, const QStringList &fields,
+                             const PivotLayout &layout, QList<QList<int>> *targets)
 {
-    std::sort(keys.begin(), keys.end(), keyLess);
+    const int n = int(fields.size());
+    QList<int> order(axis.keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const QList<int> &x = axis.keys[a], &y = axis.keys[b];
+        for (int level = 0; level < n; ++level) {
+            const QList<int> &rank = members[axis.factFields[level]].rank;
+            if (rank[x[level]] != rank[y[level]])
+                return rank[x[level]] < rank[y[level]];
+        }
+        return a < b;
+    });
+    const auto textsOf = [&](const QList<int> &key, int length) {
+        QStringList out;
+        out.reserve(length);
+        for (int level = 0; level < length; ++level)
+            out << members[axis.factFields[level]].texts[key[level]];
+        return out;
+    };
+    const auto samePrefix = [](const QList<int> &a, const QList<int> &b, int length) {
+        return std::equal(a.begin(), a.begin() + length, b.begin());
+    };
     QList<PivotHeading> out;
-    const int n = fields.size();
-    for (int i = 0; i < keys.size() && n > 0; ++i) {
-        out << PivotHeading{PivotHeading::Kind::Detail, keys[i]};
+    QHash<QList<int>, QList<int>> subtotals; // by the members they close
+    for (int i = 0; i < order.size() && n > 0; ++i) {
+        const QList<int> &key = axis.keys[order[i]];
+        out << PivotHeading{PivotHeading::Kind::Detail, textsOf(key, n)};
         for (int level = n - 2; level >= 0; --level) {
             if (!layout.showsSubtotal(fields[level]))
                 continue;
-            const QStringList prefix = keys[i].mid(0, level + 1);
-            if (i + 1 == keys.size() || keys[i + 1].mid(0, level + 1) != prefix)
-                out << PivotHeading{PivotHeading::Kind::Subtotal, prefix};
+            if (i + 1 < order.size() && samePrefix(axis.keys[order[i + 1]], key, level + 1))
+                continue;
+            subtotals[key.mid(0, level + 1)] << int(out.size());
+            out << PivotHeading{PivotHeading::Kind::Subtotal, textsOf(key, level + 1)};
         }
     }
     out << PivotHeading{PivotHeading::Kind::Total, {}};
+    // A detail adds to its own heading, to every subtotal of the same
+    // members as its own at that level (members that sort alike can part a
+    // group in two), and to the total.
+    targets->fill(QList<int>(), axis.keys.size());
+    int at = 0;
+    for (int i = 0; i < out.size(); ++i)
+        if (out[i].kind == PivotHeading::Kind::Detail)
+            (*targets)[order[at++]] << i;
+    for (int k = 0; k < axis.keys.size() && !subtotals.isEmpty(); ++k)
+        for (int level = n - 2; level >= 0; --level)
+            (*targets)[k] += subtotals.value(axis.keys[k].mid(0, level + 1));
+    for (QList<int> &t : *targets)
+        t << int(out.size() - 1);
     return out;
-}
-
-QString join(const QStringList &members)
-{
-    return members.join(QChar(0x1f)) + QChar(0x1e) + QString::number(members.size());
 }
 
 } // namespace
@@ -90,8 +178,9 @@ PivotTable PivotEngine::compute(const PivotFacts &facts, const PivotLayout &layo
         }
         return idx;
     };
-    const QList<int> rowIdx = fieldIndexes(layout.rows, &t.rowFields);
-    const QList<int> colIdx = fieldIndexes(layout.columns, &t.columnFields);
+    Axis rowAxis, colAxis;
+    rowAxis.factFields = fieldIndexes(layout.rows, &t.rowFields);
+    colAxis.factFields = fieldIndexes(layout.columns, &t.columnFields);
     QList<QPair<int, QSet<QString>>> filters;
     for (auto it = layout.hidden.begin(); it != layout.hidden.end(); ++it) {
         const int i = facts.fields.indexOf(it.key());
@@ -99,22 +188,10 @@ PivotTable PivotEngine::compute(const PivotFacts &facts, const PivotLayout &layo
             filters << qMakePair(i, it.value());
     }
 
-    // Which prefix lengths each axis needs: the details, the subtotals shown, the total.
-    auto lengths = [&](const QStringList &fields) {
-        QList<int> out{int(fields.size()), 0};
-        for (int level = 0; level + 1 < fields.size(); ++level)
-            if (layout.showsSubtotal(fields[level]))
-                out << level + 1;
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    };
-    const QList<int> rowLens = lengths(t.rowFields);
-    const QList<int> colLens = lengths(t.columnFields);
-
-    QSet<QString> rowSeen, colSeen;
-    QList<QStringList> rowKeys, colKeys;
-    QHash<QString, std::array<double, MeasureCount>> cells;
+    // The facts shown, by the detail keys of both axes; members as numbers.
+    QList<FieldMembers> members(facts.fields.size());
+    QList<QPair<int, int>> cellOf(facts.keys.size(), {-1, -1});
+    QList<int> rk, ck;
     for (int f = 0; f < facts.keys.size(); ++f) {
         const QStringList &key = facts.keys[f];
         bool shown = true;
@@ -125,48 +202,42 @@ PivotTable PivotEngine::compute(const PivotFacts &facts, const PivotLayout &layo
             }
         if (!shown)
             continue;
-        QStringList rk, ck;
-        for (int i : rowIdx)
-            rk << key.value(i);
-        for (int i : colIdx)
-            ck << key.value(i);
-        const QString rj = join(rk), cj = join(ck);
-        if (!rowSeen.contains(rj)) {
-            rowSeen.insert(rj);
-            rowKeys << rk;
-        }
-        if (!colSeen.contains(cj)) {
-            colSeen.insert(cj);
-            colKeys << ck;
-        }
-        for (int rl : rowLens) {
-            const QString r = join(rk.mid(0, rl));
-            for (int cl : colLens) {
-                auto &sum = cells[r + QChar(0x1d) + join(ck.mid(0, cl))];
-                for (int m = 0; m < MeasureCount; ++m)
-                    sum[m] += facts.values[f][m];
-            }
-        }
+        rk.clear();
+        ck.clear();
+        for (int i : rowAxis.factFields)
+            rk << members[i].id(key.value(i));
+        for (int i : colAxis.factFields)
+            ck << members[i].id(key.value(i));
+        cellOf[f] = {rowAxis.keyOf(rk), colAxis.keyOf(ck)};
     }
-    if (rowKeys.isEmpty())
+    if (rowAxis.keys.isEmpty())
         return t; // nothing to show
-    t.rows = headings(rowKeys, t.rowFields, layout);
-    t.columns = headings(colKeys, t.columnFields, layout);
-    const int nm = t.measures.size();
-    t.sums.fill(0, t.rows.size() * t.columns.size() * nm);
-    t.present.fill(false, t.rows.size() * t.columns.size() * nm);
-    for (int r = 0; r < t.rows.size(); ++r) {
-        const QString rj = join(t.rows[r].members);
-        for (int c = 0; c < t.columns.size(); ++c) {
-            const auto it = cells.constFind(rj + QChar(0x1d) + join(t.columns[c].members));
-            if (it == cells.constEnd())
-                continue;
-            for (int m = 0; m < nm; ++m) {
-                const int i = (r * t.columns.size() + c) * nm + m;
-                t.present[i] = measureIdx[m] >= 0;
-                t.sums[i] = measureIdx[m] >= 0 ? it.value()[measureIdx[m]] : 0;
-            }
-        }
+    for (FieldMembers &m : members)
+        m.rankMembers();
+    QList<QList<int>> rowTargets, colTargets;
+    t.rows = headings(rowAxis, members, t.rowFields, layout, &rowTargets);
+    t.columns = headings(colAxis, members, t.columnFields, layout, &colTargets);
+
+    // Each fact adds to every heading of its row and of its column, in the
+    // order of the facts.
+    const int nm = int(t.measures.size());
+    const qsizetype columns = t.columns.size();
+    t.sums.fill(0, t.rows.size() * columns * nm);
+    t.present.fill(false, t.rows.size() * columns * nm);
+    for (int f = 0; f < facts.keys.size(); ++f) {
+        const auto [r, c] = cellOf[f];
+        if (r < 0)
+            continue;
+        const std::array<double, MeasureCount> &v = facts.values[f];
+        for (int row : rowTargets[r])
+            for (int column : colTargets[c])
+                for (int m = 0; m < nm; ++m) {
+                    if (measureIdx[m] < 0)
+                        continue;
+                    const qsizetype i = (row * columns + column) * nm + m;
+                    t.present[i] = true;
+                    t.sums[i] += v[measureIdx[m]];
+                }
     }
     return t;
 }

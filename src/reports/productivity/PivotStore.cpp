@@ -1,8 +1,8 @@
 #include "PivotStore.h"
 #include "ProductivitySql.h"
 
-#include "database/CostRule.h"
 #include "platform/db/Database.h"
+#include "platform/db/Scan.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
@@ -66,21 +66,43 @@ QString memberCondition(const QString &field)
     return conditions.value(field);
 }
 
+// Keys compare as the engine compares its NOCASE texts: ASCII letters
+// without regard to case, every other byte as it stands.
+QByteArray foldedKey(QByteArrayView text)
+{
+    QByteArray k(text.data(), text.size());
+    for (char &c : k)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return k;
+}
+
+QByteArray foldedKey(const QString &text)
+{
+    return foldedKey(QByteArrayView(text.toUtf8()));
+}
+
 } // namespace
 
 QStringList PivotStore::members(db::Database &db, const QString &field)
 {
+    // The distinct members as the engine's DISTINCT finds them (texts equal
+    // without regard to ASCII case are one, the first read standing for
+    // them), read as they are stored and told apart here: a job register
+    // holds many jobs of each client.
     QString sql;
+    bool distinct = true;
     if (field == QLatin1String("Department"))
-        sql = QStringLiteral("SELECT DISTINCT DEPT AS M FROM DEPTS");
+        sql = QStringLiteral("SELECT DEPT AS M FROM DEPTS");
     else if (field == QLatin1String("Operation"))
-        sql = QStringLiteral("SELECT DISTINCT \"DESC\" AS M FROM OPN");
+        sql = QStringLiteral("SELECT \"DESC\" AS M FROM OPN");
     else if (field == QLatin1String("Employee"))
-        sql = QStringLiteral("SELECT DISTINCT NAME AS M FROM EMPLOYEES");
-    else if (field == QLatin1String("Job No"))
+        sql = QStringLiteral("SELECT NAME AS M FROM EMPLOYEES");
+    else if (field == QLatin1String("Job No")) {
         sql = QStringLiteral("SELECT JOB AS M FROM JOBLOG");
-    else if (field == QLatin1String("Client"))
-        sql = QStringLiteral("SELECT DISTINCT ACCTNAME AS M FROM JOBLOG");
+        distinct = false;
+    } else if (field == QLatin1String("Client"))
+        sql = QStringLiteral("SELECT ACCTNAME AS M FROM JOBLOG");
     else if (field == QLatin1String("Year")) {
         // From one year's first entry to the next's, through the date index.
         QStringList years;
@@ -104,32 +126,23 @@ QStringList PivotStore::members(db::Database &db, const QString &field)
     } else
         return {};
     QStringList out;
-    for (const db::Row &r : db.query(sql)) {
-        const QString m = r.text(QStringLiteral("M"));
-        if (!m.isEmpty() && !out.contains(m))
-            out << m;
-    }
+    QSet<QByteArray> seen;
+    db.scan(sql, {}, [&](const db::ScanRow &r) {
+        const QByteArrayView m = r.text(0);
+        if (m.isEmpty())
+            return true;
+        const QByteArray key = distinct ? foldedKey(m) : m.toByteArray();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out << QString::fromUtf8(m);
+        }
+        return true;
+    });
     std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
 }
 
 namespace {
-
-// Keys compare as the engine compares its NOCASE texts: ASCII letters
-// without regard to case, every other byte as it stands.
-QByteArray foldedKey(QByteArrayView text)
-{
-    QByteArray k(text.data(), text.size());
-    for (char &c : k)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return k;
-}
-
-QByteArray foldedKey(const QString &text)
-{
-    return foldedKey(QByteArrayView(text.toUtf8()));
-}
 
 // The leading whole number of a date part ("2024", "07").
 int leadingInt(QByteArrayView t)
@@ -156,24 +169,51 @@ size_t qHash(const EntryKey &k, size_t seed = 0)
     return qHashMulti(seed, k.op, k.empl, k.job, k.year, k.month);
 }
 
-// A name looked up by its stored key, with the index the sums use.
+// A name looked up by its stored key (as the engine compares NOCASE texts),
+// with the index the sums use. A key of up to eight bytes is looked up as a
+// number: most keys (codes, ids, job numbers) are that short, and each entry
+// read looks up three of them.
 template <typename T>
 struct Lookup {
-    QHash<QByteArray, int> index;
+    QHash<quint64, int> shortIndex;
+    QHash<QByteArray, int> longIndex; // longer keys, and keys with a NUL byte
     QList<T> items;
-    void add(const QByteArray &key, T item)
+    // The folded key as a number; false when it does not fit.
+    static bool packed(QByteArrayView key, quint64 *number)
     {
-        if (index.contains(key))
+        if (key.size() > 8)
+            return false;
+        quint64 n = 0;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            uchar c = uchar(key[i]);
+            if (c == 0)
+                return false;
+            if (c >= 'a' && c <= 'z')
+                c = uchar(c - 'a' + 'A');
+            n |= quint64(c) << (8 * i);
+        }
+        *number = n;
+        return true;
+    }
+    void add(QByteArrayView key, T item)
+    {
+        quint64 n = 0;
+        const bool isShort = packed(key, &n);
+        const QByteArray folded = isShort ? QByteArray() : foldedKey(key);
+        if (isShort ? shortIndex.contains(n) : longIndex.contains(folded))
             return;
-        index.insert(key, int(items.size()));
+        if (isShort)
+            shortIndex.insert(n, int(items.size()));
+        else
+            longIndex.insert(folded, int(items.size()));
         items << std::move(item);
     }
     int find(QByteArrayView key) const
     {
-        for (const char c : key)
-            if (c >= 'a' && c <= 'z')
-                return index.value(foldedKey(key), -1);
-        return index.value(QByteArray::fromRawData(key.data(), key.size()), -1);
+        quint64 n = 0;
+        if (packed(key, &n))
+            return shortIndex.value(n, -1);
+        return longIndex.value(foldedKey(key), -1);
     }
 };
 
@@ -196,26 +236,32 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
     QSet<QByteArray> breaks;
     for (const QString &c : breakCodes)
         breaks.insert(foldedKey(c));
+    // Read where the engine holds the values: the job register alone has as
+    // many rows as there are jobs, read again on every load.
+    const auto utf8 = [](QByteArrayView bytes) { return QString::fromUtf8(bytes); };
     Lookup<Op> ops;
-    db.forEach(QStringLiteral("SELECT OPN.DEPTID || OPN.OPN AS CODE, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DESCR, "
-                              "OPN.PERCENT AS PCT FROM OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID"),
-               {}, [&](const db::Row &r) {
-                   const QByteArray code = foldedKey(r.text(QStringLiteral("CODE")));
-                   // Lunch, break, start and end of shift are never charged.
-                   ops.add(code, {r.text(QStringLiteral("DEPT")), r.text(QStringLiteral("DESCR")),
-                                  breaks.contains(code) ? 0.0 : r.number(QStringLiteral("PCT")) / 100});
-                   return true;
-               });
+    db.scan(QStringLiteral("SELECT OPN.DEPTID || OPN.OPN AS CODE, DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DESCR, "
+                           "OPN.PERCENT AS PCT FROM OPN INNER JOIN DEPTS ON DEPTS.DEPTID = OPN.DEPTID"),
+            {}, [&](const db::ScanRow &r) {
+                const QByteArrayView code = r.text(0);
+                // Lunch, break, start and end of shift are never charged.
+                ops.add(code, {utf8(r.text(1)), utf8(r.text(2)), breaks.contains(foldedKey(code)) ? 0.0 : r.number(3) / 100});
+                return true;
+            });
     struct Employee { QString name; double avail = 0; };
     Lookup<Employee> employees;
-    db.forEach(QStringLiteral("SELECT EMPLID, NAME, HRSPERDAY FROM EMPLOYEES"), {}, [&](const db::Row &r) {
-        employees.add(foldedKey(r.text(QStringLiteral("EMPLID"))), {r.text(QStringLiteral("NAME")), r.number(QStringLiteral("HRSPERDAY"))});
+    db.scan(QStringLiteral("SELECT EMPLID, NAME, HRSPERDAY FROM EMPLOYEES"), {}, [&](const db::ScanRow &r) {
+        employees.add(r.text(0), {utf8(r.text(1)), r.number(2)});
         return true;
     });
+    // The number and client of each job only when a field shows them.
+    const bool byClient = uses("Client");
+    const bool byJobNo = uses("Job No");
     struct Job { QString job, client; };
     Lookup<Job> jobs;
-    db.forEach(QStringLiteral("SELECT JOB, ACCTNAME FROM JOBLOG"), {}, [&](const db::Row &r) {
-        jobs.add(foldedKey(r.text(QStringLiteral("JOB"))), {r.text(QStringLiteral("JOB")), r.text(QStringLiteral("ACCTNAME"))});
+    db.scan(byClient ? QStringLiteral("SELECT JOB, ACCTNAME FROM JOBLOG") : QStringLiteral("SELECT JOB FROM JOBLOG"), {}, [&](const db::ScanRow &r) {
+        const QByteArrayView job = r.text(0);
+        jobs.add(job, {byJobNo ? utf8(job) : QString(), byClient ? utf8(r.text(1)) : QString()});
         return true;
     });
 
@@ -263,11 +309,11 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
                 Sums &s = sums[k];
                 // Hours are summed in whole minutes; an entry without an
                 // elapsed time adds nothing.
-                if (!r.isNull(4))
-                    s.minutes += text::storedMinutes(r.text(4)).value_or(0);
-                if (!r.isNull(5) && !r.isNull(6)) {
+                s.minutes += text::storedMinutes(r.text(4)).value_or(0);
+                const QByteArrayView timeIn = r.text(5), timeOut = r.text(6);
+                if (!timeIn.isNull() && !timeOut.isNull()) {
                     // An end before the start is on the next day.
-                    const double in = hoursOfDay(r.text(5)), out = hoursOfDay(r.text(6));
+                    const double in = hoursOfDay(timeIn), out = hoursOfDay(timeOut);
                     const double attend = out >= in ? out - in : out - in + 24;
                     s.attended += attend;
                     s.unattended += qMax(0.0, employees.items.at(k.empl).avail - attend);
@@ -301,7 +347,7 @@ PivotFacts PivotStore::load(db::Database &db, const QStringList &fields, const Q
     }
     for (const Employee &e : employees.items)
         emplName << people.id(e.name);
-    if (uses("Client"))
+    if (byClient)
         for (const Job &j : jobs.items)
             jobClient << clients.id(j.client);
     auto idOf = [&](Part p, const EntryKey &k) {

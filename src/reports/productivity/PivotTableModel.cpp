@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <cmath>
+
 namespace dk::productivity {
 
 PivotTableModel::PivotTableModel(QObject *parent) : QAbstractTableModel(parent)
@@ -40,6 +42,45 @@ QString PivotTableModel::valueText(const std::optional<double> &v)
     return QString::number(x, 'f', 2);
 }
 
+QString PivotTableModel::digitsAsZeros(QString text)
+{
+    for (QChar &c : text)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            c = QLatin1Char('0');
+    return text;
+}
+
+QString PivotTableModel::valueShape(const std::optional<double> &v)
+{
+    if (v) {
+        const double x = std::abs(*v) < 0.005 ? 0.0 : *v;
+        const double a = std::abs(x);
+        // Two decimals of a value whose fraction cannot round up into the
+        // next whole number: the whole part's digits, a point, two zeros
+        // (and the sign: the value is 0.01 or more).
+        if (a < 1e15 && a - std::floor(a) < 0.99) {
+            int digits = 1;
+            for (qint64 whole = qint64(a); whole >= 10; whole /= 10)
+                ++digits;
+            const int sign = x < 0 ? 1 : 0;
+            QString shape(sign + digits + 3, QLatin1Char('0'));
+            if (sign)
+                shape[0] = QLatin1Char('-');
+            shape[sign + digits] = QLatin1Char('.');
+            return shape;
+        }
+    }
+    return digitsAsZeros(valueText(v));
+}
+
+QString PivotTableModel::cellShape(int row, int column) const
+{
+    const int labels = labelColumns();
+    if (column < labels)
+        return digitsAsZeros(cellText(row, column));
+    return valueShape(m_table.dataValue(row, column - labels));
+}
+
 QString PivotTableModel::heading(int row, int level) const
 {
     const PivotHeading &h = m_table.rows.at(row);
@@ -69,27 +110,45 @@ QStringList PivotTableModel::headerTexts() const
     return out;
 }
 
+QString PivotTableModel::cellText(int row, int column) const
+{
+    const int labels = labelColumns();
+    if (column < labels)
+        return m_table.rowFields.isEmpty() ? m_table.rows.at(row).label(0) : heading(row, column);
+    return valueText(m_table.dataValue(row, column - labels));
+}
+
+bool PivotTableModel::isBold(int row, int column) const
+{
+    const int labels = labelColumns();
+    return m_table.rows.at(row).kind != PivotHeading::Kind::Detail
+        || (column >= labels
+            && m_table.columns.value((column - labels) / qMax(1, int(m_table.measures.size()))).kind != PivotHeading::Kind::Detail);
+}
+
 QVariant PivotTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     const int r = index.row();
     const int c = index.column();
-    const int labels = labelColumns();
     const PivotHeading &h = m_table.rows.at(r);
     switch (role) {
     case Qt::DisplayRole:
-        if (c < labels)
-            return m_table.rowFields.isEmpty() ? h.label(0) : heading(r, c);
-        return valueText(m_table.dataValue(r, c - labels));
+        return cellText(r, c);
     case Qt::TextAlignmentRole:
-        return c < labels ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return c < labelColumns() ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
-        if (h.kind != PivotHeading::Kind::Detail
-            || (c >= labels && m_table.columns.value((c - labels) / qMax(1, int(m_table.measures.size()))).kind != PivotHeading::Kind::Detail)) {
-            QFont f;
-            f.setBold(true);
-            return f;
+        if (isBold(r, c)) {
+            // One bold font while the program's font stays, so that its
+            // glyphs are found once rather than for every cell painted.
+            const QFont plain;
+            if (m_bold.plain != plain) {
+                m_bold.plain = plain;
+                m_bold.bold = plain;
+                m_bold.bold.setBold(true);
+            }
+            return m_bold.bold;
         }
         return {};
     case Qt::BackgroundRole:

@@ -3,6 +3,7 @@
 #include "PivotEngine.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 namespace dk::productivity {
 
@@ -23,6 +24,16 @@ public:
     QStringList rowTexts(int row) const;
     QStringList headerTexts() const;
     static QString valueText(const std::optional<double> &v);
+    // What data() gives a cell: its text, and whether it is bold (every
+    // cell of a subtotal or total row or column).
+    QString cellText(int row, int column) const;
+    bool isBold(int row, int column) const;
+    // The cell's text with every digit made a 0 (how wide it is where the
+    // digits are alike), worked out without formatting a value where its
+    // size tells the shape.
+    QString cellShape(int row, int column) const;
+    static QString valueShape(const std::optional<double> &v);
+    static QString digitsAsZeros(QString text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -33,6 +44,9 @@ private:
     QString heading(int row, int level) const;
 
     PivotTable m_table;
+    mutable struct {
+        QFont plain, bold;
+    } m_bold;
 };
 
 } // namespace dk::productivity

@@ -1,6 +1,8 @@
 #include "PivotWidget.h"
 #include "PivotMemberFilter.h"
+#include "PivotPageBox.h"
 #include "PivotTableModel.h"
+#include "PivotTableView.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -96,7 +98,7 @@ void fitHeightToItems(QListWidget *list)
 
 } // namespace
 
-PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTableModel(this)), m_view(new QTableView(this))
+PivotWidget::PivotWidget(QWidget *parent) : QWidget(parent), m_model(new PivotTableModel(this)), m_view(new PivotTableView(this))
 {
     setObjectName(QStringLiteral("dcModa"));
     auto *v = new QVBoxLayout(this);
@@ -368,7 +370,7 @@ void PivotWidget::fillPageChoices()
     for (const QString &field : m_layout.pages) {
         if (!m_memberCache.contains(field) && m_members)
             m_memberCache.insert(field, m_members(field));
-        auto *box = new QComboBox(this);
+        auto *box = new PivotPageBox(this);
         box->setObjectName(QStringLiteral("page_") + field);
         box->addItem(kEvery);
         box->addItems(m_memberCache.value(field));

@@ -3,7 +3,6 @@
 
 #include "database/CostRule.h"
 #include "database/ResultTable.h"
-#include "database/Utils4.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
 
@@ -107,8 +106,8 @@ void ProductionStore::fill(db::Database &result, const QList<ProductionRow> &row
 {
     int seq = 0;
     productionTable().fill(result, rows, [&](const ProductionRow &r) {
-        return QVariantList{++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), FormatHours(r.totalHours(), 4), r.days,
-                            r.chargeHours, FormatHours(r.chargeHours, 4), r.variance, twoDecimals(r.variance)};
+        return QVariantList{++seq, r.deptId, r.dept, r.grp, r.emplId, r.name, r.totalHours(), text::durationText(r.totalHours(), 4), r.days,
+                            r.chargeHours, text::durationText(r.chargeHours, 4), r.variance, twoDecimals(r.variance)};
     });
 }
 

@@ -7,6 +7,11 @@ int clockMinutes(const QString &text)
     return dk::text::storedMinutes(text).value_or(-1);
 }
 
+int clockMinutes(QByteArrayView text)
+{
+    return dk::text::storedMinutes(text).value_or(-1);
+}
+
 int stopMinutes(int start, int stop)
 {
     if (start < 0)

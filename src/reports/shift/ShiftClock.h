@@ -2,6 +2,7 @@
 
 #include "platform/text/HoursMinutes.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 // Clock texts of the terminal transactions ("hh:mm") and the rule that a
@@ -11,6 +12,7 @@ namespace dk::shift {
 // Minutes after midnight of a stored clock text "hh:mm" (text::storedMinutes);
 // -1 for an empty text or one without a number.
 int clockMinutes(const QString &text);
+int clockMinutes(QByteArrayView text);
 
 // The stop of an entry in minutes after the midnight that began its day: a
 // stop before the start, or "00:00", lies on the next day (22:00 to 02:00

@@ -4,9 +4,12 @@
 
 #include "database/CostRule.h"
 #include "platform/db/Row.h"
+#include "platform/db/Scan.h"
+#include "platform/db/Values.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/HoursMinutes.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -78,11 +81,20 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewki
 {
     QVariantList params;
     const QString where = modaFilter(emplId, range, params);
+    // The employees once; each entry names its employee's row.
+    struct Employee {
+        QString name, phone, ssn;
+        std::optional<double> availHours;
+    };
+    const auto optionalAt = [](const ScanRow &r, int column) { return r.isNull(column) ? std::nullopt : std::optional<double>(r.number(column)); };
+    QHash<qint64, Employee> employees;
+    db.scan(QStringLiteral("SELECT rowid, NAME, PHONE, SSN, HRSPERDAY FROM EMPLOYEES"), {}, [&](const ScanRow &r) {
+        employees.insert(r.integer(0), {QString::fromUtf8(r.text(1)), QString::fromUtf8(r.text(2)), QString::fromUtf8(r.text(3)), optionalAt(r, 4)});
+        return true;
+    });
     const QString sql = QStringLiteral(
-                            "SELECT MODA.DATE AS DATE, MODA.EMPLID AS EMPLID, EMPLOYEES.NAME AS NAME, EMPLOYEES.PHONE AS PHONE, "
-                            "EMPLOYEES.SSN AS SSN, EMPLOYEES.HRSPERDAY AS AVAIL, "
-                            "MODA.SLOGINTIME AS TIMEIN, MODA.SLOGOUTTIME AS TIMEOUT, MODA.ELAPSED AS ELAPSED, OPN.PERCENT AS PCT, "
-                            "MODA.OPCODE AS OPCODE "
+                            "SELECT MODA.DATE, MODA.EMPLID, EMPLOYEES.rowid, MODA.SLOGINTIME, MODA.SLOGOUTTIME, MODA.ELAPSED, OPN.PERCENT, "
+                            "MODA.OPCODE "
                             "FROM MODA INNER JOIN EMPLOYEES ON MODA.EMPLID = EMPLOYEES.EMPLID "
                             "INNER JOIN OPN ON OPN.DEPTID = SUBSTR(MODA.OPCODE, 1, 2) AND OPN.OPN = SUBSTR(MODA.OPCODE, 3) "
                             "AND MODA.OPCODE = OPN.DEPTID || OPN.OPN "
@@ -90,33 +102,44 @@ QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewki
                             "WHERE MODA.OPCODE IS NOT NULL%1 "
                             "ORDER BY MODA.DATE, MODA.EMPLID")
                             .arg(where);
+    // The entries read where the engine holds them, a day at a time.
+    const QByteArray lunch = lunchCode.toUtf8(), breaks = breakCode.toUtf8();
     QList<SummaryRow> rows;
-    db.forEach(sql, params, [&](const Row &r) {
-        const QDate date = r.date(QStringLiteral("DATE"));
-        const QString empl = r.text(QStringLiteral("EMPLID"));
-        const int start = std::max(clockMinutes(r.text(QStringLiteral("TIMEIN"))), 0);
-        const int stop = stopMinutes(start, clockMinutes(r.text(QStringLiteral("TIMEOUT"))));
-        if (rows.isEmpty() || rows.last().date != date || rows.last().emplId.compare(empl, Qt::CaseInsensitive) != 0) {
+    // At most a row per employee and day: room for them at once where the
+    // range has both ends, rather than growing the list row by row.
+    if (!range.first.isNull() && !range.last.isNull() && range.first <= range.last)
+        rows.reserve(qMin<qint64>((range.first.daysTo(range.last) + 1) * (emplId.isEmpty() ? employees.size() : 1), 1 << 16));
+    QByteArray groupEmpl; // the employee of the last row's day as stored
+    db.scan(sql, params, [&](const ScanRow &r) {
+        const QDate date = readDate(r.text(0));
+        const QByteArrayView empl = r.text(1);
+        const int start = std::max(clockMinutes(r.text(3)), 0);
+        const int stop = stopMinutes(start, clockMinutes(r.text(4)));
+        const bool sameEmployee = !rows.isEmpty()
+            && (empl == groupEmpl || rows.last().emplId.compare(QString::fromUtf8(empl), Qt::CaseInsensitive) == 0);
+        if (rows.isEmpty() || rows.last().date != date || !sameEmployee) {
+            const Employee &e = *employees.constFind(r.integer(2));
             SummaryRow s;
             s.date = date;
-            s.emplId = empl;
-            s.name = r.text(QStringLiteral("NAME"));
-            s.phone = r.text(QStringLiteral("PHONE"));
-            s.ssn = r.text(QStringLiteral("SSN"));
-            s.availHours = optionalNumber(r, QStringLiteral("AVAIL"));
+            s.emplId = QString::fromUtf8(empl);
+            s.name = e.name;
+            s.phone = e.phone;
+            s.ssn = e.ssn;
+            s.availHours = e.availHours;
             s.timeIn = start;
             s.timeOut = stop;
             rows << s;
+            groupEmpl = empl.toByteArray();
         }
         SummaryRow &s = rows.last();
-        const int minutes = text::storedMinutes(r.text(QStringLiteral("ELAPSED"))).value_or(0);
+        const int minutes = text::storedMinutes(r.text(5)).value_or(0);
         s.loggedMinutes += minutes;
-        const QString code = r.text(QStringLiteral("OPCODE"));
-        if (!lunchCode.isEmpty() && code == lunchCode)
+        const QByteArrayView code = r.text(7);
+        if (!lunch.isEmpty() && code == lunch)
             s.lunchMinutes += minutes;
-        if (!breakCode.isEmpty() && code == breakCode)
+        if (!breaks.isEmpty() && code == breaks)
             s.breakMinutes += minutes;
-        if (cost::isChargeable(optionalNumber(r, QStringLiteral("PCT"))))
+        if (cost::isChargeable(optionalAt(r, 6)))
             s.chargeableMinutes += minutes;
         s.timeIn = std::min(s.timeIn, start);
         s.timeOut = std::max(s.timeOut, stop);

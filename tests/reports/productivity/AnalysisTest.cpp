@@ -3,7 +3,7 @@
 // grids and reports on the sample shop.
 #include "ProductivityFixture.h"
 
-#include "database/Utils4.h"
+#include "platform/text/HoursMinutes.h"
 
 #include "reports/productivity/ProdAnalysisStore.h"
 #include "reports/productivity/ProductivitySql.h"
@@ -75,7 +75,7 @@ TEST_F(AnalysisFigures, WindowsRatesAndVariance)
     EXPECT_EQ(r.variance(), -10);
     EXPECT_EQ(r.mtdQty, 900);
     EXPECT_EQ(r.mtdHours, 1);
-    EXPECT_EQ(FormatHours(r.mtdAverage(), 4), QStringLiteral("0000:00"));
+    EXPECT_EQ(text::durationText(r.mtdAverage(), 4), QStringLiteral("0000:00"));
     EXPECT_EQ(ProdAnalysisStore::equipment(db(), {QStringLiteral("02")}, w).size(), 1);
     // Nothing ticked asks for id 00: nobody.
     EXPECT_TRUE(ProdAnalysisStore::employees(db(), {}, w).isEmpty());
@@ -84,8 +84,8 @@ TEST_F(AnalysisFigures, WindowsRatesAndVariance)
     EXPECT_EQ(wholeNumber(2.5), QStringLiteral("2"));
     EXPECT_EQ(wholeNumber(3.5), QStringLiteral("4"));
     EXPECT_EQ(wholeNumber(-10.4), QStringLiteral("-10"));
-    EXPECT_EQ(FormatHours(1.5, 4), QStringLiteral("0001:30"));
-    EXPECT_EQ(FormatHours(12345.5, 4), QStringLiteral("12345:30"));
+    EXPECT_EQ(text::durationText(1.5, 4), QStringLiteral("0001:30"));
+    EXPECT_EQ(text::durationText(12345.5, 4), QStringLiteral("12345:30"));
 }
 
 class AnalysisView : public test::ProductivityTest {
@@ -130,7 +130,7 @@ TEST_F(AnalysisView, TicksApplyTabsAndReports)
     const double qty = month->number(QStringLiteral("Q")), hours = month->number(QStringLiteral("M")) / 60.0;
     EXPECT_GT(qty, 0);
     EXPECT_EQ(v->gridModel()->value(1, QStringLiteral("MTDSTD")).toDouble(), qty);
-    EXPECT_EQ(v->gridModel()->index(1, 4).data().toString(), FormatHours(hours, 4));
+    EXPECT_EQ(v->gridModel()->index(1, 4).data().toString(), text::durationText(hours, 4));
     EXPECT_EQ(v->gridModel()->index(1, 5).data().toString(), wholeNumber(qty / hours));
     EXPECT_EQ(v->gridModel()->index(1, 11).data().toString(), QStringLiteral("5000"));
     EXPECT_EQ(v->gridModel()->index(1, 12).data().toString(), QStringLiteral("0000:00"));

@@ -88,6 +88,32 @@ TEST_F(PivotEntries, MeasuresOfOneEntry)
     db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,'01','7:30','9:00','01:30',?,'02001')"),
               {day, job1});
     EXPECT_DOUBLE_EQ(only(load({QStringLiteral("Employee")}))[Attended], 1.5);
+    // An entry without its stop time has its logged hours but attended none;
+    // an empty elapsed time logs nothing.
+    db().exec(QStringLiteral("DELETE FROM MODA"));
+    db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,'01','07:30',NULL,'01:30',?,'02001')"),
+              {day, job1});
+    db().exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) VALUES (?,'01','09:00','09:15','',?,'02001')"),
+              {day, job1});
+    const auto v = only(load({QStringLiteral("Employee")}));
+    EXPECT_DOUBLE_EQ(v[Logged], 1.5);
+    EXPECT_DOUBLE_EQ(v[Attended], 0.25);
+    EXPECT_DOUBLE_EQ(v[Unattended], 7.75);
+}
+
+TEST_F(PivotEntries, KeysAreFoundWithoutRegardToCase)
+{
+    // Codes, employee ids and job numbers are stored texts compared without
+    // regard to case, as the engine compares them.
+    addDept(QStringLiteral("PR"), QStringLiteral("Prepress"), 8);
+    addOperation(QStringLiteral("PR"), QStringLiteral("00a"), QStringLiteral("Plates"), 100);
+    addEmployee(QStringLiteral("ab"), QStringLiteral("Cy"), 8);
+    addJob(QStringLiteral("J0000003"), QStringLiteral("Cove Press"));
+    book(day, QStringLiteral("AB"), QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("j0000003"), QStringLiteral("pr00A"));
+    const PivotFacts f = load({QStringLiteral("Department"), QStringLiteral("Employee"), QStringLiteral("Client")});
+    ASSERT_EQ(f.keys.size(), 1);
+    EXPECT_EQ(f.keys[0], (QStringList{"Prepress", "Cy", "Cove Press"}));
+    EXPECT_DOUBLE_EQ(f.values[0][Charged], 1);
 }
 
 TEST_F(PivotEntries, EntriesWithoutEmployeeJobOrOperationAreLeftOut)

@@ -2,7 +2,7 @@
 // show each rule, and the view driven as a user drives it on the sample shop.
 #include "ProductivityFixture.h"
 
-#include "database/Utils4.h"
+#include "platform/text/HoursMinutes.h"
 
 #include "reports/productivity/ProductionStore.h"
 #include "reports/productivity/ProductivitySql.h"
@@ -53,7 +53,7 @@ QStringList shown(const QList<ProductionRow> &rows)
     QStringList out;
     for (const ProductionRow &r : rows)
         out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                   .arg(r.deptId, r.dept, r.emplId, FormatHours(r.totalHours(), 4), FormatHours(r.chargeHours, 4), twoDecimals(r.variance))
+                   .arg(r.deptId, r.dept, r.emplId, text::durationText(r.totalHours(), 4), text::durationText(r.chargeHours, 4), twoDecimals(r.variance))
                    .arg(r.days);
     return out;
 }
@@ -167,8 +167,8 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     for (int r = 0; r < today.size(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(keys(*v)[r], today[r].deptId + QLatin1Char('/') + today[r].emplId);
-        EXPECT_EQ(v->gridModel()->index(r, 4).data().toString(), FormatHours(today[r].totalHours(), 4));
-        EXPECT_EQ(v->gridModel()->index(r, 5).data().toString(), FormatHours(today[r].chargeHours, 4));
+        EXPECT_EQ(v->gridModel()->index(r, 4).data().toString(), text::durationText(today[r].totalHours(), 4));
+        EXPECT_EQ(v->gridModel()->index(r, 5).data().toString(), text::durationText(today[r].chargeHours, 4));
         EXPECT_EQ(v->gridModel()->index(r, 6).data().toString(), twoDecimals(today[r].variance));
     }
     // Press had 16 hours available today.

@@ -150,4 +150,37 @@ TEST_F(ShiftStoreTest, SummaryCountsOperationsOnlyAndWorkAcrossMidnight)
     EXPECT_TRUE(summaryShift(*m_db, QStringLiteral("07"), viewkit::DateRange::all()).isEmpty());
 }
 
+TEST_F(ShiftStoreTest, SummaryDaysCarryTheirEmployeeAndTheLunchAndBreakTime)
+{
+    m_db->exec(QStringLiteral("INSERT INTO EMPLOYEES (EMPLID, NAME, PHONE, SSN, HRSPERDAY) VALUES "
+                              "('CX', 'Cy Xu', '555-0101', '123-45-6789', 7.5), ('DZ', 'Dee Zorn', NULL, NULL, NULL)"));
+    m_db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT) VALUES ('88', '888', 'Break', 0), ('20', '002', 'Trim', NULL)"));
+    // Cy's bookings under his id in either case are one day of his.
+    book(QStringLiteral("CX"), m_day, QStringLiteral("08:00"), QStringLiteral("12:00"), QStringLiteral("04:00"), QStringLiteral("10001"));
+    book(QStringLiteral("cx"), m_day, QStringLiteral("12:00"), QStringLiteral("12:45"), QStringLiteral("00:45"), QStringLiteral("88887"));
+    book(QStringLiteral("Cx"), m_day, QStringLiteral("14:00"), QStringLiteral("14:15"), QStringLiteral("00:15"), QStringLiteral("88888"));
+    book(QStringLiteral("cX"), m_day, QStringLiteral("14:15"), QStringLiteral("16:00"), QStringLiteral("01:45"), QStringLiteral("20002"));
+    book(QStringLiteral("DZ"), m_day, QStringLiteral("09:00"), QStringLiteral("10:00"), QStringLiteral("01:00"), QStringLiteral("20001"));
+
+    const QList<SummaryRow> rows = summaryShift(*m_db, QString(), {m_day, m_day}, QStringLiteral("88887"), QStringLiteral("88888"));
+    ASSERT_EQ(rows.size(), 2);
+    const SummaryRow &cy = rows[0];
+    EXPECT_EQ(cy.date, m_day);
+    EXPECT_EQ(cy.emplId.toUpper(), QStringLiteral("CX"));
+    EXPECT_EQ(cy.name, QStringLiteral("Cy Xu"));
+    EXPECT_EQ(cy.phone, QStringLiteral("555-0101"));
+    EXPECT_EQ(cy.ssn, QStringLiteral("123-45-6789"));
+    EXPECT_EQ(cy.availHours, 7.5);
+    EXPECT_EQ(cy.loggedMinutes, 240 + 45 + 15 + 105);
+    EXPECT_EQ(cy.chargeableMinutes, 240); // the lunch, the break and an operation without a percent are not charged
+    EXPECT_EQ(cy.lunchMinutes, 45);
+    EXPECT_EQ(cy.breakMinutes, 15);
+    EXPECT_EQ(cy.attendedMinutes(), 8 * 60); // 08:00 to 16:00
+    const SummaryRow &dee = rows[1];
+    EXPECT_EQ(dee.name, QStringLiteral("Dee Zorn"));
+    EXPECT_TRUE(dee.phone.isEmpty());
+    EXPECT_FALSE(dee.availHours.has_value());
+    EXPECT_EQ(dee.chargeableMinutes, 60);
+}
+
 } // namespace

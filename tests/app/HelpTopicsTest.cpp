@@ -1,0 +1,206 @@
+// The help book against the program as it is wired: F1 in every view and
+// dialog opens the help window at that screen's own topic, every topic of the
+// book is one the program opens, and every link of the book leads to a page
+// and an anchor that are there.
+#include "HelpFixture.h"
+#include "WhenModal.h"
+
+#include "shell/Help.h"
+#include "shell/HelpWindow.h"
+#include "shell/ListBar.h"
+#include "shell/MainWindow.h"
+#include "viewkit/ViewRegistry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+using namespace dk;
+using namespace dk::shell;
+
+namespace {
+
+class HelpTopics : public test::HelpBookTest {
+protected:
+    // The controls of the window that the user can put the cursor in.
+    static QList<QWidget *> controls(QWidget *window)
+    {
+        QList<QWidget *> out;
+        for (QWidget *c : window->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->isWindow()
+                && c->window() == window->window())
+                out << c;
+        return out;
+    }
+    static QWidget *someControl(QWidget *window) { return controls(window).value(0); }
+    // Whether the page the help window shows holds the anchor.
+    static bool showsAnchor(const HelpWindow *h, const QString &anchor)
+    {
+        const QTextDocument *doc = h->browser()->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorNames().contains(anchor))
+                    return true;
+        return false;
+    }
+    // F1 in a control: the help window that opens shows the place the book
+    // gives its topic and view, a page of its own (not the contents).
+    int pressF1(QWidget *control, const QString &viewKey, QWidget *expectedOwner = nullptr)
+    {
+        const int topic = helpContextOf(control);
+        EXPECT_GT(topic, 0);
+        QTest::keyClick(control, Qt::Key_F1);
+        HelpWindow *h = HelpWindow::current();
+        EXPECT_TRUE(h && h->isVisible());
+        if (!h)
+            return topic;
+        const QUrl expected = book().placeFor(topic, viewKey);
+        EXPECT_FALSE(book().topicUrl(topic).isEmpty()) << "no topic " << topic;
+        EXPECT_NE(expected, book().contentsUrl());
+        EXPECT_EQ(h->place(), expected);
+        EXPECT_TRUE(showsAnchor(h, expected.fragment())) << expected.toString().toStdString();
+        EXPECT_EQ(h->parentWidget(), expectedOwner);
+        h->close();
+        settle();
+        return topic;
+    }
+
+    QSet<int> opened;
+};
+
+TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheProgramNeverOpens)
+{
+    // The main window itself.
+    QListWidget *items = w->listBar()->findChildren<QListWidget *>().value(0);
+    ASSERT_TRUE(items);
+    opened << pressF1(items, QString());
+
+    // Every view of the list bar, in front in the main window.
+    const auto &registry = viewkit::ViewRegistry::instance();
+    QStringList views;
+    for (int g = 0; g < w->listBar()->groupCount(); ++g)
+        for (const QString &key : w->listBar()->itemKeys(g))
+            if (registry.view(key))
+                views << key;
+    ASSERT_GE(views.size(), 20);
+    for (const QString &key : views) {
+        SCOPED_TRACE(key.toStdString());
+        viewkit::HostedView *view = host(key);
+        ASSERT_TRUE(view);
+        // The view itself (where the cursor is while a record is only
+        // looked at) and the last control it made.
+        opened << pressF1(view, key);
+        const QList<QWidget *> all = controls(view);
+        if (!all.isEmpty())
+            opened << pressF1(all.last(), key);
+    }
+
+    // Every dialog of the list bar: the modal ones get a help window of their own.
+    const struct {
+        const char *key;
+        const char *dialogClass; // a modal dialog ("" for one that stays open beside the program)
+    } dialogs[] = {
+        {"ABOUT", ""}, {"SETTINGS", "dk::shell::SettingsDialog"}, {"PWD", "dk::shell::frmPasswords"},
+        {"MARKUP", ""}, {"CONCUR", ""}, {"ARCHIVEJOBS", "dk::jobs::frmArchive"},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.key);
+        if (*d.dialogClass) {
+            bool driven = false;
+            test::whenModal(
+                [&](QWidget *dlg) {
+                    QWidget *control = someControl(dlg);
+                    EXPECT_TRUE(control);
+                    if (control)
+                        opened << pressF1(control, QString(), dlg);
+                    driven = true;
+                    static_cast<QDialog *>(dlg)->reject();
+                },
+                d.dialogClass);
+            clickListItem(w, QString::fromLatin1(d.key));
+            EXPECT_TRUE(driven);
+            continue;
+        }
+        clickListItem(w, QString::fromLatin1(d.key));
+        settle();
+        QWidget *dlg = QApplication::activeWindow();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && qobject_cast<QDialog *>(t))
+                dlg = t;
+        ASSERT_TRUE(dlg && dlg != w);
+        QWidget *control = someControl(dlg);
+        ASSERT_TRUE(control);
+        opened << pressF1(control, QString());
+        dlg->close();
+        settle();
+    }
+
+    QSet<int> inBook;
+    static const QRegularExpression topicAnchor(QStringLiteral("^topic-(\\d+)$"));
+    for (const auto &page : book().pages())
+        for (const QString &a : page.anchors)
+            if (const auto m = topicAnchor.match(a); m.hasMatch())
+                inBook << m.captured(1).toInt();
+    EXPECT_EQ(opened, inBook);
+}
+
+TEST_F(HelpTopics, EveryPageIsInTheContentsEveryLinkArrivesAndEveryViewPageBelongsToAView)
+{
+    const auto &registry = viewkit::ViewRegistry::instance();
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*\\.html)?(#[^\"]*)?\""));
+    const QString contents = test::pageHtml(book().pages().first());
+    for (const auto &page : book().pages()) {
+        const QString file = page.url.fileName();
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(page.title.isEmpty());
+        if (page.url != book().contentsUrl()) {
+            EXPECT_TRUE(contents.contains(QStringLiteral("href=\"") + file)) << "not in the contents";
+        }
+        for (const QString &a : page.anchors) {
+            if (a.startsWith(QLatin1String("view-"))) {
+                EXPECT_TRUE(registry.view(a.mid(5).toUpper())) << a.toStdString();
+            }
+        }
+        for (auto it = href.globalMatch(test::pageHtml(page)); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(0) == QLatin1String("href=\"\""))
+                continue; // not a page of the book (the style sheet)
+            const QString target = m.captured(1);
+            const QString anchor = m.captured(2).mid(1);
+            SCOPED_TRACE((target + QLatin1Char('#') + anchor).toStdString());
+            const auto found = std::find_if(book().pages().begin(), book().pages().end(), [&](const auto &p) {
+                return target.isEmpty() ? p.url == page.url : p.url.fileName() == target;
+            });
+            ASSERT_NE(found, book().pages().end());
+            if (!anchor.isEmpty()) {
+                EXPECT_TRUE(found->anchors.contains(anchor));
+            }
+        }
+    }
+}
+
+TEST_F(HelpTopics, TheBuildPutsTheWholeBookBesideTheProgram)
+{
+    const QDir source(QStringLiteral(DK_HELP_SOURCE));
+    const QDir built(QStringLiteral(DK_APP_DIR "help"));
+    const QStringList files = source.entryList({QStringLiteral("*.html"), QStringLiteral("*.css")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 30);
+    for (const QString &f : files) {
+        SCOPED_TRACE(f.toStdString());
+        QFile a(source.filePath(f)), b(built.filePath(f));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll());
+    }
+}
+
+} // namespace
