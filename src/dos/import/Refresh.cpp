@@ -166,7 +166,10 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
         reloadBreakCodes();
     if (run.errors.isEmpty()) {
         splash.hideProgress();
-        splash.setStatus(QStringLiteral("Data Refreshed."));
+        // Another station holding the refresh lock loads the same files
+        // into the same database: nothing was loaded here, so say so.
+        splash.setStatus(run.lockedElsewhere ? QStringLiteral("Another station is refreshing the data.")
+                                             : QStringLiteral("Data Refreshed."));
         WaitSeconds(0.25);
         return result;
     }

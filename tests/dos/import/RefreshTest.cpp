@@ -4,6 +4,7 @@
 
 #include "database/ProgramState.h"
 #include "dos/import/Refresh.h"
+#include "dos/load/RefreshLock.h"
 #include "viewkit/RefreshHold.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,22 @@ TEST_F(Refresh, StartupRefreshShowsItsProgressAndSaysDataRefreshed)
     EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")), QStringList{"07|JANE DOE"});
     EXPECT_EQ(count(QStringLiteral("JOB")), 1);
     EXPECT_FALSE(lockRow());
+}
+
+TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
+{
+    writeToday();
+    auto other = db::Database::open(state().gDBPath);
+    RefreshLock theirs(*other);
+    ASSERT_TRUE(theirs.take());
+    FakeSplash splash;
+    const StartupRefreshResult r = LoadData(splash);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_FALSE(r.endProgram);
+    EXPECT_EQ(splash.status, QStringLiteral("Another station is refreshing the data."));
+    EXPECT_FALSE(splash.statuses.contains(QStringLiteral("Data Refreshed.")));
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+    theirs.release();
 }
 
 TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)
