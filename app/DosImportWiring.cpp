@@ -28,17 +28,17 @@ public:
     StartupResult loadAtStartup(shell::SplashProgress &splash) override
     {
         SplashBridge bridge(splash);
-        const dosimport::StartupRefreshResult r = dosimport::LoadData(bridge);
+        const dosimport::StartupRefreshResult r = dosimport::loadData(bridge);
         return {r.error, r.endProgram};
     }
-    bool periodicRefresh() override { return dosimport::PeriodicRefresh(); }
+    bool periodicRefresh() override { return dosimport::periodicRefresh(); }
     void startPeriodicRefresh(const std::function<void(bool)> &landed) override { dosimport::startPeriodicRefresh(landed); }
     void waitForPeriodicLoads() override { dosimport::waitForPeriodicLoads(); }
     bool mustWait() const override { return dosimport::refreshMustWait(); }
-    void refreshItems() override { dosimport::RefreshItems(); }
+    void refreshItems() override { dosimport::refreshItems(); }
     void importDataFiles() override
     {
-        dosimport::ImportDataFiles([] { return shell::askAccess(shell::AccessLevel::Secondary); });
+        dosimport::importDataFiles([] { return shell::askAccess(shell::AccessLevel::Secondary); });
     }
 };
 } // namespace

@@ -29,7 +29,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     viewkit::installPrintScopeAsker([](const QString &caption, const QString &variable, const QString &variables,
                                      const QString &selected, const QString &instructions) {
         QWidget *owner = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
-        return viewkit::frmSelect::Start(caption, variable, variables, selected, instructions, owner);
+        return viewkit::PrintScopeDialog::start(caption, variable, variables, selected, instructions, owner);
     });
     masterdata::registerMasterDataViews();
     jobs::registerJobViews();

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         rc = app.exec();
         started.window.reset();
     }
-    dk::DeleteTempDatabasesAtExit(dk::state().gDataDir);
+    dk::deleteTempDatabasesAtExit(dk::state().gDataDir);
     dk::state().gDB.reset();
     dk::shell::releaseInstanceLock();
     return rc;

@@ -24,9 +24,9 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        dk::CreateNewDatabase(path);
+        dk::createNewDatabase(path);
         if (sample)
-            dk::FillSampleShop(path);
+            dk::fillSampleShop(path);
         // The report templates live beside the database.
         const QString problem = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
         if (!problem.isEmpty())

@@ -36,7 +36,7 @@ struct Shop {
         path = bench::copyOfCachedShop(QStringLiteral("wip-bench.mdb"));
         state().gDBPath = path;
         state().gDataDir = QFileInfo(path).absolutePath() + '/';
-        CheckDatabase(path, false);
+        checkDatabase(path, false);
         main = db::Database::open(path);
         db::Transaction t(*main);
         main->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STARTDATE, DUEDATE, ACCTNAME, \"DESC\", STATUS, STOCKNO) "

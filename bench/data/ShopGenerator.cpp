@@ -22,7 +22,7 @@ QString hhmm(int minutes) { return QStringLiteral("%1:%2").arg(minutes / 60, 2, 
 
 void generateShop(const QString &path, const ShopSize &size)
 {
-    CreateNewDatabase(path);
+    createNewDatabase(path);
     auto db = Database::open(path);
     QRandomGenerator rng(20071201);
     const QDate first(2019, 1, 2);

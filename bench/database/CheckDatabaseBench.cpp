@@ -24,9 +24,9 @@ void BM_CheckDatabase_Current(benchmark::State &state)
     const QString path = bench::copyOfCachedShop(QStringLiteral("check-current.mdb"));
     dk::state().gDBPath = path;
     dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
-    CheckDatabase(path, false); // brings it up to date once
+    checkDatabase(path, false); // brings it up to date once
     for (auto _ : state) {
-        if (!CheckDatabase(path, false))
+        if (!checkDatabase(path, false))
             state.SkipWithError("check failed");
     }
 }
@@ -39,7 +39,7 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
         const QString path = bench::copyOfCachedShop(QStringLiteral("check-qty.mdb"));
         dk::state().gDBPath = path;
         dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
-        CheckDatabase(path, false); // every other step done, so that only the type change is timed
+        checkDatabase(path, false); // every other step done, so that only the type change is timed
         {
             auto db = db::Database::open(path);
             db::FieldDef q = *db->tableDef(QStringLiteral("MODA")).field(QStringLiteral("QTY"));
@@ -48,7 +48,7 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
         state.ResumeTiming();
-        if (!CheckDatabase(path, false))
+        if (!checkDatabase(path, false))
             state.SkipWithError("check failed");
         state.PauseTiming();
         // The change made: the column is a Double and every row is there.

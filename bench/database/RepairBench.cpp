@@ -39,7 +39,7 @@ void BM_RepairDataFile(benchmark::State &state)
         dk::state().gDBPath = path;
         dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
         state.ResumeTiming();
-        if (!RepairDataFile(path, false))
+        if (!repairDataFile(path, false))
             state.SkipWithError("repair failed");
     }
     state.counters["peak_MB"] = peakMegabytes();

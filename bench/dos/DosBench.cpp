@@ -47,19 +47,19 @@ struct DosFolder {
     QByteArray path(const char *name) const { return (dir.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit(); }
 };
 
-void JobDetailAppend(benchmark::State &state)
+void jobDetailAppend(benchmark::State &state)
 {
     DosFolder folder;
     int i = 0;
     for (auto _ : state) {
-        const dk::Outcome r = dk::dos::WriteDOSJobTime(folder.context, QStringLiteral("00001234"), booking(i++));
+        const dk::Outcome r = dk::dos::writeDOSJobTime(folder.context, QStringLiteral("00001234"), booking(i++));
         if (!r.ok())
             state.SkipWithError(qPrintable(r.message()));
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void JobDetailPlainWrites(benchmark::State &state)
+void jobDetailPlainWrites(benchmark::State &state)
 {
     DosFolder folder;
     const int fd = ::open(folder.path("00001234.dat").constData(), O_RDWR | O_CREAT, 0666);
@@ -78,7 +78,7 @@ void JobDetailPlainWrites(benchmark::State &state)
 // The job detail append's whole protocol in plain C, per record: open, lock
 // the file, read the header, write the record and the header, unlock, close.
 // The write-back should reach at least half of this rate.
-void JobDetailPlainProtocol(benchmark::State &state)
+void jobDetailPlainProtocol(benchmark::State &state)
 {
     DosFolder folder;
     const QByteArray path = folder.path("00001234.dat");
@@ -105,19 +105,19 @@ void JobDetailPlainProtocol(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void DayFileAppend(benchmark::State &state)
+void dayFileAppend(benchmark::State &state)
 {
     DosFolder folder;
     int i = 0;
     for (auto _ : state) {
-        const dk::Outcome r = dk::dos::WriteDOSModaTime(folder.context, booking(i++));
+        const dk::Outcome r = dk::dos::writeDOSModaTime(folder.context, booking(i++));
         if (!r.ok())
             state.SkipWithError(qPrintable(r.message()));
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void DayFilePlainWrites(benchmark::State &state)
+void dayFilePlainWrites(benchmark::State &state)
 {
     DosFolder folder;
     const int fd = ::open(folder.path("moda0827.07").constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
@@ -130,10 +130,10 @@ void DayFilePlainWrites(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(JobDetailAppend);
-BENCHMARK(JobDetailPlainWrites);
-BENCHMARK(JobDetailPlainProtocol);
-BENCHMARK(DayFileAppend);
-BENCHMARK(DayFilePlainWrites);
+BENCHMARK(jobDetailAppend);
+BENCHMARK(jobDetailPlainWrites);
+BENCHMARK(jobDetailPlainProtocol);
+BENCHMARK(dayFileAppend);
+BENCHMARK(dayFilePlainWrites);
 
 BENCHMARK_MAIN();

@@ -21,14 +21,14 @@ using dk::bench::freshDosShop;
 using dk::bench::NullSplash;
 using dk::bench::peakMegabytes;
 
-void StartupRefresh(benchmark::State &state)
+void startupRefresh(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         freshDosShop("import-bench-startup.mdb");
         state.ResumeTiming();
         NullSplash splash;
-        const auto r = dk::dosimport::LoadData(splash);
+        const auto r = dk::dosimport::loadData(splash);
         if (!r.error.isEmpty() || r.endProgram)
             state.SkipWithError(qPrintable(r.error + benchPrompter().lastMessage()));
     }
@@ -37,11 +37,11 @@ void StartupRefresh(benchmark::State &state)
 
 // A periodic tick that compares every file with the database (nothing
 // remembered of the files; TickBench runs the ticks that remember).
-void PeriodicRefresh(benchmark::State &state)
+void periodicRefresh(benchmark::State &state)
 {
     freshDosShop("import-bench-periodic.mdb");
     NullSplash splash;
-    dk::dosimport::LoadData(splash); // the start-up refresh has run before the first tick
+    dk::dosimport::loadData(splash); // the start-up refresh has run before the first tick
     for (auto _ : state) {
         const auto run = dk::dosimport::runPeriodicLoads(dk::state().gDBPath, dk::state().gDOSDir, dk::bench::dosBenchDay(), true);
         if (!run.committed)
@@ -50,7 +50,7 @@ void PeriodicRefresh(benchmark::State &state)
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
 
-void FullImport(benchmark::State &state)
+void fullImport(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,7 +60,7 @@ void FullImport(benchmark::State &state)
         benchPrompter().clear();
         benchPrompter().answer(dk::Prompter::Answer::Ok);
         state.ResumeTiming();
-        dk::dosimport::ImportDataFiles([] { return true; });
+        dk::dosimport::importDataFiles([] { return true; });
         if (!benchPrompter().lastMessage().startsWith(QStringLiteral("Data files imported.")))
             state.SkipWithError(qPrintable(benchPrompter().lastMessage()));
     }
@@ -69,6 +69,6 @@ void FullImport(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(StartupRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PeriodicRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(FullImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(startupRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(periodicRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(fullImport)->Unit(benchmark::kMillisecond)->Iterations(1);

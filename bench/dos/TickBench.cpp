@@ -4,7 +4,7 @@
 // lines and a million transactions), each beside its floor in the same run:
 // the same files read and every record matched against its row, the
 // cheapest sound way (TickFloor). Time is the program's; floor_ms is the
-// floor's, ratio = program / floor. WindowBlocked runs the tick as the main
+// floor's, ratio = program / floor. BM_WindowBlocked runs the tick as the main
 // window does, with its loads on a thread of their own, and measures the
 // longest stretch the window's thread went without running its events.
 #include "BenchShop.h"
@@ -18,7 +18,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/PeriodicLoads.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +59,7 @@ QString privateDosFolder(const QString &name)
 // with the folder; with a memo, the memo learns the files.
 void loadEverything(const QString &dbPath, const QString &dosDir, dosimport::LoadMemo *memo)
 {
-    dosimport::Tessup c;
+    dosimport::DosLoader c;
     c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     dosimport::runRefreshLoads(c, {dbPath, dosDir, day(), true, true}, memo);
@@ -154,7 +154,7 @@ void sideBySide(benchmark::State &state, const SideBySide &s)
 
 // Nothing changed since the last tick: the program's tick finds every file
 // as it was; the floor reads the files and matches every record.
-void TickNothingChanged(benchmark::State &state)
+void BM_TickNothingChanged(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-unchanged.mdb");
     const QString dbPath = dk::state().gDBPath, dosDir = dk::state().gDOSDir;
@@ -172,7 +172,7 @@ void TickNothingChanged(benchmark::State &state)
 // Between ticks the DOS side changed one job and booked 20 lines: the
 // program's tick on one copy of the shop, the floor (writing what differs)
 // on another; both come out the same.
-void TickWithChanges(benchmark::State &state)
+void BM_TickWithChanges(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-changes-floor.mdb");
     const QString floorPath = dk::state().gDBPath;
@@ -199,7 +199,7 @@ void TickWithChanges(benchmark::State &state)
 // A tick with nothing remembered (the first after a full import, or with
 // every file new to this station): every file is read and every record
 // compared, as the floor does.
-void TickComparingEverything(benchmark::State &state)
+void BM_TickComparingEverything(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-cold.mdb");
     const QString dbPath = dk::state().gDBPath, dosDir = dk::state().gDOSDir;
@@ -225,7 +225,7 @@ void TickComparingEverything(benchmark::State &state)
 // reads, and then once a second, as a user saving while the tick runs; a
 // save that waits for the tick's writes keeps the window from its events
 // too. longest_save_ms is the longest save.
-void WindowBlocked(benchmark::State &state)
+void BM_WindowBlocked(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     const bool saving = state.range(1) != 0;
@@ -233,7 +233,7 @@ void WindowBlocked(benchmark::State &state)
     if (kind == 1)
         dk::state().gDOSDir = privateDosFolder(QStringLiteral("dos-tick-window"));
     bench::NullSplash splash;
-    dosimport::LoadData(splash);
+    dosimport::loadData(splash);
     DosStation station(dk::state().gDOSDir);
     bench::benchPrompter().clear();
     double longest = 0, longestSave = 0, total = 0;
@@ -268,7 +268,7 @@ void WindowBlocked(benchmark::State &state)
         if (saving)
             saves.start(5);
         if (kind == 3) {
-            dosimport::PeriodicRefresh();
+            dosimport::periodicRefresh();
             landed = true;
         } else {
             dosimport::startPeriodicRefresh([&](bool) { landed = true; });
@@ -294,7 +294,7 @@ void WindowBlocked(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(TickNothingChanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(TickWithChanges)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(TickComparingEverything)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
-BENCHMARK(WindowBlocked)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_TickNothingChanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_TickWithChanges)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_TickComparingEverything)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+BENCHMARK(BM_WindowBlocked)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

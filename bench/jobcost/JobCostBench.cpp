@@ -14,8 +14,8 @@
 #include "reports/cost/JobCostStore.h"
 #include "reports/cost/JobPicker.h"
 #include "reports/cost/PostedJobs.h"
-#include "reports/cost/frmDravick.h"
-#include "reports/cost/frmJobStatus.h"
+#include "reports/cost/JobCostView.h"
+#include "reports/cost/JobStatusView.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,11 +137,11 @@ void BM_JobCost_SameSqlBare(benchmark::State &state)
 void BM_JobCostView_Filled(benchmark::State &state)
 {
     shop();
-    cost::frmDravick view(true);
+    cost::JobCostView view(true);
     view.resize(900, 560);
     view.findChild<cost::JobPicker *>(QStringLiteral("cboJob2"))->putJob(kJob);
     for (auto _ : state)
-        view.RefreshView();
+        view.refreshView();
     state.counters["rows"] = double(view.detailRows().size());
 }
 
@@ -149,9 +149,9 @@ void BM_PostJob_5000Lines(benchmark::State &state)
 {
     Shop &s = shop();
     cost::PostingRequest req{kJob, {}, s.path, QString(), QDate(2007, 8, 27), {}};
-    req.postedDbPath = cost::GetPostedDb();
+    req.postedDbPath = cost::getPostedDb();
     for (auto _ : state) {
-        const Outcome o = cost::PostJobLines(req, [] { return true; });
+        const Outcome o = cost::postJobLines(req, [] { return true; });
         if (!o.ok()) {
             state.SkipWithError(o.message().toUtf8().constData());
             break;
@@ -165,10 +165,10 @@ void BM_LocationReport_AllOpenJobs(benchmark::State &state)
     const QString pdf = s.dir + QStringLiteral("location.pdf");
     int open = 0;
     for (auto _ : state) {
-        cost::frmJobStatus view;
+        cost::JobStatusView view;
         view.reportControl().printer()->setOutputFileName(pdf);
         view.choosePrinter();
-        view.RunReport();
+        view.runReport();
         open = int(dk::state().gDB->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE STATUS = 0")).toInt());
     }
     state.counters["open_jobs"] = open;

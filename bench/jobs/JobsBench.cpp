@@ -9,7 +9,7 @@
 #include "jobs/JobArchive.h"
 #include "jobs/JobNumbers.h"
 #include "jobs/JobStore.h"
-#include "jobs/frmJobLog.h"
+#include "jobs/JobEntryView.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ void BM_OpenJobEntryView(benchmark::State &state)
     const QString path = twentyThousandJobs(QStringLiteral("jobs-open.mdb"));
     state.counters["jobs"] = double(db::Database::open(path)->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt());
     for (auto _ : state) {
-        auto *v = new jobs::frmJobLog;
+        auto *v = new jobs::JobEntryView;
         benchmark::DoNotOptimize(v->counterText());
         delete v;
     }

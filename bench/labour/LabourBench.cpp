@@ -10,7 +10,7 @@
 #include "labour/LabourLineStore.h"
 #include "labour/MaterialEntryStore.h"
 #include "labour/TimeEntryStore.h"
-#include "labour/frmJob.h"
+#include "labour/JobLinesView.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -31,8 +31,8 @@ QString shop()
     if (path.isEmpty()) {
         path = bench::copyOfCachedShop(QStringLiteral("labour-bench.mdb"));
         auto db = db::Database::open(path);
-        CreateJobTable(*db);
-        UpgradeModaId(*db);
+        createJobTable(*db);
+        upgradeModaId(*db);
         dk::state().gDBPath = path;
         const QString dos = QFileInfo(path).absolutePath() + QStringLiteral("/labour-bench-dos/");
         QDir(dos).removeRecursively();
@@ -123,7 +123,7 @@ void ensureBigJob()
 void BM_LineEditorOpen(benchmark::State &state)
 {
     ensureBigJob();
-    labour::frmJob view;
+    labour::JobLinesView view;
     for (auto _ : state) {
         view.showJob(QStringLiteral("00000001"));
         const auto t0 = std::chrono::steady_clock::now();

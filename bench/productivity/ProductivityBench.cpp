@@ -40,7 +40,7 @@ QString analysisShop()
         return path;
     const QString tmp = path + QStringLiteral(".part");
     QFile::remove(tmp);
-    CreateNewDatabase(tmp);
+    createNewDatabase(tmp);
     {
         auto db = db::Database::open(tmp);
         db::Transaction t(*db);
@@ -90,15 +90,15 @@ struct ResultDb {
     {
         state().gDataDir = QFileInfo(mainPath).absolutePath() + QLatin1Char('/');
         state().gDBPath = mainPath;
-        path = CreateTempDatabase(QStringLiteral("~~"));
+        path = createTempDatabase(QStringLiteral("~~"));
         db = db::Database::open(path);
         for (const QString &t : tables)
-            AttachTable(*db, t, QStringLiteral(";DATABASE=") + mainPath, t);
+            attachTable(*db, t, QStringLiteral(";DATABASE=") + mainPath, t);
     }
     ~ResultDb()
     {
         db.reset();
-        DeleteTempDatabase(path);
+        deleteTempDatabase(path);
     }
     QString path;
     std::unique_ptr<db::Database> db;

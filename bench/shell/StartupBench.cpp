@@ -46,8 +46,8 @@ Stand prepare(bool large)
             QFile::copy(shop, db);
         }
     } else if (!QFileInfo::exists(db)) {
-        dk::CreateNewDatabase(db);
-        dk::FillSampleShop(db);
+        dk::createNewDatabase(db);
+        dk::fillSampleShop(db);
     }
     QFile::remove(s.settings);
     dk::Settings ini(s.settings);

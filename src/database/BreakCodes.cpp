@@ -15,7 +15,7 @@ QString defaultBreakCode(int position)
     return position >= 1 && position <= 5 ? QString::fromLatin1(defaults[position]) : QString();
 }
 
-void LoadBreakCodes(const QString &dbPath)
+void loadBreakCodes(const QString &dbPath)
 {
     auto &codes = state().gBreakCodes;
     for (int k = 1; k <= 5; ++k)
@@ -57,7 +57,7 @@ QString ensureShiftCode(Database &db, int recnum)
 }
 } // namespace
 
-QString FixStartupData()
+QString fixStartupData()
 {
     return startupFixesText(runStartupFixes());
 }

@@ -12,16 +12,16 @@ QString defaultBreakCode(int position);
 // Fills state().gBreakCodes from CONCUR: position k holds the code whose
 // RECNUM is k; a missing, Null or empty one takes its default, and so does
 // every position when the file or the table cannot be read. Never fails.
-void LoadBreakCodes(const QString &dbPath);
+void loadBreakCodes(const QString &dbPath);
 
 // The start-up data fixes, in one transaction: the start-shift and end-shift
 // codes in CONCUR, "START"/"END" transactions in MODA rewritten to them, and
 // the non-stock item 9999 in STOCK. "" on success; otherwise the error text,
 // with every change of the call undone.
-QString FixStartupData();
+QString fixStartupData();
 // The same fixes, with the engine's error as a failed outcome.
 Outcome runStartupFixes();
-// The text of the fixes' outcome as FixStartupData gives it ("" when done).
+// The text of the fixes' outcome as fixStartupData gives it ("" when done).
 QString startupFixesText(const Outcome &fixed);
 
 } // namespace dk

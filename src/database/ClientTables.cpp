@@ -54,7 +54,7 @@ TableDef salesmenLayout()
     return t;
 }
 
-bool CreateClientTable(Database &db)
+bool createClientTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("CLIENT"))) {
@@ -89,7 +89,7 @@ bool CreateClientTable(Database &db)
     return true;
 }
 
-bool CreateSalesmenTable(Database &db)
+bool createSalesmenTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("SALESMEN"))) {

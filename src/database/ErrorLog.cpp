@@ -32,7 +32,7 @@ QString olderErrorLog(const QString &path)
     return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(".old") + (suffix.isEmpty() ? QString() : '.' + suffix));
 }
 
-void WriteErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite)
+void writeErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite)
 {
     try {
         const QByteArray line = text::toCp1252(errorLogLine(clock().now(), number, description, source)) + "\r\n";

@@ -15,9 +15,9 @@ constexpr qint64 kErrorLogRollOverBytes = 1024 * 1024;
 // first. A line that would take the log past kErrorLogRollOverBytes first
 // rolls it over (see olderErrorLog). A log that cannot be written never
 // raises: the failure is dropped.
-void WriteErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite = false);
+void writeErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite = false);
 
-// The line WriteErrorLog writes, without its CR LF.
+// The line writeErrorLog writes, without its CR LF.
 QString errorLogLine(const QDateTime &when, qint32 number, const QString &description, const QString &source);
 
 // The one older file kept beside the log: "dkerror.txt" -> "dkerror.old.txt".

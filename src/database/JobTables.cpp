@@ -52,7 +52,7 @@ TableDef jobArchLayout()
     return jobLayout(QStringLiteral("JOBARCH"), false);
 }
 
-bool CreateJobLogTable(Database &db)
+bool createJobLogTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("JOBLOG"))) {
@@ -74,7 +74,7 @@ bool CreateJobLogTable(Database &db)
     }
 }
 
-bool CreateJobArchTable(Database &db)
+bool createJobArchTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("JOBARCH")))

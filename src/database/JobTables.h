@@ -10,8 +10,8 @@ db::TableDef jobArchLayout();   // JOBLOG without DESCRIPTION
 
 // Creates JOBLOG when missing; gives an older JOBLOG without DESCRIPTION that
 // column, filled from DESC and DESC2. False after an engine error.
-bool CreateJobLogTable(db::Database &db);
+bool createJobLogTable(db::Database &db);
 // Creates JOBARCH when missing; an existing one is left as it is.
-bool CreateJobArchTable(db::Database &db);
+bool createJobArchTable(db::Database &db);
 
 } // namespace dk

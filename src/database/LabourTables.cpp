@@ -56,7 +56,7 @@ TableDef maxJobLayout()
     return t;
 }
 
-bool CreateJobTable(Database &db)
+bool createJobTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("JOB"))) {
@@ -76,7 +76,7 @@ bool CreateJobTable(Database &db)
     }
 }
 
-bool UpgradeModaId(Database &db)
+bool upgradeModaId(Database &db)
 {
     try {
         const QString moda = db.findTable(QStringLiteral("MODA"));
@@ -90,7 +90,7 @@ bool UpgradeModaId(Database &db)
     }
 }
 
-bool CreateJobDetlArchTable(Database &db)
+bool createJobDetlArchTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("JOBDETLARCH"))) {
@@ -105,7 +105,7 @@ bool CreateJobDetlArchTable(Database &db)
     }
 }
 
-bool CreateMaxJobTable(Database &db)
+bool createMaxJobTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("MAXJOB")))

@@ -10,14 +10,14 @@ db::TableDef jobDetlArchLayout();   // the eight fields of JOB, no ID
 db::TableDef maxJobLayout();
 
 // Creates JOB when missing; gives an older JOB the columns ORDERBY, ID and MODAID.
-bool CreateJobTable(db::Database &db);
+bool createJobTable(db::Database &db);
 // Gives MODA its auto-number key ID, by which a labour line (JOB.MODAID)
 // finds the transaction that mirrors it.
-bool UpgradeModaId(db::Database &db);
+bool upgradeModaId(db::Database &db);
 // Creates JOBDETLARCH when missing; gives an older one ORDERBY, which the archive copy names.
-bool CreateJobDetlArchTable(db::Database &db);
+bool createJobDetlArchTable(db::Database &db);
 // Creates MAXJOB when missing and, while it holds no row, seeds it with the
 // highest job number of JOBLOG other than "00099998" and the break-code job.
-bool CreateMaxJobTable(db::Database &db);
+bool createMaxJobTable(db::Database &db);
 
 } // namespace dk

@@ -10,15 +10,15 @@ namespace dk {
 
 using namespace db;
 
-void CreateNewDatabase(const QString &path)
+void createNewDatabase(const QString &path)
 {
     auto db = Database::create(path);
     Transaction t(*db);
     for (const auto &layout : suiteLayouts())
         db->createTable(layout);
-    CreateStockTable(*db);
+    createStockTable(*db);
     db->createTable(testDbLayout());
-    if (!UpgradeDatabase(*db))
+    if (!upgradeDatabase(*db))
         throw DbError(err::General, QStringLiteral("The new database could not be given all its tables."));
     t.commit();
 }

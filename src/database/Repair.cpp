@@ -457,7 +457,7 @@ RepairOutcome compactDatabaseFile(const QString &path)
     return rebuildInPlace(path, false);
 }
 
-bool RepairDataFile(const QString &path, bool showMessages)
+bool repairDataFile(const QString &path, bool showMessages)
 {
     if (!QFileInfo(path).isFile()) {
         if (showMessages)
@@ -472,12 +472,12 @@ bool RepairDataFile(const QString &path, bool showMessages)
     out = repairDatabaseFile(path);
     // Lost rows and failures go to the error log whether or not they are shown.
     if (out.ok && out.rowsLost)
-        WriteErrorLog(state().gErrLog, err::NotADatabase,
+        writeErrorLog(state().gErrLog, err::NotADatabase,
                       QStringLiteral("The repair of %1 could not read some records; the file as it was is kept as %2.")
                           .arg(path, out.backupKept),
                       QStringLiteral("RepairDataFile"));
     else if (!out.ok)
-        WriteErrorLog(state().gErrLog, out.errorNumber,
+        writeErrorLog(state().gErrLog, out.errorNumber,
                       QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
     if (showMessages) {
         if (out.ok && !out.rowsLost)

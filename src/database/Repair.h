@@ -11,7 +11,7 @@ namespace dk {
 // also after a failure when the file still opens. After a success no backup
 // or work file is left; after a failure the backup is kept (and put back when
 // the file itself was lost). Messages go through the prompter when shown.
-bool RepairDataFile(const QString &path, bool showMessages);
+bool repairDataFile(const QString &path, bool showMessages);
 
 // What a repair or compaction did, for callers that want the detail.
 struct RepairOutcome {

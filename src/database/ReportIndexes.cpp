@@ -27,7 +27,7 @@ bool addMissingIndexes(Database &db, const TableDef &layout, const QStringList &
 
 } // namespace
 
-bool CreateReportIndexes(Database &db)
+bool createReportIndexes(Database &db)
 {
     try {
         addMissingIndexes(db, jobLogLayout(), {QStringLiteral("STATUS")});

@@ -9,6 +9,6 @@ namespace dk {
 // and elapsed time, which covers the cost figures). Indexes already there are
 // left alone; a table that is missing is skipped. False when an index could
 // not be made.
-bool CreateReportIndexes(db::Database &db);
+bool createReportIndexes(db::Database &db);
 
 } // namespace dk

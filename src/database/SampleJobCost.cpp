@@ -26,7 +26,7 @@ void labour(Database &db, const QDate &day, const char *empl, const QTime &in, c
 // The finished jobs of the sample shop (the first two of the register) with
 // the work and paper they took, so that the job cost and invoicing views
 // open on a job with figures.
-void FillSampleJobCost(Database &db, const QDate &today)
+void fillSampleJobCost(Database &db, const QDate &today)
 {
     const QDate start1 = today.addDays(-19);
     labour(db, start1, "01", QTime(8, 0), QTime(10, 0), "00001001", "01001");

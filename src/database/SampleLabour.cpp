@@ -6,7 +6,7 @@
 
 namespace dk {
 
-void LinkSampleLabour(db::Database &db)
+void linkSampleLabour(db::Database &db)
 {
     if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("MODAID")) || !db.hasField(QStringLiteral("MODA"), QStringLiteral("ID")))
         return;

@@ -9,7 +9,7 @@
 
 namespace dk {
 
-void FillSampleProductivity(db::Database &db, const QDate &today)
+void fillSampleProductivity(db::Database &db, const QDate &today)
 {
     // Produced quantities and minutes from the terminals, on a few days of
     // every month of this year so far, around each operation's standard.

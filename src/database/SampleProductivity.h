@@ -10,6 +10,6 @@ namespace db { class Database; }
 // shop-floor terminals reported per employee and per department on a few
 // days of every month this year, so that the production analysis shows
 // real-looking month and year figures on a first run.
-void FillSampleProductivity(db::Database &db, const QDate &today);
+void fillSampleProductivity(db::Database &db, const QDate &today);
 
 } // namespace dk

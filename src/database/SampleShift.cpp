@@ -10,7 +10,7 @@ namespace dk {
 
 // An early start on the shop floor today, whatever day today is: the shift and
 // time clock screens open on today and show it.
-void FillSampleShift(db::Database &db, const QDate &today)
+void fillSampleShift(db::Database &db, const QDate &today)
 {
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     struct Entry { const char *empl; const char *in; const char *out; const char *elapsed; const char *job; const char *code; };

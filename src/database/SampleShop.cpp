@@ -57,7 +57,7 @@ void addMaterial(Database &db, const QDate &day, const QString &empl, const QTim
 
 } // namespace
 
-void FillSampleShop(const QString &path)
+void fillSampleShop(const QString &path)
 {
     auto db = Database::open(path);
     const QDate today = clock().today();
@@ -239,10 +239,10 @@ void FillSampleShop(const QString &path)
         db->insert(QStringLiteral("DEPTSTDDETL"), {"DEPTID", "OPN", "DATE", "STD", "TIME"},
                    {QStringLiteral("03"), QStringLiteral("001"), day, 4200, 90});
     }
-    FillSampleJobCost(*db, today);
-    FillSampleShift(*db, today);
-    FillSampleProductivity(*db, today);
-    LinkSampleLabour(*db);
+    fillSampleJobCost(*db, today);
+    fillSampleShift(*db, today);
+    fillSampleProductivity(*db, today);
+    linkSampleLabour(*db);
     t.commit();
 }
 

@@ -34,7 +34,7 @@ TableDef refreshingLayout()
     return t;
 }
 
-bool CreateRefreshingTable(Database &db)
+bool createRefreshingTable(Database &db)
 {
     try {
         if (db.hasTable(QStringLiteral("REFRESHING")))
@@ -80,7 +80,7 @@ bool parseTypeName(const QString &typeName, FieldDef *f)
 }
 } // namespace
 
-QString AlterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName)
+QString alterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName)
 {
     if (!QFileInfo::exists(dbPath))
         return QStringLiteral("Database file %1 not found.").arg(dbPath);
@@ -112,16 +112,16 @@ bool upgradeQty(Database &db, const QString &table)
     const FieldType t = db.fieldType(table, QStringLiteral("QTY"));
     if (t == FieldType::Double)
         return true;
-    return AlterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).isEmpty();
+    return alterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).isEmpty();
 }
 } // namespace
 
-bool UpgradeInvQty(Database &db)
+bool upgradeInvQty(Database &db)
 {
     return upgradeQty(db, QStringLiteral("INV"));
 }
 
-bool UpgradeModaQty(Database &db)
+bool upgradeModaQty(Database &db)
 {
     bool ok = true;
     for (const char *t : {"MODA", "MODATEMP", "MODASTD"})
@@ -129,7 +129,7 @@ bool UpgradeModaQty(Database &db)
     return ok;
 }
 
-bool IndexModaOpcodes(Database &db)
+bool indexModaOpcodes(Database &db)
 {
     const QString moda = db.findTable(QStringLiteral("MODA"));
     if (moda.isEmpty())
@@ -144,31 +144,31 @@ bool IndexModaOpcodes(Database &db)
     }
 }
 
-bool UpgradeDatabase(Database &db)
+bool upgradeDatabase(Database &db)
 {
     // Every step runs, whatever the ones before it returned; the check fails
     // when any step that should have succeeded did not. STOCK comes from the
     // stock loader: until it exists, the markup seed and the stock columns
     // wait for a later start.
     bool ok = true;
-    ok = CreateJobTable(db) && ok;
-    ok = CreateStockCatTable(db) && ok;
-    const bool markup = CreateStockMarkupTable(db);
+    ok = createJobTable(db) && ok;
+    ok = createStockCatTable(db) && ok;
+    const bool markup = createStockMarkupTable(db);
     ok = (markup || !db.hasTable(QStringLiteral("STOCK"))) && ok;
-    ok = CreateMaxJobTable(db) && ok;
-    ok = CreateClientTable(db) && ok;
-    ok = CreateSalesmenTable(db) && ok;
-    ok = CreateJobArchTable(db) && ok;
-    ok = CreateRefreshingTable(db) && ok;
-    ok = CreateJobDetlArchTable(db) && ok;
-    ok = CreateJobLogTable(db) && ok;
-    ok = UpgradeInvQty(db) && ok;
-    ok = UpgradeModaQty(db) && ok;
-    ok = UpgradeModaId(db) && ok;
-    ok = IndexModaOpcodes(db) && ok;
+    ok = createMaxJobTable(db) && ok;
+    ok = createClientTable(db) && ok;
+    ok = createSalesmenTable(db) && ok;
+    ok = createJobArchTable(db) && ok;
+    ok = createRefreshingTable(db) && ok;
+    ok = createJobDetlArchTable(db) && ok;
+    ok = createJobLogTable(db) && ok;
+    ok = upgradeInvQty(db) && ok;
+    ok = upgradeModaQty(db) && ok;
+    ok = upgradeModaId(db) && ok;
+    ok = indexModaOpcodes(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
     // The indexes the report views' queries need, for files made before them.
-    ok = CreateReportIndexes(db) && ok;
+    ok = createReportIndexes(db) && ok;
     return ok;
 }
 
@@ -193,7 +193,7 @@ bool checkPass(const QString &path, const QString &testValue)
     if (!db->hasTable(QStringLiteral("TESTDB")))
         db->createTable(testDbLayout());
     db->insert(QStringLiteral("TESTDB"), {"TEST", "DATETEST"}, {testValue, clock().now()});
-    const bool result = UpgradeDatabase(*db);
+    const bool result = upgradeDatabase(*db);
     if (result)
         refreshPlannerStatistics(*db);
     db->close();
@@ -206,7 +206,7 @@ bool isInUseElsewhere(const DbError &e)
     return e.number() == err::OpenedExclusively || e.number() == err::Locked;
 }
 
-bool CheckDatabase(const QString &path, bool repairAllowed)
+bool checkDatabase(const QString &path, bool repairAllowed)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -222,7 +222,7 @@ bool CheckDatabase(const QString &path, bool repairAllowed)
     if (!repairAllowed)
         return false;
     // The user is told what the repair did (rows it could not read above all).
-    if (!RepairDataFile(path, true))
+    if (!repairDataFile(path, true))
         return false;
     // The second pass has no trap of its own: an error goes to the caller.
     return checkPass(path, QStringLiteral("Y"));

@@ -14,26 +14,26 @@ namespace dk {
 // or import) is not damage: that error is thrown at once, with no repair.
 // False for a missing file (nothing is created), a failed repair, or an
 // upgrade step that failed.
-bool CheckDatabase(const QString &path, bool repairAllowed);
+bool checkDatabase(const QString &path, bool repairAllowed);
 
 // Whether an engine error means another station holds the file.
 bool isInUseElsewhere(const db::DbError &e);
 
 // The schema steps in their fixed order. True when none of them failed. A
 // missing INV, MODA, MODATEMP or MODASTD throws.
-bool UpgradeDatabase(db::Database &db);
+bool upgradeDatabase(db::Database &db);
 
-bool UpgradeInvQty(db::Database &db);
-bool UpgradeModaQty(db::Database &db);
+bool upgradeInvQty(db::Database &db);
+bool upgradeModaQty(db::Database &db);
 // The index on MODA's operation codes that the start-up fixes look up by.
-bool IndexModaOpcodes(db::Database &db);
-bool CreateRefreshingTable(db::Database &db);
+bool indexModaOpcodes(db::Database &db);
+bool createRefreshingTable(db::Database &db);
 db::TableDef testDbLayout();
 db::TableDef refreshingLayout();
 
 // Changes a column's type in place, keeping its position, its data, its rules
 // and its indexes. typeName is a word of the data-definition language
 // ("DOUBLE", "CURRENCY", "LONG", "TEXT(20)" ...). "" on success, otherwise why not.
-QString AlterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName);
+QString alterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName);
 
 } // namespace dk

@@ -53,12 +53,12 @@ TableDef stockMarkupLayout()
     return t;
 }
 
-void CreateStockTable(Database &db)
+void createStockTable(Database &db)
 {
     db.createTable(stockLayout());
 }
 
-bool CreateStockCatTable(Database &db)
+bool createStockCatTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("STOCKCAT")))
@@ -77,7 +77,7 @@ bool CreateStockCatTable(Database &db)
     }
 }
 
-bool CreateStockMarkupTable(Database &db)
+bool createStockMarkupTable(Database &db)
 {
     try {
         if (!db.hasTable(QStringLiteral("STOCKMARKUP")))
@@ -116,7 +116,7 @@ StockUpgrade upgradeStockColumns(Database &db)
     }
 }
 
-bool UpgradeStockTable(Database &db)
+bool upgradeStockTable(Database &db)
 {
     return upgradeStockColumns(db) == StockUpgrade::Added;
 }

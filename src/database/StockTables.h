@@ -9,17 +9,17 @@ db::TableDef stockCatLayout();
 db::TableDef stockMarkupLayout();
 
 // Creates STOCK with its base layout. Engine errors are thrown to the caller.
-void CreateStockTable(db::Database &db);
+void createStockTable(db::Database &db);
 
 // Creates STOCKCAT when missing and seeds the eight categories while it is empty.
-bool CreateStockCatTable(db::Database &db);
+bool createStockCatTable(db::Database &db);
 // Creates STOCKMARKUP when missing and, while it is empty, gives every stock
 // item a row at 30 percent. False when the seed failed (no STOCK yet).
-bool CreateStockMarkupTable(db::Database &db);
+bool createStockMarkupTable(db::Database &db);
 
 enum class StockUpgrade { Added, NothingToDo, NoStockTable, Failed };
 // Adds CWT and NUMPARTS to STOCK. True only when this call added NUMPARTS.
-bool UpgradeStockTable(db::Database &db);
+bool upgradeStockTable(db::Database &db);
 StockUpgrade upgradeStockColumns(db::Database &db);
 
 // The category of a stock id by the STOCKCAT rules: the largest ID whose

@@ -9,7 +9,7 @@ namespace dk {
 // Tables of the shop-floor terminals, the shared master data and the orders
 // of the order-entry program. The program's start-up does not make them (the
 // suite's other programs did); a new database gets them from
-// CreateNewDatabase.
+// createNewDatabase.
 db::TableDef modaLayout(const QString &name = QStringLiteral("MODA")); // also MODASTD, MODATEMP
 db::TableDef invLayout();
 db::TableDef wipOpnLayout();

@@ -47,7 +47,7 @@ bool processRunning(qint64 pid)
 }
 } // namespace
 
-QString CreateTempDatabase(const QString &prefix)
+QString createTempDatabase(const QString &prefix)
 {
     QString dir = state().gDataDir;
     if (!dir.isEmpty() && !dir.endsWith('/'))
@@ -88,7 +88,7 @@ QString CreateTempDatabase(const QString &prefix)
     }
 }
 
-void AttachTable(Database &db, const QString &linkName, const QString &connect, const QString &sourceTable)
+void attachTable(Database &db, const QString &linkName, const QString &connect, const QString &sourceTable)
 {
     QString path = connect;
     const int at = path.indexOf(QLatin1String("DATABASE="), 0, Qt::CaseInsensitive);
@@ -101,7 +101,7 @@ void AttachTable(Database &db, const QString &linkName, const QString &connect, 
     }
 }
 
-void DeleteTempDatabase(const QString &path)
+void deleteTempDatabase(const QString &path)
 {
     if (path.isEmpty())
         return;
@@ -119,10 +119,10 @@ QStringList ownTempDatabases()
     return g_own;
 }
 
-void DeleteTempDatabasesAtExit(const QString &dataDir)
+void deleteTempDatabasesAtExit(const QString &dataDir)
 {
     for (const auto &p : ownTempDatabases())
-        DeleteTempDatabase(p);
+        deleteTempDatabase(p);
     if (dataDir.isEmpty())
         return;
     static const QRegularExpression mine(QStringLiteral("^~~([0-9a-f]{8})(\\d+)_\\d+\\.mdb$"));
@@ -133,7 +133,7 @@ void DeleteTempDatabasesAtExit(const QString &dataDir)
             continue; // another station's, or not one of ours
         if (processRunning(m.captured(2).toLongLong()))
             continue;
-        DeleteTempDatabase(dir.filePath(name));
+        deleteTempDatabase(dir.filePath(name));
     }
 }
 
@@ -141,7 +141,7 @@ bool TempReportDatabase::ensure()
 {
     if (!m_path.isEmpty() && QFileInfo::exists(m_path))
         return true;
-    m_path = CreateTempDatabase(QStringLiteral("~~"));
+    m_path = createTempDatabase(QStringLiteral("~~"));
     return !m_path.isEmpty();
 }
 
@@ -153,7 +153,7 @@ std::unique_ptr<Database> TempReportDatabase::open() const
 void TempReportDatabase::release()
 {
     if (!m_path.isEmpty())
-        DeleteTempDatabase(m_path);
+        deleteTempDatabase(m_path);
     m_path.clear();
 }
 

@@ -12,20 +12,20 @@ namespace dk {
 // creating the file exclusively, so two processes never share one. Returns
 // the path of the new, empty, closed file, or "" after a failure, which has
 // then been shown to the user.
-QString CreateTempDatabase(const QString &prefix);
+QString createTempDatabase(const QString &prefix);
 
 // Links a table of another database (connect text ";DATABASE=" + path) into
 // the open database under the link name. Never fails and never reports: a
 // link that cannot be made shows only when it is read.
-void AttachTable(db::Database &db, const QString &linkName, const QString &connect, const QString &sourceTable);
+void attachTable(db::Database &db, const QString &linkName, const QString &connect, const QString &sourceTable);
 
 // Deletes one temporary report database (with its journal files), ignoring errors.
-void DeleteTempDatabase(const QString &path);
+void deleteTempDatabase(const QString &path);
 
 // At program end: deletes the temporary report databases this process made,
 // and those of this station whose process is no longer running. Files of
 // other stations are left alone.
-void DeleteTempDatabasesAtExit(const QString &dataDir);
+void deleteTempDatabasesAtExit(const QString &dataDir);
 
 // The files this process made and has not deleted yet.
 QStringList ownTempDatabases();

@@ -52,7 +52,7 @@ Outcome JobArchive::prepare()
 {
     try {
         viewkit::DbAccess db(m_file);
-        if (!CreateJobArchTable(*db) || !CreateJobDetlArchTable(*db))
+        if (!createJobArchTable(*db) || !createJobDetlArchTable(*db))
             return Outcome::refused(QStringLiteral("Could not create archive structures."));
         const db::TableDef log = db->tableDef(QStringLiteral("JOBLOG"));
         for (db::FieldDef f : log.fields) {
@@ -117,11 +117,11 @@ Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, cons
             if (!isJobNumber(job))
                 return Outcome::refused(QStringLiteral("Job %1 cannot name DOS files: a job number has eight digits.").arg(job));
             const dos::Context here = dos.on(db);
-            if (const Outcome o = dos::WriteDOSJobHis(here, row.first()); !o.ok())
+            if (const Outcome o = dos::writeDOSJobHis(here, row.first()); !o.ok())
                 return o;
-            if (const Outcome o = dos::DeleteDOSJobLog(here, job); !o.ok())
+            if (const Outcome o = dos::deleteDOSJobLog(here, job); !o.ok())
                 return o;
-            dos::ArchiveDOSJobDetail(here, job);
+            dos::archiveDOSJobDetail(here, job);
         }
         t.commit();
         return Outcome::done();

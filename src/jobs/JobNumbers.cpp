@@ -28,7 +28,7 @@ bool isReservedJobNumber(const QString &job)
     return job == QStringLiteral("00099998") || job == state().breakJob();
 }
 
-Outcome NextJobNo(db::Database &db, QString *job)
+Outcome nextJobNo(db::Database &db, QString *job)
 {
     try {
         db::Transaction t(db);
@@ -71,11 +71,11 @@ Outcome NextJobNo(db::Database &db, QString *job)
     }
 }
 
-Outcome NextJobNo(QString *job)
+Outcome nextJobNo(QString *job)
 {
     try {
         viewkit::DbAccess db;
-        return NextJobNo(*db, job);
+        return nextJobNo(*db, job);
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
     }

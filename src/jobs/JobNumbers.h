@@ -18,8 +18,8 @@ bool isReservedJobNumber(const QString &job);
 // file. Read and write happen in one BEGIN IMMEDIATE transaction, so
 // stations drawing at once never get the same number. Every draw uses its
 // number up, whether or not a job is saved under it.
-Outcome NextJobNo(db::Database &db, QString *job);
+Outcome nextJobNo(db::Database &db, QString *job);
 // The same on a connection of its own to the program's database.
-Outcome NextJobNo(QString *job);
+Outcome nextJobNo(QString *job);
 
 } // namespace dk::jobs

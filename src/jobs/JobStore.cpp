@@ -69,7 +69,7 @@ QString JobStore::checkJob(const JobRecord &job)
 Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
 {
     if (storedJob.isEmpty() && job.job.trimmed().isEmpty()) {
-        if (const Outcome drawn = NextJobNo(db, &job.job); !drawn.ok())
+        if (const Outcome drawn = nextJobNo(db, &job.job); !drawn.ok())
             return drawn;
     }
     if (number)
@@ -154,7 +154,7 @@ Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
             return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
         // The DOS files follow last, so that a failure there leaves the database as it was.
         if (dos.compatible && isJobNumber(job)) {
-            if (const Outcome o = dos::DeleteDOSJob(dos.on(*db), job); !o.ok())
+            if (const Outcome o = dos::deleteDOSJob(dos.on(*db), job); !o.ok())
                 return o;
         }
         t.commit();

@@ -23,9 +23,9 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
     return run;
 }
 
-QString PrintJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
+QString renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
 {
-    return report::RunCrystalReport(control, jobTicketRun(job, destination, pdfFile));
+    return report::runReport(control, jobTicketRun(job, destination, pdfFile));
 }
 
 } // namespace dk::jobs

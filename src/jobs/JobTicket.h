@@ -14,7 +14,7 @@ enum class TicketDestination { Preview, Printer, Pdf };
 report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile = QString());
 
 // Prints the ticket on the control; "" or the error text to show.
-QString PrintJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination,
+QString renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination,
                        const QString &pdfFile = QString());
 
 } // namespace dk::jobs

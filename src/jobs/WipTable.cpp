@@ -50,7 +50,7 @@ QString wipStepText(WipStep step)
     return {};
 }
 
-Outcome CheckWIP(db::Database &db, WipStep *failedAt)
+Outcome checkWIP(db::Database &db, WipStep *failedAt)
 {
     WipStep step = WipStep::Checking;
     try {
@@ -87,11 +87,11 @@ Outcome CheckWIP(db::Database &db, WipStep *failedAt)
     }
 }
 
-Outcome CheckWIP(const QString &dbFile, WipStep *failedAt)
+Outcome checkWIP(const QString &dbFile, WipStep *failedAt)
 {
     try {
         viewkit::DbAccess db(dbFile);
-        return CheckWIP(*db, failedAt);
+        return checkWIP(*db, failedAt);
     } catch (const db::DbError &e) {
         if (failedAt)
             *failedAt = WipStep::Checking;

@@ -13,7 +13,7 @@ namespace dk::jobs {
 // jobs when the table is made. Nothing keeps it in step afterwards.
 db::TableDef wipLayout();
 
-// The steps of CheckWIP, so that a failure says which one failed.
+// The steps of checkWIP, so that a failure says which one failed.
 enum class WipStep {
     Checking, // opening the database and looking for the table
     Creating, // making the table
@@ -28,7 +28,7 @@ QString wipStepText(WipStep step);
 // transaction, so a failed fill leaves no empty table behind, and a second
 // station that finds it missing at the same time waits and then finds it made.
 // After a failure, failedAt (when given) holds the step that failed.
-Outcome CheckWIP(db::Database &db, WipStep *failedAt = nullptr);
-Outcome CheckWIP(const QString &dbFile = QString(), WipStep *failedAt = nullptr);
+Outcome checkWIP(db::Database &db, WipStep *failedAt = nullptr);
+Outcome checkWIP(const QString &dbFile = QString(), WipStep *failedAt = nullptr);
 
 } // namespace dk::jobs

@@ -243,14 +243,14 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
 Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool &adding)
 {
     dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
-    return dos::WriteDOSJobLine(dos, line, adding, l.kind);
+    return dos::writeDOSJobLine(dos, line, adding, l.kind);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
 {
     for (const LabourLine &l : deleted) {
         dos::JobLine line{l.job, {}, dosValues(l.values)};
-        if (const Outcome o = dos::DeleteDOSJobLine(dos, line); !o.ok())
+        if (const Outcome o = dos::deleteDOSJobLine(dos, line); !o.ok())
             return o;
     }
     return Outcome::done();

@@ -130,17 +130,17 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
             // The writers show nothing: the first outcome that is not done
             // (the check's refusal first) is the save's, and the
             // transaction rolls back.
-            Outcome written = dos::CheckDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
+            Outcome written = dos::checkDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
             const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
             // A non-stock row has no record in stock.dat: the file stays as it was.
             if (written.ok() && stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
-                written = dos::WriteDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
+                written = dos::writeDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
             if (written.ok())
-                written = dos::WriteDOSModa(m_dos, modaRow);
+                written = dos::writeDOSModa(m_dos, modaRow);
             if (written.ok())
-                written = dos::WriteDOSInv(m_dos, invRow);
+                written = dos::writeDOSInv(m_dos, invRow);
             if (written.ok())
-                written = dos::WriteDOSJobMatl(m_dos, codeRow, qtyRow);
+                written = dos::writeDOSJobMatl(m_dos, codeRow, qtyRow);
             if (!written.ok())
                 return written;
         }

@@ -83,13 +83,13 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
             // a file that cannot be written is a failure. Either way the
             // first outcome that is not done is the save's, and the
             // transaction rolls back.
-            Outcome written = dos::CheckDOSTimeEntry(m_dos, empl, modaRow, job, jobRow);
+            Outcome written = dos::checkDOSTimeEntry(m_dos, empl, modaRow, job, jobRow);
             if (written.ok())
-                written = dos::WriteDOSEmplMinutes(m_dos, empl, e.date, elapsed);
+                written = dos::writeDOSEmplMinutes(m_dos, empl, e.date, elapsed);
             if (written.ok())
-                written = dos::WriteDOSModaTime(m_dos, modaRow);
+                written = dos::writeDOSModaTime(m_dos, modaRow);
             if (written.ok())
-                written = dos::WriteDOSJobTime(m_dos, job, jobRow);
+                written = dos::writeDOSJobTime(m_dos, job, jobRow);
             if (!written.ok())
                 return written;
         }

@@ -38,12 +38,12 @@ void breakCodesChanged()
             prompter().message(dos::concurFailureText(state().gDOSDir, o), programTitle(), Prompter::Icon::None,
                                Prompter::Buttons::Ok);
     }
-    LoadBreakCodes(state().gDBPath);
+    loadBreakCodes(state().gDBPath);
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
 }
 
-Outcome RenumberBreakCodes()
+Outcome renumberBreakCodes()
 {
     Outcome outcome;
     try {

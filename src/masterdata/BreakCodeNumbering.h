@@ -19,6 +19,6 @@ void breakCodesChanged();
 // their order (numbered rows by number, then the rest in the order they were
 // added), in one transaction; then breakCodesChanged(). On a refusal or
 // failure the rows keep their numbers.
-Outcome RenumberBreakCodes();
+Outcome renumberBreakCodes();
 
 } // namespace dk::masterdata

@@ -7,15 +7,15 @@ namespace dk::masterdata {
 DosHooks defaultDosHooks()
 {
     DosHooks h;
-    h.writeDept = dos::WriteDOSDept;
-    h.deleteDept = dos::DeleteDOSDept;
-    h.writeOpn = dos::WriteDOSOpn;
-    h.deleteOpn = dos::DeleteDOSOpn;
-    h.writeEmpl = dos::WriteDOSEmpl;
-    h.deleteEmpl = dos::DeleteDOSEmpl;
-    h.writeProd = dos::WriteDOSProd;
-    h.deleteProd = dos::DeleteDOSProd;
-    h.writeConcur = dos::WriteDOSConcur;
+    h.writeDept = dos::writeDOSDept;
+    h.deleteDept = dos::deleteDOSDept;
+    h.writeOpn = dos::writeDOSOpn;
+    h.deleteOpn = dos::deleteDOSOpn;
+    h.writeEmpl = dos::writeDOSEmpl;
+    h.deleteEmpl = dos::deleteDOSEmpl;
+    h.writeProd = dos::writeDOSProd;
+    h.deleteProd = dos::deleteDOSProd;
+    h.writeConcur = dos::writeDOSConcur;
     return h;
 }
 

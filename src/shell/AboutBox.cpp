@@ -112,12 +112,12 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     layout->addWidget(disclaimer);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_sysInfo, &QPushButton::clicked, this, &AboutBox::StartSysInfo);
+    connect(m_sysInfo, &QPushButton::clicked, this, &AboutBox::startSysInfo);
 
-    SetHelpContext(this, 12);
+    setHelpContext(this, 12);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
-    CenterWindow(this);
+    centerWindow(this);
     playGreeting();
     m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
@@ -140,11 +140,11 @@ AboutBox *AboutBox::current()
     return g_about.data();
 }
 
-void AboutBox::StartSysInfo()
+void AboutBox::startSysInfo()
 {
     QString why;
     if (!launcher().start(m_sysInfoPath, {}, &why))
-        WriteErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found") : why,
+        writeErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found") : why,
                       QStringLiteral("frmAbout.StartSysInfo"));
 }
 

@@ -19,7 +19,7 @@ public:
     static AboutBox *open(QWidget *owner);
     static AboutBox *current();
 
-    void StartSysInfo();
+    void startSysInfo();
     QPushButton *sysInfoButton() const { return m_sysInfo; }
     QPushButton *okButton() const { return m_ok; }
     QString sysInfoPath() const { return m_sysInfoPath; }

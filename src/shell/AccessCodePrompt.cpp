@@ -20,14 +20,14 @@
 
 namespace dk::shell {
 
-bool frmPassword::Start(const QString &expectedHash, QWidget *parent)
+bool AccessCodePrompt::start(const QString &expectedHash, QWidget *parent)
 {
-    frmPassword dlg(expectedHash, parent);
+    AccessCodePrompt dlg(expectedHash, parent);
     dlg.exec();
     return dlg.answer();
 }
 
-frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog(parent), m_expected(expectedHash)
+AccessCodePrompt::AccessCodePrompt(const QString &expectedHash, QWidget *parent) : QDialog(parent), m_expected(expectedHash)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("A C C E S S   C O D E"));
@@ -51,7 +51,7 @@ frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnOK->setDefault(true);
     btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &frmPassword::ok);
+    connect(btnOK, &QPushButton::clicked, this, &AccessCodePrompt::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Shown after a wrong code, for machines without sound.
@@ -82,21 +82,21 @@ frmPassword::frmPassword(const QString &expectedHash, QWidget *parent) : QDialog
     setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
 }
 
-void frmPassword::showEvent(QShowEvent *e)
+void AccessCodePrompt::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    CenterWindow(this);
+    centerWindow(this);
     txtPassword->setFocus();
 }
 
-bool frmPassword::eventFilter(QObject *watched, QEvent *e)
+bool AccessCodePrompt::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == txtPassword && e->type() == QEvent::FocusIn)
         txtPassword->selectAll();
     return QDialog::eventFilter(watched, e);
 }
 
-void frmPassword::ok()
+void AccessCodePrompt::ok()
 {
     // Codes cannot be tried one after another without pause: after a wrong
     // one the next is not even checked until the pause is over.
@@ -117,7 +117,7 @@ void frmPassword::ok()
     showRefusal(QStringLiteral("That access code is not right."));
 }
 
-void frmPassword::showRefusal(const QString &text)
+void AccessCodePrompt::showRefusal(const QString &text)
 {
     QApplication::beep();
     lblWrong->setText(text);

@@ -12,16 +12,16 @@ namespace dk::shell {
 // code that does not match beeps, selects the typed text and stays open, for
 // as many attempts as the user makes; each wrong code makes the user wait
 // longer before the next is checked (see AccessCodeWait).
-class frmPassword : public QDialog {
+class AccessCodePrompt : public QDialog {
     Q_OBJECT
 public:
     // Shows the prompt modally; true when the user typed the code whose
     // stored hash is expectedHash and pressed OK, false when the prompt was
     // cancelled or closed. An empty hash (a code that could not be read)
     // accepts nothing.
-    static bool Start(const QString &expectedHash, QWidget *parent = nullptr);
+    static bool start(const QString &expectedHash, QWidget *parent = nullptr);
 
-    explicit frmPassword(const QString &expectedHash, QWidget *parent = nullptr);
+    explicit AccessCodePrompt(const QString &expectedHash, QWidget *parent = nullptr);
     bool answer() const { return m_answer; }
 
     QLineEdit *txtPassword = nullptr;

@@ -38,7 +38,7 @@ void warn(const QString &text)
 
 } // namespace
 
-frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
+AccessCodeRevision::AccessCodeRevision(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPasswords"));
     setWindowTitle(QStringLiteral("Access Code Revision"));
@@ -61,7 +61,7 @@ frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
             edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(names[b])).arg(r));
             edit->setEchoMode(QLineEdit::Password);
             edit->installEventFilter(this);
-            connect(edit, &QLineEdit::textChanged, this, &frmPasswords::updateOk);
+            connect(edit, &QLineEdit::textChanged, this, &AccessCodeRevision::updateOk);
             auto *label = new QLabel(labels[r][b], frame);
             label->setBuddy(edit);
             form->addRow(label, edit);
@@ -75,7 +75,7 @@ frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
     btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &frmPasswords::ok);
+    connect(btnOK, &QPushButton::clicked, this, &AccessCodeRevision::ok);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -87,30 +87,30 @@ frmPasswords::frmPasswords(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-void frmPasswords::showEvent(QShowEvent *e)
+void AccessCodeRevision::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    CenterWindow(this);
+    centerWindow(this);
 }
 
-bool frmPasswords::eventFilter(QObject *watched, QEvent *e)
+bool AccessCodeRevision::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn)
-        SelectAll(qobject_cast<QWidget *>(watched));
+        selectAll(qobject_cast<QWidget *>(watched));
     return QDialog::eventFilter(watched, e);
 }
 
-bool frmPasswords::rowComplete(int row) const
+bool AccessCodeRevision::rowComplete(int row) const
 {
     return !txtOrig[row]->text().isEmpty() && !txtNew[row]->text().isEmpty() && !txtRetype[row]->text().isEmpty();
 }
 
-void frmPasswords::updateOk()
+void AccessCodeRevision::updateOk()
 {
     btnOK->setEnabled(rowComplete(0) || rowComplete(1));
 }
 
-void frmPasswords::ok()
+void AccessCodeRevision::ok()
 {
     QList<QPair<int, QString>> changes;
     QList<int> changedRows;
@@ -141,7 +141,7 @@ void frmPasswords::ok()
         changedRows << r;
     }
     QStringList hashes;
-    if (!SavePasswords(changes, &hashes))
+    if (!savePasswords(changes, &hashes))
         return;
     for (int i = 0; i < changedRows.size(); ++i)
         currentCode(changedRows[i]) = hashes[i];
@@ -149,9 +149,9 @@ void frmPasswords::ok()
     accept();
 }
 
-void frmPasswords::Show(QWidget *parent)
+void AccessCodeRevision::showDialog(QWidget *parent)
 {
-    frmPasswords dlg(parent);
+    AccessCodeRevision dlg(parent);
     dlg.exec();
 }
 

@@ -12,13 +12,13 @@ namespace dk::shell {
 // for the master code (row 0) and the secondary code (row 1). A row is
 // changed only when all three of its boxes are filled; both rows are checked
 // before anything is saved, and both are saved together.
-class frmPasswords : public QDialog {
+class AccessCodeRevision : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPasswords(QWidget *parent = nullptr);
+    explicit AccessCodeRevision(QWidget *parent = nullptr);
     // Shows the dialog modally over parent, changing the codes it holds now
     // (accessCodes()).
-    static void Show(QWidget *parent);
+    static void showDialog(QWidget *parent);
 
     std::array<QLineEdit *, 2> txtOrig{};
     std::array<QLineEdit *, 2> txtNew{};

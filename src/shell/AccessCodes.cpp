@@ -158,7 +158,7 @@ QString defaultAccessCode()
     return stored.isEmpty() ? QStringLiteral("47302") : stored;
 }
 
-QString GetPassword(int id)
+QString getPassword(int id)
 {
     try {
         try {
@@ -178,7 +178,7 @@ QString GetPassword(int id)
     return {};
 }
 
-bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
+bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
 {
     try {
         try {
@@ -207,16 +207,16 @@ bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedH
     return false;
 }
 
-bool SavePassword(int id, const QString &code)
+bool savePassword(int id, const QString &code)
 {
-    return SavePasswords({{id, code}});
+    return savePasswords({{id, code}});
 }
 
 void readAccessCodes()
 {
     auto &c = accessCodes();
-    c.gMasterCode = GetPassword(1);
-    c.gSecondaryCode = GetPassword(2);
+    c.gMasterCode = getPassword(1);
+    c.gSecondaryCode = getPassword(2);
     c.read = true;
 }
 
@@ -229,7 +229,7 @@ void installAccessCodes()
         readAccessCodes();
     installAccessAsker([](AccessLevel level) {
         const auto &c = accessCodes();
-        return frmPassword::Start(level == AccessLevel::Master ? c.gMasterCode : c.gSecondaryCode, dialogParent());
+        return AccessCodePrompt::start(level == AccessLevel::Master ? c.gMasterCode : c.gSecondaryCode, dialogParent());
     });
 }
 

@@ -38,18 +38,18 @@ QString defaultAccessCode();
 // code. Returns the stored hash; after any error it shows "Error while
 // reading password file:  " with the number and description, and returns ""
 // (which no typed code matches).
-QString GetPassword(int id);
+QString getPassword(int id);
 
 // Stores each code (trimmed, upper-cased, hashed) as the row of its number,
 // replacing or adding it, all in one transaction. A blank code is refused.
 // True when the change committed (storedHashes then receives the new hashes,
 // in the order given); otherwise "Error while saving password:  " with the
 // number and description has been shown and nothing was stored.
-bool SavePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
-bool SavePassword(int id, const QString &code);
+bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
+bool savePassword(int id, const QString &code);
 
-// Start-up: accessCodes().gMasterCode = GetPassword(1), then
-// gSecondaryCode = GetPassword(2).
+// Start-up: accessCodes().gMasterCode = getPassword(1), then
+// gSecondaryCode = getPassword(2).
 void readAccessCodes();
 // Installs the asker of the access guard: the master level asks for code 1,
 // the secondary level for code 2, each through the access-code prompt.

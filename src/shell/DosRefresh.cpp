@@ -32,7 +32,7 @@ void startExportTool(const QString &source)
         return;
     QString why;
     if (!launcher().start(program, {QStringLiteral("/s")}, &why))
-        WriteErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found: ") + program : why, source);
+        writeErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found: ") + program : why, source);
 }
 
 } // namespace dk::shell

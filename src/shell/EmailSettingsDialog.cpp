@@ -2,7 +2,7 @@
 
 namespace dk::shell {
 
-frmEmailSettings::frmEmailSettings(QWidget *parent) : QDialog(parent)
+EmailSettingsDialog::EmailSettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEmailSettings"));
     setWindowTitle(QStringLiteral("E-Mail Settings"));
@@ -10,9 +10,9 @@ frmEmailSettings::frmEmailSettings(QWidget *parent) : QDialog(parent)
     setFixedSize(320, 160);
 }
 
-void frmEmailSettings::Show(QWidget *parent)
+void EmailSettingsDialog::showDialog(QWidget *parent)
 {
-    frmEmailSettings dlg(parent);
+    EmailSettingsDialog dlg(parent);
     dlg.exec();
 }
 

@@ -6,12 +6,12 @@ namespace dk::shell {
 
 // "E-Mail Settings": the mail server, the sender and the login are settings
 // ("Dravick/EMail/..."), not fields of this dialog; it shows its caption only.
-class frmEmailSettings : public QDialog {
+class EmailSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEmailSettings(QWidget *parent = nullptr);
+    explicit EmailSettingsDialog(QWidget *parent = nullptr);
     // Shows the dialog modally over parent.
-    static void Show(QWidget *parent);
+    static void showDialog(QWidget *parent);
 };
 
 } // namespace dk::shell

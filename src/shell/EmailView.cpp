@@ -46,7 +46,7 @@ void setTextColour(QLineEdit *box, const QColor &colour)
 
 } // namespace
 
-frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
+EmailView::EmailView(QWidget *parent) : viewkit::HostedView(parent)
 {
     setObjectName(QStringLiteral("frmEmail"));
 
@@ -56,7 +56,7 @@ frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
     techLayout->setContentsMargins(0, 0, 0, 0);
     techLayout->addWidget(lblTech);
     pnlTech->setFixedHeight(37);
-    connect(lblTech, &MarqueeLabel::cycleEnded, this, &frmEmail::lblTech_CycleEnded);
+    connect(lblTech, &MarqueeLabel::cycleEnded, this, &EmailView::lblTech_CycleEnded);
 
     pnlHeader = new QWidget(this);
     lblHeader = new QLabel(QStringLiteral("To:\n\nSubject:"), pnlHeader);
@@ -100,7 +100,7 @@ frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
     lvAttachments->setRootIsDecorated(false);
     lvAttachments->header()->setStretchLastSection(false);
     lvAttachments->installEventFilter(this);
-    SetListViewExStyle(lvAttachments, true, false, false, false);
+    setListViewExStyle(lvAttachments, true, false, false, false);
     connect(lvAttachments, &QTreeWidget::itemClicked, this, [this] { emit detachEnabled(); });
 
     splMain = new QSplitter(Qt::Vertical, this);
@@ -117,11 +117,11 @@ frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
 
     timMarquee = new QTimer(this);
     timMarquee->setInterval(5000);
-    connect(timMarquee, &QTimer::timeout, this, &frmEmail::timMarquee_Timer);
+    connect(timMarquee, &QTimer::timeout, this, &EmailView::timMarquee_Timer);
 
     Mail = new SmtpSender(this);
-    connect(Mail, &SmtpSender::done, this, &frmEmail::sent);
-    connect(Mail, &SmtpSender::asyncError, this, &frmEmail::failed);
+    connect(Mail, &SmtpSender::done, this, &EmailView::sent);
+    connect(Mail, &SmtpSender::asyncError, this, &EmailView::failed);
 
     showMarquee(1);
     mSenderName = settings().get(QStringLiteral("Dravick/EMail/SenderName"), QStringLiteral("Dravick"));
@@ -129,17 +129,17 @@ frmEmail::frmEmail(QWidget *parent) : viewkit::HostedView(parent)
     mMailServer = settings().get(QStringLiteral("Dravick/EMail/Server"), QStringLiteral("localhost"));
 }
 
-frmEmail::~frmEmail()
+EmailView::~EmailView()
 {
     endHourglass();
 }
 
-QString frmEmail::placeholder(const QLineEdit *box) const
+QString EmailView::placeholder(const QLineEdit *box) const
 {
     return box == txtMailTo ? kRecipientsPlaceholder : kSubjectPlaceholder;
 }
 
-bool frmEmail::eventFilter(QObject *watched, QEvent *e)
+bool EmailView::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == txtMailTo || watched == txtSubject) {
         auto *box = static_cast<QLineEdit *>(watched);
@@ -156,7 +156,7 @@ bool frmEmail::eventFilter(QObject *watched, QEvent *e)
     return viewkit::HostedView::eventFilter(watched, e);
 }
 
-void frmEmail::boxFocusIn(QLineEdit *box)
+void EmailView::boxFocusIn(QLineEdit *box)
 {
     shpEdit->setGeometry(box->geometry().adjusted(-1, -1, 1, 1));
     shpEdit->stackUnder(box);
@@ -168,7 +168,7 @@ void frmEmail::boxFocusIn(QLineEdit *box)
         box->selectAll();
 }
 
-void frmEmail::boxFocusOut(QLineEdit *box)
+void EmailView::boxFocusOut(QLineEdit *box)
 {
     shpEdit->hide();
     if (box->text().trimmed().isEmpty()) {
@@ -177,7 +177,7 @@ void frmEmail::boxFocusOut(QLineEdit *box)
     }
 }
 
-void frmEmail::showMarquee(int state)
+void EmailView::showMarquee(int state)
 {
     mMarqueeState = state;
     if (state == 1) {
@@ -192,19 +192,19 @@ void frmEmail::showMarquee(int state)
     }
 }
 
-void frmEmail::lblTech_CycleEnded()
+void EmailView::lblTech_CycleEnded()
 {
     if (mMarqueeState == 1)
         showMarquee(3);
 }
 
-void frmEmail::timMarquee_Timer()
+void EmailView::timMarquee_Timer()
 {
     timMarquee->stop();
     showMarquee(1);
 }
 
-bool frmEmail::AttachFile(const QString &path, const QString &title)
+bool EmailView::attachFile(const QString &path, const QString &title)
 {
     MailPart part;
     try {
@@ -227,7 +227,7 @@ bool frmEmail::AttachFile(const QString &path, const QString &title)
     return true;
 }
 
-void frmEmail::DetachSelected()
+void EmailView::detachSelected()
 {
     QTreeWidgetItem *line = lvAttachments->currentItem();
     if (!line)
@@ -238,7 +238,7 @@ void frmEmail::DetachSelected()
     delete line;
 }
 
-void frmEmail::fillMainToolBar(QToolBar *bar)
+void EmailView::fillMainToolBar(QToolBar *bar)
 {
     QString error;
     const QList<viewkit::BandEntry> bands = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
@@ -249,16 +249,16 @@ void frmEmail::fillMainToolBar(QToolBar *bar)
     for (const viewkit::ToolEntry &t : bands.first().tools) {
         QAction *a = viewkit::addLayoutTool(bar, t);
         const QString name = t.name;
-        connect(a, &QAction::triggered, this, [name] { EmailCommand(name); });
+        connect(a, &QAction::triggered, this, [name] { emailCommand(name); });
         // Detach waits until an attachment is chosen.
         if (name == QLatin1String("DETACH")) {
             a->setEnabled(false);
-            connect(this, &frmEmail::detachEnabled, a, [a] { a->setEnabled(true); });
+            connect(this, &EmailView::detachEnabled, a, [a] { a->setEnabled(true); });
         }
     }
 }
 
-void frmEmail::SendMail()
+void EmailView::sendMail()
 {
     if (Mail->busy())
         return;
@@ -311,7 +311,7 @@ void frmEmail::SendMail()
     Mail->start(job);
 }
 
-void frmEmail::sent()
+void EmailView::sent()
 {
     endHourglass();
     // Connected, sent and closed in one run of the mail client.
@@ -321,7 +321,7 @@ void frmEmail::sent()
         mSendState = 3;
 }
 
-void frmEmail::failed(int code, const QString &description)
+void EmailView::failed(int code, const QString &description)
 {
     endHourglass();
     mSendState = 3;
@@ -329,7 +329,7 @@ void frmEmail::failed(int code, const QString &description)
                          viewkit::FailureKind::Error, this);
 }
 
-void frmEmail::endHourglass()
+void EmailView::endHourglass()
 {
     if (m_hourglass) {
         QApplication::restoreOverrideCursor();
@@ -339,7 +339,7 @@ void frmEmail::endHourglass()
 
 void registerEmailView()
 {
-    viewkit::ViewRegistry::instance().addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new frmEmail; }});
+    viewkit::ViewRegistry::instance().addView({QStringLiteral("TECH"), QStringLiteral("Technical Support"), -1, [] { return new EmailView; }});
 }
 
 } // namespace dk::shell

@@ -19,22 +19,22 @@ class SmtpSender;
 // The technical-support e-mail view (list-bar key "TECH", title "Technical
 // Support"): recipients, subject, body text and attached files, sent to the
 // mail server of the settings "Dravick/EMail/...". The main window's e-mail
-// band calls SendMail and AttachFile (see EmailCommand).
-class frmEmail : public viewkit::HostedView {
+// band calls sendMail and attachFile (see emailCommand).
+class EmailView : public viewkit::HostedView {
     Q_OBJECT
 public:
-    explicit frmEmail(QWidget *parent = nullptr);
-    ~frmEmail() override;
+    explicit EmailView(QWidget *parent = nullptr);
+    ~EmailView() override;
 
     // Adds the file as a part of the message and a line of the attachment
     // list. The first attachment makes the message multipart/mixed with a new
     // boundary. A file that cannot be read is not attached; the user is told.
-    bool AttachFile(const QString &path, const QString &title);
+    bool attachFile(const QString &path, const QString &title);
     // Takes the chosen attachment off the message and the list.
-    void DetachSelected();
+    void detachSelected();
     // Fills the message from the boxes and starts sending it; the outcome
     // comes later (a failure as a message box). Ignored while a send is under way.
-    void SendMail();
+    void sendMail();
 
     // 0 before the first send, 2 connecting, 1 sending, 3 finished.
     int sendState() const { return mSendState; }
@@ -45,7 +45,7 @@ public:
     const MailMessage &lastSent() const { return m_lastSent; }
 
     // The "EMail" band of the main toolbar, from the layout file "email.tb"
-    // in the program folder; its tools go to EmailCommand.
+    // in the program folder; its tools go to emailCommand.
     void fillMainToolBar(QToolBar *bar) override;
 
     QWidget *pnlTech = nullptr;

@@ -33,7 +33,7 @@ public:
 };
 } // namespace
 
-void SetHelpContext(QWidget *form, int helpId)
+void setHelpContext(QWidget *form, int helpId)
 {
     if (!form)
         return;

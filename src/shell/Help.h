@@ -9,7 +9,7 @@ namespace dk::shell {
 
 // Gives every control of a form the form's help topic, so that F1 on any of
 // them opens that topic. The form itself keeps its own.
-void SetHelpContext(QWidget *form, int helpId);
+void setHelpContext(QWidget *form, int helpId);
 // The help topic of a control: its own, or the nearest one of its parents; 0 when none.
 int helpContextOf(const QWidget *control);
 

@@ -61,7 +61,7 @@ QString logError(const QString &source, const std::exception &e)
         number = dbe->number();
         description = dbe->description();
     }
-    WriteErrorLog(state().gErrLog, number, description, source);
+    writeErrorLog(state().gErrLog, number, description, source);
     return QStringLiteral("Error %1: %2").arg(number).arg(description);
 }
 } // namespace
@@ -167,9 +167,9 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     connect(m_timRefresh, &QTimer::timeout, this, &MainWindow::refreshTick);
 
     // Load.
-    SetHelpContext(this, 10);
+    setHelpContext(this, 10);
     installHelpKey();
-    LoadWindowSettings(this);
+    loadWindowSettings(this);
     emptyToolBar();
     m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));
     m_sysInfoPath = dk::shell::sysInfoPath();
@@ -452,7 +452,7 @@ void MainWindow::programEndSteps()
     m_timRefresh->stop();
     m_timSplash->stop();
     unloadAllForms();
-    DeleteTempDatabasesAtExit(state().gDataDir);
+    deleteTempDatabasesAtExit(state().gDataDir);
     state().gDB.reset();
     auto &st = shellState();
     if (st.gResLib) {
@@ -460,7 +460,7 @@ void MainWindow::programEndSteps()
         st.gResLib = false;
     }
     if (st.gSaveSettings)
-        SaveWindowSettings(this);
+        saveWindowSettings(this);
     if (viewkit::shell() == this)
         viewkit::installShell(nullptr);
 }

@@ -101,7 +101,7 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     txtMarkup->installEventFilter(this);
 
     // Load.
-    SetHelpContext(this, 11);
+    setHelpContext(this, 11);
     const auto &st = shellState();
     chkMaximize->setChecked(st.gAlwaysMaximize);
     chkCenter->setChecked(st.gCentered);
@@ -113,7 +113,7 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     txtMarkup->setText(numberText(state().gMatlMarkup));
     adjustSize();
     setFixedSize(sizeHint());
-    CenterWindow(this);
+    centerWindow(this);
 }
 
 void SettingsDialog::showModal()

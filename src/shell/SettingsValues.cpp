@@ -9,7 +9,7 @@
 
 namespace dk::shell {
 
-void LoadErrPath()
+void loadErrPath()
 {
     auto &s = state();
     QString path = readSetting(keys::ErrPath);
@@ -24,7 +24,7 @@ void LoadErrPath()
     s.gErrLog = path.endsWith('/') ? path + QStringLiteral("dkerror.txt") : path + QStringLiteral("/dkerror.txt");
 }
 
-void LoadAlwaysMaximize()
+void loadAlwaysMaximize()
 {
     try {
         shellState().gAlwaysMaximize = toFlag(readSetting(keys::AlwaysMaximize, QStringLiteral("0")));
@@ -32,7 +32,7 @@ void LoadAlwaysMaximize()
     }
 }
 
-void LoadMatlMarkup()
+void loadMatlMarkup()
 {
     try {
         state().gMatlMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));

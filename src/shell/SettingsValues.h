@@ -18,10 +18,10 @@ using viewkit::toInteger16;
 using viewkit::toSingle;
 using viewkit::writeSetting;
 
-// The loaders start-up runs. LoadErrPath lets its errors through; the other
+// The loaders start-up runs. loadErrPath lets its errors through; the other
 // two drop theirs and leave their value as it was.
-void LoadErrPath();
-void LoadAlwaysMaximize();
-void LoadMatlMarkup();
+void loadErrPath();
+void loadAlwaysMaximize();
+void loadMatlMarkup();
 
 } // namespace dk::shell

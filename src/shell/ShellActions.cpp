@@ -48,9 +48,9 @@ void setRefreshTimer(bool on)
         viewkit::shell()->setRefreshTimerEnabled(on);
 }
 
-frmEmail *emailView()
+EmailView *emailView()
 {
-    return viewkit::shell() ? qobject_cast<frmEmail *>(viewkit::shell()->openView(QStringLiteral("TECH"))) : nullptr;
+    return viewkit::shell() ? qobject_cast<EmailView *>(viewkit::shell()->openView(QStringLiteral("TECH"))) : nullptr;
 }
 
 } // namespace
@@ -101,18 +101,18 @@ QString printPickSlipReport(const QString &dbPath, const QString &job)
             control = nullptr;
         });
     }
-    const QString error = report::RunCrystalReport(*control, pickSlipRun(dbPath, job));
+    const QString error = report::runReport(*control, pickSlipRun(dbPath, job));
     if (!error.isEmpty())
         viewkit::showFailure(error, viewkit::FailureKind::Error);
     return error;
 }
 
-void PrintPickSlip()
+void printPickSlip()
 {
     viewkit::LookupRequest r = pickSlipLookup();
     QString job;
     try {
-        job = viewkit::frmLookup::LookUp(r);
+        job = viewkit::LookupDialog::lookUpWithSharedDialog(r);
     } catch (const db::DbError &e) {
         prompter().message(e.text(), programTitle(), Prompter::Icon::Warning);
         return;
@@ -156,7 +156,7 @@ bool repairAgreed()
 }
 } // namespace
 
-void StartRepair(bool ask)
+void startRepair(bool ask)
 {
     if (ask && !askAccess(AccessLevel::Secondary))
         return;
@@ -165,44 +165,44 @@ void StartRepair(bool ask)
         // The status line says so once the repair runs, not while it is still asked.
         setStatus(QStringLiteral("Repairing data files..."));
         cHourGlass busy;
-        RepairDataFile(state().gDBPath, ask);
+        repairDataFile(state().gDBPath, ask);
         setStatus(QString());
     }
     setRefreshTimer(true);
 }
 
-void ShowPasswords()
+void showPasswords()
 {
     readAccessCodes();
-    frmPasswords::Show(mainWindow());
+    AccessCodeRevision::showDialog(mainWindow());
 }
 
-void OpenWebSite()
+void openWebSite()
 {
     const QString url = settings().get(QStringLiteral("Dravick/WebSite"), QStringLiteral("https://www.halvorsten.com/"));
     if (!launcher().open(url))
         prompter().message(QStringLiteral("Unable to launch Web Browser"), programTitle(), Prompter::Icon::Warning);
 }
 
-void EmailCommand(const QString &tool)
+void emailCommand(const QString &tool)
 {
     const QString name = tool.toUpper();
     if (name == QLatin1String("SEND")) {
-        if (frmEmail *view = emailView())
-            view->SendMail();
+        if (EmailView *view = emailView())
+            view->sendMail();
     } else if (name == QLatin1String("ATTACH")) {
-        frmEmail *view = emailView();
+        EmailView *view = emailView();
         if (!view)
             return;
         const QString path = prompter().openFileName(QStringLiteral("Attach a File"), QString(),
                                                      QStringLiteral("All Files (*);;Text Files (*.txt);;Zipped files (*.zip)"), view);
         if (!path.isEmpty())
-            view->AttachFile(path, QFileInfo(path).fileName());
+            view->attachFile(path, QFileInfo(path).fileName());
     } else if (name == QLatin1String("DETACH")) {
-        if (frmEmail *view = emailView())
-            view->DetachSelected();
+        if (EmailView *view = emailView())
+            view->detachSelected();
     } else if (name == QLatin1String("SETTINGS")) {
-        frmEmailSettings::Show(mainWindow());
+        EmailSettingsDialog::showDialog(mainWindow());
     }
 }
 
@@ -210,12 +210,12 @@ void registerShellActions()
 {
     namespace lb = viewkit::listbar;
     auto &r = viewkit::ViewRegistry::instance();
-    r.addAction(QStringLiteral("PICKSLIP"), [] { PrintPickSlip(); },
+    r.addAction(QStringLiteral("PICKSLIP"), [] { printPickSlip(); },
                 {lb::OrderEntry, 2, QStringLiteral("Print Pick Slip"), QStringLiteral("PICKSLIP")});
-    r.addAction(QStringLiteral("REPAIR"), [] { StartRepair(true); },
+    r.addAction(QStringLiteral("REPAIR"), [] { startRepair(true); },
                 {lb::DataFiles, 9, QStringLiteral("Repair Data File"), QStringLiteral("REPAIR")});
-    r.addAction(QStringLiteral("PWD"), [] { ShowPasswords(); }, {lb::DataFiles, 5, QStringLiteral("Passwords"), QStringLiteral("PASSWORDS")});
-    r.addAction(QStringLiteral("WEB"), [] { OpenWebSite(); }, {lb::Main, 2, QStringLiteral("Halvorsten Web Site"), QStringLiteral("WEB")});
+    r.addAction(QStringLiteral("PWD"), [] { showPasswords(); }, {lb::DataFiles, 5, QStringLiteral("Passwords"), QStringLiteral("PASSWORDS")});
+    r.addAction(QStringLiteral("WEB"), [] { openWebSite(); }, {lb::Main, 2, QStringLiteral("Halvorsten Web Site"), QStringLiteral("WEB")});
 }
 
 } // namespace dk::shell

@@ -27,7 +27,7 @@ ActionHooks &actionHooks();
 viewkit::LookupRequest pickSlipLookup();
 // List-bar PICKSLIP: asks for the job in the shared lookup dialog, then prints
 // its pick slip.
-void PrintPickSlip();
+void printPickSlip();
 // What the pick slip hands the report layer for one job.
 report::ReportRun pickSlipRun(const QString &dbPath, const QString &job);
 // The pick slip of one job through the report layer ("PickSlip.rpt" in the
@@ -38,14 +38,14 @@ QString printPickSlipReport(const QString &dbPath, const QString &job);
 // confirmation, returns to the home state, closes every view and repairs the
 // database file with messages. After the full import (ask = false): repairs
 // without questions or messages. The refresh timer is off for the whole run.
-void StartRepair(bool ask);
+void startRepair(bool ask);
 // List-bar PWD: reads both access codes afresh, then the revision dialog.
-void ShowPasswords();
+void showPasswords();
 // List-bar WEB: opens the maker's web page (setting "Dravick/WebSite").
-void OpenWebSite();
+void openWebSite();
 // A tool of the main toolbar's "EMail" band, by name: SEND, ATTACH, SETTINGS
 // (CUT, COPY, PASTE and any other do nothing). Works on the open e-mail view.
-void EmailCommand(const QString &tool);
+void emailCommand(const QString &tool);
 
 // Registers PICKSLIP, REPAIR, PWD and WEB with the view registry.
 void registerShellActions();

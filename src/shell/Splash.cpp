@@ -25,7 +25,7 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     try {
-        SetTopMost(this, true);
+        setTopMost(this, true);
         const QPixmap pic = viewkit::pictures::splash();
         m_picture = new QLabel(this);
         m_picture->setObjectName(QStringLiteral("picSplash"));
@@ -71,12 +71,12 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
         m_progress->setGeometry(24, pic.height() - 89, pic.width() - 48, 12);
         m_progress->hide();
 
-        CenterWindow(this);
+        centerWindow(this);
         m_version->setText(programVersionText());
         m_copyright->setText(makerNotice());
         m_loaded = true;
     } catch (const std::exception &e) {
-        WriteErrorLog(state().gErrLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("frmSplash.Main.Load"));
+        writeErrorLog(state().gErrLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("frmSplash.Main.Load"));
     }
 }
 
@@ -86,11 +86,11 @@ bool Splash::start()
 {
     show();
     raise();
-    WaitSeconds(g_pause);
+    waitSeconds(g_pause);
     return m_loaded;
 }
 
-bool ShowSplash(bool playSound)
+bool showSplash(bool playSound)
 {
     delete g_splash.data();
     g_splash = new Splash;
@@ -107,7 +107,7 @@ bool ShowSplash(bool playSound)
 void removeSplash()
 {
     if (g_splash) {
-        SetTopMost(g_splash, false);
+        setTopMost(g_splash, false);
         delete g_splash.data();
     }
 }

@@ -37,7 +37,7 @@ private:
 
 // Shows the splash (a fresh one each time) and, when asked and the resource
 // bundle is loaded, plays the greeting sound. True when the splash is up.
-bool ShowSplash(bool playSound);
+bool showSplash(bool playSound);
 // Takes the splash down when it is up.
 void removeSplash();
 // The splash that is up, or nullptr.

@@ -72,7 +72,7 @@ bool hasFile(const QString &folder, const QString &name)
 QString promptFolder(const QString &text, const QString &marker)
 {
     for (;;) {
-        const QString chosen = BrowseForFolder(text, false);
+        const QString chosen = browseForFolder(text, false);
         if (chosen.isEmpty())
             throw ProgramEnded{}; // the browser has ended the program
         const QString folder = withSlash(chosen);
@@ -147,7 +147,7 @@ void checkDatabaseFile()
 
 void logError(const QString &source, int number, const QString &description)
 {
-    WriteErrorLog(state().gErrLog, number, description, source);
+    writeErrorLog(state().gErrLog, number, description, source);
 }
 
 // The error log stays in the folder of the setting Dravick/ErrPath (by
@@ -170,7 +170,7 @@ void placeErrorLog()
 
 // Run mode, folders, settings, break codes, access codes and the database.
 // A failure is logged and ends the initialisation; start-up goes on.
-void Init()
+void init()
 {
     auto &s = state();
     try {
@@ -222,15 +222,15 @@ void Init()
         }
         placeErrorLog();
 
-        LoadAlwaysMaximize();
-        LoadMatlMarkup();
+        loadAlwaysMaximize();
+        loadMatlMarkup();
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
         checkDatabaseFile();
-        LoadBreakCodes(s.gDBPath);
+        loadBreakCodes(s.gDBPath);
         runAccessCodeReader();
         bool sound = false;
         try {
-            sound = CheckDatabase(s.gDBPath, true);
+            sound = checkDatabase(s.gDBPath, true);
         } catch (const db::DbError &e) {
             if (!isInUseElsewhere(e))
                 throw;
@@ -289,7 +289,7 @@ public:
     bool bringBack() override
     {
         if (shellState().gSplashUp)
-            shellState().gSplashUp = ShowSplash(false);
+            shellState().gSplashUp = showSplash(false);
         return shellState().gSplashUp;
     }
 };
@@ -322,7 +322,7 @@ bool offerRepair(const Outcome &failure)
     if (answer != Prompter::Answer::Yes)
         return false;
     takeSplashDown();
-    return RepairDataFile(s.gDBPath, true);
+    return repairDataFile(s.gDBPath, true);
 }
 
 StartupResult finish(StartupOutcome outcome)
@@ -369,7 +369,7 @@ StartupResult runStartup(const StartupOptions &options)
         s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
         st.gHelpFile = s.gAppDir + QStringLiteral("help/index.html");
 
-        LoadErrPath();
+        loadErrPath();
 
         s.gCompany = readSetting(keys::Company);
         if (s.gCompany.isEmpty()) {
@@ -397,12 +397,12 @@ StartupResult runStartup(const StartupOptions &options)
 
         st.gResLib = loadResourceBundle(s.gAppDir);
 
-        Init();
+        init();
 
         if (s.compatible())
             startExportTool(QStringLiteral("DKGlobal.Main"));
 
-        st.gSplashUp = ShowSplash(true);
+        st.gSplashUp = showSplash(true);
         if (!st.gSplashUp) {
             unloadResourceBundle();
             st.gResLib = false;

@@ -70,7 +70,7 @@ void ViewHost::attach(const QString &key, viewkit::HostedView *view)
     // The view carries its topic too, so that a control it makes later
     // (a choice box of the pivot, say) opens the same topic.
     if (view->helpContext() > 0) {
-        SetHelpContext(view, view->helpContext());
+        setHelpContext(view, view->helpContext());
         setHelpTopic(view, view->helpContext());
     }
     view->setProperty(kHelpViewProperty, k);

@@ -35,7 +35,7 @@ int storedInteger(const QString &key, const QString &def)
 }
 } // namespace
 
-void LoadWindowSettings(QWidget *window)
+void loadWindowSettings(QWidget *window)
 {
     auto &st = shellState();
     try {
@@ -59,7 +59,7 @@ void LoadWindowSettings(QWidget *window)
 
         window->resize(twipsToPixels(width, window), twipsToPixels(height, window));
         if (st.gCentered)
-            CenterWindow(window);
+            centerWindow(window);
         else
             window->move(twipsToPixels(left, window), twipsToPixels(top, window));
 
@@ -73,7 +73,7 @@ void LoadWindowSettings(QWidget *window)
     }
 }
 
-void SaveWindowSettings(const QWidget *window)
+void saveWindowSettings(const QWidget *window)
 {
     const Qt::WindowStates ws = window->windowState();
     const int state = ws.testFlag(Qt::WindowMinimized) ? 1 : ws.testFlag(Qt::WindowMaximized) ? 2 : 0;

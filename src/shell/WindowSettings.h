@@ -18,8 +18,8 @@ constexpr int MinMainHeightTwips = 7200;
 // size) and loads the centring, refresh-interval and save-on-exit settings.
 // Missing values are written back with their defaults. The first value that
 // does not convert ends it: the steps after it are skipped.
-void LoadWindowSettings(QWidget *window);
+void loadWindowSettings(QWidget *window);
 // Writes the window's state; for a normal window also its position and size.
-void SaveWindowSettings(const QWidget *window);
+void saveWindowSettings(const QWidget *window);
 
 } // namespace dk::shell

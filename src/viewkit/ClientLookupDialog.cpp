@@ -20,14 +20,14 @@
 
 namespace dk::viewkit {
 
-QString frmCustLookup::Start(QWidget *parent)
+QString ClientLookupDialog::start(QWidget *parent)
 {
-    frmCustLookup dlg(parent);
+    ClientLookupDialog dlg(parent);
     dlg.exec();
     return dlg.job();
 }
 
-frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
+ClientLookupDialog::ClientLookupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCustLookup"));
     setWindowTitle(QStringLiteral("Client Lookup"));
@@ -40,8 +40,8 @@ frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
     new LookupTypeAhead(cboCustomer, {});
     cboCustomer->installEventFilter(this);
     cboCustomer->lineEdit()->installEventFilter(this);
-    connect(cboCustomer, &QComboBox::editTextChanged, this, &frmCustLookup::FilterJobs);
-    connect(cboCustomer, &QComboBox::activated, this, &frmCustLookup::FilterJobs);
+    connect(cboCustomer, &QComboBox::editTextChanged, this, &ClientLookupDialog::filterJobs);
+    connect(cboCustomer, &QComboBox::activated, this, &ClientLookupDialog::filterJobs);
 
     m_jobs = new QStandardItemModel(0, 2, this);
     m_jobs->setHorizontalHeaderLabels({QStringLiteral("Job #"), QStringLiteral("Description")});
@@ -55,13 +55,13 @@ frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
         pal.setColor(group, QPalette::HighlightedText, Qt::black);
     }
     grdJobs->setPalette(pal);
-    connect(grdJobs, &QTableView::doubleClicked, this, &frmCustLookup::ok);
+    connect(grdJobs, &QTableView::doubleClicked, this, &ClientLookupDialog::ok);
 
     btnAction[0] = new QPushButton(QStringLiteral("OK"), this);
     btnAction[1] = new QPushButton(QStringLiteral("Cancel"), this);
     btnAction[0]->setDefault(true);
     btnAction[1]->setAutoDefault(false);
-    connect(btnAction[0], &QPushButton::clicked, this, &frmCustLookup::ok);
+    connect(btnAction[0], &QPushButton::clicked, this, &ClientLookupDialog::ok);
     connect(btnAction[1], &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -75,13 +75,13 @@ frmCustLookup::frmCustLookup(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(460, 360);
 
-    FillCustomers();
-    FilterJobs();
+    fillCustomers();
+    filterJobs();
 }
 
-frmCustLookup::~frmCustLookup() = default;
+ClientLookupDialog::~ClientLookupDialog() = default;
 
-void frmCustLookup::FillCustomers()
+void ClientLookupDialog::fillCustomers()
 {
     const QSignalBlocker block(cboCustomer);
     cboCustomer->clear();
@@ -99,7 +99,7 @@ void frmCustLookup::FillCustomers()
     cboCustomer->setEditText(QString());
 }
 
-void frmCustLookup::FilterJobs()
+void ClientLookupDialog::filterJobs()
 {
     const QString name = cboCustomer->currentText();
     DbAccess db;
@@ -113,21 +113,21 @@ void frmCustLookup::FilterJobs()
         grdJobs->setCurrentIndex(m_jobs->index(0, 0));
 }
 
-void frmCustLookup::ok()
+void ClientLookupDialog::ok()
 {
     const QModelIndex current = grdJobs->currentIndex();
     mJob = m_jobs->rowCount() == 0 ? QString() : m_jobs->index(current.isValid() ? current.row() : 0, 0).data().toString();
     accept();
 }
 
-void frmCustLookup::showEvent(QShowEvent *e)
+void ClientLookupDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    CenterWindow(this);
+    centerWindow(this);
     cboCustomer->setFocus();
 }
 
-bool frmCustLookup::eventFilter(QObject *watched, QEvent *e)
+bool ClientLookupDialog::eventFilter(QObject *watched, QEvent *e)
 {
     // Enter and Esc in the name box answer for the dialog's buttons.
     if (e->type() == QEvent::KeyPress) {

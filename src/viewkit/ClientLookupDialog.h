@@ -18,19 +18,19 @@ namespace dk::viewkit {
 // every job, the grid the jobs of the name shown (all jobs while the name is
 // empty). OK, Enter or a double-click returns the job number of the grid's
 // current row.
-class frmCustLookup : public QDialog {
+class ClientLookupDialog : public QDialog {
     Q_OBJECT
 public:
     // Shows a new dialog modally; the job number chosen, or "" when nothing
     // was chosen (Cancel, Esc, the close box, or no job listed).
-    static QString Start(QWidget *parent = nullptr);
+    static QString start(QWidget *parent = nullptr);
 
-    explicit frmCustLookup(QWidget *parent = nullptr);
-    ~frmCustLookup() override;
+    explicit ClientLookupDialog(QWidget *parent = nullptr);
+    ~ClientLookupDialog() override;
     QString job() const { return mJob; }
 
-    void FillCustomers();
-    void FilterJobs();
+    void fillCustomers();
+    void filterJobs();
 
     QLabel *Label1 = nullptr;
     QComboBox *cboCustomer = nullptr;

@@ -140,7 +140,7 @@ void fillDatePresets(QComboBox *presets)
     presets->setCurrentIndex(-1);
 }
 
-void SetDateRange(const DateRangeControls &c)
+void setDateRange(const DateRangeControls &c)
 {
     if (!c.presets || !c.first || !c.last)
         return;

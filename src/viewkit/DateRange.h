@@ -63,7 +63,7 @@ void fillDatePresets(QComboBox *presets);
 // from the program clock's today, into the two boxes and sets their mode
 // ("Custom" keeps the dates and opens the boxes for typing). The view
 // re-reads itself afterwards unless it is loading.
-void SetDateRange(const DateRangeControls &controls);
+void setDateRange(const DateRangeControls &controls);
 
 // The span the two boxes hold, and writing one into them.
 DateRange dateRangeOf(const QDateEdit *first, const QDateEdit *last);

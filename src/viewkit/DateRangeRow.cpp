@@ -30,7 +30,7 @@ DateRangeRow::DateRangeRow(Parts parts, DateBoxMode mode, QWidget *parent) : QWi
         connect(m_presets, &QComboBox::currentIndexChanged, this, [this] {
             if (m_choosing)
                 return;
-            SetDateRange(controls());
+            setDateRange(controls());
             emit presetChosen();
         });
     }
@@ -92,7 +92,7 @@ void DateRangeRow::choose(DatePreset preset)
     m_choosing = true;
     m_presets->setCurrentIndex(int(preset));
     m_choosing = false;
-    SetDateRange(controls());
+    setDateRange(controls());
 }
 
 DateRangeControls DateRangeRow::controls() const

@@ -65,7 +65,7 @@ bool EmployeePicker::eventFilter(QObject *watched, QEvent *event)
     const QString text = key->text();
     if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() > 127)
         return false;
-    ComboAutoComplete(this, text.at(0).unicode()); // found or not, the key is used up
+    comboAutoComplete(this, text.at(0).unicode()); // found or not, the key is used up
     emit picked();
     return true;
 }

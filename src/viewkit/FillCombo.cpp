@@ -6,7 +6,7 @@
 
 namespace dk::viewkit {
 
-QString FillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2, bool clearFirst)
+QString fillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2, bool clearFirst)
 {
     try {
         if (rows.isEmpty()) {

@@ -13,7 +13,7 @@ namespace dk::viewkit {
 // first (also when there are no rows); otherwise the items follow those there.
 // After a fill the first item of the list is selected. "" on success, else
 // "Error N: description"; the items added before the error stay.
-QString FillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2 = {},
+QString fillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2 = {},
                   bool clearFirst = true);
 
 } // namespace dk::viewkit

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int NullRole = Qt::UserRole + 1;
 
-QPointer<frmLookup> g_shared;
+QPointer<LookupDialog> g_shared;
 
 void setStatus(const QString &text)
 {
@@ -81,7 +81,7 @@ QString formatNumberText(const QString &text, const QString &format)
     return (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
-frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
+LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLookup"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -101,10 +101,10 @@ frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
         cboSearch[i]->setObjectName(QStringLiteral("cboSearch%1").arg(i));
         prepareLookupCombo(cboSearch[i]);
         lists->addWidget(cboSearch[i]);
-        connect(cboSearch[i], &QComboBox::activated, this, [this] { SyncFind(); });
-        new LookupTypeAhead(cboSearch[i], [this] { SyncFind(); });
+        connect(cboSearch[i], &QComboBox::activated, this, [this] { syncFind(); });
+        new LookupTypeAhead(cboSearch[i], [this] { syncFind(); });
     }
-    connect(cboSearch[1], &QComboBox::editTextChanged, this, [this] { SyncFind(); });
+    connect(cboSearch[1], &QComboBox::editTextChanged, this, [this] { syncFind(); });
     new KeyListEnter(cboSearch[0], [this] { return !m_format1.isEmpty() && keyEnter(); });
     cboSearch[1]->hide();
 
@@ -124,7 +124,7 @@ frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
         b->setDefault(false);
     }
     connect(btnAction[0], &QPushButton::clicked, this, [this] { finish(0); });
-    connect(btnAction[1], &QPushButton::clicked, this, &frmLookup::reject);
+    connect(btnAction[1], &QPushButton::clicked, this, &LookupDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chkOption);
@@ -139,20 +139,20 @@ frmLookup::frmLookup(QWidget *parent) : QDialog(parent)
     resize(420, 360);
 }
 
-frmLookup::~frmLookup() = default;
+LookupDialog::~LookupDialog() = default;
 
-QString frmLookup::LookUp(LookupRequest &request)
+QString LookupDialog::lookUpWithSharedDialog(LookupRequest &request)
 {
     if (!g_shared)
-        g_shared = new frmLookup(shell() ? shell()->mainWindow() : nullptr);
-    QPointer<frmLookup> dlg = g_shared;
+        g_shared = new LookupDialog(shell() ? shell()->mainWindow() : nullptr);
+    QPointer<LookupDialog> dlg = g_shared;
     const QString result = dlg->lookUp(request);
     if (dlg && dlg->m_unloaded)
         delete dlg.data(); // the next call loads the program-wide dialog afresh
     return result;
 }
 
-QString frmLookup::lookUp(LookupRequest &r)
+QString LookupDialog::lookUp(LookupRequest &r)
 {
     QString result;
     m_unloaded = false;
@@ -178,7 +178,7 @@ QString frmLookup::lookUp(LookupRequest &r)
             return {};
         }
         if (r.vbLoad)
-            FillCombos();
+            fillCombos();
         optSearchBy[0]->setChecked(true);
         optionChosen(0);
         if (!r.vsSelected.isEmpty())
@@ -198,7 +198,7 @@ QString frmLookup::lookUp(LookupRequest &r)
     return result;
 }
 
-void frmLookup::loadSource(const LookupRequest &r)
+void LookupDialog::loadSource(const LookupRequest &r)
 {
     const QString source = r.vsRecordSource.trimmed();
     const QString sql = source.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ? source : QStringLiteral("SELECT * FROM ") + source;
@@ -220,13 +220,13 @@ void frmLookup::loadSource(const LookupRequest &r)
         grdView->setCurrentIndex(m_model->index(0, 0));
 }
 
-void frmLookup::addItem(const QString &key, const QString &description)
+void LookupDialog::addItem(const QString &key, const QString &description)
 {
     cboSearch[0]->addItem(key);
     cboSearch[1]->addItem(description);
 }
 
-void frmLookup::FillCombos()
+void LookupDialog::fillCombos()
 {
     {
         const QScopedValueRollback<bool> quiet(m_syncing, true);
@@ -258,12 +258,12 @@ void frmLookup::FillCombos()
     grdView->setCurrentIndex(m_model->index(0, 0));
 }
 
-int frmLookup::activeList() const
+int LookupDialog::activeList() const
 {
     return optSearchBy[1]->isChecked() ? 1 : 0;
 }
 
-void frmLookup::SyncFind()
+void LookupDialog::syncFind()
 {
     if (m_syncing)
         return;
@@ -288,7 +288,7 @@ void frmLookup::SyncFind()
         rowChanged();
 }
 
-void frmLookup::rowChanged()
+void LookupDialog::rowChanged()
 {
     const QModelIndex current = grdView->currentIndex();
     if (m_syncing || !current.isValid())
@@ -302,13 +302,13 @@ void frmLookup::rowChanged()
     }
 }
 
-void frmLookup::optionChosen(int index)
+void LookupDialog::optionChosen(int index)
 {
     cboSearch[index]->show();
     cboSearch[1 - index]->hide();
 }
 
-bool frmLookup::keyEnter()
+bool LookupDialog::keyEnter()
 {
     QComboBox *keys = cboSearch[0];
     const QString t = formatNumberText(keys->currentText(), m_format1);
@@ -316,7 +316,7 @@ bool frmLookup::keyEnter()
         if (keys->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
             keys->setCurrentIndex(i);
             keys->lineEdit()->selectAll();
-            SyncFind();
+            syncFind();
             return true;
         }
     }
@@ -325,7 +325,7 @@ bool frmLookup::keyEnter()
     return true;
 }
 
-void frmLookup::finish(int button)
+void LookupDialog::finish(int button)
 {
     m_button = button;
     if (button == 0)
@@ -334,19 +334,19 @@ void frmLookup::finish(int button)
         QDialog::reject();
 }
 
-void frmLookup::reject()
+void LookupDialog::reject()
 {
     finish(1); // Cancel, Esc and the close box
 }
 
-void frmLookup::showEvent(QShowEvent *e)
+void LookupDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    CenterWindow(this);
+    centerWindow(this);
     cboSearch[activeList()]->setFocus();
 }
 
-void frmLookup::unload()
+void LookupDialog::unload()
 {
     const QScopedValueRollback<bool> quiet(m_syncing, true);
     cboSearch[0]->clear();

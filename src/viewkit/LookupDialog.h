@@ -12,7 +12,7 @@ class QTableView;
 
 namespace dk::viewkit {
 
-// What a lookup is asked to do (the arguments of frmLookup::LookUp).
+// What a lookup is asked to do (the arguments of LookupDialog::lookUpWithSharedDialog).
 struct LookupRequest {
     QString vsDataFile;      // database file of the data source
     QString vsRecordSource;  // a table name or a SELECT yielding vsCol1 and vsCol2
@@ -36,25 +36,25 @@ struct LookupRequest {
 // returns the key. A dialog can be kept loaded, filled once and shown again
 // by later calls (vbDestroy false); the program-wide one serves one call at a
 // time.
-class frmLookup : public QDialog {
+class LookupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLookup(QWidget *parent = nullptr);
-    ~frmLookup() override;
+    explicit LookupDialog(QWidget *parent = nullptr);
+    ~LookupDialog() override;
 
     // On the program-wide dialog. Returns the key of the row chosen with OK or
     // a double-click, or "" (cancelled, not shown, or no rows). Errors of the
     // data source reach the caller as db::DbError.
-    static QString LookUp(LookupRequest &request);
+    static QString lookUpWithSharedDialog(LookupRequest &request);
     // The same on this dialog (a dialog kept by its caller).
     QString lookUp(LookupRequest &request);
 
     // Adds one row to both lists, in step (for a caller that fills them itself).
     void addItem(const QString &key, const QString &description);
     // Fills both lists from the data source.
-    void FillCombos();
+    void fillCombos();
     // Moves the grid to the first row whose active column equals the visible list's text.
-    void SyncFind();
+    void syncFind();
 
     std::array<QRadioButton *, 2> optSearchBy{};
     std::array<QComboBox *, 2> cboSearch{};

@@ -11,15 +11,15 @@
 
 namespace dk::viewkit {
 
-int frmSelect::Start(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
+int PrintScopeDialog::start(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
                      const QString &vsSelected, const QString &vsInstructions, QWidget *parent)
 {
-    frmSelect dlg(vsCaption, vsVariable, vsVariables, vsSelected, vsInstructions, parent);
+    PrintScopeDialog dlg(vsCaption, vsVariable, vsVariables, vsSelected, vsInstructions, parent);
     dlg.exec();
     return dlg.scope();
 }
 
-frmSelect::frmSelect(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
+PrintScopeDialog::PrintScopeDialog(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
                      const QString &vsSelected, const QString &vsInstructions, QWidget *parent)
     : QDialog(parent)
 {
@@ -45,7 +45,7 @@ frmSelect::frmSelect(const QString &vsCaption, const QString &vsVariable, const 
     btnAction[0]->setDefault(true);
     btnAction[1]->setAutoDefault(false);
     connect(btnAction[0], &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnAction[1], &QPushButton::clicked, this, &frmSelect::cancel);
+    connect(btnAction[1], &QPushButton::clicked, this, &PrintScopeDialog::cancel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -58,13 +58,13 @@ frmSelect::frmSelect(const QString &vsCaption, const QString &vsVariable, const 
     layout->addLayout(buttons);
 }
 
-void frmSelect::showEvent(QShowEvent *e)
+void PrintScopeDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    CenterWindow(this);
+    centerWindow(this);
 }
 
-void frmSelect::keyPressEvent(QKeyEvent *e)
+void PrintScopeDialog::keyPressEvent(QKeyEvent *e)
 {
     // Esc is the Cancel button; the close box (reject) keeps the option chosen.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
@@ -74,7 +74,7 @@ void frmSelect::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-void frmSelect::cancel()
+void PrintScopeDialog::cancel()
 {
     m_scope = Cancelled;
     reject();

@@ -12,7 +12,7 @@ namespace dk::viewkit {
 // Asks whether a report covers the item chosen on the calling screen or all
 // items. OK (Enter) and the window's close box answer with the option chosen;
 // Cancel (Esc) answers -1.
-class frmSelect : public QDialog {
+class PrintScopeDialog : public QDialog {
     Q_OBJECT
 public:
     enum Scope { Cancelled = -1, SelectedItem = 0, AllItems = 1 };
@@ -20,10 +20,10 @@ public:
     // Empty arguments keep the dialog's own texts: caption "Select", options
     // "Selected Item" and "All Items", no brackets, instructions "Print for:".
     // Returns 0 (the selected item), 1 (all items) or -1 (cancelled).
-    static int Start(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
+    static int start(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
                      const QString &vsSelected, const QString &vsInstructions, QWidget *parent = nullptr);
 
-    frmSelect(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
+    PrintScopeDialog(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
               const QString &vsSelected, const QString &vsInstructions, QWidget *parent = nullptr);
     int scope() const { return m_scope; }
 

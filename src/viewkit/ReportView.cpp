@@ -163,7 +163,7 @@ db::Database *ReportView::mainDatabase()
     return db && db->isOpen() ? db : nullptr;
 }
 
-void ReportView::TestDatabaseOpen()
+void ReportView::testDatabaseOpen()
 {
     try {
         auto db = db::Database::open(state().gDBPath);
@@ -225,10 +225,10 @@ bool ReportView::previewKey(QKeyEvent *event)
         choosePrinter();
         return true;
     case Qt::Key_F5:
-        RunReport();
+        runReport();
         return true;
     case Qt::Key_F9:
-        PrinterSetup();
+        printerSetup();
         return true;
     default:
         return viewKey(event);
@@ -273,7 +273,7 @@ void ReportView::onToolClicked(const QString &name, bool changed)
         return;
     }
     if (name == QLatin1String("SETUP")) {
-        PrinterSetup();
+        printerSetup();
         return;
     }
     viewTool(name);
@@ -286,7 +286,7 @@ bool ReportView::prepareReport(report::ReportRun &)
     return false;
 }
 
-void ReportView::RunReport()
+void ReportView::runReport()
 {
     report::ReportRun run;
     run.dataDir = state().gDataDir;
@@ -301,12 +301,12 @@ void ReportView::RunReport()
     }
     if (!prepareReport(run))
         return;
-    const QString error = report::RunCrystalReport(m_report, run);
+    const QString error = report::runReport(m_report, run);
     if (!error.isEmpty())
         showErrorBox(error);
 }
 
-void ReportView::PrinterSetup()
+void ReportView::printerSetup()
 {
     m_report.printerSetup(this);
 }
@@ -320,12 +320,12 @@ void ReportView::useResultDatabase(const QString &createFailure, int buildSteps)
     m_buildSteps = buildSteps;
 }
 
-Outcome ReportView::AttachTables(db::Database &)
+Outcome ReportView::attachTables(db::Database &)
 {
     return Outcome::done();
 }
 
-Outcome ReportView::BuildResult(db::Database &, int &)
+Outcome ReportView::buildResult(db::Database &, int &)
 {
     return Outcome::done();
 }
@@ -335,7 +335,7 @@ Outcome ReportView::databaseNotOpen()
     return Outcome::failed(db::err::General, QStringLiteral("The database is not open."));
 }
 
-void ReportView::BindResult(db::Database &)
+void ReportView::bindResult(db::Database &)
 {
 }
 
@@ -351,7 +351,7 @@ void ReportView::linkMainTables(db::Database &result, const QStringList &tables)
 {
     const QString connect = QStringLiteral(";DATABASE=") + state().gDBPath;
     for (const QString &t : tables)
-        AttachTable(result, t, connect, t);
+        attachTable(result, t, connect, t);
 }
 
 db::Database *ReportView::resultConnection()
@@ -376,7 +376,7 @@ void ReportView::discardResultDatabase()
     m_resultDb.release();
 }
 
-bool ReportView::Apply()
+bool ReportView::apply()
 {
     if (!m_usesResult)
         return false;
@@ -413,7 +413,7 @@ bool ReportView::Apply()
             progressStep(step);
             outcome = connection();
             if (outcome.ok())
-                outcome = guarded([&] { return AttachTables(*result); });
+                outcome = guarded([&] { return attachTables(*result); });
             if (!outcome.ok()) {
                 // A half-made result file is no use to a later Apply: it goes,
                 // and the next Apply starts the first build again.
@@ -427,7 +427,7 @@ bool ReportView::Apply()
     if (outcome.ok())
         outcome = connection();
     if (outcome.ok())
-        outcome = guarded([&] { return BuildResult(*result, step); });
+        outcome = guarded([&] { return buildResult(*result, step); });
     if (!outcome.ok()) {
         // The view stays usable: no step is left showing in the main window.
         setStatus(QString());
@@ -440,7 +440,7 @@ bool ReportView::Apply()
         return false;
     }
     try {
-        BindResult(*result);
+        bindResult(*result);
     } catch (const db::DbError &) {
         // Binding steps ignore their own errors; the grid keeps what it showed.
     }

@@ -58,14 +58,14 @@ public:
     void choosePrinter(); // F4: PRINTER checked, PREVIEW unchecked
 
     // Prints the view's report (F5, RUN).
-    void RunReport();
+    void runReport();
     // The report control's printer set-up (F9, SETUP).
-    void PrinterSetup();
+    void printerSetup();
 
     // Views with a result database: the path of the file ("" until the first
     // build made it), and the Apply that (re)builds it and rebinds the grid.
     QString resultDbPath() const { return m_resultDb.path(); }
-    bool Apply();
+    bool apply();
 
     // The shell's refresh of open views: the grid's statement runs again.
     void refreshOpenView() override;
@@ -107,7 +107,7 @@ protected:
     static db::Database *mainDatabase();
     // Opens the main database and closes it again; a failure is shown and
     // the load goes on.
-    void TestDatabaseOpen();
+    void testDatabaseOpen();
 
     // --- Report. Fill in what the report is given: template, title,
     // selection formula, formulas, sort fields. The data folder, the
@@ -127,24 +127,24 @@ protected:
     // claimsKey keeps such keys from the main window's shortcuts.
     virtual bool overrideKey(QKeyEvent *event);
     virtual bool claimsKey(const QKeyEvent *event) const;
-    // The RUN tool: the view's report (RunReport) unless the view opens a
+    // The RUN tool: the view's report (runReport) unless the view opens a
     // report dialog there instead.
-    virtual void runTool() { RunReport(); }
+    virtual void runTool() { runReport(); }
 
     // --- Result database. `createFailure` is the Apply's text when the file
-    // cannot be made; `buildSteps` the progress steps of BuildResult.
+    // cannot be made; `buildSteps` the progress steps of buildResult.
     void useResultDatabase(const QString &createFailure, int buildSteps);
     // First build: the view's work tables, links (linkMainTables) and
-    // stored queries. Every Apply: BuildResult refills them, stepping the
+    // stored queries. Every Apply: buildResult refills them, stepping the
     // progress with progressStep. Both return what came of it: done, refused
     // (nothing to show) or failed; a db::DbError thrown is taken as failed.
-    virtual Outcome AttachTables(db::Database &result);
-    virtual Outcome BuildResult(db::Database &result, int &step);
+    virtual Outcome attachTables(db::Database &result);
+    virtual Outcome buildResult(db::Database &result, int &step);
     // The failure of a build that finds no main database open.
     static Outcome databaseNotOpen();
     // After a good build: binds the grid (and any other data source) to the
     // result; each binding step on its own, errors ignored.
-    virtual void BindResult(db::Database &result);
+    virtual void bindResult(db::Database &result);
     void progressStep(int &step, const QString &status = QString());
     // Links each main table into the result database under its own name.
     static void linkMainTables(db::Database &result, const QStringList &tables);
@@ -162,8 +162,8 @@ protected:
     // text in the form of its kind (by default one line break and the
     // support request).
     void showFailureBox(const QString &text, FailureKind kind = FailureKind::StepFailure) const;
-    // The form in which Apply shows what its build returned (AttachTables,
-    // BuildResult); a file that cannot be made is always a StepFailure.
+    // The form in which Apply shows what its build returned (attachTables,
+    // buildResult); a file that cannot be made is always a StepFailure.
     void setBuildFailureKind(FailureKind kind) { m_buildFailureKind = kind; }
 
 private:

@@ -37,7 +37,7 @@ public:
         const QString t = k->text();
         if (t.size() != 1)
             return false;
-        return ComboAutoComplete(m_combo, t.at(0).unicode()) == 0;
+        return comboAutoComplete(m_combo, t.at(0).unicode()) == 0;
     }
 
 private:
@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-int ComboAutoComplete(QComboBox *combo, int keyCode)
+int comboAutoComplete(QComboBox *combo, int keyCode)
 {
     if (!combo || !combo->isEditable() || !combo->lineEdit())
         return keyCode;
@@ -82,7 +82,7 @@ void installComboTypeAhead(QComboBox *combo)
         combo->lineEdit()->installEventFilter(new TypeAheadFilter(combo));
 }
 
-QString BrowseForFolder(const QString &title, bool allowEmpty)
+QString browseForFolder(const QString &title, bool allowEmpty)
 {
     for (;;) {
         QString path = prompter().browseForFolder(title);
@@ -98,7 +98,7 @@ QString BrowseForFolder(const QString &title, bool allowEmpty)
     }
 }
 
-void SelectAll(QWidget *control)
+void selectAll(QWidget *control)
 {
     if (auto *e = qobject_cast<QLineEdit *>(control))
         e->selectAll();
@@ -106,7 +106,7 @@ void SelectAll(QWidget *control)
         c->lineEdit()->selectAll();
 }
 
-void CenterWindow(QWidget *window)
+void centerWindow(QWidget *window)
 {
     if (!window)
         return;
@@ -121,7 +121,7 @@ void CenterWindow(QWidget *window)
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
-void SetTopMost(QWidget *window, bool on)
+void setTopMost(QWidget *window, bool on)
 {
     if (!window)
         return;
@@ -131,7 +131,7 @@ void SetTopMost(QWidget *window, bool on)
         window->show();
 }
 
-void WaitSeconds(double seconds)
+void waitSeconds(double seconds)
 {
     QCoreApplication::processEvents();
     QElapsedTimer t;
@@ -156,7 +156,7 @@ void playWave(const QByteArray &wave)
     launcher().start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("aplay -q \"$0\"; rm -f \"$0\""), f.fileName()});
 }
 
-void SetListViewExStyle(QAbstractItemView *view, bool fullRowSelect, bool gridLines, bool checkBoxes, bool trackSelect)
+void setListViewExStyle(QAbstractItemView *view, bool fullRowSelect, bool gridLines, bool checkBoxes, bool trackSelect)
 {
     if (!view)
         return;

@@ -250,7 +250,7 @@ protected:
     {
         // The codes a new database starts with are the one the help gives.
         const QString code = shell::defaultAccessCode();
-        const bool both = shell::accessCodeMatches(shell::GetPassword(1), code) && shell::accessCodeMatches(shell::GetPassword(2), code);
+        const bool both = shell::accessCodeMatches(shell::getPassword(1), code) && shell::accessCodeMatches(shell::getPassword(2), code);
         return {{"default", both ? code : QStringLiteral("(not the stored codes)")}};
     }
 

@@ -5,11 +5,11 @@
 // the whole program.
 #include "HelpFixture.h"
 
-#include "jobs/frmArchive.h"
-#include "masterdata/frmConcur.h"
-#include "masterdata/frmStockMarkup.h"
-#include "reports/cost/frmJobStatusSel.h"
-#include "dos/import/frmImport.h"
+#include "jobs/ArchiveJobsDialog.h"
+#include "masterdata/BreakCodesDialog.h"
+#include "masterdata/StockMarkupDialog.h"
+#include "reports/cost/JobStatusReportDialog.h"
+#include "dos/import/RefreshDataDialog.h"
 #include "database/ProgramState.h"
 #include "shell/AboutBox.h"
 #include "shell/AccessCodePrompt.h"
@@ -46,7 +46,7 @@ protected:
                 texts << test::plainCaption(registry.view(key)->title);
                 // The dialog a view opens for its report.
                 if (key == QLatin1String("JOBSTATUS")) {
-                    cost::frmJobStatusSel choose(state().gDBPath, true, nullptr, w);
+                    cost::JobStatusReportDialog choose(state().gDBPath, true, nullptr, w);
                     texts += test::shownTexts(&choose);
                 }
                 byAnchor[shell::HelpBook::viewAnchor(key)] += texts;
@@ -64,19 +64,19 @@ protected:
             dialog(11, &settings);
             shell::AboutBox about(w);
             dialog(12, &about);
-            jobs::frmArchive archive(w);
+            jobs::ArchiveJobsDialog archive(w);
             dialog(16, &archive);
-            shell::frmPasswords passwords(w);
+            shell::AccessCodeRevision passwords(w);
             dialog(23, &passwords);
-            dialog(24, masterdata::frmStockMarkup::Start());
-            masterdata::frmStockMarkup::Start()->close();
-            dialog(25, masterdata::frmConcur::Start());
-            masterdata::frmConcur::Start()->close();
+            dialog(24, masterdata::StockMarkupDialog::start());
+            masterdata::StockMarkupDialog::start()->close();
+            dialog(25, masterdata::BreakCodesDialog::start());
+            masterdata::BreakCodesDialog::start()->close();
         }
         // Dialogs that belong to no topic of their own.
-        dosimport::frmImport refresh(w);
+        dosimport::RefreshDataDialog refresh(w);
         everything += test::shownTexts(&refresh);
-        shell::frmPassword prompt(QString(), w);
+        shell::AccessCodePrompt prompt(QString(), w);
         everything += test::shownTexts(&prompt);
         byAnchor[shell::HelpBook::topicAnchor(10)] += main;
         everything += main;

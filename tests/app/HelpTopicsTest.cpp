@@ -109,8 +109,8 @@ TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheP
         const char *key;
         const char *dialogClass; // a modal dialog ("" for one that stays open beside the program)
     } dialogs[] = {
-        {"ABOUT", ""}, {"SETTINGS", "dk::shell::SettingsDialog"}, {"PWD", "dk::shell::frmPasswords"},
-        {"MARKUP", ""}, {"CONCUR", ""}, {"ARCHIVEJOBS", "dk::jobs::frmArchive"},
+        {"ABOUT", ""}, {"SETTINGS", "dk::shell::SettingsDialog"}, {"PWD", "dk::shell::AccessCodeRevision"},
+        {"MARKUP", ""}, {"CONCUR", ""}, {"ARCHIVEJOBS", "dk::jobs::ArchiveJobsDialog"},
     };
     for (const auto &d : dialogs) {
         SCOPED_TRACE(d.key);

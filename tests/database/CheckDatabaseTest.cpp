@@ -20,11 +20,11 @@ class CheckTest : public test::DatabaseTest {};
 
 TEST_F(CheckTest, SecondStartAddsOneTestRowAndChangesNothingElse)
 {
-    ASSERT_TRUE(CheckDatabase(dbPath(), true));
+    ASSERT_TRUE(checkDatabase(dbPath(), true));
     const QString before = snapshot({QStringLiteral("TESTDB")});
     const int rows = open()->scalar(QStringLiteral("SELECT count(*) FROM TESTDB")).toInt();
     m_clock.advanceSeconds(3600);
-    ASSERT_TRUE(CheckDatabase(dbPath(), true));
+    ASSERT_TRUE(checkDatabase(dbPath(), true));
     EXPECT_EQ(snapshot({QStringLiteral("TESTDB")}), before);
     auto db = open();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM TESTDB")).toInt(), rows + 1);
@@ -36,7 +36,7 @@ TEST_F(CheckTest, SecondStartAddsOneTestRowAndChangesNothingElse)
 TEST_F(CheckTest, MissingFileIsFalseAndNothingIsCreated)
 {
     const QString none = path(QStringLiteral("none/hvdata.mdb"));
-    EXPECT_FALSE(CheckDatabase(none, true));
+    EXPECT_FALSE(checkDatabase(none, true));
     EXPECT_FALSE(QFileInfo::exists(none));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none"))));
 }
@@ -48,7 +48,7 @@ TEST_F(CheckTest, FileThatIsNotADatabaseFailsCleanlyAndIsLeftAsItWas)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(junk);
     f.close();
-    EXPECT_FALSE(CheckDatabase(dbPath(), true));
+    EXPECT_FALSE(checkDatabase(dbPath(), true));
     QFile back(dbPath());
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), junk);
@@ -59,21 +59,21 @@ TEST_F(CheckTest, FileThatCannotBeWrittenFailsCleanly)
 {
     // The journal beside the file cannot be made, so nothing can be written.
     ASSERT_TRUE(QDir().mkpath(dbPath() + QStringLiteral("-wal")));
-    EXPECT_FALSE(CheckDatabase(dbPath(), false));
-    EXPECT_FALSE(CheckDatabase(dbPath(), true));
+    EXPECT_FALSE(checkDatabase(dbPath(), false));
+    EXPECT_FALSE(checkDatabase(dbPath(), true));
     QDir(dbPath() + QStringLiteral("-wal")).removeRecursively();
     if (::geteuid() != 0) {
         QFile::setPermissions(dbPath(), QFileDevice::ReadOwner);
-        EXPECT_FALSE(CheckDatabase(dbPath(), true));
+        EXPECT_FALSE(checkDatabase(dbPath(), true));
         QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    EXPECT_TRUE(CheckDatabase(dbPath(), true));
+    EXPECT_TRUE(checkDatabase(dbPath(), true));
 }
 
 TEST_F(CheckTest, MissingSuiteTableRepairsOnceThenRaisesToTheCaller)
 {
     open()->dropTable(QStringLiteral("INV"));
-    EXPECT_THROW(CheckDatabase(dbPath(), true), DbError);
+    EXPECT_THROW(checkDatabase(dbPath(), true), DbError);
     auto db = open();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(TEST, '') FROM TESTDB")).toString(), QStringLiteral("NY"));
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.bak")}).isEmpty());
@@ -117,7 +117,7 @@ TEST_F(CheckTest, OlderDatabaseIsBroughtUpToDateWithEveryRowKept)
         db->exec(QStringLiteral("INSERT INTO INV (JOB, QTY) VALUES ('00000002', -7)"));
     }
     state().gDBPath = old;
-    ASSERT_TRUE(CheckDatabase(old, true));
+    ASSERT_TRUE(checkDatabase(old, true));
     auto db = Database::open(old);
 
     EXPECT_EQ(db->tableNames().filter(QStringLiteral("joblog"), Qt::CaseInsensitive).size(), 1);
@@ -160,7 +160,7 @@ TEST_F(CheckTest, OnlyTheQuantitiesThatAreNotDoubleAreChanged)
         }
     }
     const QString modatemp = open()->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'MODATEMP'")).toString();
-    ASSERT_TRUE(CheckDatabase(dbPath(), true));
+    ASSERT_TRUE(checkDatabase(dbPath(), true));
     auto db = open();
     EXPECT_EQ(db->fieldType(QStringLiteral("MODA"), QStringLiteral("QTY")), FieldType::Double);
     EXPECT_EQ(db->fieldType(QStringLiteral("MODASTD"), QStringLiteral("QTY")), FieldType::Double);
@@ -169,13 +169,13 @@ TEST_F(CheckTest, OnlyTheQuantitiesThatAreNotDoubleAreChanged)
 
 TEST_F(CheckTest, AlterFieldTypeSaysWhyItCouldNotChange)
 {
-    EXPECT_EQ(AlterFieldType(path(QStringLiteral("no.mdb")), "INV", "QTY", "DOUBLE"), QStringLiteral("Database file %1 not found.").arg(path("no.mdb")));
-    EXPECT_EQ(AlterFieldType(dbPath(), "NOPE", "QTY", "DOUBLE"), QStringLiteral("Table NOPE not found."));
-    EXPECT_EQ(AlterFieldType(dbPath(), "INV", "NOPE", "DOUBLE"), QStringLiteral("Field NOPE not found."));
+    EXPECT_EQ(alterFieldType(path(QStringLiteral("no.mdb")), "INV", "QTY", "DOUBLE"), QStringLiteral("Database file %1 not found.").arg(path("no.mdb")));
+    EXPECT_EQ(alterFieldType(dbPath(), "NOPE", "QTY", "DOUBLE"), QStringLiteral("Table NOPE not found."));
+    EXPECT_EQ(alterFieldType(dbPath(), "INV", "NOPE", "DOUBLE"), QStringLiteral("Field NOPE not found."));
     open()->exec(QStringLiteral("INSERT INTO INV (JOB, QTY) VALUES ('1', 70000)"));
-    EXPECT_TRUE(AlterFieldType(dbPath(), "INV", "QTY", "SHORT").startsWith(QStringLiteral("Error 3349 - ")));
+    EXPECT_TRUE(alterFieldType(dbPath(), "INV", "QTY", "SHORT").startsWith(QStringLiteral("Error 3349 - ")));
     EXPECT_EQ(open()->fieldType(QStringLiteral("INV"), QStringLiteral("QTY")), FieldType::Double);
-    EXPECT_EQ(AlterFieldType(dbPath(), "inv", "qty", "LONG"), QString());
+    EXPECT_EQ(alterFieldType(dbPath(), "inv", "qty", "LONG"), QString());
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT QTY FROM INV")).toLongLong(), 70000);
 }
 

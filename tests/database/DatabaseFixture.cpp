@@ -43,7 +43,7 @@ void makeBareDatabase(const QString &path)
     auto db = db::Database::create(path);
     for (const auto &layout : suiteLayouts())
         db->createTable(layout);
-    CreateStockTable(*db);
+    createStockTable(*db);
 }
 
 } // namespace dk::test

@@ -6,7 +6,7 @@
 
 namespace dk::test {
 
-// A test with a fresh database from CreateNewDatabase in its temporary folder,
+// A test with a fresh database from createNewDatabase in its temporary folder,
 // with the program state pointing at it.
 class DatabaseTest : public ServicesTest {
 protected:

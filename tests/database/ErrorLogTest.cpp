@@ -30,18 +30,18 @@ TEST(ErrorLogLine, FormatsNumbersSourcesAndTimes)
 TEST_F(ErrorLogTest, AppendsLinesCreatesTheFileAndNeverRaises)
 {
     const QString log = path(QStringLiteral("dkerror.txt"));
-    WriteErrorLog(log, 76, QStringLiteral("Path not found"), QStringLiteral("DKGlobal.Init"));
+    writeErrorLog(log, 76, QStringLiteral("Path not found"), QStringLiteral("DKGlobal.Init"));
     m_clock.advanceSeconds(1);
-    WriteErrorLog(log, 5, QStringLiteral("Caf\u00e9"), QString());
+    writeErrorLog(log, 5, QStringLiteral("Caf\u00e9"), QString());
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("08-27-07 14:05:09-  000076-Path not found (DKGlobal.Init)\r\n"
                                       "08-27-07 14:05:10-  000005-Caf\xe9\r\n"));
     f.close();
-    WriteErrorLog(log, 1, QStringLiteral("fresh"), QString(), true);
+    writeErrorLog(log, 1, QStringLiteral("fresh"), QString(), true);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("08-27-07 14:05:10-  000001-fresh\r\n"));
-    EXPECT_NO_THROW(WriteErrorLog(path(QStringLiteral("no/such/folder/dkerror.txt")), 1, QStringLiteral("x"), QString()));
+    EXPECT_NO_THROW(writeErrorLog(path(QStringLiteral("no/such/folder/dkerror.txt")), 1, QStringLiteral("x"), QString()));
 }
 
 QByteArray contents(const QString &file)
@@ -64,19 +64,19 @@ TEST_F(ErrorLogTest, RollsOverAtItsSizeKeepingOneOlderFile)
     const QByteArray first(kErrorLogRollOverBytes - line.size(), 'a');
     f.write(first);
     f.close();
-    WriteErrorLog(log, 1, QStringLiteral("x"), QString());
+    writeErrorLog(log, 1, QStringLiteral("x"), QString());
     EXPECT_EQ(QFileInfo(log).size(), kErrorLogRollOverBytes);
     EXPECT_FALSE(QFile::exists(older));
 
     // The next line would pass it: the full log becomes the older file.
-    WriteErrorLog(log, 1, QStringLiteral("x"), QString());
+    writeErrorLog(log, 1, QStringLiteral("x"), QString());
     EXPECT_EQ(contents(older), first + line);
     EXPECT_EQ(contents(log), line);
 
     // 20 MB of entries: never more than the size in either file, and one older file only.
     const QString big(10000, QLatin1Char('b'));
     for (int i = 0; i < 2000; ++i)
-        WriteErrorLog(log, i, big, QStringLiteral("Source.Routine"));
+        writeErrorLog(log, i, big, QStringLiteral("Source.Routine"));
     EXPECT_LE(QFileInfo(log).size(), kErrorLogRollOverBytes);
     EXPECT_GT(QFileInfo(older).size(), kErrorLogRollOverBytes - 10100);
     EXPECT_LE(QFileInfo(older).size(), kErrorLogRollOverBytes);
@@ -92,7 +92,7 @@ TEST_F(ErrorLogTest, WhetherTheLogCanBeWrittenWhereItIs)
         QFile plain(path(QStringLiteral("logs/plain")));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     }
-    WriteErrorLog(path(QStringLiteral("logs/kept.txt")), 1, QStringLiteral("x"), QString());
+    writeErrorLog(path(QStringLiteral("logs/kept.txt")), 1, QStringLiteral("x"), QString());
     const struct {
         const char *file;
         bool writable;

@@ -17,15 +17,15 @@ class NewDatabaseTest : public test::DatabaseTest {};
 TEST_F(NewDatabaseTest, RefusesToOverwriteAnExistingFile)
 {
     const QString before = snapshot();
-    EXPECT_THROW(CreateNewDatabase(dbPath()), DbError);
+    EXPECT_THROW(createNewDatabase(dbPath()), DbError);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(NewDatabaseTest, SampleShopIsConsistentAndPassesTheStartUp)
 {
-    FillSampleShop(dbPath());
-    ASSERT_TRUE(CheckDatabase(dbPath(), true));
-    EXPECT_EQ(FixStartupData(), QString());
+    fillSampleShop(dbPath());
+    ASSERT_TRUE(checkDatabase(dbPath(), true));
+    EXPECT_EQ(fixStartupData(), QString());
     auto db = open();
     const struct { const char *what; const char *sql; } orphans[] = {
         {"lines of unknown jobs", "SELECT count(*) FROM JOB WHERE JOB NOT IN (SELECT JOB FROM JOBLOG) AND JOB <> '00099999'"},

@@ -35,7 +35,7 @@ TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 {
     fillJobs(50);
     state().gDB = open();
-    EXPECT_TRUE(RepairDataFile(dbPath(), true));
+    EXPECT_TRUE(repairDataFile(dbPath(), true));
     EXPECT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\nPlease Call")));
     ASSERT_TRUE(state().gDB);
@@ -45,15 +45,15 @@ TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 
 TEST_F(RepairTest, WithMessagesOffNothingIsShownInAnyOutcome)
 {
-    EXPECT_TRUE(RepairDataFile(dbPath(), false));
-    EXPECT_FALSE(RepairDataFile(path(QStringLiteral("missing.mdb")), false));
+    EXPECT_TRUE(repairDataFile(dbPath(), false));
+    EXPECT_FALSE(repairDataFile(path(QStringLiteral("missing.mdb")), false));
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
 TEST_F(RepairTest, MissingFileIsReportedAndTheSharedDatabaseStaysOpen)
 {
     state().gDB = open();
-    EXPECT_FALSE(RepairDataFile(path(QStringLiteral("missing.mdb")), true));
+    EXPECT_FALSE(repairDataFile(path(QStringLiteral("missing.mdb")), true));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Could not locate file %1 for repair.").arg(path("missing.mdb"))));
     EXPECT_TRUE(state().gDB && state().gDB->isOpen());
 }
@@ -77,7 +77,7 @@ TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
         auto db = open();
         EXPECT_FALSE(db->integrityProblems().isEmpty());
     }
-    const bool ok = RepairDataFile(dbPath(), true);
+    const bool ok = repairDataFile(dbPath(), true);
     ASSERT_TRUE(ok) << m_prompter.lastMessage().toStdString();
     auto db = open();
     EXPECT_TRUE(db->integrityProblems().isEmpty());
@@ -90,7 +90,7 @@ TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
     } else {
         EXPECT_TRUE(strays().isEmpty());
     }
-    EXPECT_TRUE(CheckDatabase(dbPath(), false));
+    EXPECT_TRUE(checkDatabase(dbPath(), false));
 }
 
 TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
@@ -99,7 +99,7 @@ TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(10000, '\x01'));
     f.close();
-    EXPECT_FALSE(RepairDataFile(dbPath(), true));
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error while attempting to repair file %1:\n\n(").arg(dbPath())));
     EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
@@ -113,13 +113,13 @@ TEST_F(RepairTest, FailedRepairsOfTheSameFileKeepOneBackup)
     f.write(QByteArray(10000, '\x01'));
     f.close();
     for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_FALSE(RepairDataFile(dbPath(), false));
+        EXPECT_FALSE(repairDataFile(dbPath(), false));
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
     // The file changes: its new state gets a backup of its own.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(12000, '\x02'));
     f.close();
-    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_FALSE(repairDataFile(dbPath(), false));
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 2);
 }
 
@@ -142,7 +142,7 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
     const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-5.tmp");
     ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
 
-    EXPECT_TRUE(CheckDatabase(dbPath(), true));
+    EXPECT_TRUE(checkDatabase(dbPath(), true));
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("1.tmp")));
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("2.bak")));
     EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
@@ -163,7 +163,7 @@ TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(10000, '\x01'));
     f.close();
-    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_FALSE(repairDataFile(dbPath(), false));
     QFile log(state().gErrLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("The repair of " + dbPath().toUtf8() + " failed"));
@@ -172,7 +172,7 @@ TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
 TEST_F(RepairTest, RepairNeedsEveryOtherUserOut)
 {
     auto other = open();
-    EXPECT_FALSE(RepairDataFile(dbPath(), false));
+    EXPECT_FALSE(repairDataFile(dbPath(), false));
     EXPECT_TRUE(other->isOpen());
     EXPECT_NO_THROW(other->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")));
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        ASSERT_TRUE(CheckDatabase(dbPath(), true));
+        ASSERT_TRUE(checkDatabase(dbPath(), true));
     }
 };
 

@@ -29,10 +29,10 @@ TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
     EXPECT_TRUE(temp.path().endsWith(QStringLiteral(".mdb")));
     {
         auto db = temp.open();
-        AttachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
-        AttachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG")); // twice: one link
-        AttachTable(*db, QStringLiteral("Jobs2"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
-        AttachTable(*db, QStringLiteral("NOPE"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("NOSUCHTABLE"));
+        attachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
+        attachTable(*db, QStringLiteral("JOBLOG"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG")); // twice: one link
+        attachTable(*db, QStringLiteral("Jobs2"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("JOBLOG"));
+        attachTable(*db, QStringLiteral("NOPE"), QStringLiteral(";DATABASE=") + dbPath(), QStringLiteral("NOSUCHTABLE"));
         TableDef work;
         work.name = QStringLiteral("SUMCOST");
         work.fields = {FieldDef::text("JOB", 8), FieldDef::of("COST", FieldType::Double)};
@@ -55,7 +55,7 @@ TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
 
 TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)
 {
-    const QString first = CreateTempDatabase(QStringLiteral("~~"));
+    const QString first = createTempDatabase(QStringLiteral("~~"));
     ASSERT_FALSE(first.isEmpty());
     const auto m = QRegularExpression(QStringLiteral("^(.*_)(\\d+)\\.mdb$")).match(first);
     ASSERT_TRUE(m.hasMatch());
@@ -65,13 +65,13 @@ TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("leftover");
     }
-    const QString next = CreateTempDatabase(QStringLiteral("~~"));
+    const QString next = createTempDatabase(QStringLiteral("~~"));
     EXPECT_EQ(next, QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 3));
     QFile left(QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 1));
     ASSERT_TRUE(left.open(QIODevice::ReadOnly));
     EXPECT_EQ(left.readAll(), QByteArray("leftover"));
-    DeleteTempDatabase(first);
-    DeleteTempDatabase(next);
+    deleteTempDatabase(first);
+    deleteTempDatabase(next);
 }
 
 TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
@@ -86,7 +86,7 @@ TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
             ::close(fds[k][0]);
             QByteArray names;
             for (int i = 0; i < 25; ++i)
-                names += CreateTempDatabase(QStringLiteral("~~")).toUtf8() + '\n';
+                names += createTempDatabase(QStringLiteral("~~")).toUtf8() + '\n';
             ::write(fds[k][1], names.constData(), size_t(names.size()));
             ::_exit(0);
         }
@@ -112,7 +112,7 @@ TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
 
 TEST_F(TempDbTest, AtExitOnlyThisProcessesAndDeadProcessesFilesOfThisStationGo)
 {
-    const QString mine = CreateTempDatabase(QStringLiteral("~~"));
+    const QString mine = createTempDatabase(QStringLiteral("~~"));
     ASSERT_FALSE(mine.isEmpty());
     const QString tag = QFileInfo(mine).fileName().mid(2, 8);
     auto touch = [&](const QString &name) {
@@ -124,7 +124,7 @@ TEST_F(TempDbTest, AtExitOnlyThisProcessesAndDeadProcessesFilesOfThisStationGo)
     const QString alive = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(::getppid()));
     const QString otherStation = touch(QStringLiteral("~~0000000099_1.mdb"));
     const QString notOurs = touch(QStringLiteral("~~report.mdb"));
-    DeleteTempDatabasesAtExit(dir() + '/');
+    deleteTempDatabasesAtExit(dir() + '/');
     EXPECT_FALSE(QFileInfo::exists(mine));
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_TRUE(QFileInfo::exists(alive));
@@ -138,11 +138,11 @@ TEST_F(TempDbTest, DataFolderWithADotAndAMissingFolder)
     const QString dotted = path(QStringLiteral("data.v2"));
     ASSERT_TRUE(QDir().mkpath(dotted));
     state().gDataDir = dotted + '/';
-    const QString p = CreateTempDatabase(QStringLiteral("~~"));
+    const QString p = createTempDatabase(QStringLiteral("~~"));
     EXPECT_EQ(QFileInfo(p).absolutePath(), dotted);
-    DeleteTempDatabase(p);
+    deleteTempDatabase(p);
     state().gDataDir = path(QStringLiteral("gone")) + '/';
-    EXPECT_EQ(CreateTempDatabase(QStringLiteral("~~")), QString());
+    EXPECT_EQ(createTempDatabase(QStringLiteral("~~")), QString());
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error 3024: ")));
     EXPECT_EQ(m_prompter.asked().last().title, QStringLiteral("Halvorsten Tamberlund"));
 }

@@ -31,7 +31,7 @@ TEST_F(StepsTest, JobCounterSeedLeavesOutTheTwoSpecialJobs)
         db->exec(QStringLiteral("DROP TABLE MAXJOB"));
         for (const auto &j : c.jobs)
             db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES (?)"), {j});
-        EXPECT_TRUE(CreateMaxJobTable(*db));
+        EXPECT_TRUE(createMaxJobTable(*db));
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(JOB) FROM MAXJOB")).toString(), c.seeded) << c.jobs.join(',').toStdString();
     }
     // A counter that holds a row is never changed by the seed.
@@ -39,7 +39,7 @@ TEST_F(StepsTest, JobCounterSeedLeavesOutTheTwoSpecialJobs)
     db->exec(QStringLiteral("DELETE FROM MAXJOB"));
     db->exec(QStringLiteral("INSERT INTO MAXJOB (JOB) VALUES ('00000003')"));
     db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000500')"));
-    EXPECT_TRUE(CreateMaxJobTable(*db));
+    EXPECT_TRUE(createMaxJobTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(JOB) FROM MAXJOB")).toString(), QStringLiteral("00000003"));
 }
 
@@ -50,7 +50,7 @@ TEST_F(StepsTest, BreakJobFollowsTheFifthBreakCode)
     db->exec(QStringLiteral("DELETE FROM MAXJOB"));
     for (const char *j : {"00000010", "00077777", "00099999"})
         db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES (?)"), {j});
-    ASSERT_TRUE(CreateMaxJobTable(*db));
+    ASSERT_TRUE(createMaxJobTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("99999"));
 }
 
@@ -67,7 +67,7 @@ TEST_F(StepsTest, OlderClientKeepsItsPastDueAmountsAsCurrency)
     db->createTable(old);
     db->exec(QStringLiteral("INSERT INTO Client (CLIENTID, NAME, PASTDUE1, PASTDUE2, PASTDUE4) VALUES ('A', 'Acme', 1.5, 1234.56, 9)"));
 
-    EXPECT_TRUE(CreateClientTable(*db));
+    EXPECT_TRUE(createClientTable(*db));
     const TableDef now = db->tableDef(QStringLiteral("CLIENT"));
     EXPECT_EQ(now.name, QStringLiteral("Client"));
     for (const char *f : {"PASTDUE1", "PASTDUE2", "PASTDUE3", "PASTDUE4"})
@@ -81,7 +81,7 @@ TEST_F(StepsTest, OlderClientKeepsItsPastDueAmountsAsCurrency)
     EXPECT_TRUE(now.field(QStringLiteral("ADDR1"))->allowZeroLength);
     // A second start changes nothing further.
     const QString before = snapshot();
-    EXPECT_TRUE(CreateClientTable(*db));
+    EXPECT_TRUE(createClientTable(*db));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -96,7 +96,7 @@ TEST_F(StepsTest, OlderSalesmenGetTheirRulesAndAMissingField)
     old.indexes.removeLast();
     db->createTable(old);
     db->exec(QStringLiteral("INSERT INTO SALESMEN (SlsID, SlsName) VALUES ('JD', 'Jill')"));
-    EXPECT_TRUE(CreateSalesmenTable(*db));
+    EXPECT_TRUE(createSalesmenTable(*db));
     const TableDef now = db->tableDef(QStringLiteral("SALESMEN"));
     EXPECT_NE(now.field(QStringLiteral("SlsSSN")), nullptr);
     EXPECT_FALSE(now.field(QStringLiteral("SlsID"))->allowZeroLength);
@@ -114,7 +114,7 @@ TEST_F(StepsTest, StockCategoriesSeedOnlyAnEmptyTable)
     for (const auto &c : cases)
         EXPECT_EQ(stockCategory(*db, c.id), c.category) << c.id;
     db->exec(QStringLiteral("DELETE FROM STOCKCAT WHERE ID > 1"));
-    EXPECT_TRUE(CreateStockCatTable(*db));
+    EXPECT_TRUE(createStockCatTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKCAT")).toInt(), 1);
 }
 
@@ -124,34 +124,34 @@ TEST_F(StepsTest, MarkupsSeedFromStockAtThirtyOnlyWhenEmpty)
     for (const char *s : {"0101", "0102"})
         db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\") VALUES (?, 'PAPER')"), {s});
     db->exec(QStringLiteral("DELETE FROM STOCKMARKUP"));
-    EXPECT_TRUE(CreateStockMarkupTable(*db));
+    EXPECT_TRUE(createStockMarkupTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKMARKUP WHERE MARKUP = 30")).toInt(), 2);
     db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID) VALUES ('0103')"));
-    EXPECT_TRUE(CreateStockMarkupTable(*db));
+    EXPECT_TRUE(createStockMarkupTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCKMARKUP")).toInt(), 2);
     // Without STOCK there is nothing to seed from yet.
     db->dropTable(QStringLiteral("STOCK"));
     db->exec(QStringLiteral("DELETE FROM STOCKMARKUP"));
-    EXPECT_FALSE(CreateStockMarkupTable(*db));
-    EXPECT_TRUE(UpgradeDatabase(*db));
+    EXPECT_FALSE(createStockMarkupTable(*db));
+    EXPECT_TRUE(upgradeDatabase(*db));
 }
 
 TEST_F(StepsTest, StockColumnsAreAddedOnceAndPartsReadFromTheDescription)
 {
     auto db = open();
     db->dropTable(QStringLiteral("STOCK"));
-    CreateStockTable(*db);
+    createStockTable(*db);
     db->addField(QStringLiteral("STOCK"), FieldDef::of("CWT", FieldType::YesNo));
     const struct { const char *id; const char *desc; int parts; } rows[] = {
         {"0001", "2/P NCR 8.5x11", 2}, {"0002", "3/PX WHITE", 1}, {"0003", "BOND 20#", 1}, {"0004", "4/p carbonless", 4}, {"0005", "X/P ODD", 1},
     };
     for (const auto &r : rows)
         db->exec(QStringLiteral("INSERT INTO STOCK (STOCKID, \"DESC\") VALUES (?, ?)"), {r.id, r.desc});
-    EXPECT_TRUE(UpgradeStockTable(*db));
+    EXPECT_TRUE(upgradeStockTable(*db));
     for (const auto &r : rows)
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMPARTS FROM STOCK WHERE STOCKID = ?"), {r.id}).toInt(), r.parts) << r.desc;
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCK WHERE CWT = 0")).toInt(), 5);
-    EXPECT_FALSE(UpgradeStockTable(*db));
+    EXPECT_FALSE(upgradeStockTable(*db));
     EXPECT_EQ(upgradeStockColumns(*db), StockUpgrade::NothingToDo);
 }
 
@@ -160,7 +160,7 @@ TEST_F(StepsTest, RefreshLockIsMadeWithOneRowAndOtherwiseLeftAlone)
     auto db = open();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM REFRESHING WHERE REFRESHING = 0")).toInt(), 1);
     db->exec(QStringLiteral("DELETE FROM REFRESHING"));
-    EXPECT_TRUE(CreateRefreshingTable(*db));
+    EXPECT_TRUE(createRefreshingTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM REFRESHING")).toInt(), 0);
 }
 
@@ -172,8 +172,8 @@ TEST_F(StepsTest, MixedCaseTablesCountAsPresent)
     TableDef job = jobLinesLayout();
     job.name = QStringLiteral("Job");
     db->createTable(job);
-    EXPECT_TRUE(CreateJobTable(*db));
-    EXPECT_TRUE(CreateJobDetlArchTable(*db));
+    EXPECT_TRUE(createJobTable(*db));
+    EXPECT_TRUE(createJobDetlArchTable(*db));
     EXPECT_EQ(db->findTable(QStringLiteral("JOB")), QStringLiteral("Job"));
     EXPECT_TRUE(db->hasTable(QStringLiteral("JOBDETLARCH")));
 }
@@ -201,12 +201,12 @@ TEST_F(StepsTest, OlderFilesGetTheReportIndexesAndKeepTheirRows)
     };
     ASSERT_FALSE(names(QStringLiteral("JOB")).contains(QStringLiteral("JobCost")));
 
-    EXPECT_TRUE(UpgradeDatabase(*db));
+    EXPECT_TRUE(upgradeDatabase(*db));
     EXPECT_TRUE(names(QStringLiteral("JOB")).contains(QStringLiteral("JobCost")));
     EXPECT_TRUE(names(QStringLiteral("JOBLOG")).contains(QStringLiteral("STATUS")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOB")).toInt(), 1);
     // A second pass finds them there and changes nothing.
-    EXPECT_TRUE(CreateReportIndexes(*db));
+    EXPECT_TRUE(createReportIndexes(*db));
     EXPECT_EQ(names(QStringLiteral("JOB")).count(QStringLiteral("JobCost")), 1);
     // The cost query reads the lines from the covering index alone.
     const QString plan = db->query(QStringLiteral("EXPLAIN QUERY PLAN SELECT CODE, ELAPSED FROM JOB WHERE JOB = ? AND COALESCE(ORDERBY, 0) = 0"),
@@ -252,7 +252,7 @@ TEST_F(StepsTest, OlderLabourAndProductionTablesGetTheirCoveringIndexes)
             return false;
         };
         ASSERT_FALSE(has());
-        EXPECT_TRUE(UpgradeDatabase(*db));
+        EXPECT_TRUE(upgradeDatabase(*db));
         EXPECT_TRUE(has());
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM ") + c.layout.name).toInt(), 1);
         QString plan;

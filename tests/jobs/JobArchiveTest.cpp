@@ -3,7 +3,7 @@
 #include "JobsFixture.h"
 
 #include "jobs/JobArchive.h"
-#include "jobs/frmArchive.h"
+#include "jobs/ArchiveJobsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,7 +200,7 @@ TEST_F(JobArchiveTest, AColumnTheArchiveLacksIsAddedNotLost)
 TEST_F(JobArchiveTest, TheDialogTicksClosedJobsAndArchivesTheTickedOnes)
 {
     exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('O''HARE', 'O''Hare Press')"));
-    frmArchive dlg;
+    ArchiveJobsDialog dlg;
     show(&dlg, QSize());
     ASSERT_EQ(dlg.lstJob->count(), 12);
     EXPECT_EQ(dlg.tickedJobs(), (QStringList{QStringLiteral("00001001"), QStringLiteral("00001002")}));
@@ -231,14 +231,14 @@ TEST_F(JobArchiveTest, EscClosesTheDialogAndArchivesNothing)
     for (const char *focus : {"cboClientID", "lstJob", "btnAction2"}) {
         bool closed = false;
         test::whenModal([focus, &closed](QWidget *w) {
-            auto *dlg = static_cast<frmArchive *>(w);
+            auto *dlg = static_cast<ArchiveJobsDialog *>(w);
             ASSERT_FALSE(dlg->tickedJobs().isEmpty());
             QWidget *box = dlg->findChild<QWidget *>(QString::fromLatin1(focus));
             box->setFocus();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
             closed = !dlg->isVisible();
-        }, "dk::jobs::frmArchive");
-        frmArchive::Start();
+        }, "dk::jobs::ArchiveJobsDialog");
+        ArchiveJobsDialog::start();
         EXPECT_TRUE(closed) << focus;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH")).toInt(), 0);

@@ -2,7 +2,7 @@
 // the sample shop, and what lands in the database.
 #include "JobsFixture.h"
 
-#include "jobs/frmJobLog.h"
+#include "jobs/JobEntryView.h"
 #include "viewkit/LookupDialog.h"
 
 #include <QCheckBox>
@@ -20,15 +20,15 @@ namespace {
 
 class JobEntryViewTest : public test::JobsTest {
 protected:
-    frmJobLog *openView()
+    JobEntryView *openView()
     {
-        auto *v = new frmJobLog;
+        auto *v = new JobEntryView;
         show(v);
         return v;
     }
-    QString shown(frmJobLog *v, const QString &label) { return v->findChild<QLabel *>(label)->text(); }
+    QString shown(JobEntryView *v, const QString &label) { return v->findChild<QLabel *>(label)->text(); }
     // The eight header buttons, first to last, 1 for enabled.
-    QString buttons(frmJobLog *v)
+    QString buttons(JobEntryView *v)
     {
         QString s;
         for (const char *name : {"navFirst", "navPrevious", "navAdd", "navCancel", "navSave", "navDelete", "navNext", "navLast"})
@@ -40,27 +40,27 @@ protected:
     static void chooseInNextLookup(const QString &key)
     {
         test::whenModal([key](QWidget *w) {
-            auto *d = static_cast<viewkit::frmLookup *>(w);
+            auto *d = static_cast<viewkit::LookupDialog *>(w);
             auto *m = d->grdView->model();
             for (int r = 0; r < m->rowCount(); ++r)
                 if (m->index(r, 0).data().toString() == key)
                     d->grdView->setCurrentIndex(m->index(r, 0));
             d->btnAction[0]->click();
-        }, "dk::viewkit::frmLookup");
+        }, "dk::viewkit::LookupDialog");
     }
 };
 
 TEST(JobCounter, Texts)
 {
-    EXPECT_EQ(JobCounterText(0), QStringLiteral("No jobs on file"));
-    EXPECT_EQ(JobCounterText(1), QStringLiteral("1 job on file"));
-    EXPECT_EQ(JobCounterText(2), QStringLiteral("2 jobs on file"));
-    EXPECT_EQ(JobCounterText(1234), QLocale().toString(1234) + QStringLiteral(" jobs on file"));
+    EXPECT_EQ(jobCounterText(0), QStringLiteral("No jobs on file"));
+    EXPECT_EQ(jobCounterText(1), QStringLiteral("1 job on file"));
+    EXPECT_EQ(jobCounterText(2), QStringLiteral("2 jobs on file"));
+    EXPECT_EQ(jobCounterText(1234), QLocale().toString(1234) + QStringLiteral(" jobs on file"));
 }
 
 TEST_F(JobEntryViewTest, BrowsesInJobOrderWithButtonsByPosition)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     EXPECT_EQ(v->counterText(), QStringLiteral("12 jobs on file"));
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001"));
     EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Acme Hardware"));
@@ -80,13 +80,13 @@ TEST_F(JobEntryViewTest, BrowsesInJobOrderWithButtonsByPosition)
     EXPECT_EQ(buttons(v), QStringLiteral("11100100"));
     key(v, Qt::Key_Escape);        // browse mode: swallowed, nothing happens
     key(v, Qt::Key_F10);
-    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse);
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse);
 }
 
 TEST_F(JobEntryViewTest, AnEmptyRegisterOffersOnlyNew)
 {
     exec(QStringLiteral("DELETE FROM JOBLOG"));
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     EXPECT_EQ(v->counterText(), QStringLiteral("No jobs on file"));
     EXPECT_EQ(buttons(v), QStringLiteral("00100000"));
     key(v, Qt::Key_D, Qt::AltModifier);
@@ -95,9 +95,9 @@ TEST_F(JobEntryViewTest, AnEmptyRegisterOffersOnlyNew)
 
 TEST_F(JobEntryViewTest, ANewJobTypedWithApostrophesIsSavedUnderTheNextNumber)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_Insert);
-    ASSERT_EQ(v->mode(), frmJobLog::Mode::Adding);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Adding);
     EXPECT_EQ(buttons(v), QStringLiteral("00011000"));
     EXPECT_EQ(box(v, QStringLiteral("txtDueTime"))->text(), QStringLiteral("17:00"));
     type(v, QStringLiteral("txtDueDate"), QStringLiteral("12312026"));
@@ -112,7 +112,7 @@ TEST_F(JobEntryViewTest, ANewJobTypedWithApostrophesIsSavedUnderTheNextNumber)
     EXPECT_EQ(box(v, QStringLiteral("txtPhone"))->text(), QStringLiteral("(217)555-0177"));
     key(v, Qt::Key_F10);
 
-    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB, ACCTNO, ACCTNAME, PHONE, PRODCODE, QUOTENO, QTY, STOCKNO, DESCRIPTION, ESTCOST, ESTHRS, STATUS, DUETIME, DUEDATE FROM JOBLOG WHERE JOB = '00001013'")),
               QStringList{QStringLiteral("00001013|OBRIEN|O'Brien & Sons|(217)555-0177|02|Q'77|750|0101|Kate's 'rush' reprint|0|0|0|1899-12-30 17:00:00|2026-12-31 00:00:00")});
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001013"));
@@ -121,7 +121,7 @@ TEST_F(JobEntryViewTest, ANewJobTypedWithApostrophesIsSavedUnderTheNextNumber)
 
 TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     const int jobs = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
     const struct { const char *name; const char *box; const char *text; const char *message; } cases[] = {
         {"quantity", "txtQty", "ten", "Qty must be a"},
@@ -136,12 +136,12 @@ TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
         type(v, QStringLiteral("txtQuote"), QStringLiteral("Q1"));
         type(v, QString::fromLatin1(c.box), QString::fromLatin1(c.text));
         key(v, Qt::Key_F10);
-        EXPECT_EQ(v->mode(), frmJobLog::Mode::Adding) << c.name;
+        EXPECT_EQ(v->mode(), JobEntryView::Mode::Adding) << c.name;
         EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.message))) << c.name << ": " << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(box(v, QString::fromLatin1(c.box))->text().remove(QRegularExpression("[^0-9a-z,]")),
                   QString::fromLatin1(c.text).remove(QRegularExpression("[^0-9a-z,]"))) << c.name << ": the entry stays to be corrected";
         key(v, Qt::Key_Escape);
-        EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse) << c.name;
+        EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse) << c.name;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), jobs);
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001001")) << "Esc returns to the job shown before";
@@ -149,7 +149,7 @@ TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
 
 TEST_F(JobEntryViewTest, TheJobNumberBoxFormatsChecksOrDraws)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_Insert);
     QLineEdit *no = box(v, QStringLiteral("txtJobNo"));
     type(v, QStringLiteral("txtJobNo"), QStringLiteral("12"));
@@ -172,11 +172,11 @@ TEST_F(JobEntryViewTest, TheJobNumberBoxFormatsChecksOrDraws)
 
 TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_PageDown);
     key(v, Qt::Key_PageDown);       // 00001003
     key(v, Qt::Key_F2);
-    ASSERT_EQ(v->mode(), frmJobLog::Mode::Editing);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Editing);
     EXPECT_TRUE(box(v, QStringLiteral("txtJobNo"))->isReadOnly());
     EXPECT_EQ(QApplication::focusWidget(), box(v, QStringLiteral("txtStartDate")));
     type(v, QStringLiteral("txtQuote"), QStringLiteral("Qd"));
@@ -185,14 +185,14 @@ TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
     EXPECT_EQ(box(v, QStringLiteral("txtQuote"))->text(), QStringLiteral("Qdd")) << "a d typed into a box is typed";
     v->findChild<QCheckBox *>(QStringLiteral("chkStatus"))->setChecked(true);
     key(v, Qt::Key_F10);
-    EXPECT_EQ(v->mode(), frmJobLog::Mode::Browse);
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse);
     EXPECT_EQ(rows(QStringLiteral("SELECT QUOTENO, STATUS FROM JOBLOG WHERE JOB = '00001003'")), QStringList{QStringLiteral("Qdd|1")});
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003"));
 }
 
 TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_PageDown);
     key(v, Qt::Key_PageDown);       // 00001003
     key(v, Qt::Key_F2);
@@ -204,7 +204,7 @@ TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)
     // number and no support request.
     EXPECT_EQ(m_prompter.messages(),
               QStringList{QStringLiteral("Job 00001003 is no longer on file: another station has deleted or archived it.")});
-    EXPECT_EQ(v->mode(), frmJobLog::Mode::Editing);
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
     EXPECT_EQ(box(v, QStringLiteral("txtQuote"))->text(), QStringLiteral("Q9"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
 }
@@ -214,7 +214,7 @@ TEST_F(JobEntryViewTest, BrowsingNeverRewritesAStoredPhone)
     exec(QStringLiteral("UPDATE JOBLOG SET PHONE = '555-OWN' WHERE JOB = '00001001'"));
     exec(QStringLiteral("UPDATE JOBLOG SET ACCTNO = 'GONE', ACCTNAME = 'Gone Ltd', PHONE = '555-GONE' WHERE JOB = '00001002'"));
     const QStringList before = rows(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"));
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     EXPECT_EQ(shown(v, QStringLiteral("lblPhone")), QStringLiteral("(217)555-0111")) << "the client's phone is shown";
     key(v, Qt::Key_PageDown);
     EXPECT_EQ(shown(v, QStringLiteral("lblName")), QStringLiteral("Gone Ltd")) << "an unknown account keeps the job's own name";
@@ -227,7 +227,7 @@ TEST_F(JobEntryViewTest, BrowsingNeverRewritesAStoredPhone)
 
 TEST_F(JobEntryViewTest, AltDDeletesTheJobWithItsLinesAfterTheQuestion)
 {
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_PageDown);
     key(v, Qt::Key_PageDown);
     m_prompter.answer(Prompter::Answer::No);
@@ -244,7 +244,7 @@ TEST_F(JobEntryViewTest, AltDDeletesTheJobWithItsLinesAfterTheQuestion)
 TEST_F(JobEntryViewTest, ASearchKeyLongerThanItsBoxIsRefused)
 {
     exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME, PHONE) VALUES ('AVERYLONGACCOUNT', 'Long Account Co', '1')"));
-    frmJobLog *v = openView();
+    JobEntryView *v = openView();
     key(v, Qt::Key_F2);
     const QString acct = box(v, QStringLiteral("txtAcctNo"))->text();
     chooseInNextLookup(QStringLiteral("AVERYLONGACCOUNT"));
@@ -261,7 +261,7 @@ TEST_F(JobEntryViewTest, ASearchKeyLongerThanItsBoxIsRefused)
 
 TEST_F(JobEntryViewTest, TheViewChecksTheWipTableBeforeItIsShown)
 {
-    frmJobLog *v = new frmJobLog;
+    JobEntryView *v = new JobEntryView;
     EXPECT_TRUE(v->mayHost());
     EXPECT_TRUE(open()->hasTable(QStringLiteral("WIPDAT")));
     delete v;
@@ -278,7 +278,7 @@ TEST_F(JobEntryViewTest, AWipTableThatCannotBeMadeSaysWhichStepFailed)
     };
     const QString dbFile = state().gDBPath;
     for (const auto &c : cases) {
-        auto *v = new frmJobLog;
+        auto *v = new JobEntryView;
         m_prompter.clear();
         if (*c.spoil)
             exec(QString::fromLatin1(c.spoil));

@@ -4,7 +4,7 @@
 #include "PdfText.h"
 
 #include "jobs/JobTicket.h"
-#include "jobs/frmJobLog.h"
+#include "jobs/JobEntryView.h"
 #include "platform/report/TemplateInstall.h"
 #include "viewkit/ToolbarLayout.h"
 
@@ -32,7 +32,7 @@ TEST_F(JobTicketTest, TheTicketShowsTheOneJobSelected)
          {QStringLiteral("#10 envelopes with return address, Kate's order: run 5,000 on 24 lb white wove and check the O'Brien logo proof")});
     report::ReportControl control;
     const QString pdf = path(QStringLiteral("ticket.pdf"));
-    ASSERT_EQ(PrintJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
     const QString text = test::pdfPages(pdf).join('\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Job 00001005"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("O'Brien & Sons")));
@@ -49,7 +49,7 @@ TEST_F(JobTicketTest, TheStockToPickIsHeadedAndEachValueStandsUnderItsHeading)
 {
     report::ReportControl control;
     const QString pdf = path(QStringLiteral("ticket.pdf"));
-    ASSERT_EQ(PrintJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
     const QList<test::PdfWord> words = test::pdfWords(pdf);
     // The last word reading `text` (the stock line comes after the job's header).
     auto at = [&](const QString &text) {
@@ -76,7 +76,7 @@ TEST_F(JobTicketTest, TheStockToPickIsHeadedAndEachValueStandsUnderItsHeading)
 
 TEST_F(JobTicketTest, F6AndF7ChooseTheDestinationAndF5Prints)
 {
-    auto *v = new frmJobLog;
+    auto *v = new JobEntryView;
     show(v);
     ASSERT_NE(v->toolbar()->tool(QStringLiteral("PREVIEW")), nullptr);
     EXPECT_TRUE(v->ticketToPreview());

@@ -4,8 +4,8 @@
 #include "RenderShop.h"
 
 #include "jobs/JobTicket.h"
-#include "jobs/frmArchive.h"
-#include "jobs/frmJobLog.h"
+#include "jobs/ArchiveJobsDialog.h"
+#include "jobs/JobEntryView.h"
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 
     // The panel a 626 x 480 main window gives its view, and a large one.
     const QSize small(486, 380), large(1200, 860);
-    auto *v = new frmJobLog;
+    auto *v = new JobEntryView;
     v->moveNext();
     v->moveNext();
     test::shoot(v, out + "/joblog-small.png", small);
@@ -33,11 +33,11 @@ int main(int argc, char **argv)
     test::shoot(v, out + "/joblog-new-small.png", small);
     v->cancel();
 
-    auto *a = new frmArchive;
+    auto *a = new ArchiveJobsDialog;
     test::shoot(a, out + "/archive.png");
 
     report::ReportControl control;
-    const QString err = PrintJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, out + "/ticket.pdf");
+    const QString err = renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, out + "/ticket.pdf");
     if (!err.isEmpty())
         qWarning("%s", qPrintable(err));
     return 0;

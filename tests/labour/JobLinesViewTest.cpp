@@ -1,7 +1,7 @@
 #include "LabourFixture.h"
 
 #include "labour/LabourViews.h"
-#include "labour/frmJob.h"
+#include "labour/JobLinesView.h"
 #include "viewkit/JobLinesHook.h"
 #include "viewkit/Shell.h"
 
@@ -12,28 +12,28 @@
 
 namespace dk::test {
 
-using labour::frmJob;
+using labour::JobLinesView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class JobLinesViewTest : public LabourTest {
 protected:
-    frmJob *openView()
+    JobLinesView *openView()
     {
-        auto *v = new frmJob;
+        auto *v = new JobLinesView;
         show(v);
         v->afterHosted();
         settle();
         return v;
     }
-    void chooseJob(frmJob *v, const QString &typed)
+    void chooseJob(JobLinesView *v, const QString &typed)
     {
         v->jobPicker()->setFocus();
         v->jobPicker()->lineEdit()->selectAll();
         typeHere(typed);
         key(v, Qt::Key_Return);
     }
-    QLineEdit *box(frmJob *v, const char *name) { return v->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    void retype(frmJob *v, const char *name, const QString &text)
+    QLineEdit *box(JobLinesView *v, const char *name) { return v->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    void retype(JobLinesView *v, const char *name, const QString &text)
     {
         box(v, name)->setFocus();
         box(v, name)->selectAll();
@@ -179,7 +179,7 @@ namespace dk::test {
 // A shell that hosts the labour-line editor when asked, as the main window does.
 class HostingShell : public viewkit::Shell {
 public:
-    std::unique_ptr<frmJob> view;
+    std::unique_ptr<JobLinesView> view;
     QStringList hosted;
     void setStatus(const QString &) override {}
     void setProgressMin(int) override {}
@@ -189,7 +189,7 @@ public:
     {
         hosted << key;
         if (key == QLatin1String("JOB") && !view)
-            view = std::make_unique<frmJob>();
+            view = std::make_unique<JobLinesView>();
     }
     bool isOpen(const QString &key) const override { return key == QLatin1String("JOB") && view; }
     viewkit::HostedView *openView(const QString &key) const override { return isOpen(key) ? view.get() : nullptr; }

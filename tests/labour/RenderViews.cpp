@@ -3,8 +3,8 @@
 // to PNG files: labour_render <folder> [dos]. With "dos" the run is in
 // compatible mode and the DOS files land in <folder>/dos.
 #include "RenderShop.h"
-#include "labour/frmJob.h"
-#include "labour/frmTimeCard.h"
+#include "labour/JobLinesView.h"
+#include "labour/TimeCardView.h"
 
 #include "database/ProgramState.h"
 #include "platform/testing/ScriptedPrompter.h"
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     const QSize small(470, 360); // about the view panel of a 626x480 main window
     const QSize large(1400, 900);
-    auto *card = new labour::frmTimeCard;
+    auto *card = new labour::TimeCardView;
     test::shoot(card, out + "/timecard-start.png", small);
     card->activateWindow();
     QTest::qWait(50);
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     test::shoot(card, out + "/timecard-unknown-job.png", small);
     card->hide();
 
-    auto *lines = new labour::frmJob;
+    auto *lines = new labour::JobLinesView;
     test::shoot(lines, out + "/joblines-start.png", small);
     lines->activateWindow();
     QTest::qWait(50);

@@ -1,6 +1,6 @@
 #include "LabourFixture.h"
 
-#include "labour/frmTimeCard.h"
+#include "labour/TimeCardView.h"
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/ToolbarLayout.h"
 #include "database/Messages.h"
@@ -16,21 +16,21 @@
 
 namespace dk::test {
 
-using labour::frmTimeCard;
+using labour::TimeCardView;
 
 class TimeCardViewTest : public LabourTest {
 protected:
     // The card as the main window hosts it: beside it a button that stands
     // for the list bar (its About entry), so that a key that sent the focus
     // out of the card would land there.
-    frmTimeCard *openView()
+    TimeCardView *openView()
     {
         auto *window = new QWidget;
         auto *row = new QHBoxLayout(window);
         m_listBar = new QPushButton(QStringLiteral("About"), window);
         m_listBar->setObjectName(QStringLiteral("listBar"));
         QObject::connect(m_listBar, &QPushButton::clicked, [this] { ++m_aboutBoxes; });
-        auto *v = new frmTimeCard(window);
+        auto *v = new TimeCardView(window);
         row->addWidget(m_listBar);
         row->addWidget(v, 1);
         show(window);
@@ -47,7 +47,7 @@ protected:
         return w ? w->objectName() : QString();
     }
     // The focus stands in a box of the card that the user can see and type in.
-    void expectFocusInABox(frmTimeCard *v, const std::string &after)
+    void expectFocusInABox(TimeCardView *v, const std::string &after)
     {
         QWidget *w = focused();
         ASSERT_NE(w, nullptr) << after;
@@ -62,7 +62,7 @@ protected:
         settle();
     }
     // Clicks a tool of the card's toolbar with the mouse.
-    void clickTool(frmTimeCard *v, const QString &name)
+    void clickTool(TimeCardView *v, const QString &name)
     {
         QAction *a = v->toolBar()->tool(name);
         ASSERT_NE(a, nullptr) << name.toStdString();
@@ -71,7 +71,7 @@ protected:
     }
     // Employee, date and job, by keys only: F3, the employee, Tab past the
     // date, the job and Enter.
-    void chooseEmployeeAndJob(frmTimeCard *v, const QString &empl, const QString &job)
+    void chooseEmployeeAndJob(TimeCardView *v, const QString &empl, const QString &job)
     {
         key(v, Qt::Key_F3);
         EXPECT_EQ(focusName(), "cboEmplID");
@@ -86,7 +86,7 @@ protected:
     }
     // The operation and the times typed into the time panel, each with
     // Enter (the end time's Enter saves).
-    void typeTimes(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    void typeTimes(TimeCardView *v, const QString &op, const QString &start, const QString &end)
     {
         EXPECT_EQ(focusName(), "cboOpn");
         typeHere(op);
@@ -94,7 +94,7 @@ protected:
         EXPECT_EQ(focusName(), "txtTimeIn");
         enter(v, {start, Qt::Key_Return, end, Qt::Key_Return});
     }
-    void bookTime(frmTimeCard *v, const QString &op, const QString &start, const QString &end)
+    void bookTime(TimeCardView *v, const QString &op, const QString &start, const QString &end)
     {
         key(v, Qt::Key_F4);
         typeTimes(v, op, start, end);
@@ -107,7 +107,7 @@ protected:
         QString text;
         Qt::Key key = Qt::Key_unknown;
     };
-    void enter(frmTimeCard *v, std::initializer_list<Stroke> strokes)
+    void enter(TimeCardView *v, std::initializer_list<Stroke> strokes)
     {
         for (const Stroke &s : strokes) {
             if (s.key == Qt::Key_unknown)
@@ -465,7 +465,7 @@ TEST_F(TimeCardViewTest, ATimeThatIsNoTimeOfDaySaysWhatIsWrong)
 // beside each Save and a time's note show whole.
 TEST_F(TimeCardViewTest, TheBookingAndTheNoteFitTheSmallWindow)
 {
-    auto *v = new frmTimeCard;
+    auto *v = new TimeCardView;
     show(v, QSize(470, 360));
     v->afterHosted();
     chooseEmployeeAndJob(v, "04", "1007");

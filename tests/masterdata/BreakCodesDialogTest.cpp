@@ -1,12 +1,12 @@
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmConcur.h"
+#include "masterdata/BreakCodesDialog.h"
 
 #include <QTableView>
 
 namespace dk::test {
 
-using masterdata::frmConcur;
+using masterdata::BreakCodesDialog;
 
 class BreakCodesDialogTest : public MasterDataTest {
 protected:
@@ -16,9 +16,9 @@ protected:
         m_shell = std::make_unique<RecordingShell>();
         viewkit::installShell(m_shell.get());
     }
-    frmConcur *openDialog()
+    BreakCodesDialog *openDialog()
     {
-        frmConcur *d = frmConcur::Start();
+        BreakCodesDialog *d = BreakCodesDialog::start();
         show(d, {});
         return d;
     }
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(BreakCodesDialogTest, TheStandardCodesWithTheirMeanings)
 {
-    frmConcur *d = openDialog();
+    BreakCodesDialog *d = openDialog();
     EXPECT_EQ(d->windowTitle(), "Break Code Maintenance");
     EXPECT_EQ(column(d->grdStd()), (QStringList{"88887", "88888", "88889", "88890", "99999"}));
     EXPECT_EQ(column(d->grdStd(), 1), (QStringList{"Lunch", "Break", "Start Shift", "End Shift", "Shift Information"}));
@@ -46,7 +46,7 @@ TEST_F(BreakCodesDialogTest, TheStandardCodesWithTheirMeanings)
 TEST_F(BreakCodesDialogTest, AChangedStandardCodeReachesTheListAndTheDosFile)
 {
     compatibleMode();
-    frmConcur *d = openDialog();
+    BreakCodesDialog *d = openDialog();
     editCell(d->grdStd(), 0, 0, "77777");
     EXPECT_EQ(scalar("SELECT OPCODE FROM CONCUR WHERE RECNUM = 1").toString(), "77777");
     EXPECT_EQ(state().gBreakCodes[1], "77777");
@@ -57,7 +57,7 @@ TEST_F(BreakCodesDialogTest, AChangedStandardCodeReachesTheListAndTheDosFile)
 
 TEST_F(BreakCodesDialogTest, OnlyFiveCharacterNumbersThatAreNotInUseAreTaken)
 {
-    frmConcur *d = openDialog();
+    BreakCodesDialog *d = openDialog();
     struct Case { const char *code; bool taken; const char *message; };
     const Case cases[] = {
         {"1234", false, "A break code must be five characters that form a number, such as 88887 (\"1234\" is not)."},
@@ -81,7 +81,7 @@ TEST_F(BreakCodesDialogTest, OnlyFiveCharacterNumbersThatAreNotInUseAreTaken)
 TEST_F(BreakCodesDialogTest, FurtherCodesStayNumberedWithoutGaps)
 {
     exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 6), ('70002', 7)");
-    frmConcur *d = openDialog();
+    BreakCodesDialog *d = openDialog();
     EXPECT_EQ(column(d->grdOther()), (QStringList{"70001", "70002", ""}));
 
     editCell(d->grdOther(), 2, 0, "70003");
@@ -118,11 +118,11 @@ TEST_F(BreakCodesDialogTest, ClosingNumbersStrayRowsWritesTheFileAndRefreshes)
     compatibleMode();
     exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 9), ('70002', 0), ('70003', NULL), ('70004', -2), "
          "('70005', 8)");
-    frmConcur *d = openDialog();
+    BreakCodesDialog *d = openDialog();
     EXPECT_EQ(column(d->grdOther()), (QStringList{"70005", "70001", ""}));
     QTest::keyClick(d, Qt::Key_Escape);
     settle();
-    EXPECT_EQ(frmConcur::instance(), nullptr);
+    EXPECT_EQ(BreakCodesDialog::instance(), nullptr);
     // Numbered rows keep their order; the rows without a number follow.
     EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"),
               (QStringList{"70005|6", "70001|7", "70002|8", "70003|9", "70004|10"}));
@@ -140,10 +140,10 @@ TEST_F(BreakCodesDialogTest, ClosingNumbersStrayRowsWritesTheFileAndRefreshes)
 
 TEST_F(BreakCodesDialogTest, OneDialogAtATime)
 {
-    frmConcur *d = openDialog();
-    EXPECT_EQ(frmConcur::Start(), d);
+    BreakCodesDialog *d = openDialog();
+    EXPECT_EQ(BreakCodesDialog::start(), d);
     d->hide();
-    EXPECT_EQ(frmConcur::Start(), d);
+    EXPECT_EQ(BreakCodesDialog::start(), d);
     EXPECT_TRUE(d->isVisible());
 }
 

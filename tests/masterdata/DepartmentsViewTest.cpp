@@ -1,21 +1,21 @@
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmDepts.h"
+#include "masterdata/DepartmentsView.h"
 
 namespace dk::test {
 
-using masterdata::frmDepts;
+using masterdata::DepartmentsView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class DepartmentsViewTest : public MasterDataTest {
 protected:
-    frmDepts *openView()
+    DepartmentsView *openView()
     {
-        auto *v = new frmDepts;
+        auto *v = new DepartmentsView;
         show(v);
         return v;
     }
-    void addDept(frmDepts *v, const QString &id, const QString &name, const QString &cost = {}, const QString &markup = {},
+    void addDept(DepartmentsView *v, const QString &id, const QString &name, const QString &cost = {}, const QString &markup = {},
                  const QString &hours = {})
     {
         key(v, Qt::Key_Insert);

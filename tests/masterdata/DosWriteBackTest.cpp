@@ -2,10 +2,10 @@
 // the DOS files, and what a failure or a refusal of theirs leaves behind.
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmConcur.h"
-#include "masterdata/frmDepts.h"
-#include "masterdata/frmOps.h"
-#include "masterdata/frmProd.h"
+#include "masterdata/BreakCodesDialog.h"
+#include "masterdata/DepartmentsView.h"
+#include "masterdata/OperationsView.h"
+#include "masterdata/ProductsView.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(DosWriteBackTest, DepartmentsReachDeptDatAndLeaveIt)
 {
-    auto *v = openView<masterdata::frmDepts>();
+    auto *v = openView<masterdata::DepartmentsView>();
     key(v, Qt::Key_Insert);
     type(v, "txtDeptID", "7");
     type(v, "txtName", "Mailing");
@@ -60,7 +60,7 @@ TEST_F(DosWriteBackTest, DepartmentsReachDeptDatAndLeaveIt)
 
 TEST_F(DosWriteBackTest, AValueTheDosRecordCannotHoldIsRefusedBeforeAnythingIsWritten)
 {
-    auto *v = openView<masterdata::frmDepts>();
+    auto *v = openView<masterdata::DepartmentsView>();
     key(v, Qt::Key_Insert);
     type(v, "txtDeptID", "7");
     type(v, "txtName", "Mailing");
@@ -77,7 +77,7 @@ TEST_F(DosWriteBackTest, AValueTheDosRecordCannotHoldIsRefusedBeforeAnythingIsWr
 TEST_F(DosWriteBackTest, AFolderThatCannotBeWrittenLeavesTheDatabaseAlone)
 {
     state().gDOSDir = dir() + QStringLiteral("/no such folder/");
-    auto *v = openView<masterdata::frmProd>();
+    auto *v = openView<masterdata::ProductsView>();
     key(v, Qt::Key_Insert);
     type(v, "txtProductID", "07");
     type(v, "txtDesc", "Postcards");
@@ -90,7 +90,7 @@ TEST_F(DosWriteBackTest, AFolderThatCannotBeWrittenLeavesTheDatabaseAlone)
 
 TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
 {
-    auto *prod = openView<masterdata::frmProd>();
+    auto *prod = openView<masterdata::ProductsView>();
     key(prod, Qt::Key_Insert);
     type(prod, "txtProductID", "7");
     type(prod, "txtDesc", "Letterhead");
@@ -101,7 +101,7 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
     EXPECT_EQ(product.mid(43), QByteArray("07 Letterhead").leftJustified(43, ' '));
     EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '7'").toString(), "Letterhead");
 
-    auto *ops = openView<masterdata::frmOps>();
+    auto *ops = openView<masterdata::OperationsView>();
     type(ops, "txtDeptID", "4");
     QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
     key(ops, Qt::Key_Insert);
@@ -122,7 +122,7 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
 TEST_F(DosWriteBackTest, BreakCodesFile)
 {
     state().gDB = db::Database::open(dbPath());
-    auto *d = masterdata::frmConcur::Start();
+    auto *d = masterdata::BreakCodesDialog::start();
     show(d, {});
     editCell(d->grdStd(), 0, 0, "77777");
     EXPECT_EQ(dosFile("concur.brk"), QByteArray("77777\r\n88888\r\n88889\r\n88890\r\n99999\r\n"));

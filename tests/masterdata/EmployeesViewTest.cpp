@@ -1,17 +1,17 @@
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmEmpl.h"
+#include "masterdata/EmployeesView.h"
 
 namespace dk::test {
 
-using masterdata::frmEmpl;
+using masterdata::EmployeesView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class EmployeesViewTest : public MasterDataTest {
 protected:
-    frmEmpl *openView()
+    EmployeesView *openView()
     {
-        auto *v = new frmEmpl;
+        auto *v = new EmployeesView;
         show(v);
         return v;
     }

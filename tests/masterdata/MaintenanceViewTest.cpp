@@ -1,18 +1,18 @@
 // The record-maintenance pattern, driven through the products view.
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmProd.h"
+#include "masterdata/ProductsView.h"
 
 namespace dk::test {
 
-using masterdata::frmProd;
+using masterdata::ProductsView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class MaintenanceViewTest : public MasterDataTest {
 protected:
-    frmProd *openView()
+    ProductsView *openView()
     {
-        auto *v = new frmProd;
+        auto *v = new ProductsView;
         show(v);
         return v;
     }

@@ -51,7 +51,7 @@ DosHooks RecordingDos::hooks()
 void MasterDataTest::SetUp()
 {
     ShopTest::SetUp();
-    shell::LoadMatlMarkup();
+    shell::loadMatlMarkup();
     setDosHooks(m_dos.hooks());
 }
 

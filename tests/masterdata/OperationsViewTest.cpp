@@ -1,22 +1,22 @@
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmOps.h"
+#include "masterdata/OperationsView.h"
 
 namespace dk::test {
 
-using masterdata::frmOps;
+using masterdata::OperationsView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class OperationsViewTest : public MasterDataTest {
 protected:
-    frmOps *openView()
+    OperationsView *openView()
     {
-        auto *v = new frmOps;
+        auto *v = new OperationsView;
         show(v);
         v->afterHosted();
         return v;
     }
-    void chooseDept(frmOps *v, const QString &typed)
+    void chooseDept(OperationsView *v, const QString &typed)
     {
         type(v, "txtDeptID", typed);
         QTest::keyClick(box(v, "txtDeptID"), Qt::Key_Return);

@@ -2,22 +2,22 @@
 #include "MasterDataFixture.h"
 
 #include "database/Messages.h"
-#include "masterdata/frmProd.h"
+#include "masterdata/ProductsView.h"
 
 namespace dk::test {
 
-using masterdata::frmProd;
+using masterdata::ProductsView;
 using Mode = viewkit::MaintenanceView::Mode;
 
 class ProductsViewTest : public MasterDataTest {
 protected:
-    frmProd *openView()
+    ProductsView *openView()
     {
-        auto *v = new frmProd;
+        auto *v = new ProductsView;
         show(v);
         return v;
     }
-    void addProduct(frmProd *v, const QString &id, const QString &desc)
+    void addProduct(ProductsView *v, const QString &id, const QString &desc)
     {
         key(v, Qt::Key_Insert);
         type(v, "txtProductID", id);

@@ -1,8 +1,8 @@
 #include "MasterDataFixture.h"
 
 #include "masterdata/MasterDataViews.h"
-#include "masterdata/frmConcur.h"
-#include "masterdata/frmStockMarkup.h"
+#include "masterdata/BreakCodesDialog.h"
+#include "masterdata/StockMarkupDialog.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/ViewRegistry.h"
 
@@ -41,17 +41,17 @@ TEST_F(RegistrationTest, ViewsAndDialogsAreReachedByTheirListBarKeys)
 
     ASSERT_TRUE(r.action("CONCUR"));
     r.action("CONCUR")();
-    ASSERT_NE(masterdata::frmConcur::instance(), nullptr);
-    EXPECT_TRUE(masterdata::frmConcur::instance()->isVisible());
+    ASSERT_NE(masterdata::BreakCodesDialog::instance(), nullptr);
+    EXPECT_TRUE(masterdata::BreakCodesDialog::instance()->isVisible());
     masterdata::hideMasterDataDialogs();
-    EXPECT_FALSE(masterdata::frmConcur::instance()->isVisible());
+    EXPECT_FALSE(masterdata::BreakCodesDialog::instance()->isVisible());
 
     ASSERT_TRUE(r.action("MARKUP"));
     r.action("MARKUP")();
-    auto *markup = masterdata::frmStockMarkup::instance();
+    auto *markup = masterdata::StockMarkupDialog::instance();
     ASSERT_NE(markup, nullptr);
     r.action("MARKUP")();
-    EXPECT_EQ(masterdata::frmStockMarkup::instance(), markup);
+    EXPECT_EQ(masterdata::StockMarkupDialog::instance(), markup);
 }
 
 TEST_F(RegistrationTest, AViewOnAMissingTableSaysSoInsteadOfShowing)

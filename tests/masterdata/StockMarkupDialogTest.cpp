@@ -1,34 +1,34 @@
 #include "database/ProgramState.h"
 #include "MasterDataFixture.h"
 
-#include "masterdata/frmStockMarkup.h"
+#include "masterdata/StockMarkupDialog.h"
 #include "platform/settings/Settings.h"
 
 #include <QTableView>
 
 namespace dk::test {
 
-using masterdata::frmStockMarkup;
+using masterdata::StockMarkupDialog;
 
 class StockMarkupDialogTest : public MasterDataTest {
 protected:
-    frmStockMarkup *openDialog()
+    StockMarkupDialog *openDialog()
     {
-        frmStockMarkup *d = frmStockMarkup::Start();
+        StockMarkupDialog *d = StockMarkupDialog::start();
         show(d, {});
         return d;
     }
     QStringList markups() { return rows("SELECT STOCKID, MARKUP FROM STOCKMARKUP ORDER BY STOCKID"); }
-    static QString cell(frmStockMarkup *d, int row, int col) { return d->grdView()->model()->index(row, col).data().toString(); }
-    static int gridRows(frmStockMarkup *d) { return d->grdView()->model()->rowCount(); }
-    void leaveBox(frmStockMarkup *d) { QTest::mouseClick(d->grdView()->viewport(), Qt::LeftButton); settle(); }
+    static QString cell(StockMarkupDialog *d, int row, int col) { return d->grdView()->model()->index(row, col).data().toString(); }
+    static int gridRows(StockMarkupDialog *d) { return d->grdView()->model()->rowCount(); }
+    void leaveBox(StockMarkupDialog *d) { QTest::mouseClick(d->grdView()->viewport(), Qt::LeftButton); settle(); }
 };
 
 TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
 {
     m_settings->put("Dravick/Parameters/MatlMarkup", "30");
     exec("UPDATE STOCKMARKUP SET MARKUP = 45 WHERE STOCKID = '0101'");
-    frmStockMarkup *d = openDialog();
+    StockMarkupDialog *d = openDialog();
     EXPECT_EQ(d->windowTitle(), "Stock Markup Screen");
     EXPECT_EQ(gridRows(d), 7);
     EXPECT_EQ(cell(d, 0, 1), "20# BOND WHITE");
@@ -49,7 +49,7 @@ TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
 
 TEST_F(StockMarkupDialogTest, TheDefaultBoxTakesOnlyANumber)
 {
-    frmStockMarkup *d = openDialog();
+    StockMarkupDialog *d = openDialog();
     type(d, "txtMarkup", "12.5");
     QTest::keyClicks(d->txtMarkup(), ".a-");
     QTest::keyClick(d->txtMarkup(), Qt::Key_Return);
@@ -76,7 +76,7 @@ TEST_F(StockMarkupDialogTest, SynchronizeFollowsTheStockTableWithTheStoredDefaul
     exec("UPDATE STOCKMARKUP SET MARKUP = 45 WHERE STOCKID = '0101'");
     exec("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (8, '0500', 'NEW OFFSET')");
     exec("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0777', 20)");
-    frmStockMarkup *d = openDialog();
+    StockMarkupDialog *d = openDialog();
     EXPECT_EQ(gridRows(d), 7) << "items without a markup, and markups without an item, are not listed";
 
     type(d, "txtMarkup", "50");   // typed, but not made the default
@@ -90,7 +90,7 @@ TEST_F(StockMarkupDialogTest, SynchronizeFollowsTheStockTableWithTheStoredDefaul
 
 TEST_F(StockMarkupDialogTest, AMarkupEditedInTheGrid)
 {
-    frmStockMarkup *d = openDialog();
+    StockMarkupDialog *d = openDialog();
     const QStringList before = markups();
     const struct { const char *typed, *said; } bad[] = {
         {"lots", "% Markup must be a number (\"lots\" is not)."},

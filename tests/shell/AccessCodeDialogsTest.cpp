@@ -39,7 +39,7 @@ protected:
 TEST_F(AccessCodeDialogsTest, PromptAcceptsTheCodeInAnyCaseWithBlanksAround)
 {
     const QString hash = hashAccessCode(QStringLiteral("Gate7"));
-    whenShown<frmPassword>([](frmPassword *d) {
+    whenShown<AccessCodePrompt>([](AccessCodePrompt *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("A C C E S S   C O D E"));
         EXPECT_EQ(d->txtPassword->echoMode(), QLineEdit::Password);
         EXPECT_EQ(d->txtPassword->toolTip(), QStringLiteral("Access Code"));
@@ -47,13 +47,13 @@ TEST_F(AccessCodeDialogsTest, PromptAcceptsTheCodeInAnyCaseWithBlanksAround)
         QTest::keyClicks(d->txtPassword, QStringLiteral("  gate7 "));
         QTest::keyClick(d->txtPassword, Qt::Key_Return);
     });
-    EXPECT_TRUE(frmPassword::Start(hash));
+    EXPECT_TRUE(AccessCodePrompt::start(hash));
 }
 
 TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
 {
     const QString hash = hashAccessCode(QStringLiteral("47302"));
-    whenShown<frmPassword>([this](frmPassword *d) {
+    whenShown<AccessCodePrompt>([this](AccessCodePrompt *d) {
         EXPECT_FALSE(d->lblWrong->isVisible());
         for (const char *wrong : {"1111", "47303"}) {
             m_clock.advanceSeconds(AccessCodeWait::maxSeconds);   // past any pause a wrong code earned
@@ -68,7 +68,7 @@ TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    EXPECT_TRUE(frmPassword::Start(hash));
+    EXPECT_TRUE(AccessCodePrompt::start(hash));
 }
 
 TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
@@ -77,7 +77,7 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
     // Each wrong code, typed as soon as the pause before it is over: the pause
     // it earns doubles, up to half a minute.
     const int pauses[] = {1, 2, 4, 8, 16, 30, 30};
-    whenShown<frmPassword>([&](frmPassword *d) {
+    whenShown<AccessCodePrompt>([&](AccessCodePrompt *d) {
         int earned = 0;
         for (const int pause : pauses) {
             m_clock.advanceSeconds(earned);
@@ -95,10 +95,10 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
         // Closing the prompt does not clear the pause.
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(frmPassword::Start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(hash));
     // The right code, typed in the pause and again once it is over.
     auto rightCodeAfterTheLastSecond = [this, &hash](const QString &first) {
-        whenShown<frmPassword>([this, first](frmPassword *d) {
+        whenShown<AccessCodePrompt>([this, first](AccessCodePrompt *d) {
             for (const QString &code : {first, QStringLiteral("47302")}) {
                 if (code.isEmpty())
                     continue;
@@ -109,7 +109,7 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
             m_clock.advanceSeconds(1);
             QTest::keyClick(d->txtPassword, Qt::Key_Return);
         });
-        return frmPassword::Start(hash);
+        return AccessCodePrompt::start(hash);
     };
     EXPECT_TRUE(rightCodeAfterTheLastSecond(QString()));
     // The right code cleared it: a wrong one costs a second again.
@@ -125,20 +125,20 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
 TEST_F(AccessCodeDialogsTest, PromptCancelledOrClosedRefuses)
 {
     const QString hash = hashAccessCode(QStringLiteral("47302"));
-    whenShown<frmPassword>([](frmPassword *d) {
+    whenShown<AccessCodePrompt>([](AccessCodePrompt *d) {
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(frmPassword::Start(hash));
-    whenShown<frmPassword>([](frmPassword *d) { d->close(); });
-    EXPECT_FALSE(frmPassword::Start(hash));
-    whenShown<frmPassword>([](frmPassword *d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
-    EXPECT_FALSE(frmPassword::Start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    whenShown<AccessCodePrompt>([](AccessCodePrompt *d) { d->close(); });
+    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    whenShown<AccessCodePrompt>([](AccessCodePrompt *d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
+    EXPECT_FALSE(AccessCodePrompt::start(hash));
 }
 
 TEST_F(AccessCodeDialogsTest, AnUnreadableCodeAcceptsNothingNotEvenAnEmptyEntry)
 {
-    whenShown<frmPassword>([](frmPassword *d) {
+    whenShown<AccessCodePrompt>([](AccessCodePrompt *d) {
         QTest::keyClick(d->txtPassword, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
@@ -146,13 +146,13 @@ TEST_F(AccessCodeDialogsTest, AnUnreadableCodeAcceptsNothingNotEvenAnEmptyEntry)
         EXPECT_TRUE(d->isVisible());
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(frmPassword::Start(QString()));
+    EXPECT_FALSE(AccessCodePrompt::start(QString()));
 }
 
 TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
 {
     EXPECT_FALSE(askAccess(AccessLevel::Master)) << "no asker installed: refused";
-    ASSERT_TRUE(SavePasswords({{1, QStringLiteral("MASTER")}, {2, QStringLiteral("SECOND")}}));
+    ASSERT_TRUE(savePasswords({{1, QStringLiteral("MASTER")}, {2, QStringLiteral("SECOND")}}));
     installAccessCodes();
     EXPECT_TRUE(accessCodes().read);
 
@@ -166,7 +166,7 @@ TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
         m_clock.advanceSeconds(AccessCodeWait::maxSeconds);   // past any pause a wrong code earned
         const QString typed = QString::fromLatin1(c.typed);
         const bool granted = c.granted;
-        whenShown<frmPassword>([typed, granted](frmPassword *d) {
+        whenShown<AccessCodePrompt>([typed, granted](AccessCodePrompt *d) {
             QTest::keyClicks(d->txtPassword, typed);
             QTest::keyClick(d->txtPassword, Qt::Key_Return);
             if (!granted)
@@ -179,7 +179,7 @@ TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
 TEST_F(AccessCodeDialogsTest, RevisionOkOnlyWithACompleteRow)
 {
     readAccessCodes();
-    frmPasswords d;
+    AccessCodeRevision d;
     d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Access Code Revision"));
     EXPECT_FALSE(d.btnOK->isEnabled());
@@ -210,7 +210,7 @@ TEST_F(AccessCodeDialogsTest, RevisionRefusesBeforeSavingAnything)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_prompter.clear();
-        frmPasswords d;
+        AccessCodeRevision d;
         d.show();
         for (int b = 0; b < c.row0.size(); ++b)
             type(b == 0 ? d.txtOrig[0] : b == 1 ? d.txtNew[0] : d.txtRetype[0], c.row0[b]);
@@ -237,14 +237,14 @@ TEST_F(AccessCodeDialogsTest, RevisionSavesTheCompleteRowsOnly)
 {
     readAccessCodes();
     const QString before2 = storedHash(2);
-    whenShown<frmPasswords>([](frmPasswords *d) {
+    whenShown<AccessCodeRevision>([](AccessCodeRevision *d) {
         type(d->txtOrig[0], QStringLiteral(" 47302"));
         type(d->txtNew[0], QStringLiteral("blue9 "));
         type(d->txtRetype[0], QStringLiteral("BLUE9"));
         type(d->txtOrig[1], QStringLiteral("47302"));  // row 1 incomplete: passed over
         QTest::keyClick(d->txtRetype[0], Qt::Key_Return);
     });
-    ShowPasswords();
+    showPasswords();
 
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
     EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("BLUE9")));
@@ -255,14 +255,14 @@ TEST_F(AccessCodeDialogsTest, RevisionSavesTheCompleteRowsOnly)
 TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
 {
     readAccessCodes();
-    ASSERT_TRUE(SavePassword(2, QStringLiteral("ELSEWHERE")));   // another station changed it
-    whenShown<frmPasswords>([](frmPasswords *d) {
+    ASSERT_TRUE(savePassword(2, QStringLiteral("ELSEWHERE")));   // another station changed it
+    whenShown<AccessCodeRevision>([](AccessCodeRevision *d) {
         type(d->txtOrig[1], QStringLiteral("elsewhere"));
         type(d->txtNew[1], QStringLiteral("NEXT"));
         type(d->txtRetype[1], QStringLiteral("NEXT"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    ShowPasswords();
+    showPasswords();
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
     EXPECT_TRUE(accessCodeMatches(accessCodes().gSecondaryCode, QStringLiteral("NEXT")));
 }
@@ -275,7 +275,7 @@ TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
         auto db = db::Database::open(dbPath());
         db->exec(QStringLiteral("CREATE TRIGGER pwd_refused BEFORE UPDATE ON PWD BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     }
-    frmPasswords d;
+    AccessCodeRevision d;
     d.show();
     type(d.txtOrig[0], QStringLiteral("47302"));
     type(d.txtNew[0], QStringLiteral("NEW"));
@@ -294,13 +294,13 @@ TEST_F(AccessCodeDialogsTest, RevisionCancelledSavesNothing)
 {
     readAccessCodes();
     const QString before = storedHash(1);
-    whenShown<frmPasswords>([](frmPasswords *d) {
+    whenShown<AccessCodeRevision>([](AccessCodeRevision *d) {
         type(d->txtOrig[0], QStringLiteral("47302"));
         type(d->txtNew[0], QStringLiteral("NEW"));
         type(d->txtRetype[0], QStringLiteral("NEW"));
         QTest::keyClick(d->txtRetype[0], Qt::Key_Escape);
     });
-    ShowPasswords();
+    showPasswords();
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(storedHash(1), before);
 }

@@ -211,7 +211,7 @@ TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
 TEST_F(AccessCodesTest, MissingDatabaseGivesTheReadErrorAndNoCode)
 {
     state().gDBPath = path(QStringLiteral("nowhere/hvdata.mdb"));
-    EXPECT_EQ(GetPassword(1), QString());
+    EXPECT_EQ(getPassword(1), QString());
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  3024-")));
 }
 
@@ -219,7 +219,7 @@ TEST_F(AccessCodesTest, AMissingRowIsAddedWithTheDefaultCode)
 {
     readAccessCodes();
     { auto db = db::Database::open(dbPath()); db->exec(QStringLiteral("DELETE FROM PWD WHERE ID = 2")); }
-    EXPECT_TRUE(accessCodeMatches(GetPassword(2), QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(getPassword(2), QStringLiteral("47302")));
     EXPECT_EQ(rows().keys(), (QList<int>{1, 2}));
 }
 
@@ -241,19 +241,19 @@ TEST_F(AccessCodesTest, SavingIsAllOrNothing)
 {
     readAccessCodes();
     QStringList hashes;
-    ASSERT_TRUE(SavePasswords({{1, QStringLiteral(" new1 ")}, {2, QStringLiteral("NEW2")}}, &hashes));
+    ASSERT_TRUE(savePasswords({{1, QStringLiteral(" new1 ")}, {2, QStringLiteral("NEW2")}}, &hashes));
     auto stored = rows();
     EXPECT_EQ(hashes, (QStringList{stored[1], stored[2]}));
     EXPECT_TRUE(accessCodeMatches(stored[1], QStringLiteral("NEW1")));
     EXPECT_TRUE(accessCodeMatches(stored[2], QStringLiteral("new2")));
 
     // The second code is refused: the first is not stored either.
-    EXPECT_FALSE(SavePasswords({{1, QStringLiteral("OTHER")}, {2, QStringLiteral("   ")}}, &hashes));
+    EXPECT_FALSE(savePasswords({{1, QStringLiteral("OTHER")}, {2, QStringLiteral("   ")}}, &hashes));
     EXPECT_EQ(rows(), stored);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while saving password:  3315-")));
 
     // A code for a row that is not there yet is added.
-    ASSERT_TRUE(SavePassword(3, QStringLiteral("third")));
+    ASSERT_TRUE(savePassword(3, QStringLiteral("third")));
     EXPECT_TRUE(accessCodeMatches(rows()[3], QStringLiteral("THIRD")));
 }
 

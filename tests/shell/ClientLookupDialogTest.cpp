@@ -18,7 +18,7 @@ namespace {
 
 using test::whenShown;
 
-QStringList gridJobs(viewkit::frmCustLookup *d)
+QStringList gridJobs(viewkit::ClientLookupDialog *d)
 {
     QStringList out;
     for (int r = 0; r < d->grdJobs->model()->rowCount(); ++r)
@@ -30,7 +30,7 @@ class ClientLookupTest : public test::ShellTest {};
 
 TEST_F(ClientLookupTest, OpensWithEveryJobAndOkTakesTheFirst)
 {
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Client Lookup"));
         EXPECT_TRUE(d->cboCustomer->currentText().isEmpty());
         EXPECT_EQ(gridJobs(d).size(), 12);
@@ -40,12 +40,12 @@ TEST_F(ClientLookupTest, OpensWithEveryJobAndOkTakesTheFirst)
         EXPECT_EQ(d->cboCustomer->itemText(1), QStringLiteral("Acme Hardware"));
         QTest::keyClick(d->cboCustomer, Qt::Key_Return);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QStringLiteral("00001001"));
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QStringLiteral("00001001"));
 }
 
 TEST_F(ClientLookupTest, TypedNameCompletesAndListsThatClientsJobs)
 {
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         QTest::keyClick(d->cboCustomer, 'h');
         QTest::keyClick(d->cboCustomer, 'a');
         EXPECT_EQ(d->cboCustomer->currentText(), QStringLiteral("Harbor Realty"));
@@ -54,53 +54,53 @@ TEST_F(ClientLookupTest, TypedNameCompletesAndListsThatClientsJobs)
         d->grdJobs->setCurrentIndex(d->grdJobs->model()->index(1, 0));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QStringLiteral("00001010"));
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QStringLiteral("00001010"));
 }
 
 TEST_F(ClientLookupTest, ANameWithAnApostropheWorks)
 {
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         QTest::keyClicks(d->cboCustomer, QStringLiteral("O'"));
         EXPECT_EQ(d->cboCustomer->currentText(), QStringLiteral("O'Brien & Sons"));
         EXPECT_EQ(gridJobs(d), (QStringList{"00001005", "00001011"}));
         const QModelIndex second = d->grdJobs->model()->index(1, 0);
         test::doubleClick(d->grdJobs, second);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QStringLiteral("00001011"));
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QStringLiteral("00001011"));
 }
 
 TEST_F(ClientLookupTest, APartNameListsNothingAndGivesNothing)
 {
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         d->cboCustomer->setEditText(QStringLiteral("Acme Hard"));
         EXPECT_TRUE(gridJobs(d).isEmpty());
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QString());
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QString());
 }
 
 TEST_F(ClientLookupTest, ChoosingAListEntryFilters)
 {
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         const int i = d->cboCustomer->findText(QStringLiteral("City Library"));
         d->cboCustomer->setCurrentIndex(i);
         emit d->cboCustomer->activated(i);
         EXPECT_EQ(gridJobs(d), (QStringList{"00001003", "00001009"}));
         QTest::keyClick(d->cboCustomer, Qt::Key_Return);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QStringLiteral("00001003"));
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QStringLiteral("00001003"));
 }
 
 TEST_F(ClientLookupTest, CancelEscAndTheCloseBoxGiveNothing)
 {
-    const std::function<void(viewkit::frmCustLookup *)> ways[] = {
-        [](viewkit::frmCustLookup *d) { QTest::keyClick(d->cboCustomer, Qt::Key_Escape); },
-        [](viewkit::frmCustLookup *d) { QTest::mouseClick(d->btnAction[1], Qt::LeftButton); },
-        [](viewkit::frmCustLookup *d) { d->close(); },
+    const std::function<void(viewkit::ClientLookupDialog *)> ways[] = {
+        [](viewkit::ClientLookupDialog *d) { QTest::keyClick(d->cboCustomer, Qt::Key_Escape); },
+        [](viewkit::ClientLookupDialog *d) { QTest::mouseClick(d->btnAction[1], Qt::LeftButton); },
+        [](viewkit::ClientLookupDialog *d) { d->close(); },
     };
     for (const auto &way : ways) {
-        whenShown<viewkit::frmCustLookup>(way);
-        EXPECT_EQ(viewkit::frmCustLookup::Start(), QString());
+        whenShown<viewkit::ClientLookupDialog>(way);
+        EXPECT_EQ(viewkit::ClientLookupDialog::start(), QString());
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(ClientLookupTest, JobsWithoutAClientNameAndAnEmptyJobTable)
         db->exec(QStringLiteral("UPDATE JOBLOG SET ACCTNAME = NULL WHERE JOB = '00001001'"));
     }
     {
-        viewkit::frmCustLookup d;
+        viewkit::ClientLookupDialog d;
         EXPECT_EQ(d.cboCustomer->count(), 11);
         EXPECT_EQ(gridJobs(&d).size(), 12);
     }
@@ -120,12 +120,12 @@ TEST_F(ClientLookupTest, JobsWithoutAClientNameAndAnEmptyJobTable)
         db->exec(QStringLiteral("DELETE FROM JOB"));
         db->exec(QStringLiteral("DELETE FROM JOBLOG"));
     }
-    whenShown<viewkit::frmCustLookup>([](viewkit::frmCustLookup *d) {
+    whenShown<viewkit::ClientLookupDialog>([](viewkit::ClientLookupDialog *d) {
         EXPECT_EQ(d->cboCustomer->count(), 0);
         EXPECT_TRUE(gridJobs(d).isEmpty());
         QTest::keyClick(d->cboCustomer, Qt::Key_Return);
     });
-    EXPECT_EQ(viewkit::frmCustLookup::Start(), QString());
+    EXPECT_EQ(viewkit::ClientLookupDialog::start(), QString());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
         m_settings->put("Dravick/EMail/Port", QString::number(stub.port()));
         m_settings->put("Dravick/EMail/SenderName", "Dravick Station 2");
         m_settings->put("Dravick/EMail/SenderAddress", "station2@printshop.example");
-        view = std::make_unique<frmEmail>();
+        view = std::make_unique<EmailView>();
         m_shell.views.insert("TECH", view.get());
         view->show();
     }
@@ -54,11 +54,11 @@ protected:
     void attach(const QString &p)
     {
         m_prompter.answerText(p);
-        EmailCommand("ATTACH");
+        emailCommand("ATTACH");
     }
     void sendAndWait()
     {
-        EmailCommand("Send");
+        emailCommand("Send");
         EXPECT_EQ(view->sendState(), 2);
         EXPECT_TRUE(test::waitUntil([this] { return view->sendState() == 3; }));
     }
@@ -69,7 +69,7 @@ protected:
     }
 
     test::SmtpStub stub;
-    std::unique_ptr<frmEmail> view;
+    std::unique_ptr<EmailView> view;
 };
 
 TEST_F(EmailViewTest, SendsTheMessageWithItsAttachments)
@@ -150,11 +150,11 @@ TEST_F(EmailViewTest, HostileAddressesAreRefusedBeforeAnythingIsSent)
         SCOPED_TRACE(c.what);
         m_settings->put("Dravick/EMail/SenderAddress", c.senderAddress);
         m_shell.views.clear();
-        view = std::make_unique<frmEmail>();
+        view = std::make_unique<EmailView>();
         m_shell.views.insert("TECH", view.get());
         view->txtMailTo->setText(c.recipients);
         const int before = int(m_prompter.messages().size());
-        EmailCommand("Send");
+        emailCommand("Send");
         EXPECT_EQ(view->sendState(), 0) << "nothing was started";
         ASSERT_EQ(m_prompter.messages().size(), before + 1);
         EXPECT_TRUE(m_prompter.lastMessage().startsWith(c.said)) << m_prompter.lastMessage().toStdString();
@@ -169,7 +169,7 @@ TEST_F(EmailViewTest, LongAndForeignHeadersReachTheServerFoldedAndEncoded)
 {
     m_settings->put("Dravick/EMail/SenderName", QStringLiteral("Jürgen Bäcker, Druckerei Öhringen"));
     m_shell.views.clear();
-    view = std::make_unique<frmEmail>();
+    view = std::make_unique<EmailView>();
     m_shell.views.insert("TECH", view.get());
     QStringList many;
     for (int i = 1; i <= 500; ++i)
@@ -183,7 +183,7 @@ TEST_F(EmailViewTest, LongAndForeignHeadersReachTheServerFoldedAndEncoded)
     view->txtSubject->setText(subject);
     view->txtBody->setPlainText("See attached.");
     for (const QString &n : names)
-        ASSERT_TRUE(view->AttachFile(file(QStringLiteral("att%1").arg(n.size()), "x"), n));
+        ASSERT_TRUE(view->attachFile(file(QStringLiteral("att%1").arg(n.size()), "x"), n));
     sendAndWait();
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     ASSERT_EQ(stub.messages.size(), 1);
@@ -341,32 +341,32 @@ TEST_F(EmailViewTest, BandTools)
 
     // Cancelled file choice, unreadable file, and the tools that do nothing.
     m_prompter.answerText(QString());
-    EmailCommand("ATTACH");
+    emailCommand("ATTACH");
     for (const char *tool : {"CUT", "COPY", "PASTE", "DETACH", "whatever"})
-        EmailCommand(tool);
+        emailCommand(tool);
     EXPECT_EQ(view->lvAttachments->topLevelItemCount(), 2);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
-    EXPECT_FALSE(view->AttachFile(path("missing.bin"), "missing.bin"));
+    EXPECT_FALSE(view->attachFile(path("missing.bin"), "missing.bin"));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith("Unable to attach " + path("missing.bin")));
     EXPECT_EQ(view->message().parts.size(), 2);
     EXPECT_EQ(m_prompter.asked().value(0).title, "Attach a File");
 
     // A line of the list clicked: the band's Detach tool may be enabled.
-    QSignalSpy detach(view.get(), &frmEmail::detachEnabled);
+    QSignalSpy detach(view.get(), &EmailView::detachEnabled);
     auto *tree = view->lvAttachments;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
     EXPECT_EQ(detach.size(), 1);
     // Detach takes the chosen file off the message.
-    EmailCommand("DETACH");
+    emailCommand("DETACH");
     ASSERT_EQ(view->lvAttachments->topLevelItemCount(), 1);
     EXPECT_TRUE(view->lvAttachments->topLevelItem(0)->text(0).endsWith("a.txt"));
     EXPECT_EQ(view->message().parts.size(), 1);
 
-    test::whenShown<frmEmailSettings>([](frmEmailSettings *d) {
+    test::whenShown<EmailSettingsDialog>([](EmailSettingsDialog *d) {
         EXPECT_EQ(d->windowTitle(), "E-Mail Settings");
         d->close();
     });
-    EmailCommand("settings");
+    emailCommand("settings");
 }
 
 TEST_F(EmailViewTest, RegisteredUnderItsKey)
@@ -377,7 +377,7 @@ TEST_F(EmailViewTest, RegisteredUnderItsKey)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->title, "Technical Support");
     std::unique_ptr<viewkit::HostedView> made(entry->create());
-    EXPECT_NE(qobject_cast<frmEmail *>(made.get()), nullptr);
+    EXPECT_NE(qobject_cast<EmailView *>(made.get()), nullptr);
     viewkit::ViewRegistry::instance().clear();
 }
 

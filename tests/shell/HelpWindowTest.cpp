@@ -141,7 +141,7 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheFocusedControlAndBackForwardAndConten
     QWidget form;
     auto *edit = new QLineEdit(&form);
     (new QVBoxLayout(&form))->addWidget(edit);
-    SetHelpContext(&form, 18);
+    setHelpContext(&form, 18);
     installHelpKey();
     form.show();
     edit->setFocus();
@@ -219,7 +219,7 @@ TEST_F(HelpWindowTest, HelpAskedInAModalDialogOpensAWindowOfTheDialogSoThatItCan
     QDialog dlg;
     auto *edit = new QLineEdit(&dlg);
     (new QVBoxLayout(&dlg))->addWidget(edit);
-    SetHelpContext(&dlg, 27);
+    setHelpContext(&dlg, 27);
     QTimer::singleShot(0, &dlg, [&] {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_F1);

@@ -47,7 +47,7 @@ viewkit::LookupRequest clientSearch()
     return r;
 }
 
-QString gridKey(viewkit::frmLookup *d)
+QString gridKey(viewkit::LookupDialog *d)
 {
     return d->grdView->model()->index(d->grdView->currentIndex().row(), 0).data().toString();
 }
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
 {
-    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
+    whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Search for Job Number"));
         EXPECT_EQ(d->optSearchBy[0]->text(), QStringLiteral("By Job No"));
         EXPECT_TRUE(d->optSearchBy[0]->isChecked());
@@ -101,7 +101,7 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = jobSearch();
-    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QStringLiteral("00001007"));
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QStringLiteral("00001007"));
 
     EXPECT_EQ(m_shell.entries("status:"), (QStringList{"status:Search for Job Number...", "status:"}));
     const QStringList progress = m_shell.entries("progress");
@@ -114,7 +114,7 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
 
 TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
 {
-    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
+    whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) {
         QTest::mouseClick(d->optSearchBy[1], Qt::LeftButton);
         EXPECT_TRUE(d->cboSearch[1]->isVisible());
         EXPECT_FALSE(d->cboSearch[0]->isVisible());
@@ -136,13 +136,13 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = clientSearch();
-    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QStringLiteral("OBRIEN"));
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QStringLiteral("OBRIEN"));
 }
 
 TEST_F(LookupDialogTest, NullKeysAndDescriptionsAndASingleRow)
 {
     makeTable({{"A1", QVariant()}, {QVariant(), "orphan"}, {"B2", "Bee"}});
-    viewkit::frmLookup d;
+    viewkit::LookupDialog d;
     viewkit::LookupRequest r = tableSearch();
     r.vbShow = false;
     r.vbDestroy = false;
@@ -164,7 +164,7 @@ TEST_F(LookupDialogTest, AnEmptySourceReturnsAtOnceWithoutTheDialog)
     makeTable({});
     test::failIfShown();
     viewkit::LookupRequest r = tableSearch();
-    EXPECT_EQ(viewkit::frmLookup::LookUp(r), QString());
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QString());
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
     EXPECT_TRUE(m_shell.entries("progress").isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(LookupDialogTest, CheckBoxAnswerOnlyAfterOk)
     };
     for (const auto &c : cases) {
         const bool tick = c.tick, ok = c.ok;
-        whenShown<viewkit::frmLookup>([tick, ok](viewkit::frmLookup *d) {
+        whenShown<viewkit::LookupDialog>([tick, ok](viewkit::LookupDialog *d) {
             EXPECT_TRUE(d->chkOption->isVisible());
             EXPECT_EQ(d->chkOption->text(), QStringLiteral("Archive too"));
             if (tick)
@@ -190,14 +190,14 @@ TEST_F(LookupDialogTest, CheckBoxAnswerOnlyAfterOk)
         });
         viewkit::LookupRequest r = clientSearch();
         r.vsChk = QStringLiteral("Archive too");
-        EXPECT_EQ(viewkit::frmLookup::LookUp(r), c.result) << c.name;
+        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), c.result) << c.name;
         EXPECT_EQ(r.vsChk, c.chkAfter) << c.name;
     }
 }
 
 TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
 {
-    viewkit::frmLookup d;
+    viewkit::LookupDialog d;
     for (const char *k : {"ACME", "BLUEOAK", "HARBOR"})
         d.addItem(QString::fromLatin1(k), QStringLiteral("name of ") + k);
     viewkit::LookupRequest r = clientSearch();
@@ -205,7 +205,7 @@ TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
     r.vbLoad = false;
     r.vsSelected = QStringLiteral("HARBOR");
 
-    whenShown<viewkit::frmLookup>([&d](viewkit::frmLookup *shown) {
+    whenShown<viewkit::LookupDialog>([&d](viewkit::LookupDialog *shown) {
         EXPECT_EQ(shown, &d);
         EXPECT_EQ(d.cboSearch[0]->currentText(), QStringLiteral("HARBOR"));
         EXPECT_EQ(d.cboSearch[0]->count(), 3);
@@ -215,7 +215,7 @@ TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
     EXPECT_EQ(d.lookUp(r), QString());
 
     r.vsSelected = QStringLiteral("BLUEOAK");
-    whenShown<viewkit::frmLookup>([&d](viewkit::frmLookup *) {
+    whenShown<viewkit::LookupDialog>([&d](viewkit::LookupDialog *) {
         EXPECT_TRUE(d.optSearchBy[0]->isChecked());
         EXPECT_TRUE(d.cboSearch[0]->isVisible());
         EXPECT_EQ(d.cboSearch[0]->currentText(), QStringLiteral("BLUEOAK"));
@@ -232,7 +232,7 @@ TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
 {
     viewkit::LookupRequest r = clientSearch();
     r.vsDataFile = path(QStringLiteral("missing.mdb"));
-    EXPECT_THROW(viewkit::frmLookup::LookUp(r), db::DbError);
+    EXPECT_THROW(viewkit::LookupDialog::lookUpWithSharedDialog(r), db::DbError);
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
 }
 

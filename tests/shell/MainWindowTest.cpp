@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ExitDeletesThisProcesssTemporaryFilesSavesThePlacementAnd
 {
     start();
     state().gDataDir = path(QStringLiteral("data")) + '/';
-    const QString mine = CreateTempDatabase(QStringLiteral("~~"));
+    const QString mine = createTempDatabase(QStringLiteral("~~"));
     ASSERT_FALSE(mine.isEmpty());
     const QString other = state().gDataDir + QStringLiteral("~~0badf00d999999_1.mdb");
     QFile f(other);

@@ -27,7 +27,7 @@ TEST(PrintScopeDialog, TextsFromTheArguments)
         {"", "", "", "00001234", "Report on:", "Select", "Report on:", "Selected Item (00001234)", "All Items"},
     };
     for (const auto &c : cases) {
-        viewkit::frmSelect d(c.caption, c.variable, c.variables, c.selected, c.instructions);
+        viewkit::PrintScopeDialog d(c.caption, c.variable, c.variables, c.selected, c.instructions);
         EXPECT_EQ(d.windowTitle(), c.title);
         EXPECT_EQ(d.lblInstructions->text(), c.label);
         EXPECT_EQ(d.optSel[0]->text(), c.first);
@@ -42,20 +42,20 @@ TEST(PrintScopeDialog, AnswersByKeyButtonAndCloseBox)
 {
     const struct {
         const char *name;
-        std::function<void(viewkit::frmSelect *)> drive;
+        std::function<void(viewkit::PrintScopeDialog *)> drive;
         int answer;
     } cases[] = {
-        {"Enter", [](viewkit::frmSelect *d) { QTest::keyClick(d, Qt::Key_Return); }, 0},
-        {"second option, Enter", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::keyClick(d, Qt::Key_Return); }, 1},
-        {"second option, OK", [](viewkit::frmSelect *d) { d->optSel[1]->setFocus(); QTest::keyClick(d->optSel[1], Qt::Key_Space); QTest::mouseClick(d->btnAction[0], Qt::LeftButton); }, 1},
-        {"Esc", [](viewkit::frmSelect *d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
-        {"second option, Cancel", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::mouseClick(d->btnAction[1], Qt::LeftButton); }, -1},
-        {"close box", [](viewkit::frmSelect *d) { d->close(); }, 0},
-        {"second option, close box", [](viewkit::frmSelect *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); d->close(); }, 1},
+        {"Enter", [](viewkit::PrintScopeDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, 0},
+        {"second option, Enter", [](viewkit::PrintScopeDialog *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::keyClick(d, Qt::Key_Return); }, 1},
+        {"second option, OK", [](viewkit::PrintScopeDialog *d) { d->optSel[1]->setFocus(); QTest::keyClick(d->optSel[1], Qt::Key_Space); QTest::mouseClick(d->btnAction[0], Qt::LeftButton); }, 1},
+        {"Esc", [](viewkit::PrintScopeDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
+        {"second option, Cancel", [](viewkit::PrintScopeDialog *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); QTest::mouseClick(d->btnAction[1], Qt::LeftButton); }, -1},
+        {"close box", [](viewkit::PrintScopeDialog *d) { d->close(); }, 0},
+        {"second option, close box", [](viewkit::PrintScopeDialog *d) { QTest::mouseClick(d->optSel[1], Qt::LeftButton); d->close(); }, 1},
     };
     for (const auto &c : cases) {
-        whenShown<viewkit::frmSelect>(c.drive);
-        EXPECT_EQ(viewkit::frmSelect::Start("Select Employee", "Employee", "Employees", "02", ""), c.answer) << c.name;
+        whenShown<viewkit::PrintScopeDialog>(c.drive);
+        EXPECT_EQ(viewkit::PrintScopeDialog::start("Select Employee", "Employee", "Employees", "02", ""), c.answer) << c.name;
     }
 }
 

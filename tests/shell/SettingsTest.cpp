@@ -49,9 +49,9 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
 {
     state().gAppDir = QStringLiteral("/opt/dravick/");
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QString()); // empty counts as missing
-    LoadErrPath();
-    LoadAlwaysMaximize();
-    LoadMatlMarkup();
+    loadErrPath();
+    loadAlwaysMaximize();
+    loadMatlMarkup();
     EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), QStringLiteral("/opt/dravick/"));
     EXPECT_EQ(state().gErrLog, QStringLiteral("/opt/dravick/dkerror.txt"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
@@ -62,17 +62,17 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
     m_settings->put(QStringLiteral("Dravick/ErrPath"), QStringLiteral("/var/log/dk/"));
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("True"));
     m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("12.5"));
-    LoadErrPath();
-    LoadAlwaysMaximize();
-    LoadMatlMarkup();
+    loadErrPath();
+    loadAlwaysMaximize();
+    loadMatlMarkup();
     EXPECT_EQ(state().gErrLog, QStringLiteral("/var/log/dk/dkerror.txt"));
     EXPECT_TRUE(shellState().gAlwaysMaximize);
     EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
 
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("sometimes"));
     m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("lots"));
-    LoadAlwaysMaximize();
-    LoadMatlMarkup();
+    loadAlwaysMaximize();
+    loadMatlMarkup();
     EXPECT_TRUE(shellState().gAlwaysMaximize);
     EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("lots")); // nothing written
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
 TEST_F(SettingsTest, FirstPlacementWritesEveryDefaultAndCentresTheSmallestWindow)
 {
     QWidget w;
-    LoadWindowSettings(&w);
+    loadWindowSettings(&w);
     const QStringList keys = {"WindowState", "Centered", "Left", "Top", "Width", "Height", "RefreshInterval", "SaveSettings"};
     const QStringList values = {"0", "-1", "0", "0", "9735", "7200", "5", "-1"};
     for (int i = 0; i < keys.size(); ++i)
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, StoredPlacementIsAppliedInTwips)
     m_settings->put(QStringLiteral("Dravick/Screen/RefreshInterval"), QStringLiteral("12"));
     m_settings->put(QStringLiteral("Dravick/Screen/SaveSettings"), QStringLiteral("0"));
     QWidget w;
-    LoadWindowSettings(&w);
+    loadWindowSettings(&w);
     EXPECT_EQ(w.pos(), QPoint(100, 50));
     EXPECT_EQ(w.size(), QSize(800, 600));
     EXPECT_FALSE(shellState().gCentered);
@@ -118,7 +118,7 @@ TEST_F(SettingsTest, PlacementBeyondTheIntegerRangeLeavesTheDesignedPlacement)
     m_settings->put(QStringLiteral("Dravick/Screen/Left"), QStringLiteral("40000"));
     QWidget w;
     w.resize(300, 200);
-    LoadWindowSettings(&w);
+    loadWindowSettings(&w);
     EXPECT_EQ(w.size(), QSize(300, 200));
     EXPECT_EQ(shellState().gRefreshInterval, 0); // the steps after the failure did not run
     EXPECT_TRUE(shellState().gCentered);          // the steps before it did
@@ -131,26 +131,26 @@ TEST_F(SettingsTest, SavedStateDecidesWhatIsWrittenAndHowTheWindowOpensNextTime)
     QWidget w;
     w.resize(800, 600);
     w.setWindowState(Qt::WindowMaximized);
-    SaveWindowSettings(&w);
+    saveWindowSettings(&w);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("2"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Left")), QStringLiteral("111")); // placement untouched
     EXPECT_TRUE(setting(QStringLiteral("Dravick/Screen/Width")).isEmpty());
 
     QWidget next;
-    LoadWindowSettings(&next);
+    loadWindowSettings(&next);
     EXPECT_TRUE(next.windowState().testFlag(Qt::WindowMaximized));
 
     w.setWindowState(Qt::WindowMinimized);
-    SaveWindowSettings(&w);
+    saveWindowSettings(&w);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("1"));
     QWidget third;
-    LoadWindowSettings(&third);
+    loadWindowSettings(&third);
     EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMinimized));
 
     QWidget normal;
     normal.move(40, 20);
     normal.resize(700, 500);
-    SaveWindowSettings(&normal);
+    saveWindowSettings(&normal);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/WindowState")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Left")), QStringLiteral("600"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Top")), QStringLiteral("300"));
@@ -163,7 +163,7 @@ TEST_F(SettingsTest, AlwaysMaximizeOpensMaximisedWithoutAMaximiseBoxWhateverTheS
     m_settings->put(QStringLiteral("Dravick/Screen/WindowState"), QStringLiteral("0"));
     shellState().gAlwaysMaximize = true;
     QWidget w(nullptr, Qt::Window);
-    LoadWindowSettings(&w);
+    loadWindowSettings(&w);
     EXPECT_TRUE(w.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }

@@ -62,7 +62,7 @@ protected:
 TEST_F(ShellActionsTest, RepairRefusedCodeDoesNothing)
 {
     grant(false);
-    StartRepair(true);
+    startRepair(true);
     EXPECT_EQ(steps(), QStringList{"asked:secondary"});
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
@@ -71,7 +71,7 @@ TEST_F(ShellActionsTest, RepairAnsweredNoLeavesTheViews)
 {
     grant(true);
     m_prompter.answer(Prompter::Answer::No);
-    StartRepair(true);
+    startRepair(true);
     EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "timer:on"})) << "nothing said of a repair that does not run";
     ASSERT_EQ(m_prompter.asked().size(), 1);
     const auto &q = m_prompter.asked().first();
@@ -93,7 +93,7 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     m_prompter.answer(Prompter::Answer::Yes);
     QStringList whenAsked;
     m_prompter.onNext([&] { whenAsked = steps(); });
-    StartRepair(true);
+    startRepair(true);
     EXPECT_EQ(whenAsked, (QStringList{"asked:secondary", "timer:off"})) << "the status line waits for the answer";
     EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "home", "hideViews", "unloadAllForms",
                                     "status:Repairing data files...", "status:", "timer:on"}));
@@ -105,7 +105,7 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
 TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)
 {
     grant(false);
-    StartRepair(false);
+    startRepair(false);
     EXPECT_EQ(steps(), (QStringList{"timer:off", "status:Repairing data files...", "status:", "timer:on"}));
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
@@ -113,22 +113,22 @@ TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)
 TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
 {
     QStringList printed;
-    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) {
+    whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) {
         EXPECT_EQ(d->windowTitle(), "Print Pick Slip");
         EXPECT_EQ(d->optSearchBy[1]->text(), "By Job Desc");
         QTest::keyClicks(d->cboSearch[0], "00001005");
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
-    PrintPickSlip();
+    printPickSlip();
     EXPECT_EQ(m_prompter.messages(), QStringList{"The pick slip report is not available."});
 
     actionHooks().printPickSlip = [&printed](const QString &db, const QString &job) { printed << db << job; };
-    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) { QTest::mouseClick(d->btnAction[0], Qt::LeftButton); });
-    PrintPickSlip();
+    whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) { QTest::mouseClick(d->btnAction[0], Qt::LeftButton); });
+    printPickSlip();
     EXPECT_EQ(printed, (QStringList{dbPath(), "00001001"}));
 
-    whenShown<viewkit::frmLookup>([](viewkit::frmLookup *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
-    PrintPickSlip();
+    whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
+    printPickSlip();
     EXPECT_EQ(printed.size(), 2);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ShellActionsTest, PickSlipPrintsTheJobItsClientAndTheStockToPick)
     report::ReportRun run = pickSlipRun(dbPath(), QStringLiteral("00001005"));
     run.preview = false;
     EXPECT_EQ(run.selectionFormula, QStringLiteral("{JobLog.JOB} = '00001005'"));
-    ASSERT_EQ(report::RunCrystalReport(control, run), QString());
+    ASSERT_EQ(report::runReport(control, run), QString());
     const QStringList pages = test::pdfPages(path("slip.pdf"));
     ASSERT_EQ(pages.size(), 1);
     const QString page = pages.first();
@@ -157,7 +157,7 @@ TEST_F(ShellActionsTest, PickSlipWithNoJobsShowsNothing)
 {
     { auto db = db::Database::open(dbPath()); db->exec("DELETE FROM JOB"); db->exec("DELETE FROM JOBLOG"); }
     test::failIfShown();
-    PrintPickSlip();
+    printPickSlip();
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
 
@@ -176,14 +176,14 @@ public:
 
 TEST_F(ShellActionsTest, WebPage)
 {
-    OpenWebSite();
+    openWebSite();
     EXPECT_EQ(m_launcher.opened(), QStringList{"https://www.halvorsten.com/"});
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 
     m_settings->put("Dravick/WebSite", "https://maker.example/");
     FailingLauncher failing;
     installLauncher(&failing);
-    OpenWebSite();
+    openWebSite();
     EXPECT_EQ(failing.opened, QStringList{"https://maker.example/"});
     EXPECT_EQ(m_prompter.messages(), QStringList{"Unable to launch Web Browser"});
     EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning);

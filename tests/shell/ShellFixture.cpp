@@ -69,8 +69,8 @@ QString ShellTest::makeDataFolder(const QString &name)
 {
     const QString folder = path(name) + '/';
     QDir().mkpath(folder);
-    CreateNewDatabase(folder + QStringLiteral("hvdata.mdb"));
-    FillSampleShop(folder + QStringLiteral("hvdata.mdb"));
+    createNewDatabase(folder + QStringLiteral("hvdata.mdb"));
+    fillSampleShop(folder + QStringLiteral("hvdata.mdb"));
     return folder;
 }
 

@@ -51,11 +51,11 @@ TEST_F(FillComboTest, FillsTrimmedItemsAndSelectsTheFirst)
 {
     QComboBox c;
     c.addItems({QStringLiteral("old")});
-    EXPECT_TRUE(viewkit::FillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("EmplID")).isEmpty());
+    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("EmplID")).isEmpty());
     EXPECT_EQ(items(c), (QStringList{"0001", "0002", "0004"}));
     EXPECT_EQ(c.currentIndex(), 0);
 
-    EXPECT_TRUE(viewkit::FillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("DEPTID"), QStringLiteral("OPN")).isEmpty());
+    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("DEPTID"), QStringLiteral("OPN")).isEmpty());
     EXPECT_EQ(items(c), (QStringList{"10001", "10002", "20004"}));
 }
 
@@ -64,7 +64,7 @@ TEST_F(FillComboTest, WithoutClearingTheNewItemsFollowAndTheFirstOfTheWholeListI
     QComboBox c;
     c.addItems({QStringLiteral("*")});
     c.setCurrentIndex(-1);
-    viewkit::FillCombo(&c, rows(QStringLiteral("N <= 2")), QStringLiteral("DeptID"), {}, false);
+    viewkit::fillCombo(&c, rows(QStringLiteral("N <= 2")), QStringLiteral("DeptID"), {}, false);
     EXPECT_EQ(items(c), (QStringList{"*", "10", "10"}));
     EXPECT_EQ(c.currentIndex(), 0);
 }
@@ -75,22 +75,22 @@ TEST_F(FillComboTest, NoRowsEmptiesTheListOnlyWhenAskedTo)
     keep.setEditable(true);
     keep.addItems({QStringLiteral("a"), QStringLiteral("b")});
     keep.setCurrentIndex(1);
-    viewkit::FillCombo(&keep, rows(QStringLiteral("N > 99")), QStringLiteral("EMPLID"), {}, false);
+    viewkit::fillCombo(&keep, rows(QStringLiteral("N > 99")), QStringLiteral("EMPLID"), {}, false);
     EXPECT_EQ(items(keep), (QStringList{"a", "b"}));
     EXPECT_EQ(keep.currentText(), QStringLiteral("b"));
-    viewkit::FillCombo(&keep, rows(QStringLiteral("N > 99")), QStringLiteral("EMPLID"), {}, true);
+    viewkit::fillCombo(&keep, rows(QStringLiteral("N > 99")), QStringLiteral("EMPLID"), {}, true);
     EXPECT_EQ(keep.count(), 0);
 }
 
 TEST_F(FillComboTest, NullInTheSecondFieldStopsTheFillWithAnErrorText)
 {
     QComboBox c;
-    const QString result = viewkit::FillCombo(&c, rows(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
+    const QString result = viewkit::fillCombo(&c, rows(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
     EXPECT_EQ(result, QStringLiteral("Error 94: Invalid use of Null"));
     EXPECT_EQ(items(c), (QStringList{"10001", "10002"}));
 
     QComboBox unknown;
-    EXPECT_TRUE(viewkit::FillCombo(&unknown, rows(), QStringLiteral("NOSUCH")).startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(viewkit::fillCombo(&unknown, rows(), QStringLiteral("NOSUCH")).startsWith(QStringLiteral("Error ")));
 }
 
 TEST(HelpContext, EveryControlOfTheFormGetsTheTopicButNotTheFormItself)
@@ -102,7 +102,7 @@ TEST(HelpContext, EveryControlOfTheFormGetsTheTopicButNotTheFormItself)
     layout->addWidget(edit);
     layout->addWidget(label);
     new QTimer(&form); // not a control: passed over
-    SetHelpContext(&form, 23);
+    setHelpContext(&form, 23);
     EXPECT_EQ(helpContextOf(edit), 23);
     EXPECT_EQ(helpContextOf(label), 23);
     EXPECT_FALSE(form.property("dkHelpContext").isValid());

@@ -32,7 +32,7 @@ TEST(VersionText, MinorAndRevisionArePadded)
 
 TEST_F(SplashAboutTest, SplashShowsTheVersionAndIsMadeAfreshEachTime)
 {
-    ASSERT_TRUE(ShowSplash(true)); // no resource bundle: silent
+    ASSERT_TRUE(showSplash(true)); // no resource bundle: silent
     Splash *first = currentSplash();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
@@ -44,14 +44,14 @@ TEST_F(SplashAboutTest, SplashShowsTheVersionAndIsMadeAfreshEachTime)
 
     removeSplash();
     EXPECT_EQ(currentSplash(), nullptr);
-    ASSERT_TRUE(ShowSplash(false));
+    ASSERT_TRUE(showSplash(false));
     EXPECT_NE(currentSplash(), nullptr);
     removeSplash();
 }
 
 TEST_F(SplashAboutTest, TheStatusLineAndProgressBarLieClearOfThePicturesTextsAndOfEachOther)
 {
-    ASSERT_TRUE(ShowSplash(false));
+    ASSERT_TRUE(showSplash(false));
     Splash *s = currentSplash();
     ASSERT_TRUE(s);
     const QRect status = s->statusLabel()->geometry();

@@ -28,9 +28,9 @@ RenderShop::RenderShop(int argc, char **argv, const QString &appDir)
     s.gDataDir = m_tmp.path() + QLatin1Char('/');
     s.gAppDir = appDir;
     s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
-    CreateNewDatabase(s.gDBPath);
-    FillSampleShop(s.gDBPath);
-    LoadBreakCodes(s.gDBPath);
+    createNewDatabase(s.gDBPath);
+    fillSampleShop(s.gDBPath);
+    loadBreakCodes(s.gDBPath);
     report::installReportTemplates(s.gDataDir);
     s.gDB = db::Database::open(s.gDBPath);
 }

@@ -14,9 +14,9 @@ QString useNewShop(const QString &dataDir, bool sample)
     s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
     for (int k = 1; k <= 5; ++k)
         s.gBreakCodes[k] = defaultBreakCode(k);
-    CreateNewDatabase(s.gDBPath);
+    createNewDatabase(s.gDBPath);
     if (sample)
-        FillSampleShop(s.gDBPath);
+        fillSampleShop(s.gDBPath);
     return s.gDBPath;
 }
 

@@ -16,7 +16,7 @@ void ShopTest::SetUp()
     auto &s = state();
     s.gDOSDir = dir() + QStringLiteral("/dos/");
     QDir().mkpath(s.gDOSDir);
-    LoadBreakCodes(dbPath());
+    loadBreakCodes(dbPath());
 }
 
 void ShopTest::TearDown()

@@ -74,7 +74,7 @@ TEST_F(DateRangeTest, PresetsCountFromTodayWithWeeksFromSunday)
         SCOPED_TRACE(k.today.toString(Qt::ISODate).toStdString() + " " + datePresetNames().at(int(k.preset)).toStdString());
         setToday(k.today);
         list->setCurrentIndex(int(k.preset));
-        SetDateRange(c);
+        setDateRange(c);
         EXPECT_EQ(from->text(), QString::fromUtf8(k.first));
         EXPECT_EQ(to->text(), QString::fromUtf8(k.last));
     }
@@ -91,7 +91,7 @@ TEST_F(DateRangeTest, GreyedBoxesShowThePresetAndOpenForCustom)
     DateBoxes boxes;
     auto [list, from, to] = boxes.controls();
     DateRangeControls c{list, from, to};
-    QObject::connect(list, &QComboBox::currentIndexChanged, [&] { SetDateRange(c); });
+    QObject::connect(list, &QComboBox::currentIndexChanged, [&] { setDateRange(c); });
     boxes.window.show();
 
     list->setCurrentIndex(int(DatePreset::All));
@@ -151,14 +151,14 @@ TEST_F(DateRangeTest, HiddenBoxesLeaveALabelStatingTheRange)
     };
     for (const auto &k : cases) {
         list->setCurrentIndex(int(k.preset));
-        SetDateRange(c);
+        setDateRange(c);
         EXPECT_EQ(label->text(), QString::fromUtf8(k.label));
         EXPECT_TRUE(label->isVisible());
         EXPECT_FALSE(from->isVisible());
         EXPECT_FALSE(calendarButton->isVisible());
     }
     list->setCurrentIndex(int(DatePreset::Custom));
-    SetDateRange(c);
+    setDateRange(c);
     EXPECT_FALSE(label->isVisible());
     EXPECT_TRUE(from->isVisible());
     EXPECT_TRUE(to->isVisible());

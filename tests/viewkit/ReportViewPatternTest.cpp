@@ -36,7 +36,7 @@ const QString kCreateFailure = QStringLiteral("Could not create temporary data f
 // status, a link to JOBLOG and a stored query the grid and the report read.
 struct ProbeOptions {
     QString layout = QStringLiteral("WIPList.tb");
-    Outcome attachOutcome; // what the first build's AttachTables comes to
+    Outcome attachOutcome; // what the first build's attachTables comes to
 };
 
 class ProbeView : public ReportView {
@@ -58,8 +58,8 @@ public:
                                  {QStringLiteral("Client"), QStringLiteral("CLIENT"), QString(), 0, QVariant()}});
         gridModel()->setSource([this] { return resultConnection(); });
         Loading loading(this);
-        TestDatabaseOpen();
-        Apply();
+        testDatabaseOpen();
+        apply();
     }
 
     QLineEdit *edit;
@@ -72,7 +72,7 @@ public:
     QStringList ownTools;
 
 protected:
-    Outcome AttachTables(db::Database &r) override
+    Outcome attachTables(db::Database &r) override
     {
         if (!m_options.attachOutcome.ok())
             return m_options.attachOutcome;
@@ -81,7 +81,7 @@ protected:
         return Outcome::done();
     }
 
-    Outcome BuildResult(db::Database &r, int &step) override
+    Outcome buildResult(db::Database &r, int &step) override
     {
         progressStep(step, QStringLiteral("Deleting table..."));
         r.exec(QStringLiteral("DELETE FROM WORKJOBS"));
@@ -91,7 +91,7 @@ protected:
         return Outcome::done();
     }
 
-    void BindResult(db::Database &) override
+    void bindResult(db::Database &) override
     {
         gridModel()->setQuery(QStringLiteral("SELECT * FROM ProbeJobs ORDER BY JOB"));
     }
@@ -172,7 +172,7 @@ TEST_F(ReportViewPattern, FirstBuildMakesTheResultDatabaseAndLaterAppliesReuseIt
 
     m_shell.log.clear();
     v->status = 1;
-    ASSERT_TRUE(v->Apply());
+    ASSERT_TRUE(v->apply());
     EXPECT_EQ(m_shell.log, (QStringList{"min:1", "max:2", "status:Deleting table...", "progress:1",
                                         "status:Retrieving Relevant Jobs...", "progress:2", "status:", "progress:0"}));
     EXPECT_EQ(v->resultDbPath(), file);
@@ -204,7 +204,7 @@ TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextAppl
 
     state().gDataDir = dataDir();
     m_shell.log.clear();
-    ASSERT_TRUE(v->Apply());
+    ASSERT_TRUE(v->apply());
     EXPECT_EQ(m_shell.log.mid(0, 3), (QStringList{"min:1", "max:4", "status:Creating result file..."}));
     EXPECT_TRUE(QFileInfo::exists(v->resultDbPath()));
     EXPECT_EQ(v->gridModel()->rowCount(), 10);
@@ -224,7 +224,7 @@ TEST_F(ReportViewPattern, AFailedFirstBuildDeletesItsFileAndTheNextApplyStartsAf
 
     // The next Apply starts the first build again.
     m_shell.log.clear();
-    EXPECT_FALSE(v->Apply());
+    EXPECT_FALSE(v->apply());
     EXPECT_EQ(m_shell.log.mid(0, 3), (QStringList{"min:1", "max:4", "status:Creating result file..."}));
     ASSERT_EQ(m_prompter.messages().size(), 2);
     EXPECT_EQ(v->resultDbPath(), QString());
@@ -353,7 +353,7 @@ TEST_F(ReportViewPattern, TheReportReadsTheResultDatabaseAndOpensOverTheMainWind
     auto v = makeView();
     v->choosePrinter();
     v->reportControl().printer()->setOutputFileName(pdf());
-    v->RunReport();
+    v->runReport();
     const QString p = test::pdfPages(pdf()).value(0);
     EXPECT_EQ(test::lineWith(p, QStringLiteral("Probe Jobs")), QStringLiteral("Probe Jobs"));
     EXPECT_LT(p.indexOf(QStringLiteral("00001003")), p.indexOf(QStringLiteral("00001012")));
@@ -367,11 +367,11 @@ TEST_F(ReportViewPattern, TheReportReadsTheResultDatabaseAndOpensOverTheMainWind
     EXPECT_EQ(at.state, report::WindowState::Normal);
     EXPECT_EQ(QRect(at.left, at.top, at.width, at.height), QRect(100, 50, 900, 600));
     m_shell.window.move(-40, 50);
-    v->RunReport();
+    v->runReport();
     at = v->reportControl().windowPlacement();
     EXPECT_EQ(QRect(at.left, at.top, at.width, at.height), QRect(0, 50, 900, 600));
     m_shell.window.setWindowState(Qt::WindowMaximized);
-    v->RunReport();
+    v->runReport();
     EXPECT_EQ(v->reportControl().windowPlacement().state, report::WindowState::Maximized);
 }
 
@@ -383,7 +383,7 @@ TEST_F(ReportViewPattern, ThePrintScopeQuestionChoosesTheItemAllOrNothing)
     v->reportControl().printer()->setOutputFileName(pdf());
 
     // Without the shell's dialog nothing is asked: the selected item prints.
-    v->RunReport();
+    v->runReport();
     EXPECT_EQ(v->scope, ScopeSelected);
     EXPECT_EQ(test::lineWith(test::pdfPages(pdf()).value(0), QStringLiteral("probe jobs")), QStringLiteral("1 probe jobs"));
 
@@ -395,13 +395,13 @@ TEST_F(ReportViewPattern, ThePrintScopeQuestionChoosesTheItemAllOrNothing)
         return answer;
     });
     QFile::remove(pdf());
-    v->RunReport();
+    v->runReport();
     EXPECT_EQ(asked, (QStringList{"Select Job", "Job", "Jobs", "00001003", ""}));
     EXPECT_FALSE(QFileInfo::exists(pdf()));
     EXPECT_EQ(v->prepared, 2);
 
     answer = ScopeAll;
-    v->RunReport();
+    v->runReport();
     EXPECT_EQ(test::lineWith(test::pdfPages(pdf()).value(0), QStringLiteral("probe jobs")), QStringLiteral("10 probe jobs"));
 }
 

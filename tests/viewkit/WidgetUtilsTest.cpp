@@ -26,7 +26,7 @@ TEST(ComboTypeAhead, CompletesToTheFirstMatchAndSwallowsMisses)
     EXPECT_EQ(box.lineEdit()->selectedText(), QStringLiteral("BC"));
     QTest::keyClicks(box.lineEdit(), QStringLiteral("D"));
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABC"));
-    EXPECT_EQ(ComboAutoComplete(&box, 8), 8);
+    EXPECT_EQ(comboAutoComplete(&box, 8), 8);
     QTest::keyClicks(box.lineEdit(), QStringLiteral("b"));
     QTest::keyClicks(box.lineEdit(), QStringLiteral("d"));
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABD"));
@@ -48,17 +48,17 @@ TEST_F(BrowseTest, AFolderMustBeChosenOrTheProgramEnds)
     m_prompter.answerText(QString());                 // cancelled
     m_prompter.answer(Prompter::Answer::Retry);
     m_prompter.answerText(QStringLiteral("/data/dos"));
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?")), QStringLiteral("/data/dos/"));
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?")), QStringLiteral("/data/dos/"));
     EXPECT_EQ(m_prompter.messages(), QStringList({"This will terminate this application."}));
     EXPECT_FALSE(ended);
 
     m_prompter.answerText(QString());
     m_prompter.answer(Prompter::Answer::Cancel);
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?")), QString());
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?")), QString());
     EXPECT_TRUE(ended);
 
     m_prompter.answerText(QString());
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Where?"), true), QString());
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?"), true), QString());
     EXPECT_EQ(m_prompter.messages().size(), 2);
 }
 
@@ -72,7 +72,7 @@ TEST(Windows, CenterWindowPlacesAChildInTheMiddleOfItsParent)
     parent.resize(800, 600);
     QWidget child(&parent);
     child.resize(200, 100);
-    CenterWindow(&child);
+    centerWindow(&child);
     EXPECT_EQ(child.pos(), QPoint(300, 250));
 }
 

@@ -97,7 +97,7 @@ void CDataFile::reset()
     mbAtEnd = false;
 }
 
-bool CDataFile::FileOpen()
+bool CDataFile::fileOpen()
 {
     if (msDataFile.isEmpty())
         raise(1010, kOpen, QStringLiteral("The DataFile property is not set.  Cannot open a blank file."));
@@ -120,20 +120,20 @@ bool CDataFile::FileOpen()
     return false;
 }
 
-QString CDataFile::ReadNext()
+QString CDataFile::readNext()
 {
     if (mlRecordNum == -1)
         raise(1010, kNext, QStringLiteral("Attempt to reference an invalid record.  Try ReadFirst before ReadNext."));
     if (mbAtEnd)
         raise(1030, kNext, QStringLiteral("End of file."));
     try {
-        return ReadRecord(mlRecordNum + 1);
+        return readRecord(mlRecordNum + 1);
     } catch (const DataFileError &e) {
         raise(1020, kNext, e.description());
     }
 }
 
-bool CDataFile::FileClose()
+bool CDataFile::fileClose()
 {
     if (miFileNum == -1)
         raise(1010, kClose, QStringLiteral("Tried to close a file that is not open."));
@@ -142,20 +142,20 @@ bool CDataFile::FileClose()
     return false;
 }
 
-QString CDataFile::ReadPrevious()
+QString CDataFile::readPrevious()
 {
     if (mlRecordNum == -1)
         raise(1010, kPrevious, QStringLiteral("Tried to reference an invalid record.  Try calling ReadLast before ReadPrevious."));
-    if (FileBOF())
+    if (fileBOF())
         raise(1030, kPrevious, QStringLiteral("Beginning of file."));
     try {
-        return ReadRecord(mlRecordNum - 1);
+        return readRecord(mlRecordNum - 1);
     } catch (const DataFileError &e) {
         raise(1020, kPrevious, e.description());
     }
 }
 
-QString CDataFile::ReadLast()
+QString CDataFile::readLast()
 {
     if (miFileNum == -1)
         raise(1010, kLast, QStringLiteral("The file is not opened."));
@@ -167,18 +167,18 @@ QString CDataFile::ReadLast()
     if (mlRecordLen == 0)
         raise(1040, kLast, kDivision);
     try {
-        return ReadRecord(qint32(length / mlRecordLen));
+        return readRecord(qint32(length / mlRecordLen));
     } catch (const DataFileError &e) {
         raise(1040, kLast, e.description());
     }
 }
 
-QString CDataFile::ReadFirst()
+QString CDataFile::readFirst()
 {
     if (miFileNum == -1)
         raise(1010, kFirst, QStringLiteral("The file is not opened."));
     try {
-        return ReadRecord(1);
+        return readRecord(1);
     } catch (const DataFileError &e) {
         raise(1010, kFirst, e.description());
     }
@@ -199,7 +199,7 @@ void CDataFile::setDataFile(const QString &path)
     msDataFile = path;
 }
 
-QString CDataFile::CurrentRec() const
+QString CDataFile::currentRec() const
 {
     if (miFileNum == -1)
         raise(9010, kCurrentRec, QStringLiteral("There is no file open.  Open the file before accessing records."));
@@ -211,13 +211,13 @@ QString CDataFile::CurrentRec() const
 
 void CDataFile::setCurrentRec(const QString &record)
 {
-    CurrentRec(); // the same two checks
+    currentRec(); // the same two checks
     if (record.size() != mlRecordLen)
         raise(9030, kCurrentRec, QStringLiteral("Invalid setting for CurrentRec.  The record must be %1 characters long.").arg(mlRecordLen));
     msCurrentRec = record;
 }
 
-bool CDataFile::FileEOF() const
+bool CDataFile::fileEOF() const
 {
     if (miFileNum == -1)
         raise(11010, kEof, QStringLiteral("There is no file open.  Set the DataFile property and call the FileOpen property first."));
@@ -231,7 +231,7 @@ bool CDataFile::FileEOF() const
     return double(length) / double(mlRecordLen) == double(mlRecordNum);
 }
 
-QString CDataFile::ReadRecord(qint32 recordNum)
+QString CDataFile::readRecord(qint32 recordNum)
 {
     if (miFileNum == -1)
         raise(10005, kReadRecord, QStringLiteral("No file has been opened.  Try settings the DataFile property and calling FileOpen first."));
@@ -266,7 +266,7 @@ QString CDataFile::ReadRecord(qint32 recordNum)
     return msCurrentRec;
 }
 
-qint32 CDataFile::RecordCount() const
+qint32 CDataFile::recordCount() const
 {
     if (miFileNum == -1)
         raise(12010, kCount, QStringLiteral("There is no open file."));
@@ -278,7 +278,7 @@ qint32 CDataFile::RecordCount() const
     return qint32(roundedCount(length, mlRecordLen));
 }
 
-QString CDataFile::FieldValue(qint16 field) const
+QString CDataFile::fieldValue(qint16 field) const
 {
     if (miFileNum == -1)
         raise(13010, kFieldValue, QStringLiteral("There is no open file.  Try calling FileOpen first."));
@@ -301,7 +301,7 @@ QString CDataFile::FieldValue(qint16 field) const
     return offset >= msCurrentRec.size() ? QString() : msCurrentRec.mid(int(offset), width);
 }
 
-void CDataFile::SetField(qint16 field, const QString &value)
+void CDataFile::setField(qint16 field, const QString &value)
 {
     if (miFileNum == -1)
         raise(14010, kSetField, QStringLiteral("There is no file open.  Try calling FileOpen() first."));
@@ -323,7 +323,7 @@ void CDataFile::SetField(qint16 field, const QString &value)
     msCurrentRec = left(msCurrentRec, offset) + value + QString(width - value.size(), QLatin1Char(' ')) + right(msCurrentRec, tail);
 }
 
-void CDataFile::CommitRecord()
+void CDataFile::commitRecord()
 {
     if (miFileNum == -1)
         raise(15010, kCommit, QStringLiteral("There is no file open.  Try calling FileOpen first."));
@@ -360,14 +360,14 @@ void CDataFile::CommitRecord()
     mbNewRecord = false;
 }
 
-void CDataFile::RollbackRecord()
+void CDataFile::rollbackRecord()
 {
     if (miFileNum == -1)
         raise(16010, kRollback, QStringLiteral("There is no file open.  Try calling FileOpen first."));
     if (mlRecordNum == -1)
         raise(16020, kRollback, QStringLiteral("There is no current record to rollback.  Try calling ReadFirst, ReadLast, or ReadRecord first."));
     try {
-        ReadRecord(mlRecordNum);
+        readRecord(mlRecordNum);
     } catch (const DataFileError &e) {
         raise(16030, kRollback, e.description());
     }
@@ -377,7 +377,7 @@ void CDataFile::setNewFile(const QString &path)
 {
     if (path.isEmpty())
         raise(15015, kNewFile, QStringLiteral("The filename is invalid."));
-    const QString dir = GetDirectory(path);
+    const QString dir = getDirectory(path);
     struct stat st {};
     if (dir.isEmpty() || ::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         raise(15020, kNewFile, QStringLiteral("Config Error: The directory for the new file: '%1' is invalid or must be created.").arg(path));
@@ -385,7 +385,7 @@ void CDataFile::setNewFile(const QString &path)
     mbNewFile = true;
 }
 
-void CDataFile::AddNew()
+void CDataFile::addNew()
 {
     if (miFileNum == -1)
         raise(17010, kAddNew, QStringLiteral("The file is not open.  Try calling FileOpen first."));
@@ -393,7 +393,7 @@ void CDataFile::AddNew()
         raise(17020, kAddNew, QStringLiteral("The RecordLen property is not set."));
     if (mbNewRecord)
         raise(17030, kAddNew, QStringLiteral("There is already a new record under construction."));
-    mlRecordNum = fileLength() < mlRecordLen ? 1 : RecordCount() + 1;
+    mlRecordNum = fileLength() < mlRecordLen ? 1 : recordCount() + 1;
     msCurrentRec = QString(mlRecordLen, QLatin1Char(' '));
     mbNewRecord = true;
 }
@@ -413,7 +413,7 @@ void CDataFile::setFileLock(bool on)
     mbFileLock = on;
 }
 
-QString CDataFile::GetDirectory(const QString &path)
+QString CDataFile::getDirectory(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);

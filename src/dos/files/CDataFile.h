@@ -8,7 +8,7 @@ namespace dk::dos {
 
 // A failure of CDataFile: its number, the source "CDataFile" and a
 // description of two lines (the member's context line, CR LF, the specific
-// text), or the platform's error for FileLock.
+// text), or the platform's error for fileLock.
 class DataFileError : public std::runtime_error {
 public:
     DataFileError(int number, const QString &description);
@@ -37,34 +37,34 @@ public:
     // The widths of the fields, field 1 first.
     QList<int> Fields;
 
-    bool FileOpen();                 // false when opened
-    QString ReadNext();
-    bool FileClose();                // false when closed
-    QString ReadPrevious();
-    QString ReadLast();
-    QString ReadFirst();
+    bool fileOpen();                 // false when opened
+    QString readNext();
+    bool fileClose();                // false when closed
+    QString readPrevious();
+    QString readLast();
+    QString readFirst();
     void setRecordLen(qint32 length);
-    qint32 RecordLen() const { return mlRecordLen; }
+    qint32 recordLen() const { return mlRecordLen; }
     void setDataFile(const QString &path);
     QString DataFile() const { return msDataFile; }
-    QString CurrentRec() const;
+    QString currentRec() const;
     void setCurrentRec(const QString &record);
-    bool FileEOF() const;
-    bool FileBOF() const { return mlRecordNum == 1 || mlRecordNum == -1; }
-    QString ReadRecord(qint32 recordNum);
-    qint32 RecordNum() const { return mlRecordNum; }
-    qint32 RecordCount() const;
-    QString FieldValue(qint16 field) const;
-    void SetField(qint16 field, const QString &value);
-    void CommitRecord();
-    void RollbackRecord();
+    bool fileEOF() const;
+    bool fileBOF() const { return mlRecordNum == 1 || mlRecordNum == -1; }
+    QString readRecord(qint32 recordNum);
+    qint32 recordNum() const { return mlRecordNum; }
+    qint32 recordCount() const;
+    QString fieldValue(qint16 field) const;
+    void setField(qint16 field, const QString &value);
+    void commitRecord();
+    void rollbackRecord();
     void setNewFile(const QString &path);
-    void AddNew();
-    bool FileLock() const { return mbFileLock; }
+    void addNew();
+    bool fileLock() const { return mbFileLock; }
     void setFileLock(bool on);
 
 private:
-    static QString GetDirectory(const QString &path);
+    static QString getDirectory(const QString &path);
     qint64 fileLength() const;
     void reset();
 

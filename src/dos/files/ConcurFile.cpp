@@ -10,7 +10,7 @@
 
 namespace dk::dos {
 
-dk::Outcome WriteDOSConcur(const Context &context)
+dk::Outcome writeDOSConcur(const Context &context)
 {
     return writeBack(context, [&] {
         dk::db::Database *db = context.db;

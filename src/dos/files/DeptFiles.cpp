@@ -30,7 +30,7 @@ void writePadded(DosFile &f, qint64 offset, const QByteArray &bytes)
 }
 } // namespace
 
-dk::Outcome WriteDOSDept(const Context &context, const DeptEntry &d, bool &adding)
+dk::Outcome writeDOSDept(const Context &context, const DeptEntry &d, bool &adding)
 {
     return writeBack(context, [&] {
         const QString id = zeroPadded(d.deptId, 2);
@@ -70,7 +70,7 @@ dk::Outcome WriteDOSDept(const Context &context, const DeptEntry &d, bool &addin
     });
 }
 
-dk::Outcome DeleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName)
+dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName)
 {
     return writeBack(context, [&] {
         if (!dosFileExists(context.folder, kDept))

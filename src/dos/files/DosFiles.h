@@ -25,30 +25,30 @@ namespace dk::dos {
 
 // The time card's time entry. The caller shows a failure and skips the rest
 // of its step.
-dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed);
+dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed);
 // moda row: DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE.
-dk::Outcome WriteDOSModaTime(const Context &context, const dk::db::Row &moda);
+dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda);
 // job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.
-dk::Outcome WriteDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow);
+dk::Outcome writeDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow);
 
 // The time card's material entry.
 // moda row: EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
-dk::Outcome WriteDOSModa(const Context &context, const dk::db::Row &moda);
+dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda);
 // inv row: TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
-dk::Outcome WriteDOSInv(const Context &context, const dk::db::Row &inv);
+dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv);
 // The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
 // then ORDERBY 2 (CODE = quantity).
-dk::Outcome WriteDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
+dk::Outcome writeDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
 // stock row: STOCKID, AVAIL, USED, JAN .. DEC.
-dk::Outcome WriteDOSStock(const Context &context, const dk::db::Row &stock);
+dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &stock);
 
 // The checks of the DOS writers of a time entry and of a material entry on
 // their own, so that the time card can refuse the entry before it writes
 // any file: done when every value fits, else refused with the message.
 // Nothing is opened; empty rows are not checked.
-dk::Outcome CheckDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
+dk::Outcome checkDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
                               const dk::db::Row &jobRow);
-dk::Outcome CheckDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
+dk::Outcome checkDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
                               const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
 
 // One labour or material line of the job labour-line editor.
@@ -67,29 +67,29 @@ struct JobLine {
 };
 // kind: the line's ORDERBY, 0 labour, 1 material code, 2 material quantity.
 // adding is cleared when the day file already holds the line.
-dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
-dk::Outcome DeleteDOSJobLine(const Context &context, const JobLine &line);
+dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
+dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line);
 
 // ---- Job register ----------------------------------------------------------
 
 // The job-entry view's delete: the job leaves "job.log" and its detail file goes.
-dk::Outcome DeleteDOSJob(const Context &context, const QString &job);
+dk::Outcome deleteDOSJob(const Context &context, const QString &job);
 // The archive run: the job's JOBLOG row into "Job.his" (an empty row fails
 // as the database's no-current-record error) ...
-dk::Outcome WriteDOSJobHis(const Context &context, const dk::db::Row &job);
+dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job);
 // ... the job out of "job.log" ...
-dk::Outcome DeleteDOSJobLog(const Context &context, const QString &job);
+dk::Outcome deleteDOSJobLog(const Context &context, const QString &job);
 // ... and its detail file renamed from ".dat" to ".his" (a ".his" there
 // before is replaced). Failures are ignored.
-void ArchiveDOSJobDetail(const Context &context, const QString &job);
+void archiveDOSJobDetail(const Context &context, const QString &job);
 // The posting of a job: its status in "Job.log" becomes "1". previousStatus,
 // when given, receives the status byte the record held before, so that a
-// posting whose commit fails can put it back with RestoreDosJobLogStatus.
+// posting whose commit fails can put it back with restoreDosJobLogStatus.
 // A "Job.log" that is missing or empty ("<path> is empty") or lacks the job
 // ("Job <job> in <path> not found") is a failure in those words, without
 // an error number: the DOS files are out of step with the database.
-dk::Outcome FlagDosJobLog(const Context &context, const QString &job, char *previousStatus = nullptr);
-dk::Outcome RestoreDosJobLogStatus(const Context &context, const QString &job, char status);
+dk::Outcome flagDosJobLog(const Context &context, const QString &job, char *previousStatus = nullptr);
+dk::Outcome restoreDosJobLogStatus(const Context &context, const QString &job, char status);
 
 // ---- Departments and operations --------------------------------------------
 
@@ -101,8 +101,8 @@ struct DeptEntry {
     QString hrsDay;
     QString storedDeptId;  // the id as stored before the edit
 };
-dk::Outcome WriteDOSDept(const Context &context, const DeptEntry &dept, bool &adding);
-dk::Outcome DeleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName);
+dk::Outcome writeDOSDept(const Context &context, const DeptEntry &dept, bool &adding);
+dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName);
 
 struct OpnEntry {
     QString deptId;       // the current department's id
@@ -115,9 +115,9 @@ struct OpnEntry {
 };
 // Reads OPN and DEPTSTD through the context's connection (the caller's,
 // inside its save transaction: the operation being saved is seen).
-dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &opn);
+dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &opn);
 // Uses deptId, deptName and storedOpCode.
-dk::Outcome DeleteDOSOpn(const Context &context, const OpnEntry &opn);
+dk::Outcome deleteDOSOpn(const Context &context, const OpnEntry &opn);
 
 // ---- Employees -------------------------------------------------------------
 
@@ -133,8 +133,8 @@ struct EmplEntry {
     QString hrsDay;
     QString storedEmplId;
 };
-dk::Outcome WriteDOSEmpl(const Context &context, const EmplEntry &empl, bool &adding);
-dk::Outcome DeleteDOSEmpl(const Context &context, const QString &storedEmplId);
+dk::Outcome writeDOSEmpl(const Context &context, const EmplEntry &empl, bool &adding);
+dk::Outcome deleteDOSEmpl(const Context &context, const QString &storedEmplId);
 
 // ---- Products and break codes ----------------------------------------------
 
@@ -143,13 +143,13 @@ struct ProdEntry {
     QString desc;
     QString storedProductId;
 };
-dk::Outcome WriteDOSProd(const Context &context, const ProdEntry &prod, bool &adding);
-dk::Outcome DeleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc);
+dk::Outcome writeDOSProd(const Context &context, const ProdEntry &prod, bool &adding);
+dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc);
 
 // Rewrites "concur.brk" from CONCUR, read through the context's connection.
 // The caller shows a failure as "While saving <folder>concur.brk:
 // <number>-<description>" (concurFailureText).
-dk::Outcome WriteDOSConcur(const Context &context);
+dk::Outcome writeDOSConcur(const Context &context);
 QString concurFailureText(const QString &folder, const dk::Outcome &outcome);
 
 } // namespace dk::dos

@@ -26,7 +26,7 @@ QString minutesFileName(const QString &folder, const QString &emplId)
 }
 } // namespace
 
-dk::Outcome WriteDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
+dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
 {
     return writeBack(context, [&] {
         if (!date.isValid())

@@ -58,7 +58,7 @@ SalesmanRecord decodeSalesmanRecord(const QByteArray &r, const QString &fileName
             fieldText(r, 68, 2), fieldText(r, 70, 10), fieldText(r, 80, 12), fieldText(r, 92, 11)};
 }
 
-dk::Outcome WriteDOSEmpl(const Context &context, const EmplEntry &e, bool &adding)
+dk::Outcome writeDOSEmpl(const Context &context, const EmplEntry &e, bool &adding)
 {
     return writeBack(context, [&] {
         const auto [id, number] = emplIdForms(e.emplId);
@@ -93,7 +93,7 @@ dk::Outcome WriteDOSEmpl(const Context &context, const EmplEntry &e, bool &addin
     });
 }
 
-dk::Outcome DeleteDOSEmpl(const Context &context, const QString &storedEmplId)
+dk::Outcome deleteDOSEmpl(const Context &context, const QString &storedEmplId)
 {
     return writeBack(context, [&] {
         if (!dosFileExists(context.folder, kFile))

@@ -7,7 +7,7 @@
 
 namespace dk::dos {
 
-dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
+dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
 {
     return writeBack(context, [&] {
         const QString name = jobDetailName(line.job);
@@ -28,7 +28,7 @@ dk::Outcome WriteDOSJobLine(const Context &context, const JobLine &line, bool &a
     });
 }
 
-dk::Outcome DeleteDOSJobLine(const Context &context, const JobLine &line)
+dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line)
 {
     return writeBack(context, [&] {
         deleteJobLineDetail(context.folder, line);

@@ -124,7 +124,7 @@ JobLogRecord decodeJobLogRecord(const QByteArray &r, const QString &fileName)
     return j;
 }
 
-dk::Outcome WriteDOSJobHis(const Context &context, const dk::db::Row &job)
+dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job)
 {
     return writeBack(context, [&] {
         if (job.size() == 0)
@@ -147,12 +147,12 @@ dk::Outcome WriteDOSJobHis(const Context &context, const dk::db::Row &job)
     });
 }
 
-dk::Outcome DeleteDOSJobLog(const Context &context, const QString &job)
+dk::Outcome deleteDOSJobLog(const Context &context, const QString &job)
 {
     return writeBack(context, [&] { deleteFromRegister(context.folder, job); });
 }
 
-dk::Outcome DeleteDOSJob(const Context &context, const QString &job)
+dk::Outcome deleteDOSJob(const Context &context, const QString &job)
 {
     return writeBack(context, [&] {
         const QString detail = jobDetailName(job);
@@ -162,7 +162,7 @@ dk::Outcome DeleteDOSJob(const Context &context, const QString &job)
     });
 }
 
-void ArchiveDOSJobDetail(const Context &context, const QString &job)
+void archiveDOSJobDetail(const Context &context, const QString &job)
 {
     const QString &folder = context.folder;
     writeBack(context, [&] {
@@ -218,12 +218,12 @@ dk::Outcome markJobLog(const Context &context, const QString &job, char status, 
 }
 } // namespace
 
-dk::Outcome FlagDosJobLog(const Context &context, const QString &job, char *previousStatus)
+dk::Outcome flagDosJobLog(const Context &context, const QString &job, char *previousStatus)
 {
     return markJobLog(context, job, '1', previousStatus);
 }
 
-dk::Outcome RestoreDosJobLogStatus(const Context &context, const QString &job, char status)
+dk::Outcome restoreDosJobLogStatus(const Context &context, const QString &job, char status)
 {
     return markJobLog(context, job, status, nullptr);
 }

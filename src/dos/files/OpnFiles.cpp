@@ -96,7 +96,7 @@ QByteArray standardsRecord(const QString &code, const std::optional<QString> &st
 }
 } // namespace
 
-dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &o)
+dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
 {
     return writeBack(context, [&] {
         if (!context.db)
@@ -188,7 +188,7 @@ dk::Outcome WriteDOSOpn(const Context &context, const OpnEntry &o)
     });
 }
 
-dk::Outcome DeleteDOSOpn(const Context &context, const OpnEntry &o)
+dk::Outcome deleteDOSOpn(const Context &context, const OpnEntry &o)
 {
     return writeBack(context, [&] {
         const OpsNames names = opsNames(o);

@@ -41,7 +41,7 @@ ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
     return {fieldText(r, 0, 2), fieldText(r, 3, 40)};
 }
 
-dk::Outcome WriteDOSProd(const Context &context, const ProdEntry &p, bool &adding)
+dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &adding)
 {
     return writeBack(context, [&] {
         // A code that is not a whole number would be written as product 00.
@@ -74,7 +74,7 @@ dk::Outcome WriteDOSProd(const Context &context, const ProdEntry &p, bool &addin
     });
 }
 
-dk::Outcome DeleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc)
+dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId, const QString &storedDesc)
 {
     return writeBack(context, [&] {
         if (!dosFileExists(context.folder, kFile))

@@ -56,7 +56,7 @@ StockRecord decodeStockRecord(const QByteArray &r, const QString &fileName)
     return s;
 }
 
-dk::Outcome WriteDOSStock(const Context &context, const dk::db::Row &row)
+dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &row)
 {
     return writeBack(context, [&] {
         const QString stockId = row.text(QStringLiteral("STOCKID"));

@@ -22,7 +22,7 @@ QString modaTimeFile(const dk::db::Row &moda)
 }
 } // namespace
 
-dk::Outcome WriteDOSModaTime(const Context &context, const dk::db::Row &moda)
+dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
         const QString name = modaTimeFile(moda);
@@ -30,7 +30,7 @@ dk::Outcome WriteDOSModaTime(const Context &context, const dk::db::Row &moda)
     });
 }
 
-dk::Outcome WriteDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow)
+dk::Outcome writeDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow)
 {
     return writeBack(context, [&] {
         const QString name = jobDetailName(job);
@@ -38,7 +38,7 @@ dk::Outcome WriteDOSJobTime(const Context &context, const QString &job, const dk
     });
 }
 
-dk::Outcome WriteDOSModa(const Context &context, const dk::db::Row &moda)
+dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
         const QString name = modaFileName(currentDate());
@@ -46,7 +46,7 @@ dk::Outcome WriteDOSModa(const Context &context, const dk::db::Row &moda)
     });
 }
 
-dk::Outcome WriteDOSInv(const Context &context, const dk::db::Row &inv)
+dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv)
 {
     return writeBack(context, [&] {
         const QString name = invFileName(currentDate());
@@ -54,7 +54,7 @@ dk::Outcome WriteDOSInv(const Context &context, const dk::db::Row &inv)
     });
 }
 
-dk::Outcome WriteDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
+dk::Outcome writeDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 {
     return writeBack(context, [&] {
         const QString name = jobDetailName(codeRow.text(QStringLiteral("JOB")));
@@ -63,7 +63,7 @@ dk::Outcome WriteDOSJobMatl(const Context &context, const dk::db::Row &codeRow, 
     });
 }
 
-dk::Outcome CheckDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
+dk::Outcome checkDOSTimeEntry(const Context &context, const QString &emplId, const dk::db::Row &moda, const QString &job,
                               const dk::db::Row &jobRow)
 {
     return writeBack(context, [&] {
@@ -75,7 +75,7 @@ dk::Outcome CheckDOSTimeEntry(const Context &context, const QString &emplId, con
     });
 }
 
-dk::Outcome CheckDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
+dk::Outcome checkDOSMatlEntry(const Context &context, const dk::db::Row &moda, const dk::db::Row &inv,
                               const dk::db::Row &codeRow, const dk::db::Row &qtyRow)
 {
     return writeBack(context, [&] {

@@ -2,12 +2,12 @@
 #include "DosImport.h"
 #include "MainWindowProgress.h"
 #include "Refresh.h"
-#include "frmImport.h"
+#include "RefreshDataDialog.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "dos/load/LoadSupport.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
@@ -39,7 +39,7 @@ void makeSureOfDosFolder()
     if (!s.gDOSDir.isEmpty())
         return;
     while (s.gDOSDir.isEmpty()) {
-        const QString chosen = withSlash(BrowseForFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.")));
+        const QString chosen = withSlash(browseForFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.")));
         if (chosen.isEmpty())
             return; // the program is ending
         if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty())
@@ -48,12 +48,12 @@ void makeSureOfDosFolder()
     viewkit::writeSetting(viewkit::keys::OldMainDir, s.gDOSDir);
 }
 
-void RefreshItems()
+void refreshItems()
 {
     QStringList items;
     {
-        frmImport dialog(viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr);
-        if (dialog.Start() == 0)
+        RefreshDataDialog dialog(viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr);
+        if (dialog.start() == 0)
             return;
         items = dialog.checkedItems();
     }
@@ -64,7 +64,7 @@ void RefreshItems()
         return;
     waitForPeriodicLoads();
 
-    Tessup c;
+    DosLoader c;
     setUpForMainWindow(c);
     const QString dos = state().gDOSDir;
     db::Database &db = *state().gDB;
@@ -74,16 +74,16 @@ void RefreshItems()
         MainWindowBusy busy;
         db::Transaction t(db);
         JoinedTexts j;
-        j.add(c.ImportBreakCodes(dos + QStringLiteral("concur.brk"), db, true, true));
+        j.add(c.importBreakCodes(dos + QStringLiteral("concur.brk"), db, true, true));
         // The list's order, whatever order they were checked in.
         for (const QString &item : items) {
             const QString key = item.toUpper();
             if (key == QLatin1String("CUSTOMERS"))
-                j.add(c.ImportCustomers(dos + QStringLiteral("halvorst.cli"), db, true, true));
+                j.add(c.importCustomers(dos + QStringLiteral("halvorst.cli"), db, true, true));
             else if (key == QLatin1String("EMPLOYEES"))
-                j.add(c.ImportEmployees(dos + QStringLiteral("Employee.dat"), db, true, true));
+                j.add(c.importEmployees(dos + QStringLiteral("Employee.dat"), db, true, true));
             else if (key == QLatin1String("STOCK"))
-                j.add(c.ImportStock(dos + QStringLiteral("stock.dat"), db, true, true));
+                j.add(c.importStock(dos + QStringLiteral("stock.dat"), db, true, true));
         }
         errors = j.text();
         // Nothing is held open while a message waits for the user.

@@ -8,7 +8,7 @@ namespace dk::dosimport {
 // List-bar REFRESHITEMS: asks for the items in "Refresh Data", makes sure the
 // DOS folder is known, and reloads the break codes and the chosen items in
 // one transaction, with progress on the main window.
-void RefreshItems();
+void refreshItems();
 
 // Outside compatible mode: the DOS folder from the settings (OldMainDir), or
 // asked for until a folder holding "costfile.dat" is chosen, then kept.
@@ -19,7 +19,7 @@ void makeSureOfDosFolder();
 // the database (every other running copy keeps a shared hold on it), a
 // verified numbered backup, the import in one transaction and a repair. A
 // failure puts the backup back and says so.
-void ImportDataFiles(const std::function<bool()> &askCode);
+void importDataFiles(const std::function<bool()> &askCode);
 
 // The backup's name: dataDir + "hvdata." + the first free number of at least
 // three digits.

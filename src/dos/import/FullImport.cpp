@@ -7,7 +7,7 @@
 #include "database/ProgramState.h"
 #include "database/Repair.h"
 #include "dos/load/LoadSupport.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
@@ -89,7 +89,7 @@ QString importBackupPath(const QString &dataDir)
     }
 }
 
-void ImportDataFiles(const std::function<bool()> &askCode)
+void importDataFiles(const std::function<bool()> &askCode)
 {
     if (askCode && !askCode())
         return;
@@ -164,11 +164,11 @@ void ImportDataFiles(const std::function<bool()> &askCode)
         MainWindowBusy busy;
         if (viewkit::Shell *s = viewkit::shell())
             s->showHomeState();
-        Tessup c;
+        DosLoader c;
         setUpForMainWindow(c);
         try {
             db::Transaction t(*alone);
-            result = c.ImportAll(*alone);
+            result = c.importAll(*alone);
             if (result.ok())
                 t.commit();
             else

@@ -1,35 +1,35 @@
 #include "MainWindowProgress.h"
 
 #include "database/ProgramState.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 #include "viewkit/Shell.h"
 
 #include <QWidget>
 
 namespace dk::dosimport {
 
-void setUpComponent(Tessup &c, const QString &dbPath, const QString &dosDir)
+void setUpComponent(DosLoader &c, const QString &dbPath, const QString &dosDir)
 {
     c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     c.ShowProgress = true;
 }
 
-void setUpForMainWindow(Tessup &c)
+void setUpForMainWindow(DosLoader &c)
 {
     setUpComponent(c, state().gDBPath, state().gDOSDir);
-    c.TessupInit = [](int min, int max, const QString &message) {
+    c.onStepStart = [](int min, int max, const QString &message) {
         if (viewkit::Shell *sh = viewkit::shell()) {
             sh->setProgressMin(min);
             sh->setProgressMax(max);
             sh->setStatus(message);
         }
     };
-    c.TessupProgress = [](int value) {
+    c.onStepProgress = [](int value) {
         if (viewkit::Shell *sh = viewkit::shell(); sh && value != 0)
             sh->setProgress(value);
     };
-    c.TessupReset = clearMainWindowProgress;
+    c.onStepEnd = clearMainWindowProgress;
 }
 
 void clearMainWindowProgress()

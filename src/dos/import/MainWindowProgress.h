@@ -6,15 +6,15 @@
 
 namespace dk::dosimport {
 
-class Tessup;
+class DosLoader;
 
 // Makes the component ready to load from dosDir into dbPath, owned by the
 // main window, with progress events on.
-void setUpComponent(Tessup &component, const QString &dbPath, const QString &dosDir);
+void setUpComponent(DosLoader &component, const QString &dbPath, const QString &dosDir);
 // Points the component's events at the main window's status text and block
 // progress bar, and makes it ready to load from the DOS folder into the
 // program's database.
-void setUpForMainWindow(Tessup &component);
+void setUpForMainWindow(DosLoader &component);
 // Empties the main window's progress bar and status text.
 void clearMainWindowProgress();
 

@@ -6,7 +6,7 @@
 #include "dos/load/BackgroundLoads.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/LoadSupport.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -87,13 +87,13 @@ bool refreshMustWait()
     return viewkit::RefreshHold::active() || backgroundRunning();
 }
 
-bool PeriodicRefresh()
+bool periodicRefresh()
 {
     if (refreshMustWait())
         return false;
     try {
         viewkit::RefreshHold hold;
-        Tessup c;
+        DosLoader c;
         setUpComponent(c, state().gDBPath, state().gDOSDir);
         const RefreshRun run = runRefreshLoads(c, periodicLoads(), &loadMemo());
         return landPeriodicRun(run);
@@ -131,24 +131,24 @@ void forgetLoadedFiles()
     loadMemo().clear();
 }
 
-StartupRefreshResult LoadData(SplashFeedback &splash)
+StartupRefreshResult loadData(SplashFeedback &splash)
 {
     StartupRefreshResult result;
     splash.setStatus(QStringLiteral("Loading..."));
     waitForPeriodicLoads();
-    Tessup c;
+    DosLoader c;
     setUpComponent(c, state().gDBPath, state().gDOSDir);
     bool barHidden = false;
-    c.TessupInit = [&](int min, int max, const QString &message) {
+    c.onStepStart = [&](int min, int max, const QString &message) {
         if (!barHidden)
             splash.setRange(min, max);
         splash.setStatus(message);
     };
-    c.TessupProgress = [&](int value) {
+    c.onStepProgress = [&](int value) {
         if (!barHidden)
             splash.setValue(value);
     };
-    c.TessupReset = [&] {
+    c.onStepEnd = [&] {
         splash.hideProgress();
         barHidden = true;
         splash.setStatus(QStringLiteral("Finished loading data..."));
@@ -170,7 +170,7 @@ StartupRefreshResult LoadData(SplashFeedback &splash)
         // into the same database: nothing was loaded here, so say so.
         splash.setStatus(run.lockedElsewhere ? QStringLiteral("Another station is refreshing the data.")
                                              : QStringLiteral("Data Refreshed."));
-        WaitSeconds(0.25);
+        waitSeconds(0.25);
         return result;
     }
     splash.remove();

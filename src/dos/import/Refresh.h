@@ -13,12 +13,12 @@ namespace dk::dosimport {
 // True when the open views should be re-queried (the loads were committed
 // or found nothing changed in the files, or another station's refresh may
 // have changed the data).
-bool PeriodicRefresh();
+bool periodicRefresh();
 
 // The same with the loads on a thread of their own: the window's thread
 // only gathers what the loads need and starts them, and goes on with its
 // events; when they end, the break codes are read again (after a commit),
-// the errors are shown, and landed is called with what PeriodicRefresh
+// the errors are shown, and landed is called with what periodicRefresh
 // would return, all on the window's thread. A refresh that must wait, or
 // one that is going already, lands at once with false.
 void startPeriodicRefresh(const std::function<void(bool refreshViews)> &landed);
@@ -58,6 +58,6 @@ struct StartupRefreshResult {
 // rolled back and the user is asked whether to go on. What it reads is
 // remembered, so that the periodic refreshes after it pass over the files
 // that have not changed since.
-StartupRefreshResult LoadData(SplashFeedback &splash);
+StartupRefreshResult loadData(SplashFeedback &splash);
 
 } // namespace dk::dosimport

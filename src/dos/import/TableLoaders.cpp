@@ -151,7 +151,7 @@ void setProgress(int value)
 }
 } // namespace
 
-void LoadJobLog()
+void loadJobLog()
 {
     runTableLoad({.table = QStringLiteral("JOBLOG"),
                   .fileName = QStringLiteral("Job.log"),
@@ -165,7 +165,7 @@ void LoadJobLog()
                   .extra = [](const QVariantList &v) { return QVariant(joinedDescription(v[11].toString(), v[12].toString())); }});
 }
 
-void LoadSalesmen()
+void loadSalesmen()
 {
     runTableLoad({.table = QStringLiteral("SALESMEN"),
                   .fileName = QStringLiteral("Salesman.dat"),
@@ -176,7 +176,7 @@ void LoadSalesmen()
                   .values = salesmanValues});
 }
 
-void SetProd()
+void setProd()
 {
     runTableLoad({.table = QStringLiteral("PROD"),
                   .fileName = QStringLiteral("Product.dat"),
@@ -187,7 +187,7 @@ void SetProd()
                   .values = productValues});
 }
 
-QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
+QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
 {
     const QString file = findDosFile(path);
     if (file.isEmpty() || !QFileInfo(dbPath).isFile())
@@ -222,7 +222,7 @@ QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirs
     return result;
 }
 
-void LoadStock()
+void loadStock()
 {
     const QString path = state().gDOSDir + QStringLiteral("Stock.dat");
     QString result;
@@ -237,7 +237,7 @@ void LoadStock()
         }
         db.reset();
         // The empty table is tested again inside the load's transaction.
-        result = LoadStockFile(path, state().gDBPath, false);
+        result = loadStockFile(path, state().gDBPath, false);
     } catch (const Error &e) {
         result = loadFailureText(QStringLiteral("Stock.dat"), e);
     }
@@ -248,10 +248,10 @@ void LoadStock()
 void installJobLoaders()
 {
     auto &l = viewkit::jobLoaders();
-    l.loadJobLog = [] { LoadJobLog(); };
-    l.loadSalesmen = [] { LoadSalesmen(); };
-    l.loadStock = [] { LoadStock(); };
-    l.setProd = [] { SetProd(); };
+    l.loadJobLog = [] { loadJobLog(); };
+    l.loadSalesmen = [] { loadSalesmen(); };
+    l.loadStock = [] { loadStock(); };
+    l.setProd = [] { setProd(); };
 }
 
 } // namespace dk::dosimport

@@ -12,15 +12,15 @@ namespace dk::dosimport {
 // one loads and the other finds the rows. A failure shows one warning,
 // "While loading <file>:  <number>-<description>", and leaves the table as
 // it was; the caller goes on.
-void LoadJobLog();   // JOBLOG from Job.log
-void LoadSalesmen(); // SALESMEN from Salesman.dat
-void LoadStock();    // STOCK from Stock.dat
-void SetProd();      // PROD from Product.dat
+void loadJobLog();   // JOBLOG from Job.log
+void loadSalesmen(); // SALESMEN from Salesman.dat
+void loadStock();    // STOCK from Stock.dat
+void setProd();      // PROD from Product.dat
 
 // The stock file's load: "" when done; path + " or " + dbPath + " not found."
 // when either file is missing; otherwise "While loading Stock.dat:  " with
 // the error's number and description. clearFirst empties STOCK first, in the
 // same transaction.
-QString LoadStockFile(const QString &path, const QString &dbPath, bool clearFirst);
+QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst);
 
 } // namespace dk::dosimport

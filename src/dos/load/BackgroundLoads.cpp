@@ -1,5 +1,5 @@
 #include "BackgroundLoads.h"
-#include "Tessup.h"
+#include "DosLoader.h"
 
 #include "platform/Outcome.h"
 
@@ -22,7 +22,7 @@ bool BackgroundLoads::start(const RefreshLoads &loads, LoadMemo *memo, Landed la
     QThread *thread = QThread::create([this, loads, memo] {
         BackgroundRun result;
         try {
-            Tessup c;
+            DosLoader c;
             c.DatabasePath = loads.dbPath;
             c.DosDir = loads.dosDir;
             result.run = runRefreshLoads(c, loads, memo);

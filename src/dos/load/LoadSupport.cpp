@@ -118,7 +118,7 @@ std::optional<QDate> dosDate(const QString &text)
 void reloadBreakCodes()
 {
     try {
-        LoadBreakCodes(state().gDBPath);
+        loadBreakCodes(state().gDBPath);
     } catch (const std::exception &) {
     }
 }

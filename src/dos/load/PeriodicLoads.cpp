@@ -4,7 +4,7 @@
 #include "LoadWrites.h"
 #include "LoadSupport.h"
 #include "RefreshLock.h"
-#include "Tessup.h"
+#include "DosLoader.h"
 
 #include "database/JobNumbers.h"
 #include "dos/files/DosFormat.h"
@@ -65,20 +65,20 @@ QStringList jobsToLoad(db::Database &db, const RefreshLoads &l)
 }
 
 // The loads of one refresh into db, joined.
-QString runLoads(Tessup &c, db::Database &db, const RefreshLoads &l)
+QString runLoads(DosLoader &c, db::Database &db, const RefreshLoads &l)
 {
     const QString &dosDir = l.dosDir;
     JoinedTexts j;
-    j.add(c.ImportBreakCodes(dosDir + QStringLiteral("concur.brk"), db, true, true));
+    j.add(c.importBreakCodes(dosDir + QStringLiteral("concur.brk"), db, true, true));
     if (l.withEmployees)
-        j.add(c.ImportEmployees(dosDir + QStringLiteral("Employee.dat"), db, true, true));
-    j.add(c.ImportJobLog(dosDir + QStringLiteral("job.log"), db, true, true));
-    j.add(c.ImportOther(db, true, true));
-    j.add(c.ImportDay(db, true, l.today));
+        j.add(c.importEmployees(dosDir + QStringLiteral("Employee.dat"), db, true, true));
+    j.add(c.importJobLog(dosDir + QStringLiteral("job.log"), db, true, true));
+    j.add(c.importOther(db, true, true));
+    j.add(c.importDay(db, true, l.today));
     if (l.withDetails) {
         const QStringList jobs = jobsToLoad(db, l);
         if (!jobs.isEmpty())
-            j.add(c.ImportJobDetail(db, true, Tessup::jobList(jobs), false));
+            j.add(c.importJobDetail(db, true, DosLoader::jobList(jobs), false));
     }
     return j.text();
 }
@@ -96,7 +96,7 @@ qint64 dataVersion(db::Database &db)
 // Sets the component's memo and writes for one run, and puts back what it had.
 class ComponentSetUp {
 public:
-    ComponentSetUp(Tessup &c, LoadMemo *memo, LoadWrites *writes) : m_c(c), m_memo(c.Memo), m_writes(c.Writes)
+    ComponentSetUp(DosLoader &c, LoadMemo *memo, LoadWrites *writes) : m_c(c), m_memo(c.Memo), m_writes(c.Writes)
     {
         c.Memo = memo;
         c.Writes = writes;
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    Tessup &m_c;
+    DosLoader &m_c;
     LoadMemo *m_memo;
     LoadWrites *m_writes;
 };
@@ -118,7 +118,7 @@ private:
 // meanwhile (a save on this station's window, say, waits only for the
 // writes); otherwise found and written in one. The start-up loads, which
 // bring the employees up to date row by row, take the second way at once.
-void loadInOneTransaction(Tessup &c, db::Database &db, const RefreshLoads &l, LoadWrites &writes, LoadMemo *memo, RefreshRun &run)
+void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l, LoadWrites &writes, LoadMemo *memo, RefreshRun &run)
 {
     for (int attempt = 0; !l.withEmployees && attempt < kFindFirstTries; ++attempt) {
         const qint64 version = dataVersion(db);
@@ -151,7 +151,7 @@ void loadInOneTransaction(Tessup &c, db::Database &db, const RefreshLoads &l, Lo
 }
 } // namespace
 
-RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
+RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
 {
     RefreshRun run;
     if (memo)
@@ -197,7 +197,7 @@ RefreshRun runRefreshLoads(Tessup &c, const RefreshLoads &l, LoadMemo *memo)
 
 RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails, LoadMemo *memo)
 {
-    Tessup c;
+    DosLoader c;
     c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     return runRefreshLoads(c, {dbPath, dosDir, today, false, withDetails}, memo);

@@ -6,7 +6,7 @@
 namespace dk::dosimport {
 
 class LoadMemo;
-class Tessup;
+class DosLoader;
 
 // What one run of the refresh loads did.
 struct RefreshRun {
@@ -39,7 +39,7 @@ struct RefreshLoads {
 // when last loaded takes no lock and writes nothing (unchanged); otherwise
 // only the files that changed are loaded, and the memo learns what was read
 // once the run has committed.
-RefreshRun runRefreshLoads(Tessup &component, const RefreshLoads &loads, LoadMemo *memo);
+RefreshRun runRefreshLoads(DosLoader &component, const RefreshLoads &loads, LoadMemo *memo);
 
 // The periodic loads (no employees), by a component that raises no events.
 RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails,

@@ -34,7 +34,7 @@ WindowPlacement placementOver(const QWidget *mainWindow)
     return p;
 }
 
-QString RunCrystalReport(ReportControl &report, const ReportRun &run)
+QString runReport(ReportControl &report, const ReportRun &run)
 {
     BusyPointer busy;
     report.reset();

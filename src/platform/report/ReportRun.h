@@ -36,6 +36,6 @@ WindowPlacement placementOver(const QWidget *mainWindow);
 // formula, the three window buttons, data files, formulas, window
 // placement, sort fields, print, normal pointer. Returns the print result:
 // empty on success, else the error text for the view to show.
-QString RunCrystalReport(ReportControl &report, const ReportRun &run);
+QString runReport(ReportControl &report, const ReportRun &run);
 
 } // namespace dk::report

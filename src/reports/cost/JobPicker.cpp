@@ -151,7 +151,7 @@ QString lookUpJobByClient(QWidget *parent)
 {
     if (jobByClient())
         return jobByClient()(parent);
-    return viewkit::frmCustLookup::Start(parent);
+    return viewkit::ClientLookupDialog::start(parent);
 }
 
 } // namespace dk::cost

@@ -31,7 +31,7 @@ QString JobReportView::job() const
     return cboJob2->job();
 }
 
-void JobReportView::FillJobs()
+void JobReportView::fillJobs()
 {
     try {
         mHeader->fillJobs(mainDatabase());
@@ -61,7 +61,7 @@ void JobReportView::refreshOpenView()
     const QString kept = job();
     {
         Loading loading(this);
-        FillJobs();
+        fillJobs();
         cboJob2->putJob(kept);
     }
     showJob();
@@ -85,7 +85,7 @@ void JobReportView::viewTool(const QString &name)
 bool JobReportView::buildReportData(report::ReportRun &run)
 {
     mBusy = true;
-    const bool built = Apply();
+    const bool built = apply();
     mBusy = false;
     if (!built) {
         // The file of a failed preparation goes; the next report makes a new one.

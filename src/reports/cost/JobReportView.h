@@ -36,7 +36,7 @@ protected:
 
     // Fills the job list from the register (the box keeps its text); a
     // failure is shown.
-    void FillJobs();
+    void fillJobs();
     // Puts the first job of the list in the box ("" when the list is empty).
     void putFirstJob();
     // The client lookup: the job chosen goes into the box, which takes the

@@ -161,7 +161,7 @@ QString postedDbPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
 }
 
-QString GetPostedDb()
+QString getPostedDb()
 {
     const QString path = postedDbPath(state().gDataDir);
     if (QFileInfo::exists(path))
@@ -200,7 +200,7 @@ void preparePostedTable(Database &db, const QString &alias)
     }
 }
 
-Outcome PostJobLines(const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
+Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
 {
     if (result)
         *result = PostingResult::Declined;
@@ -250,7 +250,7 @@ Outcome PostJobLines(const PostingRequest &req, const std::function<bool()> &con
         char previous = 0;
         bool flagged = false;
         if (req.dos.compatible) {
-            if (const Outcome o = dos::FlagDosJobLog(req.dos, job, &previous); !o.ok())
+            if (const Outcome o = dos::flagDosJobLog(req.dos, job, &previous); !o.ok())
                 return o; // the transaction rolls back
             flagged = true;
         }
@@ -258,7 +258,7 @@ Outcome PostJobLines(const PostingRequest &req, const std::function<bool()> &con
             t.commit();
         } catch (const DbError &) {
             if (flagged)
-                dos::RestoreDosJobLogStatus(req.dos, job, previous);
+                dos::restoreDosJobLogStatus(req.dos, job, previous);
             throw;
         }
         if (result)

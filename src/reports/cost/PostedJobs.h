@@ -21,7 +21,7 @@ QString postedDbPath(const QString &dataDir);
 // The path of the file, made empty when there is none; "" after a failure,
 // which has been shown ("Error N: text" with the support request, titled
 // "Halvorsten Tamberlund").
-QString GetPostedDb();
+QString getPostedDb();
 
 // Creates POSTED when the file attached under `alias` has none, or upgrades
 // an older layout (the four hour columns added; PARTNO dropped and the key
@@ -50,7 +50,7 @@ enum class PostingResult { Posted, Declined };
 // table would not take whole (the message names them); nothing changed.
 // Failed: a database error, or in compatible mode a "Job.log" that cannot
 // be read or written or lacks the job; nothing changed.
-Outcome PostJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
+Outcome postJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
                      PostingResult *result = nullptr);
 
 } // namespace dk::cost

@@ -93,7 +93,7 @@ const ResultTable &statusTable()
 
 } // namespace
 
-Outcome StatusReportComponent::Run()
+Outcome StatusReportComponent::run()
 {
     try {
         const QList<StatusReportRow> data = rows();
@@ -122,7 +122,7 @@ Outcome StatusReportComponent::Run()
         run.mainWindow = main ? main : m_parent.data();
         run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), m_rangeText}
                      << report::FormulaAssignment{QStringLiteral("Criteria"), m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs")};
-        const QString error = report::RunCrystalReport(control, run);
+        const QString error = report::runReport(control, run);
         if (!error.isEmpty())
             return Outcome::refused(error);
         return Outcome::done();

@@ -52,7 +52,7 @@ public:
     QList<StatusReportRow> rows() const;
     // Builds the report's data and prints it. Refused when no job matches;
     // failed when the data or the report cannot be made.
-    Outcome Run();
+    Outcome run();
 
 private:
     bool m_activeOnly = true;

@@ -23,17 +23,17 @@ WipReportView::WipReportView(const QString &name, const QString &title, QWidget 
     header->setContentsMargins(2, 2, 2, 2);
     m_panel = new WipSelectionPanel(headerPanel());
     header->addWidget(m_panel);
-    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { Apply(); });
+    connect(m_panel, &WipSelectionPanel::applyClicked, this, [this] { apply(); });
 }
 
 void WipReportView::firstApply()
 {
     Loading loading(this);
-    TestDatabaseOpen();
-    Apply();
+    testDatabaseOpen();
+    apply();
 }
 
-Outcome WipReportView::BuildResult(db::Database &result, int &step)
+Outcome WipReportView::buildResult(db::Database &result, int &step)
 {
     db::Database *main = mainDatabase();
     if (!main)
@@ -43,7 +43,7 @@ Outcome WipReportView::BuildResult(db::Database &result, int &step)
     return Outcome::done();
 }
 
-void WipReportView::BindResult(db::Database &)
+void WipReportView::bindResult(db::Database &)
 {
     mApplied = mBuilding;
     gridModel()->setSource([this] { return resultConnection(); });

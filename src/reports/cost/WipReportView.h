@@ -35,10 +35,10 @@ protected:
     // choices, calling step with each stage's status text.
     virtual void buildTables(db::Database &main, db::Database &result, const WipCriteria &c,
                              const std::function<void(const QString &)> &step) = 0;
-    Outcome BuildResult(db::Database &result, int &step) final;
+    Outcome buildResult(db::Database &result, int &step) final;
     // Takes the built choices as the applied ones and puts the main grid on
     // the result; a view binds its queries after this.
-    void BindResult(db::Database &result) override;
+    void bindResult(db::Database &result) override;
 
 private:
     WipSelectionPanel *m_panel;

@@ -37,7 +37,7 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i)
         txtDate[i] = dates->dateBox(i);
     fillPanel(pnlDates, QStringLiteral("optDates"), {QStringLiteral("All &Dates"), QStringLiteral("Ra&nge:")}, optDates,
-              [this](int id) { ShowDateRange(id == 1); }, dates, true);
+              [this](int id) { showDateRange(id == 1); }, dates, true);
     // Row 1: the sort order.
     pnlSort = addRow(rows, 1, QStringLiteral("Sort by: "), lblSort, QStringLiteral("Job"));
     fillPanel(pnlSort, QStringLiteral("optSort"), {QStringLiteral("Dat&e"), QStringLiteral("&Job")}, optSort,
@@ -62,7 +62,7 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
         jobBoxes->addWidget(txtJob[i]);
     }
     fillPanel(pnlJobs, QStringLiteral("optJobs"), {QStringLiteral("A&ll Jobs"), QStringLiteral("Ran&ge:")}, optJobs,
-              [this](int id) { ShowJobRange(id == 1); }, jobs, false);
+              [this](int id) { showJobRange(id == 1); }, jobs, false);
 
     m_foot = new QHBoxLayout;
     m_foot->setSpacing(6);
@@ -148,7 +148,7 @@ void WipSelectionPanel::setCriteria(const WipCriteria &c)
     txtDate[0]->setDate(c.first);
     txtDate[1]->setDate(c.last);
     optDates[c.dateRange ? 1 : 0]->setChecked(true);
-    ShowDateRange(c.dateRange);
+    showDateRange(c.dateRange);
     optSort[c.sort == WipCriteria::ByJob ? 1 : 0]->setChecked(true);
     showSort();
     optStatus[qBound(0, c.status, 2)]->setChecked(true);
@@ -156,7 +156,7 @@ void WipSelectionPanel::setCriteria(const WipCriteria &c)
     txtJob[0]->setText(c.firstJob);
     txtJob[1]->setText(c.lastJob);
     optJobs[c.jobRange ? 1 : 0]->setChecked(true);
-    ShowJobRange(c.jobRange);
+    showJobRange(c.jobRange);
 }
 
 void WipSelectionPanel::btnReset_Click()
@@ -169,7 +169,7 @@ QString WipSelectionPanel::rangeText(const QString &first, const QString &last)
     return first != last ? QStringLiteral("From ") + first + QStringLiteral(" to ") + last : first;
 }
 
-void WipSelectionPanel::ShowDateRange(bool range)
+void WipSelectionPanel::showDateRange(bool range)
 {
     if (range) {
         lblDates->setText(rangeText(viewkit::dateText(txtDate[0]->date()), viewkit::dateText(txtDate[1]->date())));
@@ -181,7 +181,7 @@ void WipSelectionPanel::ShowDateRange(bool range)
         d->setEnabled(range);
 }
 
-void WipSelectionPanel::ShowJobRange(bool range)
+void WipSelectionPanel::showJobRange(bool range)
 {
     if (range) {
         lblJobs->setText(rangeText(txtJob[0]->text(), txtJob[1]->text()));
@@ -246,14 +246,14 @@ void WipSelectionPanel::btnSel_Click(int index, bool down)
         txtDate[1]->setDate(a);
     }
     if (index == 0)
-        ShowDateRange(optDates[1]->isChecked());
+        showDateRange(optDates[1]->isChecked());
     if (index == 3 && optJobs[1]->isChecked() && txtJob[1]->text().toLongLong() < txtJob[0]->text().toLongLong()) {
         const QString a = txtJob[0]->text();
         txtJob[0]->setText(txtJob[1]->text());
         txtJob[1]->setText(a);
     }
     if (index == 3)
-        ShowJobRange(optJobs[1]->isChecked());
+        showJobRange(optJobs[1]->isChecked());
     if (down)
         panels[index]->setFocus();
 }

@@ -66,8 +66,8 @@ private:
                    const std::function<void(int)> &picked, QWidget *range = nullptr, bool rangeBelow = false);
     // A range as its row's label states it: "From a to b", or a alone when both ends are the same.
     static QString rangeText(const QString &first, const QString &last);
-    void ShowDateRange(bool range);
-    void ShowJobRange(bool range);
+    void showDateRange(bool range);
+    void showJobRange(bool range);
     void showSort();
     void showStatus();
     // The job box's text as an 8-digit number (its leading digits).

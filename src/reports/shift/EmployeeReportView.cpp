@@ -53,16 +53,16 @@ void EmployeeReportView::finishSetup(const QList<viewkit::GridColumn> &columns)
         else
             fillCriteria();
     }
-    RefreshView();
+    refreshView();
 }
 
 void EmployeeReportView::criteriaChanged()
 {
     if (!isLoading())
-        RefreshView();
+        refreshView();
 }
 
-void EmployeeReportView::RefreshView()
+void EmployeeReportView::refreshView()
 {
     m_appliedEmpl = m_employee->emplId();
     takeCriteria();
@@ -76,14 +76,14 @@ void EmployeeReportView::RefreshView()
             return;
         }
     }
-    if (Apply())
+    if (apply())
         showFigures();
 }
 
 void EmployeeReportView::refreshOpenView()
 {
     // Other stations' bookings reach the rows only through a new build.
-    if (Apply())
+    if (apply())
         showFigures();
 }
 

@@ -23,7 +23,7 @@ class EmployeeReportView : public viewkit::ReportView {
     Q_OBJECT
 public:
     // Shows the picked employee with the view's current criteria.
-    void RefreshView();
+    void refreshView();
     void refreshOpenView() override;
 
     viewkit::EmployeePicker *employee() const { return m_employee; }

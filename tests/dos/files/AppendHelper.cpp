@@ -37,11 +37,11 @@ int main(int argc, char **argv)
             auto names = std::make_shared<QStringList>(QStringList{"JOB", "EMPLID", "DATE", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "OPCODE"});
             const dk::db::Row row(names, {QStringLiteral("00001234"), empl, day, QDateTime(day, t), QDateTime(day, t),
                                           QStringLiteral("00:01"), code, code});
-            results << dk::dos::WriteDOSModaTime(context, row) << dk::dos::WriteDOSJobTime(context, QStringLiteral("00001234"), row);
+            results << dk::dos::writeDOSModaTime(context, row) << dk::dos::writeDOSJobTime(context, QStringLiteral("00001234"), row);
         } else {
             const QString hhmm = t.toString(QStringLiteral("HH:mm"));
             bool adding = true;
-            results << dk::dos::WriteDOSJobLine(context, {QStringLiteral("00001234"), {empl, day, hhmm, hhmm, QStringLiteral("00:01"), code}, {}},
+            results << dk::dos::writeDOSJobLine(context, {QStringLiteral("00001234"), {empl, day, hhmm, hhmm, QStringLiteral("00:01"), code}, {}},
                                                 adding, 0);
         }
         for (const dk::Outcome &r : results) {

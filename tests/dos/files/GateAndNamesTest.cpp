@@ -28,29 +28,29 @@ std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(co
     static bool adding;
     const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "01002"}, {"07", kDay, "08:00", "09:00", "01:00", "01002"}};
     return {
-        {"WriteDOSEmplMinutes", [ctx] { return WriteDOSEmplMinutes(ctx, "07", kDay, "01:00").message(); }},
-        {"WriteDOSModaTime", [ctx] { return WriteDOSModaTime(ctx, anyRow()).message(); }},
-        {"WriteDOSJobTime", [ctx] { return WriteDOSJobTime(ctx, "00001234", anyRow()).message(); }},
-        {"WriteDOSModa", [ctx] { return WriteDOSModa(ctx, anyRow()).message(); }},
-        {"WriteDOSInv", [ctx] { return WriteDOSInv(ctx, anyRow()).message(); }},
-        {"WriteDOSJobMatl", [ctx] { return WriteDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
-        {"WriteDOSStock", [ctx] { return WriteDOSStock(ctx, anyRow()).message(); }},
-        {"WriteDOSJobLine", [ctx, line] { adding = true; return WriteDOSJobLine(ctx, line, adding, 0).message(); }},
-        {"DeleteDOSJobLine", [ctx, line] { return DeleteDOSJobLine(ctx, line).message(); }},
-        {"WriteDOSJobHis", [ctx] { return WriteDOSJobHis(ctx, anyRow()).message(); }},
-        {"DeleteDOSJobLog", [ctx] { return DeleteDOSJobLog(ctx, "00001234").message(); }},
-        {"DeleteDOSJob", [ctx] { return DeleteDOSJob(ctx, "00001234").message(); }},
-        {"ArchiveDOSJobDetail", [ctx] { ArchiveDOSJobDetail(ctx, "00001234"); return QString(); }},
-        {"FlagDosJobLog", [ctx] { return FlagDosJobLog(ctx, "00001234").message(); }},
-        {"WriteDOSDept", [ctx] { adding = true; return WriteDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
-        {"DeleteDOSDept", [ctx] { return DeleteDOSDept(ctx, "01", "Press").message(); }},
-        {"WriteDOSOpn", [ctx] { return WriteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"DeleteDOSOpn", [ctx] { return DeleteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"WriteDOSEmpl", [ctx] { adding = true; return WriteDOSEmpl(ctx, {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
-        {"DeleteDOSEmpl", [ctx] { return DeleteDOSEmpl(ctx, "07").message(); }},
-        {"WriteDOSProd", [ctx] { adding = true; return WriteDOSProd(ctx, {"07", "Forms", ""}, adding).message(); }},
-        {"DeleteDOSProd", [ctx] { return DeleteDOSProd(ctx, "07", "Forms").message(); }},
-        {"WriteDOSConcur", [ctx] { return WriteDOSConcur(ctx).message(); }},
+        {"WriteDOSEmplMinutes", [ctx] { return writeDOSEmplMinutes(ctx, "07", kDay, "01:00").message(); }},
+        {"WriteDOSModaTime", [ctx] { return writeDOSModaTime(ctx, anyRow()).message(); }},
+        {"WriteDOSJobTime", [ctx] { return writeDOSJobTime(ctx, "00001234", anyRow()).message(); }},
+        {"WriteDOSModa", [ctx] { return writeDOSModa(ctx, anyRow()).message(); }},
+        {"WriteDOSInv", [ctx] { return writeDOSInv(ctx, anyRow()).message(); }},
+        {"WriteDOSJobMatl", [ctx] { return writeDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
+        {"WriteDOSStock", [ctx] { return writeDOSStock(ctx, anyRow()).message(); }},
+        {"WriteDOSJobLine", [ctx, line] { adding = true; return writeDOSJobLine(ctx, line, adding, 0).message(); }},
+        {"DeleteDOSJobLine", [ctx, line] { return deleteDOSJobLine(ctx, line).message(); }},
+        {"WriteDOSJobHis", [ctx] { return writeDOSJobHis(ctx, anyRow()).message(); }},
+        {"DeleteDOSJobLog", [ctx] { return deleteDOSJobLog(ctx, "00001234").message(); }},
+        {"DeleteDOSJob", [ctx] { return deleteDOSJob(ctx, "00001234").message(); }},
+        {"ArchiveDOSJobDetail", [ctx] { archiveDOSJobDetail(ctx, "00001234"); return QString(); }},
+        {"FlagDosJobLog", [ctx] { return flagDosJobLog(ctx, "00001234").message(); }},
+        {"WriteDOSDept", [ctx] { adding = true; return writeDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
+        {"DeleteDOSDept", [ctx] { return deleteDOSDept(ctx, "01", "Press").message(); }},
+        {"WriteDOSOpn", [ctx] { return writeDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"DeleteDOSOpn", [ctx] { return deleteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"WriteDOSEmpl", [ctx] { adding = true; return writeDOSEmpl(ctx, {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
+        {"DeleteDOSEmpl", [ctx] { return deleteDOSEmpl(ctx, "07").message(); }},
+        {"WriteDOSProd", [ctx] { adding = true; return writeDOSProd(ctx, {"07", "Forms", ""}, adding).message(); }},
+        {"DeleteDOSProd", [ctx] { return deleteDOSProd(ctx, "07", "Forms").message(); }},
+        {"WriteDOSConcur", [ctx] { return writeDOSConcur(ctx).message(); }},
     };
 }
 
@@ -90,7 +90,7 @@ TEST_F(Gate, OutsideCompatibleModeNoDosFileIsTouched)
         dk::state().gDOSDir = dosDir();
     }
     EXPECT_TRUE(m_prompter.asked().isEmpty());
-    EXPECT_EQ(CheckDOSTimeEntry(dosContext(), "07", anyRow(), "../../x", anyRow()).message(), "");
+    EXPECT_EQ(checkDOSTimeEntry(dosContext(), "07", anyRow(), "../../x", anyRow()).message(), "");
 }
 
 TEST_F(Gate, WritersWorkInTheContextGivenWhateverTheProgramStateSays)
@@ -146,11 +146,11 @@ TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
     writeDos("0707.EMP", "");
     writeDos("MODA0827.07", "");
     bool adding = true;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"07", "Forms", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(), "");
-    EXPECT_EQ(WriteDOSModaTime(dosContext(), anyRow()).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"01", "Press", "1", "1", "1", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"07", "Forms", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(), "");
+    EXPECT_EQ(writeDOSModaTime(dosContext(), anyRow()).message(), "");
     EXPECT_EQ(names(), QStringList({"0707.EMP", "DEPT.DAT", "DeptHrs.dat", "EMPLOYEE.DAT", "MODA0827.07", "product.DAT"}));
     EXPECT_EQ(readDos("DEPT.DAT").size(), 35);
     EXPECT_EQ(readDos("MODA0827.07").size(), 48);
@@ -174,15 +174,15 @@ TEST_F(Gate, ALockHeldByAnotherProgramFailsTheSaveAndWritesNothing)
         auto l3 = product.lock(43, 43);
 
         bool adding = false;
-        EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(),
+        EXPECT_EQ(writeDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(),
                   "Error 70: Permission denied: Dept.dat is locked by another program");
-        EXPECT_TRUE(WriteDOSJobTime(dosContext(), "00001234", anyRow()).message().startsWith("Error 70"));
+        EXPECT_TRUE(writeDOSJobTime(dosContext(), "00001234", anyRow()).message().startsWith("Error 70"));
         adding = true;
-        EXPECT_TRUE(WriteDOSProd(dosContext(), {"07", "Forms and more", ""}, adding).message().startsWith("Error 70"));
+        EXPECT_TRUE(writeDOSProd(dosContext(), {"07", "Forms and more", ""}, adding).message().startsWith("Error 70"));
         EXPECT_EQ(snapshot(), before);
     }
     // Released: the same saves go through.
     bool adding = false;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(), "");
-    EXPECT_EQ(WriteDOSJobTime(dosContext(), "00001234", anyRow()).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"01", "Press", "2", "2", "2", "01"}, adding).message(), "");
+    EXPECT_EQ(writeDOSJobTime(dosContext(), "00001234", anyRow()).message(), "");
 }

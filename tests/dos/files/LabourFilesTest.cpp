@@ -52,11 +52,11 @@ class LabourFiles : public DosTest {};
 
 TEST_F(LabourFiles, TimeEntriesAppendToTheJobDetailFileBehindItsHeader)
 {
-    EXPECT_EQ(WriteDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
+    EXPECT_EQ(writeDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
     const QByteArray first = detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002");
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + first);
 
-    EXPECT_EQ(WriteDOSJobTime(dosContext(), "1234", timeJobRow("12", kDay, QTime(13, 5), QTime(13, 50), "00:45", "88888")).message(), "");
+    EXPECT_EQ(writeDOSJobTime(dosContext(), "1234", timeJobRow("12", kDay, QTime(13, 5), QTime(13, 50), "00:45", "88888")).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(3) + first + detail("12", "08/27/07", "13:05", "13:50", "00:45", "88888"));
 }
 
@@ -66,14 +66,14 @@ TEST_F(LabourFiles, MaterialUseWritesCodeAndQuantityRecordsAndDayLines)
                                   {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "0012"}});
     dk::db::Row qty = row({{"JOB", "00000077"}, {"EMPLID", "03"}, {"DATE", kDay}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))},
                            {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))}, {"ELAPSED", "00:00"}, {"CODE", "500"}});
-    EXPECT_EQ(WriteDOSJobMatl(dosContext(), code, qty).message(), "");
+    EXPECT_EQ(writeDOSJobMatl(dosContext(), code, qty).message(), "");
     EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
                                            + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
 
     const dk::db::Row m = row({{"EMPLID", "03"}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))}, {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))},
                                {"ELAPSED", "00:00"}, {"JOB", "00000077"}, {"MATLCODE", "0012"}, {"QTY", 500}});
-    EXPECT_EQ(WriteDOSModa(dosContext(), m).message(), "");
-    EXPECT_EQ(WriteDOSModaTime(dosContext(), timeModaRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
+    EXPECT_EQ(writeDOSModa(dosContext(), m).message(), "");
+    EXPECT_EQ(writeDOSModaTime(dosContext(), timeModaRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
     // The material line goes to the file of today (the clock's 27 August 2007).
     EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500")
                                           + moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
@@ -92,17 +92,17 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
         put(l, 51, "23 x 35"); put(l, 61, quantity);
         return "\"" + l + "\"\r\n";
     };
-    EXPECT_EQ(WriteDOSInv(dosContext(), inv(500, "Gloss")).message(), "");
-    EXPECT_EQ(WriteDOSInv(dosContext(), inv(-25, "Gloss")).message(), "");
-    EXPECT_EQ(WriteDOSInv(dosContext(), inv(2.5, "A very long description of the stock")).message(), "");
-    EXPECT_EQ(WriteDOSInv(dosContext(), inv(0, "Gloss")).message(), "");
+    EXPECT_EQ(writeDOSInv(dosContext(), inv(500, "Gloss")).message(), "");
+    EXPECT_EQ(writeDOSInv(dosContext(), inv(-25, "Gloss")).message(), "");
+    EXPECT_EQ(writeDOSInv(dosContext(), inv(2.5, "A very long description of the stock")).message(), "");
+    EXPECT_EQ(writeDOSInv(dosContext(), inv(0, "Gloss")).message(), "");
     EXPECT_EQ(readDos("inv0827.07"), line("0012-Gloss", "  500+") + line("0012-Gloss", "   25-")
                                          + line("0012-A very long descript", "  2.5+") + line("0012-Gloss", "    0+"));
 
     // Six digits cannot be written whole: the line is refused; the caller
     // shows it, the writer shows nothing.
     const auto before = snapshot();
-    const dk::Outcome o = WriteDOSInv(dosContext(), inv(123456, "Gloss"));
+    const dk::Outcome o = writeDOSInv(dosContext(), inv(123456, "Gloss"));
     EXPECT_TRUE(o.isRefused());
     EXPECT_TRUE(o.message().contains("quantity")) << o.message().toStdString();
     EXPECT_EQ(snapshot(), before);
@@ -111,19 +111,19 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
 
 TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
 {
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "01:30").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "01:30").message(), "");
     EXPECT_EQ(readDos("0202.emp"), field("070827" "90", 14));
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "00:45").message(), "");
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "08:00").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "00:45").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "08:00").message(), "");
     // A day before the last one booked is appended; the search from the end
     // stops at the first record that is not after it.
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:10").message(), "");
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:05").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:10").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:05").message(), "");
     EXPECT_EQ(readDos("0202.emp"), field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14));
 
     // An existing file named by two other characters and the id is used.
     writeDos("1103.EMP", field("070826" "60", 14));
-    EXPECT_EQ(WriteDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message(), "");
     EXPECT_EQ(readDos("1103.EMP"), field("070826" "90", 14));
     EXPECT_FALSE(hasDos("0303.emp"));
 }
@@ -132,7 +132,7 @@ TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
 {
     JobLine line{"00001234", {"7", kDay, "8:00", "9:30", "1:30", " 01002 "}, {}};
     bool adding = true;
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), line, adding, 0).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_TRUE(adding);
     const QByteArray rec1 = detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002");
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + rec1);
@@ -140,13 +140,13 @@ TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
     EXPECT_EQ(readDos("MODA0827.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
 
     JobLine second{"00001234", {"12", kDay, "10:00", "11:00", "1:00", "02001"}, {}};
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), second, adding, 0).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), second, adding, 0).message(), "");
     const QByteArray rec2 = detail("12", "08/27/07", "10:00", "11:00", "01:00", "02001");
 
     // An edit finds the line by its stored values, in both files.
     JobLine edit{"00001234", {"07", kDay, "08:15", "09:30", "01:15", "01003"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
     adding = false;
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), edit, adding, 0).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), edit, adding, 0).message(), "");
     const QByteArray rec1b = detail("07", "08/27/07", "08:15", "09:30", "01:15", "01003");
     EXPECT_EQ(readDos("00001234.dat"), header35(3) + rec1b + rec2);
     EXPECT_EQ(readDos("MODA0827.07"), moda("07", "08:15", "09:30", "01:15", "00001234", "01003", "")
@@ -154,16 +154,16 @@ TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
 
     // Deleting one of two lines rewrites the file with CR LF after the records ...
     JobLine del{"00001234", {}, {"07", kDay, "08:15", "09:30", "01:15", "01003"}};
-    EXPECT_EQ(DeleteDOSJobLine(dosContext(), del).message(), "");
+    EXPECT_EQ(deleteDOSJobLine(dosContext(), del).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + rec2 + "\r\n");
     EXPECT_EQ(readDos("MODA0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
     // ... which the next append overwrites.
-    EXPECT_EQ(WriteDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
+    EXPECT_EQ(writeDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(3) + rec2 + rec1);
 
     // Deleting the last lines deletes both files.
-    EXPECT_EQ(DeleteDOSJobLine(dosContext(), {"00001234", {}, {"12", kDay, "10:00", "11:00", "01:00", "02001"}}).message(), "");
-    EXPECT_EQ(DeleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}).message(), "");
+    EXPECT_EQ(deleteDOSJobLine(dosContext(), {"00001234", {}, {"12", kDay, "10:00", "11:00", "01:00", "02001"}}).message(), "");
+    EXPECT_EQ(deleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}).message(), "");
     EXPECT_FALSE(hasDos("00001234.dat"));
     EXPECT_FALSE(hasDos("MODA0827.07"));
 }
@@ -176,14 +176,14 @@ TEST_F(LabourFiles, EditorKeepsTheFieldItsKindDoesNotFill)
                                  + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
     JobLine qty{"00000077", {"03", kDay, "10:00", "10:00", "00:00", "450"}, {"03", kDay, "10:00", "10:00", "00:00", "500"}};
     bool adding = false;
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), qty, adding, 2).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), qty, adding, 2).message(), "");
     EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "450"));
     EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
                                            + detail("03", "08/27/07", "10:00", "10:00", "00:00", "450"));
 
     // A quantity line the day file does not hold is appended with a blank code.
     JobLine other{"00000077", {"03", kDay, "11:00", "11:00", "00:00", "20"}, {"03", kDay, "11:00", "11:00", "00:00", "25"}};
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), other, adding, 2).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), other, adding, 2).message(), "");
     EXPECT_TRUE(readDos("moda0827.07").endsWith(moda("03", "11:00", "11:00", "00:00", "00000077", "", "20")));
 }
 
@@ -192,7 +192,7 @@ TEST_F(LabourFiles, AddingALineTheDayFileHoldsClearsTheFlag)
     writeDos("moda0827.07", moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
     JobLine line{"00001234", {"07", kDay, "08:00", "09:45", "01:45", "01002"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
     bool adding = true;
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), line, adding, 0).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_FALSE(adding);
     EXPECT_EQ(readDos("moda0827.07"), moda("07", "08:00", "09:45", "01:45", "00001234", "01002", ""));
     // The job detail file is appended to while adding.
@@ -206,14 +206,14 @@ TEST_F(LabourFiles, SearchesCompareWholeFieldsAtRecordStarts)
     const QByteArray keep = moda("07", "08:00", "09:30", "01:30", "00001234", "01002", "");
     writeDos("moda0827.07", keep + moda("07", "08:00", "09:30", "01:30", "0000123", "0100", ""));
     writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
-    EXPECT_EQ(DeleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "0100"}}).message(), "");
+    EXPECT_EQ(deleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "0100"}}).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
     EXPECT_EQ(readDos("moda0827.07"), keep + moda("07", "08:00", "09:30", "01:30", "0000123", "0100", ""));
 
     // Every line equal to the stored values is dropped, and lines that do
     // not start with an employee key go too.
     writeDos("moda0827.07", keep + keep + field("junk", 46) + "\r\n" + moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
-    EXPECT_EQ(DeleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}).message(), "");
+    EXPECT_EQ(deleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}).message(), "");
     EXPECT_EQ(readDos("moda0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
 }
 
@@ -223,7 +223,7 @@ TEST_F(LabourFiles, EditedDateAppendsToTheNewDaysFile)
     writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
     JobLine line{"00001234", {"07", kDay.addDays(1), "08:00", "09:30", "01:30", "01002"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
     bool adding = false;
-    EXPECT_EQ(WriteDOSJobLine(dosContext(), line, adding, 0).message(), "");
+    EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
     EXPECT_EQ(readDos("MODA0828.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
     EXPECT_EQ(readDos("moda0827.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
@@ -235,19 +235,19 @@ TEST_F(LabourFiles, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten)
     const auto before = snapshot();
     bool adding = true;
     // The code fits the job detail record (8) but not the day line (5).
-    const QString r = WriteDOSJobLine(dosContext(), {"00001234", {"07", kDay, "8:00", "9:00", "1:00", "1234567"}, {}}, adding, 0).message();
+    const QString r = writeDOSJobLine(dosContext(), {"00001234", {"07", kDay, "8:00", "9:00", "1:00", "1234567"}, {}}, adding, 0).message();
     EXPECT_TRUE(r.contains("1234567") && r.contains("MODA0827.07")) << r.toStdString();
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(adding);
 
-    EXPECT_NE(WriteDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456789")).message(), "");
-    EXPECT_NE(WriteDOSJobLine(dosContext(), {"00001234", {"07", kDay, "8:00", "x", "1:00", "1"}, {}}, adding, 0).message(), "");
+    EXPECT_NE(writeDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456789")).message(), "");
+    EXPECT_NE(writeDOSJobLine(dosContext(), {"00001234", {"07", kDay, "8:00", "x", "1:00", "1"}, {}}, adding, 0).message(), "");
     // A job number that would lead out of the DOS folder is no file name.
-    EXPECT_NE(WriteDOSJobTime(dosContext(), "../x", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "1")).message(), "");
+    EXPECT_NE(writeDOSJobTime(dosContext(), "../x", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "1")).message(), "");
     EXPECT_EQ(snapshot(), before);
 
-    EXPECT_NE(CheckDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456"), "00001234", dk::db::Row()).message(), "");
-    EXPECT_EQ(CheckDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345"), "00001234",
+    EXPECT_NE(checkDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456"), "00001234", dk::db::Row()).message(), "");
+    EXPECT_EQ(checkDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345"), "00001234",
                                 timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345")).message(),
               "");
 }

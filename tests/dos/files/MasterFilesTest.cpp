@@ -86,15 +86,15 @@ class MasterFiles : public DosTest {};
 TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
 {
     bool adding = true;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"1", "TypeSetting", "45", "40.00", " 8 ", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"1", "TypeSetting", "45", "40.00", " 8 ", ""}, adding).message(), "");
     EXPECT_TRUE(adding);
     EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40."));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6)); // the created CR LF is overwritten
 
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"02", "Press", "", "", "", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"03", "Bindery", "30", "5", "7.5", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"02", "Press", "", "", "", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"03", "Bindery", "30", "5", "7.5", ""}, adding).message(), "");
     // Adding an id the file holds rewrites that record.
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"2", "Press Room", "60", "10", "16", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"2", "Press Room", "60", "10", "16", ""}, adding).message(), "");
     EXPECT_FALSE(adding);
     EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("02", "Press Room", "60", "10")
                                        + dept("03", "Bindery", "30", "5"));
@@ -103,32 +103,32 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     // An edit finds the department by its stored id; a stored id the file
     // does not hold appends.
     adding = false;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"05", "Press Room", "65", "10", "16", "02"}, adding).message(), "");
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"09", "Shipping", "20", "0", "", "09"}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"05", "Press Room", "65", "10", "16", "02"}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"09", "Shipping", "20", "0", "", "09"}, adding).message(), "");
     EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("05", "Press Room", "65", "10")
                                        + dept("03", "Bindery", "30", "5") + dept("09", "Shipping", "20", "0"));
 
     // Deleting needs id and name, whole fields: "Bind" is not "Bindery".
-    EXPECT_EQ(DeleteDOSDept(dosContext(), "03", "Bind").message(), "");
+    EXPECT_EQ(deleteDOSDept(dosContext(), "03", "Bind").message(), "");
     EXPECT_EQ(readDos("Dept.dat").size(), 4 * 35);
-    EXPECT_EQ(DeleteDOSDept(dosContext(), "05", "Press Room").message(), "");
+    EXPECT_EQ(deleteDOSDept(dosContext(), "05", "Press Room").message(), "");
     EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("03", "Bindery", "30", "5")
                                        + dept("09", "Shipping", "20", "0") + "\r\n");
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + "\r\n");
 
     // The next department is written over the CR LF.
     adding = true;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"10", "Art", "50", "20", "8", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"10", "Art", "50", "20", "8", ""}, adding).message(), "");
     EXPECT_EQ(readDos("Dept.dat").right(35), dept("10", "Art", "50", "20"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + field("8", 6));
 
     // Deleting every department leaves both files holding CR LF alone.
     for (const auto &[id, name] : {std::pair{"01", "TypeSetting"}, {"03", "Bindery"}, {"09", "Shipping"}, {"10", "Art"}})
-        EXPECT_EQ(DeleteDOSDept(dosContext(), id, name).message(), "");
+        EXPECT_EQ(deleteDOSDept(dosContext(), id, name).message(), "");
     EXPECT_EQ(readDos("Dept.dat"), "\r\n");
     EXPECT_EQ(readDos("DeptHrs.dat"), "\r\n");
     adding = true;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"11", "New", "1", "1", "1", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"11", "New", "1", "1", "1", ""}, adding).message(), "");
     EXPECT_EQ(readDos("Dept.dat"), dept("11", "New", "1", "1"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("1", 6));
 }
@@ -137,10 +137,10 @@ TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)
 {
     writeDos("DEPT.DAT", dept("01", "A", "1", "1") + dept("02", "B", "2", "2") + dept("03", "C", "3", "3"));
     bool adding = false;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"02", "B", "2", "2", "9", "02"}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"02", "B", "2", "2", "9", "02"}, adding).message(), "");
     EXPECT_EQ(readDos("DeptHrs.dat"), blanks(6) + field("9", 6) + blanks(6) + "\r\n");
     adding = true;
-    EXPECT_EQ(WriteDOSDept(dosContext(), {"04", "D", "4", "4", "4", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSDept(dosContext(), {"04", "D", "4", "4", "4", ""}, adding).message(), "");
     EXPECT_EQ(readDos("DeptHrs.dat"), blanks(6) + field("9", 6) + blanks(6) + field("4", 6));
     EXPECT_EQ(readDos("DEPT.DAT").size(), 4 * 35);
     EXPECT_FALSE(hasDos("Dept.dat"));
@@ -154,7 +154,7 @@ TEST_F(MasterFiles, DepartmentValuesThatWouldBeCutAreRefused)
     for (const DeptEntry &d : {DeptEntry{"02", "A name of twenty-five chr", "1", "1", "", ""},
                                DeptEntry{"02", "B", "1", "12.5", "", ""}, DeptEntry{"123", "B", "1", "1", "", ""},
                                DeptEntry{"02", "B", "1234567.5", "1", "", ""}}) {
-        const QString r = WriteDOSDept(dosContext(), d, adding).message();
+        const QString r = writeDOSDept(dosContext(), d, adding).message();
         EXPECT_FALSE(r.isEmpty());
         EXPECT_FALSE(r.startsWith("Error")) << r.toStdString();
     }
@@ -178,7 +178,7 @@ TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
     db.exec("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES ('01','001',12.5), ('01','002',1000)");
 
     OpnEntry trim{"01", "TypeSetting", "3", "Trim", "75", "300", ""};
-    EXPECT_EQ(WriteDOSOpn(dosContext(), trim).message(), "");
+    EXPECT_EQ(writeDOSOpn(dosContext(), trim).message(), "");
     const std::map<int, Slot> slotMap = {{1, {"01001", "Setup", "100"}}, {2, {"01002", "Run", "50"}},
                                        {3, {"01003", "Trim", "75"}},   {5, {"01005", "Proof", "0"}}};
     EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap));
@@ -187,7 +187,7 @@ TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
     // The next save fills the standards file, one record per slot.
     trim.std = " 320 ";
     trim.desc = "Trim and fold";
-    EXPECT_EQ(WriteDOSOpn(dosContext(), trim).message(), "");
+    EXPECT_EQ(writeDOSOpn(dosContext(), trim).message(), "");
     auto slotMap2 = slotMap;
     slotMap2[3] = {"01003", "Trim and fold", "75"};
     EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap2));
@@ -198,25 +198,25 @@ TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
 
     // After that only the operation's own standard field changes.
     writeDos("Typ01.std", readDos("Typ01.std").replace(13 + 256, 5, "hello"));
-    EXPECT_EQ(WriteDOSOpn(dosContext(), {"01", "TypeSetting", "2", "Run", "50", "900", "002"}).message(), "");
+    EXPECT_EQ(writeDOSOpn(dosContext(), {"01", "TypeSetting", "2", "Run", "50", "900", "002"}).message(), "");
     QByteArray changed = readDos("Typ01.std");
     EXPECT_EQ(changed.mid(256, 13), "002900       ");
     EXPECT_EQ(changed.mid(256 + 13, 5), "hello");
 
     // Operation numbers are 1 to 14, into an existing file or a missing one.
     const auto before = snapshot();
-    EXPECT_EQ(WriteDOSOpn(dosContext(), {"01", "TypeSetting", "15", "Extra", "0", "", ""}).message(), "Operations must be between 1 and 14");
-    EXPECT_EQ(WriteDOSOpn(dosContext(), {"02", "Press", "15", "Extra", "0", "", ""}).message(), "Operations must be between 1 and 14");
+    EXPECT_EQ(writeDOSOpn(dosContext(), {"01", "TypeSetting", "15", "Extra", "0", "", ""}).message(), "Operations must be between 1 and 14");
+    EXPECT_EQ(writeDOSOpn(dosContext(), {"02", "Press", "15", "Extra", "0", "", ""}).message(), "Operations must be between 1 and 14");
     EXPECT_EQ(snapshot(), before) << "nothing written, no Typ02.dat made";
 
     // A delete clears the slot and leaves the standards.
-    EXPECT_EQ(DeleteDOSOpn(dosContext(), {"01", "TypeSetting", "", "", "", "", "003"}).message(), "");
+    EXPECT_EQ(deleteDOSOpn(dosContext(), {"01", "TypeSetting", "", "", "", "", "003"}).message(), "");
     slotMap2[3] = {"01", "", "0"};
     EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", slotMap2));
     EXPECT_EQ(readDos("Typ01.std"), changed);
 
     // A renamed department starts new files under its new name.
-    EXPECT_EQ(WriteDOSOpn(dosContext(), {"01", "Binding", "4", "Glue", "100", "5", ""}).message(), "");
+    EXPECT_EQ(writeDOSOpn(dosContext(), {"01", "Binding", "4", "Glue", "100", "5", ""}).message(), "");
     EXPECT_TRUE(hasDos("Bin01.dat") && hasDos("Bin01.std"));
     EXPECT_EQ(readDos("Typ01.std"), changed);
 }
@@ -236,10 +236,10 @@ TEST_F(MasterFiles, TheOperationWriterReadsInsideTheCallersOpenTransaction)
         db.exec("INSERT INTO OPN (DEPTID, OPN, DESC, PERCENT) VALUES ('01','002','Run',50)");
         db.exec("INSERT INTO DEPTSTD (DEPTID, OPN, STD) VALUES ('01','002',1000)");
         OpnEntry trim{"01", "TypeSetting", "3", "Trim", "75", "300", ""};
-        ASSERT_EQ(WriteDOSOpn(context, trim).message(), "");
+        ASSERT_EQ(writeDOSOpn(context, trim).message(), "");
         EXPECT_EQ(readDos("Typ01.dat"), opsFile("01", {{1, {"01001", "Setup", "100"}}, {2, {"01002", "Run", "50"}},
                                                       {3, {"01003", "Trim", "75"}}}));
-        ASSERT_EQ(WriteDOSOpn(context, trim).message(), "");
+        ASSERT_EQ(writeDOSOpn(context, trim).message(), "");
         QByteArray standards;
         for (int m = 1; m <= 14; ++m)
             standards += stdRec(m, m == 2 ? "1000" : m == 3 ? "300" : nullptr);
@@ -248,7 +248,7 @@ TEST_F(MasterFiles, TheOperationWriterReadsInsideTheCallersOpenTransaction)
     // Without a connection the writer cannot read the department: it fails and writes nothing.
     QFile::remove(dosFile("Typ01.dat"));
     QFile::remove(dosFile("Typ01.std"));
-    const dk::Outcome none = WriteDOSOpn({dosDir(), true, nullptr}, {"01", "TypeSetting", "3", "Trim", "75", "300", ""});
+    const dk::Outcome none = writeDOSOpn({dosDir(), true, nullptr}, {"01", "TypeSetting", "3", "Trim", "75", "300", ""});
     EXPECT_TRUE(none.isFailed()) << none.message().toStdString();
     EXPECT_FALSE(hasDos("Typ01.dat"));
     EXPECT_FALSE(hasDos("Typ01.std"));
@@ -259,30 +259,30 @@ TEST_F(MasterFiles, DamagedOperationFilesFailWithoutChange)
     makeDatabase();
     writeDos("Typ01.dat", lines({"01001", "01"}));
     const auto before = snapshot();
-    EXPECT_TRUE(WriteDOSOpn(dosContext(), {"01", "TypeSetting", "1", "Setup", "100", "5", ""}).message().startsWith("Error 62"));
-    EXPECT_TRUE(DeleteDOSOpn(dosContext(), {"01", "TypeSetting", "", "", "", "", "001"}).message().startsWith("Error 62"));
+    EXPECT_TRUE(writeDOSOpn(dosContext(), {"01", "TypeSetting", "1", "Setup", "100", "5", ""}).message().startsWith("Error 62"));
+    EXPECT_TRUE(deleteDOSOpn(dosContext(), {"01", "TypeSetting", "", "", "", "", "001"}).message().startsWith("Error 62"));
     EXPECT_EQ(snapshot(), before);
 
     // A standards file shorter than one record cannot take a new record.
     writeDos("Typ01.dat", opsFile("01", {}));
     writeDos("Typ01.std", "short");
-    EXPECT_TRUE(WriteDOSOpn(dosContext(), {"01", "TypeSetting", "1", "Setup", "100", "5", ""}).message().startsWith("Error 63"));
+    EXPECT_TRUE(writeDOSOpn(dosContext(), {"01", "TypeSetting", "1", "Setup", "100", "5", ""}).message().startsWith("Error 63"));
     // A department name that cannot be part of a file name.
-    EXPECT_FALSE(WriteDOSOpn(dosContext(), {"01", "A/B", "1", "Setup", "100", "5", ""}).message().isEmpty());
+    EXPECT_FALSE(writeDOSOpn(dosContext(), {"01", "A/B", "1", "Setup", "100", "5", ""}).message().isEmpty());
 }
 
 TEST_F(MasterFiles, EmployeesKeepTheirHeaderCount)
 {
     bool adding = true;
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"7", "Ann Lee", "1 Main St", "Springfield", "IL", "62701", "555-0101", "123-45-6789", "", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"7", "Ann Lee", "1 Main St", "Springfield", "IL", "62701", "555-0101", "123-45-6789", "", ""}, adding).message(), "");
     QByteArray ann = empl("7", "07", "Ann Lee", "Springfield");
     put(ann, 30, "1 Main St"); put(ann, 70, "IL"); put(ann, 72, "62701"); put(ann, 82, "555-0101"); put(ann, 96, "123-45-6789");
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(2) + ann);
     EXPECT_EQ(readDos("Employee.dat").size(), 224);
 
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"3", "Bob", "", "", "", "", "", "", "8", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"3", "Bob", "", "", "", "", "", "", "8", ""}, adding).message(), "");
     // Adding an id already there replaces it.
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"07", "Ann Lee-Smith", "", "", "", "", "", "", "7.5", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"07", "Ann Lee-Smith", "", "", "", "", "", "", "7.5", ""}, adding).message(), "");
     EXPECT_FALSE(adding);
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("3", "03", "Bob", "", "8"));
     const QList<EmployeeRecord> read = readEmployees(dosContext().folder);
@@ -292,54 +292,54 @@ TEST_F(MasterFiles, EmployeesKeepTheirHeaderCount)
     EXPECT_EQ(read[0].hrsDay.trimmed(), "7.5");
 
     // Editing: found by the stored id, even when the id changes.
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"05", "Bob", "", "", "", "", "", "", "8", "03"}, adding).message(), "");
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"11", "Cy", "", "", "", "", "", "", "", "11"}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"05", "Bob", "", "", "", "", "", "", "8", "03"}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"11", "Cy", "", "", "", "", "", "", "", "11"}, adding).message(), "");
     EXPECT_EQ(readDos("Employee.dat"),
               emplHeader(4) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("5", "05", "Bob", "", "8") + empl("11", "11", "Cy"));
 
     // A delete rewrites the records without the employee, and CR LF.
-    EXPECT_EQ(DeleteDOSEmpl(dosContext(), "05").message(), "");
+    EXPECT_EQ(deleteDOSEmpl(dosContext(), "05").message(), "");
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("11", "11", "Cy") + "\r\n");
-    EXPECT_EQ(DeleteDOSEmpl(dosContext(), "42").message(), "");
+    EXPECT_EQ(deleteDOSEmpl(dosContext(), "42").message(), "");
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(3) + empl("7", "07", "Ann Lee-Smith", "", "7.5") + empl("11", "11", "Cy") + "\r\n");
-    EXPECT_EQ(DeleteDOSEmpl(dosContext(), "07").message(), "");
-    EXPECT_EQ(DeleteDOSEmpl(dosContext(), "11").message(), "");
+    EXPECT_EQ(deleteDOSEmpl(dosContext(), "07").message(), "");
+    EXPECT_EQ(deleteDOSEmpl(dosContext(), "11").message(), "");
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(1) + "\r\n");
     EXPECT_EQ(readDos("Employee.dat").size(), 114);
     adding = true;
-    EXPECT_EQ(WriteDOSEmpl(dosContext(), {"12", "Di", "", "", "", "", "", "", "", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSEmpl(dosContext(), {"12", "Di", "", "", "", "", "", "", "", ""}, adding).message(), "");
     EXPECT_EQ(readDos("Employee.dat"), emplHeader(2) + empl("12", "12", "Di"));
 
     // What the file cannot hold whole is refused.
     const auto before = snapshot();
-    EXPECT_FALSE(WriteDOSEmpl(dosContext(), {"13", "Ed", "", "A city of twenty chars", "", "", "", "", "", ""}, adding).message().isEmpty());
-    EXPECT_FALSE(WriteDOSEmpl(dosContext(), {"13", "Ed", "", "", "", "", "", "", "10.125", ""}, adding).message().isEmpty());
-    EXPECT_FALSE(WriteDOSEmpl(dosContext(), {"AB", "Ed", "", "", "", "", "", "", "", ""}, adding).message().isEmpty());
+    EXPECT_FALSE(writeDOSEmpl(dosContext(), {"13", "Ed", "", "A city of twenty chars", "", "", "", "", "", ""}, adding).message().isEmpty());
+    EXPECT_FALSE(writeDOSEmpl(dosContext(), {"13", "Ed", "", "", "", "", "", "", "10.125", ""}, adding).message().isEmpty());
+    EXPECT_FALSE(writeDOSEmpl(dosContext(), {"AB", "Ed", "", "", "", "", "", "", "", ""}, adding).message().isEmpty());
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(MasterFiles, ProductsKeepTheirTwoDigitCount)
 {
     bool adding = true;
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"7", "Letterhead", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"7", "Letterhead", ""}, adding).message(), "");
     EXPECT_EQ(readDos("Product.dat"), prodHeader("02") + prod("07", "Letterhead"));
     EXPECT_EQ(readDos("Product.dat").size(), 86);
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"3", "Envelopes", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"9", "Forms", ""}, adding).message(), "");
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"07", "Letterheads", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"3", "Envelopes", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"9", "Forms", ""}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"07", "Letterheads", ""}, adding).message(), "");
     EXPECT_FALSE(adding);
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"05", "Envelopes #10", "03"}, adding).message(), "");
-    EXPECT_EQ(WriteDOSProd(dosContext(), {"11", "Cards", "11"}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"05", "Envelopes #10", "03"}, adding).message(), "");
+    EXPECT_EQ(writeDOSProd(dosContext(), {"11", "Cards", "11"}, adding).message(), "");
     EXPECT_EQ(readDos("Product.dat"),
               prodHeader("05") + prod("07", "Letterheads") + prod("05", "Envelopes #10") + prod("09", "Forms") + prod("11", "Cards"));
 
-    EXPECT_EQ(DeleteDOSProd(dosContext(), "05", "Envelopes").message(), ""); // the description differs: nothing goes
+    EXPECT_EQ(deleteDOSProd(dosContext(), "05", "Envelopes").message(), ""); // the description differs: nothing goes
     EXPECT_EQ(readDos("Product.dat").size(), 5 * 43);
-    EXPECT_EQ(DeleteDOSProd(dosContext(), "05", "Envelopes #10").message(), "");
+    EXPECT_EQ(deleteDOSProd(dosContext(), "05", "Envelopes #10").message(), "");
     EXPECT_EQ(readDos("Product.dat"), prodHeader("04") + prod("07", "Letterheads") + prod("09", "Forms") + prod("11", "Cards") + "\r\n");
     for (const char *id : {"07", "09"})
-        EXPECT_EQ(DeleteDOSProd(dosContext(), id, id == QByteArray("07") ? "Letterheads" : "Forms").message(), "");
-    EXPECT_EQ(DeleteDOSProd(dosContext(), "11", "Cards").message(), "");
+        EXPECT_EQ(deleteDOSProd(dosContext(), id, id == QByteArray("07") ? "Letterheads" : "Forms").message(), "");
+    EXPECT_EQ(deleteDOSProd(dosContext(), "11", "Cards").message(), "");
     EXPECT_EQ(readDos("Product.dat"), prodHeader("01") + "\r\n");
 
     // Two digits name at most record 99.
@@ -348,9 +348,9 @@ TEST_F(MasterFiles, ProductsKeepTheirTwoDigitCount)
         full += prod(QByteArray::number(i % 100).rightJustified(2, '0'), "x");
     writeDos("Product.dat", full);
     adding = true;
-    EXPECT_FALSE(WriteDOSProd(dosContext(), {"99", "One too many", ""}, adding).message().isEmpty());
+    EXPECT_FALSE(writeDOSProd(dosContext(), {"99", "One too many", ""}, adding).message().isEmpty());
     EXPECT_EQ(readDos("Product.dat"), full);
-    EXPECT_FALSE(WriteDOSProd(dosContext(), {"X1", "Not a number", ""}, adding).message().isEmpty());
+    EXPECT_FALSE(writeDOSProd(dosContext(), {"X1", "Not a number", ""}, adding).message().isEmpty());
 }
 
 TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
@@ -360,12 +360,12 @@ TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
     db.createTable({"CONCUR", {dk::db::FieldDef::text("OPCODE", 10), dk::db::FieldDef::of("RECNUM", dk::db::FieldType::Long)}, {}});
     db.exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77777',6), ('99999',5), ('88887',1), ('88889',3), ('88888',2), ('88890',4)");
     writeDos("CONCUR.BRK", "old contents that are longer than the new ones\r\n");
-    EXPECT_EQ(WriteDOSConcur(dosContext()).message(), "");
+    EXPECT_EQ(writeDOSConcur(dosContext()).message(), "");
     EXPECT_EQ(readDos("CONCUR.BRK"), "88887\r\n88888\r\n88889\r\n88890\r\n99999\r\n77777\r\n");
 
     // A failure comes back to be shown by the caller, and the file stays as it was.
     db.exec("DROP TABLE CONCUR");
-    const dk::Outcome o = WriteDOSConcur(dosContext());
+    const dk::Outcome o = writeDOSConcur(dosContext());
     EXPECT_TRUE(o.isFailed());
     const QString r = concurFailureText(dosContext().folder, o);
     EXPECT_TRUE(r.startsWith("While saving " + dosDir() + "concur.brk:  3078-")) << r.toStdString();

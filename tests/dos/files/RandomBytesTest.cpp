@@ -69,27 +69,27 @@ TEST_F(RandomBytes, WritersSurviveGarbledFiles)
     const QByteArray h35 = field(" 2", 35), h255 = field(" 2", 255);
     const QByteArray hEmp = blanks(5) + int16le(2) + blanks(105), hProd = field("02 Code", 43);
     const std::vector<Target> targets = {
-        {"00001234.dat", 35, h35, [&] { return WriteDOSJobTime(dosContext(), "00001234", any).message(); }},
-        {"00001234.dat", 35, h35, [&] { adding = false; return WriteDOSJobLine(dosContext(), line, adding, 0).message(); }},
-        {"00001234.dat", 35, h35, [&] { return DeleteDOSJobLine(dosContext(), line).message(); }},
-        {"moda0827.07", 48, {}, [&] { return WriteDOSModaTime(dosContext(), any).message(); }},
-        {"MODA0827.07", 48, {}, [&] { adding = true; return WriteDOSJobLine(dosContext(), line, adding, 2).message(); }},
-        {"MODA0827.07", 48, {}, [&] { return DeleteDOSJobLine(dosContext(), line).message(); }},
-        {"0707.emp", 14, {}, [&] { return WriteDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(); }},
-        {"stock.dat", 256, {}, [&] { return WriteDOSStock(dosContext(), any).message(); }},
-        {"Job.log", 255, h255, [&] { return DeleteDOSJobLog(dosContext(), "00001234").message(); }},
-        {"Job.log", 255, h255, [&] { return FlagDosJobLog(dosContext(), "00001234").message(); }},
-        {"Job.his", 255, h255, [&] { return WriteDOSJobHis(dosContext(), any).message(); }},
-        {"Dept.dat", 35, {}, [&] { adding = pick(0, 1); return WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
-        {"DeptHrs.dat", 6, {}, [&] { adding = false; return WriteDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
-        {"Dept.dat", 35, {}, [&] { return DeleteDOSDept(dosContext(), "01", "Press").message(); }},
-        {"Pre01.dat", 60, {}, [&] { return WriteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Pre01.std", 256, {}, [&] { return WriteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Pre01.dat", 60, {}, [&] { return DeleteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"Employee.dat", 112, hEmp, [&] { adding = pick(0, 1); return WriteDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", "07"}, adding).message(); }},
-        {"Employee.dat", 112, hEmp, [&] { return DeleteDOSEmpl(dosContext(), "07").message(); }},
-        {"Product.dat", 43, hProd, [&] { adding = pick(0, 1); return WriteDOSProd(dosContext(), {"07", "Forms", "07"}, adding).message(); }},
-        {"Product.dat", 43, hProd, [&] { return DeleteDOSProd(dosContext(), "07", "Forms").message(); }},
+        {"00001234.dat", 35, h35, [&] { return writeDOSJobTime(dosContext(), "00001234", any).message(); }},
+        {"00001234.dat", 35, h35, [&] { adding = false; return writeDOSJobLine(dosContext(), line, adding, 0).message(); }},
+        {"00001234.dat", 35, h35, [&] { return deleteDOSJobLine(dosContext(), line).message(); }},
+        {"moda0827.07", 48, {}, [&] { return writeDOSModaTime(dosContext(), any).message(); }},
+        {"MODA0827.07", 48, {}, [&] { adding = true; return writeDOSJobLine(dosContext(), line, adding, 2).message(); }},
+        {"MODA0827.07", 48, {}, [&] { return deleteDOSJobLine(dosContext(), line).message(); }},
+        {"0707.emp", 14, {}, [&] { return writeDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(); }},
+        {"stock.dat", 256, {}, [&] { return writeDOSStock(dosContext(), any).message(); }},
+        {"Job.log", 255, h255, [&] { return deleteDOSJobLog(dosContext(), "00001234").message(); }},
+        {"Job.log", 255, h255, [&] { return flagDosJobLog(dosContext(), "00001234").message(); }},
+        {"Job.his", 255, h255, [&] { return writeDOSJobHis(dosContext(), any).message(); }},
+        {"Dept.dat", 35, {}, [&] { adding = pick(0, 1); return writeDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
+        {"DeptHrs.dat", 6, {}, [&] { adding = false; return writeDOSDept(dosContext(), {"01", "Press", "1", "1", "1", "01"}, adding).message(); }},
+        {"Dept.dat", 35, {}, [&] { return deleteDOSDept(dosContext(), "01", "Press").message(); }},
+        {"Pre01.dat", 60, {}, [&] { return writeDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Pre01.std", 256, {}, [&] { return writeDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Pre01.dat", 60, {}, [&] { return deleteDOSOpn(dosContext(), {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"Employee.dat", 112, hEmp, [&] { adding = pick(0, 1); return writeDOSEmpl(dosContext(), {"07", "Ann", "", "", "", "", "", "", "8", "07"}, adding).message(); }},
+        {"Employee.dat", 112, hEmp, [&] { return deleteDOSEmpl(dosContext(), "07").message(); }},
+        {"Product.dat", 43, hProd, [&] { adding = pick(0, 1); return writeDOSProd(dosContext(), {"07", "Forms", "07"}, adding).message(); }},
+        {"Product.dat", 43, hProd, [&] { return deleteDOSProd(dosContext(), "07", "Forms").message(); }},
     };
     int failures = 0;
     for (const Target &t : targets) {
@@ -136,7 +136,7 @@ TEST_F(RandomBytes, ReadersGiveErrorsForGarbage)
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(100LL * 1024 * 1024));
     }
-    EXPECT_TRUE(DeleteDOSJobLog(dosContext(), "00000001").message().contains("too large"));
+    EXPECT_TRUE(deleteDOSJobLog(dosContext(), "00000001").message().contains("too large"));
     EXPECT_THROW(readDosRecords(dosContext().folder, "Job.log", 255), DosError);
 }
 
@@ -148,23 +148,23 @@ TEST_F(RandomBytes, TheRecordClassSurvivesGarbage)
         f.setDataFile(dosFile("any.dat"));
         f.setRecordLen(pick(0, 3) == 0 ? 0 : pick(1, 120));
         f.Fields = {pick(-2, 30), pick(0, 60), pick(0, 100)};
-        f.FileOpen();
+        f.fileOpen();
         for (int step = 0; step < 20; ++step) {
             try {
                 switch (pick(0, 12)) {
-                case 0: f.ReadFirst(); break;
-                case 1: f.ReadNext(); break;
-                case 2: f.ReadPrevious(); break;
-                case 3: f.ReadLast(); break;
-                case 4: f.ReadRecord(pick(-2, 12)); break;
-                case 5: f.FieldValue(qint16(pick(-1, 4))); break;
-                case 6: f.SetField(qint16(pick(-1, 4)), QString(pick(0, 40), 'x')); break;
-                case 7: f.CommitRecord(); break;
-                case 8: f.RollbackRecord(); break;
-                case 9: f.AddNew(); break;
-                case 10: f.RecordCount(); break;
-                case 11: f.FileEOF(); break;
-                default: f.CurrentRec(); break;
+                case 0: f.readFirst(); break;
+                case 1: f.readNext(); break;
+                case 2: f.readPrevious(); break;
+                case 3: f.readLast(); break;
+                case 4: f.readRecord(pick(-2, 12)); break;
+                case 5: f.fieldValue(qint16(pick(-1, 4))); break;
+                case 6: f.setField(qint16(pick(-1, 4)), QString(pick(0, 40), 'x')); break;
+                case 7: f.commitRecord(); break;
+                case 8: f.rollbackRecord(); break;
+                case 9: f.addNew(); break;
+                case 10: f.recordCount(); break;
+                case 11: f.fileEOF(); break;
+                default: f.currentRec(); break;
                 }
             } catch (const DataFileError &e) {
                 EXPECT_FALSE(e.description().isEmpty());

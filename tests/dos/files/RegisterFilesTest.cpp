@@ -78,23 +78,23 @@ class RegisterFiles : public DosTest {};
 
 TEST_F(RegisterFiles, ArchivingWritesTheJobIntoTheHistory)
 {
-    EXPECT_EQ(WriteDOSJobHis(dosContext(), jobLogRow()).message(), "");
+    EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow()).message(), "");
     EXPECT_EQ(readDos("Job.his"), header255(2) + jobLogExpected());
 
     // Archived again: replaced, the header unchanged.
-    EXPECT_EQ(WriteDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001001"}, {"DUETIME", QVariant()}, {"STATUS", 0}, {"ESTCOST", QVariant()},
+    EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001001"}, {"DUETIME", QVariant()}, {"STATUS", 0}, {"ESTCOST", QVariant()},
                                         {"PRODCODE", QVariant()}, {"STARTDATE", QVariant()}})).message(),
               "");
     QByteArray second = jobLogExpected();
     put(second, 8, blanks(8)); put(second, 81, "  "); put(second, 91, blanks(8)); put(second, 210, "0"); put(second, 227, "00");
     EXPECT_EQ(readDos("Job.his"), header255(2) + second);
 
-    EXPECT_EQ(WriteDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001002"}})).message(), "");
+    EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001002"}})).message(), "");
     EXPECT_EQ(readDos("Job.his").size(), 3 * 255);
     EXPECT_EQ(readDos("Job.his").left(255), header255(3));
 
     // A job that is gone from the database: the no-current-record error.
-    EXPECT_EQ(WriteDOSJobHis(dosContext(), dk::db::Row()).message(), "Error 3021: No current record.");
+    EXPECT_EQ(writeDOSJobHis(dosContext(), dk::db::Row()).message(), "Error 3021: No current record.");
 }
 
 TEST_F(RegisterFiles, TheRegisterLayoutReadsBack)
@@ -114,45 +114,45 @@ TEST_F(RegisterFiles, DeletingJobsFromTheRegister)
 {
     writeDos("Job.log", header255(6) + jobRec("00000001") + jobRec("00000002") + jobRec("00000003") + jobRec("00000004")
                             + jobRec("00000005"));
-    EXPECT_EQ(DeleteDOSJobLog(dosContext(), "00000003").message(), "");
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000003").message(), "");
     EXPECT_EQ(readDos("Job.log"), header255(5) + jobRec("00000001") + jobRec("00000002") + jobRec("00000004") + jobRec("00000005"));
 
     // A job the register does not hold, even inside another record's text:
     // nothing changes.
     writeDos("Job.log", header255(2) + jobRec("00000001", "see 00000009"));
     const auto before = snapshot();
-    EXPECT_EQ(DeleteDOSJobLog(dosContext(), "00000009").message(), "");
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000009").message(), "");
     EXPECT_EQ(snapshot(), before);
 
     // Deleting the only job deletes the register and the job's detail file.
     writeDos("00000001.dat", field(" 1", 35));
-    EXPECT_EQ(DeleteDOSJob(dosContext(), "00000001").message(), "");
+    EXPECT_EQ(deleteDOSJob(dosContext(), "00000001").message(), "");
     EXPECT_FALSE(hasDos("Job.log"));
     EXPECT_FALSE(hasDos("00000001.dat"));
 
     // Without a register the detail file still goes.
     writeDos("00000002.DAT", field(" 1", 35));
-    EXPECT_EQ(DeleteDOSJob(dosContext(), "00000002").message(), "");
+    EXPECT_EQ(deleteDOSJob(dosContext(), "00000002").message(), "");
     EXPECT_TRUE(snapshot().isEmpty());
 }
 
 TEST_F(RegisterFiles, PostingFlagsTheJobInPlace)
 {
     writeDos("JOB.LOG", header255(3) + jobRec("00000001") + jobRec("00000002"));
-    EXPECT_EQ(FlagDosJobLog(dosContext(), "00000002").message(), "");
+    EXPECT_EQ(flagDosJobLog(dosContext(), "00000002").message(), "");
     QByteArray flagged = jobRec("00000002");
     put(flagged, 210, "1");
     EXPECT_EQ(readDos("JOB.LOG"), header255(3) + jobRec("00000001") + flagged);
-    EXPECT_EQ(FlagDosJobLog(dosContext(), "00000007").message(), "Job 00000007 in " + dosFile("JOB.LOG") + " not found");
+    EXPECT_EQ(flagDosJobLog(dosContext(), "00000007").message(), "Job 00000007 in " + dosFile("JOB.LOG") + " not found");
     writeDos("JOB.LOG", "");
-    EXPECT_EQ(FlagDosJobLog(dosContext(), "00000007").message(), dosFile("JOB.LOG") + " is empty");
+    EXPECT_EQ(flagDosJobLog(dosContext(), "00000007").message(), dosFile("JOB.LOG") + " is empty");
 }
 
 TEST_F(RegisterFiles, ArchivingRenamesTheDetailFile)
 {
     writeDos("00000005.dat", "new");
     writeDos("00000005.his", "old");
-    ArchiveDOSJobDetail(dosContext(), "00000005");
+    archiveDOSJobDetail(dosContext(), "00000005");
     EXPECT_EQ(readDos("00000005.his"), "new");
     EXPECT_FALSE(hasDos("00000005.dat"));
 }
@@ -171,7 +171,7 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
 
     dk::db::Row r = row({{"STOCKID", "1234"}, {"AVAIL", 750.5}, {"USED", 249.5}, {"JAN", 1}, {"FEB", 2}, {"MAR", 3}, {"APR", 4},
                          {"MAY", 5}, {"JUN", 6}, {"JUL", 7}, {"AUG", 8.25}, {"SEP", 9}, {"OCT", 10}, {"NOV", 11}, {"DEC", 12}});
-    EXPECT_EQ(WriteDOSStock(dosContext(), r).message(), "");
+    EXPECT_EQ(writeDOSStock(dosContext(), r).message(), "");
     QByteArray expected = item;
     put(expected, 46, dk::test::mbf(750.5)); put(expected, 129, dk::test::mbf(249.5));
     const double values[12] = {1, 2, 3, 4, 5, 6, 7, 8.25, 9, 10, 11, 12};
@@ -182,7 +182,7 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
     // A row without a value fails, for the caller to show; the file stays as it was.
     const auto before = snapshot();
     dk::db::Row bad = row({{"STOCKID", "999"}, {"AVAIL", QVariant()}, {"USED", 1}});
-    const dk::Outcome o = WriteDOSStock(dosContext(), bad);
+    const dk::Outcome o = writeDOSStock(dosContext(), bad);
     EXPECT_TRUE(o.isFailed());
     EXPECT_EQ(o.errorNumber(), 94);
     EXPECT_EQ(snapshot(), before);
@@ -190,6 +190,6 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
 
     // No stock file: an empty one is made, and nothing else happens.
     QFile::remove(dosFile("Stock.DAT"));
-    EXPECT_EQ(WriteDOSStock(dosContext(), r).message(), "");
+    EXPECT_EQ(writeDOSStock(dosContext(), r).message(), "");
     EXPECT_EQ(readDos("stock.dat"), "");
 }

@@ -4,7 +4,7 @@
 
 #include "database/ProgramState.h"
 #include "dos/import/DosImport.h"
-#include "dos/import/frmImport.h"
+#include "dos/import/RefreshDataDialog.h"
 #include "viewkit/SettingsKeys.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ protected:
     void answerDialog(const QStringList &check, int button)
     {
         QTimer::singleShot(0, [check, button] {
-            auto *dlg = qobject_cast<frmImport *>(QApplication::activeModalWidget());
+            auto *dlg = qobject_cast<RefreshDataDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             for (int i = 0; i < dlg->lstData->count(); ++i)
                 if (check.contains(dlg->lstData->item(i)->text()))
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ImportActions, DialogListsTheItemsSortedAndSelectAllChecksThem)
 {
-    frmImport dlg;
+    RefreshDataDialog dlg;
     QStringList entries;
     for (int i = 0; i < dlg.lstData->count(); ++i)
         entries << dlg.lstData->item(i)->text();
@@ -65,7 +65,7 @@ TEST_F(ImportActions, ChosenItemsLoadAfterTheBreakCodes)
 {
     writeShop();
     answerDialog({"Stock", "Employees"}, 2);
-    RefreshItems();
+    refreshItems();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Data files refreshed."});
     EXPECT_EQ(rows(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")), QStringList({"11111", "22222", "33333", "44444", "55555"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, NAME FROM EMPLOYEES")), QStringList{"07|JANE DOE"});
@@ -80,17 +80,17 @@ TEST_F(ImportActions, NothingCheckedOrCancelDoesNothing)
     // Refresh with nothing ticked says so and leaves the dialog up; Cancel then closes it.
     bool stillOpen = false;
     QTimer::singleShot(0, [&stillOpen] {
-        auto *dlg = qobject_cast<frmImport *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<RefreshDataDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         dlg->bntAction[2]->click();
         stillOpen = dlg->isVisible();
         dlg->bntAction[3]->click();
     });
-    RefreshItems();
+    refreshItems();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(m_prompter.messages(), QStringList{"No data item is ticked: tick the items to refresh, or choose Cancel."});
     answerDialog({"Stock"}, 3);
-    RefreshItems();
+    refreshItems();
     EXPECT_EQ(m_prompter.messages().size(), 1) << "Cancel says nothing";
     EXPECT_EQ(everything(), before);
 }
@@ -100,7 +100,7 @@ TEST_F(ImportActions, TheCustomersFailingUndoesEveryItem)
     writeShop();
     const QStringList before = everything();
     answerDialog({"Customers", "Employees", "Stock"}, 2);
-    RefreshItems();
+    refreshItems();
     ASSERT_EQ(m_prompter.messages().size(), 1);
     const QString text = m_prompter.lastMessage();
     EXPECT_TRUE(text.startsWith(QStringLiteral("The following errors occurred while refreshing data:\n\n"))) << text.toStdString();
@@ -117,7 +117,7 @@ TEST_F(ImportActions, OutsideCompatibleModeTheStoredDosFolderIsUsedWithoutAsking
     state().gDOSDir.clear();
     viewkit::writeSetting(viewkit::keys::OldMainDir, m_dosDir);
     answerDialog({"Employees"}, 2);
-    RefreshItems();
+    refreshItems();
     EXPECT_EQ(state().gDOSDir, m_dosDir);
     EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 1);
     for (const auto &a : m_prompter.asked())
@@ -140,9 +140,9 @@ TEST_F(ImportActions, BackupsTakeTheFirstFreeNumber)
 TEST_F(ImportActions, ARefusedCodeOrCancelChangesNothing)
 {
     writeShop();
-    ImportDataFiles([] { return false; });
+    importDataFiles([] { return false; });
     m_prompter.answer(Prompter::Answer::Cancel);
-    ImportDataFiles([] { return true; });
+    importDataFiles([] { return true; });
     EXPECT_EQ(m_prompter.messages().size(), 1);
     EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
@@ -153,7 +153,7 @@ TEST_F(ImportActions, AnotherStationInTheDatabaseRefusesTheImport)
     writeShop();
     // m_db stands for another running copy: it holds the database shared.
     m_prompter.answer(Prompter::Answer::Ok);
-    ImportDataFiles([] { return true; });
+    importDataFiles([] { return true; });
     const QString text = m_prompter.lastMessage();
     EXPECT_TRUE(text.contains(QStringLiteral("\n\nData importing not allowed.\n\nPlease Call Halvorsten Technical Support at "))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
@@ -168,7 +168,7 @@ TEST_F(ImportActions, TheFullImportKeepsAVerifiedBackupAndLoadsEverything)
     db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
     m_db.reset();
     m_prompter.answer(Prompter::Answer::Ok);
-    ImportDataFiles([] { return true; });
+    importDataFiles([] { return true; });
     const QString backup = state().gDataDir + QStringLiteral("hvdata.000");
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup));
     ASSERT_TRUE(QFile::exists(backup));
@@ -191,7 +191,7 @@ TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
     const QStringList before = everything();
     m_db.reset();
     m_prompter.answer(Prompter::Answer::Ok);
-    ImportDataFiles([] { return true; });
+    importDataFiles([] { return true; });
     const QString text = m_prompter.lastMessage();
     EXPECT_TRUE(text.startsWith(QStringLiteral("The import did not complete:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("00001235.dat")));
@@ -207,7 +207,7 @@ TEST_F(ImportActions, AFolderWithoutDosFilesErasesNothing)
     db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
     m_db.reset();
     m_prompter.answer(Prompter::Answer::Ok);
-    ImportDataFiles([] { return true; });
+    importDataFiles([] { return true; });
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("holds no data files of the DOS version"))) << m_prompter.lastMessage().toStdString();
     EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
     m_db = db::Database::open(state().gDBPath);

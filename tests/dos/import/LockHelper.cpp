@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     dk::installPrompter(&prompter);
     dk::state().gDBPath = QString::fromLocal8Bit(argv[1]);
     dk::state().gDOSDir = QString::fromLocal8Bit(argv[2]);
-    dk::dosimport::LoadJobLog();
+    dk::dosimport::loadJobLog();
     for (const QString &m : prompter.messages())
         std::printf("message: %s\n", qPrintable(m));
     std::puts("loaded");

@@ -100,11 +100,11 @@ TEST_F(Refresh, APeriodicRefreshWaitsWhileSomethingElseRuns)
     {
         viewkit::RefreshHold saving;
         EXPECT_TRUE(refreshMustWait());
-        EXPECT_FALSE(PeriodicRefresh());
+        EXPECT_FALSE(periodicRefresh());
         EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
     }
     EXPECT_FALSE(refreshMustWait());
-    EXPECT_TRUE(PeriodicRefresh());
+    EXPECT_TRUE(periodicRefresh());
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
@@ -114,7 +114,7 @@ TEST_F(Refresh, PeriodicLoaderErrorsAreShownOnce)
     writeDos(QStringLiteral("Employee.dat"), QByteArray()); // not read by the periodic refresh
     writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(2, 35) + detailRecord("07", "13/45/07", "08:00", "09:30", "01:30", "01001"));
     writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"));
-    EXPECT_FALSE(PeriodicRefresh());
+    EXPECT_FALSE(periodicRefresh());
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The following errors occurred while trying to refresh:\n\n")));
     EXPECT_EQ(count(QStringLiteral("MODA")), 0);
@@ -125,7 +125,7 @@ TEST_F(Refresh, StartupRefreshShowsItsProgressAndSaysDataRefreshed)
     writeToday();
     writeDos(QStringLiteral("Employee.dat"), employeeHeaderRecord(2) + employeeRecord(1, "07", "JANE DOE", "8"));
     FakeSplash splash;
-    const StartupRefreshResult r = LoadData(splash);
+    const StartupRefreshResult r = loadData(splash);
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_FALSE(r.endProgram);
     EXPECT_EQ(splash.status, QStringLiteral("Data Refreshed."));
@@ -144,7 +144,7 @@ TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
     RefreshLock theirs(*other);
     ASSERT_TRUE(theirs.take());
     FakeSplash splash;
-    const StartupRefreshResult r = LoadData(splash);
+    const StartupRefreshResult r = loadData(splash);
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_FALSE(r.endProgram);
     EXPECT_EQ(splash.status, QStringLiteral("Another station is refreshing the data."));
@@ -161,7 +161,7 @@ TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)
         m_prompter.clear();
         m_prompter.answer(answer);
         FakeSplash splash;
-        const StartupRefreshResult r = LoadData(splash);
+        const StartupRefreshResult r = loadData(splash);
         EXPECT_TRUE(r.error.isEmpty());
         EXPECT_EQ(r.endProgram, answer == Prompter::Answer::Cancel);
         EXPECT_TRUE(splash.removed);

@@ -11,7 +11,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/load/DetailSync.h"
 #include "dos/load/LoadSupport.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +27,14 @@ const QDate kToday(2007, 8, 27);
 
 class Component : public ImportTest {
 protected:
-    Tessup component()
+    DosLoader component()
     {
-        Tessup c;
+        DosLoader c;
         c.DatabasePath = state().gDBPath;
         c.DosDir = m_dosDir;
         c.ShowProgress = true;
-        c.TessupInit = [this](int, int, const QString &m) { m_events << QStringLiteral("init ") + m; };
-        c.TessupReset = [this] { m_events << QStringLiteral("reset"); };
+        c.onStepStart = [this](int, int, const QString &m) { m_events << QStringLiteral("init ") + m; };
+        c.onStepEnd = [this] { m_events << QStringLiteral("reset"); };
         return c;
     }
     QStringList m_events;
@@ -74,37 +74,37 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
     bool adding = true;
     for (const auto &[id, name, cost, markup, hrs] : {std::tuple{"01", "PRESS", "45.5", "30", "8"}, std::tuple{"02", "BINDERY", "30", "25", "7.5"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSDept(ctx, {id, name, cost, markup, hrs, QString()}, adding).message(), QString());
+        ASSERT_EQ(dos::writeDOSDept(ctx, {id, name, cost, markup, hrs, QString()}, adding).message(), QString());
     }
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}).message(), QString());
-        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"01", "PRESS", "002", "RUN", "90", "", "002"}).message(), QString());
-        ASSERT_EQ(dos::WriteDOSOpn(ctx, {"02", "BINDERY", "001", "FOLD", "100", "", "001"}).message(), QString());
+        ASSERT_EQ(dos::writeDOSOpn(ctx, {"01", "PRESS", "001", "MAKEREADY", "100", "1500", "001"}).message(), QString());
+        ASSERT_EQ(dos::writeDOSOpn(ctx, {"01", "PRESS", "002", "RUN", "90", "", "002"}).message(), QString());
+        ASSERT_EQ(dos::writeDOSOpn(ctx, {"02", "BINDERY", "001", "FOLD", "100", "", "001"}).message(), QString());
     }
     adding = true;
-    ASSERT_EQ(dos::WriteDOSEmpl(ctx, {"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding).message(), QString());
+    ASSERT_EQ(dos::writeDOSEmpl(ctx, {"07", "JANE DOE", "1 MAIN ST", "SPRINGFIELD", "IL", "62701", "555-0101", "123-45-6789", "8", QString()}, adding).message(), QString());
     for (const auto &[id, desc] : {std::pair{"01", "BUSINESS CARDS"}, std::pair{"02", "FLYERS"}}) {
         adding = true;
-        ASSERT_EQ(dos::WriteDOSProd(ctx, {id, desc, QString()}, adding).message(), QString());
+        ASSERT_EQ(dos::writeDOSProd(ctx, {id, desc, QString()}, adding).message(), QString());
     }
-    ASSERT_EQ(dos::WriteDOSConcur(ctx).message(), QString());
+    ASSERT_EQ(dos::writeDOSConcur(ctx).message(), QString());
     QByteArray register_ = dos::lastRecordHeader(3, dos::kJobLogLength);
     for (const db::Row &r : d.query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB")))
         register_ += dos::jobLogRecordOf(r, QStringLiteral("Job.log"));
     writeDos(QStringLiteral("Job.log"), register_);
     const db::Rows lines = d.query(QStringLiteral("SELECT * FROM JOB ORDER BY ID"));
-    ASSERT_EQ(dos::WriteDOSJobTime(ctx, QStringLiteral("00001234"), lines[0]).message(), QString());
-    ASSERT_EQ(dos::WriteDOSJobMatl(ctx, lines[1], lines[2]).message(), QString());
+    ASSERT_EQ(dos::writeDOSJobTime(ctx, QStringLiteral("00001234"), lines[0]).message(), QString());
+    ASSERT_EQ(dos::writeDOSJobMatl(ctx, lines[1], lines[2]).message(), QString());
     const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
-    ASSERT_EQ(dos::WriteDOSModaTime(ctx, moda[0]).message(), QString());
-    ASSERT_EQ(dos::WriteDOSModa(ctx, moda[1]).message(), QString());
+    ASSERT_EQ(dos::writeDOSModaTime(ctx, moda[0]).message(), QString());
+    ASSERT_EQ(dos::writeDOSModa(ctx, moda[1]).message(), QString());
     // Stock: the DOS record, then the time card's rewrite of its quantities.
     writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
     d.exec(QStringLiteral("DELETE FROM STOCK"));
-    Tessup first = component();
-    ASSERT_TRUE(first.ImportStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
+    DosLoader first = component();
+    ASSERT_TRUE(first.importStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
     d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
-    ASSERT_EQ(dos::WriteDOSStock(ctx, oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
+    ASSERT_EQ(dos::writeDOSStock(ctx, oneRow(d, QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
 
     // Everything into a second, new database.
     QDir().mkpath(path(QStringLiteral("other")));
@@ -112,10 +112,10 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
     const QString otherPath = useNewShop(path(QStringLiteral("other")), false);
     state().gDOSDir = m_dosDir;
     auto other = db::Database::open(otherPath, db::Database::Mode::Private);
-    Tessup c = component();
+    DosLoader c = component();
     {
         db::Transaction t(*other);
-        const Outcome o = c.ImportAll(*other);
+        const Outcome o = c.importAll(*other);
         ASSERT_TRUE(o.ok()) << o.message().toStdString();
         t.commit();
     }
@@ -152,10 +152,10 @@ TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
                              "('00001234','2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','01001'), "
                              "('00001234','2007-08-26 00:00:00','07','1899-12-30 13:00:00','1899-12-30 14:00:00','01:00','01002')"));
     const qint64 kept = db().scalar(QStringLiteral("SELECT MIN(ID) FROM JOB")).toLongLong();
-    Tessup c = component();
+    DosLoader c = component();
     for (int run = 0; run < 2; ++run) {
-        ASSERT_TRUE(c.ImportDay(db(), true, kToday).ok());
-        ASSERT_TRUE(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234", "00009999"}), false).ok());
+        ASSERT_TRUE(c.importDay(db(), true, kToday).ok());
+        ASSERT_TRUE(c.importJobDetail(db(), true, DosLoader::jobList({"00001234", "00009999"}), false).ok());
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), JOB, OPCODE, MATLCODE, QTY FROM MODA ORDER BY rowid")),
               QStringList({"07|08:00|00001234|01001|<null>|<null>", "07|08:00|00001234|01001|<null>|<null>", "09|10:00|00001235|<null>|0012|250"}));
@@ -221,13 +221,13 @@ TEST_F(Component, DamagedFilesAreRefusedWithAClearTextAndChangeNothing)
         QDir().mkpath(m_dosDir);
         writeDos(k.file, k.bytes);
         const QStringList before = everything();
-        Tessup c = component();
+        DosLoader c = component();
         db::Transaction t(db());
         const QString text = [&] {
             JoinedTexts j;
-            j.add(c.ImportEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
-            j.add(c.ImportDay(db(), true, kToday));
-            j.add(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234"}), false));
+            j.add(c.importEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
+            j.add(c.importDay(db(), true, kToday));
+            j.add(c.importJobDetail(db(), true, DosLoader::jobList({"00001234"}), false));
             return j.text();
         }();
         t.rollback();
@@ -249,15 +249,15 @@ TEST_F(Component, RandomBytesNeverLoadHalfAFile)
             ch = char(rng.bounded(256));
         writeDos(name, junk);
         const QStringList before = everything();
-        Tessup c = component();
+        DosLoader c = component();
         db::Transaction t(db());
         JoinedTexts j;
-        j.add(c.ImportBreakCodes(dos(QStringLiteral("concur.brk")), db(), true, true));
-        j.add(c.ImportEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
-        j.add(c.ImportJobLog(dos(QStringLiteral("job.log")), db(), true, true));
-        j.add(c.ImportStock(dos(QStringLiteral("stock.dat")), db(), true, true));
-        j.add(c.ImportDay(db(), true, kToday));
-        j.add(c.ImportJobDetail(db(), true, Tessup::jobList({"00001234"}), false));
+        j.add(c.importBreakCodes(dos(QStringLiteral("concur.brk")), db(), true, true));
+        j.add(c.importEmployees(dos(QStringLiteral("Employee.dat")), db(), true, true));
+        j.add(c.importJobLog(dos(QStringLiteral("job.log")), db(), true, true));
+        j.add(c.importStock(dos(QStringLiteral("stock.dat")), db(), true, true));
+        j.add(c.importDay(db(), true, kToday));
+        j.add(c.importJobDetail(db(), true, DosLoader::jobList({"00001234"}), false));
         if (j.empty()) {
             t.commit();
         } else {
@@ -276,12 +276,12 @@ TEST_F(Component, AFileThatVanishesBeforeItIsReadIsAFailure)
 TEST_F(Component, TheCustomerFileCannotBeReadAndOtherLoadsNothing)
 {
     writeDos(QStringLiteral("halvorst.cli"), QByteArray(500, 'x'));
-    Tessup c = component();
-    const Outcome customers = c.ImportCustomers(dos(QStringLiteral("halvorst.cli")), db(), true, true);
+    DosLoader c = component();
+    const Outcome customers = c.importCustomers(dos(QStringLiteral("halvorst.cli")), db(), true, true);
     EXPECT_TRUE(customers.isRefused());
     EXPECT_TRUE(customers.message().contains(QStringLiteral("halvorst.cli cannot be read")));
     const QStringList before = everything();
-    EXPECT_TRUE(c.ImportOther(db(), true, true).ok());
+    EXPECT_TRUE(c.importOther(db(), true, true).ok());
     EXPECT_EQ(everything(), before);
 }
 

@@ -6,7 +6,7 @@
 #include "database/ProgramState.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/PeriodicLoads.h"
-#include "dos/load/Tessup.h"
+#include "dos/load/DosLoader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -215,13 +215,13 @@ TEST_F(PeriodicLoads, ASaveWhileTheTickFindsItsWritesNeitherWaitsNorIsDoubled)
     // tick has read the day's rows, commits its row to MODA, on a
     // connection that would give up after 200 ms of waiting.
     appendDos(QStringLiteral("moda0827.07"), modaLine("07", "12:00", "13:00", "01:00", "00001234", "01001"));
-    Tessup c;
+    DosLoader c;
     c.DatabasePath = state().gDBPath;
     c.DosDir = m_dosDir;
     c.ShowProgress = true;
     bool saved = false, tried = false;
     QString refused;
-    c.TessupInit = [&](int, int, const QString &message) {
+    c.onStepStart = [&](int, int, const QString &message) {
         if (tried || message != QLatin1String("Loading job details..."))
             return;
         tried = true;

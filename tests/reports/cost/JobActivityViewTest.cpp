@@ -6,7 +6,7 @@
 #include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
-#include "reports/cost/frmJobActivity.h"
+#include "reports/cost/JobActivityView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -26,14 +26,14 @@ namespace {
 
 class JobActivity : public test::CostViewTest {
 protected:
-    std::unique_ptr<frmJobActivity> openView()
+    std::unique_ptr<JobActivityView> openView()
     {
-        auto v = test::shownActive<frmJobActivity>(QSize(900, 560));
+        auto v = test::shownActive<JobActivityView>(QSize(900, 560));
         v->afterHosted();
         return v;
     }
 
-    static void type(frmJobActivity &v, const QString &keys)
+    static void type(JobActivityView &v, const QString &keys)
     {
         QLineEdit *e = v.picker()->lineEdit();
         e->setFocus();
@@ -42,7 +42,7 @@ protected:
         QTest::keyClick(e, Qt::Key_Return);
     }
 
-    QString print(frmJobActivity &v, int scope)
+    QString print(JobActivityView &v, int scope)
     {
         viewkit::installPrintScopeAsker([scope](auto &&...) { return scope; });
         const QString pdf = path(QStringLiteral("activity.pdf"));

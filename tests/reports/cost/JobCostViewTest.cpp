@@ -7,7 +7,7 @@
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostModel.h"
 #include "reports/cost/JobPicker.h"
-#include "reports/cost/frmDravick.h"
+#include "reports/cost/JobCostView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -27,27 +27,27 @@ using namespace dk::cost;
 
 namespace {
 
-class JobCostView : public test::CostViewTest {
+class JobCostViewTest : public test::CostViewTest {
 protected:
-    static std::unique_ptr<frmDravick> openView(bool invoicing = false) { return test::shownActive<frmDravick>(QSize(900, 560), invoicing); }
+    static std::unique_ptr<JobCostView> openView(bool invoicing = false) { return test::shownActive<JobCostView>(QSize(900, 560), invoicing); }
 
-    static JobPicker *picker(frmDravick &v) { return v.findChild<JobPicker *>(QStringLiteral("cboJob2")); }
-    static QString label(frmDravick &v, const QString &name) { return v.findChild<QLabel *>(name)->text(); }
-    static QStringList footer(frmDravick &v)
+    static JobPicker *picker(JobCostView &v) { return v.findChild<JobPicker *>(QStringLiteral("cboJob2")); }
+    static QString label(JobCostView &v, const QString &name) { return v.findChild<QLabel *>(name)->text(); }
+    static QStringList footer(JobCostView &v)
     {
         QStringList out;
         for (int i = 0; i < 5; ++i)
             out << label(v, QStringLiteral("lblSummary%1").arg(i));
         return out;
     }
-    static QStringList shownRow(frmDravick &v, int row)
+    static QStringList shownRow(JobCostView &v, int row)
     {
         QStringList out;
         for (int c = 0; c < 8; ++c)
             out << v.grid()->model()->index(row, c).data().toString();
         return out;
     }
-    static void typeJob(frmDravick &v, const QString &keys, bool enter = true)
+    static void typeJob(JobCostView &v, const QString &keys, bool enter = true)
     {
         QLineEdit *e = picker(v)->lineEdit();
         e->setFocus();
@@ -57,12 +57,12 @@ protected:
         if (enter)
             QTest::keyClick(e, Qt::Key_Return);
     }
-    static void choosePreset(frmDravick &v, int entry)
+    static void choosePreset(JobCostView &v, int entry)
     {
         v.findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(entry);
     }
 
-    QString print(frmDravick &v, int scope)
+    QString print(JobCostView &v, int scope)
     {
         viewkit::installPrintScopeAsker([scope](auto &&...) { return scope; });
         return printFromGrid(v, pdf()).join(QLatin1Char('\f'));
@@ -70,7 +70,7 @@ protected:
     QString pdf() const { return path(QStringLiteral("jobcost.pdf")); }
 };
 
-TEST_F(JobCostView, OpensOnTheFirstJobWithItsPricedRowsAndTheirTotals)
+TEST_F(JobCostViewTest, OpensOnTheFirstJobWithItsPricedRowsAndTheirTotals)
 {
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -99,7 +99,7 @@ TEST_F(JobCostView, OpensOnTheFirstJobWithItsPricedRowsAndTheirTotals)
     EXPECT_TRUE(v->toolBar()->tool(QStringLiteral("CLIENT"))->isVisible());
 }
 
-TEST_F(JobCostView, TheGridModelKeepsTheItemModelContractAsJobsAndDatesChange)
+TEST_F(JobCostViewTest, TheGridModelKeepsTheItemModelContractAsJobsAndDatesChange)
 {
     auto v = openView();
     auto *model = v->findChild<JobCostModel *>();
@@ -117,7 +117,7 @@ TEST_F(JobCostView, TheGridModelKeepsTheItemModelContractAsJobsAndDatesChange)
     EXPECT_EQ(model->rowCount(), 4);
 }
 
-TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)
+TEST_F(JobCostViewTest, TheInvoicingFaceOffersPostFromTheStart)
 {
     auto v = openView(true);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Integrated Invoicing"));
@@ -138,7 +138,7 @@ TEST_F(JobCostView, TheInvoicingFaceOffersPostFromTheStart)
     EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
-TEST_F(JobCostView, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
+TEST_F(JobCostViewTest, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
 {
     auto v = openView();
     const struct {
@@ -187,7 +187,7 @@ TEST_F(JobCostView, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Job 99999999 is not on file.")});
 }
 
-TEST_F(JobCostView, DatePresetsNarrowTheRowsAndCustomDatesApply)
+TEST_F(JobCostViewTest, DatePresetsNarrowTheRowsAndCustomDatesApply)
 {
     auto v = openView();
     typeJob(*v, QStringLiteral("1003"));
@@ -212,7 +212,7 @@ TEST_F(JobCostView, DatePresetsNarrowTheRowsAndCustomDatesApply)
     EXPECT_EQ(v->grid()->model()->rowCount(), all);
 }
 
-TEST_F(JobCostView, MaterialOnlyJobsEmptyJobsAndAnEmptyRegister)
+TEST_F(JobCostViewTest, MaterialOnlyJobsEmptyJobsAndAnEmptyRegister)
 {
     // Paper booked on a job with no labour: stock rows only, ordered by quantity.
     db().exec("INSERT INTO MODA (DATE, EMPLID, JOB, MATLCODE, QTY, ELAPSED) VALUES ('2007-08-20 00:00:00','01','00001009','0101',5000,'00:00')");
@@ -237,7 +237,7 @@ TEST_F(JobCostView, MaterialOnlyJobsEmptyJobsAndAnEmptyRegister)
     EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
-TEST_F(JobCostView, ClientLookupPutsItsJobIntoTheBox)
+TEST_F(JobCostViewTest, ClientLookupPutsItsJobIntoTheBox)
 {
     auto v = openView();
     cost::installJobByClientLookup([](QWidget *) { return QStringLiteral("00001005"); });
@@ -247,7 +247,7 @@ TEST_F(JobCostView, ClientLookupPutsItsJobIntoTheBox)
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("O'Brien & Sons"));
 }
 
-TEST_F(JobCostView, TheReportPrintsTheSameRowsForOneJobOrAll)
+TEST_F(JobCostViewTest, TheReportPrintsTheSameRowsForOneJobOrAll)
 {
     auto v = openView();
     const QString one = print(*v, viewkit::ScopeSelected);

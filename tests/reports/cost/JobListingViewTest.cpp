@@ -10,7 +10,7 @@
 #include "jobs/JobStore.h"
 #include "reports/cost/CostReportViews.h"
 #include "reports/cost/StatusLightDelegate.h"
-#include "reports/cost/frmWIPList.h"
+#include "reports/cost/JobListingView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -35,14 +35,14 @@ namespace {
 
 class JobListing : public test::CostViewTest {
 protected:
-    static std::unique_ptr<frmWIPList> openView() { return test::shownActive<frmWIPList>(QSize(1180, 560)); }
+    static std::unique_ptr<JobListingView> openView() { return test::shownActive<JobListingView>(QSize(1180, 560)); }
 
-    static QComboBox *box(frmWIPList &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
-    static QRadioButton *status(frmWIPList &v, int i)
+    static QComboBox *box(JobListingView &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
+    static QRadioButton *status(JobListingView &v, int i)
     {
         return v.findChild<QRadioButton *>(QStringLiteral("optStatus%1").arg(i));
     }
-    static QCheckBox *descending(frmWIPList &v) { return v.findChild<QCheckBox *>(QStringLiteral("chkOrder")); }
+    static QCheckBox *descending(JobListingView &v) { return v.findChild<QCheckBox *>(QStringLiteral("chkOrder")); }
 
     // Into the box as a user: select its text, then type.
     static void typeInto(QComboBox *b, const QString &keys)
@@ -60,7 +60,7 @@ protected:
         return out;
     }
 
-    static QStringList gridJobs(frmWIPList &v)
+    static QStringList gridJobs(JobListingView &v)
     {
         QStringList out;
         for (int r = 0; r < v.gridModel()->rowCount(); ++r)
@@ -69,7 +69,7 @@ protected:
     }
 
     // Prints on the printer (F4, F5), which writes the PDF; its first page.
-    QString print(frmWIPList &v)
+    QString print(JobListingView &v)
     {
         const QStringList pages = printFromGrid(v, pdf());
         EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -382,7 +382,7 @@ TEST_F(JobListing, RegisteredUnderItsListBarKey)
     EXPECT_EQ(entry->title, QStringLiteral("Job Listings"));
     EXPECT_EQ(entry->refreshOrder, 9);
     std::unique_ptr<viewkit::HostedView> view(entry->create());
-    EXPECT_NE(qobject_cast<frmWIPList *>(view.get()), nullptr);
+    EXPECT_NE(qobject_cast<JobListingView *>(view.get()), nullptr);
     viewkit::ViewRegistry::instance().clear();
 }
 

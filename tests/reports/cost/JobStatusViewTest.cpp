@@ -7,8 +7,8 @@
 #include "database/ProgramState.h"
 #include "reports/cost/JobPicker.h"
 #include "reports/cost/StatusReportComponent.h"
-#include "reports/cost/frmJobStatus.h"
-#include "reports/cost/frmJobStatusSel.h"
+#include "reports/cost/JobStatusView.h"
+#include "reports/cost/JobStatusReportDialog.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -33,8 +33,8 @@ namespace {
 
 class JobStatus : public test::CostViewTest {
 protected:
-    static std::unique_ptr<frmJobStatus> openView() { return test::shownActive<frmJobStatus>(QSize(800, 520)); }
-    static void typeJob(frmJobStatus &v, const QString &keys)
+    static std::unique_ptr<JobStatusView> openView() { return test::shownActive<JobStatusView>(QSize(800, 520)); }
+    static void typeJob(JobStatusView &v, const QString &keys)
     {
         QLineEdit *e = v.findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
         e->setFocus();
@@ -153,7 +153,7 @@ TEST_F(JobStatus, RunOpensTheSelectionDialogWithTheViewsChoices)
     EXPECT_TRUE(preview);
     EXPECT_EQ(printer, &v->reportControl());
     // A missing file: said so, nothing opens.
-    frmJobStatusSel::Start(path("none.mdb"), nullptr, true, nullptr);
+    JobStatusReportDialog::start(path("none.mdb"), nullptr, true, nullptr);
     EXPECT_EQ(m_prompter.messages(), QStringList{path("none.mdb") + " does not exist."});
 }
 
@@ -161,7 +161,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
 {
     db().exec("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('ZED', NULL)");
     report::ReportControl control;
-    frmJobStatusSel d(dbPath(), false, &control);
+    JobStatusReportDialog d(dbPath(), false, &control);
     auto entries = [&] {
         QStringList out;
         for (int i = 0; i < d.lstClients->count(); ++i)
@@ -235,7 +235,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
     QTest::mouseClick(d.btnSelectClients[0], Qt::LeftButton);
     control.printer()->setOutputFileName(pdf());
     m_prompter.clear();
-    EXPECT_TRUE(d.RunReport());
+    EXPECT_TRUE(d.runReport());
     EXPECT_EQ(m_prompter.messages(), QStringList());
     const QString p = test::pdfPages(pdf()).join('\f');
     EXPECT_EQ(test::lineWith(p, QStringLiteral("Start dates")), QStringLiteral("Start dates: 08/21/2007 - 08/27/2007 Active jobs only"));

@@ -7,7 +7,7 @@
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostStore.h"
 #include "reports/cost/PostedJobs.h"
-#include "reports/cost/frmDravick.h"
+#include "reports/cost/JobCostView.h"
 #include "reports/cost/JobPicker.h"
 #include "viewkit/ToolbarLayout.h"
 
@@ -31,9 +31,9 @@ class Posting : public test::CostViewTest {
 protected:
     QString posted() const { return dataDir() + QStringLiteral("PostedJobs.mdb"); }
 
-    std::unique_ptr<frmDravick> openView(const QString &job)
+    std::unique_ptr<JobCostView> openView(const QString &job)
     {
-        auto v = std::make_unique<frmDravick>(true);
+        auto v = std::make_unique<JobCostView>(true);
         v->show();
         auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
         e->setFocus();
@@ -133,10 +133,10 @@ TEST_F(Posting, AnOpenJobIsPricedByTheCostRuleWrittenAndClosed)
 TEST_F(Posting, PostingAgainAsksAndANarrowerRangeLeavesOnlyItsRows)
 {
     auto v = openView(QStringLiteral("1003"));
-    v->PostJob();
+    v->postJob();
     m_prompter.clear();
     m_prompter.answer(Answer::No);
-    v->PostJob();
+    v->postJob();
     ASSERT_EQ(m_prompter.asked().size(), 1);
     EXPECT_EQ(m_prompter.asked()[0].text, QStringLiteral("Job already posted.  Post again?"));
     EXPECT_EQ(m_prompter.asked()[0].defaultButton, std::optional<Answer>(Answer::No));
@@ -145,7 +145,7 @@ TEST_F(Posting, PostingAgainAsksAndANarrowerRangeLeavesOnlyItsRows)
     m_prompter.clear();
     m_prompter.answer(Answer::Yes);
     v->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(1); // Today
-    v->PostJob();
+    v->postJob();
     EXPECT_EQ(m_prompter.messages(), (QStringList{"Job already posted.  Post again?", "Job successfully posted."}));
     const db::Rows rows = postedRows(QStringLiteral("00001003"));
     ASSERT_EQ(rows.size(), 1);
@@ -177,7 +177,7 @@ TEST_F(Posting, RowsThatCannotBeStoredWholeRefuseThePostingAndChangeNothing)
         db().exec(QString::fromLatin1(c.setUp));
         auto v = openView(QStringLiteral("1004"));
         m_prompter.clear();
-        v->PostJob();
+        v->postJob();
         ASSERT_EQ(m_prompter.messages().size(), 1);
         EXPECT_TRUE(m_prompter.lastMessage().startsWith("Job 00001004 was not posted")) << m_prompter.lastMessage().toStdString();
         EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.says))) << m_prompter.lastMessage().toStdString();
@@ -193,13 +193,13 @@ TEST_F(Posting, AnEmptyOrUnknownJobSaysSo)
     // A job gone from the register since it was shown (another station).
     auto v = openView(QStringLiteral("1004"));
     db().exec("DELETE FROM JOBLOG WHERE JOB = '00001004'");
-    v->PostJob();
+    v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00001004 is not in the job register; nothing was posted."});
     EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
     m_prompter.clear();
     auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
     e->clear();
-    v->PostJob();
+    v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"No job to post: the job box is empty."});
 }
 
@@ -243,7 +243,7 @@ TEST_F(Posting, AnOlderTableIsUpgradedAndKeepsItsRows)
         p->exec("INSERT INTO POSTED (JOB, DEPT_STOCK, DESCR, COST, PARTNO) VALUES ('00000900', '01', 'Prepress', 12.5, 1)");
     }
     auto v = openView(QStringLiteral("1005"));
-    v->PostJob();
+    v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job successfully posted."});
     auto p = db::Database::open(posted(), db::Database::Mode::Private, db::Database::Journal::Rollback);
     for (const char *c : {"NCHGHOURS", "SNCHGHOURS", "HOURS", "SHOURS"})
@@ -261,7 +261,7 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     compatible();
     // No "Job.log": nothing posted, the job stays open.
     auto v = openView(QStringLiteral("1006"));
-    v->PostJob();
+    v->postJob();
     ASSERT_EQ(m_prompter.messages().size(), 1);
     // Said as any posting failure: one line break, then the support request.
     EXPECT_EQ(m_prompter.lastMessage(), dosDir() + QStringLiteral("Job.log is empty\n") + supportSentence());
@@ -271,7 +271,7 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     // The job missing from "Job.log": the same.
     writeJobLog({QStringLiteral("00001005")});
     m_prompter.clear();
-    v->PostJob();
+    v->postJob();
     EXPECT_TRUE(m_prompter.lastMessage().startsWith("Job 00001006 in ")) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(status(QStringLiteral("00001006")), 0);
     EXPECT_EQ(jobLogStatus(2), '0');
@@ -279,7 +279,7 @@ TEST_F(Posting, CompatibleModeMarksJobLogInsideTheTransaction)
     // Held twice: the first record is marked.
     writeJobLog({QStringLiteral("00001005"), QStringLiteral("00001006"), QStringLiteral("00001006")});
     m_prompter.clear();
-    v->PostJob();
+    v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job successfully posted."});
     EXPECT_EQ(status(QStringLiteral("00001006")), 1);
     EXPECT_EQ(jobLogStatus(2), '0');
@@ -329,7 +329,7 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
     compatible();
     writeJobLog({QStringLiteral("00001007")});
     auto v = openView(QStringLiteral("1007"));
-    const QString file = GetPostedDb();
+    const QString file = getPostedDb();
     ASSERT_FALSE(file.isEmpty());
     {
         auto prep = db::Database::open(file, db::Database::Mode::Private, db::Database::Journal::Rollback);
@@ -346,7 +346,7 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
         ASSERT_TRUE(q.next());
         PostingRequest req{QStringLiteral("00001007"), {}, state().gDBPath, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
-        const Outcome o = PostJobLines(req, [] { return true; });
+        const Outcome o = postJobLines(req, [] { return true; });
         EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
         q.finish();
         q.exec("ROLLBACK");

@@ -3,9 +3,9 @@
 // loaded, so that they can be looked at: jobcost_render <folder>.
 #include "RenderShop.h"
 #include "reports/cost/JobPicker.h"
-#include "reports/cost/frmDravick.h"
-#include "reports/cost/frmJobStatus.h"
-#include "reports/cost/frmJobStatusSel.h"
+#include "reports/cost/JobCostView.h"
+#include "reports/cost/JobStatusView.h"
+#include "reports/cost/JobStatusReportDialog.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -38,39 +38,39 @@ int main(int argc, char **argv)
 
     const QSize small(626, 480), large(1400, 900);
     {
-        frmDravick single(false);
+        JobCostView single(false);
         single.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
         test::shoot(&single, out + "/jobcost-626.png", small);
         test::shoot(&single, out + "/jobcost-large.png", large);
         viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeAll); });
         single.reportControl().printer()->setOutputFileName(out + "/jobcost-report.pdf");
         single.choosePrinter();
-        single.RunReport();
+        single.runReport();
         test::firstPagePng(out + "/jobcost-report.pdf", out + "/jobcost-report");
     }
     {
-        frmDravick invoicing(true);
+        JobCostView invoicing(true);
         invoicing.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001003"));
         test::shoot(&invoicing, out + "/invoicing-626.png", small);
         test::shoot(&invoicing, out + "/invoicing-large.png", large);
-        invoicing.PostJob();
+        invoicing.postJob();
     }
     {
-        frmJobStatus status;
+        JobStatusView status;
         status.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
         test::shoot(&status, out + "/status-626.png", small);
         test::shoot(&status, out + "/status-large.png", large);
         status.reportControl().printer()->setOutputFileName(out + "/location-report.pdf");
         status.choosePrinter();
-        status.RunReport();
+        status.runReport();
         test::firstPagePng(out + "/location-report.pdf", out + "/location-report");
 
         report::ReportControl control;
-        frmJobStatusSel dialog(state().gDBPath, false, &control);
+        JobStatusReportDialog dialog(state().gDBPath, false, &control);
         test::shoot(&dialog, out + "/selection.png");
         control.printer()->setOutputFileName(out + "/status-report.pdf");
         QTest::mouseClick(dialog.btnSelectClients[0], Qt::LeftButton);
-        dialog.RunReport();
+        dialog.runReport();
         test::firstPagePng(out + "/status-report.pdf", out + "/status-report");
     }
     for (const QString &m : prompter.messages())

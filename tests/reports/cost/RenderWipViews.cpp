@@ -4,9 +4,9 @@
 // wip_render <folder>.
 #include "RenderShop.h"
 #include "reports/cost/WipSelectionPanel.h"
-#include "reports/cost/frmJobActivity.h"
-#include "reports/cost/frmWIPDravick.h"
-#include "reports/cost/frmWIPDue.h"
+#include "reports/cost/JobActivityView.h"
+#include "reports/cost/WipCostView.h"
+#include "reports/cost/WipOverdueView.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -39,7 +39,7 @@ void printTo(viewkit::ReportView *v, const QString &pdf)
 {
     v->reportControl().printer()->setOutputFileName(pdf);
     v->choosePrinter();
-    v->RunReport();
+    v->runReport();
 }
 
 void allDatesBoth(WipSelectionPanel *p)
@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 
     const QSize small(626, 480), large(1400, 900);
     {
-        frmWIPDue v;
+        WipOverdueView v;
         test::shoot(&v, out + "/wipdue-first.png", small);
         allDatesBoth(v.selectionPanel());
         test::shoot(&v, out + "/wipdue-small.png", small);
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         printTo(&v, out + "/WIPDue.pdf");
     }
     {
-        frmWIPDravick v;
+        WipCostView v;
         test::shoot(&v, out + "/wipcost-first.png", small);
         allDatesBoth(v.selectionPanel());
         test::shoot(&v, out + "/wipcost-small.png", small);
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
         printTo(&v, out + "/WIPDravickDetail.pdf");
     }
     {
-        frmJobActivity v;
+        JobActivityView v;
         v.picker()->setEditText(QStringLiteral("1003"));
         QTest::keyClick(v.picker()->lineEdit(), Qt::Key_Return);
         test::shoot(&v, out + "/activity-small.png", small);

@@ -8,7 +8,7 @@
 #include "database/CostRule.h"
 #include "reports/cost/WipCostStore.h"
 #include "reports/cost/WipSelectionPanel.h"
-#include "reports/cost/frmWIPDravick.h"
+#include "reports/cost/WipCostView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 class WipCost : public test::CostViewTest {
 protected:
-    static std::unique_ptr<frmWIPDravick> openView() { return test::shownActive<frmWIPDravick>(QSize(1280, 700)); }
+    static std::unique_ptr<WipCostView> openView() { return test::shownActive<WipCostView>(QSize(1280, 700)); }
 
     static QStringList column(viewkit::QueryGridModel *m, const char *field)
     {
@@ -41,7 +41,7 @@ protected:
         return out;
     }
 
-    QString print(frmWIPDravick &v, const QString &name) { return printFromGrid(v, path(name)).join(QStringLiteral("\f")); }
+    QString print(WipCostView &v, const QString &name) { return printFromGrid(v, path(name)).join(QStringLiteral("\f")); }
 };
 
 TEST_F(WipCost, OpensOnTodaysBookingsOfOpenJobs)

@@ -7,7 +7,7 @@
 #include "database/Messages.h"
 #include "reports/cost/WipDueStore.h"
 #include "reports/cost/WipSelectionPanel.h"
-#include "reports/cost/frmWIPDue.h"
+#include "reports/cost/WipOverdueView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
@@ -31,9 +31,9 @@ namespace {
 
 class WipDue : public test::CostViewTest {
 protected:
-    static std::unique_ptr<frmWIPDue> openView() { return test::shownActive<frmWIPDue>(QSize(1200, 640)); }
+    static std::unique_ptr<WipOverdueView> openView() { return test::shownActive<WipOverdueView>(QSize(1200, 640)); }
 
-    static QStringList rows(frmWIPDue &v)
+    static QStringList rows(WipOverdueView &v)
     {
         QStringList out;
         auto *m = v.gridModel();
@@ -43,7 +43,7 @@ protected:
         return out;
     }
 
-    QString print(frmWIPDue &v) { return printFromGrid(v, path(QStringLiteral("due.pdf"))).join(QStringLiteral("\f")); }
+    QString print(WipOverdueView &v) { return printFromGrid(v, path(QStringLiteral("due.pdf"))).join(QStringLiteral("\f")); }
 };
 
 TEST_F(WipDue, OpensOnTodaysOrdersAndListsOverdueWorkWhenAllDatesAreApplied)

@@ -15,21 +15,21 @@
 #include "platform/report/ReportTemplate.h"
 #include "reports/cost/JobPicker.h"
 #include "reports/cost/WipSelectionPanel.h"
-#include "reports/cost/frmDravick.h"
-#include "reports/cost/frmJobActivity.h"
-#include "reports/cost/frmJobStatus.h"
-#include "reports/cost/frmJobStatusSel.h"
-#include "reports/cost/frmWIPDravick.h"
-#include "reports/cost/frmWIPDue.h"
-#include "reports/cost/frmWIPList.h"
-#include "reports/productivity/frmEmplProd.h"
-#include "reports/productivity/frmMDDModa.h"
-#include "reports/productivity/frmProdAnalysis.h"
-#include "reports/productivity/frmProduction.h"
+#include "reports/cost/JobCostView.h"
+#include "reports/cost/JobActivityView.h"
+#include "reports/cost/JobStatusView.h"
+#include "reports/cost/JobStatusReportDialog.h"
+#include "reports/cost/WipCostView.h"
+#include "reports/cost/WipOverdueView.h"
+#include "reports/cost/JobListingView.h"
+#include "reports/productivity/EmployeeProductionView.h"
+#include "reports/productivity/PivotView.h"
+#include "reports/productivity/ProductionAnalysisView.h"
+#include "reports/productivity/DepartmentProductionView.h"
 #include "viewkit/DateRangeRow.h"
-#include "reports/shift/frmShift.h"
-#include "reports/shift/frmSumShift.h"
-#include "reports/shift/frmTimeClock.h"
+#include "reports/shift/ShiftDayView.h"
+#include "reports/shift/SummaryShiftView.h"
+#include "reports/shift/TimeClockView.h"
 #include "shell/ShellActions.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/PrintScope.h"
@@ -83,7 +83,7 @@ public:
     {
         v.reportControl().printer()->setOutputFileName(pdf);
         v.choosePrinter();
-        v.RunReport();
+        v.runReport();
         return templateOf(v.reportControl());
     }
 
@@ -244,51 +244,51 @@ void selectDates(QWidget &v, viewkit::DatePreset preset)
 }
 
 const PrintedReport kReports[] = {
-    {"job listing", fromView<cost::frmWIPList>(QSize(1180, 560), {}), ""},
+    {"job listing", fromView<cost::JobListingView>(QSize(1180, 560), {}), ""},
     {"overdue work in process",
-     fromView<cost::frmWIPDue>(QSize(1200, 640), [](cost::frmWIPDue &v) { EveryReport::everyJob(v.selectionPanel()); }), ""},
+     fromView<cost::WipOverdueView>(QSize(1200, 640), [](cost::WipOverdueView &v) { EveryReport::everyJob(v.selectionPanel()); }), ""},
     {"work in process cost, summary",
-     fromView<cost::frmWIPDravick>(QSize(1280, 700), [](cost::frmWIPDravick &v) { EveryReport::everyJob(v.selectionPanel()); }),
+     fromView<cost::WipCostView>(QSize(1280, 700), [](cost::WipCostView &v) { EveryReport::everyJob(v.selectionPanel()); }),
      ""},
     {"work in process cost, detail",
-     fromView<cost::frmWIPDravick>(QSize(1280, 700),
-                                   [](cost::frmWIPDravick &v) {
+     fromView<cost::WipCostView>(QSize(1280, 700),
+                                   [](cost::WipCostView &v) {
                                        EveryReport::everyJob(v.selectionPanel());
                                        v.showDetails(true);
                                    }),
      R"(^Job \d{8}\b)"},
-    {"job activity, all jobs", fromView<cost::frmJobActivity>(QSize(900, 560), [](cost::frmJobActivity &v) { v.afterHosted(); }),
+    {"job activity, all jobs", fromView<cost::JobActivityView>(QSize(900, 560), [](cost::JobActivityView &v) { v.afterHosted(); }),
      R"(^Job \d{8}\b)"},
-    {"job cost, all jobs", fromView<cost::frmDravick>(QSize(900, 560), {}, false), R"(^Job \d{8}\b)"},
-    {"job status location", fromView<cost::frmJobStatus>(QSize(800, 520), {}), ""},
+    {"job cost, all jobs", fromView<cost::JobCostView>(QSize(900, 560), {}, false), R"(^Job \d{8}\b)"},
+    {"job status location", fromView<cost::JobStatusView>(QSize(800, 520), {}), ""},
     {"job status by client",
      [](EveryReport &t, const QString &pdf) {
          report::ReportControl control;
          control.printer()->setOutputFileName(pdf);
-         cost::frmJobStatusSel dialog(t.dbPath(), false, &control);
+         cost::JobStatusReportDialog dialog(t.dbPath(), false, &control);
          QTest::mouseClick(dialog.btnSelectClients[0], Qt::LeftButton);
-         dialog.RunReport();
+         dialog.runReport();
          return EveryReport::templateOf(control);
      },
      R"(^[A-Z0-9]{2,10} \S)"},
     {"employee production hours",
-     fromView<productivity::frmEmplProd>(QSize(900, 600),
-                                         [](productivity::frmEmplProd &v) { selectDates(v, viewkit::DatePreset::All); }),
+     fromView<productivity::EmployeeProductionView>(QSize(900, 600),
+                                         [](productivity::EmployeeProductionView &v) { selectDates(v, viewkit::DatePreset::All); }),
      R"(^Employee \d+\b)"},
     {"departmental production",
-     fromView<productivity::frmProduction>(QSize(900, 600),
-                                           [](productivity::frmProduction &v) { selectDates(v, viewkit::DatePreset::ThisMonth); }),
+     fromView<productivity::DepartmentProductionView>(QSize(900, 600),
+                                           [](productivity::DepartmentProductionView &v) { selectDates(v, viewkit::DatePreset::ThisMonth); }),
      R"(^\d{2} [A-Za-z &/,'-]+$)"},
     {"production analysis by employee",
-     fromView<productivity::frmProdAnalysis>(QSize(1200, 700),
-                                             [](productivity::frmProdAnalysis &v) {
+     fromView<productivity::ProductionAnalysisView>(QSize(1200, 700),
+                                             [](productivity::ProductionAnalysisView &v) {
                                                  EveryReport::tickAll(v.findChild<QListWidget *>(QStringLiteral("lstSel0")));
                                                  QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
                                              }),
      R"(^Employee \d+\b)"},
     {"production analysis by department",
-     fromView<productivity::frmProdAnalysis>(QSize(1200, 700),
-                                             [](productivity::frmProdAnalysis &v) {
+     fromView<productivity::ProductionAnalysisView>(QSize(1200, 700),
+                                             [](productivity::ProductionAnalysisView &v) {
                                                  QTest::mouseClick(v.findChild<QRadioButton *>(QStringLiteral("optType1")), Qt::LeftButton);
                                                  EveryReport::tickAll(v.findChild<QListWidget *>(QStringLiteral("lstSel1")));
                                                  QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
@@ -296,17 +296,17 @@ const PrintedReport kReports[] = {
      R"(^Department \d+\b)"},
     {"job cost pivot",
      [](EveryReport &, const QString &pdf) {
-         auto v = test::shownActive<productivity::frmMDDModa>(QSize(1200, 700));
+         auto v = test::shownActive<productivity::PivotView>(QSize(1200, 700));
          v->reportControl().printer()->setOutputFileName(pdf);
-         v->PrintPivot(false);
+         v->printPivot(false);
          return EveryReport::templateOf(v->reportControl());
      },
      ""},
-    {"shift, every employee", fromView<shift::frmShift>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
-    {"summary shift, every employee", fromView<shift::frmSumShift>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
+    {"shift, every employee", fromView<shift::ShiftDayView>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
+    {"summary shift, every employee", fromView<shift::SummaryShiftView>(QSize(900, 600), {}), R"(^Employee \d+\b)"},
     {"time clock, every employee",
-     fromView<shift::frmTimeClock>(QSize(900, 600),
-                                   [](shift::frmTimeClock &v) {
+     fromView<shift::TimeClockView>(QSize(900, 600),
+                                   [](shift::TimeClockView &v) {
                                        v.range()->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
                                        emit v.range()->presets()->activated(int(viewkit::DatePreset::All));
                                    }),
@@ -314,7 +314,7 @@ const PrintedReport kReports[] = {
     {"job ticket",
      [](EveryReport &, const QString &pdf) {
          report::ReportControl control;
-         const QString error = jobs::PrintJobTicket(control, QStringLiteral("00001003"), jobs::TicketDestination::Pdf, pdf);
+         const QString error = jobs::renderJobTicket(control, QStringLiteral("00001003"), jobs::TicketDestination::Pdf, pdf);
          EXPECT_EQ(error, QString());
          return EveryReport::templateOf(control);
      },
@@ -325,7 +325,7 @@ const PrintedReport kReports[] = {
          control.printer()->setOutputFileName(pdf);
          report::ReportRun run = shell::pickSlipRun(t.dbPath(), QStringLiteral("00001003"));
          run.preview = false;
-         EXPECT_EQ(report::RunCrystalReport(control, run), QString());
+         EXPECT_EQ(report::runReport(control, run), QString());
          return EveryReport::templateOf(control);
      },
      ""},

@@ -7,7 +7,7 @@
 
 #include "reports/productivity/ProdAnalysisStore.h"
 #include "reports/productivity/ProductivitySql.h"
-#include "reports/productivity/frmProdAnalysis.h"
+#include "reports/productivity/ProductionAnalysisView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 
@@ -90,15 +90,15 @@ TEST_F(AnalysisFigures, WindowsRatesAndVariance)
 
 class AnalysisView : public test::ProductivityTest {
 protected:
-    std::unique_ptr<frmProdAnalysis> openView()
+    std::unique_ptr<ProductionAnalysisView> openView()
     {
-        auto v = std::make_unique<frmProdAnalysis>();
+        auto v = std::make_unique<ProductionAnalysisView>();
         v->resize(1200, 700);
         v->show();
         QApplication::setActiveWindow(v.get());
         return v;
     }
-    static QListWidget *list(frmProdAnalysis &v, int i) { return v.findChild<QListWidget *>(QStringLiteral("lstSel%1").arg(i)); }
+    static QListWidget *list(ProductionAnalysisView &v, int i) { return v.findChild<QListWidget *>(QStringLiteral("lstSel%1").arg(i)); }
     static void tick(QListWidget *l, int row) { l->item(row)->setCheckState(Qt::Checked); }
 };
 
@@ -112,13 +112,13 @@ TEST_F(AnalysisView, TicksApplyTabsAndReports)
     EXPECT_TRUE(list(*v, 0)->isVisible());
     EXPECT_FALSE(list(*v, 1)->isVisible());
     EXPECT_EQ(v->gridModel()->rowCount(), 0); // nothing ticked yet
-    EXPECT_EQ(v->GetIDList(0), QStringList{QStringLiteral("00")});
+    EXPECT_EQ(v->getIDList(0), QStringList{QStringLiteral("00")});
 
     tick(list(*v, 0), 1); // 02 Tom Becker
     tick(list(*v, 0), 5); // 06 Pat Kowalski
     EXPECT_EQ(v->gridModel()->rowCount(), 0); // not before Apply
     QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
-    EXPECT_EQ(v->GetIDList(0), (QStringList{"02", "06"}));
+    EXPECT_EQ(v->getIDList(0), (QStringList{"02", "06"}));
     QStringList shown;
     for (int r = 0; r < v->gridModel()->rowCount(); ++r)
         shown << v->gridModel()->index(r, 0).data().toString() + QLatin1Char(' ') + v->gridModel()->index(r, 1).data().toString();
@@ -139,7 +139,7 @@ TEST_F(AnalysisView, TicksApplyTabsAndReports)
     EXPECT_TRUE(list(*v, 1)->isVisible());
     EXPECT_EQ(v->findChild<QTabWidget *>(QStringLiteral("tabView"))->currentIndex(), 1);
     tick(list(*v, 1), 2); // 03 Bindery
-    v->RefreshView();
+    v->refreshView();
     EXPECT_EQ(v->equipmentGrid()->gridModel()->rowCount(), 3);
     EXPECT_EQ(v->equipmentGrid()->gridModel()->index(0, 0).data().toString(), QStringLiteral("03001"));
 

@@ -3,7 +3,7 @@
 // for one employee or for all of them.
 #include "ProductivityFixture.h"
 
-#include "reports/productivity/frmEmplProd.h"
+#include "reports/productivity/EmployeeProductionView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -28,17 +28,17 @@ QString hoursText(qint64 m)
 
 class EmplProd : public test::ProductivityTest {
 protected:
-    std::unique_ptr<frmEmplProd> openView()
+    std::unique_ptr<EmployeeProductionView> openView()
     {
-        auto v = std::make_unique<frmEmplProd>();
+        auto v = std::make_unique<EmployeeProductionView>();
         v->resize(800, 600);
         v->show();
         QApplication::setActiveWindow(v.get());
         return v;
     }
-    static QComboBox *box(frmEmplProd &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
-    static QString label(frmEmplProd &v, const char *name) { return v.findChild<QLabel *>(QLatin1String(name))->text(); }
-    static QStringList column(frmEmplProd &v, int c)
+    static QComboBox *box(EmployeeProductionView &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
+    static QString label(EmployeeProductionView &v, const char *name) { return v.findChild<QLabel *>(QLatin1String(name))->text(); }
+    static QStringList column(EmployeeProductionView &v, int c)
     {
         QStringList out;
         for (int r = 0; r < v.gridModel()->rowCount(); ++r)
@@ -114,7 +114,7 @@ TEST_F(EmplProd, TypeAheadPresetsAndAnUnknownEmployee)
     typeInto(box(*v, "cboEmplID"), QStringLiteral("9"));
     EXPECT_EQ(box(*v, "cboEmplID")->currentText(), QStringLiteral("02"));
     box(*v, "cboEmplID")->setEditText(QStringLiteral("99"));
-    v->RefreshView();
+    v->refreshView();
     EXPECT_EQ(label(*v, "lblName"), QString());
     EXPECT_EQ(v->gridModel()->rowCount(), 0);
     EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -134,7 +134,7 @@ TEST_F(EmplProd, ReportForOneEmployeeOrAllAndCancelPrintsNothing)
 
     v->reportControl().printer()->setOutputFileName(path(QStringLiteral("cancelled.pdf")));
     v->choosePrinter();
-    v->RunReport();
+    v->runReport();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("cancelled.pdf"))));
     EXPECT_TRUE(v->resultDbPath().isEmpty()); // nothing prepared
 

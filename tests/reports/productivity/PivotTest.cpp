@@ -9,7 +9,7 @@
 #include "reports/productivity/PivotStore.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
-#include "reports/productivity/frmMDDModa.h"
+#include "reports/productivity/PivotView.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -268,11 +268,11 @@ TEST(PivotLayoutTest, OurFileRoundTripsAndOthersAreRefused)
     EXPECT_TRUE(PivotLayout::load(dir.filePath(QStringLiteral("missing.cub")), &back).isFailed());
 }
 
-class PivotView : public test::ProductivityTest {
+class PivotViewTest : public test::ProductivityTest {
 protected:
-    std::unique_ptr<frmMDDModa> openView()
+    std::unique_ptr<PivotView> openView()
     {
-        auto v = std::make_unique<frmMDDModa>();
+        auto v = std::make_unique<PivotView>();
         v->resize(1200, 700);
         v->show();
         QApplication::setActiveWindow(v.get());
@@ -280,7 +280,7 @@ protected:
     }
 };
 
-TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
+TEST_F(PivotViewTest, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
 {
     auto v = openView();
     PivotWidget *p = v->pivot();
@@ -336,7 +336,7 @@ TEST_F(PivotView, LayoutsSaveAndOpenAndADamagedFileKeepsTheArrangement)
     EXPECT_EQ(m_prompter.messages().size(), 2);
 }
 
-TEST_F(PivotView, TheTableModelKeepsTheItemModelContractThroughEveryRearrangement)
+TEST_F(PivotViewTest, TheTableModelKeepsTheItemModelContractThroughEveryRearrangement)
 {
     auto v = openView();
     PivotWidget *p = v->pivot();
@@ -361,7 +361,7 @@ TEST_F(PivotView, TheTableModelKeepsTheItemModelContractThroughEveryRearrangemen
     EXPECT_GT(p->model()->rowCount(), 1);
 }
 
-TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
+TEST_F(PivotViewTest, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
 {
     auto v = openView();
     PivotWidget *p = v->pivot();
@@ -417,7 +417,7 @@ TEST_F(PivotView, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
     EXPECT_EQ(p->pivotLayout(), onDisk);
 }
 
-TEST_F(PivotView, MembersFilteredOutLeaveTheRowsAndTheTotals)
+TEST_F(PivotViewTest, MembersFilteredOutLeaveTheRowsAndTheTotals)
 {
     auto v = openView();
     PivotWidget *p = v->pivot();
@@ -472,7 +472,7 @@ TEST_F(PivotView, MembersFilteredOutLeaveTheRowsAndTheTotals)
     EXPECT_TRUE(p->pivotLayout().hidden.isEmpty());
 }
 
-TEST_F(PivotView, PrintsTheArrangementThroughTheReportLayer)
+TEST_F(PivotViewTest, PrintsTheArrangementThroughTheReportLayer)
 {
     auto v = openView();
     const QString pdf = path(QStringLiteral("pivot.pdf"));
@@ -502,7 +502,7 @@ protected:
 
 TEST_F(EmptyPivot, NoEntriesHideThePivotUntilF5FindsSome)
 {
-    frmMDDModa v;
+    PivotView v;
     v.resize(900, 600);
     v.show();
     EXPECT_FALSE(v.pivot()->isVisible());

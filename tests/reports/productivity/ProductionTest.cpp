@@ -6,7 +6,7 @@
 
 #include "reports/productivity/ProductionStore.h"
 #include "reports/productivity/ProductivitySql.h"
-#include "reports/productivity/frmProduction.h"
+#include "reports/productivity/DepartmentProductionView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 
@@ -122,16 +122,16 @@ TEST_F(ProductionFigures, TypedDepartmentTextIsALiteralValue)
 
 class ProductionView : public test::ProductivityTest {
 protected:
-    std::unique_ptr<frmProduction> openView()
+    std::unique_ptr<DepartmentProductionView> openView()
     {
-        auto v = std::make_unique<frmProduction>();
+        auto v = std::make_unique<DepartmentProductionView>();
         v->resize(1000, 600);
         v->show();
         QApplication::setActiveWindow(v.get());
         return v;
     }
-    static QComboBox *box(frmProduction &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
-    static QString label(frmProduction &v, const char *name) { return v.findChild<QLabel *>(QLatin1String(name))->text(); }
+    static QComboBox *box(DepartmentProductionView &v, const char *name) { return v.findChild<QComboBox *>(QLatin1String(name)); }
+    static QString label(DepartmentProductionView &v, const char *name) { return v.findChild<QLabel *>(QLatin1String(name))->text(); }
     static QStringList items(QComboBox *b)
     {
         QStringList out;
@@ -139,7 +139,7 @@ protected:
             out << b->itemText(i);
         return out;
     }
-    static QStringList keys(frmProduction &v)
+    static QStringList keys(DepartmentProductionView &v)
     {
         QStringList out;
         for (int r = 0; r < v.gridModel()->rowCount(); ++r)

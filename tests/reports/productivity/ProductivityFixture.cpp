@@ -50,7 +50,7 @@ QStringList ProductivityTest::printPdf(viewkit::ReportView &view)
     QFile::remove(pdf);
     view.reportControl().printer()->setOutputFileName(pdf);
     view.choosePrinter();
-    view.RunReport();
+    view.runReport();
     return pdfPages(pdf);
 }
 

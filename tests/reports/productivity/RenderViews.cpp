@@ -4,10 +4,10 @@
 #include "RenderShop.h"
 #include "reports/productivity/PivotMemberFilter.h"
 #include "reports/productivity/PivotWidget.h"
-#include "reports/productivity/frmEmplProd.h"
-#include "reports/productivity/frmMDDModa.h"
-#include "reports/productivity/frmProdAnalysis.h"
-#include "reports/productivity/frmProduction.h"
+#include "reports/productivity/EmployeeProductionView.h"
+#include "reports/productivity/PivotView.h"
+#include "reports/productivity/ProductionAnalysisView.h"
+#include "reports/productivity/DepartmentProductionView.h"
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
@@ -38,7 +38,7 @@ void printPdf(viewkit::ReportView *v, const QString &file)
 {
     v->reportControl().printer()->setOutputFileName(file);
     v->choosePrinter();
-    v->RunReport();
+    v->runReport();
 }
 
 } // namespace
@@ -54,29 +54,29 @@ int main(int argc, char **argv)
     test::ScriptedPrompter &prompter = shop.prompter();
 
     const QSize small(626, 480), large(1400, 900);
-    auto *empl = new frmEmplProd;
+    auto *empl = new EmployeeProductionView;
     test::shoot(empl, out + "/emplprod-small.png", small);
     empl->findChild<QComboBox *>(QStringLiteral("cboEmplID"))->setCurrentIndex(1);
     test::shoot(empl, out + "/emplprod-large.png", large);
     prompter.answer(Prompter::Answer::Ok);
     printPdf(empl, out + "/emplprod.pdf");
 
-    auto *prod = new frmProduction;
+    auto *prod = new DepartmentProductionView;
     test::shoot(prod, out + "/production-small.png", small);
     prod->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
     test::shoot(prod, out + "/production-large.png", large);
     printPdf(prod, out + "/production.pdf");
 
-    auto *ana = new frmProdAnalysis;
+    auto *ana = new ProductionAnalysisView;
     for (auto *list : {ana->findChild<QListWidget *>(QStringLiteral("lstSel0")), ana->findChild<QListWidget *>(QStringLiteral("lstSel1"))})
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(Qt::Checked);
-    ana->RefreshView();
+    ana->refreshView();
     test::shoot(ana, out + "/analysis-small.png", small);
     test::shoot(ana, out + "/analysis-large.png", large);
     printPdf(ana, out + "/analysis.pdf");
 
-    auto *pivot = new frmMDDModa;
+    auto *pivot = new PivotView;
     test::shoot(pivot, out + "/pivot-small.png", small);
     pivot->pivot()->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
     pivot->pivot()->moveField(QStringLiteral("Year"), PivotWidget::Area::Unused);
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         test::shoot(&filter, out + "/pivot-filter.png", filter.size());
     }
     pivot->reportControl().printer()->setOutputFileName(out + "/pivot.pdf");
-    pivot->PrintPivot(false);
+    pivot->printPivot(false);
     for (const QString &m : prompter.messages())
         qWarning("%s", qPrintable(m));
     delete pivot;

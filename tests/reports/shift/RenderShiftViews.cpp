@@ -4,10 +4,10 @@
 #include "RenderShop.h"
 
 #include "viewkit/DateRangeRow.h"
-#include "reports/shift/frmShift.h"
-#include "reports/shift/frmSumShift.h"
-#include "reports/shift/frmTermStatus.h"
-#include "reports/shift/frmTimeClock.h"
+#include "reports/shift/ShiftDayView.h"
+#include "reports/shift/SummaryShiftView.h"
+#include "reports/shift/TerminalStatusView.h"
+#include "reports/shift/TimeClockView.h"
 
 #include <QApplication>
 
@@ -20,17 +20,17 @@ int main(int argc, char **argv)
     test::RenderShop shop(argc, argv, QStringLiteral(DK_APP_DIR));
     const QSize small(470, 360), large(1100, 760);
     for (const auto &[name, size] : {std::pair{QStringLiteral("small"), small}, std::pair{QStringLiteral("large"), large}}) {
-        auto *sum = new frmSumShift;
+        auto *sum = new SummaryShiftView;
         sum->range()->choose(viewkit::DatePreset::All);
         emit sum->range()->changed();
         test::shoot(sum, shop.out("sumshift-" + name + ".png"), size);
-        auto *shift = new frmShift;
+        auto *shift = new ShiftDayView;
         test::shoot(shift, shop.out("shift-" + name + ".png"), size);
-        auto *clock = new frmTimeClock;
+        auto *clock = new TimeClockView;
         clock->range()->choose(viewkit::DatePreset::All);
         emit clock->range()->changed();
         test::shoot(clock, shop.out("timeclock-" + name + ".png"), size);
-        auto *terms = new frmTermStatus;
+        auto *terms = new TerminalStatusView;
         test::shoot(terms, shop.out("terminals-" + name + ".png"), size);
     }
     return 0;

@@ -7,7 +7,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/EmployeePicker.h"
-#include "reports/shift/frmShift.h"
+#include "reports/shift/ShiftDayView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -41,15 +41,15 @@ protected:
                   {m_day, m_day});
     }
 
-    std::unique_ptr<frmShift> openView()
+    std::unique_ptr<ShiftDayView> openView()
     {
-        auto v = std::make_unique<frmShift>();
+        auto v = std::make_unique<ShiftDayView>();
         v->resize(900, 600);
         v->show();
         return v;
     }
 
-    void showDay(frmShift &v, const QString &empl, const QDate &day)
+    void showDay(ShiftDayView &v, const QString &empl, const QDate &day)
     {
         v.dayPicker()->setCurrentIndex(2);
         emit v.dayPicker()->activated(2);
@@ -60,7 +60,7 @@ protected:
         QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
     }
 
-    QString label(frmShift &v, const char *name) { return v.figureLabel(QString::fromLatin1(name))->text(); }
+    QString label(ShiftDayView &v, const char *name) { return v.figureLabel(QString::fromLatin1(name))->text(); }
 
     const QDate m_day{2026, 3, 9};
 };

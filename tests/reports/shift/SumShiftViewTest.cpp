@@ -9,7 +9,7 @@
 #include "viewkit/EmployeePicker.h"
 #include "reports/shift/ShiftClock.h"
 #include "reports/shift/ShiftStore.h"
-#include "reports/shift/frmSumShift.h"
+#include "reports/shift/SummaryShiftView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -27,21 +27,21 @@ namespace {
 
 class SumShiftView : public test::ReportShopTest {
 protected:
-    std::unique_ptr<frmSumShift> openView()
+    std::unique_ptr<SummaryShiftView> openView()
     {
-        auto v = std::make_unique<frmSumShift>();
+        auto v = std::make_unique<SummaryShiftView>();
         v->resize(900, 600);
         v->show();
         return v;
     }
 
-    static void choosePreset(frmSumShift &v, int entry)
+    static void choosePreset(SummaryShiftView &v, int entry)
     {
         v.range()->presets()->setCurrentIndex(entry);
         emit v.range()->presets()->activated(entry);
     }
 
-    static QStringList totals(frmSumShift &v)
+    static QStringList totals(SummaryShiftView &v)
     {
         QStringList out;
         for (int i = 0; i < 5; ++i)
@@ -49,7 +49,7 @@ protected:
         return out;
     }
 
-    QString print(frmSumShift &v)
+    QString print(SummaryShiftView &v)
     {
         const QStringList pages = printFromGrid(v, pdf());
         EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -124,7 +124,7 @@ TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
 
     answer = viewkit::ScopeCancelled;
     QFile::remove(pdf());
-    v->RunReport();
+    v->runReport();
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 

@@ -7,7 +7,7 @@
 
 #include "database/ProgramState.h"
 #include "reports/shift/TerminalStore.h"
-#include "reports/shift/frmTermStatus.h"
+#include "reports/shift/TerminalStatusView.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
 
@@ -104,7 +104,7 @@ TEST_F(TerminalStatus, ViewListsChartsAndRefreshes)
     writeFile(QStringLiteral("term2.tmp"), record("OPEN", "01001", "01") + record("OPEN", "02001", "02"));
     writeFile(QStringLiteral("term63.tmp"), record("OPEN", "01001", "01"));
 
-    frmTermStatus v;
+    TerminalStatusView v;
     v.resize(800, 600);
     v.show();
     EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -137,7 +137,7 @@ TEST_F(TerminalStatus, EveryColumnShowsItsWholeTextAndTheDescriptionTakesTheRest
 {
     // Stand-alone: times are shown as "12:30:00 pm".
     db().exec(QStringLiteral("UPDATE WIP_OPN SET STARTTIME = '1899-12-30 12:30:00'"));
-    frmTermStatus v;
+    TerminalStatusView v;
     for (const QSize size : {QSize(626, 400), QSize(1400, 800)}) {
         SCOPED_TRACE(size.width());
         v.resize(size);
@@ -163,7 +163,7 @@ TEST_F(TerminalStatus, WithNoTerminalOpenTheViewSaysSoAndChartsNoAxes)
     test::RecordingShell shell;
     viewkit::installShell(&shell);
     db().exec(QStringLiteral("DELETE FROM WIP_OPN"));
-    frmTermStatus v;
+    TerminalStatusView v;
     v.resize(626, 400);
     v.show();
     QApplication::processEvents();

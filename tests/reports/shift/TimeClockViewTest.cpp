@@ -10,7 +10,7 @@
 #include "viewkit/DateRangeRow.h"
 #include "viewkit/EmployeePicker.h"
 #include "reports/shift/ShiftStore.h"
-#include "reports/shift/frmTimeClock.h"
+#include "reports/shift/TimeClockView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
@@ -26,7 +26,7 @@ using namespace dk::shift;
 
 namespace {
 
-class TimeClockView : public test::ReportShopTest {
+class TimeClockViewTest : public test::ReportShopTest {
 protected:
     void SetUp() override
     {
@@ -51,15 +51,15 @@ protected:
                   {day, in, out, elapsed, code});
     }
 
-    std::unique_ptr<frmTimeClock> openView()
+    std::unique_ptr<TimeClockView> openView()
     {
-        auto v = std::make_unique<frmTimeClock>();
+        auto v = std::make_unique<TimeClockView>();
         v->resize(900, 600);
         v->show();
         return v;
     }
 
-    void pick(frmTimeClock &v, const QString &empl, viewkit::DatePreset preset)
+    void pick(TimeClockView &v, const QString &empl, viewkit::DatePreset preset)
     {
         v.range()->presets()->setCurrentIndex(int(preset));
         emit v.range()->presets()->activated(int(preset));
@@ -90,7 +90,7 @@ TEST(TimeClockPay, RegularTimeAndOvertime)
     EXPECT_EQ(r.overtimeMinutes(), 0);
 }
 
-TEST_F(TimeClockView, AttendedAndPayableDaysWithTheirTotals)
+TEST_F(TimeClockViewTest, AttendedAndPayableDaysWithTheirTotals)
 {
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
@@ -115,7 +115,7 @@ TEST_F(TimeClockView, AttendedAndPayableDaysWithTheirTotals)
     EXPECT_NE(v->total(0)->text(), before);
 }
 
-TEST_F(TimeClockView, ReportShowsRegularTimeAndOvertime)
+TEST_F(TimeClockViewTest, ReportShowsRegularTimeAndOvertime)
 {
     db().exec(QStringLiteral("UPDATE EMPLOYEES SET PHONE = '555-0166' WHERE EMPLID = '06'"));
     auto v = openView();

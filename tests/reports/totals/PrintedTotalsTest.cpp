@@ -13,16 +13,16 @@
 #include "platform/clock/Clock.h"
 #include "reports/cost/JobPicker.h"
 #include "reports/cost/WipSelectionPanel.h"
-#include "reports/cost/frmDravick.h"
-#include "reports/cost/frmJobStatus.h"
-#include "reports/cost/frmWIPDravick.h"
-#include "reports/cost/frmWIPDue.h"
-#include "reports/cost/frmWIPList.h"
-#include "reports/productivity/frmEmplProd.h"
+#include "reports/cost/JobCostView.h"
+#include "reports/cost/JobStatusView.h"
+#include "reports/cost/WipCostView.h"
+#include "reports/cost/WipOverdueView.h"
+#include "reports/cost/JobListingView.h"
+#include "reports/productivity/EmployeeProductionView.h"
 #include "viewkit/DateRangeRow.h"
-#include "reports/shift/frmShift.h"
-#include "reports/shift/frmSumShift.h"
-#include "reports/shift/frmTimeClock.h"
+#include "reports/shift/ShiftDayView.h"
+#include "reports/shift/SummaryShiftView.h"
+#include "reports/shift/TimeClockView.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -97,7 +97,7 @@ protected:
         EXPECT_EQ(found.problems, QStringList()) << report;
     }
 
-    static void typeJob(cost::frmDravick &v, const QString &job)
+    static void typeJob(cost::JobCostView &v, const QString &job)
     {
         QLineEdit *e = v.findChild<cost::JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
         e->setFocus();
@@ -117,13 +117,13 @@ protected:
     void expectCostReportsAddUp(const QString &oneJob)
     {
         for (bool invoicing : {false, true}) {
-            auto v = test::shownActive<cost::frmDravick>(kSize, invoicing);
+            auto v = test::shownActive<cost::JobCostView>(kSize, invoicing);
             expectTotalsOfRows(print(*v, invoicing ? QStringLiteral("invoicing") : QStringLiteral("jobcost")), kJobCost,
                                invoicing ? "integrated invoicing, every job" : "job cost, every job");
             typeJob(*v, oneJob);
             expectTotalsOfRows(print(*v, QStringLiteral("jobcost-one"), viewkit::ScopeSelected), kJobCost, "job cost, one job");
         }
-        auto wip = test::shownActive<cost::frmWIPDravick>(kSize);
+        auto wip = test::shownActive<cost::WipCostView>(kSize);
         test::applyEveryJob(wip->selectionPanel());
         expectTotalsOfRows(print(*wip, QStringLiteral("wip-summary")), kWipSummary, "work-in-process cost summary");
         QTest::mouseClick(wip->detailsToggle(), Qt::LeftButton);
@@ -137,22 +137,22 @@ TEST_F(PrintedTotals, EveryTotalOfTheSampleShopsReportsIsTheSumOfItsPrintedRows)
 {
     expectCostReportsAddUp(QStringLiteral("1007"));
 
-    auto sum = test::shownActive<shift::frmSumShift>(kSize);
+    auto sum = test::shownActive<shift::SummaryShiftView>(kSize);
     allDates(sum->range());
     expectTotalsOfRows(print(*sum, QStringLiteral("sumshift")), kEmployeeDays, "summary shift");
 
-    auto clock = test::shownActive<shift::frmTimeClock>(kSize);
+    auto clock = test::shownActive<shift::TimeClockView>(kSize);
     allDates(clock->range());
     expectTotalsOfRows(print(*clock, QStringLiteral("timeclock")), kEmployeeDays, "time clock");
 
-    auto day = test::shownActive<shift::frmShift>(kSize);
+    auto day = test::shownActive<shift::ShiftDayView>(kSize);
     expectTotalsOfRows(print(*day, QStringLiteral("shift")), kShiftDay, "shift day");
 
-    auto hours = test::shownActive<productivity::frmEmplProd>(kSize);
+    auto hours = test::shownActive<productivity::EmployeeProductionView>(kSize);
     hours->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::All));
     expectTotalsOfRows(print(*hours, QStringLiteral("emplprod")), kHours, "employee production hours");
 
-    auto listing = test::shownActive<cost::frmWIPList>(kSize);
+    auto listing = test::shownActive<cost::JobListingView>(kSize);
     expectTotalsOfRows(print(*listing, QStringLiteral("joblisting")), kJobListing, "job listing");
 }
 
@@ -204,13 +204,13 @@ TEST_F(CentShop, RowsRoundedOnceAddUpToTheTotalsPrinted)
 {
     expectCostReportsAddUp(QStringLiteral("1007"));
     // The cent itself, as a manager reads it.
-    auto v = test::shownActive<cost::frmDravick>(kSize, false);
+    auto v = test::shownActive<cost::JobCostView>(kSize, false);
     print(*v, QStringLiteral("cent"), viewkit::ScopeSelected);
     const QString page = test::pdfPages(m_printed.last()).join(QLatin1Char('\n'));
     EXPECT_EQ(test::lineWith(page, QStringLiteral("Total for job")),
               QStringLiteral("Total for job 00001007 10,500 00:00 08:00 $628.15 $811.20"));
 
-    auto day = test::shownActive<shift::frmShift>(kSize);
+    auto day = test::shownActive<shift::ShiftDayView>(kSize);
     const QList<QList<test::PdfWord>> shift = print(*day, QStringLiteral("shift-cent"));
     expectTotalsOfRows(shift, kShiftDay, "shift day");
     QString footer;
@@ -225,19 +225,19 @@ TEST_F(CentShop, RowsRoundedOnceAddUpToTheTotalsPrinted)
 TEST_F(PrintedTotals, EveryReportViewSaysTheDatabaseIsNotOpenInOneWording)
 {
     const QList<std::pair<const char *, std::function<std::unique_ptr<viewkit::ReportView>()>>> views = {
-        {"job cost", [] { return std::make_unique<cost::frmDravick>(false); }},
-        {"job status", [] { return std::make_unique<cost::frmJobStatus>(); }},
-        {"work-in-process cost", [] { return std::make_unique<cost::frmWIPDravick>(); }},
-        {"work-in-process overdue", [] { return std::make_unique<cost::frmWIPDue>(); }},
-        {"shift", [] { return std::make_unique<shift::frmShift>(); }},
-        {"summary shift", [] { return std::make_unique<shift::frmSumShift>(); }},
-        {"time clock", [] { return std::make_unique<shift::frmTimeClock>(); }},
+        {"job cost", [] { return std::make_unique<cost::JobCostView>(false); }},
+        {"job status", [] { return std::make_unique<cost::JobStatusView>(); }},
+        {"work-in-process cost", [] { return std::make_unique<cost::WipCostView>(); }},
+        {"work-in-process overdue", [] { return std::make_unique<cost::WipOverdueView>(); }},
+        {"shift", [] { return std::make_unique<shift::ShiftDayView>(); }},
+        {"summary shift", [] { return std::make_unique<shift::SummaryShiftView>(); }},
+        {"time clock", [] { return std::make_unique<shift::TimeClockView>(); }},
     };
     for (const auto &[name, make] : views) {
         auto v = make();
         m_prompter.clear();
         state().gDB->close();
-        v->Apply();
+        v->apply();
         // The words are the same everywhere; the box keeps the form of the
         // view's kind of failure.
         ASSERT_EQ(m_prompter.messages().size(), 1) << name;
@@ -252,8 +252,8 @@ TEST_F(PrintedTotals, EveryReportViewSaysTheDatabaseIsNotOpenInOneWording)
 // A range without entries prints a plain sentence, not a line of zeros.
 TEST_F(PrintedTotals, AnEmptyRangeSaysThereAreNoEntries)
 {
-    auto sum = test::shownActive<shift::frmSumShift>(kSize);
-    auto clock = test::shownActive<shift::frmTimeClock>(kSize);
+    auto sum = test::shownActive<shift::SummaryShiftView>(kSize);
+    auto clock = test::shownActive<shift::TimeClockView>(kSize);
     for (viewkit::ReportView *v : std::initializer_list<viewkit::ReportView *>{sum.get(), clock.get()}) {
         viewkit::DateRangeRow *range = v == sum.get() ? sum->range() : clock->range();
         range->presets()->setCurrentIndex(int(viewkit::DatePreset::Custom));

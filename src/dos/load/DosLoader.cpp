@@ -1,0 +1,456 @@
+#include "DosLoader.h"
+#include "DetailSync.h"
+#include "JobLogRows.h"
+#include "LoadSupport.h"
+#include "RecordRows.h"
+#include "Upsert.h"
+
+#include "dos/files/DosError.h"
+#include "dos/files/DosFormat.h"
+#include "dos/files/DosRecords.h"
+#include "dos/files/EmployeeFile.h"
+#include "dos/files/JobRegister.h"
+#include "dos/files/StockFile.h"
+#include "platform/text/Cp1252.h"
+#include "platform/db/RowInserter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <optional>
+
+namespace dk::dosimport {
+
+namespace {
+constexpr int kProgressEvery = 50;
+// Up to this many changed job log records, each job's row is looked up by
+// itself; with more, every row is read at once.
+constexpr int kLookUpEachUpTo = 500;
+
+// Runs a loader's body; an error of the database or of a file becomes the
+// loader's failure, naming the file.
+Outcome guarded(const QString &file, const std::function<void()> &body)
+{
+    try {
+        body();
+        return Outcome::done();
+    } catch (const dos::DosRefusal &e) {
+        return Outcome::refused(QStringLiteral("%1: %2").arg(file, e.message()));
+    } catch (const Error &e) {
+        return Outcome::failed(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
+    }
+}
+
+QList<QByteArray> lineList(const QByteArray &content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    for (QByteArray &l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QVariant numberOrNull(const QString &text)
+{
+    const auto n = dos::readNumber(text);
+    return n ? QVariant(*n) : QVariant();
+}
+
+void clearTable(db::Database &db, const QString &table)
+{
+    if (db.hasTable(table))
+        db.exec(QStringLiteral("DELETE FROM %1").arg(table));
+}
+} // namespace
+
+void DosLoader::init(int min, int max, const QString &message)
+{
+    if (ShowProgress && onStepStart)
+        onStepStart(min, max, message);
+}
+
+void DosLoader::progress(int value)
+{
+    if (ShowProgress && onStepProgress)
+        onStepProgress(value);
+}
+
+void DosLoader::reset()
+{
+    if (ShowProgress && onStepEnd)
+        onStepEnd();
+}
+
+bool DosLoader::memoHolds(const QString &file, const FileContent &now, bool update, bool add) const
+{
+    return Memo && update && add && Memo->unchanged(file, now);
+}
+
+void DosLoader::noteRead(const QString &file, const FileContent &now, bool update, bool add)
+{
+    if (Memo && update && add)
+        Memo->noteRead(file, now);
+}
+
+void DosLoader::withWrites(db::Database &db, const std::function<void(LoadWrites &)> &body)
+{
+    if (Writes) {
+        body(*Writes);
+        return;
+    }
+    LoadWrites own(db);
+    body(own);
+}
+
+QString DosLoader::jobList(const QStringList &jobs)
+{
+    QStringList quoted;
+    for (const QString &j : jobs)
+        quoted << QLatin1Char('"') + j + QLatin1Char('"');
+    return quoted.join(QLatin1Char(','));
+}
+
+QStringList DosLoader::parseJobList(const QString &jobs)
+{
+    QStringList out;
+    for (QString j : jobs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        j = j.trimmed();
+        if (j.startsWith(QLatin1Char('"')))
+            j.remove(0, 1);
+        if (j.endsWith(QLatin1Char('"')))
+            j.chop(1);
+        if (!j.trimmed().isEmpty())
+            out << j.trimmed();
+    }
+    return out;
+}
+
+Outcome DosLoader::importBreakCodes(const QString &path, db::Database &db, bool update, bool add)
+{
+    const QString file = findDosFile(path);
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("concur.brk"), [&] {
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::of(bytes);
+        if (memoHolds(file, now, update, add))
+            return;
+        init(0, 1, QStringLiteral("Loading break codes..."));
+        QStringList codes;
+        for (const QByteArray &l : lineList(bytes))
+            codes << trimBlanks(text::fromCp1252(l));
+        QStringList stored;
+        for (const db::Row &r : db.query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")))
+            stored << r.text(QStringLiteral("OPCODE"));
+        if (codes != stored && (update || (add && stored.isEmpty()))) {
+            withWrites(db, [&](LoadWrites &w) {
+                w.exec(QStringLiteral("DELETE FROM CONCUR"), {});
+                const int insert = w.statement(db::insertSql(QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"}));
+                for (int i = 0; i < codes.size(); ++i)
+                    w.exec(insert, {codes[i], i + 1});
+            });
+        }
+        progress(1);
+        reset();
+        noteRead(file, now, update, add);
+    });
+}
+
+Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool update, bool add)
+{
+    const QString file = findDosFile(path);
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("Employee.dat"), [&] {
+        const QList<QByteArray> records = dos::readRecordFile(file, dos::kEmployeeLength);
+        if (records.isEmpty())
+            return;
+        const QList<dos::EmployeeRecord> employees = dos::employeesOf(records);
+        init(0, int(employees.size()) + 1, QStringLiteral("Loading employees..."));
+        Upsert rows(db, QStringLiteral("EMPLOYEES"), QStringLiteral("EMPLID"),
+                    {"EMPLID", "NAME", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE", "SSN", "HRSPERDAY"}, update, add);
+        for (int i = 0; i < employees.size(); ++i) {
+            const dos::EmployeeRecord &e = employees[i];
+            const int r = i + 2; // the record's number: the header is record 1
+            const QString id = trimBlanks(e.id);
+            if (id.isEmpty())
+                continue;
+            rows.put({id, trimBlanks(e.name), trimBlanks(e.address), trimBlanks(e.city), trimBlanks(e.state),
+                      trimBlanks(e.zip), trimBlanks(e.phone), trimBlanks(e.ssn), numberOrNull(e.hrsDay)});
+            if (r % kProgressEvery == 0)
+                progress(r);
+        }
+        reset();
+    });
+}
+
+Outcome DosLoader::importJobLog(const QString &path, db::Database &db, bool update, bool add)
+{
+    const QString file = findDosFile(path);
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("Job.log"), [&] {
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::ofRecords(bytes, dos::kJobLogLength);
+        if (memoHolds(file, now, update, add))
+            return;
+        // The records to look at: every job, or those whose bytes changed
+        // since the job log was last loaded (the first is the header).
+        const auto before = Memo && update && add ? Memo->loaded(file) : std::nullopt;
+        QList<int> looked;
+        for (int r = 1; r < now.records.size(); ++r)
+            if (!before || r >= before->records.size() || before->records[r] != now.records[r])
+                looked << r;
+        init(0, int(now.records.size()), QStringLiteral("Loading job log..."));
+        withWrites(db, [&](LoadWrites &w) {
+            JobLogRows rows(db, w, update, add, looked.size() > kLookUpEachUpTo);
+            for (int r : looked) {
+                rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength));
+                if (r % kProgressEvery == 0)
+                    progress(r);
+            }
+        });
+        reset();
+        noteRead(file, now, update, add);
+    });
+}
+
+Outcome DosLoader::importCustomers(const QString &path, db::Database &db, bool update, bool add)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(update);
+    Q_UNUSED(add);
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return Outcome::refused(QStringLiteral("The DOS customer file %1 cannot be read: its record layout is not known, so the "
+                                           "customers were not refreshed.")
+                                .arg(path.mid(slash + 1)));
+}
+
+Outcome DosLoader::importStock(const QString &path, db::Database &db, bool update, bool add)
+{
+    const QString file = findDosFile(path);
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("stock.dat"), [&] {
+        const QList<QByteArray> records = dos::readRecordFile(file, dos::kStockLength);
+        init(0, int(records.size()), QStringLiteral("Loading stock..."));
+        Upsert rows(db, QStringLiteral("STOCK"), QStringLiteral("STOCKID"), stockColumns(), update, add);
+        for (int r = 0; r < records.size(); ++r) {
+            const auto v = stockValues(records[r]);
+            if (!v)
+                break; // a stop record ends the stock items
+            rows.put(*v);
+            if (r % kProgressEvery == 0)
+                progress(r);
+        }
+        reset();
+    });
+}
+
+Outcome DosLoader::importOther(db::Database &db, bool update, bool add)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(update);
+    Q_UNUSED(add);
+    return Outcome::done();
+}
+
+Outcome DosLoader::importDay(db::Database &db, bool update, const QDate &day)
+{
+    Q_UNUSED(update);
+    if (!day.isValid())
+        return Outcome::done();
+    const QString name = QStringLiteral("moda") + dos::dayFileSuffix(day);
+    const QString file = findDosFile(DosDir, name);
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(name, [&] {
+        const QByteArray bytes = dos::readDosFile(file);
+        const FileContent now = FileContent::of(bytes);
+        if (memoHolds(file, now, true, true))
+            return;
+        init(0, 1, QStringLiteral("Loading today's transactions..."));
+        withWrites(db, [&](LoadWrites &w) { syncDayLines(db, w, QFileInfo(file).fileName(), bytes, day); });
+        reset();
+        noteRead(file, now, true, true);
+    });
+}
+
+Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString &jobs, bool archived)
+{
+    const QStringList list = parseJobList(jobs);
+    init(0, int(list.size()), QStringLiteral("Loading job details..."));
+    const FolderIndex folder(DosDir);
+    int n = 0;
+    for (const QString &job : list) {
+        QString name;
+        const Outcome named =
+            guarded(job, [&] { name = dos::jobNumberField(job) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
+        if (!named.ok())
+            return named;
+        const QString file = folder.find(name);
+        if (!file.isEmpty()) {
+            const Outcome o = guarded(name, [&] {
+                const QByteArray bytes = dos::readDosFile(file);
+                const FileContent now = FileContent::of(bytes);
+                if (memoHolds(file, now, update, true))
+                    return;
+                withWrites(db, [&](LoadWrites &w) {
+                    syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
+                });
+                noteRead(file, now, update, true);
+            });
+            if (!o.ok())
+                return o;
+        }
+        progress(++n);
+    }
+    reset();
+    return Outcome::done();
+}
+
+Outcome DosLoader::loadDepartments(db::Database &db)
+{
+    const QString deptFile = findDosFile(DosDir, QStringLiteral("Dept.dat"));
+    if (deptFile.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("Dept.dat"), [&] {
+        const QList<QByteArray> depts = dos::readRecordFile(deptFile, 35);
+        const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
+        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : dos::readRecordFile(hrsFile, 6);
+        init(0, int(depts.size()), QStringLiteral("Loading departments..."));
+        db::RowInserter insDept(db, QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"});
+        db::RowInserter insOpn(db, QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"});
+        db::RowInserter insStd(db, QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"});
+        for (int r = 0; r < depts.size(); ++r) {
+            const QByteArray &rec = depts[r];
+            const QString id = trimBlanks(field(rec, 0, 2));
+            if (id.isEmpty())
+                continue;
+            const QString name = trimBlanks(field(rec, 2, 24));
+            const QString hrs = r < hours.size() ? field(hours[r], 0, 6) : QString();
+            insDept.add({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
+            progress(r + 1);
+
+            // The department's operations: 14 keys, 14 descriptions, 14 percents.
+            const QString base = name.left(3) + id;
+            const QString opsFile = findDosFile(DosDir, base + QStringLiteral(".dat"));
+            if (!opsFile.isEmpty()) {
+                const QList<QByteArray> lines = lineList(dos::readDosFile(opsFile));
+                if (lines.size() < 42)
+                    throw dos::DosError(dos::err::InputPastEnd,
+                                        QStringLiteral("Input past end of file: %1 holds %2 lines instead of 42").arg(base + QStringLiteral(".dat")).arg(lines.size()));
+                for (int n = 0; n < 14; ++n) {
+                    const QString key = text::fromCp1252(lines[n]);
+                    if (key.size() <= id.size())
+                        continue;
+                    const QString opn = key.mid(id.size());
+                    const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
+                    insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
+                }
+            }
+            const QString stdFile = findDosFile(DosDir, base + QStringLiteral(".std"));
+            if (!stdFile.isEmpty()) {
+                for (const QByteArray &s : dos::readRecordFile(stdFile, 256)) {
+                    const QString code = trimBlanks(field(s, 0, 3));
+                    const auto standard = dos::readNumber(field(s, 3, 10));
+                    if (!code.isEmpty() && standard)
+                        insStd.add({id, code, *standard});
+                }
+            }
+        }
+        reset();
+    });
+}
+
+Outcome DosLoader::loadProducts(db::Database &db)
+{
+    const QString file = findDosFile(DosDir, QStringLiteral("Product.dat"));
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("Product.dat"), [&] {
+        const QList<QByteArray> records = dos::readRecordFile(file, 43);
+        db::RowInserter ins(db, QStringLiteral("PROD"), {"PRODUCTID", "DESC"});
+        for (int r = 1; r < records.size(); ++r)
+            if (const auto v = productValues(records[r]))
+                ins.add(*v);
+    });
+}
+
+Outcome DosLoader::loadSalesmen(db::Database &db)
+{
+    const QString file = findDosFile(DosDir, QStringLiteral("Salesman.dat"));
+    if (file.isEmpty())
+        return Outcome::done();
+    return guarded(QStringLiteral("Salesman.dat"), [&] {
+        Upsert rows(db, QStringLiteral("SALESMEN"), QStringLiteral("SlsID"), salesmanColumns(), true, true);
+        for (const QByteArray &r : dos::readRecordFile(file, dos::kSalesmanLength))
+            if (const auto v = salesmanValues(r))
+                rows.put(*v);
+    });
+}
+
+Outcome DosLoader::loadAllDetails(db::Database &db)
+{
+    static const QRegularExpression detail(QStringLiteral("^[0-9]{8}\\.dat$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList jobs;
+    for (const QString &f : QDir(DosDir).entryList(QDir::Files, QDir::Name))
+        if (detail.match(f).hasMatch())
+            jobs << f.left(8);
+    return importJobDetail(db, true, jobList(jobs), false);
+}
+
+Outcome DosLoader::loadAllDays(db::Database &db)
+{
+    static const QRegularExpression day(QStringLiteral("^moda([0-9]{2})([0-9]{2})\\.([0-9]{2})$"), QRegularExpression::CaseInsensitiveOption);
+    const QStringList files = QDir(DosDir).entryList(QDir::Files, QDir::Name);
+    init(0, int(files.size()), QStringLiteral("Loading transactions..."));
+    int n = 0;
+    for (const QString &f : files) {
+        const auto m = day.match(f);
+        if (!m.hasMatch())
+            continue;
+        const int yy = m.captured(3).toInt();
+        const QDate d(yy < 50 ? 2000 + yy : 1900 + yy, m.captured(1).toInt(), m.captured(2).toInt());
+        if (!d.isValid())
+            continue;
+        const Outcome o = guarded(f, [&] { syncDayFile(db, DosDir + f, d); });
+        if (!o.ok())
+            return o;
+        progress(++n);
+    }
+    reset();
+    return Outcome::done();
+}
+
+Outcome DosLoader::importAll(db::Database &db)
+{
+    const Outcome cleared = guarded(QStringLiteral("hvdata"), [&] {
+        for (const char *t : {"CONCUR", "EMPLOYEES", "DEPTS", "OPN", "DEPTSTD", "PROD", "SALESMEN", "STOCK", "JOBLOG", "JOB", "MODA"})
+            clearTable(db, QString::fromLatin1(t));
+    });
+    if (!cleared.ok())
+        return cleared;
+    const std::function<Outcome()> steps[] = {
+        [&] { return importBreakCodes(path(QStringLiteral("concur.brk")), db, true, true); },
+        [&] { return importEmployees(path(QStringLiteral("Employee.dat")), db, true, true); },
+        [&] { return loadDepartments(db); },
+        [&] { return loadProducts(db); },
+        [&] { return loadSalesmen(db); },
+        [&] { return importStock(path(QStringLiteral("stock.dat")), db, true, true); },
+        [&] { return importJobLog(path(QStringLiteral("job.log")), db, true, true); },
+        [&] { return loadAllDetails(db); },
+        [&] { return loadAllDays(db); },
+    };
+    for (const auto &step : steps) {
+        const Outcome o = step();
+        if (!o.ok())
+            return o;
+    }
+    return Outcome::done();
+}
+
+} // namespace dk::dosimport

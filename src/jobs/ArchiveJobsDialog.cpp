@@ -1,0 +1,234 @@
+#include "ArchiveJobsDialog.h"
+
+#include "JobNumbers.h"
+
+#include "database/Messages.h"
+#include "platform/db/DbError.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
+#include "viewkit/Notices.h"
+#include "viewkit/Shell.h"
+#include "viewkit/WidgetUtils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dk::jobs {
+
+ArchiveJobsDialog::ArchiveJobsDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmArchive"));
+    setWindowTitle(QStringLiteral("Archive Job"));
+    setHelpTopic(this, 16);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *v = new QVBoxLayout(this);
+    auto *frame = new QGroupBox(QStringLiteral("Search for"), this);
+    auto *g = new QGridLayout(frame);
+    cboClientID = new QComboBox(frame);
+    cboClientID->setObjectName(QStringLiteral("cboClientID"));
+    cboClientID->setEditable(true);
+    cboClientID->setInsertPolicy(QComboBox::NoInsert);
+    cboJobNo = new QComboBox(frame);
+    cboJobNo->setObjectName(QStringLiteral("cboJobNo"));
+    cboJobNo->setEditable(true);
+    cboJobNo->setInsertPolicy(QComboBox::NoInsert);
+    g->addWidget(new QLabel(QStringLiteral("Client:")), 0, 0);
+    g->addWidget(cboClientID, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Job:")), 0, 2);
+    g->addWidget(cboJobNo, 0, 3);
+    g->setColumnStretch(1, 1);
+    v->addWidget(frame);
+    lstJob = new QListWidget(this);
+    lstJob->setObjectName(QStringLiteral("lstJob"));
+    v->addWidget(lstJob, 1);
+    auto *h = new QHBoxLayout;
+    const char *captions[4] = {"&Archive", "&Close", "&Select All", "&Deselect All"};
+    for (int i = 0; i < 4; ++i) {
+        btnAction[i] = new QPushButton(QString::fromLatin1(captions[i]), this);
+        btnAction[i]->setObjectName(QStringLiteral("btnAction%1").arg(i));
+        btnAction[i]->setAutoDefault(false);
+    }
+    h->addWidget(btnAction[2]);
+    h->addWidget(btnAction[3]);
+    h->addStretch(1);
+    h->addWidget(btnAction[0]);
+    h->addWidget(btnAction[1]);
+    v->addLayout(h);
+    resize(440, 300);
+
+    connect(btnAction[0], &QPushButton::clicked, this, &ArchiveJobsDialog::archiveTicked);
+    connect(btnAction[1], &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAction[2], &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(btnAction[3], &QPushButton::clicked, this, [this] { selectAll(false); });
+    connect(cboClientID, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            fillJobList();
+    });
+    connect(cboJobNo, &QComboBox::activated, this, [this](int i) { findJob(cboJobNo->itemText(i), false); });
+    connect(cboJobNo->lineEdit(), &QLineEdit::returnPressed, this, [this] { findJob(cboJobNo->currentText(), true); });
+    fillClientCombo();
+}
+
+void ArchiveJobsDialog::start()
+{
+    QWidget *owner = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
+    ArchiveJobsDialog dlg(owner);
+    centerWindow(&dlg);
+    dlg.exec();
+}
+
+void ArchiveJobsDialog::fillClientCombo()
+{
+    m_filling = true;
+    cboClientID->clear();
+    cboClientID->addItem(QStringLiteral("<All>"));
+    try {
+        cboClientID->addItems(m_archive.clientIds());
+    } catch (const db::DbError &e) {
+        viewkit::warn(Outcome::failed(e), this);
+    }
+    cboClientID->setCurrentIndex(0);
+    m_filling = false;
+    fillJobList();
+}
+
+void ArchiveJobsDialog::fillJobList()
+{
+    cboJobNo->clear();
+    lstJob->clear();
+    QList<ArchiveListJob> jobs;
+    try {
+        // A typed client is a value like any other: bound, quotes and all.
+        jobs = m_archive.jobs(cboClientID->currentText());
+    } catch (const db::DbError &e) {
+        viewkit::warn(Outcome::failed(e), this);
+        return;
+    }
+    for (const auto &j : jobs) {
+        cboJobNo->addItem(j.job);
+        auto *item = new QListWidgetItem(j.job + QStringLiteral(" - ") + j.desc, lstJob);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(j.closed ? Qt::Checked : Qt::Unchecked);
+    }
+    if (lstJob->count() > 0)
+        lstJob->scrollToTop();
+}
+
+void ArchiveJobsDialog::findJob(const QString &typed, bool beep)
+{
+    if (typed.trimmed().isEmpty())
+        return;
+    const std::optional<QString> job = typedJobNumber(typed);
+    for (int i = 0; job && i < cboJobNo->count(); ++i) {
+        if (cboJobNo->itemText(i).startsWith(*job, Qt::CaseInsensitive)) {
+            cboJobNo->setCurrentIndex(i);
+            cboJobNo->lineEdit()->selectAll();
+            lstJob->setCurrentRow(i);
+            return;
+        }
+    }
+    if (beep) {
+        QApplication::beep();
+        cboJobNo->setEditText(QString());
+    }
+}
+
+void ArchiveJobsDialog::selectAll(bool on)
+{
+    for (int i = 0; i < lstJob->count(); ++i)
+        lstJob->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList ArchiveJobsDialog::tickedJobs() const
+{
+    QStringList jobs;
+    for (int i = 0; i < lstJob->count(); ++i)
+        if (lstJob->item(i)->checkState() == Qt::Checked)
+            jobs << lstJob->item(i)->text().left(8);
+    return jobs;
+}
+
+void ArchiveJobsDialog::archiveTicked()
+{
+    if (lstJob->count() == 0)
+        return;
+    const Outcome prepared = m_archive.prepare();
+    if (!prepared.ok()) {
+        viewkit::warn(prepared.isRefused() ? prepared.message() : QStringLiteral("Could not create archive structures.\n") + prepared.message(), this);
+        return;
+    }
+    const QStringList jobs = tickedJobs();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    viewkit::Shell *sh = viewkit::shell();
+    if (sh && !jobs.isEmpty()) {
+        sh->setProgressMin(0);
+        sh->setProgressMax(int(jobs.size()));
+        sh->setStatus(QStringLiteral("Archiving jobs..."));
+    }
+    const JobArchive::RunResult r = m_archive.archive(jobs, viewkit::dosContext(), [&](int done) {
+        if (sh)
+            sh->setProgress(done);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (sh) {
+        sh->setProgress(0);
+        sh->setStatus(QString());
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!r.skipped.isEmpty())
+        prompter().message(QStringLiteral("These jobs are no longer in the job register and were skipped: %1.").arg(r.skipped.join(QStringLiteral(", "))),
+                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+    if (!r.outcome.ok()) {
+        QString text = r.failedJob.isEmpty() ? r.outcome.message() : archiveFailureText(r.failedJob, r.outcome);
+        if (!r.archived.isEmpty())
+            text += QStringLiteral("\n\nArchived before the stop: %1.").arg(r.archived.join(QStringLiteral(", ")));
+        viewkit::showFailure(text, viewkit::FailureKind::Error, this);
+        fillJobList();
+        if (sh && !r.archived.isEmpty())
+            sh->refreshOpenViews();
+        return;
+    }
+    if (sh)
+        sh->refreshOpenViews();
+    fillClientCombo();
+    if (state().compatible() && !r.archived.isEmpty())
+        prompter().message(QStringLiteral("Jobs archived successfully"), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+}
+
+void ArchiveJobsDialog::keyPressEvent(QKeyEvent *e)
+{
+    // Esc closes the dialog, as in every other dialog (QDialog's own Esc).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (cboClientID->hasFocus() || cboClientID->lineEdit()->hasFocus()) {
+            const QString t = cboClientID->currentText().trimmed();
+            if (!t.isEmpty()) {
+                const int i = cboClientID->findText(t, Qt::MatchStartsWith);
+                if (i >= 0) {
+                    cboClientID->setCurrentIndex(i);
+                    cboClientID->lineEdit()->selectAll();
+                } else {
+                    QApplication::beep();
+                    cboClientID->setEditText(QString());
+                }
+            }
+        }
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace dk::jobs

@@ -1,0 +1,359 @@
+#include "JobLinesView.h"
+
+#include "JobList.h"
+#include "LabourTimes.h"
+
+#include "database/JobNumbers.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "viewkit/DateRange.h"
+#include "viewkit/DbAccess.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/EntryText.h"
+#include "viewkit/Notices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace dk::labour {
+
+using viewkit::Values;
+using viewkit::dateText;
+
+namespace {
+const QString kEmpl = QStringLiteral("EMPLID");
+const QString kDate = QStringLiteral("DATE");
+const QString kCode = QStringLiteral("CODE");
+const QString kStart = QStringLiteral("START");
+const QString kEnd = QStringLiteral("END");
+const QString kElapsed = QStringLiteral("ELAPSED");
+
+QLabel *headerCaption(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setProperty("role", QStringLiteral("caption"));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel *headerValue(const QString &name, int width)
+{
+    auto *l = new QLabel;
+    l->setObjectName(name);
+    l->setProperty("role", QStringLiteral("display"));
+    l->setFixedSize(width, 22);
+    return l;
+}
+
+QString dateOf(const db::Row &r, const QString &column)
+{
+    return r.isNull(column) ? QString() : dateText(r.date(column));
+}
+} // namespace
+
+JobLinesView::JobLinesView(QWidget *parent) : MaintenanceView(QStringLiteral("JOB"), QStringLiteral("ID"), 22, parent)
+{
+    setObjectName(QStringLiteral("frmJob"));
+    buildHeader();
+    auto unbound = [this](const QString &column, const QString &name, const QString &caption, int maxLength, int row,
+                          int col, int width, const QString &mask = QString()) {
+        viewkit::Field &f = addField(column, name, caption, maxLength, row, col, 1, width);
+        f.bound = false;
+        if (!mask.isEmpty())
+            f.edit->setInputMask(mask);
+    };
+    // Sized to fit the default window: three fields a row.
+    unbound(kEmpl, QStringLiteral("EmplID"), QStringLiteral("&Empl ID:"), 3, 0, 0, 44);
+    unbound(kDate, QStringLiteral("Date"), QStringLiteral("&Date:"), 10, 0, 1, 90);
+    unbound(kCode, QStringLiteral("OpCode"), QStringLiteral("&Op Codes:"), 8, 0, 2, 66);
+    unbound(kStart, QStringLiteral("StartTime"), QStringLiteral("&Start Time:"), 5, 1, 0, 52, QStringLiteral("99:99;_"));
+    unbound(kEnd, QStringLiteral("EndTime"), QStringLiteral("E&nd Time:"), 5, 1, 1, 52, QStringLiteral("99:99;_"));
+    unbound(kElapsed, QStringLiteral("Elapsed"), QStringLiteral("Ela&psed:"), 5, 1, 2, 52, QStringLiteral("99:99;_"));
+    fieldGrid()->addWidget(actionButtons(), 2, 4, 1, 2, Qt::AlignRight);
+    setFrameShadowOffset(4);
+    for (const QString &c : {kStart, kEnd})
+        connect(field(c)->edit, &QLineEdit::textEdited, this, [this] { timesEdited(); });
+    // A line the database does not take is said as the check of the line
+    // failing; a failure of the DOS files or of the commit as any other.
+    setSaveFailureKind([](viewkit::RecordEditor::Step step) {
+        const bool lineStep = step == viewkit::RecordEditor::Step::Check || step == viewkit::RecordEditor::Step::Row;
+        return lineStep ? viewkit::FailureKind::Validation : viewkit::FailureKind::Error;
+    });
+    finishSetup();
+    loadJobList(m_cboJob2, this);
+    if (m_cboJob2->count() > 0)
+        showJob(m_cboJob2->itemText(0));
+    else
+        showJob(QString());
+}
+
+void JobLinesView::buildHeader()
+{
+    QFrame *strip = filterPanel();
+    auto *g = new QGridLayout(strip);
+    g->setContentsMargins(12, 8, 12, 8);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+    m_cboJob2 = new QComboBox(strip);
+    m_cboJob2->setObjectName(QStringLiteral("cboJob2"));
+    m_cboJob2->setEditable(true);
+    m_cboJob2->setInsertPolicy(QComboBox::NoInsert);
+    m_cboJob2->setCompleter(nullptr);
+    m_cboJob2->setFixedWidth(104);
+    auto *jobCaption = headerCaption(QStringLiteral("&Job No:"));
+    jobCaption->setBuddy(m_cboJob2);
+    m_lblClient = headerValue(QStringLiteral("lblClient"), 210);
+    m_lblDesc = headerValue(QStringLiteral("lblDesc"), 210);
+    // The whole description, on a second line when it needs one.
+    m_lblDesc->setWordWrap(true);
+    m_lblDesc->setMinimumHeight(22);
+    m_lblDesc->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_lblStock = headerValue(QStringLiteral("lblStock"), 210);
+    m_lblStartDate = headerValue(QStringLiteral("lblStartDate"), 90);
+    m_lblProofDate = headerValue(QStringLiteral("lblProofDate"), 90);
+    m_lblDueDate = headerValue(QStringLiteral("lblDueDate"), 90);
+    m_lblQty = headerValue(QStringLiteral("lblQty"), 90);
+    m_lblCost = headerValue(QStringLiteral("lblCost"), 90);
+    m_lblNote = new QLabel(strip);
+    m_lblNote->setObjectName(QStringLiteral("lblNote"));
+    m_lblNote->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0); font-style: italic; background: transparent;"));
+    g->addWidget(jobCaption, 0, 0);
+    g->addWidget(m_cboJob2, 0, 1, Qt::AlignLeft);
+    g->addWidget(headerCaption(QStringLiteral("Client:")), 1, 0);
+    g->addWidget(m_lblClient, 1, 1);
+    g->addWidget(headerCaption(QStringLiteral("Desc:")), 2, 0);
+    g->addWidget(m_lblDesc, 2, 1);
+    g->addWidget(headerCaption(QStringLiteral("Stock:")), 3, 0);
+    g->addWidget(m_lblStock, 3, 1);
+    g->addWidget(m_lblNote, 4, 0, 1, 2);
+    g->addWidget(headerCaption(QStringLiteral("Start:")), 0, 2);
+    g->addWidget(m_lblStartDate, 0, 3);
+    g->addWidget(headerCaption(QStringLiteral("Proof:")), 1, 2);
+    g->addWidget(m_lblProofDate, 1, 3);
+    g->addWidget(headerCaption(QStringLiteral("Due:")), 2, 2);
+    g->addWidget(m_lblDueDate, 2, 3);
+    g->addWidget(headerCaption(QStringLiteral("Qty:")), 3, 2);
+    g->addWidget(m_lblQty, 3, 3);
+    g->addWidget(headerCaption(QStringLiteral("Cost:")), 4, 2);
+    g->addWidget(m_lblCost, 4, 3);
+    g->setColumnStretch(4, 1);
+    // Also raised when the box is left with a listed number in it: only another job is shown.
+    connect(m_cboJob2, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (m_cboJob2->itemText(i) != m_job)
+            showJob(m_cboJob2->itemText(i));
+    });
+}
+
+void JobLinesView::afterHosted()
+{
+    MaintenanceView::afterHosted();
+    if (mode() == Mode::Browse) {
+        m_cboJob2->setFocus();
+        m_cboJob2->lineEdit()->selectAll();
+    }
+}
+
+bool JobLinesView::showJob(const QString &job)
+{
+    if (!leaveEdit()) {
+        m_cboJob2->setEditText(m_job);
+        return false;
+    }
+    m_job = job.trimmed();
+    m_cboJob2->setEditText(m_job);
+    std::optional<db::Row> header;
+    if (!m_job.isEmpty()) {
+        try {
+            viewkit::DbAccess db;
+            header = LabourLineStore(*db).header(m_job);
+        } catch (const Error &e) {
+            viewkit::warn(Outcome::failed(e), this);
+        }
+        setRecordSource(LabourLineStore::linesSql(), {m_job});
+    } else {
+        clearRecordSource();
+    }
+    showHeader(header);
+    requery();
+    showFirstRow();
+    return true;
+}
+
+void JobLinesView::showHeader(const std::optional<db::Row> &h)
+{
+    const QLocale en(QLocale::English);
+    m_lblClient->setText(h ? h->text(QStringLiteral("ACCTNAME")) : QString());
+    m_lblDesc->setText(h ? h->text(QStringLiteral("DESC")) : QString());
+    m_lblDesc->setToolTip(m_lblDesc->text());
+    m_lblStock->setText(h ? h->text(QStringLiteral("STOCK")) : QString());
+    m_lblStartDate->setText(h ? dateOf(*h, QStringLiteral("STARTDATE")) : QString());
+    m_lblProofDate->setText(h ? dateOf(*h, QStringLiteral("PROOFDATE")) : QString());
+    m_lblDueDate->setText(h ? dateOf(*h, QStringLiteral("DUEDATE")) : QString());
+    m_lblQty->setText(h && !h->isNull(QStringLiteral("QTY")) ? en.toString(h->integer(QStringLiteral("QTY"))) : QString());
+    m_lblCost->setText(h && !h->isNull(QStringLiteral("ESTCOST"))
+                           ? QStringLiteral("$") + en.toString(qRound64(h->number(QStringLiteral("ESTCOST"))))
+                           : QString());
+    if (m_job.isEmpty())
+        m_lblNote->setText(QString());
+    else if (!h)
+        m_lblNote->setText(QStringLiteral("Job %1 is not on file").arg(m_job));
+    else
+        m_lblNote->clear();
+}
+
+void JobLinesView::jobEntered()
+{
+    const QString text = m_cboJob2->currentText();
+    if (text.trimmed().isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    const std::optional<QString> typed = typedJobNumber(text);
+    if (!typed) {
+        m_cboJob2->lineEdit()->selectAll();
+        QApplication::beep();
+        return;
+    }
+    const QString job = *typed;
+    m_cboJob2->setEditText(job);
+    m_cboJob2->lineEdit()->selectAll();
+    if (m_cboJob2->findText(job, Qt::MatchFixedString) < 0) {
+        QApplication::beep();
+        m_lblNote->setText(QStringLiteral("Job %1 is not on file; still showing job %2").arg(job, m_job));
+        return;
+    }
+    showJob(job);
+    m_cboJob2->lineEdit()->selectAll();
+}
+
+void JobLinesView::refreshOpenView()
+{
+    // A line being edited is left alone.
+    if (isEditing())
+        return;
+    const QString keep = m_job;
+    loadJobList(m_cboJob2, this);
+    showJob(keep);
+}
+
+// ---- lines -----------------------------------------------------------------
+
+QStringList JobLinesView::requiredFields() const
+{
+    return {kEmpl, kDate, kCode, kStart, kEnd, kElapsed};
+}
+
+LineValues JobLinesView::typedLine() const
+{
+    LineValues v;
+    v.emplId = field(kEmpl)->edit->text().trimmed();
+    v.date = entryDate(field(kDate)->edit->text());
+    v.start = field(kStart)->edit->displayText();
+    v.end = field(kEnd)->edit->displayText();
+    v.elapsed = field(kElapsed)->edit->displayText();
+    v.code = field(kCode)->edit->text().trimmed();
+    return v;
+}
+
+LabourLine JobLinesView::storedLine() const
+{
+    if (mode() == Mode::Adding || !records().hasCurrent()) {
+        LabourLine l;
+        l.job = m_job;
+        return l;
+    }
+    return LabourLineStore::fromRow(records().current());
+}
+
+QString JobLinesView::validateRow(const Values &)
+{
+    if (field(kDate)->edit->text().trimmed().size() && !typedLine().date.isValid())
+        return QStringLiteral("The date \"%1\" is not a day of the calendar. Type it as mm/dd/yyyy.")
+            .arg(field(kDate)->edit->text().trimmed());
+    return LabourLineStore::check(typedLine());
+}
+
+Outcome JobLinesView::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
+{
+    LabourLineStore store(db);
+    const LabourLine before = storedLine();
+    LabourLine line = isNew ? LabourLine{} : before;
+    line.job = isNew ? m_job : before.job;
+    line.values = typedLine();
+    store.writeLine(line, before);
+    rid = line.id;
+    return Outcome::done();
+}
+
+Outcome JobLinesView::writeDos(db::Database &db, const Values &, const Values &, bool &adding)
+{
+    const LabourLine before = storedLine();
+    LabourLine line = before;
+    line.values = typedLine();
+    return LabourLineStore::writeDos(viewkit::dosContext(db), line, before, adding);
+}
+
+void JobLinesView::deleteRow(db::Database &db, qint64 rid)
+{
+    m_deleting = LabourLineStore(db).deleteLine(rid);
+}
+
+Outcome JobLinesView::deleteDos(db::Database &db, const Values &)
+{
+    return LabourLineStore::deleteDos(viewkit::dosContext(db), m_deleting);
+}
+
+bool JobLinesView::canAdd()
+{
+    if (m_job.isEmpty()) {
+        QApplication::beep();
+        return false;
+    }
+    return true;
+}
+
+void JobLinesView::timesEdited()
+{
+    // The elapsed time follows the times as they are typed; it can be
+    // corrected afterwards.
+    const QString el = elapsedOf(field(kStart)->edit->displayText(), field(kEnd)->edit->displayText());
+    if (!el.isEmpty())
+        field(kElapsed)->edit->setText(el);
+}
+
+void JobLinesView::currentRowChanged()
+{
+    auto set = [this](const QString &column, const QString &text) {
+        field(column)->display->setText(text);
+        field(column)->edit->setText(text);
+    };
+    const bool has = mode() != Mode::Adding && records().hasCurrent();
+    const LabourLine l = storedLine();
+    set(kEmpl, has ? l.values.emplId : QString());
+    set(kDate, has ? dateText(l.values.date) : (mode() == Mode::Adding ? dateText(clock().today()) : QString()));
+    set(kCode, has ? l.values.code : QString());
+    set(kStart, has ? l.values.start : QString());
+    set(kEnd, has ? l.values.end : QString());
+    set(kElapsed, has ? l.values.elapsed : QString());
+    if (!m_job.isEmpty() && records().isEmpty() && mode() != Mode::Adding && m_lblNote->text().isEmpty())
+        m_lblNote->setText(QStringLiteral("No lines are booked on this job."));
+    else if (m_lblNote->text() == QLatin1String("No lines are booked on this job.") && !records().isEmpty())
+        m_lblNote->clear();
+}
+
+bool JobLinesView::memberKey(QObject *watched, QKeyEvent *e)
+{
+    if ((watched == m_cboJob2 || watched == m_cboJob2->lineEdit()) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        jobEntered();
+        return true;
+    }
+    return false;
+}
+
+} // namespace dk::labour

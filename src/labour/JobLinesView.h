@@ -1,0 +1,69 @@
+#pragma once
+
+#include "LabourLineStore.h"
+
+#include "viewkit/MaintenanceView.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace dk::labour {
+
+// The job labour-line editor: one job's lines of JOB, one at a time, on the
+// record-maintenance pattern. The job is chosen in the header above the
+// lines (its number typed and Enter, or chosen from the list). A line's
+// save, by the Save button, F10 or leaving the line by any road, checks the
+// line, writes it with its transaction in MODA and the employee's minutes,
+// and in compatible mode writes the DOS files inside the same transaction.
+class JobLinesView : public viewkit::MaintenanceView {
+    Q_OBJECT
+public:
+    explicit JobLinesView(QWidget *parent = nullptr);
+
+    void refreshOpenView() override;
+    void afterHosted() override;
+
+    // Shows a job's header and lines (after leaving an edited line); false
+    // when the line being edited could not be left.
+    bool showJob(const QString &job);
+    QString currentJob() const { return m_job; }
+    QComboBox *jobPicker() const { return m_cboJob2; }
+
+protected:
+    QStringList requiredFields() const override;
+    QStringList uniqueKey() const override { return {}; }
+    QString duplicateText(const viewkit::Values &) const override { return {}; }
+    QString validateRow(const viewkit::Values &row) override;
+    Outcome writeDos(db::Database &db, const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const viewkit::Values &stored) override;
+    Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
+    void deleteRow(db::Database &db, qint64 rid) override;
+    bool offerDiscardOnLeave() const override { return true; }
+    void currentRowChanged() override;
+    bool canAdd() override;
+    bool memberKey(QObject *watched, QKeyEvent *e) override;
+
+private:
+    void buildHeader();
+    void jobEntered();
+    void showHeader(const std::optional<db::Row> &header);
+    LineValues typedLine() const;
+    LabourLine storedLine() const;
+    void timesEdited();
+
+    QComboBox *m_cboJob2 = nullptr;
+    QLabel *m_lblClient = nullptr;
+    QLabel *m_lblDesc = nullptr;
+    QLabel *m_lblStock = nullptr;
+    QLabel *m_lblStartDate = nullptr;
+    QLabel *m_lblProofDate = nullptr;
+    QLabel *m_lblDueDate = nullptr;
+    QLabel *m_lblQty = nullptr;
+    QLabel *m_lblCost = nullptr;
+    QLabel *m_lblNote = nullptr;
+    QString m_job;
+    QList<LabourLine> m_deleting; // the lines a delete in progress removed
+};
+
+} // namespace dk::labour

@@ -1,0 +1,80 @@
+#include "DepartmentsView.h"
+
+#include "DosHooks.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/EntryText.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+
+namespace dk::masterdata {
+
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
+
+namespace {
+const QString kId = QStringLiteral("DEPTID");
+const QString kName = QStringLiteral("DEPT");
+const QString kCost = QStringLiteral("CostPerHour");
+const QString kMarkup = QStringLiteral("PercentMarkup");
+const QString kHours = QStringLiteral("HrsDay");
+} // namespace
+
+DepartmentsView::DepartmentsView(QWidget *parent) : MaintenanceView(QStringLiteral("DEPTS"), kId, 18, parent)
+{
+    setObjectName(QStringLiteral("frmDepts"));
+    addField(kId, QStringLiteral("DeptID"), QStringLiteral("Dept &ID:"), 2, 0, 0, 1, 40);
+    addField(kName, QStringLiteral("Name"), QStringLiteral("&Name:"), 24, 1, 0, 2, 245);
+    addField(kCost, QStringLiteral("CostHr"), QStringLiteral("Cost/&Hr:"), 8, 2, 0, 1, 60, true);
+    addField(kMarkup, QStringLiteral("PctMkup"), QStringLiteral("% &Markup:"), 8, 3, 0, 1, 60, true);
+    addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 3, 1, 1, 50, true);
+    fieldGrid()->addWidget(actionButtons(), 4, 1, 1, 3, Qt::AlignRight);
+    setRecordTable({kId});
+    finishSetup();
+}
+
+QStringList DepartmentsView::requiredFields() const
+{
+    return {kId, kName};
+}
+
+void DepartmentsView::beforeCheck()
+{
+    QLineEdit *box = field(kId)->edit;
+    const QString twoDigits = formatDigits(box->text(), 2);
+    if (twoDigits.size() <= box->maxLength())
+        box->setText(twoDigits);
+}
+
+Values DepartmentsView::rowValues(const Values &typed) const
+{
+    Values row = typed;
+    row[kId] = formatDigits(typed.value(kId), 2);   // what the box could not hold is refused as too long
+    for (const QString &c : {kCost, kHours, kMarkup})
+        if (row.value(c).trimmed().isEmpty())
+            row[c] = QStringLiteral("0");
+    return row;
+}
+
+QString DepartmentsView::duplicateText(const Values &row) const
+{
+    return QStringLiteral("Department %1 already exists.").arg(row.value(kId));
+}
+
+Outcome DepartmentsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
+{
+    const auto &hook = dosHooks().writeDept;
+    if (!hook)
+        return {};
+    return hook(dosContext(db), DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
+                          typed.value(kHours), stored.value(kId)},
+                adding);
+}
+
+Outcome DepartmentsView::deleteDos(db::Database &db, const Values &stored)
+{
+    const auto &hook = dosHooks().deleteDept;
+    return hook ? hook(dosContext(db), stored.value(kId), stored.value(kName)) : Outcome();
+}
+
+} // namespace dk::masterdata

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "viewkit/MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
+
+// The departments view: id, name, cost per hour, percent markup and hours
+// per day of each department (table DEPTS). Deleting a department leaves its
+// operations and standards in place.
+class DepartmentsView : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit DepartmentsView(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    // A numeric id typed into the box becomes two digits before anything else.
+    void beforeCheck() override;
+    // A blank cost, markup or hours is stored as 0.
+    Values rowValues(const Values &typed) const override;
+    QString duplicateText(const Values &row) const override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
+};
+
+} // namespace dk::masterdata

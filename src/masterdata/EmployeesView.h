@@ -1,0 +1,26 @@
+#pragma once
+
+#include "viewkit/MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
+
+// The employees view: id, name, address, telephone, social security number
+// and the hours worked per day (table EMPLOYEES).
+class EmployeesView : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit EmployeesView(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
+    Values rowValues(const Values &typed) const override;
+    QString duplicateText(const Values &row) const override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
+};
+
+} // namespace dk::masterdata

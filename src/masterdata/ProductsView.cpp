@@ -1,0 +1,61 @@
+#include "ProductsView.h"
+
+#include "viewkit/DbAccess.h"
+#include "DosHooks.h"
+
+#include "database/SuiteTables.h"
+#include "viewkit/DosWriteContext.h"
+
+#include <QGridLayout>
+
+namespace dk::masterdata {
+
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
+
+ProductsView::ProductsView(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), 21, parent)
+{
+    setObjectName(QStringLiteral("frmProd"));
+    addField(QStringLiteral("PRODUCTID"), QStringLiteral("ProductID"), QStringLiteral("&Product ID:"), 2, 0, 0, 1, 40);
+    addField(QStringLiteral("DESC"), QStringLiteral("Desc"), QStringLiteral("&Desc:"), 40, 1, 0, 2, 290);
+    fieldGrid()->addWidget(actionButtons(), 2, 1, 1, 3, Qt::AlignRight);
+    // The job-entry view's loader makes the table; a products view opened
+    // first makes it empty so that products can be entered at once.
+    try {
+        DbAccess db;
+        if (!db->hasTable(QStringLiteral("PROD")))
+            db->createTable(prodLayout());
+    } catch (const db::DbError &) {
+        // finishSetup reports what cannot be read.
+    }
+    setRecordTable({QStringLiteral("PRODUCTID")});
+    finishSetup();
+}
+
+QStringList ProductsView::requiredFields() const
+{
+    return {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")};
+}
+
+QString ProductsView::duplicateText(const Values &row) const
+{
+    return QStringLiteral("Product ID %1 is already in use.").arg(row.value(QStringLiteral("PRODUCTID")));
+}
+
+Outcome ProductsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
+{
+    const auto &hook = dosHooks().writeProd;
+    if (!hook)
+        return {};
+    return hook(dosContext(db), ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
+                          stored.value(QStringLiteral("PRODUCTID"))},
+                adding);
+}
+
+Outcome ProductsView::deleteDos(db::Database &db, const Values &stored)
+{
+    const auto &hook = dosHooks().deleteProd;
+    return hook ? hook(dosContext(db), stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
+}
+
+} // namespace dk::masterdata

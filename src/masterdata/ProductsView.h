@@ -1,0 +1,24 @@
+#pragma once
+
+#include "viewkit/MaintenanceView.h"
+
+namespace dk::masterdata {
+
+// The record-maintenance pattern is the view kit's.
+using namespace dk::viewkit;
+
+// The products view: the shop's two-character product codes and their
+// descriptions (table PROD).
+class ProductsView : public MaintenanceView {
+    Q_OBJECT
+public:
+    explicit ProductsView(QWidget *parent = nullptr);
+
+protected:
+    QStringList requiredFields() const override;
+    QString duplicateText(const Values &row) const override;
+    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const Values &stored) override;
+};
+
+} // namespace dk::masterdata

@@ -1,0 +1,262 @@
+#include "JobActivityView.h"
+
+#include "database/JobNumbers.h"
+#include "JobActivityStore.h"
+#include "JobCostStore.h"
+#include "JobHeaderGrid.h"
+#include "WipViewSetup.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Values.h"
+#include "platform/report/SelectionFormula.h"
+#include "platform/report/ValueFormat.h"
+#include "viewkit/ClientLookupDialog.h"
+#include "viewkit/DateRange.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace dk::cost {
+
+namespace {
+
+QList<viewkit::GridColumn> lineColumns()
+{
+    return {
+        {QStringLiteral("Empl #"), QStringLiteral("EMPLID"), QString(), 60, {}},
+        {QStringLiteral("Date"), QStringLiteral("DATE"), QStringLiteral("date"), 90, {}},
+        {QStringLiteral("Start"), QStringLiteral("LOGINTIME"), QStringLiteral("time"), 70, {}},
+        {QStringLiteral("Stop"), QStringLiteral("LOGOUTTIME"), QStringLiteral("time"), 70, {}},
+        {QStringLiteral("Total"), QStringLiteral("ELAPSED"), QString(), 70, {}},
+        {QStringLiteral("Op-Codes"), QStringLiteral("CODE"), QString(), 90, {}},
+    };
+}
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(70);
+    l->setStyleSheet(QStringLiteral("color: #804000;"));
+    return l;
+}
+
+} // namespace
+
+JobActivityView::JobActivityView(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmJobActivity"));
+    setWindowTitle(QStringLiteral("Activity - Single Job"));
+    setHelpContextId(27);
+    // The layout is shared with the job status and job cost views (Preview
+    // and Printer at 0 and 1); the posting tool of the job cost view has no
+    // place here.
+    loadToolbar(QStringLiteral("JobStatus.tb"));
+    setDestinationPositions(0, 1);
+    toolBar()->setToolVisible(QStringLiteral("POST"), false);
+    useFaceTools(this, headerPanel());
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Activity Report."), 1);
+    buildHeader();
+
+    grid()->gridModel()->setColumns(lineColumns());
+    grid()->gridModel()->setSource([] { return mainDatabase(); });
+    grid()->applyColumnWidths();
+
+    Loading loading(this);
+    fillJobs();
+    refreshView(cboJob2->currentText());
+}
+
+void JobActivityView::buildHeader()
+{
+    QWidget *header = headerPanel();
+    auto *g = new QGridLayout(header);
+    g->setContentsMargins(10, 6, 10, 6);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(4);
+
+    cboJob2 = new QComboBox(header);
+    cboJob2->setObjectName(QStringLiteral("cboJob2"));
+    cboJob2->setEditable(true);
+    cboJob2->setInsertPolicy(QComboBox::NoInsert);
+    cboJob2->setMaxVisibleItems(20);
+    cboJob2->lineEdit()->setMaxLength(8);
+    cboJob2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 40);
+    cboJob2->lineEdit()->installEventFilter(this);
+    // A job chosen from the list shows at once.
+    connect(cboJob2, &QComboBox::activated, this, [this](int i) { refreshView(cboJob2->itemText(i)); });
+
+    auto *jobLabel = new QLabel(QStringLiteral("&Job No:"), header);
+    jobLabel->setBuddy(cboJob2);
+    const JobHeaderLabels v =
+        layOutJobHeader(g, jobLabel, cboJob2, {.valueLabel = valueLabel, .qtyName = QStringLiteral("Label1"), .wideSpan = 5});
+    lblJobDesc = v.desc;
+    lblClient = v.client;
+    lblStock = v.stock;
+    lblQty = v.qty;
+    lblEstCost = v.est;
+    lblDate = v.date;
+    lblProof = v.proof;
+    lblDue = v.due;
+    g->setColumnStretch(1, 1);
+    lblClient->setMinimumWidth(140);
+}
+
+void JobActivityView::readJobList()
+{
+    cboJob2->clear();
+    try {
+        if (db::Database *db = mainDatabase())
+            cboJob2->addItems(JobCostStore(*db).jobNumbers());
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void JobActivityView::fillJobs()
+{
+    readJobList();
+    cboJob2->setCurrentIndex(cboJob2->count() > 0 ? 0 : -1);
+    cboJob2->setEditText(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+}
+
+void JobActivityView::showHeader(const QString &job)
+{
+    for (QLabel *l : {lblJobDesc, lblClient, lblStock, lblQty, lblEstCost, lblDate, lblProof, lblDue})
+        l->clear();
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const auto h = JobCostStore(*db).header(job);
+    if (!h)
+        return;
+    lblJobDesc->setText(h->desc);
+    lblClient->setText(h->acctName);
+    lblStock->setText(h->stockId + QStringLiteral(" - ") + h->stockDesc);
+    lblQty->setText(h->qty.isNull() ? QString() : QString::number(db::readLong(h->qty)));
+    lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(h->estCost));
+    lblDate->setText(viewkit::dateText(h->start));
+    lblProof->setText(viewkit::dateText(h->proof));
+    lblDue->setText(viewkit::dateText(h->due));
+}
+
+void JobActivityView::refreshView(const QString &job)
+{
+    try {
+        showHeader(job);
+        gridModel()->setQuery(JobActivityStore::linesSql(), {job});
+        mShownJob = job;
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void JobActivityView::afterHosted()
+{
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+void JobActivityView::refreshOpenView()
+{
+    // The list and the job shown are read again; what is typed stays.
+    const QString typed = cboJob2->currentText();
+    readJobList();
+    cboJob2->setCurrentIndex(-1);
+    cboJob2->setEditText(typed);
+    refreshView(mShownJob);
+}
+
+void JobActivityView::enterJob()
+{
+    QLineEdit *edit = cboJob2->lineEdit();
+    const std::optional<QString> typed = typedJobNumber(edit->text());
+    if (!typed) {
+        QApplication::beep();
+        if (!edit->text().trimmed().isEmpty())
+            edit->selectAll();
+        return;
+    }
+    const QString job = *typed;
+    cboJob2->setEditText(job);
+    edit->selectAll();
+    const int i = cboJob2->findText(job);
+    if (i < 0) {
+        QApplication::beep();
+        return;
+    }
+    cboJob2->setCurrentIndex(i);
+    refreshView(job);
+}
+
+bool JobActivityView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboJob2->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            enterJob();
+            return true;
+        }
+    }
+    return ReportView::eventFilter(watched, event);
+}
+
+void JobActivityView::viewTool(const QString &name)
+{
+    if (name != QLatin1String("CLIENT"))
+        return;
+    const QString job = viewkit::ClientLookupDialog::start(this);
+    if (!job.isEmpty()) {
+        const int i = cboJob2->findText(job);
+        if (i >= 0)
+            cboJob2->setCurrentIndex(i);
+        cboJob2->setEditText(job);
+        refreshView(job);
+    }
+    cboJob2->setFocus();
+    cboJob2->lineEdit()->selectAll();
+}
+
+Outcome JobActivityView::attachTables(db::Database &result)
+{
+    linkMainTables(result, {QStringLiteral("JOB"), QStringLiteral("JOBLOG")});
+    return Outcome::done();
+}
+
+Outcome JobActivityView::buildResult(db::Database &result, int &step)
+{
+    result.defineQuery(QStringLiteral("JobActivity"), JobActivityStore::activitySql());
+    progressStep(step);
+    return Outcome::done();
+}
+
+bool JobActivityView::prepareReport(report::ReportRun &run)
+{
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), mShownJob);
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    if (!apply()) {
+        // A half-made file is of no use to the next print.
+        discardResultDatabase();
+        return false;
+    }
+    run.reportName = QStringLiteral("JobActivity.rpt");
+    run.windowTitle = QStringLiteral("Job Activity Report");
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
+    if (scope == viewkit::ScopeSelected)
+        run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(mShownJob);
+    run.sortFields << QStringLiteral("+{JobActivity.DATE}") << QStringLiteral("+{JobActivity.START}")
+                   << QStringLiteral("+{JobActivity.EMPLID}");
+    return true;
+}
+
+} // namespace dk::cost

@@ -1,0 +1,255 @@
+#include "JobCostView.h"
+#include "JobCostModel.h"
+#include "JobHeaderPanel.h"
+#include "JobPicker.h"
+#include "PostedJobs.h"
+
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/Prompter.h"
+#include "platform/report/SelectionFormula.h"
+#include "viewkit/ColumnFit.h"
+#include "viewkit/DateRangeRow.h"
+#include "viewkit/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dk::cost {
+
+namespace {
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("color: rgb(128, 64, 64); font-weight: bold;"));
+    return l;
+}
+
+} // namespace
+
+JobCostView::JobCostView(bool invoicing, QWidget *parent)
+    : JobReportView(QStringLiteral("frmDravick"),
+                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"), true,
+                    QStringLiteral(" - "), parent),
+      mInvoicing(invoicing)
+{
+    // The grid lies in the form panel: there is no second face to show.
+    toolBar()->setToolVisible(QStringLiteral("BYJOB"), false);
+    toolBar()->setToolVisible(QStringLiteral("BYCUST"), false);
+    toolBar()->setToolVisible(QStringLiteral("POST"), mInvoicing);
+    useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 1);
+
+    mModel = new JobCostModel(this);
+    grid()->setModel(mModel);
+    // Each column as wide as its heading and figures; the description takes the rest.
+    viewkit::fitColumnsAround(grid(), 1);
+    buildFooter();
+
+    Loading loading(this);
+    startFresh();
+}
+
+void JobCostView::buildFooter()
+{
+    auto *footer = new QFrame(formPanel());
+    footer->setObjectName(QStringLiteral("pnlFooter"));
+    footer->setStyleSheet(headerPanel()->styleSheet().replace(QStringLiteral("pnlHeader"), QStringLiteral("pnlFooter")));
+    formLayout()->addWidget(footer);
+    auto *v = new QVBoxLayout(footer);
+    v->setContentsMargins(10, 4, 10, 4);
+    v->setSpacing(4);
+
+    // The five totals in two lines, so that they fit the smallest window.
+    auto *sums = new QGridLayout;
+    sums->setHorizontalSpacing(6);
+    sums->setVerticalSpacing(2);
+    const char *captions[5] = {"Qty:", "Non-Chrge:", "Chrg:", "Cost:", "Retail:"};
+    for (int i = 0; i < 5; ++i) {
+        const int row = i < 3 ? 0 : 1, column = (i < 3 ? i : i - 3) * 2;
+        sums->addWidget(new QLabel(QString::fromLatin1(captions[i]), footer), row, column);
+        lblSummary[i] = valueLabel(QStringLiteral("lblSummary%1").arg(i), footer);
+        sums->addWidget(lblSummary[i], row, column + 1);
+    }
+    sums->setColumnStretch(6, 1);
+    v->addLayout(sums);
+
+    auto *dates = new QHBoxLayout;
+    mDates = new viewkit::DateRangeRow(viewkit::DateRangeRow::Presets | viewkit::DateRangeRow::ApplyButton,
+                                       viewkit::DateBoxMode::Disable, footer);
+    dates->addWidget(mDates->caption(QStringLiteral("&Dates:"), footer));
+    dates->addWidget(mDates, 1);
+    v->addLayout(dates);
+
+    connect(mDates, &viewkit::DateRangeRow::presetChosen, this, [this] {
+        if (!isLoading())
+            refreshView();
+    });
+    connect(mDates, &viewkit::DateRangeRow::applied, this, &JobCostView::refreshView);
+}
+
+void JobCostView::fillCombos()
+{
+    mDates->choose(viewkit::DatePreset::All);
+}
+
+void JobCostView::startFresh()
+{
+    Loading loading(this);
+    fillJobs();
+    putFirstJob();
+    fillCombos();
+    refreshView();
+}
+
+viewkit::DateRange JobCostView::dateRange() const
+{
+    return mDates->range();
+}
+
+void JobCostView::showTotals()
+{
+    lblSummary[0]->setText(JobCostModel::number(mTotals.qty));
+    lblSummary[1]->setText(hoursText(mTotals.nonChargeableMinutes));
+    lblSummary[2]->setText(hoursText(mTotals.chargeableMinutes));
+    lblSummary[3]->setText(QString::number(mTotals.cost, 'f', 2));
+    lblSummary[4]->setText(QString::number(mTotals.retail, 'f', 2));
+}
+
+void JobCostView::refreshView()
+{
+    db::Database *db = mainDatabase();
+    if (!db)
+        return;
+    const QString j = job().trimmed();
+    try {
+        JobCostStore store(*db);
+        mHeader->show(j.isEmpty() ? std::nullopt : store.header(j));
+        mRows = j.isEmpty() ? QList<JobCostRow>() : store.detail(j, dateRange());
+        mModel->setRows(mRows);
+        mTotals = JobCostStore::totalsOf(mRows);
+        showTotals();
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void JobCostView::reentered()
+{
+    // Each hosting starts afresh: the first job, "<All>".
+    startFresh();
+}
+
+void JobCostView::viewTool(const QString &name)
+{
+    if (name == QLatin1String("POST")) {
+        if (mInvoicing)
+            postJob();
+    } else {
+        JobReportView::viewTool(name);
+    }
+}
+
+// --- report -----------------------------------------------------------------
+
+Outcome JobCostView::attachTables(db::Database &result)
+{
+    // The priced rows of the report, computed by the cost rule.
+    JobCostStore::createReportTable(result);
+    linkMainTables(result, {QStringLiteral("JOBLOG")});
+    return Outcome::done();
+}
+
+Outcome JobCostView::buildResult(db::Database &result, int &step)
+{
+    db::Database *main = mainDatabase();
+    if (!main)
+        return databaseNotOpen();
+    // Only the rows the report prints are priced.
+    JobCostStore::fillReportTable(result, JobCostStore(*main).detail(mReportJob, dateRange()));
+    progressStep(step);
+    return Outcome::done();
+}
+
+bool JobCostView::prepareReport(report::ReportRun &run)
+{
+    if (mBusy || !cboJob2->settle())
+        return false;
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
+    if (scope == viewkit::ScopeCancelled)
+        return false;
+    mReportJob = scope == viewkit::ScopeSelected ? job() : QString();
+    if (!buildReportData(run))
+        return false;
+    run.reportName = QStringLiteral("Dravick.rpt");
+    run.windowTitle = QStringLiteral("Job Cost Report");
+    if (scope == viewkit::ScopeSelected)
+        run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(job());
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(dateRange())};
+    return true;
+}
+
+// --- posting ----------------------------------------------------------------
+
+void JobCostView::postJob()
+{
+    // A job typed but not yet accepted is accepted first: what is posted is the job shown.
+    if (mBusy || !cboJob2->settle())
+        return;
+    mBusy = true;
+    toolBar()->setEnabled(false);
+    struct Restore {
+        JobCostView *v;
+        ~Restore()
+        {
+            v->mBusy = false;
+            v->toolBar()->setEnabled(true);
+        }
+    } restore{this};
+
+    if (mPostedDbPath.isEmpty())
+        mPostedDbPath = getPostedDb();
+    if (mPostedDbPath.isEmpty()) {
+        showFailureBox(QStringLiteral("Could not create Integrated Invoicing data file."));
+        return;
+    }
+    PostingRequest req;
+    req.job = job();
+    req.range = dateRange();
+    req.mainDbPath = state().gDBPath;
+    req.postedDbPath = mPostedDbPath;
+    req.today = clock().today();
+    req.dos = viewkit::dosContext();
+    PostingResult result = PostingResult::Declined;
+    const Outcome outcome = postJobLines(req, [this] {
+        return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
+                                  Prompter::Buttons::YesNo, this, Prompter::Answer::No)
+            == Prompter::Answer::Yes;
+    }, &result);
+    if (outcome.ok()) {
+        if (result == PostingResult::Posted)
+            prompter().message(QStringLiteral("Job successfully posted."), programTitle(), Prompter::Icon::Information,
+                               Prompter::Buttons::Ok, this);
+        return;
+    }
+    mPostedDbPath.clear();
+    viewkit::showFailure(outcome, viewkit::FailureKind::StepFailure, this);
+}
+
+} // namespace dk::cost

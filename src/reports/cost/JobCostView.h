@@ -1,0 +1,66 @@
+#pragma once
+
+#include "JobCostStore.h"
+#include "JobReportView.h"
+
+#include "viewkit/DateRange.h"
+
+#include <QList>
+
+class QLabel;
+
+namespace dk::viewkit { class DateRangeRow; }
+
+namespace dk::cost {
+
+class JobCostModel;
+
+// The job cost view: one job's register data, its labour per department and
+// material per stock item priced by the cost rule over a date range, and
+// their totals; prints the job cost report ("Dravick.rpt"). In its
+// invoicing face ("Integrated Invoicing") it also posts the job's priced
+// lines to the posted-jobs database and closes the job.
+class JobCostView : public JobReportView {
+    Q_OBJECT
+public:
+    explicit JobCostView(bool invoicing, QWidget *parent = nullptr);
+
+    bool invoicing() const { return mInvoicing; }
+    // Re-reads header, detail and totals for the job box and the date boxes.
+    void refreshView();
+    // Fills the preset list and selects "<All>".
+    void fillCombos();
+    // The Post tool.
+    void postJob();
+
+    viewkit::DateRange dateRange() const;
+    const QList<JobCostRow> &detailRows() const { return mRows; }
+    JobCostTotals totals() const { return mTotals; }
+    QString postedDbPath() const { return mPostedDbPath; }
+
+    void reentered() override;
+
+protected:
+    bool prepareReport(report::ReportRun &run) override;
+    void showJob() override { refreshView(); }
+    void viewTool(const QString &name) override;
+    Outcome attachTables(db::Database &result) override;
+    Outcome buildResult(db::Database &result, int &step) override;
+
+private:
+    void buildFooter();
+    void startFresh();
+    void showTotals();
+
+    bool mInvoicing;
+    QString mPostedDbPath;
+    QString mReportJob; // the job the report prints; "" for every job
+    QList<JobCostRow> mRows;
+    JobCostTotals mTotals;
+
+    QLabel *lblSummary[5] = {};
+    viewkit::DateRangeRow *mDates = nullptr;
+    JobCostModel *mModel = nullptr;
+};
+
+} // namespace dk::cost

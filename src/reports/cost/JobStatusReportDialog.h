@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace dk::report { class ReportControl; }
+
+namespace dk::cost {
+
+class StatusReportComponent;
+
+// The job status report selection dialog ("Job Status/Location Report"):
+// the clients to report on (a check list narrowed by a pattern with * and
+// ?), all start dates or a range, and whether only active jobs count; Run
+// hands the choices to the status report and prints it.
+class JobStatusReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the dialog modally over parent; says so and opens nothing when
+    // no file is at dataFile. printer: the view's report control, whose
+    // printer set-up the report uses (may be nullptr).
+    static void start(const QString &dataFile, QWidget *parent, bool preview, report::ReportControl *printer);
+
+    JobStatusReportDialog(const QString &dataFile, bool preview, report::ReportControl *printer, QWidget *parent = nullptr);
+
+    // Refills the client list from CLIENT with the filter pattern.
+    void fillClients();
+    // The ids of the ticked entries, in list order.
+    QStringList tickedClients() const;
+    bool allClients() const { return mAllClients; }
+    // Hands the choices to a component (the dialog's Run, in its order).
+    void handTo(StatusReportComponent &component) const;
+    // Run: checks, prints, closes. False when it stayed open.
+    bool runReport();
+
+    QLineEdit *txtFilter = nullptr;
+    QToolButton *btnFilter = nullptr;
+    QListWidget *lstClients = nullptr;
+    QPushButton *btnSelectClients[2] = {};
+    QRadioButton *optDates[2] = {};
+    QDateEdit *txtDate[2] = {};
+    QCheckBox *chkActive = nullptr;
+    QPushButton *btnRun = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void selectAll(bool on);
+    void datesChosen();
+
+    QString mDataFile;
+    bool mPreview;
+    report::ReportControl *mPrinter;
+    bool mAllClients = false;
+    bool mFilling = false;
+    QStringList mClientIds;
+};
+
+} // namespace dk::cost

@@ -1,0 +1,242 @@
+#include "PivotView.h"
+#include "PivotPrint.h"
+#include "PivotStore.h"
+#include "PivotTableModel.h"
+#include "PivotWidget.h"
+
+#include "database/Messages.h"
+#include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
+#include "viewkit/ReportGrid.h"
+#include "viewkit/ToolbarLayout.h"
+#include "viewkit/WidgetUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace dk::productivity {
+
+namespace {
+
+const QString kFilter = QStringLiteral("Pivot Files (*.cub);;All Files(*.*)");
+
+QStringList breakCodes()
+{
+    QStringList codes;
+    for (int k = 1; k <= 4; ++k)
+        codes << state().gBreakCodes[k];
+    return codes;
+}
+
+// A layout file's name as saved: ".cub" added when the name has no ending,
+// so that Open, which lists the "*.cub" files, finds it.
+QString withLayoutEnding(const QString &file)
+{
+    if (!QFileInfo(file).suffix().isEmpty())
+        return file;
+    return file.endsWith(QLatin1Char('.')) ? file + QStringLiteral("cub") : file + QStringLiteral(".cub");
+}
+
+} // namespace
+
+PivotView::PivotView(QWidget *parent) : ReportView(parent)
+{
+    setObjectName(QStringLiteral("frmMDDModa"));
+    setWindowTitle(QStringLiteral("Dravick Pivot Screen"));
+    setHelpContextId(27);
+    loadToolbar(QStringLiteral("Pivot.tb"));
+    useResultDatabase(QStringLiteral("Could not create temporary data file for the pivot report."), 1);
+    headerPanel()->hide();
+    grid()->hide();
+    dcModa = new PivotWidget(formPanel());
+    formLayout()->addWidget(dcModa, 1);
+    dcModa->setLoader(
+        [](const QStringList &fields, const QHash<QString, QString> &only) {
+            db::Database *db = mainDatabase();
+            return db ? PivotStore::load(*db, fields, breakCodes(), only) : PivotFacts{};
+        },
+        [](const QString &field) {
+            db::Database *db = mainDatabase();
+            return db ? PivotStore::members(*db, field) : QStringList();
+        });
+    // PREVIEW is an action here, not one of a destination pair.
+    connect(toolBar(), &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("PREVIEW"))
+            printPivot(true);
+    });
+    Loading loading(this);
+    cHourGlass busy;
+    refreshView();
+}
+
+PivotView::~PivotView()
+{
+    const QString t = printTemplatePath();
+    if (!t.isEmpty())
+        QFile::remove(t);
+}
+
+void PivotView::refreshView()
+{
+    bool any = false;
+    try {
+        db::Database *db = mainDatabase();
+        any = db && PivotStore::hasEntries(*db);
+        if (any)
+            dcModa->reload();
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+    // No entries: the background alone, without a message.
+    dcModa->setVisible(any);
+}
+
+void PivotView::openPivot()
+{
+    const QString file = prompter().openFileName(QStringLiteral("Open Pivot File"), state().gDataDir, kFilter, this);
+    if (file.isEmpty())
+        return;
+    PivotLayout layout;
+    const Outcome o = PivotLayout::load(file, &layout);
+    if (!o) {
+        // The layout shown stays as it was.
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
+        return;
+    }
+    try {
+        dcModa->setPivotLayout(layout);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.text());
+    }
+}
+
+void PivotView::savePivot()
+{
+    const QString typed = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().gDataDir, kFilter, this);
+    if (typed.isEmpty())
+        return;
+    // Open lists the layout files by their ending: a name typed without one gets it.
+    const QString file = withLayoutEnding(typed);
+    if (file != typed && QFileInfo::exists(file)
+        && prompter().message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
+                              programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, this, Prompter::Answer::No)
+               != Prompter::Answer::Yes)
+        return;
+    const Outcome o = dcModa->pivotLayout().save(file);
+    if (!o) {
+        viewkit::showFailure(o, viewkit::FailureKind::Error, this);
+        return;
+    }
+    prompter().message(QStringLiteral("Pivot file saved successfully"), programTitle(), Prompter::Icon::Information,
+                       Prompter::Buttons::Ok, this);
+}
+
+void PivotView::printPivot(bool preview)
+{
+    if (!dcModa->isVisible() || dcModa->table().isEmpty())
+        return;
+    mPreview = preview;
+    runReport();
+}
+
+bool PivotView::claimsKey(const QKeyEvent *event) const
+{
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        return mods == Qt::NoModifier;
+    case Qt::Key_O:
+    case Qt::Key_S:
+        return mods == Qt::ControlModifier;
+    case Qt::Key_F5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PivotView::overrideKey(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        if (mods != Qt::NoModifier)
+            return true; // with a modifier: nothing here
+        printPivot(event->key() == Qt::Key_F3);
+        return true;
+    case Qt::Key_O:
+    case Qt::Key_S:
+        if (mods != Qt::ControlModifier)
+            return false;
+        if (event->key() == Qt::Key_O)
+            openPivot();
+        else
+            savePivot();
+        return true;
+    case Qt::Key_F5:
+        // F5 with any modifier reads the entries again.
+        refreshView();
+        return true;
+    case Qt::Key_F9:
+        return true; // no printer set-up key in this view
+    default:
+        return false;
+    }
+}
+
+void PivotView::viewTool(const QString &name)
+{
+    if (name == QLatin1String("PRINT"))
+        printPivot(false);
+    else if (name == QLatin1String("OPEN"))
+        openPivot();
+    else if (name == QLatin1String("SAVE"))
+        savePivot();
+    else if (name == QLatin1String("REFRESH"))
+        refreshView();
+}
+
+QString PivotView::printTemplatePath() const
+{
+    const QString db = resultDbPath();
+    if (db.isEmpty())
+        return {};
+    const QFileInfo fi(db);
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".rpt");
+}
+
+Outcome PivotView::buildResult(db::Database &result, int &step)
+{
+    progressStep(step, QStringLiteral("Preparing the pivot..."));
+    const PivotTableModel *model = dcModa->model();
+    PivotPrintout pivot;
+    pivot.headings = model->headerTexts();
+    pivot.labelColumns = model->labelColumns();
+    for (int r = 0; r < model->rowCount(); ++r)
+        pivot.rows << PivotPrintout::Row{int(dcModa->table().rows.at(r).kind), model->rowTexts(r)};
+    writePivotPrintTable(result, pivot);
+    // The print layout: the template's page, headings and footers, with the
+    // columns of the pivot as it stands.
+    return writePivotPrintTemplate(state().gDataDir + QStringLiteral("Pivot.rpt"), printTemplatePath(), pivot);
+}
+
+bool PivotView::prepareReport(report::ReportRun &run)
+{
+    if (!apply())
+        return false;
+    run.preview = mPreview;
+    run.reportName = QFileInfo(printTemplatePath()).fileName();
+    run.windowTitle = QStringLiteral("Job Cost Pivot");
+    run.dataFiles.insert(0, resultDbPath());
+    run.connection = resultConnection();
+    return true;
+}
+
+} // namespace dk::productivity
