@@ -60,7 +60,6 @@ QString privateDosFolder(const QString &name)
 void loadEverything(const QString &dbPath, const QString &dosDir, dosimport::LoadMemo *memo)
 {
     dosimport::DosLoader c;
-    c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     dosimport::runRefreshLoads(c, {dbPath, dosDir, day(), true, true}, memo);
 }

@@ -83,6 +83,18 @@ double roundedCents(double amount)
     return double(centsOf(amount)) / 100;
 }
 
+StockPricing stockPricingOf(const Row &r)
+{
+    StockPricing p;
+    p.thousPerCtn = text::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
+    p.rate1 = text::leadingNumber(r.text(QStringLiteral("R1")));
+    p.rate2 = text::leadingNumber(r.text(QStringLiteral("R2")));
+    p.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
+    p.ind2 = r.number(QStringLiteral("I2"));
+    p.ind3 = r.number(QStringLiteral("I3"));
+    return p;
+}
+
 double materialCost(const StockPricing &p, double qty)
 {
     const double break2 = p.ind2 * p.thousPerCtn * 1000;
@@ -194,12 +206,7 @@ QList<MaterialGroup> materialByStock(Database &db, const CostScope &scope)
             g.job = job;
             g.stockId = stock;
             g.desc = r.text(QStringLiteral("DESCR"));
-            g.pricing.thousPerCtn = text::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
-            g.pricing.rate1 = text::leadingNumber(r.text(QStringLiteral("R1")));
-            g.pricing.rate2 = text::leadingNumber(r.text(QStringLiteral("R2")));
-            g.pricing.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
-            g.pricing.ind2 = r.number(QStringLiteral("I2"));
-            g.pricing.ind3 = r.number(QStringLiteral("I3"));
+            g.pricing = stockPricingOf(r);
             g.markup = optionalNumber(r, QStringLiteral("MARKUP"));
             groups << g;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Row.h"
 
 #include <QDate>
 #include <QList>
@@ -38,6 +39,10 @@ struct StockPricing {
     double rate1 = 0, rate2 = 0, rate3 = 0; // cost per thousand sheets
     double ind2 = 0, ind3 = 0; // cartons from which rates two and three apply
 };
+
+// The pricing values of a stock item as a query reads them: columns
+// THOUSPERCTN, R1, R2, R3 (texts, their leading numbers), I2 and I3.
+StockPricing stockPricingOf(const db::Row &r);
 
 // The cost of a quantity of one stock item: rate one below ind2 cartons, rate
 // two below ind3 cartons, rate three from then on; cost = rate * qty / 1000.

@@ -19,7 +19,7 @@ QDate workdaysBack(QDate d, int k)
 
 QString elapsedText(const QTime &in, const QTime &out)
 {
-    return text::durationText(in.secsTo(out) / 60, 2, text::DurationUnit::Minutes);
+    return text::hoursText(in.secsTo(out) / 60, 2);
 }
 
 void addJobLine(db::Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,

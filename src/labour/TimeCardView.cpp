@@ -587,7 +587,7 @@ bool TimeCardView::book(const std::function<Outcome(db::Database &)> &save, cons
 bool TimeCardView::saveTime()
 {
     const TimeEntry e = typedTime();
-    return book([&](db::Database &db) { return TimeEntryStore(db, viewkit::dosContext(db)).save(e, clock().now()); },
+    return book([&](db::Database &db) { return TimeEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
                 QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.trimmed()));
 }
 
@@ -595,7 +595,7 @@ bool TimeCardView::saveMatl()
 {
     padEntry(m_cboMatl, 4);
     const MaterialEntry e = typedMatl();
-    return book([&](db::Database &db) { return MaterialEntryStore(db, viewkit::dosContext(db)).save(e, clock().now()); },
+    return book([&](db::Database &db) { return MaterialEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
                 QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.trimmed()));
 }
 

@@ -26,14 +26,6 @@ bool isAsciiPrintable(const QString &text)
     return true;
 }
 
-QByteArray quotedString(const QString &ascii)
-{
-    QByteArray q = ascii.toLatin1();
-    q.replace('\\', "\\\\");
-    q.replace('"', "\\\"");
-    return '"' + q + '"';
-}
-
 // A byte that may stand as itself in an RFC 2231 value.
 bool isAttributeChar(unsigned char c)
 {
@@ -58,6 +50,15 @@ QByteArray percentEncoded(const QByteArray &utf8)
 }
 
 } // namespace
+
+QByteArray quotedString(const QString &ascii)
+{
+    QByteArray q = ascii.toLatin1();
+    q.replace('\\', "\\\\");
+    q.replace('"', "\\\"");
+    return '"' + q + '"';
+}
+
 
 QString withoutLineBreaks(const QString &value)
 {

@@ -49,6 +49,9 @@ private:
 // an encoded word.
 bool isPlainHeaderText(const QString &text);
 
+// A quoted string of printable ASCII, its backslashes and quotes escaped.
+QByteArray quotedString(const QString &ascii);
+
 // A header value on one line: CR LF, CR and LF become blanks.
 QString withoutLineBreaks(const QString &value);
 

@@ -124,10 +124,7 @@ QByteArray senderField(const QString &name, const QString &address)
     HeaderField f("Sender");
     const QString n = withoutLineBreaks(name);
     if (isPlainHeaderText(n)) {
-        QString q = n;
-        q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        q.replace(QLatin1Char('"'), QLatin1String("\\\""));
-        f.token('"' + q.toLatin1() + '"' + addressToken(address));
+        f.token(quotedString(n) + addressToken(address));
     } else {
         f.phrase(n).token(addressToken(address));
     }

@@ -63,9 +63,9 @@ bool EmployeePicker::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     const QString text = key->text();
-    if (text.size() != 1 || text.at(0).unicode() < 32 || text.at(0).unicode() > 127)
+    // A printable key is used up by the type-ahead, found or not.
+    if (text.size() != 1 || comboAutoComplete(this, text.at(0).unicode()) != 0)
         return false;
-    comboAutoComplete(this, text.at(0).unicode()); // found or not, the key is used up
     emit picked();
     return true;
 }

@@ -34,12 +34,12 @@ void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
     m_editor.deleteRowOf(db, rid);
 }
 
-Outcome MaintenanceSave::runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database &)> &step)
 {
     m_failedAt = RecordEditor::Step::None;
     try {
         DbAccess db;
-        const Outcome o = m_editor.save(*db, typed, row, stored, rid);
+        const Outcome o = step(*db);
         m_failedAt = m_editor.failedAt();
         return o;
     } catch (const db::DbError &e) {
@@ -47,17 +47,14 @@ Outcome MaintenanceSave::runSave(const Values &typed, const Values &row, const V
     }
 }
 
+Outcome MaintenanceSave::runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+{
+    return runEditorStep([&](db::Database &db) { return m_editor.save(db, typed, row, stored, rid); });
+}
+
 Outcome MaintenanceSave::runRemove(qint64 rid, const Values &stored)
 {
-    m_failedAt = RecordEditor::Step::None;
-    try {
-        DbAccess db;
-        const Outcome o = m_editor.remove(*db, rid, stored);
-        m_failedAt = m_editor.failedAt();
-        return o;
-    } catch (const db::DbError &e) {
-        return Outcome::failed(e); // the database could not be opened
-    }
+    return runEditorStep([&](db::Database &db) { return m_editor.remove(db, rid, stored); });
 }
 
 void MaintenanceSave::showSaveFailure(const Outcome &outcome, QWidget *parent) const

@@ -71,6 +71,9 @@ protected:
     void setSaveFailureKind(std::function<FailureKind(RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
 
 private:
+    // Runs an editor step on the program's database and notes where it
+    // failed; a database that cannot be opened is a failure.
+    Outcome runEditorStep(const std::function<Outcome(db::Database &)> &step);
     RecordEditor m_editor;
     RecordEditor::Step m_failedAt = RecordEditor::Step::None;
     std::function<FailureKind(RecordEditor::Step)> m_failureKind;

@@ -5,7 +5,6 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <cmath>
@@ -261,25 +260,23 @@ QVariant RecordEditor::storageValue(const db::FieldDef *def, const QString &text
 
 void RecordEditor::writeRowOf(db::Database &db, const Values &row, bool isNew, qint64 &rid) const
 {
-    QStringList columns;
+    QStringList names;
     QVariantList values;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         const db::FieldDef *fd = m_def.field(it.key());
         if (!fd)
             continue;
-        columns << quoted(fd->name);
+        names << fd->name;
         values << storageValue(fd, it.value());
     }
     if (isNew) {
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(m_table), columns.join(QLatin1String(", ")), db::placeholders(int(columns.size()))),
-                values);
+        db.insert(m_table, names, values);
         rid = db.lastInsertId();
         return;
     }
     QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
+    for (const QString &n : names)
+        sets << quoted(n) + QStringLiteral(" = ?");
     values << rid;
     if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), sets.join(QLatin1String(", "))),
                 values) == 0)

@@ -8,16 +8,15 @@
 
 namespace dk::dosimport {
 
-void setUpComponent(DosLoader &c, const QString &dbPath, const QString &dosDir)
+void setUpComponent(DosLoader &c, const QString &dosDir)
 {
-    c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     c.ShowProgress = true;
 }
 
 void setUpForMainWindow(DosLoader &c)
 {
-    setUpComponent(c, state().gDBPath, state().gDOSDir);
+    setUpComponent(c, state().gDOSDir);
     c.onStepStart = [](int min, int max, const QString &message) {
         if (viewkit::Shell *sh = viewkit::shell()) {
             sh->setProgressMin(min);

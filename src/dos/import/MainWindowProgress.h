@@ -8,9 +8,9 @@ namespace dk::dosimport {
 
 class DosLoader;
 
-// Makes the component ready to load from dosDir into dbPath, owned by the
-// main window, with progress events on.
-void setUpComponent(DosLoader &component, const QString &dbPath, const QString &dosDir);
+// Makes the component ready to load from dosDir (into the database its
+// loaders are handed), owned by the main window, with progress events on.
+void setUpComponent(DosLoader &component, const QString &dosDir);
 // Points the component's events at the main window's status text and block
 // progress bar, and makes it ready to load from the DOS folder into the
 // program's database.

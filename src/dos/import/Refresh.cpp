@@ -94,7 +94,7 @@ bool periodicRefresh()
     try {
         viewkit::RefreshHold hold;
         DosLoader c;
-        setUpComponent(c, state().gDBPath, state().gDOSDir);
+        setUpComponent(c, state().gDOSDir);
         const RefreshRun run = runRefreshLoads(c, periodicLoads(), &loadMemo());
         return landPeriodicRun(run);
     } catch (const Error &e) {
@@ -137,7 +137,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     splash.setStatus(QStringLiteral("Loading..."));
     waitForPeriodicLoads();
     DosLoader c;
-    setUpComponent(c, state().gDBPath, state().gDOSDir);
+    setUpComponent(c, state().gDOSDir);
     bool barHidden = false;
     c.onStepStart = [&](int min, int max, const QString &message) {
         if (!barHidden)

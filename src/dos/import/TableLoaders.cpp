@@ -22,26 +22,12 @@
 #include "viewkit/Shell.h"
 #include "platform/db/RowInserter.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <functional>
 
 namespace dk::dosimport {
 
 namespace {
-// A table counts as present when one of the database's tables has its name,
-// compared without regard to case. Window events run between the names.
-bool tablePresent(db::Database &db, const QString &name)
-{
-    const QString wanted = name.toUpper();
-    for (const QString &t : db.tableNames()) {
-        if (t.toUpper() == wanted)
-            return true;
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
-    return false;
-}
 
 // "While loading <file>:  <number>-<description>", the warning of a table
 // loader; shown without the support request.
@@ -120,9 +106,9 @@ void runTableLoad(const TableLoad &l)
     viewkit::RefreshHold hold;
     try {
         auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
-        if (!tablePresent(*db, l.table)) {
+        if (!db->hasTable(l.table)) {
             db->createTable(l.layout());
-            if (!tablePresent(*db, l.table))
+            if (!db->hasTable(l.table))
                 throw db::DbError(db::err::NoSuchTable, QStringLiteral("The table %1 could not be made.").arg(l.table));
         }
         if (hasRows(*db, l.table))
@@ -210,7 +196,7 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
         }
         setStatus(QStringLiteral("Loading stock file..."));
         auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
-        if (!tablePresent(*db, stock.table))
+        if (!db->hasTable(stock.table))
             db->createTable(stock.layout());
         loadRecords(*db, stock, records, clearFirst, setProgress);
     } catch (const dos::DosRefusal &e) {
@@ -228,7 +214,7 @@ void loadStock()
     QString result;
     try {
         auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
-        if (tablePresent(*db, QStringLiteral("STOCK"))) {
+        if (db->hasTable(QStringLiteral("STOCK"))) {
             if (hasRows(*db, QStringLiteral("STOCK")))
                 return;
             const QString file = findDosFile(path);

@@ -23,7 +23,6 @@ bool BackgroundLoads::start(const RefreshLoads &loads, LoadMemo *memo, Landed la
         BackgroundRun result;
         try {
             DosLoader c;
-            c.DatabasePath = loads.dbPath;
             c.DosDir = loads.dosDir;
             result.run = runRefreshLoads(c, loads, memo);
         } catch (const Error &e) {

@@ -25,7 +25,6 @@ namespace dk::dosimport {
 class DosLoader {
 public:
     // Set-up.
-    QString DatabasePath;
     QString DosDir;             // ends in "/"
     bool ShowProgress = false;  // when false no event is raised
     // When set, the break codes, the job log, the day file and the detail

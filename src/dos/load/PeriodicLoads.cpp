@@ -198,7 +198,6 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
 RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails, LoadMemo *memo)
 {
     DosLoader c;
-    c.DatabasePath = dbPath;
     c.DosDir = dosDir;
     return runRefreshLoads(c, {dbPath, dosDir, today, false, withDetails}, memo);
 }

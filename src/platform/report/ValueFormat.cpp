@@ -208,12 +208,11 @@ QString ValueFormat::format(const QVariant &v) const
     case Kind::Minutes:
         if (!toNumber(v, &d))
             return db::readText(v);
-        return text::hoursText(text::roundedMinutes(d), m_digits);
+        return text::durationText(d, m_digits, text::DurationUnit::Minutes);
     case Kind::Hours:
-        // Round the whole duration to minutes first, then split it.
         if (!toNumber(v, &d))
             return db::readText(v);
-        return text::hoursText(text::roundedMinutes(d * 60.0), m_digits);
+        return text::durationText(d, m_digits);
     case Kind::Plural: {
         if (!toNumber(v, &d))
             return db::readText(v);

@@ -144,8 +144,8 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
         for (const LabourGroup &g : it->first) {
             QVariantList v{2};
             v << head;
-            v << g.deptId << g.dept << null << g.nonChargeableMinutes / 60.0 << text::durationText(g.nonChargeableMinutes, 2, text::DurationUnit::Minutes)
-              << g.chargeableMinutes / 60.0 << text::durationText(g.chargeableMinutes, 2, text::DurationUnit::Minutes) << g.costPerHour() << null << g.cost << null
+            v << g.deptId << g.dept << null << g.nonChargeableMinutes / 60.0 << text::hoursText(g.nonChargeableMinutes, 2)
+              << g.chargeableMinutes / 60.0 << text::hoursText(g.chargeableMinutes, 2) << g.costPerHour() << null << g.cost << null
               << null << null << null << g.markup << g.retail;
             insDetail.add(v);
         }

@@ -6,7 +6,6 @@
 #include "platform/db/Row.h"
 #include "platform/db/Scan.h"
 #include "platform/db/Values.h"
-#include "platform/text/Numbers.h"
 #include "platform/text/HoursMinutes.h"
 
 #include <QHash>
@@ -201,14 +200,7 @@ QList<ShiftEntry> shiftEntries(Database &db, const QString &emplId, const QDate 
         e.minutes = text::storedMinutes(e.elapsed).value_or(0);
         if (e.material) {
             e.qty = r.isNull(QStringLiteral("QTY")) ? 0.0 : r.number(QStringLiteral("QTY"));
-            cost::StockPricing p;
-            p.thousPerCtn = text::leadingNumber(r.text(QStringLiteral("THOUSPERCTN")));
-            p.rate1 = text::leadingNumber(r.text(QStringLiteral("R1")));
-            p.rate2 = text::leadingNumber(r.text(QStringLiteral("R2")));
-            p.rate3 = text::leadingNumber(r.text(QStringLiteral("R3")));
-            p.ind2 = r.number(QStringLiteral("I2"));
-            p.ind3 = r.number(QStringLiteral("I3"));
-            e.value = cost::materialValue(p, *e.qty);
+            e.value = cost::materialValue(cost::stockPricingOf(r), *e.qty);
         } else {
             e.value = cost::labourValue(e.minutes, r.number(QStringLiteral("CPH")), e.percent);
         }

@@ -30,7 +30,6 @@ protected:
     DosLoader component()
     {
         DosLoader c;
-        c.DatabasePath = state().gDBPath;
         c.DosDir = m_dosDir;
         c.ShowProgress = true;
         c.onStepStart = [this](int, int, const QString &m) { m_events << QStringLiteral("init ") + m; };

@@ -216,7 +216,6 @@ TEST_F(PeriodicLoads, ASaveWhileTheTickFindsItsWritesNeitherWaitsNorIsDoubled)
     // connection that would give up after 200 ms of waiting.
     appendDos(QStringLiteral("moda0827.07"), modaLine("07", "12:00", "13:00", "01:00", "00001234", "01001"));
     DosLoader c;
-    c.DatabasePath = state().gDBPath;
     c.DosDir = m_dosDir;
     c.ShowProgress = true;
     bool saved = false, tried = false;
