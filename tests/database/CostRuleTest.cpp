@@ -214,4 +214,34 @@ TEST_F(CostRuleTest, EachRowIsRoundedOnceAndTotalsAreTheSumsOfTheRows)
     EXPECT_EQ(sums[0].labourRetail, 677.43);
 }
 
+// A row whose cost is not whole cents: its retail comes from the cost as
+// worked out, not from the cost as shown. Two minutes at $50.00 an hour cost
+// 1.6666..., shown 1.67; at 25 % the retail is 2.0833..., shown 2.08 (1.67
+// marked up would show 2.09). Two sheets at $142.00 a thousand cost 0.284,
+// shown 0.28; at 30 % the retail is 0.3692, shown 0.37 (0.28 marked up
+// would show 0.36).
+TEST_F(CostRuleTest, RetailIsWorkedOutFromTheCostBeforeItIsRounded)
+{
+    m_db->exec(QStringLiteral("UPDATE DEPTS SET PercentMarkup = 25 WHERE DEPTID = '10'"));
+    m_db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
+                              "COST1IND, COST2IND, COST3IND) VALUES (3, '0300', 'Cover 100#', '1', '142', '131', '124', 1, 2, 8)"));
+    m_db->exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0300', 30)"));
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("00:02"), QStringLiteral("10001"));
+    material(QStringLiteral("00000001"), QDateTime(m_day, QTime(9, 0)), QStringLiteral("0300"), 2);
+
+    const JobCost c = jobCost(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(c.labour.size(), 1);
+    ASSERT_EQ(c.material.size(), 1);
+    EXPECT_DOUBLE_EQ(c.labour[0].cost, 1.67);
+    EXPECT_DOUBLE_EQ(c.labour[0].retail, 2.08);
+    EXPECT_DOUBLE_EQ(c.material[0].cost, 0.28);
+    ASSERT_TRUE(c.material[0].retail);
+    EXPECT_DOUBLE_EQ(*c.material[0].retail, 0.37);
+    EXPECT_EQ(c.totals.retail(), 2.45);
+    const QList<JobCostSum> sums = costPerJob(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(sums.size(), 1);
+    EXPECT_EQ(sums[0].labourRetail, 2.08);
+    EXPECT_EQ(sums[0].materialRetail, 0.37);
+}
+
 } // namespace
