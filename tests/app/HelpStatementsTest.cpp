@@ -7,6 +7,7 @@
 
 #include "database/CostRule.h"
 #include "database/ProgramState.h"
+#include "masterdata/StockMarkupDialog.h"
 #include "shell/SettingsDialog.h"
 
 #include <QAbstractButton>
@@ -239,6 +240,40 @@ public:
         EXPECT_TRUE(QFile::exists(state().gDOSDir + QStringLiteral("00001003.dat"))) << m_prompter.lastMessage().toStdString();
         EXPECT_TRUE(QFile::exists(state().gDOSDir + m_clock.now().date().toString(QStringLiteral("'moda'MMdd.yy"))));
     }
+    void aJobRangeTypedBackwardsIsTurnedRound()
+    {
+        QWidget *v = host(QStringLiteral("WIPDRAVICK"));
+        QTest::mouseClick(child<QAbstractButton>(v, "btnSel3"), Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>(v, "optJobs1"), Qt::LeftButton);
+        settle();
+        clickInto(v, "txtJob0");
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("10x10"));
+        EXPECT_EQ(child<QLineEdit>(v, "txtJob0")->text(), QStringLiteral("1010")) << "a letter is not taken";
+        press(Qt::Key_Return);
+        EXPECT_EQ(focusName(), QStringLiteral("txtJob1"));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("1002"));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(child<QWidget>(v, "pnlRow3")->isVisible()) << "the row is closed";
+        EXPECT_EQ(child<QLineEdit>(v, "txtJob0")->text(), QStringLiteral("00001002"));
+        EXPECT_EQ(child<QLineEdit>(v, "txtJob1")->text(), QStringLiteral("00001010"));
+    }
+    void synchronizeTakesTheKeptDefaultMarkup()
+    {
+        state().gDB->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
+        const double kept = state().gMatlMarkup;
+        ASSERT_NE(kept, 45.0);
+        QWidget *d = masterdata::StockMarkupDialog::start();
+        settle();
+        clickInto(d, "txtMarkup");
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("45"));
+        QTest::mouseClick(child<QAbstractButton>(d, "btnAction1"), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(state().gDB->scalar(QStringLiteral("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0999'")).toDouble(), kept);
+        d->close();
+    }
 };
 
 TEST_P(HelpStatements, TheProgramDoesWhatThePageSays)
@@ -281,6 +316,15 @@ const Statement kStatements[] = {
      "what you save or delete of jobs, bookings, employees, departments, operations, products and break codes is also "
      "written to those files",
      &HelpStatements::compatibleModeWritesTheBookings},
+    {"JobRangeTurnedRound", "wip-job-cost.html",
+     "The two boxes take digits only (any other key beeps); numbers are filled out to eight digits. Enter in the first goes to "
+     "the second, and Enter in the second closes the row. A box left empty (or holding 0) beeps and keeps the row open; a "
+     "first number above the last is swapped with it.",
+     &HelpStatements::aJobRangeTypedBackwardsIsTurnedRound},
+    {"SynchronizeKeptDefault", "stock-markup.html",
+     "A percent only typed in Default Markup is not used here: click Update All first, or the new items get the markup kept "
+     "before.",
+     &HelpStatements::synchronizeTakesTheKeptDefaultMarkup},
 };
 
 INSTANTIATE_TEST_SUITE_P(Book, HelpStatements, ::testing::ValuesIn(kStatements),
