@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace dk::dosimport {
 
 namespace {
@@ -284,16 +286,24 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
     for (int r = 2; r <= int(*last); ++r)
         lines << readDetailLine(record(r - 1), name);
 
-    // What JOB holds for the job, by line.
-    QHash<QByteArray, QList<qint64>> stored;
+    // What JOB holds for the job, by line: of equal rows, those that stand
+    // in the DOS file (INDOSFILE) first, so that a line of the file keeps the
+    // row that came from it or was written to it.
+    struct StoredRow {
+        qint64 id;
+        bool inFile;
+    };
+    QHash<QByteArray, QList<StoredRow>> stored;
     stored.reserve(lines.size());
-    db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
-                           "FROM JOB WHERE JOB = ? ORDER BY ID"),
+    db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE, "
+                           "INDOSFILE FROM JOB WHERE JOB = ? ORDER BY ID"),
             {job}, [&](const db::ScanRow &r) {
                 stored[joined({storedField(r.text(1)), r.text(2), r.text(3), r.text(4), storedField(r.text(5)), storedField(r.text(6))})]
-                    << r.integer(0);
+                    << StoredRow{r.integer(0), !r.isNull(7) && r.integer(7) != 0};
                 return true;
             });
+    for (QList<StoredRow> &rows : stored)
+        std::stable_partition(rows.begin(), rows.end(), [](const StoredRow &r) { return r.inFile; });
     // A material use is two lines of one booking with no time elapsed: the
     // material code (ORDERBY 1), then the quantity (ORDERBY 2).
     QVariantList order(lines.size());
@@ -304,14 +314,17 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
             ++i;
         }
     }
-    const int insert =
-        writes.statement(db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"}));
+    const int insert = writes.statement(
+        db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY", "INDOSFILE"}));
+    const int held = writes.statement(QStringLiteral("UPDATE JOB SET INDOSFILE = 1 WHERE ID = ?"));
     for (int i = 0; i < lines.size(); ++i) {
         const DetailLine &d = lines[i];
         const QVariant orderBy = order[i];
         auto it = stored.find(d.key());
         if (it != stored.end() && !it.value().isEmpty()) {
-            it.value().removeFirst();
+            const StoredRow row = it.value().takeFirst();
+            if (!row.inFile)
+                writes.exec(held, {row.id});
             continue;
         }
         const QDate date = QDate::fromString(textOf(d.date), Qt::ISODate);
@@ -321,14 +334,18 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
         const bool material = !orderBy.isNull();
         const QVariant in = material ? QVariant(QDateTime(date, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(date, end)) : QVariant(end);
-        writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
+        writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy, true});
     }
     if (!removeSurplus)
         return;
+    // Of the rows no line matched, only those the file held are gone from
+    // it; a row it never held (booked while the DOS files were not kept in
+    // step) stays.
     const int remove = writes.statement(QStringLiteral("DELETE FROM JOB WHERE ID = ?"));
-    for (const auto &ids : std::as_const(stored))
-        for (qint64 id : ids)
-            writes.exec(remove, {id});
+    for (const QList<StoredRow> &rows : std::as_const(stored))
+        for (const StoredRow &row : rows)
+            if (row.inFile)
+                writes.exec(remove, {row.id});
 }
 
 } // namespace dk::dosimport

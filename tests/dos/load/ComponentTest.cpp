@@ -147,9 +147,12 @@ TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
     writeDos(QStringLiteral("00001234.dat"), lastRecordHeader(4, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001") +
                                                  detailRecord("07", "08/27/07", "10:00", "10:00", "00:00", "0012") +
                                                  detailRecord("07", "08/27/07", "10:00", "10:00", "00:00", "500"));
-    db().exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) VALUES "
-                             "('00001234','2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','01001'), "
-                             "('00001234','2007-08-26 00:00:00','07','1899-12-30 13:00:00','1899-12-30 14:00:00','01:00','01002')"));
+    // The file held the line of 26 August and has dropped it; it never held
+    // the one of 25 August (booked while the DOS files were not kept).
+    db().exec(QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, INDOSFILE) VALUES "
+                             "('00001234','2007-08-27 00:00:00','07','1899-12-30 08:00:00','1899-12-30 09:30:00','01:30','01001',NULL), "
+                             "('00001234','2007-08-26 00:00:00','07','1899-12-30 13:00:00','1899-12-30 14:00:00','01:00','01002',1), "
+                             "('00001234','2007-08-25 00:00:00','07','1899-12-30 13:00:00','1899-12-30 14:00:00','01:00','01003',NULL)"));
     const qint64 kept = db().scalar(QStringLiteral("SELECT MIN(ID) FROM JOB")).toLongLong();
     DosLoader c = component();
     for (int run = 0; run < 2; ++run) {
@@ -158,9 +161,11 @@ TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SUBSTR(LOGINTIME, 12, 5), JOB, OPCODE, MATLCODE, QTY FROM MODA ORDER BY rowid")),
               QStringList({"07|08:00|00001234|01001|<null>|<null>", "07|08:00|00001234|01001|<null>|<null>", "09|10:00|00001235|<null>|0012|250"}));
-    // The line the file no longer holds is gone; the matching one kept its identity.
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID = %1, CODE, ORDERBY FROM JOB ORDER BY ID").arg(kept)),
-              QStringList({"1|01001|<null>", "0|0012|1", "0|500|2"}));
+    // The line the file no longer holds is gone, the one it never held
+    // stays; the matching one kept its identity, and every line the file
+    // holds is marked as held.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID = %1, CODE, ORDERBY, INDOSFILE FROM JOB ORDER BY ID").arg(kept)),
+              QStringList({"1|01001|<null>|1", "0|01003|<null>|<null>", "0|0012|1|1", "0|500|2|1"}));
 }
 
 TEST_F(Component, LinesMatchTheirRowsHoweverTheirFieldsAreWritten)
