@@ -268,13 +268,13 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
     syncDetailRecords(db, writes, QFileInfo(file).fileName(), dos::readDosFile(file), job, removeSurplus);
 }
 
-void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
-                       bool removeSurplus)
+int syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+                      bool removeSurplus)
 {
     const int length = dos::kJobDetailLength;
     const qsizetype count = bytes.size() / length;
     if (count == 0)
-        return;
+        return 0;
     const auto record = [&](qsizetype r) { return bytes.mid(r * length, length); };
     const QString header = trimBlanks(field(record(0), 0, length));
     const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
@@ -337,7 +337,7 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
         writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy, true});
     }
     if (!removeSurplus)
-        return;
+        return int(lines.size());
     // Of the rows no line matched, only those the file held are gone from
     // it; a row it never held (booked while the DOS files were not kept in
     // step) stays.
@@ -346,6 +346,12 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
         for (const StoredRow &row : rows)
             if (row.inFile)
                 writes.exec(remove, {row.id});
+    return int(lines.size());
+}
+
+qint64 heldLines(db::Database &db, const QString &job)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = ? AND INDOSFILE = 1"), {job}).toLongLong();
 }
 
 } // namespace dk::dosimport

@@ -33,8 +33,12 @@ QStringList dayFileJobs(const QByteArray &bytes);
 // read, is a damaged file (DosError) and nothing is changed.
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus);
 // The same of the file's bytes, already read, its writes made through
-// writes; name names the file in errors.
-void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+// writes; name names the file in errors. Returns the number of lines the
+// file holds: with removeSurplus, the job's held lines once the writes are
+// made (heldLines).
+int syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
                        bool removeSurplus);
+// How many of the job's rows in JOB stand as lines of its detail file (INDOSFILE).
+qint64 heldLines(db::Database &db, const QString &job);
 
 } // namespace dk::dosimport

@@ -295,12 +295,12 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
         if (!file.isEmpty()) {
             const Outcome o = guarded(name, [&] {
                 const QByteArray bytes = dos::readDosFile(file);
-                const FileContent now = FileContent::of(bytes);
+                const QString number = dos::jobNumberField(job);
+                FileContent now = FileContent::of(bytes);
+                now.held = heldLines(db, number);
                 if (memoHolds(file, now, update, true))
                     return;
-                withWrites(db, [&](LoadWrites &w) {
-                    syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
-                });
+                withWrites(db, [&](LoadWrites &w) { now.held = syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, number, update); });
                 noteRead(file, now, update, true);
             });
             if (!o.ok())

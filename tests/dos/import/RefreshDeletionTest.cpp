@@ -131,6 +131,33 @@ TEST_F(RefreshDeletion, ALineTheDetailFileHeldAndDroppedIsDeletedAndNoOther)
     }
 }
 
+TEST_F(RefreshDeletion, AFileBackToTheBytesTheLastRefreshReadStillLosesTheLineItDropped)
+{
+    // The DOS version's delete leaves the file ending with CR LF; the next
+    // booking writes over it, and deleting that booking again gives back
+    // the very bytes the refresh read before it.
+    const QString job = QStringLiteral("00001004");
+    const int sample = lines(job);
+    book(job, "16:00", "17:00");
+    book(job, "17:00", "18:00");
+    dosDeletes(job, bookedLine("16:00", "17:00", "01:00"));
+    LoadMemo memo;
+    refresh(&memo);
+    ASSERT_EQ(lines(job), sample + 1);
+    QFile file(dosDir() + job + QStringLiteral(".dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray read = file.readAll();
+    file.close();
+
+    book(job, "18:00", "19:00");
+    dosDeletes(job, bookedLine("18:00", "19:00", "01:00"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(file.readAll(), read);
+    file.close();
+    refresh(&memo);
+    EXPECT_EQ(lines(job), sample + 1);
+}
+
 TEST_F(RefreshDeletion, TurningCompatibleModeOnLosesNothing)
 {
     // Booked stand-alone: nothing reaches the DOS files.
