@@ -3,7 +3,6 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
-#include "platform/text/HoursMinutes.h"
 
 namespace dk::dosimport {
 
@@ -100,16 +99,6 @@ RecordCheck &RecordCheck::date(int offset, int width, const QString &what)
         noDate = noDate && (c == ' ' || c == '\0' || c == '/' || c == '0');
     if (!noDate && !dosDate(field(m_record, offset, width)))
         refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a date").arg(what, shown(offset, width)));
-    return *this;
-}
-
-RecordCheck &RecordCheck::time(int offset, int width, const QString &what)
-{
-    if (isBlank(bytes(offset, width)))
-        return *this;
-    const text::TypedTime t = text::readTypedTime(shown(offset, width));
-    if (!t)
-        refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, shown(offset, width)));
     return *this;
 }
 

@@ -45,8 +45,6 @@ public:
     RecordCheck &digits(int offset, int width, const QString &what);
     // Blank (also slashes and zeros alone: no date), or a date "mm/dd/yy".
     RecordCheck &date(int offset, int width, const QString &what);
-    // Blank, or a time of day "hh:nn".
-    RecordCheck &time(int offset, int width, const QString &what);
     // Blank, or hours and minutes "hh:mm".
     RecordCheck &duration(int offset, int width, const QString &what);
     // Blanks only (a separator between fields).
