@@ -191,11 +191,13 @@ void cleanLeftoverRepairFiles(const QString &path)
     for (int i = 0; i < runs.size(); ++i) {
         const Run &run = runs.at(i);
         const QString bak = run.backup();
+        // A backup's log may be the one the file lost: the run is left as it
+        // is for a start that has the file to itself.
+        if (!alone && logSize(bak) > 0)
+            continue;
         if (run.working && (file == FileState::Whole || !bak.isEmpty()))
             removeDatabaseFile(run.files.work());
-        if (bak.isEmpty())
-            continue;
-        if (redundant.at(i) || (file == FileState::Whole && run.disposable() && (alone || logSize(bak) == 0)))
+        if (!bak.isEmpty() && (redundant.at(i) || (file == FileState::Whole && run.disposable())))
             removeDatabaseFile(bak);
     }
 }
