@@ -13,11 +13,9 @@
 #include "platform/prompter/Prompter.h"
 #include "platform/db/RowInserter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <map>
 #include <vector>
@@ -25,20 +23,6 @@
 namespace dk {
 
 using namespace db;
-
-QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension)
-{
-    const QString dir = folder.endsWith('/') ? folder : folder + '/';
-    for (;;) {
-        const QString name = QStringLiteral("%1%2%3%4")
-                                 .arg(prefix)
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->generate() % 100000u, 5, 10, QLatin1Char('0'))
-                                 .arg(extension);
-        if (!QFileInfo::exists(dir + name))
-            return dir + name;
-    }
-}
 
 namespace {
 

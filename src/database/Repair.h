@@ -38,7 +38,4 @@ void cleanLeftoverRepairFiles(const QString &path);
 // file: "hvdata.<station>." (then the process number, "-", a unique part).
 QString stationRepairPrefix(const QString &path);
 
-// A name not in use in the folder: prefix + a unique part + extension.
-QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension);
-
 } // namespace dk
