@@ -48,6 +48,16 @@ qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &
     return lastRecordOf(f, count, count == 0 ? QByteArray() : f.read(0, recordLength), codec);
 }
 
+QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, int recordLength, const HeaderCodec &codec)
+{
+    const qint64 count = content.size() / recordLength;
+    const qint64 last = lastRecordOf(f, count, content.left(recordLength), codec);
+    QList<QByteArray> records;
+    for (qint64 r = 2; r <= last; ++r)
+        records << content.mid((r - 1) * recordLength, recordLength);
+    return records;
+}
+
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
 {
     DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
@@ -59,9 +69,16 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
     QByteArray block;
     for (const QByteArray &r : records)
         block += r;
+    const QByteArray header = codec.make(first + records.size(), old);
+    if (last == 0) {
+        // A new file gets its header and records in one write: never a
+        // record without the header that makes the file readable.
+        f.write(0, header + block);
+        return;
+    }
     // The records first: a header never counts a record that is not there.
     f.write(first * recordLength, block);
-    f.write(0, codec.make(first + records.size(), old));
+    f.write(0, header);
 }
 
 } // namespace dk::dos
