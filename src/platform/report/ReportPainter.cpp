@@ -4,7 +4,17 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+
 namespace dk::report {
+
+namespace {
+
+// How far, in device pixels, a text as the device sets it may differ from
+// its measured width before it is drawn to that width.
+constexpr double kWidthTolerance = 0.05;
+
+} // namespace
 
 void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
 {
@@ -52,7 +62,22 @@ void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
             else if (it.align & Qt::AlignHCenter)
                 x = r.left() + (r.width() - width) / 2;
             const double baseline = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-            p.drawText(QPointF(x, baseline), text);
+            // A device of low resolution sets the type at a whole number of
+            // its pixels, so a text can come out wider or narrower there than
+            // the layout measured it (a preview at 96 dpi draws 9.5 points at
+            // 13 pixels, 2.7% wide). Such a text is drawn to its measured
+            // width, so that it ends where the layout ends it and never runs
+            // into its neighbour or past the printable area.
+            const double drawn = fm.horizontalAdvance(text);
+            if (drawn > 0 && std::abs(drawn - width) > kWidthTolerance) {
+                p.save();
+                p.translate(x, baseline);
+                p.scale(width / drawn, 1);
+                p.drawText(QPointF(0, 0), text);
+                p.restore();
+            } else {
+                p.drawText(QPointF(x, baseline), text);
+            }
             break;
         }
         }
