@@ -46,7 +46,9 @@ struct LayoutPage;
 // least as wide as the widest word of its heading (a longer heading wraps
 // onto more lines) and, unless it wraps its values, as wide as its widest
 // value and total; columns are set apart by at least one em of their type.
-// A text of a header or footer line that does not fit wraps. When a page
+// A text of a header or footer line that does not fit wraps, onto a third
+// of the page at most; a text longer than that ends there in an ellipsis
+// (no page could show it whole). When a page
 // break falls inside a group, the next page opens with the headers of the
 // groups it continues, marked "(continued)". When the columns are wider
 // than the page the whole report is scaled down to fit its width.
