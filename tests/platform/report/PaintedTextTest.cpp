@@ -144,18 +144,20 @@ TEST(PaintedText, EveryTextIsDrawnWhereTheLayoutPutItAndAsWideAsItMeasuredAtEver
             EXPECT_NEAR(box.width(), it.textWidth * k, tolerance);
             EXPECT_GE(box.left(), place.left() - tolerance);
             EXPECT_LE(box.right(), place.right() + tolerance);
-            if (it.align & Qt::AlignRight)
+            if (it.align & Qt::AlignRight) {
                 EXPECT_NEAR(box.right(), place.right(), tolerance);
-            else if (!(it.align & Qt::AlignHCenter))
+            } else if (!(it.align & Qt::AlignHCenter)) {
                 EXPECT_NEAR(box.left(), place.left(), tolerance);
+            }
         }
         // Texts that share a line stay apart: the description and the stock number above all.
         for (int i = 0; i < drawn.size(); ++i)
             for (int j = i + 1; j < drawn.size(); ++j) {
                 const QRectF &a = drawn[i].box, &b = drawn[j].box;
-                if (std::abs(a.bottom() - b.bottom()) < 1)
+                if (std::abs(a.bottom() - b.bottom()) < 1) {
                     EXPECT_LE(std::min(a.right(), b.right()) - std::max(a.left(), b.left()), -k)
                         << drawn[i].text.toStdString() << " | " << drawn[j].text.toStdString();
+                }
             }
     }
 }
