@@ -1,6 +1,7 @@
 #include "DosFile.h"
 #include "DosError.h"
 
+#include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
 
 #include <QDir>
@@ -111,12 +112,16 @@ bool dosFileExists(const QString &folder, const QString &name)
 
 bool removeDosFile(const QString &path)
 {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    const bool done = ::unlink(QFile::encodeName(path).constData()) == 0;
+    crash::point("DOS file removed");
+    return done;
 }
 
 bool renameDosFile(const QString &from, const QString &to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    crash::point("DOS file renamed");
+    return done;
 }
 
 void checkDosName(const QString &name, const QString &what)
@@ -267,6 +272,7 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
         }
         done += n;
     }
+    crash::point("DOS file written");
 }
 
 void DosFile::append(const QByteArray &bytes)
@@ -283,6 +289,7 @@ void DosFile::replaceAll(const QByteArray &content)
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         fail(errno);
+    crash::point("DOS file cut");
 }
 
 DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)

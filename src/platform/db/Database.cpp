@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
+#include "../files/CrashPoint.h"
 #include "../files/OfdLock.h"
 
 #include <QAtomicInteger>
@@ -247,6 +248,20 @@ void Database::fail(const QSqlQuery &q) const
     throw errorOf(q);
 }
 
+namespace {
+// Whether a statement run outside a transaction of ours has reached the file
+// when it returns: a change on its own, or the end of a transaction begun by
+// hand; not a read, nor the start of a transaction.
+bool reachesTheFile(const QString &sql)
+{
+    const QString s = sql.trimmed().left(10).toUpper();
+    for (const char *start : {"SELECT", "PRAGMA", "BEGIN", "SAVEPOINT", "WITH"})
+        if (s.startsWith(QLatin1String(start)))
+            return false;
+    return true;
+}
+} // namespace
+
 int Database::exec(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
@@ -263,6 +278,8 @@ int Database::exec(const QString &sql, const QVariantList &params)
             fail(q);
     }
     const int n = q.numRowsAffected();
+    if (m_depth == 0 && reachesTheFile(sql))
+        crash::point("database write");
     return n < 0 ? 0 : n;
 }
 
@@ -330,6 +347,7 @@ void Database::commit()
     if (m_depth == 1) {
         exec(QStringLiteral("COMMIT"));
         m_depth = 0;
+        crash::point("database commit");
     } else {
         exec(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth - 1));
         --m_depth;

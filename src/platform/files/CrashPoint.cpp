@@ -1,0 +1,56 @@
+#include "CrashPoint.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
+namespace dk::crash {
+
+namespace {
+struct Settings {
+    long at = 0;        // the place to stop at, counted from 1; 0: never
+    QString trace;      // where each place's name goes; "" when unwanted
+    bool enabled = false;
+};
+
+const Settings &settings()
+{
+    static const Settings s = [] {
+        Settings r;
+        r.at = qEnvironmentVariable("DRAVICK_CRASH_AT").toLong();
+        r.trace = qEnvironmentVariable("DRAVICK_CRASH_TRACE");
+        r.enabled = r.at > 0 || !r.trace.isEmpty();
+        return r;
+    }();
+    return s;
+}
+
+std::atomic<bool> g_armed{false};
+std::atomic<long> g_reached{0};
+} // namespace
+
+void arm()
+{
+    g_reached = 0;
+    g_armed = true;
+}
+
+void point(const char *where)
+{
+    const Settings &s = settings();
+    if (!s.enabled || !g_armed)
+        return;
+    const long n = ++g_reached;
+    if (!s.trace.isEmpty()) {
+        QFile f(s.trace);
+        if (f.open(QIODevice::Append))
+            f.write(QByteArray::number(qlonglong(n)) + ' ' + where + '\n');
+    }
+    if (n == s.at)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace dk::crash

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace dk::crash {
+
+// The places where a write has just reached a file: a commit, a DOS record,
+// a rename or a removal. They do nothing in a normal run. The crash tests
+// start the program with DRAVICK_CRASH_AT=n to have it killed (SIGKILL, as
+// a power cut or the task manager would) at the n-th place reached after
+// arm(), and with DRAVICK_CRASH_TRACE=file to have each place's name
+// appended to that file as it is reached, so that they know how many places
+// an operation passes.
+void point(const char *where);
+
+// Starts the count: places reached before are not counted (a test's set-up).
+void arm();
+
+} // namespace dk::crash

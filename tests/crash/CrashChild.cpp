@@ -1,0 +1,64 @@
+// crash_child SCENARIO FOLDER [ARGS...]: one operation of the crash tests,
+// run in a process of its own so that the test can kill it (Scenarios.h).
+#include "Scenarios.h"
+
+#include "platform/Services.h"
+#include "platform/testing/RecordingLauncher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <cstdio>
+
+using namespace dk::crashchild;
+
+namespace dk::crashchild {
+
+namespace {
+QHash<QString, ScenarioFunction> &registry()
+{
+    static QHash<QString, ScenarioFunction> r;
+    return r;
+}
+} // namespace
+
+ScenarioRegistration::ScenarioRegistration(const char *name, ScenarioFunction run)
+{
+    registry().insert(QString::fromLatin1(name), run);
+}
+
+ScenarioFunction scenarioNamed(const QString &name)
+{
+    return registry().value(name);
+}
+
+} // namespace dk::crashchild
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
+    QApplication::setApplicationName(QStringLiteral("Dravick"));
+    if (argc < 3) {
+        std::fputs("usage: crash_child SCENARIO FOLDER [ARGS...]\n", stderr);
+        return 2;
+    }
+    // Nothing the start-up would launch (the DOS export tool) is started.
+    dk::test::RecordingLauncher recording;
+    dk::installLauncher(&recording);
+
+    ChildArgs a;
+    a.folder = QString::fromLocal8Bit(argv[2]);
+    if (!a.folder.endsWith(QLatin1Char('/')))
+        a.folder += QLatin1Char('/');
+    for (int i = 3; i < argc; ++i)
+        a.args << QString::fromLocal8Bit(argv[i]);
+    // The station's settings are the shop folder's.
+    if (qEnvironmentVariableIsEmpty("DRAVICK_SETTINGS"))
+        qputenv("DRAVICK_SETTINGS", QFile::encodeName(a.folder + QStringLiteral("settings.ini")));
+    if (ScenarioFunction run = scenarioNamed(QString::fromLocal8Bit(argv[1])))
+        return run(a);
+    std::fprintf(stderr, "crash_child: no scenario \"%s\"\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,244 @@
+#include "CrashHarness.h"
+
+#include "platform/db/Database.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <stdexcept>
+
+namespace dk::test::crash {
+
+namespace {
+QProcessEnvironment childEnvironment(const QString &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DRAVICK_SETTINGS"), folder + QStringLiteral("settings.ini"));
+    env.remove(QStringLiteral("DRAVICK_CRASH_AT"));
+    env.remove(QStringLiteral("DRAVICK_CRASH_TRACE"));
+    return env;
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFile::copy(source, target))
+            throw std::runtime_error("cannot copy " + source.toStdString());
+    }
+}
+
+// The template of a mode, made on first use in a folder that lives as long
+// as the test program.
+} // namespace
+
+QString templateShop(Mode mode)
+{
+    static QTemporaryDir root;
+    const QString name = mode == Mode::Compatible ? QStringLiteral("compatible") : QStringLiteral("standalone");
+    const QString folder = root.filePath(name) + QLatin1Char('/');
+    if (!QFileInfo::exists(folder + QStringLiteral("settings.ini"))) {
+        const ChildEnd made = runChild(QStringLiteral("shop"), folder, {name});
+        if (!made.finished())
+            throw std::runtime_error("the template shop was not made: " + made.output.toStdString());
+    }
+    return folder;
+}
+
+QString freshShop(const QString &parent, const QString &name, Mode mode)
+{
+    const QString from = templateShop(mode);
+    const QString folder = QDir(parent).filePath(name) + QLatin1Char('/');
+    QDir(folder).removeRecursively();
+    copyFolder(from + QStringLiteral("data"), folder + QStringLiteral("data"));
+    copyFolder(from + QStringLiteral("dos"), folder + QStringLiteral("dos"));
+    Settings s(folder + QStringLiteral("settings.ini"));
+    s.put(QStringLiteral("NewDataDir"), folder + QStringLiteral("data/"));
+    s.put(QStringLiteral("OldMainDir"), folder + QStringLiteral("dos/"));
+    s.put(QStringLiteral("Dravick/Mode"), mode == Mode::Compatible ? QStringLiteral("1") : QStringLiteral("0"));
+    s.sync();
+    return folder;
+}
+
+ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args, Kill kill)
+{
+    QProcess p;
+    QProcessEnvironment env = childEnvironment(folder);
+    if (kill.atPoint > 0)
+        env.insert(QStringLiteral("DRAVICK_CRASH_AT"), QString::number(kill.atPoint));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
+    ChildEnd end;
+    if (!p.waitForStarted(10000)) {
+        end.output = "the child did not start";
+        return end;
+    }
+    if (kill.afterMs >= 0) {
+        // The delay runs from the moment the scenario armed its count.
+        QByteArray seen;
+        while (!seen.contains("armed\n") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            seen += p.readAll();
+        }
+        end.output = seen;
+        if (p.state() == QProcess::Running) {
+            QThread::msleep(ulong(kill.afterMs));
+            if (p.state() == QProcess::Running) {
+                p.kill();
+                end.killed = true;
+            }
+        }
+    }
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        end.output += p.readAll() + "\n(the child did not end within 5 minutes)";
+        return end;
+    }
+    end.output += p.readAll();
+    if (p.exitStatus() == QProcess::CrashExit) {
+        // Killed by us, or by its own crash point (SIGKILL); any other crash is a failure.
+        end.killed = end.killed || kill.atPoint > 0;
+        if (!end.killed)
+            end.exitCode = -1;
+    } else {
+        end.killed = false;
+        end.exitCode = p.exitCode();
+    }
+    return end;
+}
+
+QStringList pointsOf(const QString &scenario, const QString &folder, const QStringList &args)
+{
+    const QString trace = folder + QStringLiteral("crash-trace.txt");
+    QFile::remove(trace);
+    QProcess p;
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert(QStringLiteral("DRAVICK_CRASH_TRACE"), trace);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the unkilled run of " + scenario.toStdString() + " failed: " + p.readAll().toStdString());
+    QStringList names;
+    QFile f(trace);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                names << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+    f.remove();
+    return names;
+}
+
+QList<int> killPoints(int count, int most)
+{
+    QList<int> points;
+    if (count <= 0)
+        return points;
+    if (count <= most || most < 2) {
+        for (int i = 1; i <= count && (most >= 2 || i == 1); ++i)
+            points << i;
+        return points;
+    }
+    for (int k = 0; k < most; ++k) {
+        const int n = 1 + int((qint64(count - 1) * k) / (most - 1));
+        if (points.isEmpty() || points.last() != n)
+            points << n;
+    }
+    return points;
+}
+
+namespace {
+QList<CrashCase> &caseList()
+{
+    static QList<CrashCase> cases;
+    return cases;
+}
+} // namespace
+
+void addCrashCase(const CrashCase &c)
+{
+    caseList().append(c);
+}
+
+const QList<CrashCase> &crashCases()
+{
+    return caseList();
+}
+
+namespace {
+// One round: a fresh shop, the operation killed as asked, what a station
+// does next, and the check.
+QStringList round(const CrashCase &c, const QString &parent, const QString &name, Kill kill, const QString &label)
+{
+    const QString folder = freshShop(parent, name, c.mode);
+    QStringList problems;
+    const ChildEnd end = runChild(c.scenario, folder, c.args, kill);
+    if (!end.killed && !end.finished())
+        problems << QStringLiteral("the operation failed: ") + QString::fromLocal8Bit(end.output);
+    for (const QString &next : c.after) {
+        const ChildEnd e = runChild(next, folder);
+        if (!e.finished())
+            problems << QStringLiteral("\"%1\" after it failed: %2").arg(next, QString::fromLocal8Bit(e.output));
+    }
+    if (problems.isEmpty())
+        problems = c.check(folder);
+    for (QString &p : problems)
+        p = QStringLiteral("%1, %2: %3").arg(c.name, label, p);
+    if (problems.isEmpty())
+        QDir(folder).removeRecursively();
+    return problems;
+}
+} // namespace
+
+QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds &rounds)
+{
+    // Unkilled, counted and timed.
+    const QString probe = freshShop(parent, QStringLiteral("%1-count").arg(c.name), c.mode);
+    QElapsedTimer timer;
+    timer.start();
+    const int count = int(pointsOf(c.scenario, probe, c.args).size());
+    const qint64 length = timer.elapsed();
+    QStringList problems = round(c, parent, c.name + QStringLiteral("-whole"), Kill{}, QStringLiteral("not killed"));
+    if (count == 0)
+        problems << c.name + QStringLiteral(": the operation reaches no place where a write reaches a file");
+    for (int n : killPoints(count, rounds.points))
+        problems += round(c, parent, QStringLiteral("%1-at%2").arg(c.name).arg(n), Kill::at(n),
+                          QStringLiteral("killed at place %1 of %2").arg(n).arg(count));
+    QRandomGenerator random(rounds.seed);
+    for (int k = 0; k < rounds.delays; ++k) {
+        const int ms = int(random.bounded(qMax<qint64>(length, 1)));
+        problems += round(c, parent, QStringLiteral("%1-after%2").arg(c.name).arg(ms), Kill::after(ms),
+                          QStringLiteral("killed %1 ms in").arg(ms));
+    }
+    return problems;
+}
+
+QStringList rowsIn(const QString &dbPath, const QString &sql, const QVariantList &params)
+{
+    auto db = db::Database::open(dbPath);
+    QStringList rows;
+    for (const auto &r : db->query(sql, params)) {
+        QStringList fields;
+        for (int i = 0; i < r.size(); ++i)
+            fields << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace dk::test::crash

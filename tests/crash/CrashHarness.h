@@ -1,0 +1,89 @@
+#pragma once
+
+// The crash harness: an operation run as a station runs it, in a child
+// process (crash_child, Scenarios.h), killed with SIGKILL at a chosen place
+// where a write reaches a file or after a delay; then the station started
+// again and the operation's rule checked on the files left behind.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace dk::test::crash {
+
+enum class Mode { StandAlone, Compatible };
+
+// A shop folder for one round in parent/name: the sample shop's database
+// and, in compatible mode, its DOS files, copied from a template made once
+// per test program (by the child's "shop" scenario), and settings that
+// point at them. Ends in "/".
+QString freshShop(const QString &parent, const QString &name, Mode mode);
+
+// The template the shops of a mode are copied from (not to be changed).
+QString templateShop(Mode mode);
+
+// Where to kill the child: at the n-th place (counted from 1 after the
+// scenario arms the count), or afterMs milliseconds after it armed; neither
+// runs it to its end.
+struct Kill {
+    int atPoint = 0;
+    int afterMs = -1;
+    static Kill at(int n) { return {n, -1}; }
+    static Kill after(int ms) { return {0, ms}; }
+};
+
+struct ChildEnd {
+    bool killed = false;   // ended by the kill
+    int exitCode = -1;     // when it ended on its own
+    QByteArray output;     // its standard output and error
+    bool finished() const { return !killed && exitCode == 0; }
+};
+
+ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args = {}, Kill kill = {});
+
+// The names of the places an unkilled run of the scenario reaches, in order
+// (the run is made on the folder given, which it changes).
+QStringList pointsOf(const QString &scenario, const QString &folder, const QStringList &args = {});
+
+// The places to kill at over a run of `count` places: all of them when
+// there are at most `most`, else `most` of them spread evenly, the first
+// and the last among them.
+QList<int> killPoints(int count, int most);
+
+// One operation's rule under a crash: the operation (a scenario of the
+// child), what a station does after the kill (each run to its end: by
+// default the next start), and the check of the shop folder then.
+struct CrashCase {
+    QString name;
+    QString scenario;
+    QStringList args;
+    Mode mode = Mode::Compatible;
+    QStringList after{QStringLiteral("start")};
+    // What is wrong with the shop folder; empty when the rule holds.
+    std::function<QStringList(const QString &folder)> check;
+};
+
+// The cases, each added where it is written with DK_CRASH_CASE(id, case):
+// the tests run every one of them a few rounds, the stress program many.
+void addCrashCase(const CrashCase &c);
+const QList<CrashCase> &crashCases();
+#define DK_CRASH_CASE(id, ...) \
+    static const bool dkCrashCase_##id = (::dk::test::crash::addCrashCase(__VA_ARGS__), true)
+
+struct Rounds {
+    int points = 8;      // kills at places spread over the run
+    int delays = 2;      // kills after random delays within the run's length
+    quint32 seed = 1;
+};
+
+// Runs a case once unkilled (its places counted and the run timed; the rule
+// must hold then too), then killed at `points` of its places and after
+// `delays` random delays. Every problem found, each headed by the kill.
+QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds &rounds);
+
+// A database's rows as text, "a|b|c" a row, for comparisons after a round.
+QStringList rowsIn(const QString &dbPath, const QString &sql, const QVariantList &params = {});
+
+} // namespace dk::test::crash

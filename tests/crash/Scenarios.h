@@ -1,0 +1,61 @@
+#pragma once
+
+// The operations of the crash tests' child program (crash_child), each run
+// as a station runs it, in a shop folder made by the "shop" scenario:
+//   FOLDER/settings.ini   the station's settings
+//   FOLDER/data/          the data folder (hvdata.mdb, PostedJobs.mdb, ...)
+//   FOLDER/dos/           the DOS folder (compatible mode)
+// A scenario returns 0 when its operation ran to its end, and something
+// else, with the reason on the standard error, when it did not.
+
+#include <QString>
+#include <QStringList>
+
+namespace dk::crashchild {
+
+struct ChildArgs {
+    QString folder;    // ends in "/"
+    QStringList args;  // what follows the folder on the command line
+};
+
+// A running station: the program's start-up done on the shop folder (the
+// main window made, offscreen), ended as the program ends when this goes.
+class Station {
+public:
+    explicit Station(const ChildArgs &args);
+    ~Station();
+    bool running() const { return m_running; }
+
+private:
+    bool m_running = false;
+    struct Window;
+    Window *m_window = nullptr;
+};
+
+// Prints "armed" and starts the count of the places a write reaches a file
+// (what DRAVICK_CRASH_AT counts): what comes after is what the test kills.
+void armCrashPoints();
+
+// The operations by name, each added where it is written with
+// DK_CRASH_SCENARIO(name, function).
+using ScenarioFunction = int (*)(const ChildArgs &);
+ScenarioFunction scenarioNamed(const QString &name);
+struct ScenarioRegistration {
+    ScenarioRegistration(const char *name, ScenarioFunction run);
+};
+#define DK_CRASH_SCENARIO(name, function) \
+    static const ::dk::crashchild::ScenarioRegistration dkCrashScenario_##function(name, function)
+
+// shop FOLDER compatible|standalone: a new shop folder (see above), the
+// sample shop in its database and, in compatible mode, the DOS files of the
+// same shop written by the program's own writers.
+int makeShop(const ChildArgs &a);
+// start FOLDER: starts the station and ends it, as a user who starts the
+// program and closes it at once (the start-up fixes and, in compatible mode,
+// the start-up refresh).
+int startStation(const ChildArgs &a);
+// count FOLDER N: N commits of one row each to a table of its own (the
+// harness's own check).
+int countCommits(const ChildArgs &a);
+
+} // namespace dk::crashchild
