@@ -7,20 +7,17 @@ namespace dk::report {
 
 namespace {
 
-// Texts are measured on a device of this resolution, so that the advances
-// are those of the font's outlines and hold at every printer's resolution.
-constexpr double kMeasureDpi = 1200.0;
-constexpr double kToPoints = 72.0 / kMeasureDpi;
+constexpr double kToPoints = 72.0 / kLayoutDpi;
 
 } // namespace
 
 TextMeasure::TextMeasure(const QString &family, const QVector<StyleDef> &styles) : m_device(1, 1, QImage::Format_RGB32)
 {
-    const int dpm = int(std::lround(kMeasureDpi / 0.0254));
+    const int dpm = int(std::lround(kLayoutDpi / 0.0254));
     m_device.setDotsPerMeterX(dpm);
     m_device.setDotsPerMeterY(dpm);
     for (const StyleDef &s : styles) {
-        QFontMetricsF fm(reportFont(family, s), &m_device);
+        QFontMetricsF fm(layoutFont(family, s), &m_device);
         const double lh = fm.lineSpacing() * kToPoints;
         m_styles.append(Style{fm, lh, s.size, std::vector<float>(kCached, -1.0f), {}});
     }

@@ -13,7 +13,7 @@ namespace dk::report {
 
 // Widths and line breaks of a report's texts, in points, for its styles.
 // Report fonts are drawn without kerning, ligatures or hinting (see
-// reportFont), so a text is as wide as the sum of its characters' advances:
+// layoutFont), so a text is as wide as the sum of its characters' advances:
 // each character's advance is measured once per style and kept.
 class TextMeasure {
 public:
