@@ -137,6 +137,26 @@ TEST_F(LabourLineStoreTest, MaterialRowsMirrorTheirBookingAndGoAsAPair)
     EXPECT_EQ(count("MODA"), modaRows - 1);
 }
 
+TEST_F(LabourLineStoreTest, AStoredQuantityIsReadByItsLeadingNumberToFindItsBooking)
+{
+    auto db = open();
+    MaterialEntryStore m(*db, viewkit::dosContext());
+    ASSERT_TRUE(m.save({"02", "00001009", "0012", "500"}, m_clock.now()).ok());
+    const qint64 codeRow = m.lastLineId();
+    db.reset();
+    // A pair written before lines were linked, its quantity kept with a
+    // blank and a word around it.
+    exec("UPDATE JOB SET MODAID = NULL WHERE ID IN (?, ?)", {codeRow, codeRow + 1});
+    exec("UPDATE JOB SET CODE = ' 500 sh' WHERE ID = ?", {codeRow + 1});
+    const int modaRows = count("MODA");
+    const LabourLine before = line(codeRow);
+    LabourLine edited = before;
+    edited.values.code = QStringLiteral("0013");
+    ASSERT_TRUE(save(edited, before).ok());
+    EXPECT_EQ(count("MODA"), modaRows) << "the booking of 500 sheets was found and changed, none added";
+    EXPECT_EQ(modaOf(codeRow), QStringList{"02|2007-08-27 00:00:00|14:05|14:05|00:00|NULL|0013|500"});
+}
+
 TEST_F(LabourLineStoreTest, BadValuesAreRefusedAndWriteNothing)
 {
     const qint64 id = bookTime("08:00", "09:30");

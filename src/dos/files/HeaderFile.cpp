@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ HeaderCodec lastRecordCodec(int recordLength)
         t.remove(QLatin1Char(' '));
         if (t.isEmpty())
             return 0;
-        const auto n = readNumber(t);
+        const auto n = text::numberOf(t);
         if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e12)
             return std::nullopt;
         return qint64(*n);
