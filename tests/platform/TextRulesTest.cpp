@@ -152,6 +152,23 @@ TEST(ClockText, TakesATimeOfDayWithinOneDay)
     EXPECT_EQ(clockText(QTime()), QString());
 }
 
+TEST(StopAfterStart, AStopBeforeItsStartIsOnTheNextDay)
+{
+    const struct { const char *start, *stop; int minutes; } cases[] = {
+        {"08:00", "16:30", 16 * 60 + 30}, {"22:00", "02:00", 26 * 60}, {"15:00", "00:00", 24 * 60},
+        {"13:00", "13:00", 13 * 60},      {"00:00", "00:00", 0},        {"00:00", "23:59", 23 * 60 + 59},
+        {"23:59", "00:00", 24 * 60},      {"12:01", "12:00", 36 * 60},  {"00:01", "00:00", 24 * 60},
+    };
+    for (const auto &c : cases) {
+        const int start = *readTypedTime(QString::fromLatin1(c.start)).minutes;
+        const int stop = *readTypedTime(QString::fromLatin1(c.stop)).minutes;
+        EXPECT_EQ(stopAfterStart(start, stop), c.minutes) << c.start << " to " << c.stop;
+        // A span is never negative and never a whole day or more.
+        EXPECT_GE(stopAfterStart(start, stop) - start, 0);
+        EXPECT_LT(stopAfterStart(start, stop) - start, 24 * 60);
+    }
+}
+
 TEST(TypedTime, AcceptsOnlyATimeOfDayAndSaysWhyNot)
 {
     const struct { const char *typed; int minutes; const char *problem; } cases[] = {
