@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "UndoJournal.h"
 
 #include <cmath>
 
@@ -48,7 +49,8 @@ qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &
     return lastRecordOf(f, count, count == 0 ? QByteArray() : f.read(0, recordLength), codec);
 }
 
-void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
+void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock,
+                   UndoJournal *journal)
 {
     DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
     // The header is read once: for its count and as the base of the new one.
@@ -59,9 +61,15 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
     QByteArray block;
     for (const QByteArray &r : records)
         block += r;
+    const qint64 at = first * recordLength;
+    const int step = journal ? journal->noteWrite({UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
+                                                   count == 0 ? f.read(0, recordLength) : old, count == 0})
+                             : -1;
     // The records first: a header never counts a record that is not there.
-    f.write(first * recordLength, block);
+    f.write(at, block);
     f.write(0, codec.make(first + records.size(), old));
+    if (journal)
+        journal->noteWritten(step);
 }
 
 } // namespace dk::dos

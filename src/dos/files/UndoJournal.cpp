@@ -1,0 +1,382 @@
+#include "UndoJournal.h"
+#include "DosError.h"
+#include "DosFile.h"
+
+#include "platform/db/Database.h"
+#include "platform/files/CrashPoint.h"
+#include "platform/files/OfdLock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dk::dos {
+
+namespace {
+// A journal is made as "dos-writes-<id>.new", locked, given its first line
+// and then renamed to "dos-writes-<id>.journal": a ".journal" that is not
+// locked is one its save left behind.
+const QLatin1String kPrefix("dos-writes-");
+const QLatin1String kOpen(".journal");
+const QLatin1String kNew(".new");
+
+QString folderOf(db::Database &db)
+{
+    return QFileInfo(db.path()).absolutePath() + QLatin1Char('/');
+}
+
+QByteArray pathBytes(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// The MODA row's values by which a journal knows its save committed: a
+// row of another save that took the same key after a rollback differs in
+// them (the time stamp, or the moment of a paper booking).
+QByteArray fingerprint(const db::Row &moda)
+{
+    QStringList parts;
+    for (const char *column : {"ID", "EMPLID", "DATE", "JOB", "LOGINTIME", "MATLCODE", "QTY", "TIMESTAMP"})
+        parts << moda.value(QString::fromLatin1(column)).toString();
+    return parts.join(QLatin1Char('\x1f')).toUtf8();
+}
+
+const char *kindName(UndoStep::Kind k)
+{
+    switch (k) {
+    case UndoStep::Kind::Line: return "line";
+    case UndoStep::Kind::Counted: return "counted";
+    case UndoStep::Kind::Minutes: return "minutes";
+    case UndoStep::Kind::Record: return "record";
+    }
+    return "line";
+}
+
+QByteArray stepLine(const UndoStep &s)
+{
+    return QByteArray("step ") + kindName(s.kind) + ' ' + s.file.toUtf8().toBase64() + ' ' + QByteArray::number(s.offset) + ' ' +
+           QByteArray::number(s.recordLength) + ' ' + (s.created ? '1' : '0') + ' ' + s.bytes.toBase64() + ' ' + s.was.toBase64() +
+           ' ' + s.header.toBase64() + '\n';
+}
+
+void writeAll(int fd, qint64 at, const QByteArray &bytes, const QString &name)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw DosError::fromErrno(errno, name);
+        }
+        done += n;
+    }
+}
+
+void appendLine(int fd, const QByteArray &line, const QString &name)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw DosError::fromErrno(errno, name);
+    writeAll(fd, st.st_size, line, name);
+    crash::point("journal written");
+}
+
+QByteArray readAllOf(int fd, const QString &name)
+{
+    QByteArray all;
+    char buffer[65536];
+    for (qint64 at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(at));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw DosError::fromErrno(errno, name);
+        }
+        if (n == 0)
+            return all;
+        if (all.size() + n > kMaxDosFileSize)
+            throw DosError::damaged(name, QStringLiteral("it is too large to be a journal"));
+        all.append(buffer, n);
+        at += n;
+    }
+}
+
+// A journal as read back.
+struct Journal {
+    qint64 modaId = 0;
+    QByteArray fingerprint;
+    QList<UndoStep> steps;
+};
+
+std::optional<QByteArray> fromBase64(const QByteArray &text)
+{
+    const auto r = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        return std::nullopt;
+    return r.decoded;
+}
+
+std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
+{
+    if (f.size() != 9)
+        return std::nullopt;
+    UndoStep s;
+    if (f[1] == "line")
+        s.kind = UndoStep::Kind::Line;
+    else if (f[1] == "counted")
+        s.kind = UndoStep::Kind::Counted;
+    else if (f[1] == "minutes")
+        s.kind = UndoStep::Kind::Minutes;
+    else if (f[1] == "record")
+        s.kind = UndoStep::Kind::Record;
+    else
+        return std::nullopt;
+    bool offsetOk = false, lengthOk = false;
+    s.offset = f[3].toLongLong(&offsetOk);
+    s.recordLength = f[4].toInt(&lengthOk);
+    const auto file = fromBase64(f[2]), bytes = fromBase64(f[6]), was = fromBase64(f[7]), header = fromBase64(f[8]);
+    if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || s.offset < 0 || s.offset > kMaxDosFileSize ||
+        s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
+        return std::nullopt;
+    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes) && s.recordLength == 0)
+        return std::nullopt;
+    s.file = QString::fromUtf8(*file);
+    try {
+        checkDosName(s.file, QStringLiteral("file"));
+    } catch (const DosRefusal &) {
+        return std::nullopt;
+    }
+    s.created = f[5] == "1";
+    s.bytes = *bytes;
+    s.was = *was;
+    s.header = *header;
+    return s;
+}
+
+// The journal's whole lines; a line cut short by a kill is the last, and
+// the write it announced was not begun. A line that is not what a journal
+// holds is a damaged journal.
+Journal readJournal(const QByteArray &all, const QString &name)
+{
+    QList<QByteArray> lines = all.split('\n');
+    lines.removeLast(); // after the last line break: nothing, or a line cut short
+    if (lines.isEmpty())
+        throw DosError::damaged(name, QStringLiteral("it does not say which booking it belongs to"));
+    Journal j;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split(' ');
+        bool ok = false;
+        if (i == 0) {
+            const auto print = f.size() == 3 && f[0] == "moda" ? fromBase64(f[2]) : std::nullopt;
+            j.modaId = f.value(1).toLongLong(&ok);
+            ok = ok && print;
+            if (ok)
+                j.fingerprint = *print;
+        } else if (f.size() == 2 && (f[0] == "done" || f[0] == "undone")) {
+            const int n = f[1].toInt(&ok);
+            ok = ok && n >= 0 && n < j.steps.size();
+            if (ok)
+                (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
+        } else if (f.value(0) == "step") {
+            const auto s = stepOf(f);
+            ok = s.has_value();
+            if (ok)
+                j.steps << *s;
+        }
+        if (!ok)
+            throw DosError::damaged(name, QStringLiteral("line %1 is not a line of a journal").arg(i + 1));
+    }
+    return j;
+}
+
+bool committed(db::Database &db, const Journal &j)
+{
+    const auto row = db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {j.modaId});
+    return row && fingerprint(*row) == j.fingerprint;
+}
+
+QStringList journalNames(const QString &folder)
+{
+    QStringList names;
+    if (DIR *d = ::opendir(pathBytes(folder).constData())) {
+        while (dirent *e = ::readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            if (n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)))
+                names << n;
+        }
+        ::closedir(d);
+    }
+    names.sort();
+    return names;
+}
+
+void removeJournal(const QString &path)
+{
+    ::unlink(pathBytes(path).constData());
+    crash::point("journal removed");
+}
+
+// Takes back the writes not yet taken back, the last first, each noted
+// when done so that a kill in the middle does not take one back twice.
+void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, int fd, const QString &name)
+{
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        if (steps[i].undone)
+            continue;
+        takeBackStep(dosFolder, steps[i]);
+        steps[i].undone = true;
+        appendLine(fd, "undone " + QByteArray::number(i) + '\n', name);
+    }
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &dosFolder) : m_dosFolder(dosFolder)
+{
+    const QString folder = folderOf(db);
+    const QString name = kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString made = folder + name + kNew;
+    m_path = folder + name + kOpen;
+    m_fd = ::open(pathBytes(made).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        throw DosError::fromErrno(errno, name + kNew);
+    try {
+        if (!files::OfdLock::lock(m_fd, 0, 0, files::OfdLock::Kind::Exclusive, false))
+            throw DosError::fromErrno(errno, name + kNew);
+        appendLine(m_fd, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n',
+                   name + kNew);
+        if (::rename(pathBytes(made).constData(), pathBytes(m_path).constData()) != 0)
+            throw DosError::fromErrno(errno, name + kNew);
+        crash::point("journal made");
+    } catch (...) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(pathBytes(made).constData());
+        throw;
+    }
+}
+
+UndoJournal::~UndoJournal()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void UndoJournal::append(const QByteArray &line)
+{
+    appendLine(m_fd, line, QFileInfo(m_path).fileName());
+}
+
+int UndoJournal::noteWrite(const UndoStep &step)
+{
+    append(stepLine(step));
+    m_steps << step;
+    return int(m_steps.size() - 1);
+}
+
+void UndoJournal::noteWritten(int step)
+{
+    append("done " + QByteArray::number(step) + '\n');
+    m_steps[step].done = true;
+}
+
+void UndoJournal::finish()
+{
+    if (m_fd < 0)
+        return;
+    removeJournal(m_path);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void UndoJournal::takeBack()
+{
+    if (m_fd < 0)
+        return;
+    try {
+        takeBackSteps(m_steps, m_dosFolder, m_fd, QFileInfo(m_path).fileName());
+    } catch (const std::exception &) {
+        // What is left the next refresh takes back.
+    }
+    // The journal stays, unlocked, until the next refresh removes it: a
+    // refresh that read the DOS files while this save was writing them
+    // learns from it that what it read may have been taken back.
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda)
+{
+    journal.emplace(db, moda, context.folder);
+    Context c = context;
+    c.journal = &*journal;
+    return c;
+}
+
+void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved)
+{
+    if (!journal)
+        return;
+    if (saved.ok())
+        journal->finish();
+    else
+        journal->takeBack();
+    journal.reset();
+}
+
+dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
+{
+    const QString folder = folderOf(db);
+    for (const QString &name : journalNames(folder)) {
+        const QString path = folder + name;
+        const Descriptor fd(::open(pathBytes(path).constData(), O_RDWR | O_CLOEXEC));
+        // Gone meanwhile, or its save still running.
+        if (fd.get() < 0 || !files::OfdLock::lock(fd.get(), 0, 0, files::OfdLock::Kind::Exclusive, false))
+            continue;
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)
+            continue; // taken back by another station meanwhile
+        if (name.endsWith(kNew)) {
+            removeJournal(path); // killed before it noted any write
+            continue;
+        }
+        try {
+            Journal j = readJournal(readAllOf(fd.get(), name), name);
+            if (!committed(db, j))
+                takeBackSteps(j.steps, dosFolder, fd.get(), name);
+        } catch (const Error &e) {
+            return dk::Outcome::failed(e.number(), QStringLiteral("A booking cut short by the end of a program could not be taken out of "
+                                                                  "the DOS files (%1): %2")
+                                                       .arg(name, e.description()));
+        }
+        removeJournal(path);
+    }
+    return dk::Outcome::done();
+}
+
+bool savesPending(db::Database &db)
+{
+    return !journalNames(folderOf(db)).isEmpty();
+}
+
+} // namespace dk::dos
