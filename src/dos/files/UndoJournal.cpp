@@ -3,18 +3,13 @@
 #include "DosFile.h"
 
 #include "platform/db/Database.h"
-#include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
 
-#include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dk::dos {
 
@@ -29,11 +24,6 @@ const QLatin1String kNew(".new");
 QString folderOf(db::Database &db)
 {
     return QFileInfo(db.path()).absolutePath() + QLatin1Char('/');
-}
-
-QByteArray pathBytes(const QString &path)
-{
-    return QFile::encodeName(path);
 }
 
 // The MODA row's values by which a journal knows its save committed: a
@@ -65,47 +55,10 @@ QByteArray stepLine(const UndoStep &s)
            ' ' + s.header.toBase64() + '\n';
 }
 
-void writeAll(int fd, qint64 at, const QByteArray &bytes, const QString &name)
+// Adds a line at the end of the journal.
+void appendLine(DosFile &journal, const QByteArray &line)
 {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(at + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DosError::fromErrno(errno, name);
-        }
-        done += n;
-    }
-}
-
-void appendLine(int fd, const QByteArray &line, const QString &name)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw DosError::fromErrno(errno, name);
-    writeAll(fd, st.st_size, line, name);
-    crash::point("journal written");
-}
-
-QByteArray readAllOf(int fd, const QString &name)
-{
-    QByteArray all;
-    char buffer[65536];
-    for (qint64 at = 0;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(at));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DosError::fromErrno(errno, name);
-        }
-        if (n == 0)
-            return all;
-        if (all.size() + n > kMaxDosFileSize)
-            throw DosError::damaged(name, QStringLiteral("it is too large to be a journal"));
-        all.append(buffer, n);
-        at += n;
-    }
+    journal.write(journal.size(), line);
 }
 
 // A journal as read back.
@@ -204,51 +157,27 @@ bool committed(db::Database &db, const Journal &j)
 
 QStringList journalNames(const QString &folder)
 {
-    QStringList names;
-    if (DIR *d = ::opendir(pathBytes(folder).constData())) {
-        while (dirent *e = ::readdir(d)) {
-            const QString n = QFile::decodeName(e->d_name);
-            if (n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)))
-                names << n;
-        }
-        ::closedir(d);
-    }
-    names.sort();
-    return names;
-}
-
-void removeJournal(const QString &path)
-{
-    ::unlink(pathBytes(path).constData());
-    crash::point("journal removed");
+    return dosFileNames(folder, [](const QString &n) { return n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)); });
 }
 
 // Takes back the writes not yet taken back, the last first, each noted
 // when done so that a kill in the middle does not take one back twice.
-void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, int fd, const QString &name)
+void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &journal)
 {
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         if (steps[i].undone)
             continue;
         takeBackStep(dosFolder, steps[i]);
         steps[i].undone = true;
-        appendLine(fd, "undone " + QByteArray::number(i) + '\n', name);
+        appendLine(journal, "undone " + QByteArray::number(i) + '\n');
     }
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// A journal being made that its program left: it notes no write.
+bool leftWhileMade(const QString &path)
+{
+    return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+}
 } // namespace
 
 UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &dosFolder) : m_dosFolder(dosFolder)
@@ -257,72 +186,60 @@ UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &d
     const QString name = kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString made = folder + name + kNew;
     m_path = folder + name + kOpen;
-    m_fd = ::open(pathBytes(made).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    // Locked from the start: a journal that is not locked is one its save left.
+    if (!m_lock.acquire(made, files::OfdLock::Kind::Exclusive))
         throw DosError::fromErrno(errno, name + kNew);
     try {
-        if (!files::OfdLock::lock(m_fd, 0, 0, files::OfdLock::Kind::Exclusive, false))
+        m_file = std::make_unique<DosFile>(made);
+        appendLine(*m_file, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n');
+        if (!renameDosFile(made, m_path))
             throw DosError::fromErrno(errno, name + kNew);
-        appendLine(m_fd, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n',
-                   name + kNew);
-        if (::rename(pathBytes(made).constData(), pathBytes(m_path).constData()) != 0)
-            throw DosError::fromErrno(errno, name + kNew);
-        crash::point("journal made");
     } catch (...) {
-        ::close(m_fd);
-        m_fd = -1;
-        ::unlink(pathBytes(made).constData());
+        m_file.reset();
+        removeDosFile(made);
+        m_lock.release();
         throw;
     }
 }
 
-UndoJournal::~UndoJournal()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void UndoJournal::append(const QByteArray &line)
-{
-    appendLine(m_fd, line, QFileInfo(m_path).fileName());
-}
+UndoJournal::~UndoJournal() = default;
 
 int UndoJournal::noteWrite(const UndoStep &step)
 {
-    append(stepLine(step));
+    appendLine(*m_file, stepLine(step));
     m_steps << step;
     return int(m_steps.size() - 1);
 }
 
 void UndoJournal::noteWritten(int step)
 {
-    append("done " + QByteArray::number(step) + '\n');
+    appendLine(*m_file, "done " + QByteArray::number(step) + '\n');
     m_steps[step].done = true;
 }
 
 void UndoJournal::finish()
 {
-    if (m_fd < 0)
+    if (!m_file)
         return;
-    removeJournal(m_path);
-    ::close(m_fd);
-    m_fd = -1;
+    removeDosFile(m_path);
+    m_file.reset();
+    m_lock.release();
 }
 
 void UndoJournal::takeBack()
 {
-    if (m_fd < 0)
+    if (!m_file)
         return;
     try {
-        takeBackSteps(m_steps, m_dosFolder, m_fd, QFileInfo(m_path).fileName());
+        takeBackSteps(m_steps, m_dosFolder, *m_file);
     } catch (const std::exception &) {
         // What is left the next refresh takes back.
     }
     // The journal stays, unlocked, until the next refresh removes it: a
     // refresh that read the DOS files while this save was writing them
     // learns from it that what it read may have been taken back.
-    ::close(m_fd);
-    m_fd = -1;
+    m_file.reset();
+    m_lock.release();
 }
 
 Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda)
@@ -349,34 +266,41 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
     const QString folder = folderOf(db);
     for (const QString &name : journalNames(folder)) {
         const QString path = folder + name;
-        const Descriptor fd(::open(pathBytes(path).constData(), O_RDWR | O_CLOEXEC));
-        // Gone meanwhile, or its save still running.
-        if (fd.get() < 0 || !files::OfdLock::lock(fd.get(), 0, 0, files::OfdLock::Kind::Exclusive, false))
+        // Held: its save is still running (or another station is taking it back).
+        files::LockFile lock;
+        if (!lock.acquire(path, files::OfdLock::Kind::Exclusive))
             continue;
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)
-            continue; // taken back by another station meanwhile
         if (name.endsWith(kNew)) {
-            removeJournal(path); // killed before it noted any write
+            if (leftWhileMade(path))
+                removeDosFile(path);
             continue;
         }
         try {
-            Journal j = readJournal(readAllOf(fd.get(), name), name);
-            if (!committed(db, j))
-                takeBackSteps(j.steps, dosFolder, fd.get(), name);
+            // Read by its name once locked: a journal another station took
+            // back and removed meanwhile is now an empty file.
+            DosFile journal(path);
+            const QByteArray content = journal.readAll();
+            if (!content.isEmpty()) {
+                Journal j = readJournal(content, name);
+                if (!committed(db, j))
+                    takeBackSteps(j.steps, dosFolder, journal);
+            }
         } catch (const Error &e) {
             return dk::Outcome::failed(e.number(), QStringLiteral("A booking cut short by the end of a program could not be taken out of "
                                                                   "the DOS files (%1): %2")
                                                        .arg(name, e.description()));
         }
-        removeJournal(path);
+        removeDosFile(path);
     }
     return dk::Outcome::done();
 }
 
 bool savesPending(db::Database &db)
 {
-    return !journalNames(folderOf(db)).isEmpty();
+    for (const QString &name : journalNames(folderOf(db)))
+        if (name.endsWith(kOpen))
+            return true;
+    return false;
 }
 
 } // namespace dk::dos

@@ -2,15 +2,19 @@
 
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
+#include "platform/files/OfdLock.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace dk::db { class Database; class Row; }
 
 namespace dk::dos {
+
+class DosFile;
 
 // One write of a save into a DOS file, as its journal keeps it: where the
 // bytes went and what they replaced, so that it can be taken back.
@@ -71,11 +75,10 @@ public:
     void takeBack();
 
 private:
-    void append(const QByteArray &line);
-
     QString m_path;
     QString m_dosFolder;
-    int m_fd = -1;
+    files::LockFile m_lock;
+    std::unique_ptr<DosFile> m_file;
     QList<UndoStep> m_steps;
 };
 
