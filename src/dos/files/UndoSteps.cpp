@@ -79,24 +79,22 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
         return;
     }
     const HeaderCodec codec = lastRecordCodec(int(length));
-    const auto last = all.size() < length ? std::optional<qint64>(0) : codec.read(all.left(length));
-    if (!last)
-        throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
+    const qint64 last = checkedLastRecord(all, int(length), codec, f.name());
     const qint64 before = s.offset / length; // the record the save's records followed
-    const auto lowerHeader = [&] { all.replace(0, length, codec.make(*last - records, all.left(length))); };
-    if (there && *last == before + records) {
+    const auto lowerHeader = [&] { all.replace(0, length, codec.make(last - records, all.left(length))); };
+    if (there && last == before + records) {
         // Counted, and nothing after them: the bytes and the header as they were.
         all.replace(s.offset, n, s.was);
         all.replace(0, std::min<qint64>(length, all.size()), s.header);
-    } else if (there && *last == before) {
+    } else if (there && last == before) {
         // Not counted yet: the header was never raised.
         all.replace(s.offset, n, s.was);
-    } else if (there && *last > before + records) {
+    } else if (there && last > before + records) {
         all.remove(s.offset, n);
         lowerHeader();
-    } else if (!there && s.done && *last > records) {
+    } else if (!there && s.done && last > records) {
         // Records taken out before them since moved them: an identical run is as good.
-        const qint64 at = lastPlaceOf(all.left(*last * length), s.bytes, length, length);
+        const qint64 at = lastPlaceOf(all.left(last * length), s.bytes, length, length);
         if (at < 0)
             return;
         all.remove(at, n);
