@@ -96,6 +96,11 @@ struct JobMoves {
 };
 
 // One job in a transaction of its own, or in a savepoint of the caller's.
+// In compatible mode its DOS steps come last, each one safe to make again:
+// the record into "Job.his" (replaced when there), out of "job.log" (nothing
+// to do when gone), the detail file to ".his" (nothing to do without a
+// ".dat"). A run cut short anywhere before the commit leaves the job live in
+// the database, and the next run of the same job finishes its DOS steps.
 Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, const QString &job, bool *gone)
 {
     if (gone)
@@ -121,7 +126,8 @@ Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, cons
                 return o;
             if (const Outcome o = dos::deleteDOSJobLog(here, job); !o.ok())
                 return o;
-            dos::archiveDOSJobDetail(here, job);
+            if (const Outcome o = dos::archiveDOSJobDetail(here, job); !o.ok())
+                return o;
         }
         t.commit();
         return Outcome::done();

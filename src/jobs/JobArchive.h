@@ -24,7 +24,8 @@ struct ArchiveListJob {
 // savepoint of its own inside a transaction that holds the jobs of a
 // quarter of a second. In compatible mode each job is a transaction of its
 // own and its DOS records move inside it, just before its commit, so a DOS
-// failure leaves the database as it was before that job.
+// failure leaves the database as it was before that job; the DOS steps
+// already made for it are made again (or found made) by the next run.
 class JobArchive {
 public:
     explicit JobArchive(const QString &dbFile = QString());

@@ -9,13 +9,13 @@ using namespace dk::test::crash;
 
 namespace {
 
-class EveryCrashCase : public ::testing::TestWithParam<QString> {};
+class EveryCrashCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryCrashCase, HoldsAfterAKillAnywhere)
 {
     const CrashCase *found = nullptr;
     for (const CrashCase &c : crashCases())
-        if (c.name == GetParam())
+        if (c.name.toStdString() == GetParam())
             found = &c;
     ASSERT_TRUE(found);
     QTemporaryDir dir;
@@ -25,16 +25,16 @@ TEST_P(EveryCrashCase, HoldsAfterAKillAnywhere)
         dir.setAutoRemove(false);
 }
 
-std::vector<QString> caseNames()
+std::vector<std::string> caseNames()
 {
-    std::vector<QString> names;
+    std::vector<std::string> names;
     for (const CrashCase &c : crashCases())
-        names.push_back(c.name);
+        names.push_back(c.name.toStdString());
     return names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Crash, EveryCrashCase, ::testing::ValuesIn(caseNames()),
-                         [](const auto &info) { return info.param.toStdString(); });
+                         [](const auto &info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryCrashCase);
 
 } // namespace

@@ -113,14 +113,18 @@ bool dosFileExists(const QString &folder, const QString &name)
 bool removeDosFile(const QString &path)
 {
     const bool done = ::unlink(QFile::encodeName(path).constData()) == 0;
+    const int failure = errno; // for the caller's message
     crash::point("DOS file removed");
+    errno = failure;
     return done;
 }
 
 bool renameDosFile(const QString &from, const QString &to)
 {
     const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
+    errno = failure;
     return done;
 }
 

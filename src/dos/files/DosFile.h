@@ -29,7 +29,8 @@ QString dosPath(const QString &folder, const QString &name);
 bool dosFileExists(const QString &folder, const QString &name);
 // Names of the DOS folder for which match() is true, in sorted order.
 QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match);
-// Removes a file; false when that failed (callers that may ignore it do).
+// Removes a file; false when that failed (callers that may ignore it do),
+// errno then saying why. The same for a rename.
 bool removeDosFile(const QString &path);
 bool renameDosFile(const QString &from, const QString &to);
 // Refuses (DosRefusal) a name that cannot be a file of the DOS folder: empty,

@@ -83,9 +83,8 @@ dk::Outcome deleteDOSJob(const Context &context, const QString &job);
 dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job);
 // ... the job out of "job.log" ...
 dk::Outcome deleteDOSJobLog(const Context &context, const QString &job);
-// ... and its detail file renamed from ".dat" to ".his" (a ".his" there
-// before is replaced). Failures are ignored.
-void archiveDOSJobDetail(const Context &context, const QString &job);
+// ... and its detail file moved from ".dat" to ".his" (moveJobDetailToHistory).
+dk::Outcome archiveDOSJobDetail(const Context &context, const QString &job);
 // The posting of a job: its status in "Job.log" becomes "1". previousStatus,
 // when given, receives the status byte the record held before, so that a
 // posting whose commit fails can put it back with restoreDosJobLogStatus.

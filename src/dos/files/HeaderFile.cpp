@@ -54,6 +54,16 @@ qint64 checkedLastRecord(const QByteArray &bytes, int recordLength, const Header
     return lastRecordOf(fileName, bytes.size() / recordLength, bytes.left(recordLength), codec);
 }
 
+QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, int recordLength, const HeaderCodec &codec)
+{
+    const qint64 count = content.size() / recordLength;
+    const qint64 last = lastRecordOf(f.name(), count, content.left(recordLength), codec);
+    QList<QByteArray> records;
+    for (qint64 r = 2; r <= last; ++r)
+        records << content.mid((r - 1) * recordLength, recordLength);
+    return records;
+}
+
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock,
                    UndoJournal *journal)
 {
@@ -66,13 +76,20 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
     QByteArray block;
     for (const QByteArray &r : records)
         block += r;
+    const QByteArray header = codec.make(first + records.size(), old);
     const qint64 at = first * recordLength;
     const int step = journal ? journal->noteWrite({UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
                                                    count == 0 ? f.read(0, recordLength) : old, count == 0})
                              : -1;
-    // The records first: a header never counts a record that is not there.
-    f.write(at, block);
-    f.write(0, codec.make(first + records.size(), old));
+    if (last == 0) {
+        // A new file gets its header and records in one write: never a
+        // record without the header that makes the file readable.
+        f.write(0, header + block);
+    } else {
+        // The records first: a header never counts a record that is not there.
+        f.write(at, block);
+        f.write(0, header);
+    }
     if (journal)
         journal->noteWritten(step);
 }

@@ -30,6 +30,12 @@ qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &
 // The same of a file's bytes, already read; fileName names it in errors.
 qint64 checkedLastRecord(const QByteArray &bytes, int recordLength, const HeaderCodec &codec, const QString &fileName);
 
+// The records that record 1 counts, from record 2 to the last it names, out
+// of the file's bytes (none for a file without a whole record). Whole
+// records past the last one are not part of the file: what a write cut
+// short left behind. A damaged header is a DosError naming the file.
+QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, int recordLength, const HeaderCodec &codec);
+
 // Appends records after the last record that record 1 names and then raises
 // the header by their number; the header's read, the records and the header
 // write all happen under one lock (record 1, or the whole file). A file

@@ -5,6 +5,8 @@
 #include "HeaderFile.h"
 #include "RecordBuilder.h"
 
+#include <cerrno>
+
 namespace dk::dos {
 
 QString jobDetailName(const QString &job, const QString &extension)
@@ -109,6 +111,33 @@ void deleteJobLineDetail(const QString &folder, const JobLine &line)
         f.replaceAll(rest + "\r\n");
         return;
     }
+}
+
+void moveJobDetailToHistory(const QString &folder, const QString &job)
+{
+    const QString datName = jobDetailName(job, QStringLiteral(".dat"));
+    const QString hisName = jobDetailName(job, QStringLiteral(".his"));
+    if (!dosFileExists(folder, datName))
+        return; // moved already, or the job has no lines: a history stays as it is
+    DosFile dat(dosPath(folder, datName));
+    // Held until the file has gone, so that no line is added meanwhile.
+    DosFile::Lock datLock = dat.lockWhole();
+    if (!dosFileExists(folder, hisName)) {
+        if (!renameDosFile(dat.path(), dosFolder(folder) + hisName))
+            throw DosError::fromErrno(errno, datName);
+        return;
+    }
+    const HeaderCodec codec = lastRecordCodec(kJobDetailLength);
+    const QList<QByteArray> lines = countedRecords(dat, dat.readAll(), kJobDetailLength, codec);
+    {
+        DosFile his(dosPath(folder, hisName));
+        DosFile::Lock hisLock = his.lockWhole();
+        const QList<QByteArray> held = countedRecords(his, his.readAll(), kJobDetailLength, codec);
+        if (held.size() < lines.size() || held.mid(held.size() - lines.size()) != lines)
+            appendCounted(his, kJobDetailLength, lines, codec, true);
+    }
+    if (!removeDosFile(dat.path()))
+        throw DosError::fromErrno(errno, datName);
 }
 
 } // namespace dk::dos

@@ -36,6 +36,15 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before);
 void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records,
                      UndoJournal *journal = nullptr);
 
+// The archive's step on a job's detail file: "<job>.dat" becomes
+// "<job>.his". When a ".his" is there already (the number archived before,
+// or a run cut short after the move and the job booked to again), the
+// history keeps its lines and gets those of the ".dat" after them, and the
+// ".dat" goes. Safe to run again after a crash at any point: a history that
+// ends with the ".dat"'s lines has them already, and with no ".dat" there
+// is nothing to do. No file is removed before its lines are in the history.
+void moveJobDetailToHistory(const QString &folder, const QString &job);
+
 // The job labour-line editor's steps on the job detail file.
 void writeJobLineDetail(const QString &folder, const JobLine &line, bool adding, const QByteArray &record);
 void deleteJobLineDetail(const QString &folder, const JobLine &line);

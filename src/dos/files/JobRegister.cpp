@@ -35,8 +35,12 @@ QString date(const dk::db::Row &r, const char *column)
     return dateText(r.date(QString::fromLatin1(column)));
 }
 
-// Removes the job's record from the register; a register left with its
-// header alone is deleted. Nothing changes when the job is not there.
+// Removes the job's records from the register (a job standing twice goes
+// whole, so that no refresh brings it back); a register left with its
+// header alone is deleted. The register is the records its header counts:
+// whole records past them are what a rewrite cut short left behind (old
+// copies a refresh would read), and go too. Nothing else changes when the
+// job is not there.
 void deleteFromRegister(const QString &folder, const QString &job)
 {
     const QString name = QStringLiteral("job.log");
@@ -47,24 +51,27 @@ void deleteFromRegister(const QString &folder, const QString &job)
     const QByteArray all = f.readAll();
     const qint64 count = all.size() / kJobLogLength;
     const QByteArray key = jobKey(job);
-    qint64 found = 0;
-    for (qint64 r = 2; r <= count && !found; ++r)
-        if (all.mid((r - 1) * kJobLogLength, 8) == key)
-            found = r;
-    if (!found)
+    bool holds = false;
+    for (qint64 r = 2; r <= count && !holds; ++r)
+        holds = all.mid((r - 1) * kJobLogLength, 8) == key;
+    if (!holds) {
+        const auto last = lastRecordCodec(kJobLogLength).read(all.left(kJobLogLength));
+        if (last && *last >= 1 && *last < count)
+            f.replaceAll(all.left(*last * kJobLogLength));
         return;
-    const qint64 last = checkedLastRecord(f, kJobLogLength, lastRecordCodec(kJobLogLength));
-    QByteArray rest = all.left(count * kJobLogLength);
-    rest.remove((found - 1) * kJobLogLength, kJobLogLength);
-    if (rest.size() <= kJobLogLength) {
+    }
+    QByteArray rest;
+    for (const QByteArray &record : countedRecords(f, all, kJobLogLength, lastRecordCodec(kJobLogLength)))
+        if (record.left(8) != key)
+            rest += record;
+    if (rest.isEmpty()) {
         lock.release();
         f.close();
         if (!removeDosFile(f.path()))
             throw DosError::fromErrno(errno, name);
         return;
     }
-    rest.replace(0, kJobLogLength, lastRecordHeader(last - 1, kJobLogLength));
-    f.replaceAll(rest);
+    f.replaceAll(lastRecordHeader(rest.size() / kJobLogLength + 1, kJobLogLength) + rest);
 }
 } // namespace
 
@@ -136,14 +143,16 @@ dk::Outcome putJobRecord(const Context &context, const QString &name, const dk::
             throw DosError(err::NoCurrentRecord, QStringLiteral("No current record."));
         const QByteArray record = jobLogRecordOf(job, name);
         DosFile f(dosPath(context.folder, name));
-        // Record 1 is held from the search to the write.
+        // Record 1 is held from the search to the write. Only the records
+        // the header counts are searched: a record past them (an append cut
+        // short) is written over by the append.
         DosFile::Lock headerLock = f.lock(0, kJobLogLength);
-        const QByteArray all = f.readAll();
-        const qint64 count = all.size() / kJobLogLength;
-        for (qint64 r = 2; r <= count; ++r) {
-            if (all.mid((r - 1) * kJobLogLength, 8) == record.left(8)) {
-                DosFile::Lock recordLock = f.lock((r - 1) * kJobLogLength, kJobLogLength);
-                f.write((r - 1) * kJobLogLength, record);
+        const QList<QByteArray> records = countedRecords(f, f.readAll(), kJobLogLength, lastRecordCodec(kJobLogLength));
+        for (qint64 i = 0; i < records.size(); ++i) {
+            if (records[i].left(8) == record.left(8)) {
+                const qint64 at = (i + 1) * kJobLogLength;
+                DosFile::Lock recordLock = f.lock(at, kJobLogLength);
+                f.write(at, record);
                 return;
             }
         }
@@ -177,17 +186,9 @@ dk::Outcome deleteDOSJob(const Context &context, const QString &job)
     });
 }
 
-void archiveDOSJobDetail(const Context &context, const QString &job)
+dk::Outcome archiveDOSJobDetail(const Context &context, const QString &job)
 {
-    const QString &folder = context.folder;
-    writeBack(context, [&] {
-        const QString his = jobDetailName(job, QStringLiteral(".his"));
-        const QString dat = jobDetailName(job, QStringLiteral(".dat"));
-        if (dosFileExists(folder, his))
-            removeDosFile(dosPath(folder, his));
-        if (dosFileExists(folder, dat))
-            renameDosFile(dosPath(folder, dat), dosFolder(folder) + his);
-    });
+    return writeBack(context, [&] { moveJobDetailToHistory(context.folder, job); });
 }
 
 namespace {

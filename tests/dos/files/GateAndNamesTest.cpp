@@ -40,7 +40,7 @@ std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(co
         {"WriteDOSJobHis", [ctx] { return writeDOSJobHis(ctx, anyRow()).message(); }},
         {"DeleteDOSJobLog", [ctx] { return deleteDOSJobLog(ctx, "00001234").message(); }},
         {"DeleteDOSJob", [ctx] { return deleteDOSJob(ctx, "00001234").message(); }},
-        {"ArchiveDOSJobDetail", [ctx] { archiveDOSJobDetail(ctx, "00001234"); return QString(); }},
+        {"ArchiveDOSJobDetail", [ctx] { return archiveDOSJobDetail(ctx, "00001234").message(); }},
         {"FlagDosJobLog", [ctx] { return flagDosJobLog(ctx, "00001234").message(); }},
         {"WriteDOSDept", [ctx] { adding = true; return writeDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
         {"DeleteDOSDept", [ctx] { return deleteDOSDept(ctx, "01", "Press").message(); }},

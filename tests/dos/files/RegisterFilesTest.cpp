@@ -154,13 +154,82 @@ TEST_F(RegisterFiles, PostingFlagsTheJobInPlace)
     EXPECT_EQ(flagDosJobLog(dosContext(), "00000007").message(), dosFile("JOB.LOG") + " is empty");
 }
 
-TEST_F(RegisterFiles, ArchivingRenamesTheDetailFile)
+// A job detail file of these lines ("07" booked at the given start hours).
+QByteArray detailFile(std::initializer_list<int> hours)
 {
-    writeDos("00000005.dat", "new");
-    writeDos("00000005.his", "old");
-    archiveDOSJobDetail(dosContext(), "00000005");
-    EXPECT_EQ(readDos("00000005.his"), "new");
-    EXPECT_FALSE(hasDos("00000005.dat"));
+    QByteArray all = field(" " + QByteArray::number(int(hours.size()) + 1), 35);
+    for (int h : hours)
+        all += field("070708/27/07" + QByteArray::number(h + 10) + ":00" + QByteArray::number(h + 11) + ":0001:0001001", 35);
+    return all;
+}
+
+// The detail file's move to ".his", from every state a run cut short
+// leaves, run twice: the history ends with every line once, and no file
+// holding lines is removed before they are in the history.
+TEST_F(RegisterFiles, ArchivingMovesTheDetailFileAndCanBeRunAgain)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QByteArray> before;
+        QByteArray history; // "00000005.his" afterwards; no ".dat" is left
+    };
+    const QByteArray lines = detailFile({1, 2, 3});
+    const QByteArray merged = detailFile({7, 8, 1, 2, 3});
+    const std::vector<Case> cases = {
+        {"only the live file", {{"00000005.dat", lines}}, lines},
+        {"moved already", {{"00000005.his", lines}}, lines},
+        {"the history of an earlier job of the number", {{"00000005.his", detailFile({7, 8})}, {"00000005.DAT", lines}}, merged},
+        {"the lines added, the live file not yet removed", {{"00000005.his", merged}, {"00000005.dat", lines}}, merged},
+        {"the lines written, the header not yet raised",
+         {{"00000005.his", detailFile({7, 8}) + merged.mid(3 * 35)}, {"00000005.dat", lines}}, merged},
+        {"the live file only a header", {{"00000005.his", lines}, {"00000005.dat", field(" 1", 35)}}, lines},
+    };
+    for (const Case &c : cases) {
+        for (const QString &n : snapshot().keys())
+            QFile::remove(dosFile(n));
+        for (auto it = c.before.begin(); it != c.before.end(); ++it)
+            writeDos(it.key(), it.value());
+        for (int run = 1; run <= 2; ++run) {
+            EXPECT_EQ(archiveDOSJobDetail(dosContext(), "00000005").message(), "") << c.name;
+            EXPECT_EQ(snapshot(), (QMap<QString, QByteArray>{{"00000005.his", c.history}})) << c.name << ", run " << run;
+        }
+    }
+
+    // A live file that is not what its layout says is named, and both files stay.
+    writeDos("00000005.dat", field("x", 35) + lines.mid(35));
+    EXPECT_EQ(archiveDOSJobDetail(dosContext(), "00000005").message(),
+              "Error 63: The DOS file 00000005.dat is damaged: its first record does not hold the number of its last record");
+    EXPECT_TRUE(hasDos("00000005.dat"));
+    EXPECT_EQ(readDos("00000005.his"), lines);
+}
+
+// What a run cut short leaves in the two register files is finished by the
+// next run: an appended history record its header does not count yet is
+// written over, and register records past the header's count (a rewrite cut
+// before the file was shortened) go with the job's removal.
+TEST_F(RegisterFiles, TheRegisterStepsFinishWhatARunCutShortLeft)
+{
+    writeDos("Job.his", header255(2) + jobRec("00000007") + jobLogExpected());
+    EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow()).message(), "");
+    EXPECT_EQ(readDos("Job.his"), header255(3) + jobRec("00000007") + jobLogExpected());
+
+    // The removed job was the last: its record is still past the count.
+    writeDos("Job.log", header255(3) + jobRec("00000001") + jobRec("00000002") + jobRec("00000003"));
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000003").message(), "");
+    EXPECT_EQ(readDos("Job.log"), header255(3) + jobRec("00000001") + jobRec("00000002"));
+    // A copy of the last record past the count (an old one: a refresh would
+    // read it after the first) goes, whichever job is removed.
+    writeDos("Job.log", header255(3) + jobRec("00000001") + jobRec("00000003") + jobRec("00000003", "old"));
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000002").message(), "");
+    EXPECT_EQ(readDos("Job.log"), header255(3) + jobRec("00000001") + jobRec("00000003"));
+    writeDos("Job.log", header255(3) + jobRec("00000001") + jobRec("00000003") + jobRec("00000003", "old"));
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000001").message(), "");
+    EXPECT_EQ(readDos("Job.log"), header255(2) + jobRec("00000003"));
+
+    // A job standing twice goes whole, so that no refresh brings it back.
+    writeDos("Job.log", header255(4) + jobRec("00000004") + jobRec("00000001") + jobRec("00000004"));
+    EXPECT_EQ(deleteDOSJobLog(dosContext(), "00000004").message(), "");
+    EXPECT_EQ(readDos("Job.log"), header255(2) + jobRec("00000001"));
 }
 
 TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
