@@ -1,7 +1,9 @@
 // dravick-settings --data-dir DIR [--if-unset]: points the settings at a data
 // folder and runs stand-alone, so that the program starts without asking.
 // Exits 0 when the settings hold the folder, 2 for a wrong command line and
-// 1 when the folder is not there or the settings file cannot be written.
+// 1 when the folder is not there or the settings file cannot be written. A
+// settings file that cannot be read is kept beside the new one, as the
+// program itself keeps it.
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,16 @@ int main(int argc, char **argv)
     if (QFileInfo(file).isDir())
         return fail(1, QStringLiteral("the settings file \"%1\" is a folder").arg(file));
     dk::Settings s(file);
+    // A file that is no settings is kept beside the new one, never written over.
+    if (const QString problem = s.readProblem(); !problem.isEmpty()) {
+        QString why;
+        const QString kept = s.setAside(&why);
+        if (kept.isEmpty())
+            return fail(1, QStringLiteral("the settings file \"%1\" cannot be used: %2; it cannot be set aside either (%3)")
+                               .arg(file, problem, why));
+        QTextStream(stderr) << "dravick-settings: the settings file \"" << file << "\" cannot be used: " << problem
+                            << "; it is kept as \"" << kept << "\" and new settings are written\n";
+    }
     if (!ifUnset || s.peek(QStringLiteral("NewDataDir")).isEmpty())
         s.put(QStringLiteral("NewDataDir"), dir);
     if (!ifUnset || s.peek(QStringLiteral("Dravick/Mode")).isEmpty())

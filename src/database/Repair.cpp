@@ -281,6 +281,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     try {
         if (!exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive))
             throw DbError(err::OpenedExclusively, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+        // Bytes that are no database hold nothing to repair or compact: no backup is made of them.
+        if (const QString why = whyNotADatabase(path); !why.isEmpty()) {
+            out.notADatabase = true;
+            throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
+        }
         // Fold a left-over journal into the file so that the backup is whole.
         try {
             auto db = Database::open(path, Database::Mode::Private);
@@ -357,6 +362,23 @@ void reopenShared()
 
 } // namespace
 
+QString whyNotADatabase(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (f.size() == 0)
+        return QStringLiteral("it is empty");
+    static const QByteArray kHeader("SQLite format 3", 16);   // with its closing zero byte
+    if (f.read(kHeader.size()) == kHeader)
+        return {};
+    // A damaged header: a database still when its tables can be found.
+    PageSalvage pages;
+    if (pages.open(path) && !pages.schema().isEmpty())
+        return {};
+    return QStringLiteral("it holds no database");
+}
+
 RepairOutcome repairDatabaseFile(const QString &path)
 {
     return rebuildInPlace(path, true);
@@ -396,6 +418,9 @@ bool repairDataFile(const QString &path, bool showMessages)
             prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
                                                           "recovered. The file as it was before the repair is kept as %1.")
                                                .arg(out.backupKept)),
+                               suiteTitle(), Prompter::Icon::Warning);
+        else if (out.notADatabase)
+            prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
                                suiteTitle(), Prompter::Icon::Warning);
         else
             prompter().message(withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3")

@@ -13,9 +13,16 @@ namespace dk {
 // the file itself was lost). Messages go through the prompter when shown.
 bool repairDataFile(const QString &path, bool showMessages);
 
+// Why a file is no database, not even a damaged one a repair could read
+// rows from: "" for a database, sound or damaged (or a file that cannot be
+// opened at all, which other checks name); "it is empty" or "it holds no
+// database" for other bytes.
+QString whyNotADatabase(const QString &path);
+
 // What a repair or compaction did, for callers that want the detail.
 struct RepairOutcome {
     bool ok = false;
+    bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool rowsLost = false;     // some rows of a damaged file could not be read
     QString backupKept;        // path of the backup left behind, if any
     int errorNumber = 0;

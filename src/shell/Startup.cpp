@@ -22,6 +22,7 @@
 #include "platform/files/WriteAccess.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace dk::shell {
@@ -61,6 +64,15 @@ bool hasFile(const QString &folder, const QString &name)
     return false;
 }
 
+// Why the user cannot look into a folder (list it and reach its files):
+// "" when they can.
+QString whyFolderUnreadable(const QString &folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 [[noreturn]] void endProgram()
 {
     programEnd();
@@ -76,11 +88,14 @@ QString promptFolder(const QString &text, const QString &marker)
         if (chosen.isEmpty())
             throw ProgramEnded{}; // the browser has ended the program
         const QString folder = withSlash(chosen);
-        if (hasFile(folder, marker))
+        const QString unreadable = whyFolderUnreadable(folder);
+        if (unreadable.isEmpty() && hasFile(folder, marker))
             return folder;
-        prompter().message(QStringLiteral("The folder %1 was not taken: it does not hold %2.\n\nPlease choose the folder that does.")
-                               .arg(folder, marker),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        const QString text = unreadable.isEmpty()
+            ? QStringLiteral("The folder %1 was not taken: it does not hold %2.\n\nPlease choose the folder that does.").arg(folder, marker)
+            : QStringLiteral("The folder %1 was not taken: it cannot be read (%2).\n\nPlease choose the folder that holds %3.")
+                  .arg(folder, unreadable, marker);
+        prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
 }
 
@@ -122,17 +137,32 @@ void showError(const QString &text)
 void checkDatabaseFile()
 {
     auto &s = state();
-    while (!QFileInfo(s.gDBPath).isFile()) {
+    for (;;) {
+        const QString unreadable = whyFolderUnreadable(s.gDataDir);
+        if (unreadable.isEmpty() && QFileInfo(s.gDBPath).isFile())
+            break;
+        const QString problem = unreadable.isEmpty()
+            ? QStringLiteral("There is no hvdata.mdb in the folder %1.").arg(s.gDataDir)
+            : QStringLiteral("The folder %1 cannot be read (%2), so the database hvdata.mdb in it cannot be opened.")
+                  .arg(s.gDataDir, unreadable);
         const auto answer = prompter().message(
-            QStringLiteral("There is no hvdata.mdb in the folder %1.\n\nDo you want to choose the folder that holds the "
-                           "Tamberlund database?")
-                .arg(s.gDataDir),
+            problem + QStringLiteral("\n\nDo you want to choose the folder that holds the Tamberlund database?"),
             programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
         if (answer != Prompter::Answer::Yes)
             endProgram();
         s.gDataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
         writeSetting(keys::NewDataDir, s.gDataDir);
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+    }
+    // Bytes that are no database (an empty file, a file written over) are
+    // not repaired: nothing in them can be read.
+    const QString notADatabase = whyNotADatabase(s.gDBPath);
+    if (!notADatabase.isEmpty()) {
+        QApplication::beep();
+        showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
+                                 "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
+                      .arg(s.gDBPath, notADatabase));
+        endProgram();
     }
     const QString why = files::whyNotWritable(s.gDBPath);
     if (why.isEmpty())
@@ -143,6 +173,32 @@ void checkDatabaseFile()
                              "for this user, then start Dravick again.\n\nApplication terminated.")
                   .arg(s.gDBPath, why));
     endProgram();
+}
+
+// A settings file that cannot be read (no permission, or bytes that are no
+// settings) is not taken for a first start unsaid, nor written over: the
+// user is told, the file is kept beside the new one, and the questions of a
+// first start follow.
+void checkSettingsFile()
+{
+    Settings &file = settings();
+    const QString problem = file.readProblem();
+    if (problem.isEmpty())
+        return;
+    QString why;
+    const QString kept = file.setAside(&why);
+    if (kept.isEmpty()) {
+        QApplication::beep();
+        showError(QStringLiteral("The settings file %1 cannot be used: %2. It cannot be set aside either (%3), and it is not "
+                                 "written over.\n\nPlease have it made readable for this user, or moved away, then start "
+                                 "Dravick again.\n\nApplication terminated.")
+                      .arg(file.fileName(), problem, why));
+        endProgram();
+    }
+    prompter().message(QStringLiteral("The settings file %1 cannot be used: %2.\n\nIt is kept as %3, and Dravick starts "
+                                      "with new settings, as on a first start.")
+                           .arg(file.fileName(), problem, kept),
+                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 void logError(const QString &source, int number, const QString &description)
@@ -372,6 +428,7 @@ StartupResult runStartup(const StartupOptions &options)
         s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
         st.gHelpFile = s.gAppDir + QStringLiteral("help/index.html");
 
+        checkSettingsFile();
         loadErrPath();
 
         s.gCompany = readSetting(keys::Company);

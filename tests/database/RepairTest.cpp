@@ -20,6 +20,14 @@ protected:
     {
         return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.bak-wal")}, QDir::Files);
     }
+    // A database damaged past repair: its header, then bytes that hold no table.
+    void damageBeyondRepair(int size, char fill)
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("SQLite format 3", 16));
+        f.write(QByteArray(size - 16, fill));
+    }
     void fillJobs(int n)
     {
         auto db = open();
@@ -95,10 +103,7 @@ TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
 
 TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
 {
-    QFile f(dbPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(10000, '\x01'));
-    f.close();
+    damageBeyondRepair(10000, '\x01');
     EXPECT_FALSE(repairDataFile(dbPath(), true));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error while attempting to repair file %1:\n\n(").arg(dbPath())));
     EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
@@ -106,19 +111,64 @@ TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
 }
 
+// Bytes that are no database hold nothing to repair: the file is named as
+// no database, left as it is, and no backup or work copy is made. A damaged
+// header in front of readable tables is still a database, and is repaired.
+TEST_F(RepairTest, AFileThatIsNoDatabaseIsNamedAndNoCopyIsMade)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"empty", QByteArray(), "it is empty"},
+        {"bytes of another kind", QByteArray(10000, '\x01'), "it holds no database"},
+        {"a text", QByteArray("JOB,DESCRIPTION\n00001001,Letterhead\n").repeated(200), "it holds no database"},
+    };
+    // The first bytes of a database written over: its tables are still found.
+    fillJobs(40);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(16, 'x'));
+    }
+    EXPECT_EQ(whyNotADatabase(dbPath()), QString());
+    ASSERT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 40);
+    for (const QString &kept : strays())   // the backup of a salvage
+        QFile::remove(dir() + QLatin1Char('/') + kept);
+
+    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        EXPECT_EQ(whyNotADatabase(dbPath()), QLatin1String(c.why));
+        EXPECT_FALSE(repairDataFile(dbPath(), true));
+        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("The file %1 is not a database: %2.\n\nThere is nothing in it to "
+                                                                    "repair; it is left as it is.")
+                                                         .arg(dbPath(), QLatin1String(c.why))});
+        EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
+        EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+    }
+}
+
 TEST_F(RepairTest, FailedRepairsOfTheSameFileKeepOneBackup)
 {
-    QFile f(dbPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(10000, '\x01'));
-    f.close();
+    damageBeyondRepair(10000, '\x01');
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_FALSE(repairDataFile(dbPath(), false));
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
     // The file changes: its new state gets a backup of its own.
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(12000, '\x02'));
-    f.close();
+    damageBeyondRepair(12000, '\x02');
     EXPECT_FALSE(repairDataFile(dbPath(), false));
     EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 2);
 }

@@ -8,7 +8,10 @@
 #include "platform/report/TemplateInstall.h"
 #include "viewkit/ToolbarLayout.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 #include <algorithm>
 
@@ -72,6 +75,83 @@ TEST_F(JobTicketTest, TheStockToPickIsHeadedAndEachValueStandsUnderItsHeading)
     EXPECT_NEAR(at(QStringLiteral("pick")).bottom(), at(QStringLiteral("Quantity")).bottom(), 0.01);
     EXPECT_NEAR(at(QStringLiteral("Quantity")).right(), quantity.right(), 0.01);
     EXPECT_NEAR(at(QStringLiteral("do")).bottom(), at(QStringLiteral("Quantity")).bottom(), 0.01);   // "Work to do"
+}
+
+// The texts that end at the right edge of the ticket's printable area
+// (the CSR's name, the quantity, the estimated hours, the press and due
+// dates) end there whole in the PDF and in the preview at 75% and 100%,
+// and the description stops short of the stock number.
+TEST_F(JobTicketTest, RightAlignedFieldsAreWholeInThePdfAndThePreviewAndTheDescriptionStaysClearOfTheStockNumber)
+{
+    exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ? WHERE JOB = '00001003'"),
+         {QStringLiteral("Letterhead reprint for the new branch office with the updated logo colours (new stock)")});
+    constexpr double kPaperWidth = 612, kRightEdge = 612 - 40;   // Letter, the template's right margin
+    report::ReportControl control;
+    const QString pdf = path(QStringLiteral("ticket.pdf"));
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, pdf), QString());
+    const QList<test::PdfWord> words = test::pdfWords(pdf);
+    auto first = [&](const QString &text) {
+        for (const test::PdfWord &w : words)
+            if (w.text == text)
+                return w.box;
+        ADD_FAILURE() << "no word " << text.toStdString();
+        return QRectF();
+    };
+    for (const char *text : {"Perez", "1,500", "22:00", "00001003", "15:00"}) {
+        SCOPED_TRACE(text);
+        const QRectF box = first(QString::fromLatin1(text));
+        EXPECT_NEAR(box.right(), kRightEdge, 0.05);
+    }
+    const QRectF stock = first(QStringLiteral("0205"));
+    for (const QList<test::PdfWord> &line : test::pdfLines(words))
+        for (int i = 0; i + 1 < line.size(); ++i)
+            if (line[i + 1].text == QLatin1String("0205")) {
+                EXPECT_EQ(line[i].text, QStringLiteral("with"));   // the end of the description's first line
+                EXPECT_GE(stock.left() - line[i].box.right(), 9.0);   // an em of the ticket's type between them
+            }
+
+    // The preview draws each page at the printer's resolution and shows it
+    // zoomed, with what lies in the margins washed out.
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Preview), QString());
+    QPrintPreviewDialog *preview = control.previewWindow();
+    ASSERT_NE(preview, nullptr);
+    preview->resize(1100, 1000);
+    auto *pages = preview->findChild<QPrintPreviewWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (const double zoom : {0.75, 1.0}) {
+        SCOPED_TRACE(zoom);
+        pages->setZoomFactor(zoom);
+        settle();
+        const QImage shot = pages->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        // The paper: the columns that are white over much of their height.
+        int paperLeft = -1, paperRight = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            int white = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                white += shot.constScanLine(y)[x] == 255;
+            if (white > shot.height() / 3) {
+                paperLeft = paperLeft < 0 ? x : paperLeft;
+                paperRight = x;
+            }
+        }
+        ASSERT_GT(paperRight - paperLeft, 300);
+        const double perPoint = (paperRight - paperLeft + 1) / kPaperWidth;
+        const int edge = paperLeft + int(std::lround(kRightEdge * perPoint));
+        // Ink at the edge (the right-aligned texts end there), none past it in the margin.
+        int atEdge = 0, inMargin = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const uchar *row = shot.constScanLine(y);
+            if (row[paperLeft + 2] < 250)
+                continue;   // not a row of the paper
+            for (int x = edge - 3; x <= edge; ++x)
+                atEdge += row[x] < 128;
+            for (int x = edge + 2; x < paperRight - 2; ++x)
+                inMargin += row[x] < 245;
+        }
+        EXPECT_GT(atEdge, 20);
+        EXPECT_EQ(inMargin, 0);
+    }
+    preview->close();
 }
 
 TEST_F(JobTicketTest, F6AndF7ChooseTheDestinationAndF5Prints)

@@ -8,6 +8,8 @@
 #include "jobs/JobEntryView.h"
 
 #include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 using namespace dk;
 using namespace dk::jobs;
@@ -40,5 +42,21 @@ int main(int argc, char **argv)
     const QString err = renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, out + "/ticket.pdf");
     if (!err.isEmpty())
         qWarning("%s", qPrintable(err));
+    test::firstPagePng(out + "/ticket.pdf", out + "/ticket-pdf");
+
+    // The same ticket in the preview window, at 75% and at 100%.
+    report::ReportControl preview;
+    const QString previewErr = renderJobTicket(preview, QStringLiteral("00001003"), TicketDestination::Preview);
+    if (!previewErr.isEmpty())
+        qWarning("%s", qPrintable(previewErr));
+    if (QPrintPreviewDialog *w = preview.previewWindow()) {
+        test::shoot(w, out + QStringLiteral("/ticket-preview-fit.png"), QSize(1000, 1100));
+        auto *pages = w->findChild<QPrintPreviewWidget *>();
+        for (const int percent : {75, 100}) {
+            pages->setZoomFactor(percent / 100.0);
+            test::shoot(w, out + QStringLiteral("/ticket-preview-%1.png").arg(percent));
+        }
+        w->close();
+    }
     return 0;
 }

@@ -55,6 +55,33 @@ TEST(SettingsTool, WritesTheDataFolderAndStandAloneMode)
     EXPECT_EQ(again.peek(QStringLiteral("Dravick/Mode")), QStringLiteral("1"));
 }
 
+// A settings file of bytes that are no settings is kept as it was, beside
+// the new settings, and the tool says so.
+TEST(SettingsTool, KeepsASettingsFileItCannotReadBesideTheNewOne)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    const QString ini = tmp.filePath(QStringLiteral("Tamberlund.ini"));
+    QByteArray junk(3000, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 131 + 17) % 256);
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    const ToolRun r = runTool(ini, {QStringLiteral("--data-dir"), data, QStringLiteral("--if-unset")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("it is kept as \"%1.unreadable\"").arg(ini))) << r.err.toStdString();
+    QFile kept(ini + QStringLiteral(".unreadable"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), junk);
+    dk::Settings s(ini);
+    EXPECT_EQ(s.readProblem(), QString());
+    EXPECT_EQ(s.peek(QStringLiteral("NewDataDir")), data + '/');
+}
+
 TEST(SettingsTool, RefusesWhatItCannotDo)
 {
     QTemporaryDir tmp;

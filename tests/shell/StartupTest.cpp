@@ -1,6 +1,7 @@
 // Start-up: one copy per user, the folders and run mode, the screen check,
 // the database check and every way start-up ends.
 #include "ShellFixture.h"
+#include "Unreadable.h"
 #include "Unwritable.h"
 
 #include "database/ProgramState.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRandomGenerator>
+
+#include <optional>
 
 using namespace dk;
 using namespace dk::shell;
@@ -455,6 +459,134 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAndNeitherRepairedNorTouc
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes);
         f.close();
+    }
+}
+
+// Bytes that are no text, seeded so that every run writes the same.
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+// A settings file of random bytes, or one the user cannot read, is not taken
+// for a first start unsaid: the message names it and where it is kept, the
+// first-start questions follow, and the new settings go beside the old file.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedAndKeptBesideTheNewOne)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool unreadable;
+        const char *problem;
+    } cases[] = {
+        {"random bytes", randomBytes(4096, 33), false, "it is not a settings file"},
+        {"settings the user cannot read", "[Dravick]\nMode=0\n", true, "it cannot be read (Permission denied)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        const QString data = makeDataFolder(QString::fromLatin1(c.what).replace(' ', '_'));
+        const QString ini = path(QString::fromLatin1(c.what).replace(' ', '_') + QStringLiteral(".ini"));
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        std::optional<test::Unreadable> unreadable;
+        if (c.unreadable) {
+            unreadable.emplace(ini);
+            if (!unreadable->held())
+                GTEST_SKIP() << unreadable->why().toStdString();
+        }
+        m_settings = std::make_unique<Settings>(ini);
+        installSettings(m_settings.get());
+        m_prompter.answer(Answer::Ok);
+        m_prompter.answer(Answer::No);   // no DOS version
+        m_prompter.answerText(data);     // the data folder
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+        const QString kept = ini + QStringLiteral(".unreadable");
+        ASSERT_EQ(m_prompter.messages().size(), 2) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(m_prompter.messages()[0], QStringLiteral("The settings file %1 cannot be used: %2.\n\nIt is kept as %3, and "
+                                                           "Dravick starts with new settings, as on a first start.")
+                                                .arg(ini, QLatin1String(c.problem), kept));
+        EXPECT_TRUE(m_prompter.messages()[1].contains(QStringLiteral("Do you have the previous (DOS) version")));
+        // The old file is kept as it was; the new one holds the answers.
+        unreadable.reset();
+        QFile old(kept);
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);   // moved as it was, unreadable
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), c.bytes);
+        EXPECT_EQ(Settings(ini).peek(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
+        EXPECT_EQ(Settings(ini).peek(QStringLiteral("NewDataDir")), data);
+        r.window->hide();
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+}
+
+// A data folder the user cannot look into is named as such, not as a folder
+// without the database.
+TEST_F(StartupTest, ADataFolderThatCannotBeReadIsNamedAsSuch)
+{
+    const QString folder = makeDataFolder(QStringLiteral("locked"));
+    useDataFolder(folder);
+    test::Unreadable unreadable(folder.chopped(1));
+    if (!unreadable.held())
+        GTEST_SKIP() << unreadable.why().toStdString();
+    m_prompter.answer(Answer::No);
+    auto r = startup();
+    EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("The folder %1 cannot be read (Permission denied), so the database hvdata.mdb "
+                                                       "in it cannot be opened.\n\nDo you want to choose the folder that holds "
+                                                       "the Tamberlund database?")
+                                            .arg(folder));
+}
+
+// An empty hvdata.mdb, or one of random bytes, is named as no database and
+// left as it is: no repair is tried and no backup or work file is made.
+TEST_F(StartupTest, AFileThatIsNoDatabaseIsNamedAndNeitherRepairedNorCopied)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"empty", QByteArray(), "it is empty"},
+        {"random", randomBytes(20000, 7), "it holds no database"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        m_ends = 0;
+        const QString folder = makeDataFolder(QString::fromLatin1(c.what));
+        const QString db = folder + QStringLiteral("hvdata.mdb");
+        useDataFolder(folder);
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto r = startup();
+        EXPECT_EQ(r.outcome, StartupOutcome::Ended);
+        EXPECT_EQ(m_ends, 1);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+            QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is.").arg(db, QLatin1String(c.why))))
+            << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
+        EXPECT_FALSE(state().gDB);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
     }
 }
 

@@ -58,14 +58,24 @@ struct TableLoad {
     std::optional<QVariantList> (*values)(const QByteArray &record, const RecordAt &at);
     // Refuses a file that is not what its layout says before any record is
     // read: a header that names a record the file does not hold, a last
-    // record cut short.
-    void (*checkFile)(const QByteArray &bytes, const QString &file);
+    // record cut short. A file with a header that counts its records gives
+    // the last one it counts: the records past it are left unread.
+    std::function<std::optional<qint64>(const QByteArray &bytes, const QString &file)> checkFile;
     bool stopAtSkip = false; // a record without values ends the load (else it is passed over)
     // A further column made from the record's values; left out when the
     // table, of an older layout, lacks it.
     QString extraColumn;
     std::function<QVariant(const QVariantList &)> extra;
 };
+
+// The check of a file of whole records without a header: all of them count.
+std::function<std::optional<qint64>(const QByteArray &, const QString &)> wholeRecords(int recordLength)
+{
+    return [recordLength](const QByteArray &bytes, const QString &file) -> std::optional<qint64> {
+        checkWholeRecords(bytes, recordLength, file);
+        return std::nullopt;
+    };
+}
 
 bool hasRows(db::Database &db, const QString &table)
 {
@@ -83,8 +93,10 @@ void loadRecords(db::Database &db, const TableLoad &l, const QByteArray &bytes, 
         db.exec(QStringLiteral("DELETE FROM %1").arg(l.table));
     else if (hasRows(db, l.table))
         return; // another station has just loaded it
-    l.checkFile(bytes, l.fileName);
-    const QList<QByteArray> records = dos::recordsOf(bytes, l.recordLength);
+    const std::optional<qint64> last = l.checkFile(bytes, l.fileName);
+    QList<QByteArray> records = dos::recordsOf(bytes, l.recordLength);
+    if (last && *last < records.size())
+        records.resize(*last);
     auto ins = db.prepare(db::insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
     int added = 0;
     for (int r = l.firstRecord; r < records.size(); ++r) {
@@ -167,7 +179,7 @@ void loadSalesmen()
                   .layout = salesmenLayout,
                   .columns = salesmanColumns(),
                   .values = salesmanValues,
-                  .checkFile = [](const QByteArray &bytes, const QString &file) { checkWholeRecords(bytes, dos::kSalesmanLength, file); }});
+                  .checkFile = wholeRecords(dos::kSalesmanLength)});
 }
 
 void setProd()
@@ -179,7 +191,10 @@ void setProd()
                   .layout = prodLayout,
                   .columns = {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")},
                   .values = productValues,
-                  .checkFile = checkProductFile});
+                  .checkFile = [](const QByteArray &bytes, const QString &file) -> std::optional<qint64> {
+                      checkProductFile(bytes, file);
+                      return std::nullopt;
+                  }});
 }
 
 QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
@@ -194,7 +209,7 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
                           .layout = stockLayout,
                           .columns = stockColumns(),
                           .values = stockValues,
-                          .checkFile = [](const QByteArray &bytes, const QString &file) { checkWholeRecords(bytes, dos::kStockLength, file); },
+                          .checkFile = wholeRecords(dos::kStockLength),
                           .stopAtSkip = true}; // a stop record ends the stock items
     viewkit::RefreshHold hold;
     QString result;

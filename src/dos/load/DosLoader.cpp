@@ -216,12 +216,13 @@ Outcome DosLoader::importJobLog(const QString &path, db::Database &db, bool upda
         const FileContent now = FileContent::ofRecords(bytes, dos::kJobLogLength);
         if (memoHolds(file, now, update, add))
             return;
-        checkJobLogFile(bytes, QStringLiteral("Job.log"));
-        // The records to look at: every job, or those whose bytes changed
-        // since the job log was last loaded (the first is the header).
+        const qint64 last = checkJobLogFile(bytes, QStringLiteral("Job.log"));
+        // The records to look at: every job the header counts, or those
+        // whose bytes changed since the job log was last loaded (the first
+        // is the header).
         const auto before = Memo && update && add ? Memo->loaded(file) : std::nullopt;
         QList<int> looked;
-        for (int r = 1; r < now.records.size(); ++r)
+        for (int r = 1; r < qMin<qint64>(now.records.size(), last); ++r)
             if (!before || r >= before->records.size() || before->records[r] != now.records[r])
                 looked << r;
         init(0, int(now.records.size()), QStringLiteral("Loading job log..."));

@@ -101,9 +101,9 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordA
                         trimBlanks(r.csrCode)};
 }
 
-void checkJobLogFile(const QByteArray &bytes, const QString &file)
+qint64 checkJobLogFile(const QByteArray &bytes, const QString &file)
 {
-    checkedHeader(bytes, dos::kJobLogLength, dos::lastRecordCodec(dos::kJobLogLength), file);
+    return checkedHeader(bytes, dos::kJobLogLength, dos::lastRecordCodec(dos::kJobLogLength), file);
 }
 
 bool jobLogNumberColumn(int column)

@@ -22,8 +22,11 @@ const QStringList &jobLogColumns();
 // (refuseRecord).
 std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordAt &at);
 // Refuses a job register whose first record does not name a record the
-// file holds as its last one.
-void checkJobLogFile(const QByteArray &bytes, const QString &file);
+// file holds as its last one; else the number of that last record (0 for a
+// file without a whole record). Whole records past it are not jobs: what a
+// write cut short left there (an added job whose count was not raised, or
+// the tail of a removal before the file was shortened).
+qint64 checkJobLogFile(const QByteArray &bytes, const QString &file);
 // Whether the column of that number (in jobLogColumns) holds a number; the
 // others hold texts and dates.
 bool jobLogNumberColumn(int column);

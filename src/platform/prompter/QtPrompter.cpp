@@ -2,12 +2,57 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace dk {
+
+namespace {
+
+// The ending a file filter gives its files (".cub" for "Pivot Files
+// (*.cub)"); "" for a filter of any name.
+QString filterEnding(const QString &filter)
+{
+    static const QRegularExpression first(QStringLiteral("\\(\\*(\\.[^\\s*?;()\\[\\]]+)[\\s)]"));
+    return first.match(filter).captured(1);
+}
+
+// An open dialog that takes a name typed without its ending for the file
+// with the ending of the chosen filter, as a save through the same filter
+// names it: "mylayout" opens "mylayout.cub" when there is no "mylayout".
+class OpenFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The file chosen: the one the name typed stands for.
+    QString chosen() const { return m_withEnding.isEmpty() ? selectedFiles().value(0) : m_withEnding; }
+
+    void accept() override
+    {
+        m_withEnding.clear();
+        const QStringList typed = selectedFiles();
+        const QString ending = filterEnding(selectedNameFilter());
+        if (typed.size() == 1 && !ending.isEmpty() && !QFileInfo::exists(typed.first())) {
+            const QString &name = typed.first();
+            const QString withEnding = name.endsWith(QLatin1Char('.')) ? name + ending.mid(1) : name + ending;
+            if (QFileInfo(withEnding).isFile()) {
+                m_withEnding = withEnding;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_withEnding;
+};
+
+} // namespace
 
 Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
                                      std::optional<Answer> defaultButton)
@@ -61,7 +106,12 @@ QString QtPrompter::browseForFolder(const QString &title, const QString &startFo
 
 QString QtPrompter::openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    OpenFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.chosen();
 }
 
 QString QtPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)

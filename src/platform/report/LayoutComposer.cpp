@@ -317,9 +317,11 @@ double LayoutComposer::line(const LineDef &l, const TextScope &s, const QString 
         else
             below = -1;
     }
-    const QStringList L = left.isEmpty() ? QStringList() : m_measure->wrap(style, left, leftRoom);
-    const QStringList C = center.isEmpty() ? QStringList() : m_measure->wrap(style, center, centerWidth);
-    const QStringList R = right.isEmpty() ? QStringList() : m_measure->wrap(style, right, rightRoom);
+    // A text wraps onto a third of the page at most: a longer one ends there in an ellipsis.
+    const int most = qMax(1, int(m_height / 3 / lh));
+    const QStringList L = left.isEmpty() ? QStringList() : m_measure->wrap(style, left, leftRoom, most);
+    const QStringList C = center.isEmpty() ? QStringList() : m_measure->wrap(style, center, centerWidth, most);
+    const QStringList R = right.isEmpty() ? QStringList() : m_measure->wrap(style, right, rightRoom, most);
     if (below < 0)
         below = int(L.size());
     int colLines = 0;

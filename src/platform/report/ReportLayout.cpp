@@ -233,15 +233,22 @@ QChar pagesMark()
     return QChar(0xE000);
 }
 
-QFont reportFont(const QString &family, const StyleDef &style, double scale)
+QFont reportFont(const QString &family, const StyleDef &style)
 {
     QFont f(family);
-    f.setPointSizeF(style.size * scale);
+    f.setPointSizeF(style.size);
     f.setBold(style.bold);
     f.setItalic(style.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+QFont layoutFont(const QString &family, const StyleDef &style)
+{
+    QFont f = reportFont(family, style);
+    f.setPixelSize(qMax(1, qRound(style.size * kLayoutDpi / 72.0)));
     return f;
 }
 

@@ -46,7 +46,9 @@ struct LayoutPage;
 // least as wide as the widest word of its heading (a longer heading wraps
 // onto more lines) and, unless it wraps its values, as wide as its widest
 // value and total; columns are set apart by at least one em of their type.
-// A text of a header or footer line that does not fit wraps. When a page
+// A text of a header or footer line that does not fit wraps, onto a third
+// of the page at most; a text longer than that ends there in an ellipsis
+// (no page could show it whole). When a page
 // break falls inside a group, the next page opens with the headers of the
 // groups it continues, marked "(continued)". When the columns are wider
 // than the page the whole report is scaled down to fit its width.
@@ -77,8 +79,16 @@ QChar pagesMark();
 // Lays the report out on pages whose printable area is `printable` points.
 ReportLayout layoutReport(const ReportContent &content, const QSizeF &printable);
 
-// The font a style is drawn with, at a size in points: without hinting,
-// kerning or ligatures, so that a text is as wide on paper as it measured.
-QFont reportFont(const QString &family, const StyleDef &style, double scale = 1);
+// The font of a style at its size in points: without hinting, kerning or
+// ligatures, so that a text is as wide as the sum of its characters' advances.
+QFont reportFont(const QString &family, const StyleDef &style);
+
+// Report texts are measured, and pages drawn, in pixels of this resolution;
+// a page is drawn scaled to its device as a whole (see paintPage).
+constexpr double kLayoutDpi = 1200.0;
+// The font a style is measured and drawn with: reportFont at a whole number
+// of pixels of kLayoutDpi, the same on every device, so that a text is as
+// wide on a 96 dpi preview as on a 1200 dpi printer.
+QFont layoutFont(const QString &family, const StyleDef &style);
 
 } // namespace dk::report

@@ -8,26 +8,36 @@ namespace dk::report {
 
 void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
 {
-    const double k = dpi / 72.0 * layout.scale();
-    auto dev = [k](const QRectF &r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    // The page is drawn in the pixels its texts were measured in, with the
+    // fonts they were measured with, and scaled to the device as a whole: a
+    // text comes out as wide as it measured on every device (a device of low
+    // resolution would set the type at a whole number of its own pixels,
+    // 13 for 9.5 points at 96 dpi, 2.7% wide, and run a right-aligned text
+    // past its edge or a column into the next one).
+    constexpr double unit = kLayoutDpi / 72.0;   // layout pixels per point
+    const double toDevice = dpi / kLayoutDpi * layout.scale();
+    auto px = [](const QRectF &r) { return QRectF(r.x() * unit, r.y() * unit, r.width() * unit, r.height() * unit); };
+    p.save();
+    p.scale(toDevice, toDevice);
     QVector<QFont> fonts;
     QVector<QFontMetricsF> metrics;
     for (const StyleDef &s : layout.styles()) {
-        fonts << QFont(reportFont(layout.fontFamily(), s, layout.scale()), p.device());
-        metrics << QFontMetricsF(fonts.last(), p.device());
+        fonts << layoutFont(layout.fontFamily(), s);
+        metrics << QFontMetricsF(fonts.last());
     }
     const QString pageNumber = QString::number(page + 1);
     const QString pages = QString::number(layout.pageCount());
-    // Text and rules are black: the pen is set once for the page.
-    p.setPen(QPen(Qt::black, qMax(1.0, 0.5 * dpi / 72.0 * layout.scale())));
+    // Text and rules are black: the pen is set once for the page, half a
+    // point wide and at least a pixel of the device.
+    p.setPen(QPen(Qt::black, qMax(1.0 / toDevice, 0.5 * unit)));
     int current = -1;
     for (const LayoutItem &it : layout.pageItems(page)) {
         switch (it.kind) {
         case LayoutItem::Kind::Fill:
-            p.fillRect(dev(it.rect), it.color);
+            p.fillRect(px(it.rect), it.color);
             break;
         case LayoutItem::Kind::Rule: {
-            const QRectF r = dev(it.rect);
+            const QRectF r = px(it.rect);
             p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
             break;
         }
@@ -38,14 +48,14 @@ void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
             }
             const QFontMetricsF &fm = metrics[it.style];
             QString text = it.text;
-            double width = it.textWidth * k;
+            double width = it.textWidth * unit;
             if (text.contains(pageMark()) || text.contains(pagesMark())) {
                 text.replace(pageMark(), pageNumber).replace(pagesMark(), pages);
                 width = fm.horizontalAdvance(text);
             }
             // The text stands where drawing it in its rectangle with the
             // item's alignment, centred in the height, would put it.
-            const QRectF r = dev(it.rect);
+            const QRectF r = px(it.rect);
             double x = r.left();
             if (it.align & Qt::AlignRight)
                 x = r.right() - width;
@@ -57,6 +67,7 @@ void paintPage(QPainter &p, const ReportLayout &layout, int page, double dpi)
         }
         }
     }
+    p.restore();
 }
 
 int paintReport(const ReportContent &content, QPagedPaintDevice *device)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace dk {
 
@@ -12,6 +13,8 @@ namespace {
 
 // The file can hold the mail password: only its owner may read or write it.
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// How much of the file is looked at to tell whether it is a settings file.
+constexpr qint64 kCheckedBytes = 1024 * 1024;
 constexpr QFileDevice::Permissions kGroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
@@ -103,6 +106,39 @@ bool Settings::ok() const
 QString Settings::fileName() const
 {
     return m_settings->fileName();
+}
+
+QString Settings::readProblem() const
+{
+    QFile f(m_settings->fileName());
+    if (!f.exists() || QFileInfo(f).isDir())
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+    // The program writes its settings as text: a file holding bytes that are
+    // no text, or lines the settings reader refused, is someone else's.
+    const QByteArray head = f.read(kCheckedBytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(head);
+    if (text.contains(QChar(0)) || utf8.hasError() || m_settings->status() == QSettings::FormatError)
+        return QStringLiteral("it is not a settings file");
+    return {};
+}
+
+QString Settings::setAside(QString *why)
+{
+    const QString path = m_settings->fileName();
+    QString kept = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".unreadable-%1").arg(n);
+    // Nothing was changed, so letting go of the settings writes nothing.
+    m_settings.reset();
+    QFile f(path);
+    const bool moved = f.rename(kept);
+    if (!moved && why)
+        *why = f.errorString();
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return moved ? kept : QString();
 }
 
 bool Settings::readFlag(const QString &text)

@@ -34,6 +34,16 @@ public:
     bool ok() const;
     QString fileName() const;
 
+    // Why the file cannot be taken for this program's settings: "" when it
+    // was read (or is not there yet), otherwise the reason ("it cannot be
+    // read (Permission denied)", "it is not a settings file").
+    QString readProblem() const;
+    // Moves a file that could not be read aside, beside it as
+    // "<name>.unreadable" (or "<name>.unreadable-2", ...), and starts the
+    // settings afresh. Returns where the file was kept, or "" with the
+    // reason in *why when it could not be moved (nothing changed).
+    QString setAside(QString *why);
+
     // Flags are written "-1" / "0"; any non-zero number reads True.
     static QString flagText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
     static bool readFlag(const QString &text);

@@ -42,6 +42,16 @@ QString withLayoutEnding(const QString &file)
     return file.endsWith(QLatin1Char('.')) ? file + QStringLiteral("cub") : file + QStringLiteral(".cub");
 }
 
+// The layout file a name given to Open stands for: the file of that name,
+// else the one Save writes for it (with ".cub" added); "" when neither is there.
+QString layoutFileToOpen(const QString &typed)
+{
+    if (QFileInfo(typed).isFile())
+        return typed;
+    const QString saved = withLayoutEnding(typed);
+    return QFileInfo(saved).isFile() ? saved : QString();
+}
+
 } // namespace
 
 PivotView::PivotView(QWidget *parent) : ReportView(parent)
@@ -98,9 +108,15 @@ void PivotView::refreshView()
 
 void PivotView::openPivot()
 {
-    const QString file = prompter().openFileName(QStringLiteral("Open Pivot File"), state().gDataDir, kFilter, this);
-    if (file.isEmpty())
+    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), state().gDataDir, kFilter, this);
+    if (typed.isEmpty())
         return;
+    const QString file = layoutFileToOpen(typed);
+    if (file.isEmpty()) {
+        viewkit::showFailure(Outcome::refused(QStringLiteral("The pivot file %1 was not found.").arg(QFileInfo(typed).fileName())),
+                             viewkit::FailureKind::Error, this);
+        return;
+    }
     PivotLayout layout;
     const Outcome o = PivotLayout::load(file, &layout);
     if (!o) {

@@ -261,3 +261,14 @@ TEST_F(TableLoaders, AFileThatIsNotWhatItsLayoutSaysIsShownByRecordAndLoadsNothi
         EXPECT_EQ(count(k.table), 0);
     }
 }
+
+TEST_F(TableLoaders, JobLogLoadsTheJobsItsHeaderCountsAndNoRecordPastThem)
+{
+    JobFields a;
+    JobFields stray;
+    stray.job = "00001299";
+    writeDos(QStringLiteral("Job.log"), jobLog({a}) + jobLogRecord(stray));
+    loadJobLog();
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00001234"});
+}

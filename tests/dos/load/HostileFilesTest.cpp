@@ -204,3 +204,17 @@ TEST_F(HostileFiles, WhatTheDosFilesReallyHoldIsNotRefused)
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")), QStringList({"00001234", "00001235"}));
 }
+
+TEST_F(HostileFiles, AJobPastTheLastTheHeaderNamesIsNoJob)
+{
+    // What an addition cut short between its record and its count leaves,
+    // or the tail of a removal before the file was shortened.
+    const QByteArray good = dosBytes(QStringLiteral("Job.log"));
+    QByteArray stray = good.mid(255, 255);
+    stray.replace(0, 8, "00001299");
+    writeDos(QStringLiteral("Job.log"), good + stray);
+    for (Load which : {Load::Refresh, Load::Import}) {
+        EXPECT_EQ(load(which), QString());
+        EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")), QStringList({"00001234", "00001235"}));
+    }
+}

@@ -417,6 +417,63 @@ TEST_F(PivotViewTest, ANameTypedWithoutAnEndingIsSavedAsACubFileThatOpenLists)
     EXPECT_EQ(p->pivotLayout(), onDisk);
 }
 
+// Open takes the name Save was given: "mylayout" opens the "mylayout.cub"
+// Save wrote for it, a file of the very name typed comes first, and a name
+// that leads to no file is named in the message.
+TEST_F(PivotViewTest, OpenFindsTheFileSaveWroteForANameTypedWithoutAnEnding)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    ASSERT_TRUE(p->isVisible());
+    // The user clicks into the pivot; the keys go where the focus is.
+    QTableView *table = p->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    auto keyClick = [](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+    };
+
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    const PivotLayout mine = p->pivotLayout();
+    ASSERT_NE(mine, PivotLayout::standard());
+    m_prompter.answerText(path(QStringLiteral("mylayout")));
+    keyClick(Qt::Key_S);
+    ASSERT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Pivot file saved successfully")});
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("mylayout.cub"))));
+
+    const struct {
+        const char *typed;
+        bool found;
+    } cases[] = {{"mylayout", true}, {"mylayout.", true}, {"mylayout.cub", true}, {"nolayout", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        p->setPivotLayout(PivotLayout::standard());
+        m_prompter.clear();
+        m_prompter.answerText(path(QString::fromLatin1(c.typed)));
+        keyClick(Qt::Key_O);
+        if (c.found) {
+            EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+            EXPECT_EQ(p->pivotLayout(), mine);
+        } else {
+            EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("The pivot file nolayout was not found.")});
+            EXPECT_EQ(p->pivotLayout(), PivotLayout::standard());
+        }
+    }
+
+    // A file of the name typed, without an ending, is the one opened.
+    p->setPivotLayout(PivotLayout::standard());
+    p->moveField(QStringLiteral("Operation"), PivotWidget::Area::Rows);
+    const PivotLayout other = p->pivotLayout();
+    ASSERT_NE(other, mine);
+    ASSERT_TRUE(other.save(path(QStringLiteral("mylayout"))).ok());
+    p->setPivotLayout(PivotLayout::standard());
+    m_prompter.clear();
+    m_prompter.answerText(path(QStringLiteral("mylayout")));
+    keyClick(Qt::Key_O);
+    EXPECT_EQ(p->pivotLayout(), other);
+}
+
 TEST_F(PivotViewTest, MembersFilteredOutLeaveTheRowsAndTheTotals)
 {
     auto v = openView();
