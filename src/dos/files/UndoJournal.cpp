@@ -173,6 +173,14 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
     }
 }
 
+// number: the error's, or 0 for a failure in words.
+dk::Outcome cannotTakeBack(const QString &journal, int number, const QString &why)
+{
+    const QString text =
+        QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): %2").arg(journal, why);
+    return number ? dk::Outcome::failed(number, text) : dk::Outcome::failed(text);
+}
+
 // A journal being made that its program left: it notes no write.
 bool leftWhileMade(const QString &path)
 {
@@ -286,9 +294,9 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
                     takeBackSteps(j.steps, dosFolder, journal);
             }
         } catch (const Error &e) {
-            return dk::Outcome::failed(e.number(), QStringLiteral("A booking cut short by the end of a program could not be taken out of "
-                                                                  "the DOS files (%1): %2")
-                                                       .arg(name, e.description()));
+            return cannotTakeBack(name, e.number(), e.description());
+        } catch (const DosRefusal &r) {
+            return cannotTakeBack(name, 0, r.message());
         }
         removeDosFile(path);
     }
