@@ -550,7 +550,16 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
     QString problem;
     if (!record(row, &job, &problem))
         return Outcome::refused(problem);
-    return JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
+    const Outcome o = JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
+    m_writtenRid = rid;
+    return o;
+}
+
+// In compatible mode the job as saved goes into the DOS job register too,
+// so that the DOS version sees it and the refresh reads the same values back.
+Outcome JobEntryView::writeDos(db::Database &db, const viewkit::Values &, const viewkit::Values &, bool &)
+{
+    return JobStore::writeJobToDos(db, m_writtenRid, viewkit::dosContext());
 }
 
 void JobEntryView::deleteCurrent()

@@ -65,6 +65,7 @@ protected:
     QString duplicateText(const viewkit::Values &row) const override;
     QString validateRow(const viewkit::Values &row) override;
     Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
+    Outcome writeDos(db::Database &db, const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
     viewkit::Values memberValues() const override;
@@ -103,6 +104,7 @@ private:
     QList<CalendarBuddy *> m_calendars;
     QString m_lastAcct;
     bool m_inExitRule = false;
+    qint64 m_writtenRid = -1; // the row the save's write step wrote, for its DOS step
 };
 
 } // namespace dk::jobs

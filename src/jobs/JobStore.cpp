@@ -144,6 +144,14 @@ Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64
     }
 }
 
+Outcome JobStore::writeJobToDos(db::Database &db, qint64 rid, const dos::Context &dos)
+{
+    if (!dos.compatible)
+        return Outcome::done();
+    const auto row = db.first(QStringLiteral("SELECT * FROM JOBLOG WHERE rowid = ?"), {rid});
+    return dos::writeDOSJobLog(dos.on(db), row.value_or(db::Row()));
+}
+
 Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
 {
     try {

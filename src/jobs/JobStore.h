@@ -35,6 +35,12 @@ public:
     // failure.
     static Outcome writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
 
+    // The job of row rid as the write left it into the DOS job register
+    // (compatible mode; outside it nothing is written), inside the caller's
+    // transaction just before its commit: a refusal or failure rolls the
+    // save back.
+    static Outcome writeJobToDos(db::Database &db, qint64 rid, const dos::Context &dos);
+
     // Deletes a job with its labour and material lines in one transaction;
     // in compatible mode (dos) the job leaves the DOS files inside it, just
     // before the commit, and a DOS failure rolls the database back.

@@ -20,6 +20,7 @@ struct BookingLayouts {
     db::TableDef minutes = emplSummaryLayout();
     db::TableDef inventory = invLayout();
     db::TableDef stock = stockLayout();
+    db::TableDef operations = opnLayout();
 };
 
 const BookingLayouts &layouts()
@@ -28,7 +29,9 @@ const BookingLayouts &layouts()
     return l;
 }
 
-// The smallest size among the columns a code is written to.
+// The smallest size among the columns a code is written to, and for an
+// operation the operations' own code column (department and operation
+// number): a longer code names no operation.
 int bookingCodeSize(BookingCode code)
 {
     const BookingLayouts &l = layouts();
@@ -41,7 +44,7 @@ int bookingCodeSize(BookingCode code)
         columns = {{&l.lines, "JOB"}, {&l.moda, "JOB"}, {&l.inventory, "JOB"}};
         break;
     case BookingCode::Operation:
-        columns = {{&l.lines, "CODE"}, {&l.moda, "OPCODE"}};
+        columns = {{&l.lines, "CODE"}, {&l.moda, "OPCODE"}, {&l.operations, "OpCode"}};
         break;
     case BookingCode::Material:
         columns = {{&l.stock, "STOCKID"}, {&l.lines, "CODE"}, {&l.moda, "MATLCODE"}, {&l.inventory, "MATLCODE"}};

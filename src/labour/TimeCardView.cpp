@@ -669,6 +669,10 @@ bool TimeCardView::codeEntered(EntryPanel &p, bool byEnter)
         beep();
         return false;
     }
+    // An operation code too long is refused as typed: filling it out would
+    // drop its leading zero and name another operation ("020021" is not 20021).
+    if (p.code == BookingCode::Operation && refuseLongCode(p.code, p.picker, p.label, byEnter))
+        return false;
     const QString code = padEntry(p.picker, p.codeWidth);
     if (refuseLongCode(p.code, p.picker, p.label, byEnter))
         return false;

@@ -45,6 +45,16 @@ protected:
                    {job, day, QDateTime(QDate(1899, 12, 30), QTime(8, 0)), QDateTime(QDate(1899, 12, 30), QTime(9, 0)), elapsed,
                     code, orderBy});
     }
+    // A stock item priced at three rates per thousand sheets from its carton
+    // breaks, with its markup.
+    void markedUpStock(int record, const QString &id, const QString &thousPerCtn, const QStringList &rates, int ind2, int ind3,
+                       double markup)
+    {
+        m_db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
+                                  "COST1IND, COST2IND, COST3IND) VALUES (?, ?, 'Paper', ?, ?, ?, ?, 1, ?, ?)"),
+                   {record, id, thousPerCtn, rates.value(0), rates.value(1), rates.value(2), ind2, ind3});
+        m_db->exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES (?, ?)"), {id, markup});
+    }
     void material(const QString &job, const QDateTime &when, const QString &stock, double qty)
     {
         m_db->exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, ELAPSED, JOB, MATLCODE, QTY) VALUES (?,'01','00:00',?,?,?)"),
@@ -189,9 +199,8 @@ TEST_F(CostRuleTest, EachRowIsRoundedOnceAndTotalsAreTheSumsOfTheRows)
                               "('30', 'Litho', 72.5, 30, 8), ('40', 'Trim', 36, 20, 8)"));
     m_db->exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) VALUES "
                               "('30', '001', 'Run', 100, '30001'), ('40', '001', 'Cut', 100, '40001')"));
-    m_db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\", THOUSPERCTN, COST1RATE, COST2RATE, COST3RATE, "
-                              "COST1IND, COST2IND, COST3IND) VALUES (3, '0101', 'Bond 20#', '5', '9.8', '9.8', '9.8', 1, 99, 99)"));
-    m_db->exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) VALUES ('0101', 30)"));
+    markedUpStock(3, QStringLiteral("0101"), QStringLiteral("5"), {QStringLiteral("9.8"), QStringLiteral("9.8"), QStringLiteral("9.8")},
+                  99, 99, 30);
     labour(QStringLiteral("00000001"), m_day, QStringLiteral("06:30"), QStringLiteral("30001"));
     labour(QStringLiteral("00000001"), m_day, QStringLiteral("01:30"), QStringLiteral("40001"));
     material(QStringLiteral("00000001"), QDateTime(m_day, QTime(9, 0)), QStringLiteral("0101"), 10500);
@@ -212,6 +221,35 @@ TEST_F(CostRuleTest, EachRowIsRoundedOnceAndTotalsAreTheSumsOfTheRows)
     ASSERT_EQ(sums.size(), 1);
     EXPECT_EQ(centsOf(sums[0].labourRetail + sums[0].materialRetail), 81120);
     EXPECT_EQ(sums[0].labourRetail, 677.43);
+}
+
+// A row whose cost is not whole cents: its retail comes from the cost as
+// worked out, not from the cost as shown. Two minutes at $50.00 an hour cost
+// 1.6666..., shown 1.67; at 25 % the retail is 2.0833..., shown 2.08 (1.67
+// marked up would show 2.09). Two sheets at $142.00 a thousand cost 0.284,
+// shown 0.28; at 30 % the retail is 0.3692, shown 0.37 (0.28 marked up
+// would show 0.36).
+TEST_F(CostRuleTest, RetailIsWorkedOutFromTheCostBeforeItIsRounded)
+{
+    m_db->exec(QStringLiteral("UPDATE DEPTS SET PercentMarkup = 25 WHERE DEPTID = '10'"));
+    markedUpStock(3, QStringLiteral("0300"), QStringLiteral("1"), {QStringLiteral("142"), QStringLiteral("131"), QStringLiteral("124")},
+                  2, 8, 30);
+    labour(QStringLiteral("00000001"), m_day, QStringLiteral("00:02"), QStringLiteral("10001"));
+    material(QStringLiteral("00000001"), QDateTime(m_day, QTime(9, 0)), QStringLiteral("0300"), 2);
+
+    const JobCost c = jobCost(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(c.labour.size(), 1);
+    ASSERT_EQ(c.material.size(), 1);
+    EXPECT_DOUBLE_EQ(c.labour[0].cost, 1.67);
+    EXPECT_DOUBLE_EQ(c.labour[0].retail, 2.08);
+    EXPECT_DOUBLE_EQ(c.material[0].cost, 0.28);
+    ASSERT_TRUE(c.material[0].retail);
+    EXPECT_DOUBLE_EQ(*c.material[0].retail, 0.37);
+    EXPECT_EQ(c.totals.retail(), 2.45);
+    const QList<JobCostSum> sums = costPerJob(*m_db, CostScope{QStringLiteral("00000001")});
+    ASSERT_EQ(sums.size(), 1);
+    EXPECT_EQ(sums[0].labourRetail, 2.08);
+    EXPECT_EQ(sums[0].materialRetail, 0.37);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The repair of damaged files: a cut-off file, a table whose root page is
 // gone, a damaged page amid a table. Each fixed damaged copy is repaired, and
-// the rows kept are held against what the sqlite3 shell's .recover gets from
-// the same copy (when the shell is installed).
+// the rows kept are held against the rows whose bytes the damage left whole:
+// those on the intact pages, and those on the damaged page outside the bytes
+// overwritten. Every row kept is one of the rows written, with its values.
 #include "DatabaseFixture.h"
 
 #include "database/Repair.h"
@@ -9,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace dk;
 using namespace dk::db;
@@ -62,29 +61,42 @@ protected:
         return copy;
     }
 
-    // What the sqlite3 shell's .recover gets from the file; -1 without the shell.
-    qint64 shellRecovers(const QString &file) const
+    // The rows of a table leaf page of the undamaged file whose cells lie
+    // wholly outside the bytes [from, to) of the page: the rows a damage to
+    // those bytes leaves whole on the page, for a salvage to find.
+    qint64 cellsOutside(qint64 pageNo, int from, int to) const
     {
-        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        if (shell.isEmpty())
+        QFile f(dbPath());
+        if (!f.open(QIODevice::ReadOnly) || !f.seek((pageNo - 1) * kPage))
             return -1;
-        const QString work = file + QStringLiteral(".shell");
-        const QString out = file + QStringLiteral(".recovered");
-        QFile::remove(work);
-        QFile::remove(out);
-        QFile::copy(file, work);
-        QProcess recover, load;
-        recover.setStandardOutputProcess(&load);
-        recover.start(shell, {work, QStringLiteral(".recover")});
-        load.start(shell, {out});
-        recover.waitForFinished(120000);
-        load.closeWriteChannel();
-        load.waitForFinished(120000);
-        // A shell built without page access recovers nothing (no file at all).
-        if (QFileInfo(out).size() == 0)
-            return 0;
-        auto db = Database::open(out, Database::Mode::Private);
-        return rowsIn(*db);
+        const QByteArray page = f.read(kPage);
+        const auto *p = reinterpret_cast<const uchar *>(page.constData());
+        if (page.size() != kPage || p[0] != 0x0d) // a table leaf
+            return -1;
+        auto varint = [&](int at, int *length) {
+            quint64 v = 0;
+            for (int i = 0; i < 9 && at + i < kPage; ++i) {
+                *length = i + 1;
+                if (i == 8)
+                    return (v << 8) | p[at + i];
+                v = (v << 7) | (p[at + i] & 0x7f);
+                if (!(p[at + i] & 0x80))
+                    break;
+            }
+            return v;
+        };
+        const int cells = (p[3] << 8) | p[4];
+        qint64 whole = 0;
+        for (int i = 0; i < cells; ++i) {
+            const int at = (p[8 + 2 * i] << 8) | p[9 + 2 * i];
+            int a = 0, b = 0;
+            const quint64 payload = varint(at, &a);
+            varint(at + a, &b);
+            const qint64 end = at + a + b + qint64(payload); // the rows here carry no overflow
+            if (end <= from || at >= to)
+                ++whole;
+        }
+        return whole;
     }
 
     // The rows on the table pages that a damage leaves intact: the pages up
@@ -104,7 +116,7 @@ protected:
     qint64 m_rowsBefore = 0;
 };
 
-TEST_F(SalvageTest, KeepsEveryRowOnAnIntactPageAndAtLeastWhatTheShellRecovers)
+TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
 {
     const qint64 all = pages();
     const qint64 cutTo = all * 6 / 10;
@@ -114,37 +126,46 @@ TEST_F(SalvageTest, KeepsEveryRowOnAnIntactPageAndAtLeastWhatTheShellRecovers)
         const char *file;
         std::function<void(QFile &)> damage;
         qint64 lastPage, damagedPage;
+        int damagedFrom, damagedTo; // the bytes of the damaged page overwritten
     } cases[] = {
-        {"the end of the file cut off", "cut.mdb", [&](QFile &f) { f.resize(cutTo * kPage); }, cutTo, 0},
+        {"the end of the file cut off", "cut.mdb", [&](QFile &f) { f.resize(cutTo * kPage); }, cutTo, 0, 0, 0},
         {"the table's root page gone", "root.mdb",
          [this](QFile &f) {
              f.seek((m_root - 1) * kPage);
              f.write(QByteArray(kPage, '\0'));
          },
-         all, m_root},
+         all, m_root, 0, kPage},
         {"a page amid the table overwritten", "page.mdb",
          [&](QFile &f) {
              f.seek((middle - 1) * kPage + 16);
              f.write(QByteArray(3000, '\x5a'));
          },
-         all, middle},
+         all, middle, 16, 16 + 3000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const qint64 intact = rowsOnIntactPages(c.lastPage, c.damagedPage);
+        // The root page is an interior page: it holds no rows.
+        const qint64 onDamagedPage = c.damagedPage == m_root || c.damagedPage == 0 ? 0 : cellsOutside(c.damagedPage, c.damagedFrom, c.damagedTo);
+        ASSERT_GE(onDamagedPage, 0);
         const QString file = damagedCopy(QString::fromLatin1(c.file), c.damage);
-        const qint64 shell = shellRecovers(file);
         const RepairOutcome out = repairDatabaseFile(file);
         ASSERT_TRUE(out.ok) << out.errorText.toStdString();
         auto db = Database::open(file, Database::Mode::Private);
         EXPECT_TRUE(db->integrityProblems().isEmpty());
         const qint64 kept = rowsIn(*db);
         EXPECT_GE(kept, intact) << "rows on intact pages were lost";
-        EXPECT_GE(kept, shell) << "the shell's .recover got more rows";
+        EXPECT_GE(kept, intact + onDamagedPage) << "rows left whole on the damaged page were lost";
         EXPECT_LE(kept, m_rowsBefore);
         EXPECT_TRUE(out.rowsLost || kept == m_rowsBefore);
-        std::printf("[ salvage  ] %s: %lld of %lld rows kept (%lld on intact pages; the sqlite3 shell's .recover: %lld)\n", c.what,
-                    kept, m_rowsBefore, intact, shell);
+        // Every job kept is a job written, whole.
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG WHERE JOB = printf('%08d', QTY) AND \"DESC\" = 'Job ' || QTY "
+                                            "AND DESCRIPTION = ?"),
+                             {QString(200, QLatin1Char('d'))})
+                      .toLongLong(),
+                  db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toLongLong());
+        std::printf("[ salvage  ] %s: %lld of %lld rows kept (%lld on intact pages, %lld left whole on the damaged page)\n", c.what,
+                    kept, m_rowsBefore, intact, onDamagedPage);
     }
     // The root page held no rows: every job is back, with its values.
     auto root = Database::open(path(QStringLiteral("root.mdb")), Database::Mode::Private);

@@ -2,10 +2,14 @@
 // the sample shop, and what lands in the database.
 #include "JobsFixture.h"
 
+#include "dos/files/JobRegister.h"
+#include "dos/load/DosLoader.h"
 #include "jobs/JobEntryView.h"
 #include "viewkit/LookupDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -188,6 +192,62 @@ TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
     EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse);
     EXPECT_EQ(rows(QStringLiteral("SELECT QUOTENO, STATUS FROM JOBLOG WHERE JOB = '00001003'")), QStringList{QStringLiteral("Qdd|1")});
     EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003"));
+}
+
+// In compatible mode a job saved here goes into the DOS job register too:
+// an edited job over its own record, a new one after the last; the refresh
+// then reads back what was saved instead of putting the old values over it.
+// A register that cannot be written leaves the job as it was.
+TEST_F(JobEntryViewTest, CompatibleSavesReachTheDosJobRegisterAndSurviveTheRefresh)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
+    JobEntryView *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);       // 00001003
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+    type(v, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
+    type(v, QStringLiteral("txtBindDate"), QStringLiteral("03092026"));
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+    key(v, Qt::Key_Insert);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("300"));
+    v->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))->setPlainText(QStringLiteral("Raffle tickets"));
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+
+    EXPECT_EQ(dosJobLog(), (QStringList{QStringLiteral("00001003"), QStringLiteral("00001004"), QStringLiteral("00001013")}));
+    QFile f(dosDir() + QStringLiteral("Job.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    EXPECT_EQ(all.left(3), QByteArray(" 4 "));
+    const dos::JobLogRecord edited = dos::decodeJobLogRecord(all.mid(dos::kJobLogLength, dos::kJobLogLength));
+    EXPECT_EQ(edited.qty.trimmed(), QStringLiteral("1750"));
+    EXPECT_EQ(edited.proofDate, QStringLiteral("03/04/26"));
+    EXPECT_EQ(edited.bindDate, QStringLiteral("03/09/26"));
+    EXPECT_EQ(dos::decodeJobLogRecord(all.mid(3 * dos::kJobLogLength, dos::kJobLogLength)).desc.trimmed(), QStringLiteral("Raffle tickets"));
+
+    // The refresh reads the register back: what was saved stays.
+    const QString saved = QStringLiteral("SELECT JOB, QTY, ESTCOST, PROOFDATE, BINDDATE, \"DESC\", DESCRIPTION FROM JOBLOG WHERE JOB IN ('00001003', '00001013') ORDER BY JOB");
+    const QStringList before = rows(saved);
+    dosimport::DosLoader loader;
+    ASSERT_TRUE(loader.importJobLog(dosDir() + QStringLiteral("job.log"), *open(), true, true).ok());
+    EXPECT_EQ(rows(saved), before);
+    EXPECT_TRUE(before.value(0).startsWith(QStringLiteral("00001003|1750|2850|2026-03-04 00:00:00|2026-03-09 00:00:00|"))) << before.value(0).toStdString();
+
+    // A register the save cannot write: the save is rolled back and the
+    // entry stays on screen.
+    f.close();
+    ASSERT_TRUE(QFile::remove(dosDir() + QStringLiteral("Job.log")));
+    ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.log")));
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("999"));
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("Job.log"))) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("999"));
+    EXPECT_EQ(rows(saved), before);
 }
 
 TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)

@@ -424,8 +424,8 @@ TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
     EXPECT_EQ(label(v, "lblJobDesc"), "Job No is too long: it can have at most 8 characters.");
     EXPECT_EQ(focusName(), "cboJob2") << "the job is typed again";
     enter(v, {Qt::Key_F4, "123456789", Qt::Key_Return});
-    EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 8 characters.");
-    EXPECT_EQ(label(v, "lblOpn"), "Dept/Opn is too long: it can have at most 8 characters.");
+    EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 5 characters.");
+    EXPECT_EQ(label(v, "lblOpn"), "Dept/Opn is too long: it can have at most 5 characters.");
     v->findChild<QLineEdit *>("txtTimeIn")->setFocus();
     enter(v, {"0800", Qt::Key_Return, "0900", Qt::Key_Return});
     EXPECT_EQ(m_prompter.lastMessage(), "Job No is too long: it can have at most 8 characters.");
@@ -433,6 +433,33 @@ TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
     EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
     for (const QString &m : m_prompter.messages())
         EXPECT_FALSE(m.contains("Error")) << m.toStdString();
+}
+
+// An operation code is a department's two digits and an operation's three:
+// one typed longer is refused as it stands, never shortened into another
+// code by dropping its leading zero, by Enter, by Tab and by Save alike.
+TEST_F(TimeCardViewTest, AnOperationCodeTooLongIsRefusedAsTypedNotShortened)
+{
+    const QString was = counts();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "1003");
+    auto *opn = v->findChild<QComboBox *>("cboOpn");
+    enter(v, {Qt::Key_F4, "020021", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 5 characters.");
+    EXPECT_EQ(opn->currentText(), "020021");
+    EXPECT_EQ(focusName(), "cboOpn") << "the code is typed again";
+    key(v, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "txtTimeIn");
+    EXPECT_EQ(opn->currentText(), "020021");
+    EXPECT_EQ(label(v, "lblOpn"), "Dept/Opn is too long: it can have at most 5 characters.");
+    enter(v, {"0800", Qt::Key_Return, "0900", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), "Dept/Opn is too long: it can have at most 5 characters.");
+    EXPECT_EQ(counts(), was);
+    EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
+    // Typed short, a code is still filled out: 2003 is 02003.
+    opn->setFocus();
+    enter(v, {"2003", Qt::Key_Return, "0800", Qt::Key_Return, "0900", Qt::Key_Return});
+    EXPECT_EQ(lastLine(), "02|00001003|02003|01:00");
 }
 
 // A start or end time that is no time of day leaves Save off and says what

@@ -79,7 +79,7 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
     TimeEntry longJob = entry();
     longJob.job = QStringLiteral("123456789");
     TimeEntry longOp = entry();
-    longOp.opCode = QStringLiteral("123456789");
+    longOp.opCode = QStringLiteral("020021"); // no operation: a department's 2 digits and an operation's 3
     TimeEntry longEmpl = entry();
     longEmpl.emplId = QStringLiteral("12345");
     const Case cases[] = {{late, "start time \"24:00\""}, {silly, "end time \"99:99\""}, {partly, "08:5_"},
@@ -87,7 +87,7 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
                           {pastHour, "\"25:99\" is not a time of day: hours run 00 to 23."},
                           {pastMinute, "\"12:60\" is not a time of day: minutes run 00 to 59."},
                           {longJob, "Job No is too long: it can have at most 8 characters."},
-                          {longOp, "Dept/Opn is too long: it can have at most 8 characters."},
+                          {longOp, "Dept/Opn is too long: it can have at most 5 characters."},
                           {longEmpl, "Empl ID is too long: it can have at most 4 characters."}};
     for (const auto &c : cases) {
         const Outcome o = book(c.e);

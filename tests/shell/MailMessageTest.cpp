@@ -104,6 +104,39 @@ TEST_F(MailMessageTest, PlainMessageCarriesItsBodyItself)
     EXPECT_EQ(e.body, QByteArray("Hello,\r\nthe press is down."));
 }
 
+// A line break typed or pasted into a header value, CR LF, a lone CR or a
+// lone LF alike, becomes a blank: no header line ends but with CR LF, and no
+// text of a value starts a header of its own.
+TEST_F(MailMessageTest, ALineBreakOfAnyKindInAHeaderValueBecomesABlank)
+{
+    for (const QString br : {"\r\n", "\r", "\n"}) {
+        SCOPED_TRACE(br == "\r\n" ? "CR LF" : br == "\r" ? "CR" : "LF");
+        MailMessage m;
+        m.senderName = "Shop" + br + "Bcc: a@x.test";
+        m.senderAddress = "shop@x.test";
+        m.senderLine = true;
+        m.recipients = "support@halvorsten.example";
+        m.subject = "Printer jam" + br + "Bcc: everyone@example.com";
+        m.messageId = "1@x.test" + br + "Bcc: b@x.test";
+        m.extraHeaders << "X-Mailer: Dizur" + br + "Bcc: c@x.test";
+        m.bodyText = "Body";
+        const QByteArray wire = m.toMime(QDateTime(QDate(2007, 8, 27), QTime(14, 5, 9), Qt::UTC));
+        const QByteArray head = wire.left(wire.indexOf("\r\n\r\n") + 2);
+        for (qsizetype i = 0; i < head.size(); ++i) {
+            if (head[i] == '\r')
+                EXPECT_EQ(head.mid(i, 2), QByteArray("\r\n")) << "a CR that ends no line, at " << i << ": " << head.constData();
+            if (head[i] == '\n')
+                EXPECT_EQ(head.mid(i - 1, 2), QByteArray("\r\n")) << "a LF that ends no line, at " << i << ": " << head.constData();
+        }
+        const auto e = parseMime(wire);
+        EXPECT_FALSE(e.headers.contains("bcc"));
+        EXPECT_EQ(decodeWords(e.header("Subject")), QStringLiteral("Printer jam Bcc: everyone@example.com"));
+        EXPECT_EQ(decodeWords(e.header("From")), QStringLiteral("\"Shop Bcc: a@x.test\" <shop@x.test>"));
+        EXPECT_EQ(e.header("Message-ID"), QStringLiteral("<1@x.test Bcc: b@x.test>"));
+        EXPECT_EQ(e.header("X-Mailer"), QStringLiteral("Dizur Bcc: c@x.test"));
+    }
+}
+
 TEST_F(MailMessageTest, TextThatIsNotPlainAsciiSurvives)
 {
     MailMessage m;

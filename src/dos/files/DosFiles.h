@@ -72,6 +72,10 @@ dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line);
 
 // ---- Job register ----------------------------------------------------------
 
+// The job-entry view's save: the job's JOBLOG row into "Job.log", over the
+// job's record or added to the register, so that the DOS version sees the
+// job as saved and the refresh reads the same values back.
+dk::Outcome writeDOSJobLog(const Context &context, const dk::db::Row &job);
 // The job-entry view's delete: the job leaves "job.log" and its detail file goes.
 dk::Outcome deleteDOSJob(const Context &context, const QString &job);
 // The archive run: the job's JOBLOG row into "Job.his" (an empty row fails

@@ -124,12 +124,16 @@ JobLogRecord decodeJobLogRecord(const QByteArray &r, const QString &fileName)
     return j;
 }
 
-dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job)
+namespace {
+// The job's record from its JOBLOG row, written over the job's record in
+// the register file name, or added after its last record when the file
+// does not hold the job (a missing file is made). A value that does not fit
+// is refused before the file is opened.
+dk::Outcome putJobRecord(const Context &context, const QString &name, const dk::db::Row &job)
 {
     return writeBack(context, [&] {
         if (job.size() == 0)
             throw DosError(err::NoCurrentRecord, QStringLiteral("No current record."));
-        const QString name = QStringLiteral("Job.his");
         const QByteArray record = jobLogRecordOf(job, name);
         DosFile f(dosPath(context.folder, name));
         // Record 1 is held from the search to the write.
@@ -145,6 +149,17 @@ dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job)
         }
         appendCounted(f, kJobLogLength, {record}, lastRecordCodec(kJobLogLength), false);
     });
+}
+} // namespace
+
+dk::Outcome writeDOSJobHis(const Context &context, const dk::db::Row &job)
+{
+    return putJobRecord(context, QStringLiteral("Job.his"), job);
+}
+
+dk::Outcome writeDOSJobLog(const Context &context, const dk::db::Row &job)
+{
+    return putJobRecord(context, QStringLiteral("Job.log"), job);
 }
 
 dk::Outcome deleteDOSJobLog(const Context &context, const QString &job)

@@ -30,10 +30,10 @@ dk::db::Row jobLogRow(std::initializer_list<std::pair<const char *, QVariant>> c
 {
     std::vector<std::pair<const char *, QVariant>> cols = {{"JOB", "1001"},
                 {"STARTDATE", QDate(2007, 8, 1)},
-                {"PROOFDATE", QVariant()},
+                {"PROOFDATE", QDate(2007, 8, 20)},
                 {"DUEDATE", QDate(2007, 9, 15)},
                 {"PRESSDATE", QDate(2007, 9, 10)},
-                {"BINDDATE", QVariant()},
+                {"BINDDATE", QDate(2007, 9, 12)},
                 {"DUETIME", QDateTime(QDate(2007, 9, 15), QTime(17, 45))},
                 {"ACCTNO", "A100"},
                 {"ACCTNAME", "Harbour Printing"},
@@ -65,10 +65,10 @@ dk::db::Row jobLogRow(std::initializer_list<std::pair<const char *, QVariant>> c
 QByteArray jobLogExpected()
 {
     QByteArray r = blanks(255);
-    put(r, 0, "00001001"); put(r, 8, "08/01/07"); put(r, 24, "09/15/07"); put(r, 32, "A100"); put(r, 42, "Harbour Printing");
+    put(r, 0, "00001001"); put(r, 8, "08/01/07"); put(r, 16, "08/20/07"); put(r, 24, "09/15/07"); put(r, 32, "A100"); put(r, 42, "Harbour Printing");
     put(r, 67, "(555) 123-4567"); put(r, 81, "07"); put(r, 83, "Q-77"); put(r, 91, "1250.5"); put(r, 99, "0012");
     put(r, 124, "Annual report"); put(r, 171, "2 colours"); put(r, 200, "5000"); put(r, 210, "1"); put(r, 211, "09/10/07");
-    put(r, 227, "17"); put(r, 229, "12:30"); put(r, 237, "04");
+    put(r, 219, "09/12/07"); put(r, 227, "17"); put(r, 229, "12:30"); put(r, 237, "04");
     return r;
 }
 
@@ -83,10 +83,11 @@ TEST_F(RegisterFiles, ArchivingWritesTheJobIntoTheHistory)
 
     // Archived again: replaced, the header unchanged.
     EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001001"}, {"DUETIME", QVariant()}, {"STATUS", 0}, {"ESTCOST", QVariant()},
-                                        {"PRODCODE", QVariant()}, {"STARTDATE", QVariant()}})).message(),
+                                        {"PRODCODE", QVariant()}, {"STARTDATE", QVariant()}, {"PROOFDATE", QVariant()},
+                                        {"BINDDATE", QVariant()}})).message(),
               "");
     QByteArray second = jobLogExpected();
-    put(second, 8, blanks(8)); put(second, 81, "  "); put(second, 91, blanks(8)); put(second, 210, "0"); put(second, 227, "00");
+    put(second, 8, blanks(8)); put(second, 16, blanks(8)); put(second, 219, blanks(8)); put(second, 81, "  "); put(second, 91, blanks(8)); put(second, 210, "0"); put(second, 227, "00");
     EXPECT_EQ(readDos("Job.his"), header255(2) + second);
 
     EXPECT_EQ(writeDOSJobHis(dosContext(), jobLogRow({{"JOB", "00001002"}})).message(), "");
@@ -102,6 +103,11 @@ TEST_F(RegisterFiles, TheRegisterLayoutReadsBack)
     const JobLogRecord j = decodeJobLogRecord(jobLogExpected());
     EXPECT_EQ(j.job, "00001001");
     EXPECT_EQ(j.acctName.trimmed(), "Harbour Printing");
+    EXPECT_EQ(j.startDate, "08/01/07");
+    EXPECT_EQ(j.proofDate, "08/20/07");
+    EXPECT_EQ(j.dueDate, "09/15/07");
+    EXPECT_EQ(j.pressDate, "09/10/07");
+    EXPECT_EQ(j.bindDate, "09/12/07");
     EXPECT_EQ(j.estCost.trimmed(), "1250.5");
     EXPECT_EQ(j.stockNo.left(4), "0012");
     EXPECT_EQ(j.status, "1");
