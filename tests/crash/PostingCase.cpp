@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <optional>
+#include <stdexcept>
 
 namespace dk::test::crash {
 
@@ -57,7 +59,9 @@ QString postedPath(const QString &folder)
 QStringList postedRowsIn(const QString &folder, const QString &sql)
 {
     QStringList rows;
-    if (!QFileInfo::exists(postedPath(folder)))
+    // No file, or one left empty by a kill while it was made (the next
+    // posting makes it again): no rows.
+    if (QFileInfo(postedPath(folder)).size() == 0)
         return rows;
     auto db = db::Database::open(postedPath(folder), db::Database::Mode::Private, db::Database::Journal::Rollback);
     for (const auto &r : db->query(sql)) {
@@ -127,7 +131,7 @@ const References &references(Mode mode, const QStringList &args)
 }
 
 QStringList wholeOrAsBefore(const QString &folder, Mode mode, const QStringList &args)
-{
+try {
     const References &ref = references(mode, args);
     if (!ref.problem.isEmpty())
         return {ref.problem};
@@ -151,6 +155,8 @@ QStringList wholeOrAsBefore(const QString &folder, Mode mode, const QStringList 
                             .arg(it.key(), it->text(), before.text(), after.text());
     }
     return problems;
+} catch (const std::exception &e) {
+    return {QStringLiteral("the files could not be read: ") + QString::fromLocal8Bit(e.what())};
 }
 
 CrashCase postingCase(const QString &name, Mode mode, const QStringList &args)

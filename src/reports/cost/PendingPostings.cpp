@@ -116,7 +116,8 @@ QStringList completePendingPostings(Database &main, Database &posted, const dos:
 
 QStringList completePendingPostings(const QString &mainDbPath, const QString &postedDbPath, const dos::Context &dos)
 {
-    if (!QFileInfo::exists(postedDbPath))
+    // No file, or one left empty by a making cut short: nothing is pending.
+    if (QFileInfo(postedDbPath).size() == 0)
         return {};
     try {
         auto posted = Database::open(postedDbPath, Database::Mode::Shared, Database::Journal::Rollback);

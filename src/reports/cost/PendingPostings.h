@@ -58,8 +58,8 @@ bool publishPosting(db::Database &posted, qint64 posting);
 // closed is published all the same. Returns what could not be completed,
 // one text a posting; a database failure ends the run with its text.
 QStringList completePendingPostings(db::Database &main, db::Database &posted, const dos::Context &dos);
-// The same on the files: nothing to do when the posted-jobs file or its
-// pending table is not there.
+// The same on the files: nothing to do when the posted-jobs file is not
+// there or empty, or has no pending table.
 QStringList completePendingPostings(const QString &mainDbPath, const QString &postedDbPath, const dos::Context &dos);
 
 } // namespace dk::cost

@@ -171,12 +171,15 @@ QString postedDbPath(const QString &dataDir)
 QString getPostedDb()
 {
     const QString path = postedDbPath(state().gDataDir);
-    if (QFileInfo::exists(path))
+    // An empty file is a making of the file cut short (the program killed
+    // before the engine wrote its first page): it is made again.
+    const QFileInfo file(path);
+    if (file.exists() && !(file.isFile() && file.size() == 0))
         return path;
     try {
         if (state().gDataDir.isEmpty() || !QFileInfo(state().gDataDir).isDir())
             throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().gDataDir));
-        auto db = Database::create(path, false, Database::Journal::Rollback);
+        auto db = Database::create(path, true, Database::Journal::Rollback);
         db->close();
         return path;
     } catch (const DbError &e) {

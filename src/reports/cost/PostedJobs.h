@@ -18,7 +18,8 @@ namespace dk::cost {
 // works on a shared folder of any kind.
 QString postedDbPath(const QString &dataDir);
 
-// The path of the file, made empty when there is none; "" after a failure,
+// The path of the file, made empty when there is none (or when an empty
+// file stands there, which a making cut short leaves); "" after a failure,
 // which has been shown ("Error N: text" with the support request, titled
 // "Halvorsten Tamberlund").
 QString getPostedDb();

@@ -1,6 +1,7 @@
 // A posting cut short between its two files, built by hand in each of the
 // states a crash can leave, then completed as the next start-up or posting
-// completes it: the job ends wholly posted, or wholly as it was.
+// completes it: the job ends wholly posted, or wholly as it was. And the
+// posted-jobs file left empty by a making of it cut short.
 #include "PostingFixture.h"
 
 #include "database/ProgramState.h"
@@ -219,6 +220,18 @@ TEST_F(PendingPosting, APostingRefusedAtTheCloseLeavesNothingAside)
     auto p = db::Database::open(posted(), db::Database::Mode::Private, db::Database::Journal::Rollback);
     EXPECT_EQ(p->scalar("SELECT COUNT(*) FROM PENDING_ROWS").toInt(), 0);
     EXPECT_EQ(p->scalar("SELECT COUNT(*) FROM POSTED").toInt(), 0);
+}
+
+TEST_F(PendingPosting, AnEmptyPostedFileIsMadeAgainAndThePostingGoesOn)
+{
+    {
+        QFile empty(posted());
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    auto v = openView(QStringLiteral("1003"));
+    v->postJob();
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Job successfully posted."});
+    EXPECT_EQ(postedRows(QStringLiteral("00001003")).size(), v->detailRows().size());
 }
 
 } // namespace
