@@ -151,7 +151,7 @@ void jobLog(db::Database &db, const QString &dosDir, bool write, FloorCount &n)
     const QByteArray bytes = readIfThere(dosDir + QStringLiteral("Job.log"));
     std::optional<db::Statement> update, insert;
     for (qsizetype at = dos::kJobLogLength; at + dos::kJobLogLength <= bytes.size(); at += dos::kJobLogLength) {
-        const auto v = dosimport::jobLogValues(bytes.mid(at, dos::kJobLogLength));
+        const auto v = dosimport::jobLogValues(bytes.mid(at, dos::kJobLogLength), {QStringLiteral("Job.log"), at / dos::kJobLogLength + 1});
         if (!v)
             continue;
         ++n.records;

@@ -30,6 +30,10 @@ TableDef jobLinesLayout()
     // The transaction in MODA that mirrors the line (MODA.ID); empty for a
     // line that no booking of this program has linked yet.
     t.fields << FieldDef::of("MODAID", FieldType::Long);
+    // True while the line stands in its job's DOS detail file: loaded from
+    // it, or written to it by a save in compatible mode. A refresh deletes
+    // only such a line, once the file no longer holds it.
+    t.fields << FieldDef::of("INDOSFILE", FieldType::YesNo);
     for (const char *f : {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "CODE"})
         t.indexes << IndexDef{QString::fromLatin1(f), {QString::fromLatin1(f)}};
     // Covers what the cost figures read of a job's lines, so that they come
@@ -70,6 +74,8 @@ bool createJobTable(Database &db)
             db.addField(QStringLiteral("JOB"), FieldDef::of("ID", FieldType::AutoNumber));
         if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("MODAID")))
             db.addField(QStringLiteral("JOB"), FieldDef::of("MODAID", FieldType::Long));
+        if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("INDOSFILE")))
+            db.addField(QStringLiteral("JOB"), FieldDef::of("INDOSFILE", FieldType::YesNo));
         return true;
     } catch (const DbError &) {
         return false;

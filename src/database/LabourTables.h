@@ -9,7 +9,7 @@ db::TableDef jobLinesLayout();      // JOB, with its auto-number ID last
 db::TableDef jobDetlArchLayout();   // the eight fields of JOB, no ID
 db::TableDef maxJobLayout();
 
-// Creates JOB when missing; gives an older JOB the columns ORDERBY, ID and MODAID.
+// Creates JOB when missing; gives an older JOB the columns ORDERBY, ID, MODAID and INDOSFILE.
 bool createJobTable(db::Database &db);
 // Gives MODA its auto-number key ID, by which a labour line (JOB.MODAID)
 // finds the transaction that mirrors it.

@@ -3,6 +3,7 @@
 #include "ErrorLog.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "RepairFiles.h"
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"
@@ -12,89 +13,20 @@
 #include "platform/prompter/Prompter.h"
 #include "platform/db/RowInserter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <map>
 #include <vector>
-#include <unistd.h>
 
 namespace dk {
 
 using namespace db;
 
-QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension)
-{
-    const QString dir = folder.endsWith('/') ? folder : folder + '/';
-    for (;;) {
-        const QString name = QStringLiteral("%1%2%3%4")
-                                 .arg(prefix)
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->generate() % 100000u, 5, 10, QLatin1Char('0'))
-                                 .arg(extension);
-        if (!QFileInfo::exists(dir + name))
-            return dir + name;
-    }
-}
-
 namespace {
 
-QString walOf(const QString &p) { return p + QStringLiteral("-wal"); }
-
-// Backups and work copies are named after the file, the station and the
-// process: "hvdata.<station>.<pid>-<n>.bak" / ".tmp", so that a station can
-// tell its own left-overs from another station's running repair.
-QString stationName()
-{
-    char buffer[256] = {};
-    ::gethostname(buffer, sizeof buffer - 1);
-    QString host = QString::fromLocal8Bit(buffer);
-    for (QChar &c : host)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
-            c = QLatin1Char('_');
-    return host.isEmpty() ? QStringLiteral("station") : host;
-}
-
-
-QString repairFileName(const QString &path, const QString &extension)
-{
-    return uniqueFileName(QFileInfo(path).absolutePath(),
-                          stationRepairPrefix(path) + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-'), extension);
-}
-
-// The process number in a name made by repairFileName; 0 when there is none.
-qint64 ownerPid(const QString &fileName, const QString &prefix)
-{
-    const QString rest = fileName.mid(prefix.size());
-    const int dash = rest.indexOf(QLatin1Char('-'));
-    bool ok = false;
-    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
-    return ok ? pid : 0;
-}
-
-bool processRunning(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
-bool sameContents(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 chunk = 1 << 20;
-    while (!fa.atEnd()) {
-        if (fa.read(chunk) != fb.read(chunk))
-            return false;
-    }
-    return true;
-}
+using namespace repair_files;
 
 // Every backup of the file in its folder, any station's.
 QStringList backupsOf(const QString &path)
@@ -105,26 +37,14 @@ QStringList backupsOf(const QString &path)
         out << fi.absolutePath() + QLatin1Char('/') + n;
     return out;
 }
-QString shmOf(const QString &p) { return p + QStringLiteral("-shm"); }
 
-bool copyFile(const QString &from, const QString &to)
+// Empties the work copy, keeping its name.
+void emptyWorkCopy(const QString &work)
 {
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
-void removeSidecars(const QString &p)
-{
-    QFile::remove(walOf(p));
-    QFile::remove(shmOf(p));
-}
-
-// A database file goes with its journal files, or a stale journal would be
-// applied to the next file of that name.
-void removeFile(const QString &p)
-{
-    QFile::remove(p);
-    removeSidecars(p);
+    removeSidecars(work);
+    QFile f(work);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(work));
 }
 
 // One table of the copy: its columns, and the column that stands for the
@@ -174,7 +94,7 @@ bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList valu
 // attempt ends its own.
 void salvageInto(const QString &source, const QString &target, bool *rowsLost)
 {
-    auto dst = Database::create(target);
+    auto dst = Database::create(target, true);
     PageSalvage pages;
     const bool readable = pages.open(source);
     bool attached = false;
@@ -334,7 +254,7 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
     }
     if (sound)
         return;
-    removeFile(work);
+    emptyWorkCopy(work);
     if (!salvage)
         throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
     salvageInto(path, work, rowsLost);
@@ -344,11 +264,19 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
         throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
 }
 
+// The run's files and the order of its steps are what start-up reads when
+// a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
+// before the backup is made, and goes when the copy replaces the file; the
+// backup is written whole under a name of its own, and once the copy is
+// built and sound it is renamed the swap backup, removed after the swap. A
+// backup kept for rows that could not be read keeps the backup's name.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
     files::LockFile exclusive;
-    QString bak, work;
+    const RunFiles run = newRunFiles(path);
+    QString bak;
+    bool reserved = false;
     bool swapped = false;
     try {
         if (!exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive))
@@ -359,6 +287,9 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } catch (const DbError &) {
         }
+        if (!reserveFile(run.work()))
+            throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
+        reserved = true;
         // One backup per state of the file: a backup that already holds
         // these very bytes (an earlier attempt on the same damaged file)
         // serves again.
@@ -370,38 +301,42 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                     break;
                 }
         if (bak.isEmpty()) {
-            bak = repairFileName(path, QStringLiteral(".bak"));
-            if (!copyFile(path, bak))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(bak));
-            if (journal && !copyFile(walOf(path), walOf(bak)))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(bak)));
+            if (journal && !copyWhole(walOf(path), walOf(run.backup()), run.partial()))
+                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(run.backup())));
+            if (!copyWhole(path, run.backup(), run.partial()))
+                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
+            bak = run.backup();
         }
-        work = repairFileName(path, QStringLiteral(".tmp"));
-        buildCopy(path, work, salvage, &out.rowsLost);
-        removeSidecars(work);
+        buildCopy(path, run.work(), salvage, &out.rowsLost);
+        removeSidecars(run.work());
+        if (!syncFile(run.work()))
+            throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
+        if (!out.rowsLost) {
+            if (!moveBackup(bak, run.swapBackup()))
+                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
+            bak = run.swapBackup();
+        }
         removeSidecars(path);
         swapped = true;
-        if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) != 0)
+        if (!moveFile(run.work(), path))
             throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(path));
-        work.clear();
-        if (out.rowsLost) {
+        reserved = false;
+        if (out.rowsLost)
             out.backupKept = bak;
-        } else {
-            QFile::remove(bak);
-            QFile::remove(walOf(bak));
-        }
+        else
+            removeDatabaseFile(bak);
         out.ok = true;
     } catch (const DbError &e) {
         out.errorNumber = e.number();
         out.errorText = e.description();
-        if (!work.isEmpty())
-            removeFile(work);
+        if (reserved)
+            removeDatabaseFile(run.work());
         if (!bak.isEmpty() && QFileInfo::exists(bak)) {
-            if (swapped || !QFileInfo::exists(path)) {
-                copyFile(bak, path);
-                if (QFileInfo::exists(walOf(bak)))
-                    copyFile(walOf(bak), walOf(path));
-            }
+            // Kept after a failure: under the backup's name, which start-up keeps.
+            if (bak == run.swapBackup() && moveBackup(bak, run.backup()))
+                bak = run.backup();
+            if (swapped || !QFileInfo::exists(path))
+                restoreBackup(bak, path, run.partial());
             out.backupKept = bak;
         }
     }
@@ -421,31 +356,6 @@ void reopenShared()
 }
 
 } // namespace
-
-QString stationRepairPrefix(const QString &path)
-{
-    return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
-}
-
-void cleanLeftoverRepairFiles(const QString &path)
-{
-    const QFileInfo fi(path);
-    const QString folder = fi.absolutePath() + QLatin1Char('/');
-    const QString prefix = stationRepairPrefix(path);
-    const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("*")}, QDir::Files);
-    for (const QString &name : names) {
-        const qint64 pid = ownerPid(name, prefix);
-        if (pid == 0 || pid == QCoreApplication::applicationPid() || processRunning(pid))
-            continue;
-        const QString file = folder + name;
-        if (name.endsWith(QLatin1String(".tmp"))) {
-            removeFile(file); // a work copy of a repair that did not finish
-        } else if (name.endsWith(QLatin1String(".bak")) && QFileInfo(walOf(file)).size() == 0 && QFileInfo(walOf(path)).size() == 0 &&
-                   fi.isFile() && sameContents(file, path)) {
-            removeFile(file); // the file itself holds the same bytes
-        }
-    }
-}
 
 RepairOutcome repairDatabaseFile(const QString &path)
 {

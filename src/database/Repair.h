@@ -27,15 +27,15 @@ RepairOutcome repairDatabaseFile(const QString &path);
 // damaged pages). The caller must have closed its own connections.
 RepairOutcome compactDatabaseFile(const QString &path);
 
-// Removes what a repair on this station left behind when it was cut short
-// (its process is gone): work copies, and backups that hold the same bytes
-// as the file itself. A backup that differs from the file is kept.
+// Clears what a repair or compaction on this station left behind when it
+// was cut short (its process is gone), keeping a backup while it is the one
+// good copy of the file: work copies go, a backup of a run that did not get
+// to replace the file or did replace it goes once the file reads whole, a
+// backup the run kept on purpose goes only when the file holds the same
+// bytes, and a backup is put back when the file is missing or not whole.
 void cleanLeftoverRepairFiles(const QString &path);
 // The start of the names of this station's backups and work copies of the
 // file: "hvdata.<station>." (then the process number, "-", a unique part).
 QString stationRepairPrefix(const QString &path);
-
-// A name not in use in the folder: prefix + a unique part + extension.
-QString uniqueFileName(const QString &folder, const QString &prefix, const QString &extension);
 
 } // namespace dk

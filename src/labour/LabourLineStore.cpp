@@ -267,6 +267,9 @@ Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before, const dos
         writeLine(written, before);
         if (const Outcome o = writeDos(dos.on(m_db), written, before, adding); !o.ok())
             return o; // the transaction rolls back
+        // In compatible mode the detail file now holds the line as saved;
+        // saved stand-alone, its values are not in the file.
+        m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
         t.commit();
         l = written;
     } catch (const Error &e) {

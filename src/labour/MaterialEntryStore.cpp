@@ -114,11 +114,13 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
         m_db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
                     {day, QStringLiteral("00"), empl, moment, job, code, desc, size, -qty});
         const qint64 invId = m_db.lastInsertId();
-        const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID"};
+        const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID", "INDOSFILE"};
         const QString noTime = QStringLiteral("00:00");
-        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId});
+        // In compatible mode both lines go to the job's detail file below.
+        const bool inFile = m_dos.compatible;
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId, inFile});
         const qint64 codeLine = m_db.lastInsertId();
-        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId});
+        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId, inFile});
         const qint64 qtyLine = m_db.lastInsertId();
 
         if (m_dos.compatible) {

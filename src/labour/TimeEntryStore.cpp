@@ -71,8 +71,10 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
             QStringLiteral("MODASTD"),
             {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TIMESTAMP"},
             {e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, stamp});
-        m_db.insert(QStringLiteral("JOB"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "MODAID"},
-                    {e.date, empl, in, out, elapsed, job, code, modaId});
+        // In compatible mode the line is written to the job's detail file
+        // below, inside this transaction: it stands there.
+        m_db.insert(QStringLiteral("JOB"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "MODAID", "INDOSFILE"},
+                    {e.date, empl, in, out, elapsed, job, code, modaId, m_dos.compatible});
         const qint64 lineId = m_db.lastInsertId();
 
         if (m_dos.compatible) {

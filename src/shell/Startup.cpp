@@ -231,6 +231,9 @@ void init()
         loadAlwaysMaximize();
         loadMatlMarkup();
         s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+        // Before anything reads or writes the file: a repair or compaction
+        // cut short may have left it missing with its backup beside it.
+        cleanLeftoverRepairFiles(s.gDBPath);
         checkDatabaseFile();
         loadBreakCodes(s.gDBPath);
         runAccessCodeReader();

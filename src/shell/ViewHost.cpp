@@ -4,10 +4,50 @@
 #include "viewkit/HostedView.h"
 #include "viewkit/WidgetUtils.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <algorithm>
 
 namespace dk::shell {
+
+namespace {
+
+bool takesKeys(const QWidget *w, const QWidget *view)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(view) && !w->focusProxy();
+}
+
+bool isEntryBox(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// The keys work in a view as soon as it is in front: the focus stays where
+// the view's afterHosted put it; otherwise it goes to the first entry box of
+// the view's Tab order, else to the first of its widgets that takes the
+// focus, else to the view itself.
+void focusInto(viewkit::HostedView *view)
+{
+    const QWidget *focus = view->window()->focusWidget();
+    if (focus && view->isAncestorOf(focus)) // the view itself counts
+        return;
+    QWidget *first = nullptr;
+    for (QWidget *w = view->nextInFocusChain(); w && w != view; w = w->nextInFocusChain()) {
+        if (!view->isAncestorOf(w) || !takesKeys(w, view))
+            continue;
+        if (isEntryBox(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!first)
+            first = w;
+    }
+    (first ? first : view)->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 ViewHost::ViewHost(QStackedWidget *panel, viewkit::ViewRegistry &registry, QObject *parent)
     : QObject(parent), m_panel(panel), m_registry(registry)
@@ -58,6 +98,7 @@ bool ViewHost::host(const QString &key)
     m_current = view;
     m_front = norm(key);
     view->afterHosted();
+    focusInto(view);
     emit hosted(view);
     return true;
 }

@@ -39,7 +39,6 @@ ClientLookupDialog::ClientLookupDialog(QWidget *parent) : QDialog(parent)
     prepareLookupCombo(cboCustomer);
     new LookupTypeAhead(cboCustomer, {});
     cboCustomer->installEventFilter(this);
-    cboCustomer->lineEdit()->installEventFilter(this);
     connect(cboCustomer, &QComboBox::editTextChanged, this, &ClientLookupDialog::filterJobs);
     connect(cboCustomer, &QComboBox::activated, this, &ClientLookupDialog::filterJobs);
 

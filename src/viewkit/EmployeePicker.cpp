@@ -16,9 +16,8 @@ EmployeePicker::EmployeePicker(QWidget *parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(20);
-    // A key reaches the box or its line edit, whichever holds the focus.
+    // The keys come to the box itself (its line edit passes the focus on to it).
     installEventFilter(this);
-    lineEdit()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (!m_filling)
             emit picked();
@@ -53,7 +52,7 @@ std::optional<EmployeeCard> EmployeePicker::card(db::Database &db) const
 
 bool EmployeePicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || (watched != this && watched != lineEdit()))
+    if (event->type() != QEvent::KeyPress || watched != this)
         return QComboBox::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -28,9 +28,7 @@ bool completeLookupText(QComboBox *combo, QChar typed)
 LookupTypeAhead::LookupTypeAhead(QComboBox *combo, std::function<void()> after)
     : QObject(combo), m_combo(combo), m_after(std::move(after))
 {
-    combo->installEventFilter(this);
-    if (combo->lineEdit())
-        combo->lineEdit()->installEventFilter(this);
+    combo->installEventFilter(this); // the keys come to the box, which hands them on to its line edit
 }
 
 bool LookupTypeAhead::eventFilter(QObject *watched, QEvent *e)

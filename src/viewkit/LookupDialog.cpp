@@ -46,9 +46,7 @@ class KeyListEnter : public QObject {
 public:
     KeyListEnter(QComboBox *combo, std::function<bool()> handler) : QObject(combo), m_handler(std::move(handler))
     {
-        combo->installEventFilter(this);
-        if (combo->lineEdit())
-            combo->lineEdit()->installEventFilter(this);
+        combo->installEventFilter(this); // the keys come to the box, not to its line edit
     }
     bool eventFilter(QObject *, QEvent *e) override
     {

@@ -125,7 +125,12 @@ ToolbarLayout::ToolbarLayout(QWidget *parent) : QWidget(parent), m_layout(new QV
         "QToolBar { background: transparent; border: none; spacing: 2px; padding: 1px 4px; }"
         "QToolButton { padding: 1px 6px; border: 1px solid transparent; border-radius: 3px; }"
         "QToolButton:hover { border-color: #8496b0; background: rgba(255,255,255,0.6); }"
-        "QToolButton:checked { border-color: #6a7f9e; background: rgba(170,190,220,0.75); }"));
+        "QToolButton:checked { border-color: #6a7f9e; background: rgba(170,190,220,0.75); }"
+        // The chevron at the end of a band too narrow for all its tools opens
+        // the menu of those left out. It is narrower than the tools' padding:
+        // without a rule of its own its arrows would not show.
+        "QToolButton#qt_toolbar_ext_button { padding: 0px; border: 1px solid #8496b0;"
+        " background: rgba(255,255,255,0.6); }"));
 }
 
 QString ToolbarLayout::layoutPath(const QString &fileName)

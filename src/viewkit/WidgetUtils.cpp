@@ -78,8 +78,9 @@ bool completeComboText(QComboBox *combo, const QString &prefix)
 
 void installComboTypeAhead(QComboBox *combo)
 {
+    // The keys come to the box itself, which hands them on to its line edit.
     if (combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(new TypeAheadFilter(combo));
+        combo->installEventFilter(new TypeAheadFilter(combo));
 }
 
 QString browseForFolder(const QString &title, bool allowEmpty)

@@ -3,6 +3,7 @@
 // screen is worked as the example says, and every figure the example marks
 // is the one the screen shows.
 #include "HelpFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotTableModel.h"
@@ -90,8 +91,7 @@ protected:
     void pickEmployee(QWidget *view, const char *id)
     {
         auto *picker = child<QComboBox>(view, "cboEmplID");
-        picker->setEditText(QString::fromLatin1(id));
-        QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+        test::WidgetDriver::typeInto(picker, QString::fromLatin1(id), true);
         settle();
     }
     void click(QWidget *in, const char *name)

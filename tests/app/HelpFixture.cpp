@@ -161,9 +161,7 @@ bool mentionsKey(const QStringList &texts, const QString &key)
 void HelpBookTest::prepareProgramFolder()
 {
     // The toolbar layouts and the book as the build puts them beside the program.
-    const QDir programFolder(QStringLiteral(DK_APP_DIR));
-    for (const QString &f : programFolder.entryList({QStringLiteral("*.tb")}, QDir::Files))
-        QFile::copy(programFolder.filePath(f), appDir() + f);
+    putToolbarLayouts();
     const QDir built(QStringLiteral(DK_APP_DIR "help"));
     QDir().mkpath(appDir() + QStringLiteral("help"));
     for (const QString &f : built.entryList(QDir::Files))

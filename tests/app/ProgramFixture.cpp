@@ -7,6 +7,8 @@
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
 
@@ -20,6 +22,13 @@ void ProgramTest::SetUp()
     w = startMainWindow();
     ASSERT_TRUE(w);
     w->show();
+}
+
+void ProgramTest::putToolbarLayouts()
+{
+    const QDir programFolder(QStringLiteral(DK_APP_DIR));
+    for (const QString &f : programFolder.entryList({QStringLiteral("*.tb")}, QDir::Files))
+        QFile::copy(programFolder.filePath(f), appDir() + f);
 }
 
 viewkit::HostedView *ProgramTest::host(const QString &key, QSize size)

@@ -13,6 +13,8 @@ protected:
     void SetUp() override;
     // Runs before start-up, to put files beside the program.
     virtual void prepareProgramFolder() {}
+    // Puts the toolbar layouts beside the program, as the build does.
+    void putToolbarLayouts();
 
     // Hosts a view with its group open, at a window size.
     viewkit::HostedView *host(const QString &key, QSize size);

@@ -131,11 +131,13 @@ TEST_F(CheckTest, OlderDatabaseIsBroughtUpToDateWithEveryRowKept)
     EXPECT_EQ(job.fields.at(7).name, QStringLiteral("ORDERBY"));
     EXPECT_EQ(job.fields.at(7).type, FieldType::Integer);
     EXPECT_EQ(job.fields.at(8).type, FieldType::AutoNumber);
+    EXPECT_EQ(job.field(QStringLiteral("INDOSFILE"))->type, FieldType::YesNo);
     EXPECT_NE(job.index(QStringLiteral("CODE")), nullptr);
-    const Rows lines = db->query(QStringLiteral("SELECT CODE, ORDERBY, ID FROM JOB ORDER BY ID"));
+    const Rows lines = db->query(QStringLiteral("SELECT CODE, ORDERBY, ID, INDOSFILE FROM JOB ORDER BY ID"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].text("CODE"), QStringLiteral("02000"));
     EXPECT_TRUE(lines[0].isNull("ORDERBY"));
+    EXPECT_EQ(lines[0].integer("INDOSFILE"), 0) << "no line is taken for one the DOS files held";
     EXPECT_LT(lines[0].integer("ID"), lines[1].integer("ID"));
 
     for (const char *t : {"INV", "MODA", "MODASTD", "MODATEMP"}) {

@@ -149,11 +149,16 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
     EXPECT_TRUE(QFileInfo::exists(running));
     EXPECT_TRUE(QFileInfo::exists(otherStation));
 
-    // With the file itself gone, its backup is the only copy and stays.
+    // With the file itself gone, its backup is the only copy: it is put back
+    // in the file's place (the older state, which is no database, is not),
+    // and goes once the file put back reads whole.
     ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("6.bak")));
     QFile::remove(dbPath());
     cleanLeftoverRepairFiles(dbPath());
-    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("6.bak")));
+    ASSERT_TRUE(QFileInfo(dbPath()).isFile());
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 20);
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("6.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
 }
 
 TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)

@@ -27,10 +27,7 @@ protected:
     }
     void chooseJob(JobLinesView *v, const QString &typed)
     {
-        v->jobPicker()->setFocus();
-        v->jobPicker()->lineEdit()->selectAll();
-        typeHere(typed);
-        key(v, Qt::Key_Return);
+        typeInto(v->jobPicker(), typed, true);
     }
     QLineEdit *box(JobLinesView *v, const char *name) { return v->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     void retype(JobLinesView *v, const char *name, const QString &text)

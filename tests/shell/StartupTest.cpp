@@ -4,6 +4,7 @@
 #include "Unwritable.h"
 
 #include "database/ProgramState.h"
+#include "database/Repair.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFile.h"
 #include "platform/db/Database.h"
@@ -605,6 +606,23 @@ TEST_F(StartupTest, AnotherStationsRepairIsNoDamage)
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The database file %1 is in use by another station").arg(dbFile)));
     EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp")}).isEmpty()) << "no repair was started";
+}
+
+TEST_F(StartupTest, ADatabaseFileLostInARepairCutShortIsPutBackBeforeItIsLookedFor)
+{
+    const QString data = makeDataFolder();
+    useDataFolder(data);
+    const QString dbFile = data + QStringLiteral("hvdata.mdb");
+    // A process number no running process has.
+    const QString run = data + stationRepairPrefix(dbFile) + QStringLiteral("99999999-");
+    ASSERT_TRUE(QFile::rename(dbFile, run + QStringLiteral("1.swap.bak")));
+    touch(run + QStringLiteral("2.tmp-journal"));
+    auto r = startup();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
+    m_window = std::move(r.window);
+    EXPECT_TRUE(folderPrompts().isEmpty());
+    EXPECT_TRUE(QFileInfo(dbFile).isFile());
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("hvdata.*.*")}).isEmpty()) << QDir(data).entryList().join(',').toStdString();
 }
 
 TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplash)

@@ -40,6 +40,45 @@ void WidgetDriver::typeHere(const QString &text)
     settle();
 }
 
+void WidgetDriver::press(Qt::Key k, Qt::KeyboardModifiers mods)
+{
+    settle();
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, mods);
+    settle();
+}
+
+void WidgetDriver::typeOver(const QString &text, bool enter)
+{
+    press(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        press(Qt::Key_Backspace);
+    else
+        typeHere(text);
+    if (enter)
+        press(Qt::Key_Return);
+}
+
+void WidgetDriver::clickInto(QWidget *w)
+{
+    const QPoint middle = w->rect().center();
+    QWidget *under = w->childAt(middle);
+    if (!under)
+        under = w;
+    // A click in another window makes that window the active one first.
+    if (QApplication::activeWindow() != w->window())
+        activate(w->window());
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(w, middle));
+    settle();
+}
+
+void WidgetDriver::typeInto(QWidget *box, const QString &text, bool enter)
+{
+    clickInto(box);
+    typeOver(text, enter);
+}
+
 void WidgetDriver::click(QWidget *w, const QString &name)
 {
     auto *b = w->findChild<QAbstractButton *>(name);

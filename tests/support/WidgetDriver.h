@@ -27,6 +27,16 @@ public:
     static void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Text typed where the focus is.
     static void typeHere(const QString &text);
+    // A key pressed where the focus is, which must be somewhere.
+    static void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Text typed where the focus is over all that the box there holds
+    // (Ctrl+A first), then Enter when enter is set.
+    static void typeOver(const QString &text, bool enter = false);
+    // A click in the middle of the widget, given to the widget under the
+    // pointer there (the line edit of a box, say), as a user clicks into a box.
+    static void clickInto(QWidget *w);
+    // A click into the box, then typeOver.
+    static void typeInto(QWidget *box, const QString &text, bool enter = false);
     // A click on the named button, which must be there and enabled.
     static void click(QWidget *w, const QString &button);
     // The text of the named label ("" when there is none).

@@ -52,14 +52,14 @@ TEST_F(EmployeePickerTest, TypeAheadPicksTheFirstIdThatGoesOnAndDropsTheRest)
         {"2", "02", ""},    // 0 then 2
         {"7", "02", ""},    // goes on with no id: dropped
     };
-    picker.lineEdit()->selectAll();
+    test::WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
     for (const auto &s : steps) {
-        QTest::keyClicks(picker.lineEdit(), QString::fromLatin1(s.keys));
+        test::WidgetDriver::typeHere(QString::fromLatin1(s.keys));
         EXPECT_EQ(picker.currentText(), QString::fromLatin1(s.text)) << s.keys;
         EXPECT_EQ(picker.lineEdit()->selectedText(), QString::fromLatin1(s.selected)) << s.keys;
     }
     EXPECT_EQ(picked.count(), 3) << "every typed character tells";
-    QTest::keyClick(picker.lineEdit(), Qt::Key_Return);
+    test::WidgetDriver::press(Qt::Key_Return);
     EXPECT_EQ(picked.count(), 4) << "and Enter";
 }
 

@@ -1,5 +1,6 @@
 // Type-ahead, the forced-choice folder browser, window placement and sounds.
 #include "TestServices.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramEnd.h"
 #include "viewkit/WidgetUtils.h"
@@ -20,15 +21,15 @@ TEST(ComboTypeAhead, CompletesToTheFirstMatchAndSwallowsMisses)
     box.addItems({QStringLiteral("ABC"), QStringLiteral("ABD")});
     box.setEditText(QString());
     installComboTypeAhead(&box);
-    box.show();
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("a"));
+    test::WidgetDriver::show(&box, QSize(120, 30));
+    test::WidgetDriver::typeHere(QStringLiteral("a"));
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABC"));
     EXPECT_EQ(box.lineEdit()->selectedText(), QStringLiteral("BC"));
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("D"));
+    test::WidgetDriver::typeHere(QStringLiteral("D"));
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABC"));
     EXPECT_EQ(comboAutoComplete(&box, 8), 8);
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("b"));
-    QTest::keyClicks(box.lineEdit(), QStringLiteral("d"));
+    test::WidgetDriver::typeHere(QStringLiteral("b"));
+    test::WidgetDriver::typeHere(QStringLiteral("d"));
     EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("ABD"));
 }
 

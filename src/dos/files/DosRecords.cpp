@@ -20,7 +20,11 @@ QByteArray readDosFile(const QString &path)
 
 QList<QByteArray> readRecordFile(const QString &path, int recordLength)
 {
-    const QByteArray all = readDosFile(path);
+    return recordsOf(readDosFile(path), recordLength);
+}
+
+QList<QByteArray> recordsOf(const QByteArray &all, int recordLength)
+{
     QList<QByteArray> records;
     records.reserve(all.size() / recordLength);
     for (qint64 at = 0; at + recordLength <= all.size(); at += recordLength)

@@ -27,6 +27,8 @@ QList<QByteArray> readDosRecords(const QString &folder, const QString &name, int
 QList<QByteArray> readRecordFile(const QString &path, int recordLength);
 // The whole file at path (a line file), under the same shared lock.
 QByteArray readDosFile(const QString &path);
+// The whole records of a file's bytes, in order; a partial record at the end is left out.
+QList<QByteArray> recordsOf(const QByteArray &bytes, int recordLength);
 
 // "Employee.dat" of the folder as its readers take it: records 2 through the
 // number that the header holds. A header naming records the file does not

@@ -24,6 +24,17 @@ QString minutesFileName(const QString &folder, const QString &emplId)
     });
     return found.isEmpty() ? emplId + tail : found.first();
 }
+
+// A record the search reads must be a day ("yymmdd") and a number of
+// minutes: the booking's minutes are added to it.
+void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
+{
+    bool day = true;
+    for (int i = 0; i < 6; ++i)
+        day = day && rec[i] >= '0' && rec[i] <= '9';
+    if (!day || !readNumber(fieldText(rec, 6, 8)))
+        throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, 0, kMinutesLength).trimmed()));
+}
 } // namespace
 
 dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
@@ -45,6 +56,7 @@ dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, c
         double booked = 0;
         for (qint64 n = count; n >= 1; --n) {
             const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
+            checkMinutesRecord(rec, name, n);
             const double r = text::leadingNumber(fieldText(rec, 0, 6));
             if (key > r)
                 break;

@@ -27,17 +27,17 @@ HeaderCodec lastRecordCodec(int recordLength)
 namespace {
 // The last record's number from a header already read; header is empty when
 // the file holds no record.
-qint64 lastRecordOf(const DosFile &f, qint64 count, const QByteArray &header, const HeaderCodec &codec)
+qint64 lastRecordOf(const QString &name, qint64 count, const QByteArray &header, const HeaderCodec &codec)
 {
     if (count == 0)
         return 0;
     const auto last = codec.read(header);
     if (!last)
-        throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
+        throw DosError::damaged(name, QStringLiteral("its first record does not hold the number of its last record"));
     if (*last < 1 || *last > count)
-        throw DosError::damaged(f.name(), QStringLiteral("its first record names record %1 as the last one, but the file holds %2 records")
-                                              .arg(*last)
-                                              .arg(count));
+        throw DosError::damaged(name, QStringLiteral("its first record names record %1 as the last one, but the file holds %2 records")
+                                          .arg(*last)
+                                          .arg(count));
     return *last;
 }
 } // namespace
@@ -45,7 +45,12 @@ qint64 lastRecordOf(const DosFile &f, qint64 count, const QByteArray &header, co
 qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec)
 {
     const qint64 count = f.size() / recordLength;
-    return lastRecordOf(f, count, count == 0 ? QByteArray() : f.read(0, recordLength), codec);
+    return lastRecordOf(f.name(), count, count == 0 ? QByteArray() : f.read(0, recordLength), codec);
+}
+
+qint64 checkedLastRecord(const QByteArray &bytes, int recordLength, const HeaderCodec &codec, const QString &fileName)
+{
+    return lastRecordOf(fileName, bytes.size() / recordLength, bytes.left(recordLength), codec);
 }
 
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
@@ -54,7 +59,7 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
     // The header is read once: for its count and as the base of the new one.
     const qint64 count = f.size() / recordLength;
     const QByteArray old = count == 0 ? QByteArray() : f.read(0, recordLength);
-    const qint64 last = lastRecordOf(f, count, old, codec);
+    const qint64 last = lastRecordOf(f.name(), count, old, codec);
     const qint64 first = last == 0 ? 1 : last; // the record the new ones follow
     QByteArray block;
     for (const QByteArray &r : records)

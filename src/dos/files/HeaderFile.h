@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,8 @@ HeaderCodec lastRecordCodec(int recordLength);
 // The last record that record 1 names: 0 for a file without a whole record;
 // a header that names no record of the file is a damaged file (DosError).
 qint64 checkedLastRecord(const DosFile &f, int recordLength, const HeaderCodec &codec);
+// The same of a file's bytes, already read; fileName names it in errors.
+qint64 checkedLastRecord(const QByteArray &bytes, int recordLength, const HeaderCodec &codec, const QString &fileName);
 
 // Appends records after the last record that record 1 names and then raises
 // the header by their number; the header's read, the records and the header

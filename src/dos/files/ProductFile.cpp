@@ -28,11 +28,12 @@ QByteArray headerNaming(qint64 last, const QByteArray &old)
     return (QByteArray::number(last).rightJustified(2, '0') + rest).leftJustified(kProductLength, ' ', true);
 }
 
-HeaderCodec productCodec()
+} // namespace
+
+HeaderCodec productHeaderCodec()
 {
     return {headerNumber, headerNaming};
 }
-} // namespace
 
 ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
 {
@@ -68,9 +69,9 @@ dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &addin
                 return;
             }
         }
-        if (checkedLastRecord(f, kProductLength, productCodec()) >= kMaxLast)
+        if (checkedLastRecord(f, kProductLength, productHeaderCodec()) >= kMaxLast)
             throw DosRefusal(QStringLiteral("The DOS file Product.dat holds at most 98 products; this one cannot be added to it."));
-        appendCounted(f, kProductLength, {record}, productCodec(), false);
+        appendCounted(f, kProductLength, {record}, productHeaderCodec(), false);
     });
 }
 

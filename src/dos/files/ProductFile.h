@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/HeaderFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ struct ProductRecord {
     QString id;   // offset 0, 2 characters
     QString desc; // offset 3, 40 characters, untrimmed
 };
+// The header's count: its first two characters read as a number.
+HeaderCodec productHeaderCodec();
 // A shorter record is refused (DosError naming fileName).
 ProductRecord decodeProductRecord(const QByteArray &record, const QString &fileName = QStringLiteral("Product.dat"));
 

@@ -16,6 +16,11 @@ RecordBuilder::RecordBuilder(const QByteArray &base, const QString &fileName) : 
 
 void RecordBuilder::checkStorable(const QString &value, const QString &label)
 {
+    // The loaders refuse a control character in a text field as damage.
+    for (QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw DosRefusal(QStringLiteral("The %1 holds a control character (such as a tab or a line break), which the DOS data files cannot store.")
+                                 .arg(label));
     if (dk::text::fitsCp1252(value))
         return;
     for (QChar c : value) {
@@ -38,9 +43,9 @@ void RecordBuilder::checkFits(const QString &value, int width, const QString &la
 
 void RecordBuilder::checkLine(const QString &value, const QString &label)
 {
-    checkStorable(value, label);
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         throw DosRefusal(QStringLiteral("The %1 holds a line break, which the DOS data files cannot store.").arg(label));
+    checkStorable(value, label);
 }
 
 RecordBuilder &RecordBuilder::text(int offset, int width, const QString &value, const QString &label)

@@ -7,7 +7,8 @@ namespace dk::dos {
 
 // Builds one record (or line) of a DOS file field by field. A value that
 // would lose characters in its field, or that holds a character the DOS
-// files cannot store, is refused (DosRefusal) before anything is written.
+// files cannot store (one beyond their code page, or a control character),
+// is refused (DosRefusal) before anything is written.
 class RecordBuilder {
 public:
     // A record of length blanks.

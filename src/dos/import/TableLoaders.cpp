@@ -12,6 +12,7 @@
 #include "dos/files/DosRecords.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
+#include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/RecordRows.h"
@@ -54,7 +55,11 @@ struct TableLoad {
     int firstRecord;    // 0, or 1 to pass over a header
     db::TableDef (*layout)();
     QStringList columns;
-    std::optional<QVariantList> (*values)(const QByteArray &record);
+    std::optional<QVariantList> (*values)(const QByteArray &record, const RecordAt &at);
+    // Refuses a file that is not what its layout says before any record is
+    // read: a header that names a record the file does not hold, a last
+    // record cut short.
+    void (*checkFile)(const QByteArray &bytes, const QString &file);
     bool stopAtSkip = false; // a record without values ends the load (else it is passed over)
     // A further column made from the record's values; left out when the
     // table, of an older layout, lacks it.
@@ -70,8 +75,7 @@ bool hasRows(db::Database &db, const QString &table)
 // Loads the records into the table, in one transaction: after emptying it
 // (clearFirst), or else only when it is still empty inside the transaction.
 // progress gets the number of rows added so far.
-void loadRecords(db::Database &db, const TableLoad &l, const QList<QByteArray> &records, bool clearFirst,
-                 const std::function<void(int)> &progress)
+void loadRecords(db::Database &db, const TableLoad &l, const QByteArray &bytes, bool clearFirst, const std::function<void(int)> &progress)
 {
     const bool withExtra = l.extra && db.hasField(l.table, l.extraColumn);
     db::Transaction t(db);
@@ -79,10 +83,12 @@ void loadRecords(db::Database &db, const TableLoad &l, const QList<QByteArray> &
         db.exec(QStringLiteral("DELETE FROM %1").arg(l.table));
     else if (hasRows(db, l.table))
         return; // another station has just loaded it
+    l.checkFile(bytes, l.fileName);
+    const QList<QByteArray> records = dos::recordsOf(bytes, l.recordLength);
     auto ins = db.prepare(db::insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
     int added = 0;
     for (int r = l.firstRecord; r < records.size(); ++r) {
-        auto v = l.values(records[r]);
+        auto v = l.values(records[r], {l.fileName, r + 1});
         if (!v) {
             if (l.stopAtSkip)
                 break;
@@ -116,7 +122,7 @@ void runTableLoad(const TableLoad &l)
         const QString file = findDosFile(state().gDOSDir, l.fileName);
         if (file.isEmpty() || QFileInfo(file).size() == 0)
             return;
-        loadRecords(*db, l, dos::readRecordFile(file, l.recordLength), false, {});
+        loadRecords(*db, l, dos::readDosFile(file), false, {});
     } catch (const dos::DosRefusal &e) {
         showLoadFailure(loadFailureText(l.fileName, 0, e.message()));
     } catch (const Error &e) {
@@ -146,6 +152,7 @@ void loadJobLog()
                   .layout = jobLogLayout,
                   .columns = jobLogColumns(),
                   .values = jobLogValues,
+                  .checkFile = checkJobLogFile,
                   // The one description the program shows, made of the two lines.
                   .extraColumn = QStringLiteral("DESCRIPTION"),
                   .extra = [](const QVariantList &v) { return QVariant(joinedDescription(v[11].toString(), v[12].toString())); }});
@@ -159,18 +166,20 @@ void loadSalesmen()
                   .firstRecord = 0,
                   .layout = salesmenLayout,
                   .columns = salesmanColumns(),
-                  .values = salesmanValues});
+                  .values = salesmanValues,
+                  .checkFile = [](const QByteArray &bytes, const QString &file) { checkWholeRecords(bytes, dos::kSalesmanLength, file); }});
 }
 
 void setProd()
 {
     runTableLoad({.table = QStringLiteral("PROD"),
                   .fileName = QStringLiteral("Product.dat"),
-                  .recordLength = 43,
+                  .recordLength = dos::kProductLength,
                   .firstRecord = 1,
                   .layout = prodLayout,
                   .columns = {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")},
-                  .values = productValues});
+                  .values = productValues,
+                  .checkFile = checkProductFile});
 }
 
 QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
@@ -185,20 +194,21 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
                           .layout = stockLayout,
                           .columns = stockColumns(),
                           .values = stockValues,
+                          .checkFile = [](const QByteArray &bytes, const QString &file) { checkWholeRecords(bytes, dos::kStockLength, file); },
                           .stopAtSkip = true}; // a stop record ends the stock items
     viewkit::RefreshHold hold;
     QString result;
     try {
-        const QList<QByteArray> records = dos::readRecordFile(file, stock.recordLength);
+        const QByteArray bytes = dos::readDosFile(file);
         if (viewkit::Shell *s = viewkit::shell()) {
             s->setProgressMin(0);
-            s->setProgressMax(int(records.size()));
+            s->setProgressMax(int(bytes.size() / stock.recordLength));
         }
         setStatus(QStringLiteral("Loading stock file..."));
         auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
         if (!db->hasTable(stock.table))
             db->createTable(stock.layout());
-        loadRecords(*db, stock, records, clearFirst, setProgress);
+        loadRecords(*db, stock, bytes, clearFirst, setProgress);
     } catch (const dos::DosRefusal &e) {
         result = loadFailureText(stock.fileName, 0, e.message());
     } catch (const Error &e) {

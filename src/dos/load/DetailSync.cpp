@@ -1,11 +1,13 @@
 #include "DetailSync.h"
 #include "LoadWrites.h"
 #include "LoadSupport.h"
+#include "RecordChecks.h"
 
 #include "database/JobNumbers.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
+#include "dos/files/HeaderFile.h"
 #include "dos/files/JobDetailFile.h"
 #include "platform/db/RowInserter.h"
 #include "platform/text/Cp1252.h"
@@ -14,13 +16,15 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace dk::dosimport {
 
 namespace {
 constexpr int kModaLine = 48;
 constexpr char kSeparator = '\x1f';
 
-QTime timeOf(const QString &text, const QString &file, const QString &what)
+QTime timeOf(const QString &text, const RecordAt &at, const QString &what)
 {
     const QString t = trimBlanks(text);
     if (t.isEmpty())
@@ -29,7 +33,7 @@ QTime timeOf(const QString &text, const QString &file, const QString &what)
     // so that a damaged field is found.
     const text::TypedTime time = text::readTypedTime(t);
     if (!time)
-        throw dos::DosError::damaged(file, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
+        refuseRecord(at, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
     return time.time();
 }
 
@@ -96,14 +100,14 @@ QByteArray storedField(QByteArrayView t)
 }
 
 // A time field as "hh:mm", "" when blank; a field that is no time of day is a damaged file.
-QByteArray timeField(const QByteArray &rec, int offset, const QString &file, const QString &what)
+QByteArray timeField(const QByteArray &rec, int offset, const RecordAt &at, const QString &what)
 {
     if (offset + 5 <= rec.size()) {
         const char *p = rec.constData() + offset;
         if (isDigit(p[0]) && isDigit(p[1]) && p[2] == ':' && isDigit(p[3]) && isDigit(p[4]) && twoDigits(p) < 24 && twoDigits(p + 3) < 60)
             return QByteArray(p, 5);
     }
-    return timeKey(timeOf(field(rec, offset, 5), file, what)).toLatin1();
+    return timeKey(timeOf(field(rec, offset, 5), at, what)).toLatin1();
 }
 
 QTime timeOfKey(const QByteArray &key)
@@ -124,14 +128,26 @@ QByteArray joined(std::initializer_list<QByteArrayView> parts)
     return k;
 }
 
-// Calls f with each line of a day file that holds something.
+// Calls f with each line of a day file that holds something, and where it
+// stands. A line is 46 characters and CR LF (the last may lack its line
+// break); one cut shorter, or whose line break is not where it ends, is a
+// damaged file.
 template <typename F>
-void forEachDayLine(const QByteArray &all, F f)
+void forEachDayLine(const QByteArray &all, const QString &file, F f)
 {
-    for (qint64 at = 0; at + 46 <= all.size(); at += kModaLine) {
-        const QByteArray line = all.mid(at, kModaLine);
-        if (!line.left(46).trimmed().isEmpty())
-            f(line);
+    qint64 n = 0;
+    for (qint64 from = 0; from < all.size(); from += kModaLine) {
+        const QByteArray line = all.mid(from, kModaLine);
+        const RecordAt at{file, ++n, true};
+        if (line.size() < 46) {
+            if (!isBlank(QByteArray(line).replace('\r', ' ').replace('\n', ' ').replace('\x1a', ' ')))
+                refuseRecord(at, QStringLiteral("the line is cut short: it holds %1 of its 46 characters").arg(line.size()));
+            break;
+        }
+        if ((line.size() > 46 && line[46] != '\r') || (line.size() > 47 && line[47] != '\n'))
+            refuseRecord(at, QStringLiteral("the line does not end after its 46 characters"));
+        if (!isBlank(line.left(46)))
+            f(line, at);
     }
 }
 
@@ -142,28 +158,43 @@ struct DayLine {
     QByteArray key() const { return joined({empl, start, end, elapsed, job, code, qty}); }
 };
 
-DayLine readDayLine(const QByteArray &line, const QString &file)
+// Refuses an employee key that is not one id written twice.
+void checkEmployeeKey(const QByteArray &rec, const RecordAt &at)
 {
+    if (rec.mid(0, 2) != rec.mid(2, 2))
+        refuseRecord(at, QStringLiteral("the employee key \"%1\" is not an employee id written twice").arg(field(rec, 0, 4)));
+}
+
+DayLine readDayLine(const QByteArray &line, const RecordAt &at)
+{
+    RecordCheck(line, at)
+        .text(0, 46, QStringLiteral("line"))
+        .blank(4, 1, QStringLiteral("start time"))
+        .blank(10, 1, QStringLiteral("end time"))
+        .blank(16, 1, QStringLiteral("elapsed time"))
+        .duration(17, 5, QStringLiteral("elapsed time"))
+        .blank(22, 1, QStringLiteral("job number"))
+        .blank(31, 1, QStringLiteral("code"))
+        .blank(37, 1, QStringLiteral("quantity"))
+        .number(38, 8, QStringLiteral("quantity"));
+    checkEmployeeKey(line, at);
     DayLine d;
     d.empl = dosField(line, 0, 2);
-    d.start = timeField(line, 5, file, QStringLiteral("start time"));
-    d.end = timeField(line, 11, file, QStringLiteral("end time"));
+    d.start = timeField(line, 5, at, QStringLiteral("start time"));
+    d.end = timeField(line, 11, at, QStringLiteral("end time"));
     d.elapsed = dosField(line, 17, 5);
     d.job = dosField(line, 23, 8);
     d.code = dosField(line, 32, 5);
     const QByteArray qty = dosField(line, 38, 8);
     if (!qty.isEmpty()) {
-        const auto n = dos::readNumber(QString::fromUtf8(qty));
-        if (!n)
-            throw dos::DosError::damaged(file, QStringLiteral("the quantity \"%1\" is not a number").arg(QString::fromUtf8(qty)));
-        d.quantity = *n;
+        d.quantity = *dos::readNumber(QString::fromUtf8(qty)); // checked above
         d.qty = qtyKey(d.quantity).toLatin1();
     }
     return d;
 }
 
 // A date field "mm/dd/yy" (or another form dosDate reads) as "yyyy-mm-dd".
-QByteArray dateField(const QByteArray &rec, int offset, const QString &file)
+QByteArray dateField(const QByteArray &rec, int offset, const RecordAt &at)
 {
     if (offset + 8 <= rec.size()) {
         const char *p = rec.constData() + offset;
@@ -177,11 +208,12 @@ QByteArray dateField(const QByteArray &rec, int offset, const QString &file)
     const QString date = field(rec, offset, 8);
     const auto parsed = dosDate(date);
     if (!parsed)
-        throw dos::DosError::damaged(file, QStringLiteral("the date \"%1\" of a line is not a date").arg(trimBlanks(date)));
+        refuseRecord(at, QStringLiteral("the date \"%1\" is not a date").arg(trimBlanks(date)));
     return parsed->toString(Qt::ISODate).toLatin1();
 }
 
 struct DetailLine {
+    RecordAt at;
     QByteArray empl, date, start, end, elapsed, code;
     QByteArray key() const { return joined({empl, date, start, end, elapsed, code}); }
     bool sameBooking(const DetailLine &o) const
@@ -190,13 +222,16 @@ struct DetailLine {
     }
 };
 
-DetailLine readDetailLine(const QByteArray &rec, const QString &file)
+DetailLine readDetailLine(const QByteArray &rec, const RecordAt &at)
 {
+    RecordCheck(rec, at).text(0, dos::kJobDetailLength, QStringLiteral("line")).duration(22, 5, QStringLiteral("elapsed time"));
+    checkEmployeeKey(rec, at);
     DetailLine d;
+    d.at = at;
     d.empl = dosField(rec, 0, 2);
-    d.date = dateField(rec, 4, file);
-    d.start = timeField(rec, 12, file, QStringLiteral("start time"));
-    d.end = timeField(rec, 17, file, QStringLiteral("end time"));
+    d.date = dateField(rec, 4, at);
+    d.start = timeField(rec, 12, at, QStringLiteral("start time"));
+    d.end = timeField(rec, 17, at, QStringLiteral("end time"));
     d.elapsed = dosField(rec, 22, 5);
     d.code = dosField(rec, 27, 8);
     return d;
@@ -211,7 +246,7 @@ QString textOf(const QByteArray &key)
 QStringList dayFileJobs(const QByteArray &all)
 {
     QStringList jobs;
-    forEachDayLine(all, [&](const QByteArray &line) {
+    forEachDayLine(all, QString(), [&](const QByteArray &line, const RecordAt &) {
         if (const auto job = typedJobNumber(QString::fromUtf8(dosField(line, 23, 8))))
             jobs << *job;
     });
@@ -229,7 +264,7 @@ void syncDayLines(db::Database &db, LoadWrites &writes, const QString &name, con
 {
     QList<DayLine> lines;
     lines.reserve(all.size() / kModaLine + 1);
-    forEachDayLine(all, [&](const QByteArray &line) { lines << readDayLine(line, name); });
+    forEachDayLine(all, name, [&](const QByteArray &line, const RecordAt &at) { lines << readDayLine(line, at); });
     QHash<QByteArray, int> stored;
     stored.reserve(lines.size());
     // Times are compared as "hh:mm", read straight from their stored text.
@@ -266,34 +301,37 @@ void syncDetailFile(db::Database &db, const QString &file, const QString &job, b
     syncDetailRecords(db, writes, QFileInfo(file).fileName(), dos::readDosFile(file), job, removeSurplus);
 }
 
-void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
-                       bool removeSurplus)
+int syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+                      bool removeSurplus)
 {
     const int length = dos::kJobDetailLength;
-    const qsizetype count = bytes.size() / length;
-    if (count == 0)
-        return;
     const auto record = [&](qsizetype r) { return bytes.mid(r * length, length); };
-    const QString header = trimBlanks(field(record(0), 0, length));
-    const auto last = header.isEmpty() ? std::optional<double>(0) : dos::readNumber(header);
-    if (!last || *last < 0 || *last > count)
-        throw dos::DosError::damaged(name, QStringLiteral("its header names record %1 as the last one, but the file holds %2 records")
-                                               .arg(header)
-                                               .arg(count));
+    const qint64 last = checkedHeader(bytes, length, dos::lastRecordCodec(length), name);
+    if (last == 0)
+        return 0;
     QList<DetailLine> lines;
-    for (int r = 2; r <= int(*last); ++r)
-        lines << readDetailLine(record(r - 1), name);
+    for (qint64 r = 2; r <= last; ++r)
+        if (!isBlank(record(r - 1))) // a gap holds no line
+            lines << readDetailLine(record(r - 1), {name, r});
 
-    // What JOB holds for the job, by line.
-    QHash<QByteArray, QList<qint64>> stored;
+    // What JOB holds for the job, by line: of equal rows, those that stand
+    // in the DOS file (INDOSFILE) first, so that a line of the file keeps the
+    // row that came from it or was written to it.
+    struct StoredRow {
+        qint64 id;
+        bool inFile;
+    };
+    QHash<QByteArray, QList<StoredRow>> stored;
     stored.reserve(lines.size());
-    db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE "
-                           "FROM JOB WHERE JOB = ? ORDER BY ID"),
+    db.scan(QStringLiteral("SELECT ID, EMPLID, SUBSTR(\"DATE\", 1, 10), SUBSTR(LOGINTIME, 12, 5), SUBSTR(LOGOUTTIME, 12, 5), ELAPSED, CODE, "
+                           "INDOSFILE FROM JOB WHERE JOB = ? ORDER BY ID"),
             {job}, [&](const db::ScanRow &r) {
                 stored[joined({storedField(r.text(1)), r.text(2), r.text(3), r.text(4), storedField(r.text(5)), storedField(r.text(6))})]
-                    << r.integer(0);
+                    << StoredRow{r.integer(0), !r.isNull(7) && r.integer(7) != 0};
                 return true;
             });
+    for (QList<StoredRow> &rows : stored)
+        std::stable_partition(rows.begin(), rows.end(), [](const StoredRow &r) { return r.inFile; });
     // A material use is two lines of one booking with no time elapsed: the
     // material code (ORDERBY 1), then the quantity (ORDERBY 2).
     QVariantList order(lines.size());
@@ -304,31 +342,44 @@ void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name
             ++i;
         }
     }
-    const int insert =
-        writes.statement(db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY"}));
+    const int insert = writes.statement(
+        db::insertSql(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "ORDERBY", "INDOSFILE"}));
+    const int held = writes.statement(QStringLiteral("UPDATE JOB SET INDOSFILE = 1 WHERE ID = ?"));
     for (int i = 0; i < lines.size(); ++i) {
         const DetailLine &d = lines[i];
         const QVariant orderBy = order[i];
         auto it = stored.find(d.key());
         if (it != stored.end() && !it.value().isEmpty()) {
-            it.value().removeFirst();
+            const StoredRow row = it.value().takeFirst();
+            if (!row.inFile)
+                writes.exec(held, {row.id});
             continue;
         }
         const QDate date = QDate::fromString(textOf(d.date), Qt::ISODate);
         const QTime start = timeOfKey(d.start), end = timeOfKey(d.end);
         if (!start.isValid() || !end.isValid())
-            throw dos::DosError::damaged(name, QStringLiteral("a line of %1 has no start or end time").arg(dos::dateText(date)));
+            refuseRecord(d.at, QStringLiteral("the line has no start or end time"));
         const bool material = !orderBy.isNull();
         const QVariant in = material ? QVariant(QDateTime(date, start)) : QVariant(start);
         const QVariant out = material ? QVariant(QDateTime(date, end)) : QVariant(end);
-        writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy});
+        writes.exec(insert, {job, date, textOf(d.empl), in, out, textOf(d.elapsed), textOf(d.code), orderBy, true});
     }
     if (!removeSurplus)
-        return;
+        return int(lines.size());
+    // Of the rows no line matched, only those the file held are gone from
+    // it; a row it never held (booked while the DOS files were not kept in
+    // step) stays.
     const int remove = writes.statement(QStringLiteral("DELETE FROM JOB WHERE ID = ?"));
-    for (const auto &ids : std::as_const(stored))
-        for (qint64 id : ids)
-            writes.exec(remove, {id});
+    for (const QList<StoredRow> &rows : std::as_const(stored))
+        for (const StoredRow &row : rows)
+            if (row.inFile)
+                writes.exec(remove, {row.id});
+    return int(lines.size());
+}
+
+qint64 heldLines(db::Database &db, const QString &job)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = ? AND INDOSFILE = 1"), {job}).toLongLong();
 }
 
 } // namespace dk::dosimport

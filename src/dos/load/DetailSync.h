@@ -25,15 +25,20 @@ void syncDayLines(db::Database &db, LoadWrites &writes, const QString &name, con
 // booked to no job number names no job).
 QStringList dayFileJobs(const QByteArray &bytes);
 
-// Makes JOB hold a job's lines as its detail file gives them: lines the
-// table lacks are added, and with removeSurplus, rows the file no longer
-// holds are removed; rows that match keep their identity. A header that
-// names records the file does not hold, or a line whose date or times do
-// not read, is a damaged file (DosError) and nothing is changed.
+// Brings JOB in step with a job's detail file: lines the table lacks are
+// added, and with removeSurplus, rows the file held (INDOSFILE) and no
+// longer holds are removed; a row the file never held stays. Rows that
+// match keep their identity and are marked as held. A header that names
+// records the file does not hold, or a line whose date or times do not
+// read, is a damaged file (DosError) and nothing is changed.
 void syncDetailFile(db::Database &db, const QString &file, const QString &job, bool removeSurplus);
 // The same of the file's bytes, already read, its writes made through
-// writes; name names the file in errors.
-void syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
+// writes; name names the file in errors. Returns the number of lines the
+// file holds: with removeSurplus, the job's held lines once the writes are
+// made (heldLines).
+int syncDetailRecords(db::Database &db, LoadWrites &writes, const QString &name, const QByteArray &bytes, const QString &job,
                        bool removeSurplus);
+// How many of the job's rows in JOB stand as lines of its detail file (INDOSFILE).
+qint64 heldLines(db::Database &db, const QString &job);
 
 } // namespace dk::dosimport

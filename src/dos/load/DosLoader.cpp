@@ -2,6 +2,7 @@
 #include "DetailSync.h"
 #include "JobLogRows.h"
 #include "LoadSupport.h"
+#include "RecordChecks.h"
 #include "RecordRows.h"
 #include "Upsert.h"
 
@@ -10,8 +11,10 @@
 #include "dos/files/DosRecords.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobRegister.h"
+#include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
 #include "platform/db/RowInserter.h"
 
 #include <QDir>
@@ -42,8 +45,20 @@ Outcome guarded(const QString &file, const std::function<void()> &body)
     }
 }
 
-QList<QByteArray> lineList(const QByteArray &content)
+// The records of a file without header, once it has been found to hold
+// whole records (name names it in errors).
+QList<QByteArray> wholeRecords(const QString &path, int length, const QString &name)
 {
+    const QByteArray bytes = dos::readDosFile(path);
+    checkWholeRecords(bytes, length, name);
+    return dos::recordsOf(bytes, length);
+}
+
+// The lines of a line file; the DOS end-of-file mark after the last is set aside.
+QList<QByteArray> lineList(QByteArray content)
+{
+    if (content.endsWith('\x1a'))
+        content.chop(1);
     QList<QByteArray> lines = content.split('\n');
     for (QByteArray &l : lines)
         if (l.endsWith('\r'))
@@ -140,8 +155,9 @@ Outcome DosLoader::importBreakCodes(const QString &path, db::Database &db, bool 
             return;
         init(0, 1, QStringLiteral("Loading break codes..."));
         QStringList codes;
-        for (const QByteArray &l : lineList(bytes))
-            codes << trimBlanks(text::fromCp1252(l));
+        const QList<QByteArray> lines = lineList(bytes);
+        for (int i = 0; i < lines.size(); ++i)
+            codes << breakCodeOf(lines[i], {QStringLiteral("concur.brk"), i + 1, true});
         QStringList stored;
         for (const db::Row &r : db.query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM")))
             stored << r.text(QStringLiteral("OPCODE"));
@@ -165,7 +181,9 @@ Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool u
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Employee.dat"), [&] {
-        const QList<QByteArray> records = dos::readRecordFile(file, dos::kEmployeeLength);
+        const QByteArray bytes = dos::readDosFile(file);
+        checkedHeader(bytes, dos::kEmployeeLength, {dos::employeeHeaderCount, {}}, QStringLiteral("Employee.dat"));
+        const QList<QByteArray> records = dos::recordsOf(bytes, dos::kEmployeeLength);
         if (records.isEmpty())
             return;
         const QList<dos::EmployeeRecord> employees = dos::employeesOf(records);
@@ -176,8 +194,9 @@ Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool u
             const dos::EmployeeRecord &e = employees[i];
             const int r = i + 2; // the record's number: the header is record 1
             const QString id = trimBlanks(e.id);
-            if (id.isEmpty())
+            if (isBlank(records[r - 1].mid(3, 2)))
                 continue;
+            checkEmployeeRecord(records[r - 1], {QStringLiteral("Employee.dat"), r});
             rows.put({id, trimBlanks(e.name), trimBlanks(e.address), trimBlanks(e.city), trimBlanks(e.state),
                       trimBlanks(e.zip), trimBlanks(e.phone), trimBlanks(e.ssn), numberOrNull(e.hrsDay)});
             if (r % kProgressEvery == 0)
@@ -197,6 +216,7 @@ Outcome DosLoader::importJobLog(const QString &path, db::Database &db, bool upda
         const FileContent now = FileContent::ofRecords(bytes, dos::kJobLogLength);
         if (memoHolds(file, now, update, add))
             return;
+        checkJobLogFile(bytes, QStringLiteral("Job.log"));
         // The records to look at: every job, or those whose bytes changed
         // since the job log was last loaded (the first is the header).
         const auto before = Memo && update && add ? Memo->loaded(file) : std::nullopt;
@@ -208,7 +228,7 @@ Outcome DosLoader::importJobLog(const QString &path, db::Database &db, bool upda
         withWrites(db, [&](LoadWrites &w) {
             JobLogRows rows(db, w, update, add, looked.size() > kLookUpEachUpTo);
             for (int r : looked) {
-                rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength));
+                rows.put(bytes.mid(qsizetype(r) * dos::kJobLogLength, dos::kJobLogLength), {QStringLiteral("Job.log"), r + 1});
                 if (r % kProgressEvery == 0)
                     progress(r);
             }
@@ -235,11 +255,11 @@ Outcome DosLoader::importStock(const QString &path, db::Database &db, bool updat
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("stock.dat"), [&] {
-        const QList<QByteArray> records = dos::readRecordFile(file, dos::kStockLength);
+        const QList<QByteArray> records = wholeRecords(file, dos::kStockLength, QStringLiteral("stock.dat"));
         init(0, int(records.size()), QStringLiteral("Loading stock..."));
         Upsert rows(db, QStringLiteral("STOCK"), QStringLiteral("STOCKID"), stockColumns(), update, add);
         for (int r = 0; r < records.size(); ++r) {
-            const auto v = stockValues(records[r]);
+            const auto v = stockValues(records[r], {QStringLiteral("stock.dat"), r + 1});
             if (!v)
                 break; // a stop record ends the stock items
             rows.put(*v);
@@ -295,12 +315,12 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
         if (!file.isEmpty()) {
             const Outcome o = guarded(name, [&] {
                 const QByteArray bytes = dos::readDosFile(file);
-                const FileContent now = FileContent::of(bytes);
+                const QString number = dos::jobNumberField(job);
+                FileContent now = FileContent::of(bytes);
+                now.held = heldLines(db, number);
                 if (memoHolds(file, now, update, true))
                     return;
-                withWrites(db, [&](LoadWrites &w) {
-                    syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, dos::jobNumberField(job), update);
-                });
+                withWrites(db, [&](LoadWrites &w) { now.held = syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, number, update); });
                 noteRead(file, now, update, true);
             });
             if (!o.ok())
@@ -317,10 +337,11 @@ Outcome DosLoader::loadDepartments(db::Database &db)
     const QString deptFile = findDosFile(DosDir, QStringLiteral("Dept.dat"));
     if (deptFile.isEmpty())
         return Outcome::done();
-    return guarded(QStringLiteral("Dept.dat"), [&] {
-        const QList<QByteArray> depts = dos::readRecordFile(deptFile, 35);
+    QString file = QStringLiteral("Dept.dat"); // the file being read, for the message
+    return guarded(file, [&] {
+        const QList<QByteArray> depts = wholeRecords(deptFile, 35, file);
         const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
-        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : dos::readRecordFile(hrsFile, 6);
+        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : wholeRecords(hrsFile, 6, QStringLiteral("DeptHrs.dat"));
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
         db::RowInserter insDept(db, QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"});
         db::RowInserter insOpn(db, QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"});
@@ -330,6 +351,12 @@ Outcome DosLoader::loadDepartments(db::Database &db)
             const QString id = trimBlanks(field(rec, 0, 2));
             if (id.isEmpty())
                 continue;
+            RecordCheck(rec, {QStringLiteral("Dept.dat"), r + 1})
+                .text(0, 26, QStringLiteral("department id and name"))
+                .number(26, 6, QStringLiteral("cost per hour"))
+                .number(32, 3, QStringLiteral("percent markup"));
+            if (r < hours.size())
+                RecordCheck(hours[r], {QStringLiteral("DeptHrs.dat"), r + 1}).number(0, 6, QStringLiteral("hours per day"));
             const QString name = trimBlanks(field(rec, 2, 24));
             const QString hrs = r < hours.size() ? field(hours[r], 0, 6) : QString();
             insDept.add({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
@@ -337,30 +364,53 @@ Outcome DosLoader::loadDepartments(db::Database &db)
 
             // The department's operations: 14 keys, 14 descriptions, 14 percents.
             const QString base = name.left(3) + id;
-            const QString opsFile = findDosFile(DosDir, base + QStringLiteral(".dat"));
+            file = base + QStringLiteral(".dat");
+            const QString opsFile = findDosFile(DosDir, file);
             if (!opsFile.isEmpty()) {
                 const QList<QByteArray> lines = lineList(dos::readDosFile(opsFile));
                 if (lines.size() < 42)
                     throw dos::DosError(dos::err::InputPastEnd,
-                                        QStringLiteral("Input past end of file: %1 holds %2 lines instead of 42").arg(base + QStringLiteral(".dat")).arg(lines.size()));
+                                        QStringLiteral("Input past end of file: %1 holds %2 lines instead of 42").arg(file).arg(lines.size()));
+                for (int n = 0; n < 42; ++n) {
+                    const RecordAt at{file, n + 1, true};
+                    RecordCheck check(lines[n], at);
+                    check.text(0, int(lines[n].size()), n < 14 ? QStringLiteral("key") : QStringLiteral("description"));
+                    if (n >= 28)
+                        check.number(0, int(lines[n].size()), QStringLiteral("percent"));
+                }
                 for (int n = 0; n < 14; ++n) {
                     const QString key = text::fromCp1252(lines[n]);
                     if (key.size() <= id.size())
                         continue;
                     const QString opn = key.mid(id.size());
+                    if (!key.startsWith(id) || opn.size() > 3 || opn.contains(QLatin1Char(' ')) || !text::paddedDigits(opn, 3))
+                        refuseRecord({file, n + 1, true},
+                                     QStringLiteral("the key \"%1\" is not the department id %2 and an operation number").arg(key, id));
                     const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
                     insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
-            const QString stdFile = findDosFile(DosDir, base + QStringLiteral(".std"));
+            file = base + QStringLiteral(".std");
+            const QString stdFile = findDosFile(DosDir, file);
             if (!stdFile.isEmpty()) {
-                for (const QByteArray &s : dos::readRecordFile(stdFile, 256)) {
+                const QList<QByteArray> standards = wholeRecords(stdFile, 256, file);
+                for (int n = 0; n < standards.size(); ++n) {
+                    const QByteArray &s = standards[n];
+                    // An operation number, or the template's asterisks where none was written.
                     const QString code = trimBlanks(field(s, 0, 3));
-                    const auto standard = dos::readNumber(field(s, 3, 10));
-                    if (!code.isEmpty() && standard)
+                    if (code.isEmpty() || code == QLatin1String("***"))
+                        continue;
+                    const QString written = trimBlanks(field(s, 3, 10));
+                    RecordCheck check(s, {file, n + 1});
+                    check.digits(0, 3, QStringLiteral("operation number"));
+                    if (written != QLatin1String("**********"))
+                        check.number(3, 10, QStringLiteral("standard"));
+                    const auto standard = dos::readNumber(written);
+                    if (standard)
                         insStd.add({id, code, *standard});
                 }
             }
+            file = QStringLiteral("Dept.dat");
         }
         reset();
     });
@@ -372,10 +422,12 @@ Outcome DosLoader::loadProducts(db::Database &db)
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Product.dat"), [&] {
-        const QList<QByteArray> records = dos::readRecordFile(file, 43);
+        const QByteArray bytes = dos::readDosFile(file);
+        checkProductFile(bytes, QStringLiteral("Product.dat"));
+        const QList<QByteArray> records = dos::recordsOf(bytes, dos::kProductLength);
         db::RowInserter ins(db, QStringLiteral("PROD"), {"PRODUCTID", "DESC"});
         for (int r = 1; r < records.size(); ++r)
-            if (const auto v = productValues(records[r]))
+            if (const auto v = productValues(records[r], {QStringLiteral("Product.dat"), r + 1}))
                 ins.add(*v);
     });
 }
@@ -386,9 +438,10 @@ Outcome DosLoader::loadSalesmen(db::Database &db)
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Salesman.dat"), [&] {
+        const QList<QByteArray> records = wholeRecords(file, dos::kSalesmanLength, QStringLiteral("Salesman.dat"));
         Upsert rows(db, QStringLiteral("SALESMEN"), QStringLiteral("SlsID"), salesmanColumns(), true, true);
-        for (const QByteArray &r : dos::readRecordFile(file, dos::kSalesmanLength))
-            if (const auto v = salesmanValues(r))
+        for (int r = 0; r < records.size(); ++r)
+            if (const auto v = salesmanValues(records[r], {QStringLiteral("Salesman.dat"), r + 1}))
                 rows.put(*v);
     });
 }

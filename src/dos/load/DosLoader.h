@@ -62,8 +62,10 @@ public:
     // twice in MODA); nothing is removed.
     Outcome importDay(db::Database &db, bool update, const QDate &day);
     // The detail files of the listed jobs (each number in double quotes,
-    // joined by commas) into JOB: afterwards each job's lines are those its
-    // file gives. A job without a detail file is left as it is.
+    // joined by commas) into JOB: afterwards each job holds every line its
+    // file gives, and no line that the file held and has dropped; lines the
+    // file never held (booked while the DOS files were not kept in step)
+    // stay. A job without a detail file is left as it is.
     Outcome importJobDetail(db::Database &db, bool update, const QString &jobs, bool archived);
     // Everything: erases the tables the DOS files fill and loads every file of
     // DosDir into them (departments, operations and standards, employees,

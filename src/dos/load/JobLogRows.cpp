@@ -99,9 +99,9 @@ std::optional<JobLogRow> JobLogRows::stored(const QVariant &job)
     return row;
 }
 
-void JobLogRows::put(const QByteArray &record)
+void JobLogRows::put(const QByteArray &record, const RecordAt &at)
 {
-    const auto v = jobLogValues(record);
+    const auto v = jobLogValues(record, at);
     if (!v)
         return;
     const JobLogRow row = JobLogRow::of(*v);

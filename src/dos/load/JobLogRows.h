@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordChecks.h"
+
 #include "platform/db/Database.h"
 
 #include <QByteArray>
@@ -32,7 +34,8 @@ struct JobLogRow {
 class JobLogRows {
 public:
     JobLogRows(db::Database &db, LoadWrites &writes, bool update, bool add, bool readAll);
-    void put(const QByteArray &record);
+    // Record `at` of the register (refused when not what its layout says).
+    void put(const QByteArray &record, const RecordAt &at);
 
 private:
     // The row of the job as the database holds it, after what this load put.

@@ -17,10 +17,15 @@ struct FileContent {
     qint64 size = 0;
     size_t checksum = 0;
     QList<size_t> records; // empty unless read by records
+    // Of a job's detail file: how many of the job's rows stand as lines of
+    // the file (heldLines), so that a line a save wrote to the file, and
+    // the DOS version then removed, is found even when the file is back to
+    // the bytes it held; -1 for other files.
+    qint64 held = -1;
 
     static FileContent of(const QByteArray &bytes);
     static FileContent ofRecords(const QByteArray &bytes, int recordLength);
-    bool sameAs(const FileContent &o) const { return size == o.size && checksum == o.checksum; }
+    bool sameAs(const FileContent &o) const { return size == o.size && checksum == o.checksum && held == o.held; }
 };
 
 // What the last committed load of one database from one DOS folder read of

@@ -28,8 +28,9 @@ QStringList jobsOfDay(db::Database &db, const QDate &day)
 }
 
 // Whether every file the loads read holds what the memo says it held when
-// last loaded. A missing file loads nothing, so it counts as holding it.
-bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringList &jobs)
+// last loaded (and the jobs' rows hold the lines their detail files held).
+// A missing file loads nothing, so it counts as holding it.
+bool filesAsLoaded(db::Database &db, const RefreshLoads &l, const LoadMemo &memo, const QStringList &jobs)
 {
     if (memo.empty() || !memo.isFor(l.dbPath, l.dosDir) || l.withEmployees)
         return false;
@@ -41,9 +42,15 @@ bool filesAsLoaded(const RefreshLoads &l, const LoadMemo &memo, const QStringLis
     if (l.today.isValid() && !same(findDosFile(l.dosDir, QStringLiteral("moda") + dos::dayFileSuffix(l.today))))
         return false;
     const FolderIndex folder(l.dosDir);
-    for (const QString &job : jobs)
-        if (!same(folder.find(job + QStringLiteral(".dat"))))
+    for (const QString &job : jobs) {
+        const QString file = folder.find(job + QStringLiteral(".dat"));
+        if (file.isEmpty())
+            continue;
+        FileContent now = FileContent::of(dos::readDosFile(file));
+        now.held = heldLines(db, job);
+        if (!memo.unchanged(file, now))
             return false;
+    }
     return true;
 }
 
@@ -160,7 +167,7 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     if (memo) {
         bool asLoaded = false;
         try {
-            asLoaded = filesAsLoaded(l, *memo, l.withDetails ? jobsOfDay(*db, l.today) : QStringList());
+            asLoaded = filesAsLoaded(*db, l, *memo, l.withDetails ? jobsOfDay(*db, l.today) : QStringList());
         } catch (const Error &) {
             // A file that cannot be read now is left to the loads, which say so.
         }

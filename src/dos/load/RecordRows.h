@@ -3,6 +3,8 @@
 // The rows the loaders make of the DOS version's records: which records
 // count and what each column receives.
 
+#include "RecordChecks.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QVariantList>
@@ -12,8 +14,16 @@ namespace dk::dosimport {
 
 // JOBLOG columns filled from a JobLogRecord, in the order of the values.
 const QStringList &jobLogColumns();
-// nullopt when the job number does not read as a number (the record is skipped).
-std::optional<QVariantList> jobLogValues(const QByteArray &record);
+// The values of record `at` of the job register; nullopt for a record the
+// loaders pass over: a blank one, or one whose job field is blank or does
+// not read as a number. A record whose fields are not what its layout says
+// (a job number that reads as a number but is none, such as "-0001234", a
+// date that is no date, a control character in a text) is refused
+// (refuseRecord).
+std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordAt &at);
+// Refuses a job register whose first record does not name a record the
+// file holds as its last one.
+void checkJobLogFile(const QByteArray &bytes, const QString &file);
 // Whether the column of that number (in jobLogColumns) holds a number; the
 // others hold texts and dates.
 bool jobLogNumberColumn(int column);
@@ -24,8 +34,8 @@ QString joinedDescription(const QString &desc, const QString &desc2);
 // STOCK columns filled from a StockRecord (the 40 of the base layout).
 const QStringList &stockColumns();
 // nullopt for a stop record: two blanks in RECORD, or a stock number that
-// does not read as a number.
-std::optional<QVariantList> stockValues(const QByteArray &record);
+// does not read as a number. Text fields with control characters are refused.
+std::optional<QVariantList> stockValues(const QByteArray &record, const RecordAt &at);
 // A stock file number as the STOCK columns hold it: seven significant
 // digits at most, no exponent (0 where one would be needed).
 QString stockNumberText(float value);
@@ -33,9 +43,23 @@ QString stockNumberText(float value);
 // SALESMEN columns, in field order.
 const QStringList &salesmanColumns();
 // nullopt when the id does not read as a number (the record is skipped).
-std::optional<QVariantList> salesmanValues(const QByteArray &record);
+// Fields with control characters (NUL apart) are refused.
+std::optional<QVariantList> salesmanValues(const QByteArray &record, const RecordAt &at);
 
 // PRODUCTID and DESC of a ProductRecord; nullopt when the code is no number.
-std::optional<QVariantList> productValues(const QByteArray &record);
+// Fields with control characters (NUL apart) are refused.
+std::optional<QVariantList> productValues(const QByteArray &record, const RecordAt &at);
+// Refuses a product file whose header does not name a record the file
+// holds as its last one.
+void checkProductFile(const QByteArray &bytes, const QString &file);
+
+// The break code of a line of concur.brk, blanks around it set aside:
+// empty, or five to eight characters that form a number; any other line is
+// refused.
+QString breakCodeOf(const QByteArray &line, const RecordAt &at);
+
+// Refuses an employee record (not the header) that is not what its layout
+// says; one with a blank id is passed over by the loaders, unchecked.
+void checkEmployeeRecord(const QByteArray &record, const RecordAt &at);
 
 } // namespace dk::dosimport

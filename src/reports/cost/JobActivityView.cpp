@@ -90,7 +90,7 @@ void JobActivityView::buildHeader()
     cboJob2->setMaxVisibleItems(20);
     cboJob2->lineEdit()->setMaxLength(8);
     cboJob2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 40);
-    cboJob2->lineEdit()->installEventFilter(this);
+    cboJob2->installEventFilter(this); // its keys come to the box, not to its line edit
     // A job chosen from the list shows at once.
     connect(cboJob2, &QComboBox::activated, this, [this](int i) { refreshView(cboJob2->itemText(i)); });
 
@@ -199,7 +199,7 @@ void JobActivityView::enterJob()
 
 bool JobActivityView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboJob2->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == cboJob2 && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             enterJob();

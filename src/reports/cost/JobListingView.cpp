@@ -140,7 +140,7 @@ void JobListingView::buildHeader()
             if (!isLoading())
                 refreshView();
         });
-        box->lineEdit()->installEventFilter(this);
+        box->installEventFilter(this); // its keys come to the box, not to its line edit
     }
 }
 
@@ -267,9 +267,9 @@ bool JobListingView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         QComboBox *box = nullptr;
-        if (watched == cboClient->lineEdit())
+        if (watched == cboClient)
             box = cboClient;
-        else if (watched == cboSort->lineEdit())
+        else if (watched == cboSort)
             box = cboSort;
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();

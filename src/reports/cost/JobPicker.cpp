@@ -6,7 +6,6 @@
 #include "platform/prompter/Prompter.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -20,7 +19,6 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(20);
-    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this] {
         if (m_typing)
             return;
@@ -104,20 +102,16 @@ void JobPicker::putBackShownJob()
     m_typing = false;
 }
 
-bool JobPicker::eventFilter(QObject *watched, QEvent *event)
+// The keys come to the box itself: its line edit is only what it shows.
+void JobPicker::keyPressEvent(QKeyEvent *key)
 {
-    if (watched == lineEdit()) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                accept();
-                return true;
-            }
-            if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-                m_typing = true;
-        }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        accept();
+        return;
     }
-    return QComboBox::eventFilter(watched, event);
+    if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        m_typing = true;
+    QComboBox::keyPressEvent(key);
 }
 
 void JobPicker::focusOutEvent(QFocusEvent *event)

@@ -36,7 +36,7 @@ signals:
     void jobChosen();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *key) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

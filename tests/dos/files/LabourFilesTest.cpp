@@ -126,6 +126,15 @@ TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message(), "");
     EXPECT_EQ(readDos("1103.EMP"), field("070826" "90", 14));
     EXPECT_FALSE(hasDos("0303.emp"));
+
+    // A record the search reads that is no day's minutes is a damaged file:
+    // nothing is added to it.
+    for (const QByteArray &damaged : {field("07O826" "60", 14), field("070826" "6O", 14), QByteArray("070826")}) {
+        writeDos("1103.EMP", field("070801" "10", 14) + damaged);
+        const QString r = writeDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message();
+        EXPECT_TRUE(r.contains("1103.EMP") && r.contains("record 2")) << r.toStdString();
+        EXPECT_EQ(readDos("1103.EMP"), field("070801" "10", 14) + damaged);
+    }
 }
 
 TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
@@ -244,6 +253,8 @@ TEST_F(LabourFiles, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten)
     EXPECT_NE(writeDOSJobLine(dosContext(), {"00001234", {"07", kDay, "8:00", "x", "1:00", "1"}, {}}, adding, 0).message(), "");
     // A job number that would lead out of the DOS folder is no file name.
     EXPECT_NE(writeDOSJobTime(dosContext(), "../x", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "1")).message(), "");
+    // A control character, which the loaders refuse as damage, is never written.
+    EXPECT_TRUE(writeDOSJobTime(dosContext(), "00001234", timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "01\t01")).message().contains("control character"));
     EXPECT_EQ(snapshot(), before);
 
     EXPECT_NE(checkDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "123456"), "00001234", dk::db::Row()).message(), "");

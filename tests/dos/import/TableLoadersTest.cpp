@@ -218,3 +218,46 @@ TEST_F(TableLoaders, StationsLoadingAtOnceLoadTheJobLogOnce)
     }
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 3000);
 }
+
+TEST_F(TableLoaders, AFileThatIsNotWhatItsLayoutSaysIsShownByRecordAndLoadsNothing)
+{
+    JobFields negative;
+    negative.job = "-0001234";
+    JobFields noDate;
+    noDate.job = "00001235";
+    noDate.due = "12/45/07";
+    QByteArray truncated = jobLog({JobFields{}, noDate});
+    truncated.chop(30);
+    struct Case {
+        const char *what;
+        QString file;
+        QByteArray bytes;
+        void (*loader)();
+        QString table;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {"a negative job number", "Job.log", jobLog({JobFields{}, negative}), loadJobLog, "JOBLOG", "record 3: the job number \"-0001234\""},
+        {"a due date that is no date", "Job.log", jobLog({noDate}), loadJobLog, "JOBLOG", "record 2: the due date \"12/45/07\""},
+        {"a header of 99999", "Job.log", jobLog({JobFields{}}).replace(0, 6, " 99999"), loadJobLog, "JOBLOG", "names record 99999"},
+        {"a register cut short", "Job.log", truncated, loadJobLog, "JOBLOG", "names record 3"},
+        {"a control character in a name", "Salesman.dat", salesmanRecord("01", "SMI\x1bTH"), loadSalesmen, "SALESMEN", "record 1: the name"},
+        {"a salesman cut short", "Salesman.dat", salesmanRecord("01", "SMITH") + "02 JONES", loadSalesmen, "SALESMEN", "record 2 is cut short"},
+        {"a product header of 99", "Product.dat", productRecord("99", "") + productRecord("01", "FLYERS"), setProd, "PROD", "names record 99"},
+        {"a stock file cut short", "Stock.dat", stockRecord(StockFields{}) + QByteArray(100, ' '), loadStock, "STOCK", "record 2 is cut short"},
+    };
+    db().exec(QStringLiteral("DELETE FROM STOCK"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        QDir(m_dosDir).removeRecursively();
+        QDir().mkpath(m_dosDir);
+        writeDos(k.file, k.bytes);
+        m_prompter.clear();
+        k.loader();
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const QString shown = m_prompter.lastMessage();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("While loading %1:  63-The DOS file %1 is damaged: ").arg(k.file))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(k.says)) << shown.toStdString();
+        EXPECT_EQ(count(k.table), 0);
+    }
+}

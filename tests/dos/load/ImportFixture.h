@@ -31,6 +31,14 @@ protected:
     int count(const QString &table);
     // Every table the DOS files fill, as text, for "nothing changed" checks.
     QStringList everything();
+    // A small shop in the database (departments with operations and a
+    // standard, an employee, products, the break codes, two jobs, a labour
+    // line and a material use of job 1234 on 27 August 2007) and the DOS
+    // files the program's own writers make of it, as a shop running both
+    // versions has them: Dept.dat, DeptHrs.dat, PRE01.dat, PRE01.std,
+    // BIN02.dat, Employee.dat, Product.dat, concur.brk, Job.log,
+    // 00001234.dat, moda0827.07, inv0827.07, 0707.emp and stock.dat.
+    void writeShopThroughTheWriters();
 
     QString m_dosDir;
     std::unique_ptr<db::Database> m_db; // the test's own connection

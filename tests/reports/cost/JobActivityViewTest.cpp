@@ -35,11 +35,7 @@ protected:
 
     static void type(JobActivityView &v, const QString &keys)
     {
-        QLineEdit *e = v.picker()->lineEdit();
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, keys);
-        QTest::keyClick(e, Qt::Key_Return);
+        test::WidgetDriver::typeInto(v.picker(), keys, true);
     }
 
     QString print(JobActivityView &v, int scope)
@@ -48,8 +44,8 @@ protected:
         const QString pdf = path(QStringLiteral("activity.pdf"));
         QFile::remove(pdf);
         v.reportControl().printer()->setOutputFileName(pdf);
-        QTest::keyClick(v.picker()->lineEdit(), Qt::Key_F4);
-        QTest::keyClick(v.picker()->lineEdit(), Qt::Key_F5);
+        test::WidgetDriver::press(Qt::Key_F4);
+        test::WidgetDriver::press(Qt::Key_F5);
         if (!QFile::exists(pdf))
             return QString();
         return test::pdfPages(pdf).join(QStringLiteral("\f"));
@@ -63,7 +59,7 @@ TEST_F(JobActivity, OpensOnTheFirstJobAndShowsATypedJobOnEnter)
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Activity - Single Job"));
     EXPECT_EQ(v->picker()->count(), 12);
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001001"));
-    EXPECT_TRUE(v->picker()->lineEdit()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), v->picker());
     EXPECT_EQ(v->picker()->lineEdit()->selectedText(), QStringLiteral("00001001"));
 
     type(*v, QStringLiteral("1003"));
@@ -93,10 +89,10 @@ TEST_F(JobActivity, OpensOnTheFirstJobAndShowsATypedJobOnEnter)
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
 
     // Typing alone changes nothing; a choice from the list shows at once.
-    QTest::keyClicks(v->picker()->lineEdit(), QStringLiteral("1004"));
+    test::WidgetDriver::typeHere(QStringLiteral("1004"));
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
     v->picker()->setCurrentIndex(-1);
-    QTest::keyClick(v->picker(), Qt::Key_Down);
+    test::WidgetDriver::press(Qt::Key_Down);
     EXPECT_EQ(v->shownJob(), v->picker()->currentText());
 }
 
@@ -154,7 +150,7 @@ TEST_F(JobActivity, FaceToolsSwitchAndTheRefreshKeepsTheShownJob)
               {QStringLiteral("00001007"), QDate(2007, 8, 27), QStringLiteral("01"), QTime(13, 0), QTime(14, 0), QStringLiteral("01:00"),
                QStringLiteral("01001")});
     const int before = v->gridModel()->rowCount();
-    QTest::keyClicks(v->picker()->lineEdit(), QStringLiteral("10"));
+    test::WidgetDriver::typeHere(QStringLiteral("10"));
     v->refreshOpenView();
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001007"));
     EXPECT_EQ(v->gridModel()->rowCount(), before + 1);

@@ -47,15 +47,10 @@ protected:
             out << v.grid()->model()->index(row, c).data().toString();
         return out;
     }
+    // Into the job box as a user: a click into it, then the keys where the focus is.
     static void typeJob(JobCostView &v, const QString &keys, bool enter = true)
     {
-        QLineEdit *e = picker(v)->lineEdit();
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, keys);
-        if (enter)
-            QTest::keyClick(e, Qt::Key_Return);
+        test::WidgetDriver::typeInto(picker(v), keys, enter);
     }
     static void choosePreset(JobCostView &v, int entry)
     {
@@ -171,17 +166,17 @@ TEST_F(JobCostViewTest, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
     picker(*v)->setCurrentIndex(picker(*v)->findText(QStringLiteral("00001006")));
     emit picker(*v)->activated(picker(*v)->currentIndex());
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("O'Brien & Sons"));
-    QTest::keyClick(picker(*v)->lineEdit(), Qt::Key_Return);
+    test::WidgetDriver::press(Qt::Key_Return);
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Sunrise Bakery"));
     // Leaving the box accepts what was typed.
     typeJob(*v, QStringLiteral("1010"), false);
-    v->grid()->setFocus();
+    test::WidgetDriver::clickInto(v->grid());
     EXPECT_EQ(v->job(), QStringLiteral("00001010"));
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Harbor Realty"));
     EXPECT_EQ(m_prompter.messages(), QStringList());
     // Leaving it with a job that is not on file puts the shown job back.
     typeJob(*v, QStringLiteral("99999999"), false);
-    v->grid()->setFocus();
+    test::WidgetDriver::clickInto(v->grid());
     EXPECT_EQ(v->job(), QStringLiteral("00001010"));
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Harbor Realty"));
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Job 99999999 is not on file.")});

@@ -44,13 +44,8 @@ protected:
     }
     static QCheckBox *descending(JobListingView &v) { return v.findChild<QCheckBox *>(QStringLiteral("chkOrder")); }
 
-    // Into the box as a user: select its text, then type.
-    static void typeInto(QComboBox *b, const QString &keys)
-    {
-        b->lineEdit()->setFocus();
-        QTest::keyClick(b->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(b->lineEdit(), keys);
-    }
+    // Into the box as a user: a click into it, Ctrl+A, then the keys.
+    static void typeInto(QComboBox *b, const QString &keys) { test::WidgetDriver::typeInto(b, keys); }
 
     static QStringList items(QComboBox *b)
     {
@@ -236,8 +231,8 @@ TEST_F(JobListing, AClientWithAnApostropheSelectsInTheGridAndOnPaper)
 
     // Both and "<All>": no selection at all.
     QTest::mouseClick(status(*v, 2), Qt::LeftButton);
-    box(*v, "cboClient")->setFocus();
-    QTest::keyClick(box(*v, "cboClient"), Qt::Key_Up);
+    test::WidgetDriver::clickInto(box(*v, "cboClient"));
+    test::WidgetDriver::press(Qt::Key_Up);
     EXPECT_EQ(box(*v, "cboClient")->currentText(), QStringLiteral("Harbor Realty"));
     typeInto(box(*v, "cboClient"), QStringLiteral("<"));
     EXPECT_EQ(box(*v, "cboClient")->currentText(), QStringLiteral("<All>"));
@@ -260,7 +255,7 @@ TEST_F(JobListing, TypeAheadDropsKeysThatMatchNothingAndFollowsEdits)
 
     // Backspace removes the completed part: "B" is no client, so the grid
     // and the report list every client again, and say so.
-    QTest::keyClick(client->lineEdit(), Qt::Key_Backspace);
+    test::WidgetDriver::press(Qt::Key_Backspace);
     EXPECT_EQ(client->currentText(), QStringLiteral("B"));
     EXPECT_EQ(gridJobs(*v).size(), 12);
     const QString p = print(*v);
@@ -271,7 +266,7 @@ TEST_F(JobListing, TypeAheadDropsKeysThatMatchNothingAndFollowsEdits)
     QComboBox *sort = box(*v, "cboSort");
     QTest::mouseClick(descending(*v), Qt::LeftButton);
     typeInto(sort, QStringLiteral("j"));
-    QTest::keyClick(sort->lineEdit(), Qt::Key_Backspace);
+    test::WidgetDriver::press(Qt::Key_Backspace);
     EXPECT_EQ(sort->currentText(), QStringLiteral("J"));
     EXPECT_EQ(gridJobs(*v), jobs(QStringLiteral("ORDER BY JOB DESC")));
     print(*v);
@@ -280,7 +275,7 @@ TEST_F(JobListing, TypeAheadDropsKeysThatMatchNothingAndFollowsEdits)
 
     // An arrow key chooses the next entry, as a click in the list would.
     typeInto(client, QStringLiteral("c"));
-    QTest::keyClick(client, Qt::Key_Down);
+    test::WidgetDriver::press(Qt::Key_Down);
     EXPECT_EQ(client->currentText(), QStringLiteral("Harbor Realty"));
     EXPECT_EQ(gridJobs(*v), (QStringList{"00001010", "00001004"}));
 }
@@ -292,8 +287,8 @@ TEST_F(JobListing, ClientsWithoutANameAndAnEmptyJobLog)
         auto v = openView();
         QComboBox *client = box(*v, "cboClient");
         EXPECT_EQ(client->itemText(1), QString());
-        client->setFocus();
-        QTest::keyClick(client, Qt::Key_Down);
+        test::WidgetDriver::clickInto(client);
+        test::WidgetDriver::press(Qt::Key_Down);
         EXPECT_EQ(client->currentIndex(), 1);
         EXPECT_EQ(gridJobs(*v), (QStringList{"00002001"}));
     }

@@ -36,11 +36,7 @@ protected:
     static std::unique_ptr<JobStatusView> openView() { return test::shownActive<JobStatusView>(QSize(800, 520)); }
     static void typeJob(JobStatusView &v, const QString &keys)
     {
-        QLineEdit *e = v.findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, keys);
-        QTest::keyClick(e, Qt::Key_Return);
+        test::WidgetDriver::typeInto(v.findChild<JobPicker *>(QStringLiteral("cboJob2")), keys, true);
     }
     QString pdf() const { return path(QStringLiteral("status.pdf")); }
 };
@@ -91,8 +87,8 @@ TEST_F(JobStatus, TheLocationReportListsEveryOpenJobWithWhereItStands)
     QFile::remove(pdf());
     v->reportControl().printer()->setOutputFileName(pdf());
     v->grid()->setFocus();
-    QTest::keyClick(v.get(), Qt::Key_F4);
-    QTest::keyClick(v.get(), Qt::Key_F5);
+    test::WidgetDriver::press(Qt::Key_F4);
+    test::WidgetDriver::press(Qt::Key_F5);
     EXPECT_EQ(m_prompter.messages(), QStringList());
     const QString file = v->resultDbPath();
     ASSERT_TRUE(QFile::exists(file));
@@ -119,14 +115,14 @@ TEST_F(JobStatus, TheLocationReportListsEveryOpenJobWithWhereItStands)
 
     // One open job: counted in the singular.
     db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB <> '00001012'");
-    QTest::keyClick(v.get(), Qt::Key_F5);
+    test::WidgetDriver::press(Qt::Key_F5);
     const QString one = test::pdfPages(pdf()).join('\f');
     EXPECT_EQ(test::lineWith(one, QStringLiteral("1 open job")), QStringLiteral("1 open job"));
     EXPECT_EQ(m_prompter.messages(), QStringList());
 
     // No open job at all: said so, and the result file goes.
     db().exec("UPDATE JOBLOG SET STATUS = 1");
-    QTest::keyClick(v.get(), Qt::Key_F5);
+    test::WidgetDriver::press(Qt::Key_F5);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("No open jobs to view")));
     // In the build's own form: a blank line, then the support request on one line.

@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostView.h"
@@ -6,8 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QTest>
 
 namespace dk::test {
 
@@ -15,11 +14,7 @@ std::unique_ptr<cost::JobCostView> PostingTest::openView(const QString &job)
 {
     auto v = std::make_unique<cost::JobCostView>(true);
     v->show();
-    auto *e = v->findChild<cost::JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(e, job);
-    QTest::keyClick(e, Qt::Key_Return);
+    WidgetDriver::typeInto(v->findChild<cost::JobPicker *>(QStringLiteral("cboJob2")), job, true);
     return v;
 }
 

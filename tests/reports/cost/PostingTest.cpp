@@ -2,6 +2,7 @@
 // the rows against the cost rule, the repost question, refusals that change
 // nothing, and the job's status in the database and in "Job.log".
 #include "PostingFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -154,11 +155,8 @@ TEST_F(Posting, AnEmptyOrUnknownJobSaysSo)
 TEST_F(Posting, AJobTypedButNotAcceptedIsAcceptedBeforeAnythingIsPosted)
 {
     auto v = openView(QStringLiteral("1003"));
-    auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
     auto typeWithoutEnter = [&](const QString &keys) {
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, keys);
+        test::WidgetDriver::typeInto(v->findChild<JobPicker *>(QStringLiteral("cboJob2")), keys);
     };
     // Not a job: nothing is posted, and the shown job is back in the box.
     m_prompter.clear();

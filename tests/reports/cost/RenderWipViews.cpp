@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     {
         JobActivityView v;
         v.picker()->setEditText(QStringLiteral("1003"));
-        QTest::keyClick(v.picker()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(v.picker(), Qt::Key_Return);
         test::shoot(&v, out + "/activity-small.png", small);
         test::shoot(&v, out + "/activity-large.png", large);
         printTo(&v, out + "/JobActivity.pdf");

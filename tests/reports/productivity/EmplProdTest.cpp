@@ -2,6 +2,7 @@
 // running total, the header, the presets and type-ahead, and the report
 // for one employee or for all of them.
 #include "ProductivityFixture.h"
+#include "WidgetDriver.h"
 
 #include "reports/productivity/EmployeeProductionView.h"
 #include "viewkit/PrintScope.h"
@@ -45,12 +46,7 @@ protected:
             out << v.gridModel()->index(r, c).data().toString();
         return out;
     }
-    void typeInto(QComboBox *b, const QString &keys)
-    {
-        b->lineEdit()->setFocus();
-        QTest::keyClick(b->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(b->lineEdit(), keys);
-    }
+    void typeInto(QComboBox *b, const QString &keys) { test::WidgetDriver::typeInto(b, keys); }
 };
 
 TEST_F(EmplProd, RunningTotalOfTheLowestEmployeeOverAllDates)

@@ -1,6 +1,7 @@
 // The departmental production: the figures of the store on small shops that
 // show each rule, and the view driven as a user drives it on the sample shop.
 #include "ProductivityFixture.h"
+#include "WidgetDriver.h"
 
 #include "platform/text/HoursMinutes.h"
 
@@ -177,9 +178,7 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     EXPECT_EQ(v->gridModel()->index(press, 5).data().toString(), QStringLiteral("0016:00"));
 
     // Typing a department moves the choices without re-reading the grid.
-    box(*v, "cboDept")->lineEdit()->setFocus();
-    QTest::keyClick(box(*v, "cboDept")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box(*v, "cboDept")->lineEdit(), QStringLiteral("02"));
+    test::WidgetDriver::typeInto(box(*v, "cboDept"), QStringLiteral("02"));
     EXPECT_EQ(box(*v, "cboDept")->currentText(), QStringLiteral("02"));
     EXPECT_EQ(label(*v, "lblDept"), QStringLiteral("Press"));
     EXPECT_EQ(items(box(*v, "cboOpn")), (QStringList{"*", "001", "002", "003"}));
@@ -209,9 +208,7 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     EXPECT_EQ(test::lineWith(pages[0], QStringLiteral("Tom Becker")).section(QLatin1Char(' '), 0, 2), QStringLiteral("02 Tom Becker"));
 
     // A department typed but not yet read in leaves the report as shown.
-    box(*v, "cboDept")->lineEdit()->setFocus();
-    QTest::keyClick(box(*v, "cboDept")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box(*v, "cboDept")->lineEdit(), QStringLiteral("*"));
+    test::WidgetDriver::typeInto(box(*v, "cboDept"), QStringLiteral("*"));
     printPdf(*v);
     EXPECT_EQ(v->reportControl().formula(1), QStringLiteral("Criteria= 'Press-Press run'"));
 }
@@ -220,9 +217,7 @@ TEST_F(ProductionView, ANameWithAnApostrophePrintsItOnceInTheCriteriaLine)
 {
     db().exec(QStringLiteral("UPDATE DEPTS SET DEPT = ? WHERE DEPTID = '02'"), {QStringLiteral("O'Neil Press")});
     auto v = openView();
-    box(*v, "cboDept")->lineEdit()->setFocus();
-    QTest::keyClick(box(*v, "cboDept")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box(*v, "cboDept")->lineEdit(), QStringLiteral("02"));
+    test::WidgetDriver::typeInto(box(*v, "cboDept"), QStringLiteral("02"));
     EXPECT_EQ(label(*v, "lblDept"), QStringLiteral("O'Neil Press"));
     QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
     const QString pages = printPdf(*v).join(QLatin1Char('\f'));

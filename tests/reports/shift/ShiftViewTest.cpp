@@ -3,6 +3,7 @@
 #include "PdfText.h"
 #include "QtPrinters.h"
 #include "ReportShopTest.h"
+#include "WidgetDriver.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -54,9 +55,7 @@ protected:
         v.dayPicker()->setCurrentIndex(2);
         emit v.dayPicker()->activated(2);
         v.dateBox()->setDate(day);
-        QLineEdit *edit = v.employee()->lineEdit();
-        edit->selectAll();
-        QTest::keyClicks(edit, empl);
+        test::WidgetDriver::typeInto(v.employee(), empl);
         QTest::mouseClick(v.findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
     }
 

@@ -3,6 +3,7 @@
 #include "PdfText.h"
 #include "QtPrinters.h"
 #include "ReportShopTest.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "viewkit/DateRangeRow.h"
@@ -85,9 +86,7 @@ TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
     EXPECT_EQ(all01[2], hoursText(totalsOf(days).logged, 3));
     EXPECT_EQ(all01[3], hoursText(totalsOf(days).attended, 3));
 
-    QLineEdit *edit = v->employee()->lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("02"));
+    test::WidgetDriver::typeInto(v->employee(), QStringLiteral("02"));
     EXPECT_EQ(v->employee()->emplId(), QStringLiteral("02"));
     EXPECT_NE(totals(*v), all01);
 

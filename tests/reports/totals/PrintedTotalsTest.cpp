@@ -99,11 +99,7 @@ protected:
 
     static void typeJob(cost::JobCostView &v, const QString &job)
     {
-        QLineEdit *e = v.findChild<cost::JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, job);
-        QTest::keyClick(e, Qt::Key_Return);
+        test::WidgetDriver::typeInto(v.findChild<cost::JobPicker *>(QStringLiteral("cboJob2")), job, true);
     }
 
     static void allDates(viewkit::DateRangeRow *range)

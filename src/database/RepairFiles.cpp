@@ -1,0 +1,177 @@
+#include "RepairFiles.h"
+
+#include "Repair.h"
+
+#include "platform/files/CrashPoint.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dk {
+
+namespace {
+
+// Backups and work copies are named after the file, the station and the
+// process, so that a station can tell its own left-overs from another
+// station's running repair.
+QString stationName()
+{
+    char buffer[256] = {};
+    ::gethostname(buffer, sizeof buffer - 1);
+    QString host = QString::fromLocal8Bit(buffer);
+    for (QChar &c : host)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return host.isEmpty() ? QStringLiteral("station") : host;
+}
+
+} // namespace
+
+QString stationRepairPrefix(const QString &path)
+{
+    return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
+}
+
+namespace repair_files {
+
+QString walOf(const QString &p) { return p + QStringLiteral("-wal"); }
+QString shmOf(const QString &p) { return p + QStringLiteral("-shm"); }
+QString journalOf(const QString &p) { return p + QStringLiteral("-journal"); }
+
+bool removeFile(const QString &p)
+{
+    if (!QFile::remove(p))
+        return false;
+    crash::point("repair file removed");
+    return true;
+}
+
+void removeSidecars(const QString &p)
+{
+    removeFile(walOf(p));
+    removeFile(shmOf(p));
+    removeFile(journalOf(p));
+}
+
+void removeDatabaseFile(const QString &p)
+{
+    removeFile(p);
+    removeSidecars(p);
+}
+
+RunFiles newRunFiles(const QString &dbPath)
+{
+    const QString folder = QFileInfo(dbPath).absolutePath() + QLatin1Char('/');
+    const QString start = stationRepairPrefix(dbPath) + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+    for (;;) {
+        const QString name = start + QStringLiteral("%1").arg(QRandomGenerator::global()->generate() % 100000u, 5, 10, QLatin1Char('0'));
+        if (QDir(folder).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+            return RunFiles{folder + name};
+    }
+}
+
+qint64 ownerPid(const QString &fileName, const QString &prefix)
+{
+    const QString rest = fileName.mid(prefix.size());
+    const int dash = rest.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
+    return ok ? pid : 0;
+}
+
+bool processRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+bool reserveFile(const QString &p)
+{
+    const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    crash::point("repair work copy reserved");
+    return true;
+}
+
+bool syncFile(const QString &p)
+{
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool copyWhole(const QString &from, const QString &to, const QString &partial)
+{
+    QFile in(from), out(partial);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    constexpr qint64 chunk = 1 << 20;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(chunk);
+        ok = !block.isEmpty() && out.write(block) == block.size();
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (ok)
+        crash::point("repair copy written");
+    if (!ok || !moveFile(partial, to)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    crash::point("repair file renamed");
+    return true;
+}
+
+bool moveBackup(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(walOf(from)) && !moveFile(walOf(from), walOf(to)))
+        return false;
+    return moveFile(from, to);
+}
+
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!fa.atEnd()) {
+        if (fa.read(chunk) != fb.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial)
+{
+    const bool withLog = QFileInfo(walOf(backup)).size() > 0;
+    if (withLog)
+        removeDatabaseFile(dbPath); // missing, never beside the backup's log
+    else
+        removeSidecars(dbPath);
+    if (withLog && !copyWhole(walOf(backup), walOf(dbPath), partial))
+        return false;
+    return copyWhole(backup, dbPath, partial);
+}
+
+} // namespace repair_files
+} // namespace dk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+// The files a repair or compaction makes beside the database, and the file
+// steps it takes with them, each of which leaves whole files behind when the
+// process is killed between two of them.
+namespace dk::repair_files {
+
+// The journal files the engine keeps beside a database file.
+QString walOf(const QString &p);
+QString shmOf(const QString &p);
+QString journalOf(const QString &p);
+
+// Removes one file; false when there was none (or it could not be removed).
+bool removeFile(const QString &p);
+// Removes a database file's journal files: a stale one would be applied to
+// the next file of that name.
+void removeSidecars(const QString &p);
+// Removes a database file with its journal files.
+void removeDatabaseFile(const QString &p);
+
+// The files of one run, all named after one stem in the database's folder,
+// "hvdata.<station>.<process>-<n>", so that start-up can tell which run made
+// them and whether its process is gone:
+//   work copy   stem.tmp   the compact copy being built (with the engine's
+//                          journal files); made empty before the backup is
+//                          made and gone once it has replaced the file, so
+//                          while it is there the file was not replaced
+//   backup      stem.bak   the file as it was (with its -wal when the file
+//                          had a log that could not be folded into it)
+//   swap backup stem.swap.bak  the backup once the copy is built and sound,
+//                          standing in for the file only until the copy has
+//                          replaced it
+//   partial     stem.part  a copy being written, renamed to its name whole
+struct RunFiles {
+    QString stem; // folder and name, without an extension
+    QString work() const { return stem + QStringLiteral(".tmp"); }
+    QString backup() const { return stem + QStringLiteral(".bak"); }
+    QString swapBackup() const { return stem + QStringLiteral(".swap.bak"); }
+    QString partial() const { return stem + QStringLiteral(".part"); }
+};
+// A new run of this process on the database file: a stem no file in the
+// folder uses.
+RunFiles newRunFiles(const QString &dbPath);
+// The process number in the name of a run's file; 0 when it has none.
+qint64 ownerPid(const QString &fileName, const QString &prefix);
+bool processRunning(qint64 pid);
+
+// Makes an empty file that did not exist; false when it exists or cannot be made.
+bool reserveFile(const QString &p);
+// Writes a file's contents to the disk.
+bool syncFile(const QString &p);
+// Copies a file whole: into `partial`, written to the disk, then renamed to
+// `to` in one step, replacing what was there. False when it failed; the
+// partial copy is removed then and `to` is as it was.
+bool copyWhole(const QString &from, const QString &to, const QString &partial);
+// Renames a file in one step, replacing what was there.
+bool moveFile(const QString &from, const QString &to);
+// Renames a backup with its -wal, the -wal first.
+bool moveBackup(const QString &from, const QString &to);
+// Whether two files hold the same bytes.
+bool sameContents(const QString &a, const QString &b);
+// Puts a backup in the database file's place, replacing the file in one
+// step. A backup with a -wal: the file is removed first, then the -wal and
+// last the file are copied, so that a cut leaves the file missing, never
+// beside a log that is not its own.
+bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial);
+
+} // namespace dk::repair_files

@@ -1,0 +1,205 @@
+// What start-up does with the files of a repair or compaction of this
+// station whose process is gone (killed, or the machine stopped). The files
+// of a run say how far it got (RepairFiles.h, and the order of the steps in
+// Repair.cpp):
+//   - its work copy is there: the file was not replaced, so the copy goes;
+//     so does the backup, which holds the file as it still is, once the file
+//     is whole;
+//   - its swap backup is there without the work copy: the copy replaced the
+//     file; the backup goes once the file is whole;
+//   - its backup alone: a backup the run kept on purpose (rows a repair
+//     could not read, a failure); it goes only when the file holds the very
+//     same bytes;
+//   - a partial copy was cut short while its source was still there.
+// A backup is never removed while the file is missing or not whole: it is
+// put back in the file's place instead (a file that is there but not whole
+// is kept first, as a backup of its own). What needs the file to itself
+// (putting a backup back, comparing bytes) waits for a start when no other
+// station has it open.
+#include "Repair.h"
+
+#include "ErrorLog.h"
+#include "ProgramState.h"
+#include "RepairFiles.h"
+#include "SchemaCheck.h"
+
+#include "platform/db/Database.h"
+#include "platform/files/OfdLock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+
+namespace dk {
+
+namespace {
+
+using namespace repair_files;
+using db::Database;
+
+enum class FileState { Missing, Whole, NotWhole, InUse };
+
+// Whether a database file opens and every page and record of it reads.
+FileState stateOf(const QString &p, Database::Mode mode)
+{
+    const QFileInfo fi(p);
+    if (!fi.isFile())
+        return FileState::Missing;
+    if (fi.size() == 0)
+        return FileState::NotWhole;
+    try {
+        auto db = Database::open(p, mode);
+        return db->integrityProblems(true, false).isEmpty() ? FileState::Whole : FileState::NotWhole;
+    } catch (const db::DbError &e) {
+        return isInUseElsewhere(e) ? FileState::InUse : FileState::NotWhole;
+    }
+}
+
+qint64 logSize(const QString &p)
+{
+    return QFileInfo(walOf(p)).size();
+}
+
+// One cut-short run of this station.
+struct Run {
+    RunFiles files;
+    bool working = false; // its work copy, or a journal file of it, is there
+
+    QString backup() const
+    {
+        if (QFileInfo::exists(files.swapBackup()))
+            return files.swapBackup();
+        return QFileInfo::exists(files.backup()) ? files.backup() : QString();
+    }
+    // A backup that stands in for the file only until the run is over.
+    bool disposable() const { return working || QFileInfo::exists(files.swapBackup()); }
+};
+
+QList<Run> cutShortRuns(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    const QString prefix = stationRepairPrefix(path);
+    QMap<QString, Run> runs;
+    for (const QString &name : QDir(folder).entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const qint64 pid = ownerPid(name, prefix);
+        const int dot = name.indexOf(QLatin1Char('.'), prefix.size());
+        if (pid == 0 || dot < 0 || pid == QCoreApplication::applicationPid() || processRunning(pid))
+            continue;
+        Run &run = runs[name.left(dot)];
+        run.files.stem = folder + name.left(dot);
+        if (name.mid(dot).startsWith(QLatin1String(".tmp")))
+            run.working = true;
+    }
+    return runs.values();
+}
+
+// A rename of a backup with its -wal cut between the two: the -wal joins
+// the file it belongs to.
+void pairBackupLog(const Run &run)
+{
+    const QString a = run.files.backup(), b = run.files.swapBackup();
+    for (const auto &[file, other] : {std::pair{a, b}, std::pair{b, a}})
+        if (QFileInfo::exists(file) && !QFileInfo::exists(other) && !QFileInfo::exists(walOf(file)) &&
+            QFileInfo::exists(walOf(other)))
+            moveFile(walOf(other), walOf(file));
+}
+
+// A run cut between removing the file's log and replacing the file: the
+// file is as it was when the backup was made, and the log it lost is the
+// backup's.
+void putBackRemovedLog(const QString &path, const Run &run)
+{
+    const QString bak = run.backup();
+    if (!run.working || bak.isEmpty() || logSize(bak) == 0 || logSize(path) > 0 || !QFileInfo(path).isFile() ||
+        !sameContents(bak, path))
+        return;
+    removeFile(shmOf(path));
+    copyWhole(walOf(bak), walOf(path), run.files.partial());
+}
+
+// A backup the file holds the very same bytes as, log and all.
+bool sameAsFile(const QString &bak, const QString &path)
+{
+    return logSize(bak) == 0 && logSize(path) == 0 && QFileInfo(path).isFile() && sameContents(bak, path);
+}
+
+// Puts the newest whole backup in the place of a file that is missing or not
+// whole; a backup kept on purpose only for a missing file. The backup goes
+// once the file put back reads whole. True when a backup was put back.
+bool putBackBackup(const QString &path, const QList<Run> &runs, FileState file)
+{
+    struct Candidate {
+        QString backup, partial;
+        QDateTime made;
+    };
+    QList<Candidate> candidates;
+    for (const Run &run : runs) {
+        const QString bak = run.backup();
+        if (!bak.isEmpty() && (file == FileState::Missing || run.disposable()))
+            candidates.append({bak, run.files.partial(), QFileInfo(bak).lastModified()});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &x, const Candidate &y) { return x.made > y.made; });
+    for (const Candidate &c : candidates) {
+        if (stateOf(c.backup, Database::Mode::Private) != FileState::Whole)
+            continue;
+        QString kept;
+        if (file == FileState::NotWhole) {
+            const RunFiles keep = newRunFiles(path);
+            if ((logSize(path) > 0 && !copyWhole(walOf(path), walOf(keep.backup()), keep.partial())) ||
+                !copyWhole(path, keep.backup(), keep.partial()))
+                return false;
+            kept = keep.backup();
+        }
+        if (!restoreBackup(c.backup, path, c.partial))
+            return false;
+        const QString was = file == FileState::Missing
+                                ? QStringLiteral("The database file %1 was missing").arg(path)
+                                : QStringLiteral("The database file %1 could not be read whole (it is kept as %2)").arg(path, kept);
+        writeErrorLog(state().gErrLog, 0,
+                      was + QStringLiteral("; it was put back from %1, the backup of a repair that was cut short.").arg(c.backup),
+                      QStringLiteral("CheckDatabase"));
+        if (stateOf(path, Database::Mode::Private) == FileState::Whole)
+            removeDatabaseFile(c.backup);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void cleanLeftoverRepairFiles(const QString &path)
+{
+    const QList<Run> runs = cutShortRuns(path);
+    if (runs.isEmpty())
+        return;
+    files::LockFile exclusive;
+    const bool alone = exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive);
+    QList<bool> redundant;
+    for (const Run &run : runs) {
+        removeFile(run.files.partial());
+        pairBackupLog(run);
+        if (alone)
+            putBackRemovedLog(path, run);
+        redundant << (alone && !run.backup().isEmpty() && sameAsFile(run.backup(), path));
+    }
+    FileState file = stateOf(path, alone ? Database::Mode::Private : Database::Mode::Shared);
+    if (alone && (file == FileState::Missing || file == FileState::NotWhole) && putBackBackup(path, runs, file))
+        file = stateOf(path, Database::Mode::Private);
+    for (int i = 0; i < runs.size(); ++i) {
+        const Run &run = runs.at(i);
+        const QString bak = run.backup();
+        // A backup's log may be the one the file lost: the run is left as it
+        // is for a start that has the file to itself.
+        if (!alone && logSize(bak) > 0)
+            continue;
+        if (run.working && (file == FileState::Whole || !bak.isEmpty()))
+            removeDatabaseFile(run.files.work());
+        if (!bak.isEmpty() && (redundant.at(i) || (file == FileState::Whole && run.disposable())))
+            removeDatabaseFile(bak);
+    }
+}
+
+} // namespace dk

@@ -1,0 +1,206 @@
+// DOS files that are not what their layouts say: each is refused by the
+// refresh and the full import with a message naming the file and the
+// record, and the database is left exactly as it was. What the DOS files
+// really hold (blank optional fields, padding, gaps, the line break a
+// rewrite leaves) still loads.
+#include "ImportFixture.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DosFormat.h"
+#include "dos/load/LoadSupport.h"
+#include "dos/load/DosLoader.h"
+#include "dos/load/PeriodicLoads.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <functional>
+
+using namespace dk;
+using namespace dk::test;
+using namespace dk::dosimport;
+
+namespace {
+const QDate kToday(2007, 8, 27);
+
+// Which load reads the file.
+enum class Load {
+    Refresh, // the start-up refresh: break codes, employees, job log, today's day file and detail files
+    Stock,   // the refresh of chosen items: the stock file
+    Import,  // the full import: every file
+};
+
+using Change = std::function<QByteArray(QByteArray)>;
+
+// The bytes with text written over them at offset.
+Change over(qsizetype offset, const QByteArray &text)
+{
+    return [=](QByteArray b) { return b.replace(offset, text.size(), text); };
+}
+
+Change cutTo(qsizetype size)
+{
+    return [=](QByteArray b) { return b.left(size); };
+}
+
+QByteArray randomBytes(int n, quint32 seed, bool withLineBreaks)
+{
+    QRandomGenerator rng(seed);
+    QByteArray b(n, '\0');
+    for (char &c : b) {
+        do
+            c = char(rng.bounded(256));
+        while (!withLineBreaks && (c == '\r' || c == '\n'));
+    }
+    return b;
+}
+
+class HostileFiles : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        writeShopThroughTheWriters();
+        ASSERT_FALSE(HasFatalFailure());
+        writeDos(QStringLiteral("Salesman.dat"), salesmanRecord("01", "SMITH", "123-45-6789") + salesmanRecord("02", "JONES"));
+        // The database holds what the files hold.
+        const QString text = load(Load::Import);
+        ASSERT_EQ(text, QString());
+    }
+
+    QByteArray dosBytes(const QString &name)
+    {
+        QFile f(dos(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The load's joined texts; a load that fails rolls back.
+    QString load(Load which)
+    {
+        DosLoader c;
+        c.DosDir = m_dosDir;
+        if (which == Load::Refresh) {
+            const RefreshRun run = runRefreshLoads(c, {state().gDBPath, m_dosDir, kToday, true, true}, nullptr);
+            return run.errors;
+        }
+        db::Transaction t(db());
+        const Outcome o = which == Load::Stock ? c.importStock(dos(QStringLiteral("stock.dat")), db(), true, true) : c.importAll(db());
+        if (!o.ok())
+            return o.message().isEmpty() ? o.errorDescription() : o.message();
+        t.commit();
+        return {};
+    }
+};
+} // namespace
+
+TEST_F(HostileFiles, ARecordThatIsNotWhatItsLayoutSaysIsRefusedAndNothingChanges)
+{
+    struct Case {
+        const char *what;
+        QString file;
+        Change change;
+        Load load;
+        QStringList says; // besides the file's name
+    };
+    const QByteArray binaryLines = [] {
+        QByteArray b;
+        for (int i = 0; i < 5; ++i)
+            b += randomBytes(4, 7 + i, false) + "\r\n";
+        return b;
+    }();
+    const int detail = 35, job = 255, line = 48;
+    const QList<Case> cases = {
+        {"five short random binary lines", "concur.brk", [&](QByteArray) { return binaryLines; }, Load::Refresh, {"line 1", "break code"}},
+        {"a break code cut short", "concur.brk", cutTo(16), Load::Refresh, {"line 3", "\"88\""}},
+        {"a blank header", "00001234.dat", over(0, QByteArray(detail, ' ')), Load::Refresh, {"first record"}},
+        {"a header of 99", "00001234.dat", over(0, " 99"), Load::Refresh, {"names record 99"}},
+        {"the last line cut short", "00001234.dat", [&](QByteArray b) { return b.left(b.size() - 10); }, Load::Refresh, {"names record 4"}},
+        {"a date that is no date", "00001234.dat", over(detail + 4, "13/45/07"), Load::Refresh, {"record 2", "date"}},
+        {"a control character in a code", "00001234.dat", over(2 * detail + 28, "\x1b"), Load::Refresh, {"record 3", "control"}},
+        {"an elapsed time that is no time", "00001234.dat", over(detail + 22, "1:3x "), Load::Refresh, {"record 2", "elapsed"}},
+        {"an employee key of two ids", "00001234.dat", over(detail + 2, "09"), Load::Refresh, {"record 2", "\"0709\""}},
+        {"a register cut short", "Job.log", [&](QByteArray b) { return b.left(b.size() - 100); }, Load::Refresh, {"names record 3"}},
+        {"a header of 99999", "Job.log", over(0, " 99999"), Load::Refresh, {"names record 99999"}},
+        {"random bytes", "Job.log", [](QByteArray) { return randomBytes(3000, 42, true); }, Load::Refresh, {"first record"}},
+        {"a negative job number", "Job.log", over(job, "-0001234"), Load::Refresh, {"record 2", "\"-0001234\""}},
+        {"a start date that is no date", "Job.log", over(2 * job + 8, "AB/CD/EF"), Load::Refresh, {"record 3", "start date"}},
+        {"a quantity that is no number", "Job.log", over(job + 200, "5OO"), Load::Refresh, {"record 2", "quantity"}},
+        {"a control character in a name", "Job.log", over(job + 45, "\x07"), Load::Refresh, {"record 2", "account name"}},
+        {"a day file cut short", "moda0827.07", cutTo(line + 20), Load::Refresh, {"line 2", "cut short"}},
+        {"a time that is no time", "moda0827.07", over(5, "8x:00"), Load::Refresh, {"line 1", "start time"}},
+        {"a quantity that is no number", "moda0827.07", over(line + 38, "ABC"), Load::Refresh, {"line 2", "quantity"}},
+        {"a line one character short", "moda0827.07", [](QByteArray b) { return b.remove(10, 1); }, Load::Refresh, {"line 1"}},
+        {"a header naming too many employees", "Employee.dat", over(5, dos::int16Bytes(5)), Load::Refresh, {"names record 5"}},
+        {"hours that are no number", "Employee.dat", over(112 + 107, "X"), Load::Refresh, {"record 2", "hours"}},
+        {"an employee id of letters", "Employee.dat", over(112 + 3, "A7"), Load::Refresh, {"record 2", "employee id"}},
+        {"a stock file cut short", "stock.dat", cutTo(200), Load::Stock, {"record 1 is cut short"}},
+        {"a control character in a description", "stock.dat", over(60, "\x01"), Load::Stock, {"record 1", "description"}},
+        {"a product header of 99", "Product.dat", over(0, "99"), Load::Import, {"names record 99"}},
+        {"a control character in a product", "Product.dat", over(43 + 10, "\x1f"), Load::Import, {"record 2"}},
+        {"a salesman file cut short", "Salesman.dat", cutTo(150), Load::Import, {"record 2 is cut short"}},
+        {"a cost per hour that is no number", "Dept.dat", over(26, "ab    "), Load::Import, {"record 1", "cost per hour"}},
+        {"hours per day that are no number", "DeptHrs.dat", over(6, "xx"), Load::Import, {"record 2", "hours per day"}},
+        {"a percent that is no number", "PRE01.dat", [](QByteArray b) { return b.replace("100\r\n", "1O0\r\n"); }, Load::Import,
+         {"line 29", "percent"}},
+        {"a key of another department", "PRE01.dat", [](QByteArray b) { return b.replace("01001\r\n", "02001\r\n"); }, Load::Import,
+         {"line 1", "\"02001\""}},
+        {"a standard that is no number", "PRE01.std", over(3, "15x0      "), Load::Import, {"record 1", "standard"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(k.file, QLatin1String(k.what)).toStdString());
+        const QByteArray good = dosBytes(k.file);
+        ASSERT_FALSE(good.isEmpty());
+        writeDos(k.file, k.change(good));
+        const QStringList before = everything();
+
+        const QString text = load(k.load);
+        EXPECT_TRUE(text.contains(k.file)) << text.toStdString();
+        for (const QString &piece : k.says)
+            EXPECT_TRUE(text.contains(piece)) << text.toStdString();
+        EXPECT_EQ(everything(), before);
+        writeDos(k.file, good);
+    }
+    EXPECT_EQ(load(Load::Import), QString()) << "every file put back loads again";
+}
+
+TEST_F(HostileFiles, WhatTheDosFilesReallyHoldIsNotRefused)
+{
+    struct Case {
+        const char *what;
+        QString file;
+        Change change;
+        Load load;
+    };
+    const int job = 255;
+    const QByteArray gap(job, '\0');
+    const QList<Case> cases = {
+        {"the DOS end-of-file mark", "concur.brk", [](QByteArray b) { return b + "\x1a"; }, Load::Refresh},
+        {"a gap of NUL bytes the header counts", "Job.log", [&](QByteArray b) { return b.replace(0, 2, " 4").append(gap); }, Load::Refresh},
+        {"dates of blanks and slashes, or zeros", "Job.log", over(job + 8, "  /  /  00/00/00        "), Load::Refresh},
+        {"blank cost, quantity and status", "Job.log", [&](QByteArray b) {
+             return b.replace(job + 91, 8, QByteArray(8, ' ')).replace(job + 200, 11, QByteArray(11, ' '));
+         }, Load::Refresh},
+        {"records whose job field is blank or letters", "Job.log", [&](QByteArray b) {
+             return b.replace(0, 2, " 5").append(QByteArray(job, ' ')).append(b.mid(job, job).replace(0, 8, "AB123456"));
+         }, Load::Refresh},
+        {"the line break a rewrite leaves", "00001234.dat", [](QByteArray b) { return b + "\r\n"; }, Load::Refresh},
+        {"a line past the last the header names", "00001234.dat", [](QByteArray b) { return b + b.mid(35, 35); }, Load::Refresh},
+        {"a last line without its line break", "moda0827.07", [](QByteArray b) { return b.left(b.size() - 2); }, Load::Refresh},
+        {"the line break a rewrite leaves", "Employee.dat", [](QByteArray b) { return b + "\r\n"; }, Load::Refresh},
+        {"the line break a rewrite leaves", "stock.dat", [](QByteArray b) { return b + "\r\n"; }, Load::Stock},
+        {"NUL bytes padding a name", "Salesman.dat", over(2 + 5, QByteArray(4, '\0')), Load::Import},
+        {"NUL bytes padding a description", "Product.dat", over(43 + 3 + 14, QByteArray(3, '\0')), Load::Import},
+        {"a blank percent and a blank standard", "PRE01.dat", [](QByteArray b) { return b.replace("\r\n90\r\n", "\r\n\r\n"); }, Load::Import},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(k.file, QLatin1String(k.what)).toStdString());
+        const QByteArray good = dosBytes(k.file);
+        ASSERT_FALSE(good.isEmpty());
+        const QByteArray real = k.change(good);
+        ASSERT_NE(real, good);
+        writeDos(k.file, real);
+        EXPECT_EQ(load(k.load), QString());
+        writeDos(k.file, good);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")), QStringList({"00001234", "00001235"}));
+}
