@@ -5,10 +5,15 @@
 #include "labour/LabourViews.h"
 #include "masterdata/MasterDataViews.h"
 #include "reports/cost/CostReportViews.h"
+#include "reports/cost/PendingPostings.h"
+#include "reports/cost/PostedJobs.h"
 #include "reports/productivity/ProductivityViews.h"
 #include "reports/shift/ShiftReportViews.h"
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
+#include "shell/Startup.h"
+#include "database/ProgramState.h"
+#include "viewkit/DosWriteContext.h"
 #include "shell/ShellActions.h"
 #include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"
@@ -34,6 +39,10 @@ void registerViews(viewkit::ViewRegistry &registry)
     masterdata::registerMasterDataViews();
     jobs::registerJobViews();
     cost::registerCostReportViews();
+    // A posting cut short between its two files is completed at start-up.
+    shell::addStartupRecovery([] {
+        return cost::completePendingPostings(state().gDBPath, cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+    });
     shift::registerShiftReportViews();
     installDosImport();
     labour::registerLabourViews();

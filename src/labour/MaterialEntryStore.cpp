@@ -5,6 +5,7 @@
 
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "viewkit/EntryText.h"
 #include "platform/text/HoursMinutes.h"
@@ -70,6 +71,16 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
 {
     if (const QString why = check(e); !why.isEmpty())
         return Outcome::refused(why);
+    // The journal of the DOS writes outlives the transaction: a save that
+    // fails takes them back after its rollback.
+    std::optional<dos::UndoJournal> journal;
+    const Outcome saved = write(e, now, journal);
+    dos::settleJournal(journal, saved);
+    return saved;
+}
+
+Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, std::optional<dos::UndoJournal> &journal)
+{
     const QString empl = e.emplId.trimmed();
     const QString job = e.job.trimmed();
     const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
@@ -131,18 +142,20 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
             const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
             // The writers show nothing: the first outcome that is not done
             // (the check's refusal first) is the save's, and the
-            // transaction rolls back.
+            // transaction rolls back. Each write is noted in the journal
+            // before it is made.
             Outcome written = dos::checkDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
+            const dos::Context withJournal = written.ok() ? dos::journalled(m_dos, journal, m_db, modaRow) : m_dos;
             const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
             // A non-stock row has no record in stock.dat: the file stays as it was.
             if (written.ok() && stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
-                written = dos::writeDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
+                written = dos::writeDOSStock(withJournal, withEmptyFiguresZero(*stockRow));
             if (written.ok())
-                written = dos::writeDOSModa(m_dos, modaRow);
+                written = dos::writeDOSModa(withJournal, modaRow);
             if (written.ok())
-                written = dos::writeDOSInv(m_dos, invRow);
+                written = dos::writeDOSInv(withJournal, invRow);
             if (written.ok())
-                written = dos::writeDOSJobMatl(m_dos, codeRow, qtyRow);
+                written = dos::writeDOSJobMatl(withJournal, codeRow, qtyRow);
             if (!written.ok())
                 return written;
         }

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace dk::db { class Database; }
+namespace dk::dos { class UndoJournal; }
 
 namespace dk::labour {
 
@@ -24,7 +26,9 @@ struct MaterialEntry {
 // MODA, one inventory row in INV and the pair of JOB rows (material code,
 // then quantity) linked to the MODA row. In compatible mode stock.dat, the
 // day's transaction and inventory files and the job's detail file are
-// written inside it, from the values just written, before the commit.
+// written inside it, from the values just written, before the commit,
+// each noted first in a journal (dos::UndoJournal): a failure takes them
+// back, and so does the next refresh after a save cut short.
 class MaterialEntryStore {
 public:
     // dos: the DOS folder and mode; the writers work on this store's connection.
@@ -41,6 +45,8 @@ public:
     static QString monthColumn(int month);
 
 private:
+    Outcome write(const MaterialEntry &entry, const QDateTime &now, std::optional<dos::UndoJournal> &journal);
+
     db::Database &m_db;
     dos::Context m_dos;
     qint64 m_lastLine = 0;

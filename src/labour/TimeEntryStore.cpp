@@ -4,6 +4,7 @@
 #include "LabourTimes.h"
 
 #include "dos/files/DosFiles.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 
 namespace dk::labour {
@@ -50,6 +51,16 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
 {
     if (const QString why = check(e); !why.isEmpty())
         return Outcome::refused(why);
+    // The journal of the DOS writes outlives the transaction: a save that
+    // fails takes them back after its rollback.
+    std::optional<dos::UndoJournal> journal;
+    const Outcome saved = write(e, now, journal);
+    dos::settleJournal(journal, saved);
+    return saved;
+}
+
+Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::optional<dos::UndoJournal> &journal)
+{
     const QTime in = *clockTime(e.start);
     const QTime out = *clockTime(e.end);
     const int minutes = minutesBetween(in, out);
@@ -84,14 +95,16 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
             // A value the files cannot hold is refused before any is written;
             // a file that cannot be written is a failure. Either way the
             // first outcome that is not done is the save's, and the
-            // transaction rolls back.
+            // transaction rolls back. Each write is noted in the journal
+            // before it is made.
             Outcome written = dos::checkDOSTimeEntry(m_dos, empl, modaRow, job, jobRow);
+            const dos::Context withJournal = written.ok() ? dos::journalled(m_dos, journal, m_db, modaRow) : m_dos;
             if (written.ok())
-                written = dos::writeDOSEmplMinutes(m_dos, empl, e.date, elapsed);
+                written = dos::writeDOSEmplMinutes(withJournal, empl, e.date, elapsed);
             if (written.ok())
-                written = dos::writeDOSModaTime(m_dos, modaRow);
+                written = dos::writeDOSModaTime(withJournal, modaRow);
             if (written.ok())
-                written = dos::writeDOSJobTime(m_dos, job, jobRow);
+                written = dos::writeDOSJobTime(withJournal, job, jobRow);
             if (!written.ok())
                 return written;
         }

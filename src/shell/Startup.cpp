@@ -42,6 +42,12 @@ namespace {
 
 std::unique_ptr<files::LockFile> g_instanceLock;
 
+QList<std::function<QStringList()>> &startupRecoveries()
+{
+    static QList<std::function<QStringList()>> steps;
+    return steps;
+}
+
 // Thrown inside start-up when the program is to end; programEnd() has run.
 struct ProgramEnded {};
 
@@ -395,6 +401,11 @@ StartupResult finish(StartupOutcome outcome)
 
 } // namespace
 
+void addStartupRecovery(const std::function<QStringList()> &step)
+{
+    startupRecoveries().append(step);
+}
+
 QString defaultInstanceLockPath()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -479,6 +490,10 @@ StartupResult runStartup(const StartupOptions &options)
             showError(startupFixesText(fixed) + QStringLiteral("\n\n") + supportSentence());
             return finish(StartupOutcome::Stopped);
         }
+
+        for (const auto &recover : startupRecoveries())
+            for (const QString &problem : recover())
+                logError(QStringLiteral("DKGlobal.Main"), 0, problem);
 
         // With the DOS folder missing there is nothing to refresh from (start-up has said so).
         if (s.compatible() && QFileInfo(s.gDOSDir).isDir()) {

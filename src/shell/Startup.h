@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,13 @@ struct StartupResult {
 // fixes, the start-up refresh in compatible mode, and the main window.
 // Wherever the program is to end, programEnd() is called first.
 StartupResult runStartup(const StartupOptions &options = {});
+
+// A step that completes or undoes what an operation cut short (the program
+// killed, the machine off) left half done, run at every start after the
+// start-up fixes and before the start-up refresh. It gives what it could
+// not do, which goes to the error log; start-up goes on. The application
+// adds the steps.
+void addStartupRecovery(const std::function<QStringList()> &step);
 
 // The lock file that keeps a second copy from starting, in the user's runtime folder.
 QString defaultInstanceLockPath();

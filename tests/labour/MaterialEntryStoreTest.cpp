@@ -99,6 +99,7 @@ TEST_F(MaterialEntryStoreTest, ADosFailureUndoesTheStockChangeToo)
     ASSERT_FALSE(o.ok());
     EXPECT_EQ(stock("0101"), before);
     EXPECT_EQ(counts(), was);
+    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), QStringList()) << "the day's lines written before the failure are taken back";
 }
 
 } // namespace dk::test

@@ -3,6 +3,7 @@
 #include "labour/TimeEntryStore.h"
 
 #include <QDir>
+#include "dos/files/DosFile.h"
 #include "viewkit/DosWriteContext.h"
 
 namespace dk::test {
@@ -129,6 +130,27 @@ TEST_F(TimeEntryStoreTest, ADosFailureUndoesTheWholeBookingAndSaysWhy)
     EXPECT_TRUE(o.isFailed()) << "a file that cannot be written is a failure, not a refusal of the entry";
     EXPECT_TRUE(o.message().startsWith("Error ")) << o.message().toStdString();
     EXPECT_EQ(counts(), was) << "nothing of the booking stays in the database";
+    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), QStringList())
+        << "the minutes and the day's line written before the failure are taken back";
+}
+
+TEST_F(TimeEntryStoreTest, ADosFailureTakesBackOnlyThisBookingsWrites)
+{
+    compatibleMode();
+    ASSERT_TRUE(book(entry()).ok());
+    const QByteArray emp = dosFile("0202.emp"), day = dosFile("moda0824.07"), detail = dosFile("00001003.dat");
+    // Another program holds the job's detail file.
+    dos::DosFile held(dosDir() + "00001003.dat");
+    const auto lock = held.lockWhole();
+    dos::setLockWaitMs(50);
+    const QString was = counts();
+    const Outcome o = book(entry("10:00", "11:00"));
+    dos::setLockWaitMs(3000);
+    EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
+    EXPECT_EQ(counts(), was);
+    EXPECT_EQ(dosFile("0202.emp"), emp) << "the day's minutes are back at the first booking's";
+    EXPECT_EQ(dosFile("moda0824.07"), day);
+    EXPECT_EQ(dosFile("00001003.dat"), detail);
 }
 
 } // namespace dk::test

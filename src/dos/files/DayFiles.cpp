@@ -3,6 +3,7 @@
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "RecordBuilder.h"
+#include "UndoJournal.h"
 
 #include "platform/text/Cp1252.h"
 
@@ -113,11 +114,15 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName)
     return b.record();
 }
 
-void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line)
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line, UndoJournal *journal)
 {
     DosFile f(dosPath(folder, fileName));
     DosFile::Lock lock = f.lockWhole();
-    f.append(line);
+    const qint64 end = f.size();
+    const int step = journal ? journal->noteWrite({UndoStep::Kind::Line, f.name(), end, line, {}, 0, {}, end == 0}) : -1;
+    f.write(end, line);
+    if (journal)
+        journal->noteWritten(step);
 }
 
 namespace {

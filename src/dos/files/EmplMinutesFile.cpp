@@ -1,18 +1,36 @@
 // The employee's minutes file: one 14-byte record per day booked, the day
 // as "yymmdd" and the minutes booked on it, in the order first booked.
+#include "EmplMinutesFile.h"
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "RecordBuilder.h"
+#include "UndoJournal.h"
 #include "dos/files/DosFiles.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
 namespace dk::dos {
 
-namespace {
-constexpr int kMinutesLength = 14;
+QByteArray minutesRecord(const QString &ymd, double minutes, const QString &fileName)
+{
+    return RecordBuilder(kMinutesLength, fileName)
+        .text(0, 6, ymd, QStringLiteral("date"))
+        .number(6, 8, numberText(minutes), QStringLiteral("minutes"))
+        .record();
+}
 
+double dayOfMinutes(const QByteArray &record)
+{
+    return text::leadingNumber(fieldText(record, 0, 6));
+}
+
+double minutesIn(const QByteArray &record)
+{
+    return text::leadingNumber(fieldText(record, 6, 8));
+}
+
+namespace {
 // An existing file named by two characters, the id and ".emp"; else the
 // employee key and ".emp".
 QString minutesFileName(const QString &folder, const QString &emplId)
@@ -57,20 +75,23 @@ dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, c
         for (qint64 n = count; n >= 1; --n) {
             const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
             checkMinutesRecord(rec, name, n);
-            const double r = text::leadingNumber(fieldText(rec, 0, 6));
+            const double r = dayOfMinutes(rec);
             if (key > r)
                 break;
             if (key == r) {
                 found = n;
-                booked = text::leadingNumber(fieldText(rec, 6, 8));
+                booked = minutesIn(rec);
                 break;
             }
         }
-        const QByteArray record = RecordBuilder(kMinutesLength, name)
-                                      .text(0, 6, day, QStringLiteral("date"))
-                                      .number(6, 8, numberText(booked + minutes), QStringLiteral("minutes"))
-                                      .record();
-        f.write(((found ? found : count + 1) - 1) * kMinutesLength, record);
+        const QByteArray record = minutesRecord(day, booked + minutes, name);
+        const qint64 at = ((found ? found : count + 1) - 1) * kMinutesLength;
+        const int step = context.journal ? context.journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record,
+                                                                       all.mid(at, kMinutesLength), kMinutesLength, {}, count == 0})
+                                         : -1;
+        f.write(at, record);
+        if (context.journal)
+            context.journal->noteWritten(step);
     });
 }
 

@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "UndoJournal.h"
 
 #include <cmath>
 
@@ -63,7 +64,8 @@ QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, in
     return records;
 }
 
-void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
+void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock,
+                   UndoJournal *journal)
 {
     DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
     // The header is read once: for its count and as the base of the new one.
@@ -75,15 +77,21 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
     for (const QByteArray &r : records)
         block += r;
     const QByteArray header = codec.make(first + records.size(), old);
+    const qint64 at = first * recordLength;
+    const int step = journal ? journal->noteWrite({UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
+                                                   count == 0 ? f.read(0, recordLength) : old, count == 0})
+                             : -1;
     if (last == 0) {
         // A new file gets its header and records in one write: never a
         // record without the header that makes the file readable.
         f.write(0, header + block);
-        return;
+    } else {
+        // The records first: a header never counts a record that is not there.
+        f.write(at, block);
+        f.write(0, header);
     }
-    // The records first: a header never counts a record that is not there.
-    f.write(first * recordLength, block);
-    f.write(0, header);
+    if (journal)
+        journal->noteWritten(step);
 }
 
 } // namespace dk::dos

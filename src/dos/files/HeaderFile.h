@@ -9,6 +9,7 @@
 namespace dk::dos {
 
 class DosFile;
+class UndoJournal;
 
 // How a record file names its last record in record 1.
 struct HeaderCodec {
@@ -38,8 +39,9 @@ QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, in
 // Appends records after the last record that record 1 names and then raises
 // the header by their number; the header's read, the records and the header
 // write all happen under one lock (record 1, or the whole file). A file
-// without a whole record gets its header with the records.
+// without a whole record gets its header with the records. The two writes
+// are noted first in the journal, when one is given.
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec,
-                   bool wholeFileLock);
+                   bool wholeFileLock, UndoJournal *journal = nullptr);
 
 } // namespace dk::dos

@@ -51,12 +51,12 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
         && fieldText(record, 27, 8).trimmed() == before.code.trimmed();
 }
 
-void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records)
+void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records, UndoJournal *journal)
 {
     // Opened by the name as spelled: a file of another spelling is found by
     // the creation step, under the folder's turn, as dosPath would find it.
     DosFile f(dosFolder(folder) + fileName);
-    appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true);
+    appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true, journal);
 }
 
 void writeJobLineDetail(const QString &folder, const JobLine &line, bool adding, const QByteArray &record)

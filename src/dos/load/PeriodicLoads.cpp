@@ -9,6 +9,7 @@
 #include "database/JobNumbers.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
+#include "dos/files/UndoJournal.h"
 
 namespace dk::dosimport {
 
@@ -120,6 +121,16 @@ private:
     LoadWrites *m_writes;
 };
 
+// Takes back the DOS writes of saves cut short before their commit, so
+// that no load reads them; false, with the error in run, when that fails.
+bool takeBackAbandonedSaves(db::Database &db, const RefreshLoads &l, RefreshRun &run)
+{
+    const Outcome undone = dos::undoAbandonedSaves(db, l.dosDir);
+    if (!undone.ok())
+        run.errors = undone.message();
+    return undone.ok();
+}
+
 // The loads in one transaction: found first, with no write lock held, and
 // then written in a short transaction when no other connection has written
 // meanwhile (a save on this station's window, say, waits only for the
@@ -136,7 +147,9 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
             return;
         }
         db::Transaction t(db);
-        if (dataVersion(db) == version) {
+        // A save that was writing the DOS files while they were read may
+        // have taken its writes back since, or ended without its commit.
+        if (dataVersion(db) == version && !dos::savesPending(db)) {
             writes.apply();
             t.commit();
             run.committed = true;
@@ -146,8 +159,12 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
         writes.discard();
         if (memo)
             memo->discard();
+        if (!takeBackAbandonedSaves(db, l, run))
+            return;
     }
     db::Transaction t(db);
+    if (!takeBackAbandonedSaves(db, l, run))
+        return;
     run.errors = runLoads(c, db, l);
     if (run.errors.isEmpty()) {
         t.commit();
@@ -164,6 +181,8 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     if (memo)
         memo->useFor(l.dbPath, l.dosDir);
     auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
+    if (!takeBackAbandonedSaves(*db, l, run))
+        return run;
     if (memo) {
         bool asLoaded = false;
         try {

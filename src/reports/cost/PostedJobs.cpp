@@ -1,13 +1,14 @@
 #include "PostedJobs.h"
 #include "JobCostStore.h"
+#include "PendingPostings.h"
 
+#include "database/ErrorLog.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
-#include "platform/db/RowInserter.h"
 #include "viewkit/FailureBox.h"
 
 #include <QDir>
@@ -21,9 +22,9 @@ using namespace db;
 namespace {
 
 // The columns of POSTED as invoicing reads them; the widths are those the
-// table has always had, and the key is JOB with DEPT_STOCK.
-const char *const kCreate =
-    "CREATE TABLE IF NOT EXISTS %1.POSTED ("
+// table has always had, and the key is JOB with DEPT_STOCK. A posting's rows
+// wait in PENDING_ROWS, under the same rules, until they are published.
+const char *const kColumns =
     "JOB TEXT(8) COLLATE NOCASE CHECK (JOB IS NULL OR (LENGTH(JOB) BETWEEN 1 AND 8)), "
     "INV_DATE DATETIME, DATE_START DATETIME, DATE_END DATETIME, "
     "DEPT_STOCK TEXT(4) COLLATE NOCASE CHECK (DEPT_STOCK IS NULL OR (LENGTH(DEPT_STOCK) BETWEEN 1 AND 4)), "
@@ -38,13 +39,19 @@ const char *const kCreate =
     "ACCTNAME TEXT(25) COLLATE NOCASE CHECK (ACCTNAME IS NULL OR (LENGTH(ACCTNAME) BETWEEN 1 AND 25)), "
     "SHIP_TO TEXT(20) COLLATE NOCASE CHECK (SHIP_TO IS NULL OR LENGTH(SHIP_TO) <= 20), "
     "CONTACT TEXT(25) COLLATE NOCASE CHECK (CONTACT IS NULL OR LENGTH(CONTACT) <= 25), "
-    "PROD_CODE TEXT(2) COLLATE NOCASE CHECK (PROD_CODE IS NULL OR (LENGTH(PROD_CODE) BETWEEN 1 AND 2)))";
+    "PROD_CODE TEXT(2) COLLATE NOCASE CHECK (PROD_CODE IS NULL OR (LENGTH(PROD_CODE) BETWEEN 1 AND 2))";
+const char *const kCreate = "CREATE TABLE IF NOT EXISTS %1.POSTED (%2)";
 const char *const kKey = "CREATE UNIQUE INDEX IF NOT EXISTS %1.PrimaryKey ON POSTED (JOB, DEPT_STOCK)";
+// The postings under way: one row a job, and the rows each will publish.
+const char *const kPendingJobs =
+    "CREATE TABLE IF NOT EXISTS %1.PENDING_JOBS (ID INTEGER PRIMARY KEY AUTOINCREMENT, JOB TEXT(8) NOT NULL UNIQUE COLLATE NOCASE)";
+const char *const kPendingRows = "CREATE TABLE IF NOT EXISTS %1.PENDING_ROWS (PENDING INTEGER NOT NULL, %2)";
+const char *const kPendingKey = "CREATE UNIQUE INDEX IF NOT EXISTS %1.PendingKey ON PENDING_ROWS (PENDING, DEPT_STOCK)";
 
-QStringList columnsOf(Database &db, const QString &alias)
+QStringList columnsOf(Database &db, const QString &alias, const char *table = "POSTED")
 {
     QStringList names;
-    for (const Row &r : db.query(QStringLiteral("PRAGMA %1.table_info(POSTED)").arg(alias)))
+    for (const Row &r : db.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(alias, QString::fromLatin1(table))))
         names << r.text(QStringLiteral("name")).toUpper();
     return names;
 }
@@ -65,7 +72,7 @@ struct JobValues {
 JobValues lookUp(Database &db, const QString &job)
 {
     JobValues v;
-    if (db.first(QStringLiteral("SELECT name FROM hv.sqlite_master WHERE type = 'table' AND UPPER(name) = 'ORDERS'"))) {
+    if (db.hasTable(QStringLiteral("ORDERS"))) {
         try {
             if (const auto o = db.first(QStringLiteral("SELECT PURCHASEORDER, SHIPTONAME FROM ORDERS WHERE ORDERNO = ? "
                                                        "AND QUOTEORJOB = 'J' ORDER BY PARTNO"),
@@ -164,12 +171,15 @@ QString postedDbPath(const QString &dataDir)
 QString getPostedDb()
 {
     const QString path = postedDbPath(state().gDataDir);
-    if (QFileInfo::exists(path))
+    // An empty file is a making of the file cut short (the program killed
+    // before the engine wrote its first page): it is made again.
+    const QFileInfo file(path);
+    if (file.exists() && !(file.isFile() && file.size() == 0))
         return path;
     try {
         if (state().gDataDir.isEmpty() || !QFileInfo(state().gDataDir).isDir())
             throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().gDataDir));
-        auto db = Database::create(path, false, Database::Journal::Rollback);
+        auto db = Database::create(path, true, Database::Journal::Rollback);
         db->close();
         return path;
     } catch (const DbError &e) {
@@ -182,21 +192,26 @@ void preparePostedTable(Database &db, const QString &alias)
 {
     const QStringList before = columnsOf(db, alias);
     if (before.isEmpty()) {
-        db.exec(QString::fromLatin1(kCreate).arg(alias));
+        db.exec(QString::fromLatin1(kCreate).arg(alias, QString::fromLatin1(kColumns)));
         db.exec(QString::fromLatin1(kKey).arg(alias));
-        return;
+    } else {
+        // An older layout: the hour columns came later, PARTNO went.
+        for (const char *c : {"NCHGHOURS DOUBLE", "SNCHGHOURS TEXT(10)", "HOURS DOUBLE", "SHOURS TEXT(10)"}) {
+            const QString column = QString::fromLatin1(c);
+            if (!before.contains(column.section(QLatin1Char(' '), 0, 0)))
+                ignoring(db, QStringLiteral("ALTER TABLE %1.POSTED ADD COLUMN %2").arg(alias, column));
+        }
+        if (before.contains(QStringLiteral("PARTNO"))) {
+            ignoring(db, QStringLiteral("DROP INDEX IF EXISTS %1.PrimaryKey").arg(alias));
+            ignoring(db, QStringLiteral("ALTER TABLE %1.POSTED DROP COLUMN PARTNO").arg(alias));
+            // Old rows that repeat a key leave the table without one.
+            ignoring(db, QString::fromLatin1(kKey).arg(alias));
+        }
     }
-    // An older layout: the hour columns came later, PARTNO went.
-    for (const char *c : {"NCHGHOURS DOUBLE", "SNCHGHOURS TEXT(10)", "HOURS DOUBLE", "SHOURS TEXT(10)"}) {
-        const QString column = QString::fromLatin1(c);
-        if (!before.contains(column.section(QLatin1Char(' '), 0, 0)))
-            ignoring(db, QStringLiteral("ALTER TABLE %1.POSTED ADD COLUMN %2").arg(alias, column));
-    }
-    if (before.contains(QStringLiteral("PARTNO"))) {
-        ignoring(db, QStringLiteral("DROP INDEX IF EXISTS %1.PrimaryKey").arg(alias));
-        ignoring(db, QStringLiteral("ALTER TABLE %1.POSTED DROP COLUMN PARTNO").arg(alias));
-        // Old rows that repeat a key leave the table without one.
-        ignoring(db, QString::fromLatin1(kKey).arg(alias));
+    if (columnsOf(db, alias, "PENDING_ROWS").isEmpty()) {
+        db.exec(QString::fromLatin1(kPendingJobs).arg(alias));
+        db.exec(QString::fromLatin1(kPendingRows).arg(alias, QString::fromLatin1(kColumns)));
+        db.exec(QString::fromLatin1(kPendingKey).arg(alias));
     }
 }
 
@@ -208,58 +223,83 @@ Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &con
     if (job.isEmpty())
         return Outcome::refused(QStringLiteral("No job to post: the job box is empty."));
     try {
-        // The posted file is the connection's own and the main database is
-        // attached to it, both with the rollback journal where the main
-        // file's place allows: the posted file commits last, so a failure
-        // anywhere leaves both as they were.
-        auto db = Database::open(req.postedDbPath, Database::Mode::Shared, Database::Journal::Rollback);
-        db->attach(req.mainDbPath, QStringLiteral("hv"));
-        preparePostedTable(*db, QStringLiteral("main"));
+        // The posted file keeps the rollback journal, for invoicing and for
+        // shared folders; the main database is a connection of its own.
+        auto posted = Database::open(req.postedDbPath, Database::Mode::Shared, Database::Journal::Rollback);
+        preparePostedTable(*posted, QStringLiteral("main"));
+        auto main = openForPosting(req.mainDbPath);
+        const dos::Context dos = req.dos.on(*main);
 
-        const auto status = db->first(QStringLiteral("SELECT STATUS FROM hv.JOBLOG WHERE JOB = ?"), {job});
+        // A posting cut short before (here or on another station) is
+        // completed first, so that the status read below is the one it left.
+        for (const QString &problem : completePendingPostings(*main, *posted, dos))
+            writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("PostJobLines"));
+
+        const auto status = main->first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
         if (!status)
             return Outcome::refused(QStringLiteral("Job %1 is not in the job register; nothing was posted.").arg(job));
         if (status->integer(QStringLiteral("STATUS")) == 1 && !confirmRepost())
             return Outcome::done();
 
-        Transaction t(*db);
-        const QList<JobCostRow> rows = JobCostStore(*db).detail(job, req.range);
-        const JobValues v = lookUp(*db, job);
+        // Other stations' writes to the main database wait from here to the
+        // job's close, so the rows priced are the rows of the job closed.
+        Transaction onMain(*main);
+        const QList<JobCostRow> rows = JobCostStore(*main).detail(job, req.range);
+        const JobValues v = lookUp(*main, job);
         const QString problem = shortfall(job, rows, v);
         if (!problem.isEmpty())
             return Outcome::refused(problem);
-        const auto [first, last] = coveredDays(*db, job, req.range);
-
-        db->exec(QStringLiteral("DELETE FROM main.POSTED WHERE JOB = ?"), {job});
-        db::RowInserter insert(*db, QStringLiteral("main.POSTED"),
-                               {"JOB", "INV_DATE", "DATE_START", "DATE_END", "DEPT_STOCK", "DESCR", "QTY", "NCHGHOURS", "SNCHGHOURS",
-                                "HOURS", "SHOURS", "COST", "PCT", "RETAIL", "PO_NO", "ACCTNO", "ACCTNAME", "SHIP_TO", "CONTACT",
-                                "PROD_CODE"});
+        const auto [first, last] = coveredDays(*main, job, req.range);
+        QList<QVariantList> values;
         for (const JobCostRow &r : rows) {
-            insert.add({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
-                         hoursText(r.nonChargeableMinutes), r.chargeableMinutes / 60.0, hoursText(r.chargeableMinutes), r.cost,
-                         r.pct ? QVariant(*r.pct) : QVariant(), r.retail ? QVariant(*r.retail) : QVariant(), v.po, v.acctNo,
-                         v.acctName, v.shipTo, v.contact, v.prod});
+            values.push_back({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
+                              hoursText(r.nonChargeableMinutes), r.chargeableMinutes / 60.0, hoursText(r.chargeableMinutes), r.cost,
+                              r.pct ? QVariant(*r.pct) : QVariant(), r.retail ? QVariant(*r.retail) : QVariant(), v.po, v.acctNo,
+                              v.acctName, v.shipTo, v.contact, v.prod});
         }
-        const qint64 written = db->scalar(QStringLiteral("SELECT COUNT(*) FROM main.POSTED WHERE JOB = ?"), {job}).toLongLong();
-        if (written != rows.size())
-            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(rows.size()));
-        if (db->exec(QStringLiteral("UPDATE hv.JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1)
-            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
 
+        // 1. The rows set aside in the posted file: from here on, a posting
+        // cut short is completed by the next start-up or posting.
+        const qint64 posting = setPostingAside(*posted, job, values);
+        const qint64 written = rowsSetAside(*posted, posting);
+        if (written != rows.size()) {
+            dropPendingPosting(*posted, posting);
+            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(rows.size()));
+        }
+
+        // 2. The job closed; on any failure the rows set aside go again
+        // (while the main database is still held), and nothing has changed.
+        if (main->exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1) {
+            dropPendingPosting(*posted, posting);
+            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
+        }
         char previous = 0;
         bool flagged = false;
-        if (req.dos.compatible) {
-            if (const Outcome o = dos::flagDosJobLog(req.dos, job, &previous); !o.ok())
-                return o; // the transaction rolls back
+        if (dos.compatible) {
+            if (const Outcome o = dos::flagDosJobLog(dos, job, &previous); !o.ok()) {
+                dropPendingPosting(*posted, posting);
+                return o; // the main database rolls back
+            }
             flagged = true;
         }
         try {
-            t.commit();
+            onMain.commit();
         } catch (const DbError &) {
-            if (flagged)
-                dos::restoreDosJobLogStatus(req.dos, job, previous);
+            // "Job.log" first: a crash between the two leaves the posting
+            // pending with the job open everywhere, which the next start
+            // completes. A mark that stays leaves the posting pending too.
+            if (!flagged || dos::restoreDosJobLogStatus(dos, job, previous).ok())
+                dropPendingPosting(*posted, posting);
             throw;
+        }
+
+        // 3. The rows published for invoicing.
+        try {
+            publishPosting(*posted, posting);
+        } catch (const DbError &e) {
+            return Outcome::failed(e.number(), QStringLiteral("%1 Job %2 is closed; its posted rows are kept aside and take their "
+                                                              "place at the next posting or start of the program.")
+                                                   .arg(e.description(), job));
         }
         if (result)
             *result = PostingResult::Posted;

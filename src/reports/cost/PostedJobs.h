@@ -13,19 +13,21 @@ namespace dk::db { class Database; }
 namespace dk::cost {
 
 // "PostedJobs.mdb" in the data folder: the priced cost lines of posted jobs,
-// table POSTED, read by invoicing outside the program. Its journal is the
-// rollback journal, so that a posting commits it and the main database
-// together.
+// table POSTED, read by invoicing outside the program, and the postings
+// under way (PendingPostings.h). Its journal is the rollback journal, which
+// works on a shared folder of any kind.
 QString postedDbPath(const QString &dataDir);
 
-// The path of the file, made empty when there is none; "" after a failure,
+// The path of the file, made empty when there is none (or when an empty
+// file stands there, which a making cut short leaves); "" after a failure,
 // which has been shown ("Error N: text" with the support request, titled
 // "Halvorsten Tamberlund").
 QString getPostedDb();
 
 // Creates POSTED when the file attached under `alias` has none, or upgrades
 // an older layout (the four hour columns added; PARTNO dropped and the key
-// on JOB and DEPT_STOCK made again). Safe to run from several stations at
+// on JOB and DEPT_STOCK made again); and makes the tables of the postings
+// under way when they are not there. Safe to run from several stations at
 // once: creation is CREATE ... IF NOT EXISTS and the upgrade steps skip
 // what is there. Throws db::DbError when the table cannot be made.
 void preparePostedTable(db::Database &db, const QString &alias);
@@ -33,7 +35,8 @@ void preparePostedTable(db::Database &db, const QString &alias);
 // One posting: the job's labour per department and material per stock item
 // over the range, priced by the cost rule, in place of whatever was posted
 // for the job before, and the job closed in JOBLOG (and, in compatible mode,
-// in "Job.log"), all in one transaction over both files.
+// in "Job.log"), in the three steps of PendingPostings.h, after the
+// postings left pending before are completed.
 struct PostingRequest {
     QString job;
     viewkit::DateRange range;
@@ -49,7 +52,9 @@ enum class PostingResult { Posted, Declined };
 // confirmRepost said no. Refused: an empty or unknown job, rows that the
 // table would not take whole (the message names them); nothing changed.
 // Failed: a database error, or in compatible mode a "Job.log" that cannot
-// be read or written or lacks the job; nothing changed.
+// be read or written or lacks the job; nothing changed. Failed also when
+// the job was closed but its rows could not be published: the message says
+// that they take their place at the next posting or start-up.
 Outcome postJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
                      PostingResult *result = nullptr);
 

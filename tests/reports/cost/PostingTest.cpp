@@ -1,7 +1,7 @@
 // Posting a job for invoicing: the posted-jobs file, its table and upgrade,
 // the rows against the cost rule, the repost question, refusals that change
 // nothing, and the job's status in the database and in "Job.log".
-#include "CostViewFixture.h"
+#include "PostingFixture.h"
 #include "WidgetDriver.h"
 
 #include "database/Messages.h"
@@ -28,55 +28,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class Posting : public test::CostViewTest {
-protected:
-    QString posted() const { return dataDir() + QStringLiteral("PostedJobs.mdb"); }
-
-    std::unique_ptr<JobCostView> openView(const QString &job)
-    {
-        auto v = std::make_unique<JobCostView>(true);
-        v->show();
-        test::WidgetDriver::typeInto(v->findChild<JobPicker *>(QStringLiteral("cboJob2")), job, true);
-        return v;
-    }
-
-    db::Rows postedRows(const QString &job)
-    {
-        auto p = db::Database::open(posted(), db::Database::Mode::Private, db::Database::Journal::Rollback);
-        return p->query(QStringLiteral("SELECT * FROM POSTED WHERE JOB = ? ORDER BY DEPT_STOCK"), {job});
-    }
-    int status(const QString &job)
-    {
-        return int(db().scalar(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job}).toInt());
-    }
-    // A DOS job register with a header and the given jobs, status "0".
-    void writeJobLog(const QStringList &jobs)
-    {
-        QByteArray all(255, ' ');
-        for (const QString &j : jobs) {
-            QByteArray rec(255, ' ');
-            rec.replace(0, 8, j.toLatin1());
-            rec[210] = '0';
-            all += rec;
-        }
-        QFile f(dosDir() + QStringLiteral("JOB.LOG"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(all);
-    }
-    char jobLogStatus(int record)
-    {
-        QFile f(dosDir() + QStringLiteral("JOB.LOG"));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll().at((record - 1) * 255 + 210);
-    }
-    QString dosDir() const { return path(QStringLiteral("dos/")); }
-    void compatible()
-    {
-        QDir().mkpath(dosDir());
-        state().gDOSDir = dosDir();
-        state().gMode = 1;
-    }
-};
+using Posting = test::PostingTest;
 
 TEST_F(Posting, AnOpenJobIsPricedByTheCostRuleWrittenAndClosed)
 {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace dk::dos {
+
+// The employee's minutes file: one 14-byte record per day booked, the day
+// as "yymmdd" and the minutes booked on it.
+constexpr int kMinutesLength = 14;
+
+// The record of a day and its minutes; fileName names the file in a refusal.
+QByteArray minutesRecord(const QString &ymd, double minutes, const QString &fileName);
+// The day ("yymmdd" read as a number) and the minutes of a record.
+double dayOfMinutes(const QByteArray &record);
+double minutesIn(const QByteArray &record);
+
+} // namespace dk::dos

@@ -1,0 +1,314 @@
+#include "UndoJournal.h"
+#include "DosError.h"
+#include "DosFile.h"
+
+#include "platform/db/Database.h"
+#include "platform/files/OfdLock.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+
+namespace dk::dos {
+
+namespace {
+// A journal is made as "dos-writes-<id>.new", locked, given its first line
+// and then renamed to "dos-writes-<id>.journal": a ".journal" that is not
+// locked is one its save left behind.
+const QLatin1String kPrefix("dos-writes-");
+const QLatin1String kOpen(".journal");
+const QLatin1String kNew(".new");
+
+QString folderOf(db::Database &db)
+{
+    return QFileInfo(db.path()).absolutePath() + QLatin1Char('/');
+}
+
+// The MODA row's values by which a journal knows its save committed: a
+// row of another save that took the same key after a rollback differs in
+// them (the time stamp, or the moment of a paper booking).
+QByteArray fingerprint(const db::Row &moda)
+{
+    QStringList parts;
+    for (const char *column : {"ID", "EMPLID", "DATE", "JOB", "LOGINTIME", "MATLCODE", "QTY", "TIMESTAMP"})
+        parts << moda.value(QString::fromLatin1(column)).toString();
+    return parts.join(QLatin1Char('\x1f')).toUtf8();
+}
+
+const char *kindName(UndoStep::Kind k)
+{
+    switch (k) {
+    case UndoStep::Kind::Line: return "line";
+    case UndoStep::Kind::Counted: return "counted";
+    case UndoStep::Kind::Minutes: return "minutes";
+    case UndoStep::Kind::Record: return "record";
+    }
+    return "line";
+}
+
+QByteArray stepLine(const UndoStep &s)
+{
+    return QByteArray("step ") + kindName(s.kind) + ' ' + s.file.toUtf8().toBase64() + ' ' + QByteArray::number(s.offset) + ' ' +
+           QByteArray::number(s.recordLength) + ' ' + (s.created ? '1' : '0') + ' ' + s.bytes.toBase64() + ' ' + s.was.toBase64() +
+           ' ' + s.header.toBase64() + '\n';
+}
+
+// Adds a line at the end of the journal.
+void appendLine(DosFile &journal, const QByteArray &line)
+{
+    journal.write(journal.size(), line);
+}
+
+// A journal as read back.
+struct Journal {
+    qint64 modaId = 0;
+    QByteArray fingerprint;
+    QList<UndoStep> steps;
+};
+
+std::optional<QByteArray> fromBase64(const QByteArray &text)
+{
+    const auto r = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!r)
+        return std::nullopt;
+    return r.decoded;
+}
+
+std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
+{
+    if (f.size() != 9)
+        return std::nullopt;
+    UndoStep s;
+    if (f[1] == "line")
+        s.kind = UndoStep::Kind::Line;
+    else if (f[1] == "counted")
+        s.kind = UndoStep::Kind::Counted;
+    else if (f[1] == "minutes")
+        s.kind = UndoStep::Kind::Minutes;
+    else if (f[1] == "record")
+        s.kind = UndoStep::Kind::Record;
+    else
+        return std::nullopt;
+    bool offsetOk = false, lengthOk = false;
+    s.offset = f[3].toLongLong(&offsetOk);
+    s.recordLength = f[4].toInt(&lengthOk);
+    const auto file = fromBase64(f[2]), bytes = fromBase64(f[6]), was = fromBase64(f[7]), header = fromBase64(f[8]);
+    if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || s.offset < 0 || s.offset > kMaxDosFileSize ||
+        s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
+        return std::nullopt;
+    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes) && s.recordLength == 0)
+        return std::nullopt;
+    s.file = QString::fromUtf8(*file);
+    try {
+        checkDosName(s.file, QStringLiteral("file"));
+    } catch (const DosRefusal &) {
+        return std::nullopt;
+    }
+    s.created = f[5] == "1";
+    s.bytes = *bytes;
+    s.was = *was;
+    s.header = *header;
+    return s;
+}
+
+// The journal's whole lines; a line cut short by a kill is the last, and
+// the write it announced was not begun. A line that is not what a journal
+// holds is a damaged journal.
+Journal readJournal(const QByteArray &all, const QString &name)
+{
+    QList<QByteArray> lines = all.split('\n');
+    lines.removeLast(); // after the last line break: nothing, or a line cut short
+    if (lines.isEmpty())
+        throw DosError::damaged(name, QStringLiteral("it does not say which booking it belongs to"));
+    Journal j;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split(' ');
+        bool ok = false;
+        if (i == 0) {
+            const auto print = f.size() == 3 && f[0] == "moda" ? fromBase64(f[2]) : std::nullopt;
+            j.modaId = f.value(1).toLongLong(&ok);
+            ok = ok && print;
+            if (ok)
+                j.fingerprint = *print;
+        } else if (f.size() == 2 && (f[0] == "done" || f[0] == "undone")) {
+            const int n = f[1].toInt(&ok);
+            ok = ok && n >= 0 && n < j.steps.size();
+            if (ok)
+                (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
+        } else if (f.value(0) == "step") {
+            const auto s = stepOf(f);
+            ok = s.has_value();
+            if (ok)
+                j.steps << *s;
+        }
+        if (!ok)
+            throw DosError::damaged(name, QStringLiteral("line %1 is not a line of a journal").arg(i + 1));
+    }
+    return j;
+}
+
+bool committed(db::Database &db, const Journal &j)
+{
+    const auto row = db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {j.modaId});
+    return row && fingerprint(*row) == j.fingerprint;
+}
+
+QStringList journalNames(const QString &folder)
+{
+    return dosFileNames(folder, [](const QString &n) { return n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)); });
+}
+
+// Takes back the writes not yet taken back, the last first, each noted
+// when done so that a kill in the middle does not take one back twice.
+void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &journal)
+{
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        if (steps[i].undone)
+            continue;
+        takeBackStep(dosFolder, steps[i]);
+        steps[i].undone = true;
+        appendLine(journal, "undone " + QByteArray::number(i) + '\n');
+    }
+}
+
+// number: the error's, or 0 for a failure in words.
+dk::Outcome cannotTakeBack(const QString &journal, int number, const QString &why)
+{
+    const QString text =
+        QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): %2").arg(journal, why);
+    return number ? dk::Outcome::failed(number, text) : dk::Outcome::failed(text);
+}
+
+// A journal being made that its program left: it notes no write.
+bool leftWhileMade(const QString &path)
+{
+    return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+}
+} // namespace
+
+UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &dosFolder) : m_dosFolder(dosFolder)
+{
+    const QString folder = folderOf(db);
+    const QString name = kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString made = folder + name + kNew;
+    m_path = folder + name + kOpen;
+    // Locked from the start: a journal that is not locked is one its save left.
+    if (!m_lock.acquire(made, files::OfdLock::Kind::Exclusive))
+        throw DosError::fromErrno(errno, name + kNew);
+    try {
+        m_file = std::make_unique<DosFile>(made);
+        appendLine(*m_file, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n');
+        if (!renameDosFile(made, m_path))
+            throw DosError::fromErrno(errno, name + kNew);
+    } catch (...) {
+        m_file.reset();
+        removeDosFile(made);
+        m_lock.release();
+        throw;
+    }
+}
+
+UndoJournal::~UndoJournal() = default;
+
+int UndoJournal::noteWrite(const UndoStep &step)
+{
+    appendLine(*m_file, stepLine(step));
+    m_steps << step;
+    return int(m_steps.size() - 1);
+}
+
+void UndoJournal::noteWritten(int step)
+{
+    appendLine(*m_file, "done " + QByteArray::number(step) + '\n');
+    m_steps[step].done = true;
+}
+
+void UndoJournal::finish()
+{
+    if (!m_file)
+        return;
+    removeDosFile(m_path);
+    m_file.reset();
+    m_lock.release();
+}
+
+void UndoJournal::takeBack()
+{
+    if (!m_file)
+        return;
+    try {
+        takeBackSteps(m_steps, m_dosFolder, *m_file);
+    } catch (const std::exception &) {
+        // What is left the next refresh takes back.
+    }
+    // The journal stays, unlocked, until the next refresh removes it: a
+    // refresh that read the DOS files while this save was writing them
+    // learns from it that what it read may have been taken back.
+    m_file.reset();
+    m_lock.release();
+}
+
+Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda)
+{
+    journal.emplace(db, moda, context.folder);
+    Context c = context;
+    c.journal = &*journal;
+    return c;
+}
+
+void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved)
+{
+    if (!journal)
+        return;
+    if (saved.ok())
+        journal->finish();
+    else
+        journal->takeBack();
+    journal.reset();
+}
+
+dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
+{
+    const QString folder = folderOf(db);
+    for (const QString &name : journalNames(folder)) {
+        const QString path = folder + name;
+        // Held: its save is still running (or another station is taking it back).
+        files::LockFile lock;
+        if (!lock.acquire(path, files::OfdLock::Kind::Exclusive))
+            continue;
+        if (name.endsWith(kNew)) {
+            if (leftWhileMade(path))
+                removeDosFile(path);
+            continue;
+        }
+        try {
+            // Read by its name once locked: a journal another station took
+            // back and removed meanwhile is now an empty file.
+            DosFile journal(path);
+            const QByteArray content = journal.readAll();
+            if (!content.isEmpty()) {
+                Journal j = readJournal(content, name);
+                if (!committed(db, j))
+                    takeBackSteps(j.steps, dosFolder, journal);
+            }
+        } catch (const Error &e) {
+            return cannotTakeBack(name, e.number(), e.description());
+        } catch (const DosRefusal &r) {
+            return cannotTakeBack(name, 0, r.message());
+        }
+        removeDosFile(path);
+    }
+    return dk::Outcome::done();
+}
+
+bool savesPending(db::Database &db)
+{
+    for (const QString &name : journalNames(folderOf(db)))
+        if (name.endsWith(kOpen))
+            return true;
+    return false;
+}
+
+} // namespace dk::dos

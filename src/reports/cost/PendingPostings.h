@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dos/files/DosContext.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+namespace dk::db { class Database; }
+
+namespace dk::cost {
+
+// A posting writes two files that cannot commit as one: the posted-jobs
+// file (rollback journal, read by invoicing) and the main database
+// (write-ahead log). It goes in three steps, each committed on its own,
+// all of them while the posting holds the main database's write lock:
+//  1. its rows are set aside in the posted-jobs file, in PENDING_ROWS under
+//     the posting's row in PENDING_JOBS, where invoicing does not look;
+//  2. the job is closed: JOBLOG.STATUS 1 and, in compatible mode, the
+//     status of its record in "Job.log", written just before the main
+//     database commits;
+//  3. the rows take the place of the job's earlier rows in POSTED and the
+//     pending row goes.
+// A posting cut short after step 1 (the program killed, the machine off)
+// is completed by the next start-up or posting of any station, so that a
+// job is wholly posted or wholly as it was, and a posting again leaves the
+// earlier rows or the new ones, never a mixture or none.
+
+// The columns of a posted row, in the order setPostingAside takes them.
+const QStringList &postedColumns();
+
+// A connection to the main database for a posting: each of its commits
+// reaches the disk before the posting's next step begins.
+std::unique_ptr<db::Database> openForPosting(const QString &mainDbPath);
+
+// Step 1, in a transaction of its own on the posted-jobs file: the rows
+// (values in postedColumns() order) set aside as the job's pending
+// posting, in place of any posting of the job pending before. Returns the
+// posting's number. Throws db::DbError.
+qint64 setPostingAside(db::Database &posted, const QString &job, const QList<QVariantList> &rows);
+// The rows set aside under the posting.
+qint64 rowsSetAside(db::Database &posted, qint64 posting);
+// Undoes step 1, for a posting that failed at step 2.
+void dropPendingPosting(db::Database &posted, qint64 posting);
+// Step 3, in a transaction of its own. False when the posting is no longer
+// pending: another station completed it, or a later posting of the job
+// took its place.
+bool publishPosting(db::Database &posted, qint64 posting);
+
+// Completes every pending posting, each under the main database's write
+// lock (so a posting still running on another station has either ended or
+// reached its step 3): the job is closed as in step 2, then its rows are
+// published. A posting whose job has left the job register is dropped. In
+// compatible mode a "Job.log" that cannot be marked leaves an open job's
+// posting pending (nothing of it shows) for a later try; a job already
+// closed is published all the same. Returns what could not be completed,
+// one text a posting; a database failure ends the run with its text.
+QStringList completePendingPostings(db::Database &main, db::Database &posted, const dos::Context &dos);
+// The same on the files: nothing to do when the posted-jobs file is not
+// there or empty, or has no pending table.
+QStringList completePendingPostings(const QString &mainDbPath, const QString &postedDbPath, const dos::Context &dos);
+
+} // namespace dk::cost

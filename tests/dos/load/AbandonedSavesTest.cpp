@@ -1,0 +1,248 @@
+// A time-card save cut short by the end of its program, built by hand: its
+// MODA row in a transaction that commits or not, the DOS files as its
+// writes left them, and its journal as it noted them. The next refresh
+// takes back every write of a save that did not commit, keeps what other
+// stations wrote after it, loads nothing of it, and leaves a committed
+// save and a running one as they are.
+#include "RefreshFixture.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/DayFiles.h"
+#include "dos/files/DosFiles.h"
+#include "dos/files/JobDetailFile.h"
+#include "dos/files/UndoJournal.h"
+#include "dos/load/PeriodicLoads.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <optional>
+
+using namespace dk;
+using namespace dk::test;
+using namespace dk::dosimport;
+using dos::UndoStep;
+
+namespace {
+
+// The shop of the refresh tests: today's line of employee 07 in the day
+// file and the detail file of job 1234, and the employee's 90 minutes.
+// The save books 07 on job 1234 from 10:00 to 11:00.
+class AbandonedSaves : public RefreshTest {
+protected:
+    void SetUp() override
+    {
+        RefreshTest::SetUp();
+        writeToday();
+        writeDos(QStringLiteral("0707.emp"), "070827" "90      ");
+        ASSERT_TRUE(tick().errors.isEmpty());
+        m_before = dosFiles();
+        m_tables = everything();
+    }
+
+    RefreshRun tick() { return runPeriodicLoads(state().gDBPath, m_dosDir, today(), true); }
+
+    // Every DOS file, name and bytes.
+    QStringList dosFiles()
+    {
+        QStringList files;
+        for (const QString &n : QDir(m_dosDir).entryList(QDir::Files, QDir::Name)) {
+            QFile f(dos(n));
+            f.open(QIODevice::ReadOnly);
+            files << n + QLatin1Char('=') + QString::fromLatin1(f.readAll());
+        }
+        return files;
+    }
+    QStringList journals() { return QDir(path(QStringLiteral("data"))).entryList({QStringLiteral("dos-writes-*")}, QDir::Files); }
+    QByteArray file(const QString &name)
+    {
+        QFile f(dos(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeAt(const QString &name, qint64 at, const QByteArray &bytes)
+    {
+        QFile f(dos(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(at));
+        f.write(bytes);
+    }
+
+    // The save begins: its MODA row in a transaction of its own connection,
+    // and its journal.
+    void startSave()
+    {
+        m_save = db::Database::open(state().gDBPath);
+        m_transaction.emplace(*m_save);
+        m_save->insert(QStringLiteral("MODA"),
+                       {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM", "TIMESTAMP"},
+                       {today(), QStringLiteral("07"), QTime(10, 0), QTime(11, 0), QStringLiteral("10:00"), QStringLiteral("11:00"),
+                        QStringLiteral("01:00"), QStringLiteral("00001234"), QStringLiteral("01002"), 0, 39321.42});
+        const db::Row moda = *m_save->first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {m_save->lastInsertId()});
+        m_journal.emplace(*m_save, moda, m_dosDir);
+    }
+    dos::UndoJournal *journal() { return &*m_journal; }
+    dos::Context context() { return {m_dosDir, true, m_save.get(), journal()}; }
+    // The program ends: its transaction committed or not, its journal as it was.
+    void programEnds(bool committed)
+    {
+        committed ? m_transaction->commit() : m_transaction->rollback();
+        m_transaction.reset();
+        m_journal.reset();
+        m_save.reset();
+    }
+
+    // The save's writes, as its writers make them.
+    void writeLine() { dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), kLine, journal()); }
+    void writeRecord() { dos::appendJobDetail(m_dosDir, QStringLiteral("00001234.dat"), {kRecord}, journal()); }
+    void writeMinutes(const QDate &day = today())
+    {
+        ASSERT_TRUE(dos::writeDOSEmplMinutes(context(), QStringLiteral("07"), day, QStringLiteral("01:00")).ok());
+    }
+
+    const QByteArray kLine = modaLine("07", "10:00", "11:00", "01:00", "00001234", "01002");
+    const QByteArray kRecord = detailRecord("07", "08/27/07", "10:00", "11:00", "01:00", "01002");
+    QStringList m_before, m_tables;
+    std::unique_ptr<db::Database> m_save;
+    std::optional<db::Transaction> m_transaction;
+    std::optional<dos::UndoJournal> m_journal;
+};
+
+TEST_F(AbandonedSaves, EveryHalfWrittenStateIsTakenBackByTheNextRefresh)
+{
+    const qint64 dayEnd = 48, detailEnd = 70;
+    const struct {
+        const char *state;
+        std::function<void()> writes;
+    } cases[] = {
+        {"a write noted but never begun",
+         [&] { journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false}); }},
+        {"a day line written, not noted as made",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false});
+             writeAt("moda0827.07", dayEnd, kLine);
+         }},
+        {"a detail record written, its header not raised",
+         [&] {
+             journal()->noteWrite(
+                 {UndoStep::Kind::Counted, "00001234.dat", detailEnd, kRecord, {}, 35, lastRecordHeader(2, 35), false});
+             writeAt("00001234.dat", detailEnd, kRecord);
+         }},
+        {"the minutes raised, then the day line", [&] {
+             writeMinutes();
+             writeLine();
+         }},
+        {"every file of a time entry", [&] {
+             writeMinutes();
+             writeLine();
+             writeRecord();
+         }},
+        {"files the save made: a new day's minutes, day file and detail file", [&] {
+             writeMinutes(today().addDays(1));
+             dos::appendDayLine(m_dosDir, "moda0828.07", kLine, journal());
+             dos::appendJobDetail(m_dosDir, "00001240.dat", {kRecord}, journal());
+         }},
+    };
+    for (const auto &c : cases) {
+        startSave();
+        c.writes();
+        programEnds(false);
+        EXPECT_EQ(journals().size(), 1) << c.state;
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << c.state << ": " << run.errors.toStdString();
+        EXPECT_EQ(dosFiles(), m_before) << c.state;
+        EXPECT_EQ(everything(), m_tables) << c.state << ": nothing of the save is loaded";
+        EXPECT_TRUE(journals().isEmpty()) << c.state;
+    }
+}
+
+TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
+{
+    startSave();
+    writeMinutes();
+    writeLine();
+    writeRecord();
+    programEnds(false);
+    // Another station books 07 on job 1234 before any refresh.
+    const QByteArray line = modaLine("07", "13:00", "13:30", "00:30", "00001234", "01001");
+    const QByteArray record = detailRecord("07", "08/27/07", "13:00", "13:30", "00:30", "01001");
+    dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), line);
+    dos::appendJobDetail(m_dosDir, QStringLiteral("00001234.dat"), {record});
+    ASSERT_TRUE(dos::writeDOSEmplMinutes({m_dosDir, true, &db()}, QStringLiteral("07"), today(), QStringLiteral("00:30")).ok());
+    ASSERT_EQ(file("0707.emp"), QByteArray("070827" "180     "));
+
+    ASSERT_TRUE(tick().errors.isEmpty());
+    EXPECT_EQ(file("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") + line);
+    EXPECT_EQ(file("00001234.dat"), lastRecordHeader(3, 35) + detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001") + record);
+    EXPECT_EQ(file("0707.emp"), QByteArray("070827" "120     ")) << "only the cut-short booking's 60 minutes come off";
+    EXPECT_EQ(rows("SELECT SLOGINTIME, OPCODE FROM MODA ORDER BY ID"), (QStringList{"08:00|01001", "13:00|01001"}));
+    EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), (QStringList{"01:30|01001", "00:30|01001"}));
+}
+
+TEST_F(AbandonedSaves, AWriteTakenBackBeforeAKillIsNotTakenBackTwice)
+{
+    startSave();
+    writeLine();
+    programEnds(false);
+    // A refresh took the line back and was killed before it noted so; then
+    // another station booked the same line.
+    const QString name = journals().value(0);
+    writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"));
+    QFile j(path(QStringLiteral("data/")) + name);
+    ASSERT_TRUE(j.open(QIODevice::Append));
+    j.write("undone 0\n");
+    j.close();
+    dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), kLine);
+
+    ASSERT_TRUE(tick().errors.isEmpty());
+    EXPECT_TRUE(file("moda0827.07").endsWith(kLine)) << "the other station's identical line stays";
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_F(AbandonedSaves, ACommittedSaveKeepsItsWritesAndIsLoadedOnce)
+{
+    startSave();
+    writeMinutes();
+    writeLine();
+    writeRecord();
+    programEnds(true); // killed after the commit, before the journal went
+    ASSERT_TRUE(tick().errors.isEmpty());
+    EXPECT_EQ(file("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") + kLine);
+    EXPECT_EQ(file("0707.emp"), QByteArray("070827" "150     "));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM MODA WHERE SLOGINTIME = '10:00'"), QStringList{"1"});
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_F(AbandonedSaves, ASaveStillRunningIsLeftAlone)
+{
+    startSave();
+    writeLine();
+    // Another station's refresh meanwhile: the journal is locked by the save.
+    ASSERT_TRUE(dos::undoAbandonedSaves(db(), m_dosDir).ok());
+    EXPECT_TRUE(file("moda0827.07").endsWith(kLine));
+    EXPECT_EQ(journals().size(), 1);
+    EXPECT_TRUE(dos::savesPending(db()));
+    m_transaction->commit();
+    m_transaction.reset();
+    m_journal->finish();
+    EXPECT_TRUE(journals().isEmpty());
+    EXPECT_TRUE(file("moda0827.07").endsWith(kLine));
+}
+
+TEST_F(AbandonedSaves, AJournalThatCannotBeReadStopsTheRefreshWithItsName)
+{
+    startSave();
+    writeLine();
+    programEnds(false);
+    const QString name = journals().value(0);
+    QFile j(path(QStringLiteral("data/")) + name);
+    ASSERT_TRUE(j.open(QIODevice::Append));
+    j.write("step line ???\n");
+    j.close();
+    const RefreshRun run = tick();
+    EXPECT_TRUE(run.errors.contains(name)) << run.errors.toStdString();
+    EXPECT_FALSE(run.committed);
+    EXPECT_EQ(everything(), m_tables) << "the cut-short line is not loaded";
+    EXPECT_EQ(journals(), QStringList{name}) << "the journal stays";
+}
+
+} // namespace
