@@ -1,5 +1,5 @@
 #include "BreakCodeNumbering.h"
-#include "BreakCodeStore.h"
+#include "shop/masterdata/BreakCodeStore.h"
 
 #include "viewkit/DbAccess.h"
 #include "viewkit/DosWriteContext.h"

@@ -6,7 +6,7 @@
 #include "WidgetDriver.h"
 
 #include "database/CostRule.h"
-#include "reports/cost/WipCostStore.h"
+#include "shop/cost/WipCostStore.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/WipCostView.h"
 #include "viewkit/QueryGridModel.h"
