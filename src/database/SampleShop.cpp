@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/db/OleDate.h"
 
 #include <QDate>
 #include <QTime>
@@ -25,24 +26,18 @@ struct Material { int job; int daysAgo; const char *empl; const char *time; cons
 
 QString jobNo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-double oleDate(const QDateTime &t)
-{
-    const QDate base(1899, 12, 30);
-    return double(base.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
 void addLabour(Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job, const QString &code)
 {
     const QString el = sample::elapsedText(in, out);
     const QDateTime stamp(day, out);
-    const QVariantList moda{day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, 0, oleDate(stamp)};
+    const QVariantList moda{day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, 0, db::oleDate(stamp)};
     db.insert(QStringLiteral("MODA"),
               {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM",
                "TIMESTAMP"},
               moda);
     db.insert(QStringLiteral("MODASTD"),
               {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TIMESTAMP"},
-              {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, oleDate(stamp)});
+              {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, db::oleDate(stamp)});
     sample::addJobLine(db, day, empl, in, out, job, code);
 }
 
