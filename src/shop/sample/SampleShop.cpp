@@ -1,7 +1,7 @@
-#include "NewDatabase.h"
+#include "SampleShop.h"
 
-#include "BreakCodes.h"
-#include "ProgramState.h"
+#include "database/BreakCodes.h"
+#include "database/ProgramState.h"
 #include "SampleBookings.h"
 #include "SampleProductivity.h"
 
