@@ -1,7 +1,7 @@
 #include "SampleShop.h"
-#include "SampleBookings.h"
 
 #include "platform/db/Database.h"
+#include "shop/labour/TimeEntryStore.h"
 
 #include <QDate>
 #include <QTime>
@@ -26,7 +26,7 @@ void fillSampleShift(db::Database &db, const QDate &today)
                   {today, QString::fromLatin1(e.empl), in, out, QString::fromLatin1(e.in), QString::fromLatin1(e.out),
                    QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code), 0});
         // The employee's minutes of the day keep up with the transactions.
-        sample::addSummaryMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
+        labour::addEmplMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
     }
 }
 
