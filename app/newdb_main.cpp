@@ -3,6 +3,7 @@
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/report/TemplateInstall.h"
+#include "shop/sample/SampleShop.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

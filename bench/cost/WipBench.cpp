@@ -7,10 +7,10 @@
 #include "database/ProgramState.h"
 #include "database/SchemaCheck.h"
 #include "platform/db/Database.h"
-#include "reports/cost/JobActivityStore.h"
-#include "reports/cost/JobCostStore.h"
-#include "reports/cost/WipCostStore.h"
-#include "reports/cost/WipDueStore.h"
+#include "shop/cost/JobActivityStore.h"
+#include "shop/cost/JobCostStore.h"
+#include "shop/cost/WipCostStore.h"
+#include "shop/cost/WipDueStore.h"
 #include "viewkit/QueryGridModel.h"
 
 #include <QDir>

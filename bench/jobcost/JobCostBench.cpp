@@ -11,9 +11,9 @@
 #include "platform/report/TemplateInstall.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/testing/ScriptedPrompter.h"
-#include "reports/cost/JobCostStore.h"
+#include "shop/cost/JobCostStore.h"
 #include "reports/cost/JobPicker.h"
-#include "reports/cost/PostedJobs.h"
+#include "shop/cost/PostedJobs.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobStatusView.h"
 

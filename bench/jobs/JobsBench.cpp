@@ -6,9 +6,9 @@
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
-#include "jobs/JobArchive.h"
-#include "jobs/JobNumbers.h"
-#include "jobs/JobStore.h"
+#include "shop/jobs/JobArchive.h"
+#include "shop/jobs/JobNumbers.h"
+#include "shop/jobs/JobStore.h"
 #include "jobs/JobEntryView.h"
 #include "platform/db/Database.h"
 

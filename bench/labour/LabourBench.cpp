@@ -7,9 +7,9 @@
 
 #include "database/LabourTables.h"
 #include "database/ProgramState.h"
-#include "labour/LabourLineStore.h"
-#include "labour/MaterialEntryStore.h"
-#include "labour/TimeEntryStore.h"
+#include "shop/labour/LabourLineStore.h"
+#include "shop/labour/MaterialEntryStore.h"
+#include "shop/labour/TimeEntryStore.h"
 #include "labour/JobLinesView.h"
 #include "platform/db/Database.h"
 

@@ -8,11 +8,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
 #include "platform/text/HoursMinutes.h"
-#include "reports/productivity/PivotStore.h"
+#include "shop/productivity/PivotStore.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
-#include "reports/productivity/ProdAnalysisStore.h"
-#include "reports/productivity/ProductionStore.h"
+#include "shop/productivity/ProdAnalysisStore.h"
+#include "shop/productivity/ProductionStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 
 #include "database/NewDatabase.h"
 #include "platform/settings/Settings.h"
+#include "shop/sample/SampleShop.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "platform/db/Row.h"
 #include "platform/db/Scan.h"
 #include "platform/text/HoursMinutes.h"
-#include "reports/shift/ShiftStore.h"
-#include "reports/shift/TerminalStore.h"
+#include "shop/shift/ShiftStore.h"
+#include "shop/shift/TerminalStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
-
-namespace dk::db { class Database; }
 
 namespace dk {
 
@@ -11,20 +8,5 @@ namespace dk {
 // start-up owns, the stock table, and the tables the suite's other programs
 // kept. Refuses a path where a file exists (throws db::DbError).
 void createNewDatabase(const QString &path);
-
-// Fills a new database with a small, consistent sample shop: departments with
-// operations and standards, employees, products, stock with markups, clients,
-// salesmen, break codes, a dozen jobs and a few days of labour and material.
-// Dates run up to the clock's today.
-void fillSampleShop(const QString &path);
-// The sample's terminal transactions of today, for the shift screens.
-void fillSampleShift(db::Database &db, const QDate &today);
-// Links the sample shop's labour lines to their transactions in MODA (by
-// key, as the time card does).
-void linkSampleLabour(db::Database &db);
-
-// The sample shop's finished jobs with their labour and material (called by
-// fillSampleShop inside its transaction).
-void fillSampleJobCost(db::Database &db, const QDate &today);
 
 } // namespace dk

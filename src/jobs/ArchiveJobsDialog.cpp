@@ -1,6 +1,6 @@
 #include "ArchiveJobsDialog.h"
 
-#include "JobNumbers.h"
+#include "shop/jobs/JobNumbers.h"
 
 #include "database/Messages.h"
 #include "platform/db/DbError.h"

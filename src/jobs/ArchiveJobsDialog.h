@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobArchive.h"
+#include "shop/jobs/JobArchive.h"
 
 #include <QDialog>
 #include <array>

@@ -1,8 +1,8 @@
 #include "JobEntryView.h"
 
 #include "CalendarBuddy.h"
-#include "JobNumbers.h"
-#include "WipTable.h"
+#include "shop/jobs/JobNumbers.h"
+#include "shop/jobs/WipTable.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"

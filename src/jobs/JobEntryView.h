@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JobLookups.h"
-#include "JobRecord.h"
-#include "JobStore.h"
+#include "shop/jobs/JobLookups.h"
+#include "shop/jobs/JobRecord.h"
+#include "shop/jobs/JobStore.h"
 #include "JobTicket.h"
 
 #include "platform/report/ReportControl.h"

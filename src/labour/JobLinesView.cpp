@@ -1,7 +1,7 @@
 #include "JobLinesView.h"
 
 #include "JobList.h"
-#include "LabourTimes.h"
+#include "shop/labour/LabourTimes.h"
 
 #include "database/JobNumbers.h"
 #include "platform/Services.h"

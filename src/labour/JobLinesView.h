@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LabourLineStore.h"
+#include "shop/labour/LabourLineStore.h"
 
 #include "viewkit/MaintenanceView.h"
 

@@ -1,6 +1,6 @@
 #include "JobList.h"
 
-#include "LabourLineStore.h"
+#include "shop/labour/LabourLineStore.h"
 
 #include "viewkit/DbAccess.h"
 #include "viewkit/Notices.h"

@@ -2,11 +2,11 @@
 #include "viewkit/FormBackground.h"
 
 #include "JobList.h"
-#include "LabourTimes.h"
-#include "MaterialEntryStore.h"
-#include "TimeCardLookups.h"
+#include "shop/labour/LabourTimes.h"
+#include "shop/labour/MaterialEntryStore.h"
+#include "shop/labour/TimeCardLookups.h"
 #include "TimeCardParts.h"
-#include "TimeEntryStore.h"
+#include "shop/labour/TimeEntryStore.h"
 
 #include "database/JobNumbers.h"
 #include "database/ProgramState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookingCodes.h"
+#include "shop/labour/BookingCodes.h"
 
 #include "viewkit/HostedView.h"
 

@@ -1,10 +1,9 @@
 #include "BreakCodeNumbering.h"
-#include "BreakCodeStore.h"
+#include "shop/masterdata/BreakCodeStore.h"
 
 #include "viewkit/DbAccess.h"
 #include "viewkit/DosWriteContext.h"
 #include "DosHooks.h"
-#include "viewkit/EntryText.h"
 
 #include "database/BreakCodes.h"
 #include "database/Messages.h"
@@ -17,11 +16,6 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
-
-bool isBreakCodeText(const QString &code)
-{
-    return code.size() >= 5 && entryNumber(code).has_value();
-}
 
 void breakCodesChanged()
 {

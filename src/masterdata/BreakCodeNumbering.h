@@ -6,9 +6,6 @@
 
 namespace dk::masterdata {
 
-// A break code as the grids accept it: five characters that read as a number.
-bool isBreakCodeText(const QString &code);
-
 // After a change of the break codes: in compatible mode the DOS break-code
 // file is written again from CONCUR, then the shared list gBreakCodes is
 // loaded again and the shell's open views are refreshed.

@@ -1,7 +1,7 @@
 #include "BreakCodesDialog.h"
 
 #include "BreakCodeNumbering.h"
-#include "BreakCodeStore.h"
+#include "shop/masterdata/BreakCodeStore.h"
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"

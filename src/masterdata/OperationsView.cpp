@@ -1,6 +1,6 @@
 #include "OperationsView.h"
 
-#include "OpsStore.h"
+#include "shop/masterdata/OpsStore.h"
 
 #include "viewkit/DbAccess.h"
 #include "viewkit/DosWriteContext.h"

@@ -1,6 +1,6 @@
 #include "StockMarkupDialog.h"
 
-#include "StockMarkupStore.h"
+#include "shop/masterdata/StockMarkupStore.h"
 
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/RecordTableModel.h"

@@ -4,7 +4,7 @@
 // job of the shop.
 #include "Scenarios.h"
 
-#include "jobs/JobArchive.h"
+#include "shop/jobs/JobArchive.h"
 #include "viewkit/DosWriteContext.h"
 
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
-#include "reports/cost/PostedJobs.h"
+#include "shop/cost/PostedJobs.h"
 #include "viewkit/DosWriteContext.h"
 
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/HoursMinutes.h"
+#include "shop/sample/SampleShop.h"
 
 #include <stdexcept>
 

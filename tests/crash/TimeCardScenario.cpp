@@ -7,8 +7,8 @@
 
 #include "database/ProgramState.h"
 #include "dos/files/DosFormat.h"
-#include "labour/MaterialEntryStore.h"
-#include "labour/TimeEntryStore.h"
+#include "shop/labour/MaterialEntryStore.h"
+#include "shop/labour/TimeEntryStore.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"

@@ -4,6 +4,7 @@
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
 #include "database/SchemaCheck.h"
+#include "shop/sample/SampleShop.h"
 
 #include <QFileInfo>
 

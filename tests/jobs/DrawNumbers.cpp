@@ -2,7 +2,7 @@
 // prints them one a line: jobs_draw_numbers <database> <count>.
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
-#include "jobs/JobNumbers.h"
+#include "shop/jobs/JobNumbers.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "dos/files/JobDetailFile.h"
 #include "dos/files/JobRegister.h"
 #include "dos/load/DosLoader.h"
-#include "jobs/JobArchive.h"
+#include "shop/jobs/JobArchive.h"
 #include "viewkit/DosWriteContext.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the run stopping at the first failure.
 #include "JobsFixture.h"
 
-#include "jobs/JobArchive.h"
+#include "shop/jobs/JobArchive.h"
 #include "jobs/ArchiveJobsDialog.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // stations drawing at once.
 #include "JobsFixture.h"
 
-#include "jobs/JobNumbers.h"
+#include "shop/jobs/JobNumbers.h"
 
 #include <QCoreApplication>
 #include <QProcess>

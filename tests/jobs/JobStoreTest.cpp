@@ -2,7 +2,7 @@
 // inside it, refusals that leave everything as it was.
 #include "JobsFixture.h"
 
-#include "jobs/JobStore.h"
+#include "shop/jobs/JobStore.h"
 
 #include <QDir>
 #include <QFile>

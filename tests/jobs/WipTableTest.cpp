@@ -1,7 +1,7 @@
 // The work-in-process table: made and filled once, in one transaction.
 #include "JobsFixture.h"
 
-#include "jobs/WipTable.h"
+#include "shop/jobs/WipTable.h"
 
 using namespace dk;
 using namespace dk::jobs;

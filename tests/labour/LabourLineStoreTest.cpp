@@ -1,8 +1,8 @@
 #include "LabourFixture.h"
 
-#include "labour/LabourLineStore.h"
-#include "labour/MaterialEntryStore.h"
-#include "labour/TimeEntryStore.h"
+#include "shop/labour/LabourLineStore.h"
+#include "shop/labour/MaterialEntryStore.h"
+#include "shop/labour/TimeEntryStore.h"
 #include "viewkit/DosWriteContext.h"
 
 namespace dk::test {

@@ -1,5 +1,5 @@
 #include "platform/text/HoursMinutes.h"
-#include "labour/LabourTimes.h"
+#include "shop/labour/LabourTimes.h"
 #include "viewkit/EntryText.h"
 
 #include <gtest/gtest.h>

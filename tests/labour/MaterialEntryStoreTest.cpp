@@ -1,6 +1,6 @@
 #include "LabourFixture.h"
 
-#include "labour/MaterialEntryStore.h"
+#include "shop/labour/MaterialEntryStore.h"
 
 #include <QDir>
 #include "viewkit/DosWriteContext.h"

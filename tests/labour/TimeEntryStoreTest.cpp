@@ -1,6 +1,6 @@
 #include "LabourFixture.h"
 
-#include "labour/TimeEntryStore.h"
+#include "shop/labour/TimeEntryStore.h"
 
 #include <QDir>
 #include "dos/files/DosFile.h"

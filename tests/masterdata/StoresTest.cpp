@@ -1,9 +1,9 @@
 // The master-data stores without any widget, on the sample shop.
 #include "MasterDataFixture.h"
 
-#include "masterdata/BreakCodeStore.h"
-#include "masterdata/OpsStore.h"
-#include "masterdata/StockMarkupStore.h"
+#include "shop/masterdata/BreakCodeStore.h"
+#include "shop/masterdata/OpsStore.h"
+#include "shop/masterdata/StockMarkupStore.h"
 
 namespace dk::test {
 

@@ -2,6 +2,7 @@
 // presence lock that tells an exclusive open whether others are in.
 #include "TestServices.h"
 #include "platform/db/Database.h"
+#include "platform/db/OleDate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,21 @@ TEST_F(EngineTest, DatesAndFlagsHaveOneStorageForm)
     EXPECT_FALSE(r.flag("B"));
     // Dates compare in order as stored.
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM T WHERE D >= ?"), {QDate(2007, 8, 27)}).toInt(), 2);
+}
+
+TEST(OleDateTest, DaysCountFromTheTimeOnlyDayWithTheTimeAsTheFraction)
+{
+    const struct { QDateTime at; double days; } cases[] = {
+        {QDateTime(timeOnlyDay(), QTime(0, 0)), 0.0},
+        {QDateTime(timeOnlyDay(), QTime(18, 0)), 0.75},
+        {QDateTime(QDate(1900, 3, 1), QTime(0, 0)), 61.0},
+        {QDateTime(QDate(2000, 1, 1), QTime(6, 0)), 36526.25},
+        {QDateTime(QDate(2007, 8, 27), QTime(14, 5, 9)), 39321.0 + (14 * 3600 + 5 * 60 + 9) / 86400.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(oleDate(c.at), c.days) << c.at.toString(Qt::ISODate).toStdString();
+    // The last moment of a day stays below the next day.
+    EXPECT_LT(oleDate(QDateTime(QDate(2007, 8, 27), QTime(23, 59, 59, 999))), 39322.0);
 }
 
 TEST_F(EngineTest, OrIgnoreSkipsRefusedRowsAndKeepsTheRest)

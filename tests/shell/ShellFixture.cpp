@@ -9,6 +9,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
+#include "shop/sample/SampleShop.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>

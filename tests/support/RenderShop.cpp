@@ -8,6 +8,7 @@
 #include "platform/report/TemplateInstall.h"
 #include "platform/settings/Settings.h"
 #include "platform/testing/ScriptedPrompter.h"
+#include "shop/sample/SampleShop.h"
 
 #include <QDir>
 #include <QProcess>

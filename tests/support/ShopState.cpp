@@ -3,6 +3,7 @@
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
+#include "shop/sample/SampleShop.h"
 
 namespace dk::test {
 

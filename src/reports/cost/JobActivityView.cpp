@@ -1,8 +1,8 @@
 #include "JobActivityView.h"
 
 #include "database/JobNumbers.h"
-#include "JobActivityStore.h"
-#include "JobCostStore.h"
+#include "shop/cost/JobActivityStore.h"
+#include "shop/cost/JobCostStore.h"
 #include "JobHeaderGrid.h"
 #include "WipViewSetup.h"
 

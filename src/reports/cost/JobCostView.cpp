@@ -2,7 +2,7 @@
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
 #include "JobPicker.h"
-#include "PostedJobs.h"
+#include "shop/cost/PostedJobs.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"

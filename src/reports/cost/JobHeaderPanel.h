@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobCostStore.h"
+#include "shop/cost/JobCostStore.h"
 #include "JobHeaderGrid.h"
 
 #include <QObject>

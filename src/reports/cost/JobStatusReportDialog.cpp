@@ -1,5 +1,5 @@
 #include "JobStatusReportDialog.h"
-#include "JobStatusStore.h"
+#include "shop/cost/JobStatusStore.h"
 #include "StatusReportComponent.h"
 
 #include "database/Messages.h"

@@ -1,5 +1,5 @@
 #include "JobStatusView.h"
-#include "JobCostStore.h"
+#include "shop/cost/JobCostStore.h"
 #include "JobHeaderPanel.h"
 #include "JobStatusReportDialog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "JobReportView.h"
-#include "JobStatusStore.h"
+#include "shop/cost/JobStatusStore.h"
 
 #include <QList>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "StatusReportComponent.h"
-#include "JobStatusStore.h"
+#include "shop/cost/JobStatusStore.h"
 
 #include "database/ProgramState.h"
 #include "database/ResultTable.h"

@@ -1,5 +1,5 @@
 #include "WipCostView.h"
-#include "WipCostStore.h"
+#include "shop/cost/WipCostStore.h"
 #include "WipSelectionPanel.h"
 #include "WipViewSetup.h"
 

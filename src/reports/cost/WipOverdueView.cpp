@@ -1,5 +1,5 @@
 #include "WipOverdueView.h"
-#include "WipDueStore.h"
+#include "shop/cost/WipDueStore.h"
 #include "WipViewSetup.h"
 
 #include "platform/Services.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WipCriteria.h"
+#include "shop/cost/WipCriteria.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "DepartmentProductionView.h"
-#include "ProductivitySql.h"
+#include "shop/productivity/ProductivitySql.h"
 #include "ViewParts.h"
 
 #include "platform/db/Database.h"

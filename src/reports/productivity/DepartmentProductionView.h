@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProductionStore.h"
+#include "shop/productivity/ProductionStore.h"
 
 #include "viewkit/DateRange.h"
 #include "viewkit/ReportView.h"

@@ -1,5 +1,5 @@
 #include "EmployeeProductionView.h"
-#include "EmplProdStore.h"
+#include "shop/productivity/EmplProdStore.h"
 #include "ViewParts.h"
 
 #include "platform/db/Database.h"

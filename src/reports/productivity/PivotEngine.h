@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PivotLayout.h"
-#include "PivotStore.h"
+#include "shop/productivity/PivotStore.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "PivotLayout.h"
-#include "PivotStore.h"
+#include "shop/productivity/PivotStore.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "PivotView.h"
-#include "PivotPrint.h"
-#include "PivotStore.h"
+#include "shop/productivity/PivotPrint.h"
+#include "shop/productivity/PivotStore.h"
 #include "PivotTableModel.h"
 #include "PivotWidget.h"
 

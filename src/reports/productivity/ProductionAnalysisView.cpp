@@ -1,5 +1,5 @@
 #include "ProductionAnalysisView.h"
-#include "ProdAnalysisStore.h"
+#include "shop/productivity/ProdAnalysisStore.h"
 #include "ViewParts.h"
 
 #include "platform/Services.h"

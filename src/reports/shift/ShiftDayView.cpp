@@ -1,5 +1,5 @@
 #include "ShiftDayView.h"
-#include "ShiftResults.h"
+#include "shop/shift/ShiftResults.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EmployeeReportView.h"
-#include "ShiftStore.h"
+#include "shop/shift/ShiftStore.h"
 
 #include <QDate>
 

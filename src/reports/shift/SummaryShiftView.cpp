@@ -1,7 +1,7 @@
 #include "SummaryShiftView.h"
 
-#include "ShiftClock.h"
-#include "ShiftResults.h"
+#include "shop/shift/ShiftClock.h"
+#include "shop/shift/ShiftResults.h"
 
 #include "platform/db/Database.h"
 #include "viewkit/DateRangeRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TerminalStore.h"
+#include "shop/shift/TerminalStore.h"
 
 #include "viewkit/HostedView.h"
 

@@ -1,7 +1,7 @@
 #include "TimeClockView.h"
 
-#include "ShiftClock.h"
-#include "ShiftResults.h"
+#include "shop/shift/ShiftClock.h"
+#include "shop/shift/ShiftResults.h"
 
 #include "database/Employees.h"
 #include "database/ProgramState.h"

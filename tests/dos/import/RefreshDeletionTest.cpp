@@ -9,8 +9,8 @@
 #include "dos/files/JobDetailFile.h"
 #include "dos/load/LoadMemo.h"
 #include "dos/load/PeriodicLoads.h"
-#include "labour/LabourLineStore.h"
-#include "labour/TimeEntryStore.h"
+#include "shop/labour/LabourLineStore.h"
+#include "shop/labour/TimeEntryStore.h"
 #include "viewkit/DosWriteContext.h"
 
 #include <QDir>

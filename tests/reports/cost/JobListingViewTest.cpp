@@ -7,7 +7,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "jobs/JobStore.h"
+#include "shop/jobs/JobStore.h"
 #include "reports/cost/CostReportViews.h"
 #include "reports/cost/StatusLightDelegate.h"
 #include "reports/cost/JobListingView.h"

@@ -6,8 +6,8 @@
 
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostView.h"
-#include "reports/cost/PendingPostings.h"
-#include "reports/cost/PostedJobs.h"
+#include "shop/cost/PendingPostings.h"
+#include "shop/cost/PostedJobs.h"
 
 #include <QFile>
 #include <functional>

@@ -6,8 +6,8 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "reports/cost/JobCostStore.h"
-#include "reports/cost/PostedJobs.h"
+#include "shop/cost/JobCostStore.h"
+#include "shop/cost/PostedJobs.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobPicker.h"
 #include "viewkit/ToolbarLayout.h"

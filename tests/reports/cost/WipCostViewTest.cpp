@@ -7,7 +7,7 @@
 
 #include "database/CostRule.h"
 #include "database/StockTables.h"
-#include "reports/cost/WipCostStore.h"
+#include "shop/cost/WipCostStore.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/WipCostView.h"
 #include "viewkit/QueryGridModel.h"

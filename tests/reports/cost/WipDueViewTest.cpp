@@ -5,7 +5,7 @@
 #include "WidgetDriver.h"
 
 #include "database/Messages.h"
-#include "reports/cost/WipDueStore.h"
+#include "shop/cost/WipDueStore.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/WipOverdueView.h"
 #include "viewkit/QueryGridModel.h"

@@ -4,7 +4,7 @@
 #include "CostViewFixture.h"
 #include "WidgetDriver.h"
 
-#include "reports/cost/WipCriteria.h"
+#include "shop/cost/WipCriteria.h"
 #include "reports/cost/WipSelectionPanel.h"
 
 #include <QDateEdit>

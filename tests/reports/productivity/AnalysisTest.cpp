@@ -5,8 +5,8 @@
 
 #include "platform/text/HoursMinutes.h"
 
-#include "reports/productivity/ProdAnalysisStore.h"
-#include "reports/productivity/ProductivitySql.h"
+#include "shop/productivity/ProdAnalysisStore.h"
+#include "shop/productivity/ProductivitySql.h"
 #include "reports/productivity/ProductionAnalysisView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"

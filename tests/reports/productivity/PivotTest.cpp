@@ -6,7 +6,7 @@
 
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotEngine.h"
-#include "reports/productivity/PivotStore.h"
+#include "shop/productivity/PivotStore.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/PivotView.h"

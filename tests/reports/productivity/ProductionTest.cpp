@@ -5,8 +5,8 @@
 
 #include "platform/text/HoursMinutes.h"
 
-#include "reports/productivity/ProductionStore.h"
-#include "reports/productivity/ProductivitySql.h"
+#include "shop/productivity/ProductionStore.h"
+#include "shop/productivity/ProductivitySql.h"
 #include "reports/productivity/DepartmentProductionView.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"

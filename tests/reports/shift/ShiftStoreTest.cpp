@@ -5,8 +5,8 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
-#include "reports/shift/ShiftClock.h"
-#include "reports/shift/ShiftStore.h"
+#include "shop/shift/ShiftClock.h"
+#include "shop/shift/ShiftStore.h"
 
 #include <QDir>
 #include <QTime>

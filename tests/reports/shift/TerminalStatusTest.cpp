@@ -6,7 +6,7 @@
 #include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
-#include "reports/shift/TerminalStore.h"
+#include "shop/shift/TerminalStore.h"
 #include "reports/shift/TerminalStatusView.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"

@@ -9,7 +9,7 @@
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRangeRow.h"
 #include "viewkit/EmployeePicker.h"
-#include "reports/shift/ShiftStore.h"
+#include "shop/shift/ShiftStore.h"
 #include "reports/shift/TimeClockView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"

@@ -1,9 +1,11 @@
-#include "NewDatabase.h"
+#include "SampleShop.h"
 
-#include "BreakCodes.h"
-#include "ProgramState.h"
+#include "database/BreakCodes.h"
+#include "database/ProgramState.h"
 #include "SampleBookings.h"
 #include "SampleProductivity.h"
+
+#include "shop/labour/TimeEntryStore.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -25,25 +27,15 @@ struct Material { int job; int daysAgo; const char *empl; const char *time; cons
 
 QString jobNo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-double oleDate(const QDateTime &t)
-{
-    const QDate base(1899, 12, 30);
-    return double(base.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
+// Booked as the time card books it (its minutes of the day, the transaction
+// with its copy in MODASTD and the labour line linked to it), stamped at the
+// end of the work.
 void addLabour(Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job, const QString &code)
 {
-    const QString el = sample::elapsedText(in, out);
-    const QDateTime stamp(day, out);
-    const QVariantList moda{day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, 0, oleDate(stamp)};
-    db.insert(QStringLiteral("MODA"),
-              {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM",
-               "TIMESTAMP"},
-              moda);
-    db.insert(QStringLiteral("MODASTD"),
-              {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TIMESTAMP"},
-              {day, empl, in, out, in.toString("HH:mm"), out.toString("HH:mm"), el, job, code, oleDate(stamp)});
-    sample::addJobLine(db, day, empl, in, out, job, code);
+    const labour::TimeEntry entry{empl, day, job, code, in.toString("HH:mm"), out.toString("HH:mm")};
+    const Outcome booked = labour::TimeEntryStore(db, dos::Context()).save(entry, QDateTime(day, out));
+    if (!booked.ok())
+        throw DbError(booked.errorNumber(), booked.isRefused() ? booked.message() : booked.errorDescription());
 }
 
 void addMaterial(Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job, const QString &stock, double qty)

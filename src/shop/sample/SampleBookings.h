@@ -18,8 +18,6 @@ QString elapsedText(const QTime &in, const QTime &out);
 // EMPL_SUMMARY.
 void addJobLine(db::Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job,
                 const QString &code);
-// Minutes added to an employee's day in EMPL_SUMMARY (its row made when missing).
-void addSummaryMinutes(db::Database &db, const QString &empl, const QDate &day, int minutes);
 // A material transaction in MODA and its pair of JOB lines (the stock id,
 // then the quantity).
 void addMaterialBooking(db::Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job,

@@ -1,11 +1,16 @@
 #include "BreakCodeStore.h"
 
-#include "BreakCodeNumbering.h"
+#include "viewkit/EntryText.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
 namespace dk::masterdata {
+
+bool isBreakCodeText(const QString &code)
+{
+    return code.size() >= 5 && viewkit::entryNumber(code).has_value();
+}
 
 QString BreakCodeStore::standardSql()
 {

@@ -1,7 +1,7 @@
-#include "NewDatabase.h"
-#include "SampleBookings.h"
+#include "SampleShop.h"
 
 #include "platform/db/Database.h"
+#include "shop/labour/TimeEntryStore.h"
 
 #include <QDate>
 #include <QTime>
@@ -12,7 +12,6 @@ namespace dk {
 // time clock screens open on today and show it.
 void fillSampleShift(db::Database &db, const QDate &today)
 {
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     struct Entry { const char *empl; const char *in; const char *out; const char *elapsed; const char *job; const char *code; };
     const Entry entries[] = {
         {"01", "06:00", "07:30", "01:30", "00001010", "01001"},
@@ -24,11 +23,10 @@ void fillSampleShift(db::Database &db, const QDate &today)
         const QTime out = QTime::fromString(QString::fromLatin1(e.out), QStringLiteral("HH:mm"));
         db.insert(QStringLiteral("MODA"),
                   {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM"},
-                  {today, QString::fromLatin1(e.empl), base.addSecs(in.msecsSinceStartOfDay() / 1000),
-                   base.addSecs(out.msecsSinceStartOfDay() / 1000), QString::fromLatin1(e.in), QString::fromLatin1(e.out),
+                  {today, QString::fromLatin1(e.empl), in, out, QString::fromLatin1(e.in), QString::fromLatin1(e.out),
                    QString::fromLatin1(e.elapsed), QString::fromLatin1(e.job), QString::fromLatin1(e.code), 0});
         // The employee's minutes of the day keep up with the transactions.
-        sample::addSummaryMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
+        labour::addEmplMinutes(db, QString::fromLatin1(e.empl), today, in.secsTo(out) / 60);
     }
 }
 

@@ -9,6 +9,9 @@ namespace dk::db { class Database; }
 
 namespace dk::masterdata {
 
+// A break code as the grids accept it: five characters that read as a number.
+bool isBreakCodeText(const QString &code);
+
 // The break codes' storage (CONCUR): the standard codes (RECNUM 1 to 5), the
 // further ones (RECNUM above 5), their checks, changes and numbering. Every
 // change is final when it returns done.

@@ -6,15 +6,11 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
+#include "platform/db/OleDate.h"
 
 namespace dk::labour {
 
 using db::Database;
-
-double oleDate(const QDateTime &t)
-{
-    return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 void addEmplMinutes(Database &db, const QString &emplId, const QDate &day, int minutes)
 {
@@ -68,7 +64,7 @@ Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::opt
     const QString empl = e.emplId.trimmed();
     const QString job = e.job.trimmed();
     const QString code = e.opCode.trimmed();
-    const double stamp = oleDate(now);
+    const double stamp = db::oleDate(now);
     try {
         db::Transaction t(m_db);
         addEmplMinutes(m_db, empl, e.date, minutes);

@@ -139,19 +139,32 @@ QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRa
 
 JobCostTotals JobCostStore::totalsOf(const QList<JobCostRow> &rows)
 {
-    JobCostTotals t;
-    MoneyTotal cost, retail;
+    // The rows as the cost rule's groups, added by its one totals rule.
+    QList<LabourGroup> labour;
+    QList<MaterialGroup> material;
     for (const JobCostRow &r : rows) {
-        if (r.qty)
-            t.qty += *r.qty;
-        t.nonChargeableMinutes += r.nonChargeableMinutes;
-        t.chargeableMinutes += r.chargeableMinutes;
-        cost.add(r.cost);
-        if (r.retail)
-            retail.add(*r.retail);
+        if (r.labour) {
+            LabourGroup g;
+            g.nonChargeableMinutes = r.nonChargeableMinutes;
+            g.chargeableMinutes = r.chargeableMinutes;
+            g.cost = r.cost;
+            g.retail = r.retail.value_or(0);
+            labour << g;
+        } else {
+            MaterialGroup g;
+            g.qty = r.qty.value_or(0);
+            g.cost = r.cost;
+            g.retail = r.retail;
+            material << g;
+        }
     }
-    t.cost = cost.value();
-    t.retail = retail.value();
+    const CostTotals sum = cost::totalsOf(labour, material);
+    JobCostTotals t;
+    t.qty = sum.qty;
+    t.nonChargeableMinutes = sum.nonChargeableMinutes;
+    t.chargeableMinutes = sum.chargeableMinutes;
+    t.cost = sum.cost();
+    t.retail = sum.retail();
     return t;
 }
 

@@ -1,4 +1,4 @@
-#include "NewDatabase.h"
+#include "SampleShop.h"
 #include "SampleBookings.h"
 
 #include "platform/db/Database.h"

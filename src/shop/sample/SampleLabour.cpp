@@ -1,6 +1,6 @@
 // The sample shop's labour lines, linked to the transactions that mirror
 // them as the time card links its own bookings.
-#include "NewDatabase.h"
+#include "SampleShop.h"
 
 #include "platform/db/Database.h"
 

@@ -51,9 +51,6 @@ private:
     qint64 m_lastLine = 0;
 };
 
-// Days since 30 December 1899 with the time as the fraction.
-double oleDate(const QDateTime &t);
-
 // Adds minutes (negative to take them off) to an employee's day in
 // EMPL_SUMMARY: the first row of that employee and day, or a new one.
 void addEmplMinutes(db::Database &db, const QString &emplId, const QDate &day, int minutes);

@@ -2,6 +2,7 @@
 #include "platform/text/HoursMinutes.h"
 
 #include "platform/db/Database.h"
+#include "shop/labour/TimeEntryStore.h"
 
 namespace dk::sample {
 
@@ -27,13 +28,7 @@ void addJobLine(db::Database &db, const QDate &day, const QString &empl, const Q
 {
     db.insert(QStringLiteral("JOB"), {"JOB", "DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE"},
               {job, day, empl, in, out, elapsedText(in, out), code});
-    addSummaryMinutes(db, empl, day, in.secsTo(out) / 60);
-}
-
-void addSummaryMinutes(db::Database &db, const QString &empl, const QDate &day, int minutes)
-{
-    if (db.exec(QStringLiteral("UPDATE EMPL_SUMMARY SET MINUTES = MINUTES + ? WHERE EmplNo = ? AND DATE = ?"), {minutes, empl, day}) == 0)
-        db.insert(QStringLiteral("EMPL_SUMMARY"), {"EmplNo", "DATE", "MINUTES"}, {empl, day, minutes});
+    labour::addEmplMinutes(db, empl, day, in.secsTo(out) / 60);
 }
 
 void addMaterialBooking(db::Database &db, const QDate &day, const QString &empl, const QTime &at, const QString &job,
