@@ -1,0 +1,33 @@
+#pragma once
+
+// A user at a view of the child program: keys and typing go where the
+// focus is, as they do at the keyboard.
+#include "Scenarios.h"
+
+#include <QList>
+#include <QString>
+#include <Qt>
+#include <functional>
+
+class QWidget;
+
+namespace dk::viewkit { class MaintenanceView; }
+
+namespace dk::crashchild {
+
+// The saves of a scenario, each the keys of one save ending in its F10,
+// made one after the other on the view once the count of places is armed:
+// all of them, or as many as the scenario's first argument says (what a
+// station leaves when it stops after that many). 0 when each was saved.
+int saveInTurn(const ChildArgs &a, viewkit::MaintenanceView *view, const QList<std::function<void()>> &saves);
+
+// Shows the view, active, at the smallest size the program runs at.
+void showView(QWidget *view);
+// A key pressed where the focus is (the view when the focus is elsewhere).
+void pressKey(QWidget *view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A click into the view's named box, then text typed over what it holds.
+void typeInto(QWidget *view, const QString &box, const QString &text);
+// Text typed where the focus is.
+void typeHere(const QString &text);
+
+} // namespace dk::crashchild
