@@ -7,34 +7,26 @@
 
 #include "masterdata/DepartmentsView.h"
 
-#include <memory>
-
 namespace dk::crashchild {
 
 namespace {
 int saveDepartments(const ChildArgs &a)
 {
-    Station station(a);
-    if (!station.running())
-        return 1;
-    auto v = std::make_unique<masterdata::DepartmentsView>();
-    showView(v.get());
-    masterdata::DepartmentsView *view = v.get();
-    return saveInTurn(a, view,
-                      {[view] {
-                           pressKey(view, Qt::Key_PageDown); // 02
-                           pressKey(view, Qt::Key_F2);
-                           typeInto(view, QStringLiteral("txtName"), QStringLiteral("Offset press"));
-                           typeInto(view, QStringLiteral("txtHrsDay"), QStringLiteral("7.5"));
-                           pressKey(view, Qt::Key_F10);
+    return saveInTurn(a, [] { return std::make_unique<masterdata::DepartmentsView>(); },
+                      {[](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_PageDown); // 02
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtName"), QStringLiteral("Offset press"));
+                           typeInto(v, QStringLiteral("txtHrsDay"), QStringLiteral("7.5"));
+                           pressKey(v, Qt::Key_F10);
                        },
-                       [view] {
-                           pressKey(view, Qt::Key_Insert);
-                           typeInto(view, QStringLiteral("txtDeptID"), QStringLiteral("7"));
-                           typeInto(view, QStringLiteral("txtName"), QStringLiteral("Mailing"));
-                           typeInto(view, QStringLiteral("txtCostHr"), QStringLiteral("30"));
-                           typeInto(view, QStringLiteral("txtHrsDay"), QStringLiteral("8"));
-                           pressKey(view, Qt::Key_F10);
+                       [](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_Insert);
+                           typeInto(v, QStringLiteral("txtDeptID"), QStringLiteral("7"));
+                           typeInto(v, QStringLiteral("txtName"), QStringLiteral("Mailing"));
+                           typeInto(v, QStringLiteral("txtCostHr"), QStringLiteral("30"));
+                           typeInto(v, QStringLiteral("txtHrsDay"), QStringLiteral("8"));
+                           pressKey(v, Qt::Key_F10);
                        }});
 }
 } // namespace

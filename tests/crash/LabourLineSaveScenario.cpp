@@ -7,45 +7,38 @@
 #include "labour/JobLinesView.h"
 
 #include <QComboBox>
-#include <memory>
 
 namespace dk::crashchild {
 
 namespace {
-void chooseJob(labour::JobLinesView *v, const QString &job)
+labour::JobLinesView *chooseJob(viewkit::MaintenanceView *view, const QString &job)
 {
-    QComboBox *picker = v->jobPicker();
-    picker->setFocus(Qt::MouseFocusReason);
+    auto *v = static_cast<labour::JobLinesView *>(view);
+    v->jobPicker()->setFocus(Qt::MouseFocusReason);
     pressKey(v, Qt::Key_A, Qt::ControlModifier);
     typeHere(job);
     pressKey(v, Qt::Key_Return);
+    return v;
 }
 
 int saveLabourLines(const ChildArgs &a)
 {
-    Station station(a);
-    if (!station.running())
-        return 1;
-    auto v = std::make_unique<labour::JobLinesView>();
-    showView(v.get());
-    v->afterHosted();
-    labour::JobLinesView *view = v.get();
-    return saveInTurn(a, view,
-                      {[view] {
-                           chooseJob(view, QStringLiteral("1009"));
-                           pressKey(view, Qt::Key_Insert);
+    return saveInTurn(a, [] { return std::make_unique<labour::JobLinesView>(); },
+                      {[](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1009"));
+                           pressKey(v, Qt::Key_Insert);
                            typeHere(QStringLiteral("05"));
-                           typeInto(view, QStringLiteral("txtOpCode"), QStringLiteral("01001"));
-                           typeInto(view, QStringLiteral("txtStartTime"), QStringLiteral("0800"));
-                           typeInto(view, QStringLiteral("txtEndTime"), QStringLiteral("0945"));
-                           pressKey(view, Qt::Key_F10);
+                           typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01001"));
+                           typeInto(v, QStringLiteral("txtStartTime"), QStringLiteral("0800"));
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("0945"));
+                           pressKey(v, Qt::Key_F10);
                        },
-                       [view] {
-                           chooseJob(view, QStringLiteral("1004"));
-                           pressKey(view, Qt::Key_F2);
-                           typeInto(view, QStringLiteral("txtOpCode"), QStringLiteral("01002"));
-                           typeInto(view, QStringLiteral("txtEndTime"), QStringLiteral("0930"));
-                           pressKey(view, Qt::Key_F10);
+                       [](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1004"));
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01002"));
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("0930"));
+                           pressKey(v, Qt::Key_F10);
                        }});
 }
 } // namespace

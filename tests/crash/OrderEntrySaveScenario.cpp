@@ -7,35 +7,27 @@
 #include "jobs/JobEntryView.h"
 
 #include <QPlainTextEdit>
-#include <memory>
 
 namespace dk::crashchild {
 
 namespace {
 int saveJobs(const ChildArgs &a)
 {
-    Station station(a);
-    if (!station.running())
-        return 1;
-    auto v = std::make_unique<jobs::JobEntryView>();
-    showView(v.get());
-    jobs::JobEntryView *view = v.get();
-    return saveInTurn(a, view,
-                      {[view] {
-                           pressKey(view, Qt::Key_PageDown);
-                           pressKey(view, Qt::Key_PageDown); // 00001003
-                           pressKey(view, Qt::Key_F2);
-                           typeInto(view, QStringLiteral("txtQty"), QStringLiteral("1750"));
-                           typeInto(view, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
-                           pressKey(view, Qt::Key_F10);
+    return saveInTurn(a, [] { return std::make_unique<jobs::JobEntryView>(); },
+                      {[](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_PageDown);
+                           pressKey(v, Qt::Key_PageDown); // 00001003
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+                           typeInto(v, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
+                           pressKey(v, Qt::Key_F10);
                        },
-                       [view] {
-                           pressKey(view, Qt::Key_Insert);
-                           typeInto(view, QStringLiteral("txtQty"), QStringLiteral("300"));
-                           auto *text = view->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"));
-                           text->setFocus(Qt::MouseFocusReason);
+                       [](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_Insert);
+                           typeInto(v, QStringLiteral("txtQty"), QStringLiteral("300"));
+                           v->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))->setFocus(Qt::MouseFocusReason);
                            typeHere(QStringLiteral("Raffle tickets"));
-                           pressKey(view, Qt::Key_F10);
+                           pressKey(v, Qt::Key_F10);
                        }});
 }
 } // namespace

@@ -58,7 +58,7 @@ void typeHere(const QString &text)
     settle();
 }
 
-int saveInTurn(const ChildArgs &a, viewkit::MaintenanceView *view, const QList<std::function<void()>> &saves)
+int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves)
 {
     bool counted = false;
     const int n = a.args.isEmpty() ? int(saves.size()) : a.args.first().toInt(&counted);
@@ -66,9 +66,16 @@ int saveInTurn(const ChildArgs &a, viewkit::MaintenanceView *view, const QList<s
         std::fprintf(stderr, "crash_child: no such count of saves: %s\n", qPrintable(a.args.first()));
         return 1;
     }
+    Station station(a);
+    if (!station.running())
+        return 1;
+    const std::unique_ptr<viewkit::MaintenanceView> view = open();
+    showView(view.get());
+    view->afterHosted();
+    settle();
     armCrashPoints();
     for (int i = 0; i < n; ++i) {
-        saves[i]();
+        saves[i](view.get());
         if (view->mode() != viewkit::MaintenanceView::Mode::Browse) {
             std::fprintf(stderr, "crash_child: save %d was not made\n", i + 1);
             return 1;

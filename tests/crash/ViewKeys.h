@@ -8,6 +8,7 @@
 #include <QString>
 #include <Qt>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -15,11 +16,13 @@ namespace dk::viewkit { class MaintenanceView; }
 
 namespace dk::crashchild {
 
-// The saves of a scenario, each the keys of one save ending in its F10,
-// made one after the other on the view once the count of places is armed:
-// all of them, or as many as the scenario's first argument says (what a
-// station leaves when it stops after that many). 0 when each was saved.
-int saveInTurn(const ChildArgs &a, viewkit::MaintenanceView *view, const QList<std::function<void()>> &saves);
+// A station that opens a view, as the main window hosts it, and saves on
+// it in turn once the count of places is armed: each save the keys of one
+// save ending in its F10; all of them, or as many as the scenario's first
+// argument says (what a station leaves when it stops after that many). 0
+// when each was saved.
+using ViewSave = std::function<void(viewkit::MaintenanceView *)>;
+int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves);
 
 // Shows the view, active, at the smallest size the program runs at.
 void showView(QWidget *view);
