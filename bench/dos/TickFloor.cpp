@@ -8,6 +8,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
 #include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <QFile>
 #include <QHash>
@@ -205,7 +206,7 @@ void dayFile(db::Database &db, const QString &dosDir, const QDate &day, bool wri
             key += kSep + f.toByteArray();
         key += kSep;
         if (!qty.isEmpty())
-            key += dos::numberText(dos::readNumber(QString::fromLatin1(qty)).value_or(0)).toLatin1();
+            key += dos::numberText(text::numberOf(QString::fromLatin1(qty)).value_or(0)).toLatin1();
         if (matchOne(stored, key, n) || !write)
             continue;
         if (!insert)
@@ -237,7 +238,7 @@ void detailFiles(db::Database &db, const QString &dosDir, const QDate &day, bool
                     stored[key] << r.integer(0);
                     return true;
                 });
-        const qsizetype last = qsizetype(dos::readNumber(QString::fromLatin1(bytes.left(length))).value_or(0));
+        const qsizetype last = qsizetype(text::numberOf(QString::fromLatin1(bytes.left(length))).value_or(0));
         for (qsizetype r = 2; r <= last && r * length <= bytes.size(); ++r) {
             const qsizetype at = (r - 1) * length;
             const QByteArrayView d = fieldOf(bytes, at, 4, 8);

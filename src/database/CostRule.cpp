@@ -68,21 +68,6 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 
 } // namespace
 
-qint64 centsOf(double amount)
-{
-    // A priced figure stands for a decimal amount that binary fractions hold
-    // only nearly: 1.005 is stored as 1.00499999999999989... The nudge of a
-    // millionth of a millionth takes it to 1.01, as the decimal rounds.
-    const double cents = amount * 100;
-    const double nudge = std::abs(cents) * 1e-12;
-    return qint64(std::llround(cents + (cents < 0 ? -nudge : nudge)));
-}
-
-double roundedCents(double amount)
-{
-    return double(centsOf(amount)) / 100;
-}
-
 StockPricing stockPricingOf(const Row &r)
 {
     StockPricing p;

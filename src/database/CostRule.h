@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Row.h"
+#include "platform/money/Money.h"
 
 #include <QDate>
 #include <QList>
@@ -57,21 +58,13 @@ double labourCost(int minutes, double costPerHour, std::optional<double> percent
 double labourValue(int minutes, double costPerHour, std::optional<double> percent);
 double retail(double cost, double markupPercent);
 
-// An amount of money in whole cents, halves away from zero (12.345 is 1235).
-qint64 centsOf(double amount);
-// An amount as a row shows it: rounded to whole cents (612.625 is 612.63).
-double roundedCents(double amount);
-
-// Adds amounts that rows show (each already rounded to cents) in whole
-// cents, so the total carries no drift of binary fractions.
-class MoneyTotal {
-public:
-    void add(double shownAmount) { m_cents += centsOf(shownAmount); }
-    double value() const { return m_cents / 100.0; }
-
-private:
-    qint64 m_cents = 0;
-};
+// Money is rounded and added by the cent rule the printed reports use too:
+// an amount in whole cents, halves away from zero (12.345 is 1235); an
+// amount as a row shows it (612.625 is 612.63); a total of shown amounts
+// added in whole cents.
+using money::centsOf;
+using money::roundedCents;
+using MoneyTotal = money::ShownTotal;
 
 // Which bookings take part. Empty fields do not limit.
 struct CostScope {

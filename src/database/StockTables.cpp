@@ -1,5 +1,6 @@
 #include "StockTables.h"
 #include "platform/db/RowInserter.h"
+#include "platform/text/Numbers.h"
 
 namespace dk {
 
@@ -121,10 +122,30 @@ bool upgradeStockTable(Database &db)
     return upgradeStockColumns(db) == StockUpgrade::Added;
 }
 
+StockCategories stockCategories(Database &db)
+{
+    StockCategories categories;
+    db.forEach(QStringLiteral("SELECT ID, STOCKID FROM STOCKCAT"), {}, [&](const Row &r) {
+        if (!r.isNull(QStringLiteral("ID")) && !r.isNull(QStringLiteral("STOCKID")))
+            categories << qMakePair(int(r.integer(QStringLiteral("ID"))), r.number(QStringLiteral("STOCKID")));
+        return true;
+    });
+    return categories;
+}
+
+int stockCategoryOf(const StockCategories &categories, const QString &stockId)
+{
+    const double value = text::leadingNumber(stockId);
+    int best = 0;
+    for (const auto &[id, after] : categories)
+        if (after < value && id > best)
+            best = id;
+    return best;
+}
+
 int stockCategory(Database &db, const QString &stockId)
 {
-    const qint64 n = readLong(db.scalar(QStringLiteral("SELECT CAST(? AS INTEGER)"), {stockId}));
-    return int(readLong(db.scalar(QStringLiteral("SELECT MAX(ID) FROM STOCKCAT WHERE STOCKID < ?"), {n})));
+    return stockCategoryOf(stockCategories(db), stockId);
 }
 
 } // namespace dk

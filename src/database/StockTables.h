@@ -2,6 +2,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
+#include <QPair>
+
 namespace dk {
 
 db::TableDef stockLayout();        // the base layout of STOCK (without CWT and NUMPARTS)
@@ -22,8 +25,13 @@ enum class StockUpgrade { Added, NothingToDo, NoStockTable, Failed };
 bool upgradeStockTable(db::Database &db);
 StockUpgrade upgradeStockColumns(db::Database &db);
 
-// The category of a stock id by the STOCKCAT rules: the largest ID whose
-// STOCKID is below the id's number; 0 when none.
+// STOCKCAT's rows: each category's ID and the stock number it follows.
+using StockCategories = QList<QPair<int, double>>;
+StockCategories stockCategories(db::Database &db);
+// The category of a stock id: the largest ID whose STOCKID is below the
+// id's number (its leading number, text::leadingNumber: "0205" is 205, a
+// text without a number 0); 0 when there is none.
+int stockCategoryOf(const StockCategories &categories, const QString &stockId);
 int stockCategory(db::Database &db, const QString &stockId);
 
 } // namespace dk

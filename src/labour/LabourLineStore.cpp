@@ -9,6 +9,7 @@
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -25,6 +26,14 @@ QTime timeOf(const QString &text)
 dos::JobLineValues dosValues(const LineValues &v)
 {
     return {v.emplId.trimmed(), v.date, v.start, v.end, v.elapsed, v.code.trimmed()};
+}
+
+// The sheets of a material booking's quantity line: the number its code
+// begins with, to the whole sheet (halves to the even neighbour), as the
+// booking's transaction holds them.
+double quantityOf(const QString &code)
+{
+    return std::nearbyint(text::leadingNumber(code));
 }
 } // namespace
 
@@ -130,7 +139,7 @@ qint64 LabourLineStore::linkedTransaction(const LabourLine &before, const std::o
         const LabourLine &codeRow = before.kind == 1 ? before : *other;
         const LabourLine &qtyRow = before.kind == 1 ? *other : before;
         sql += QStringLiteral("AND MATLCODE = ? AND QTY = ? ");
-        params << codeRow.values.code.trimmed() << qtyRow.values.code.trimmed().toDouble();
+        params << codeRow.values.code.trimmed() << quantityOf(qtyRow.values.code);
     }
     sql += QStringLiteral("AND ID NOT IN (SELECT MODAID FROM JOB WHERE JOB = ? AND MODAID IS NOT NULL) ORDER BY ID LIMIT 1");
     params << before.job;
@@ -162,7 +171,7 @@ void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
         if (material) {
             matlCode = l.kind == 1 ? code : other->values.code.trimmed();
             const QString q = l.kind == 2 ? code : other->values.code.trimmed();
-            qty = std::nearbyint(q.toDouble()); // halves to the even neighbour
+            qty = quantityOf(q);
         } else {
             opCode = code;
         }

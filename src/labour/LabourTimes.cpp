@@ -31,8 +31,7 @@ QString clockTimesProblem(const QString &start, const QString &end)
 int minutesBetween(const QTime &start, const QTime &end)
 {
     const int a = start.hour() * 60 + start.minute();
-    const int b = end.hour() * 60 + end.minute();
-    return b >= a ? b - a : b + 24 * 60 - a;
+    return dk::text::stopAfterStart(a, end.hour() * 60 + end.minute()) - a;
 }
 
 QString elapsedText(int minutes)

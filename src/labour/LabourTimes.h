@@ -17,8 +17,9 @@ QString clockTimeReason(const QString &text);
 // The message for a typed start or end time that is no time of day, or "".
 QString clockTimesProblem(const QString &start, const QString &end);
 
-// Minutes from start to end. An end before the start is the next day: a
-// shift across midnight (22:00 to 02:00 is 240 minutes).
+// Minutes from start to end. An end before the start is the next day
+// (text::stopAfterStart): a shift across midnight (22:00 to 02:00 is 240
+// minutes).
 int minutesBetween(const QTime &start, const QTime &end);
 
 // Minutes as "hh:mm" with at least two-digit hours (text::hoursText).

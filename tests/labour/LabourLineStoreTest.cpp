@@ -18,6 +18,15 @@ protected:
         EXPECT_TRUE(s.save({"02", QDate(2007, 8, 24), "00001009", QString::fromLatin1(code), start, end}, m_clock.now()).ok());
         return s.lastLineId();
     }
+    // 500 sheets of stock 0012: the id of the booking's code line (its
+    // quantity line follows it).
+    qint64 bookMaterial()
+    {
+        auto db = open();
+        MaterialEntryStore m(*db, viewkit::dosContext());
+        EXPECT_TRUE(m.save({"02", "00001009", "0012", "500"}, m_clock.now()).ok());
+        return m.lastLineId();
+    }
     LabourLine line(qint64 id)
     {
         auto db = open();
@@ -113,11 +122,7 @@ TEST_F(LabourLineStoreTest, AnUnlinkedLineFindsItsTransactionByValueOnceAndKeeps
 
 TEST_F(LabourLineStoreTest, MaterialRowsMirrorTheirBookingAndGoAsAPair)
 {
-    auto db = open();
-    MaterialEntryStore m(*db, viewkit::dosContext());
-    ASSERT_TRUE(m.save({"02", "00001009", "0012", "500"}, m_clock.now()).ok());
-    const qint64 codeRow = m.lastLineId();
-    db.reset();
+    const qint64 codeRow = bookMaterial();
     LabourLine before = line(codeRow + 1);
     ASSERT_EQ(before.kind, 2);
     LabourLine edited = before;
@@ -135,6 +140,22 @@ TEST_F(LabourLineStoreTest, MaterialRowsMirrorTheirBookingAndGoAsAPair)
     ASSERT_TRUE(remove(codeRow + 1).ok());
     EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE ID IN (?, ?)", {codeRow, codeRow + 1}).toInt(), 0);
     EXPECT_EQ(count("MODA"), modaRows - 1);
+}
+
+TEST_F(LabourLineStoreTest, AStoredQuantityIsReadByItsLeadingNumberToFindItsBooking)
+{
+    const qint64 codeRow = bookMaterial();
+    // A pair written before lines were linked, its quantity kept with a
+    // blank and a word around it.
+    exec("UPDATE JOB SET MODAID = NULL WHERE ID IN (?, ?)", {codeRow, codeRow + 1});
+    exec("UPDATE JOB SET CODE = ' 500 sh' WHERE ID = ?", {codeRow + 1});
+    const int modaRows = count("MODA");
+    const LabourLine before = line(codeRow);
+    LabourLine edited = before;
+    edited.values.code = QStringLiteral("0013");
+    ASSERT_TRUE(save(edited, before).ok());
+    EXPECT_EQ(count("MODA"), modaRows) << "the booking of 500 sheets was found and changed, none added";
+    EXPECT_EQ(modaOf(codeRow), QStringList{"02|2007-08-27 00:00:00|14:05|14:05|00:00|NULL|0013|500"});
 }
 
 TEST_F(LabourLineStoreTest, BadValuesAreRefusedAndWriteNothing)

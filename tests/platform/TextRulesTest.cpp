@@ -4,6 +4,8 @@
 #include "TestServices.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Row.h"
+#include "platform/db/Scan.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
@@ -47,6 +49,69 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
     EXPECT_FALSE(leadingNumberOf(QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92")).has_value()); // fullwidth "12"
 }
 
+TEST(NumberOf, AWholeTextReadsAsANumberAndIsWorthItsLeadingNumber)
+{
+    // What reads as a number, and what the one rule reads from the same text.
+    const struct { const char *text; bool reads; double leading; } cases[] = {
+        {"12", true, 12},        {" 7 ", true, 7},         {"-3", true, -3},         {"+4", true, 4},
+        {"12.50", true, 12.5},   {"  12.50  ", true, 12.5}, {".5", true, 0.5},       {"5.", true, 5},
+        {"0012", true, 12},      {"-0", true, 0},          {"", false, kNone},        {"      ", false, kNone},
+        {"12a", false, 12},      {" 12abc", false, 12},    {"1 2", false, 1},         {"1e3", false, 1000},
+        {"1E-2", false, 0.01},   {"--1", false, kNone},    {"1.2.3", false, 1.2},     {"-", false, kNone},
+        {".", false, kNone},     {"$5", false, kNone},     {"\t7", false, 7},         {"7\t", false, 7},
+        {"- 3", false, kNone},   {"+-3", false, kNone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString t = QString::fromLatin1(c.text);
+        EXPECT_EQ(readsAsNumber(t), c.reads);
+        const std::optional<double> leading = leadingNumberOf(t);
+        ASSERT_EQ(leading.has_value(), !std::isnan(c.leading));
+        if (leading) {
+            EXPECT_DOUBLE_EQ(*leading, c.leading);
+        }
+        const std::optional<double> value = numberOf(t);
+        ASSERT_EQ(value.has_value(), c.reads);
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, c.leading);
+        }
+    }
+    // A NUL in a field is no blank: the field does not read as a number.
+    EXPECT_FALSE(readsAsNumber(QStringLiteral("12") + QChar(0)));
+    EXPECT_FALSE(readsAsNumber(QString(QChar(0)) + QStringLiteral("12")));
+}
+
+class StoredNumbers : public test::ServicesTest {};
+
+// A number kept as text in the database is read by the same rule, whether a
+// row is read whole or scanned in place.
+TEST_F(StoredNumbers, ATextInTheDatabaseIsWorthItsLeadingNumber)
+{
+    auto db = db::Database::create(path("n.db"));
+    db->exec(QStringLiteral("CREATE TABLE T (ID INTEGER, V TEXT)"));
+    const struct { const char *text; double number; qint64 whole; bool flag; } cases[] = {
+        {"12", 12, 12, true},      {" 12abc", 12, 12, true},  {"abc", 0, 0, false},       {"", 0, 0, false},
+        {"1e3", 1000, 1000, true}, {"-2.7 sheets", -2.7, -2, true}, {"0.0", 0, 0, false}, {"\t7", 7, 7, true},
+        {"2D2", 200, 200, true},   {"yes", 0, 0, true},       {"1 2", 1, 1, true},        {"$5", 0, 0, false},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        db->exec(QStringLiteral("INSERT INTO T (ID, V) VALUES (?, ?)"), {i, QString::fromLatin1(cases[i].text)});
+    db->exec(QStringLiteral("INSERT INTO T (ID, V) VALUES (?, NULL)"), {int(std::size(cases))});
+    for (int i = 0; i <= int(std::size(cases)); ++i) {
+        const bool null = i == int(std::size(cases));
+        SCOPED_TRACE(null ? "Null" : cases[i].text);
+        const db::Row r = *db->first(QStringLiteral("SELECT V FROM T WHERE ID = ?"), {i});
+        EXPECT_DOUBLE_EQ(r.number(QStringLiteral("V")), null ? 0 : cases[i].number);
+        EXPECT_EQ(r.integer(QStringLiteral("V")), null ? 0 : cases[i].whole);
+        EXPECT_EQ(r.flag(QStringLiteral("V")), null ? false : cases[i].flag);
+        db->scan(QStringLiteral("SELECT V FROM T WHERE ID = ?"), {i}, [&](const db::ScanRow &s) {
+            EXPECT_DOUBLE_EQ(s.number(0), null ? 0 : cases[i].number);
+            EXPECT_EQ(s.integer(0), null ? 0 : cases[i].whole);
+            return true;
+        });
+    }
+}
+
 TEST(PaddedDigits, GivesACodeOfDigitsItsLeadingZerosOrNothing)
 {
     const struct { const char *text; int width; const char *padded; } cases[] = {
@@ -85,6 +150,23 @@ TEST(ClockText, TakesATimeOfDayWithinOneDay)
         EXPECT_EQ(clockText(c.minutes), QString::fromLatin1(c.text)) << c.minutes;
     EXPECT_EQ(clockText(QTime(7, 5, 59)), QStringLiteral("07:05"));
     EXPECT_EQ(clockText(QTime()), QString());
+}
+
+TEST(StopAfterStart, AStopBeforeItsStartIsOnTheNextDay)
+{
+    const struct { const char *start, *stop; int minutes; } cases[] = {
+        {"08:00", "16:30", 16 * 60 + 30}, {"22:00", "02:00", 26 * 60}, {"15:00", "00:00", 24 * 60},
+        {"13:00", "13:00", 13 * 60},      {"00:00", "00:00", 0},        {"00:00", "23:59", 23 * 60 + 59},
+        {"23:59", "00:00", 24 * 60},      {"12:01", "12:00", 36 * 60},  {"00:01", "00:00", 24 * 60},
+    };
+    for (const auto &c : cases) {
+        const int start = *readTypedTime(QString::fromLatin1(c.start)).minutes;
+        const int stop = *readTypedTime(QString::fromLatin1(c.stop)).minutes;
+        EXPECT_EQ(stopAfterStart(start, stop), c.minutes) << c.start << " to " << c.stop;
+        // A span is never negative and never a whole day or more.
+        EXPECT_GE(stopAfterStart(start, stop) - start, 0);
+        EXPECT_LT(stopAfterStart(start, stop) - start, 24 * 60);
+    }
 }
 
 TEST(TypedTime, AcceptsOnlyATimeOfDayAndSaysWhyNot)

@@ -5,6 +5,7 @@
 #include "RecordBuilder.h"
 
 #include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -71,7 +72,7 @@ QString invQuantity(double qty, const QString &fileName)
     const QString s = qty < 0 ? QStringLiteral("-") : QStringLiteral("+");
     if (d.size() <= 5)
         return (d + s).rightJustified(6, QLatin1Char(' '));
-    const auto kept = readNumber(d.left(5));
+    const auto kept = text::numberOf(d.left(5));
     if (!kept || *kept != std::fabs(qty))
         RecordBuilder::checkFits(d, 5, QStringLiteral("quantity"), fileName);
     return d.left(5) + s;
@@ -203,7 +204,7 @@ void deleteJobLineDay(const QString &folder, const JobLine &line)
         QByteArray l = all.mid(at, kModaLineLength);
         while (l.endsWith('\r') || l.endsWith('\n'))
             l.chop(1);
-        if (!readNumber(fieldText(l, 0, 4)) || dayLineMatches(l.leftJustified(46, ' '), line, 0, true))
+        if (!text::readsAsNumber(fieldText(l, 0, 4)) || dayLineMatches(l.leftJustified(46, ' '), line, 0, true))
             continue;
         kept += l.left(46) + "\r\n";
     }

@@ -4,6 +4,7 @@
 #include "database/JobNumbers.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,40 +29,9 @@ QString fieldText(const QByteArray &record, int offset, int width)
     return dk::text::fromCp1252(record.constData() + offset, int(std::min<qint64>(width, record.size() - offset)));
 }
 
-std::optional<double> readNumber(const QString &text)
-{
-    // A plain scan rather than a pattern match: the loaders read every field so.
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' '))
-        --e;
-    const QStringView t = QStringView(text).mid(b, e - b);
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0, points = 0;
-    for (qsizetype k = i; k < t.size(); ++k) {
-        const QChar c = t[k];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            ++digits;
-        else if (c == QLatin1Char('.') && points == 0)
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
 QString zeroPadded(const QString &value, int digits)
 {
-    const auto n = readNumber(value);
+    const auto n = text::numberOf(value);
     if (!n)
         return value;
     const double r = std::round(*n);

@@ -16,11 +16,8 @@ QByteArray fixedText(const QString &value, int width);
 // Bytes of a field read back as text (Windows-1252).
 QString fieldText(const QByteArray &record, int offset, int width);
 
-// A text that reads as a number: blanks before and after set aside, an
-// optionally signed decimal number ("12", " 7 ", "-3", "12.50").
-std::optional<double> readNumber(const QString &text);
 // The value with zero-padded digits, as the format "00" / "0000" writes it:
-// a text that reads as a number is rounded to a whole number and padded to
+// a text that reads as a number (text::numberOf) is rounded to a whole number and padded to
 // digits; any other text is kept as it is. Not for job numbers: they take
 // jobNumberField.
 QString zeroPadded(const QString &value, int digits);

@@ -50,7 +50,7 @@ void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
     bool day = true;
     for (int i = 0; i < 6; ++i)
         day = day && rec[i] >= '0' && rec[i] <= '9';
-    if (!day || !readNumber(fieldText(rec, 6, 8)))
+    if (!day || !text::readsAsNumber(fieldText(rec, 6, 8)))
         throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, 0, kMinutesLength).trimmed()));
 }
 } // namespace
@@ -69,7 +69,7 @@ dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, c
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
         const qint64 count = all.size() / kMinutesLength;
-        const double key = day.toDouble();
+        const double key = text::leadingNumber(day);
         qint64 found = 0;
         double booked = 0;
         for (qint64 n = count; n >= 1; --n) {

@@ -5,6 +5,7 @@
 #include "HeaderFile.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ const QString kFile = QStringLiteral("Employee.dat");
 // whole number would be written as another employee's, so it is refused.
 std::pair<QString, QString> emplIdForms(const QString &id)
 {
-    const auto n = readNumber(id);
+    const auto n = text::numberOf(id);
     if (!n || *n < 0 || *n != std::floor(*n) || *n > 99)
         throw DosRefusal(QStringLiteral("The employee id \"%1\" must be a number from 0 to 99 to be kept in the DOS file Employee.dat.").arg(id));
     return {zeroPadded(id, 2), QString::number(qint64(*n))};

@@ -5,6 +5,7 @@
 #include "EmployeeFile.h"
 #include "ProductFile.h"
 #include "UndoJournal.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ HeaderCodec lastRecordCodec(int recordLength)
         t.remove(QLatin1Char(' '));
         if (t.isEmpty())
             return 0;
-        const auto n = readNumber(t);
+        const auto n = text::numberOf(t);
         if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e12)
             return std::nullopt;
         return qint64(*n);

@@ -5,6 +5,7 @@
 #include "HeaderFile.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
+#include "platform/text/Numbers.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ constexpr qint64 kMaxLast = 99; // two digits name the last record
 
 std::optional<qint64> headerNumber(const QByteArray &header)
 {
-    const auto n = readNumber(QString::fromLatin1(header.left(2)));
+    const auto n = text::numberOf(QString::fromLatin1(header.left(2)));
     if (!n || *n != std::floor(*n))
         return std::nullopt;
     return qint64(*n);
@@ -46,7 +47,7 @@ dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &addin
 {
     return writeBack(context, [&] {
         // A code that is not a whole number would be written as product 00.
-        const auto n = readNumber(p.productId);
+        const auto n = text::numberOf(p.productId);
         if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
             throw DosRefusal(QStringLiteral("The product code \"%1\" must be a number from 0 to 99 to be kept in the DOS file Product.dat.")
                                  .arg(p.productId));

@@ -3,6 +3,7 @@
 #include "DosFormat.h"
 
 #include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dos {
 
@@ -57,8 +58,8 @@ RecordBuilder &RecordBuilder::text(int offset, int width, const QString &value, 
 RecordBuilder &RecordBuilder::number(int offset, int width, const QString &value, const QString &label)
 {
     if (value.size() > width) {
-        const auto whole = readNumber(value);
-        const auto kept = readNumber(value.left(width));
+        const auto whole = text::numberOf(value);
+        const auto kept = text::numberOf(value.left(width));
         if (!whole || !kept || *whole != *kept)
             checkFits(value, width, label, m_file);
     }

@@ -3,6 +3,7 @@
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "dos/files/DosFiles.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dos {
 
@@ -20,7 +21,7 @@ float single(const dk::db::Row &row, const QString &column)
 bool stockRecordIs(const QByteArray &record, const QString &stockId)
 {
     const QString field = fieldText(record, stock::StockId, 6);
-    if (readNumber(field))
+    if (text::readsAsNumber(field))
         return zeroPadded(field, 4) == stockId;
     return field == stockId;
 }

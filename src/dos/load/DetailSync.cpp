@@ -10,8 +10,10 @@
 #include "dos/files/HeaderFile.h"
 #include "dos/files/JobDetailFile.h"
 #include "platform/db/RowInserter.h"
+#include "platform/db/Values.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/HoursMinutes.h"
+#include "platform/text/Numbers.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -44,7 +46,7 @@ QString timeKey(const QTime &t)
 
 QString qtyKey(const QVariant &v)
 {
-    return v.isNull() ? QString() : dos::numberText(v.toDouble());
+    return v.isNull() ? QString() : dos::numberText(db::readDouble(v));
 }
 
 // Lines are matched with rows by keys of bytes: each field as the database
@@ -187,7 +189,7 @@ DayLine readDayLine(const QByteArray &line, const RecordAt &at)
     d.code = dosField(line, 32, 5);
     const QByteArray qty = dosField(line, 38, 8);
     if (!qty.isEmpty()) {
-        d.quantity = *dos::readNumber(QString::fromUtf8(qty)); // checked above
+        d.quantity = *text::numberOf(QString::fromUtf8(qty)); // checked above
         d.qty = qtyKey(d.quantity).toLatin1();
     }
     return d;

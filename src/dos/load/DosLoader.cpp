@@ -70,7 +70,7 @@ QList<QByteArray> lineList(QByteArray content)
 
 QVariant numberOrNull(const QString &text)
 {
-    const auto n = dos::readNumber(text);
+    const auto n = text::numberOf(text);
     return n ? QVariant(*n) : QVariant();
 }
 
@@ -387,7 +387,7 @@ Outcome DosLoader::loadDepartments(db::Database &db)
                     if (!key.startsWith(id) || opn.size() > 3 || opn.contains(QLatin1Char(' ')) || !text::paddedDigits(opn, 3))
                         refuseRecord({file, n + 1, true},
                                      QStringLiteral("the key \"%1\" is not the department id %2 and an operation number").arg(key, id));
-                    const auto pct = dos::readNumber(text::fromCp1252(lines[28 + n]));
+                    const auto pct = text::numberOf(text::fromCp1252(lines[28 + n]));
                     insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
                 }
             }
@@ -406,7 +406,7 @@ Outcome DosLoader::loadDepartments(db::Database &db)
                     check.digits(0, 3, QStringLiteral("operation number"));
                     if (written != QLatin1String("**********"))
                         check.number(3, 10, QStringLiteral("standard"));
-                    const auto standard = dos::readNumber(written);
+                    const auto standard = text::numberOf(written);
                     if (standard)
                         insStd.add({id, code, *standard});
                 }

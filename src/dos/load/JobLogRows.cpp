@@ -33,7 +33,7 @@ JobLogRow JobLogRow::of(const QVariantList &values)
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
         if (jobLogNumberColumn(i)) {
-            r.numbers << (v.isNull() ? 0.0 : db::toStorage(v).toDouble());
+            r.numbers << db::readDouble(db::toStorage(v));
             if (v.isNull())
                 r.texts += kNull;
             continue;

@@ -3,6 +3,7 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dosimport {
 
@@ -78,7 +79,7 @@ RecordCheck &RecordCheck::text(int offset, int width, const QString &what)
 
 RecordCheck &RecordCheck::number(int offset, int width, const QString &what)
 {
-    if (!isBlank(bytes(offset, width)) && !dos::readNumber(field(m_record, offset, width)))
+    if (!isBlank(bytes(offset, width)) && !text::readsAsNumber(field(m_record, offset, width)))
         refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a number").arg(what, shown(offset, width)));
     return *this;
 }

@@ -9,6 +9,7 @@
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
 #include "database/JobNumbers.h"
+#include "platform/text/Numbers.h"
 
 namespace dk::dosimport {
 
@@ -70,16 +71,16 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordA
     checkJobLogRecord(record, at);
     // A record whose job field is blank or holds no number is no job of
     // the register; one that reads as a number must be a job number.
-    if (!dos::readNumber(r.job))
+    if (!text::readsAsNumber(r.job))
         return std::nullopt;
     const std::optional<QString> number = typedJobNumber(r.job);
     if (!number)
         refuseRecord(at, QStringLiteral("the job number \"%1\" is not a job number (at most eight digits)").arg(trimBlanks(r.job)));
     const QString job = *number;
-    const auto cost = dos::readNumber(r.estCost);
-    const auto qty = dos::readNumber(r.qty);
+    const auto cost = text::numberOf(r.estCost);
+    const auto qty = text::numberOf(r.qty);
     const double quantity = qty && *qty >= 1 ? *qty : 1;
-    const auto status = dos::readNumber(r.status);
+    const auto status = text::numberOf(r.status);
     return QVariantList{job,
                         dateOrNull(r.startDate),
                         dateOrNull(r.proofDate),
@@ -143,7 +144,7 @@ std::optional<QVariantList> stockValues(const QByteArray &record, const RecordAt
     if (record.at(0) == ' ' && record.at(1) == ' ')
         return std::nullopt;
     const QString id = field(record, dos::stock::StockId, 6);
-    const auto stockNumber = dos::readNumber(id);
+    const auto stockNumber = text::numberOf(id);
     if (!stockNumber)
         return std::nullopt;
     RecordCheck(record, at)
@@ -190,7 +191,7 @@ std::optional<QVariantList> salesmanValues(const QByteArray &record, const Recor
         .text(70, 10, QStringLiteral("zip code"))
         .text(80, 12, QStringLiteral("telephone"))
         .text(92, 11, QStringLiteral("social security number"));
-    if (!dos::readNumber(r.id))
+    if (!text::readsAsNumber(r.id))
         return std::nullopt;
     const QString ssn = trimmedOrEmpty(r.ssn);
     return QVariantList{r.id,
@@ -207,7 +208,7 @@ std::optional<QVariantList> productValues(const QByteArray &record, const Record
 {
     const dos::ProductRecord r = dos::decodeProductRecord(record, at.file);
     RecordCheck(record, at).text(0, 2, QStringLiteral("product code")).text(2, 41, QStringLiteral("description"));
-    if (!dos::readNumber(r.id))
+    if (!text::readsAsNumber(r.id))
         return std::nullopt;
     return QVariantList{r.id, trimmedOrEmpty(r.desc)};
 }
@@ -221,7 +222,7 @@ QString breakCodeOf(const QByteArray &line, const RecordAt &at)
 {
     RecordCheck(line, at).text(0, int(line.size()), QStringLiteral("break code"));
     const QString code = trimBlanks(text::fromCp1252(line));
-    if (!code.isEmpty() && (code.size() < 5 || code.size() > 8 || code.contains(QLatin1Char(' ')) || !dos::readNumber(code)))
+    if (!code.isEmpty() && (code.size() < 5 || code.size() > 8 || code.contains(QLatin1Char(' ')) || !text::readsAsNumber(code)))
         refuseRecord(at, QStringLiteral("the break code \"%1\" is not five to eight characters that form a number").arg(code));
     return code;
 }

@@ -1,8 +1,12 @@
 #include "Database.h"
 #include "Values.h"
 
+#include "platform/text/Numbers.h"
+
 #include <QSqlDriver>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace dk::db {
 
@@ -24,11 +28,16 @@ QByteArrayView ScanRow::text(int column) const
 
 double ScanRow::number(int column) const
 {
+    // A stored text is read by its leading number, as readDouble reads it.
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
+        return text::leadingNumberOf(text(column)).value_or(0.0);
     return sqlite3_column_double(m_stmt, column);
 }
 
 qint64 ScanRow::integer(int column) const
 {
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
+        return qint64(std::clamp(number(column), -9.0e18, 9.0e18));
     return sqlite3_column_int64(m_stmt, column);
 }
 

@@ -14,8 +14,9 @@ public:
     int size() const;
     bool isNull(int column) const;
     QByteArrayView text(int column) const; // empty for Null, and null (isNull()) only for Null
-    double number(int column) const;       // 0 for Null and for texts that are no number
-    qint64 integer(int column) const;
+    // Numbers: 0 for Null; a text is read by its leading number (readDouble).
+    double number(int column) const;
+    qint64 integer(int column) const;      // the whole part, toward zero
 
 private:
     friend class Database;

@@ -1,5 +1,9 @@
 #include "Values.h"
 
+#include "platform/text/Numbers.h"
+
+#include <algorithm>
+
 namespace dk::db {
 
 namespace {
@@ -163,9 +167,8 @@ bool readBool(const QVariant &v)
         const QString s = v.toString().trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
             return true;
-        return s.toDouble() != 0.0;
     }
-    return v.toDouble() != 0.0;
+    return readDouble(v) != 0.0;
 }
 
 QString readText(const QVariant &v)
@@ -177,10 +180,14 @@ double readDouble(const QVariant &v)
 {
     if (isNull(v))
         return 0.0;
+    // A stored text is read by the one rule for numbers in text: its
+    // leading number (" 12abc" is 12).
+    if (v.typeId() == QMetaType::QString)
+        return text::leadingNumber(v.toString());
+    if (v.typeId() == QMetaType::QByteArray)
+        return text::leadingNumberOf(QByteArrayView(v.toByteArray())).value_or(0.0);
     bool ok = false;
-    double d = v.toDouble(&ok);
-    if (!ok && v.typeId() == QMetaType::QString)
-        d = v.toString().trimmed().toDouble(&ok);
+    const double d = v.toDouble(&ok);
     return ok ? d : 0.0;
 }
 
@@ -189,10 +196,11 @@ qint64 readLong(const QVariant &v)
     if (isNull(v))
         return 0;
     bool ok = false;
-    qint64 n = v.toLongLong(&ok);
-    if (!ok)
-        n = qint64(readDouble(v));
-    return n;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    // The whole part of the number, kept within the range of a Long.
+    return qint64(std::clamp(readDouble(v), -9.0e18, 9.0e18));
 }
 
 } // namespace dk::db

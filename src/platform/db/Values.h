@@ -21,10 +21,13 @@ QDateTime readDateTime(const QVariant &v);   // invalid for Null or unreadable t
 QDate readDate(const QVariant &v);
 QDate readDate(QByteArrayView text);         // a stored text as the engine holds it (a null view for Null)
 QTime readTime(const QVariant &v);
-bool readBool(const QVariant &v);              // any non-zero is True; Null is False
+// Numbers: a stored text is read by its leading number (text::leadingNumber:
+// " 12abc" is 12, "abc" is 0), as the older program read the numbers it kept
+// as text.
+bool readBool(const QVariant &v);              // any non-zero is True ("true" and "yes" too); Null is False
 QString readText(const QVariant &v);           // Null reads as ""
-double readDouble(const QVariant &v);          // Null or non-number reads as 0
-qint64 readLong(const QVariant &v);
+double readDouble(const QVariant &v);          // Null or a text without a number reads as 0
+qint64 readLong(const QVariant &v);            // the whole part, toward zero
 bool isNull(const QVariant &v);
 
 // The day a time of day alone is stored on.

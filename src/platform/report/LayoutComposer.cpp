@@ -34,21 +34,28 @@ LayoutComposer::LayoutComposer(const ReportContent &content, const QSizeF &print
     for (const ColumnDef &col : t.columns)
         m_field << d.indexOf(col.field);
 
-    // Fields whose totals some column or text shows.
-    auto need = [&](const FieldRef &f) {
+    // Fields whose totals some column or text shows. A total adds the rows
+    // as the column that totals the field shows them, else as the text
+    // that shows the total does.
+    m_places.fill(-1, d.fields.size());
+    auto need = [&](const FieldRef &f, const ValueFormat *shownBy) {
         const int i = d.indexOf(f);
-        if (i >= 0 && !m_totalled.contains(i))
+        if (i < 0)
+            return;
+        if (!m_totalled.contains(i))
             m_totalled << i;
+        if (m_places[i] < 0 && shownBy)
+            m_places[i] = shownBy->shownPlaces();
     };
     for (const ColumnDef &col : t.columns)
         if (col.total != Aggregate::None)
-            need(col.field);
+            need(col.field, &col.format);
     auto needLines = [&](const QList<LineDef> &lines) {
         for (const LineDef &l : lines)
             for (const TextDef *text : {&l.left, &l.center, &l.right})
                 for (const TextPart &p : text->parts)
                     if (p.kind == TextPart::Kind::Aggregate)
-                        need(p.field);
+                        need(p.field, p.aggregate == Aggregate::Count ? nullptr : m_text.formatOf(p));
     };
     for (const QList<LineDef> *lines : allLines())
         needLines(*lines);
@@ -126,18 +133,38 @@ double LayoutComposer::headingWidth(int column, bool whole) const
     return w;
 }
 
+ReportTotals LayoutComposer::walkGroups(const std::function<void(int group, int lastRow, const ReportTotals &totals)> &ended,
+                                        const std::function<void(int row)> &row) const
+{
+    const int groups = t.groups.size();
+    const ReportTotals none(d.fields.size(), m_places);
+    QVector<ReportTotals> groupTotals(groups, none);
+    ReportTotals grand = none;
+    for (int r = 0; r < d.rows.size(); ++r) {
+        const int start = m_groupStart[r];
+        for (int g = groups - 1; r > 0 && g >= start; --g)
+            ended(g, r - 1, groupTotals[g]);
+        for (int g = start; g < groups; ++g)
+            groupTotals[g] = none;
+        row(r);
+        for (ReportTotals &a : groupTotals)
+            a.add(d.rows[r], m_totalled);
+        grand.add(d.rows[r], m_totalled);
+    }
+    for (int g = groups - 1; g >= 0 && !d.rows.isEmpty(); --g)
+        ended(g, int(d.rows.size()) - 1, groupTotals[g]);
+    return grand;
+}
+
 // Widens the columns that do not wrap to their widest value, and the
 // columns with totals to their widest total (of a group or the report).
 void LayoutComposer::fitValuesAndTotals(QVector<double> &need) const
 {
     const int n = t.columns.size();
     QVector<int> plain;
-    bool totals = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if (!t.columns[i].wrap)
             plain << i;
-        totals = totals || t.columns[i].total != Aggregate::None;
-    }
     auto fitTotals = [&](const QList<LineDef> &lines, const ReportTotals &tot) {
         for (const LineDef &l : lines)
             if (l.totals)
@@ -146,31 +173,14 @@ void LayoutComposer::fitValuesAndTotals(QVector<double> &need) const
                         need[i] = qMax(need[i], m_measure->width(m_styleIndex.value(l.style),
                                                                  m_text.totalText(i, m_field[i], TextScope{nullptr, &tot})));
     };
-    const int groups = t.groups.size();
-    const int fields = d.fields.size();
-    QVector<ReportTotals> groupTotals(groups, ReportTotals(fields));
-    ReportTotals grand(fields);
-    for (int r = 0; r < d.rows.size(); ++r) {
-        if (totals) {
-            const int start = m_groupStart[r];
-            for (int g = groups - 1; r > 0 && g >= start; --g)
-                fitTotals(t.groups[g].footer, groupTotals[g]);
-            for (int g = start; g < groups; ++g)
-                groupTotals[g] = ReportTotals(fields);
-            for (ReportTotals &a : groupTotals)
-                a.add(d.rows[r], m_totalled);
-            grand.add(d.rows[r], m_totalled);
-        }
-        if (t.details)
-            for (int i : plain)
-                need[i] = qMax(need[i], m_measure->width(0, cellText(r, i)));
-    }
-    if (totals) {
-        for (int g = groups - 1; g >= 0 && !d.rows.isEmpty(); --g)
-            fitTotals(t.groups[g].footer, groupTotals[g]);
-        fitTotals(t.reportFooter, grand);
-        fitTotals(t.pageFooter, grand);
-    }
+    const ReportTotals grand = walkGroups([&](int g, int, const ReportTotals &tot) { fitTotals(t.groups[g].footer, tot); },
+                                          [&](int r) {
+                                              if (t.details)
+                                                  for (int i : plain)
+                                                      need[i] = qMax(need[i], m_measure->width(0, cellText(r, i)));
+                                          });
+    fitTotals(t.reportFooter, grand);
+    fitTotals(t.pageFooter, grand);
 }
 
 void LayoutComposer::sizeColumns(const QSizeF &printable)

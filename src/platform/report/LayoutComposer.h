@@ -3,6 +3,8 @@
 #include "LayoutText.h"
 #include "TextMeasure.h"
 
+#include <functional>
+
 namespace dk::report {
 
 // Items drawn together, placed from the block's top.
@@ -28,8 +30,12 @@ public:
     // The outermost group row `row` starts: 0 for the first row, the number
     // of groups for a row that starts none.
     int groupStart(int row) const { return m_groupStart[row]; }
-    // The fields some total reads, for ReportTotals::add.
-    const QVector<int> &totalledFields() const { return m_totalled; }
+    // Walks the rows in order with the totals of their groups: for each row,
+    // `ended` for every group the row closes, innermost first, with the
+    // group's last row and totals, then `row`; after the last row, `ended`
+    // for the groups still open. Returns the totals of the whole report.
+    ReportTotals walkGroups(const std::function<void(int group, int lastRow, const ReportTotals &totals)> &ended,
+                            const std::function<void(int row)> &row) const;
 
     // Lines of a header or footer. `continued` marks the first line as the
     // header of a group continued from the page before.
@@ -65,7 +71,8 @@ private:
     QVector<int> m_field;                // the data field of each column
     QVector<double> m_colX, m_colW;      // where each column's text goes, and its width
     QVector<QStringList> m_headingLines; // each column's heading in lines
-    QVector<int> m_totalled;
+    QVector<int> m_totalled;             // the fields some total reads
+    QVector<int> m_places;               // by field: the decimals its rows are shown to, or -1
     QVector<int> m_groupStart;
     double m_gap = 0;                    // between two columns
     double m_scale = 1, m_width = 0, m_height = 0;

@@ -43,52 +43,46 @@ public:
         startPage();
 
         const int groups = t.groups.size();
-        const int fields = d.fields.size();
-        QVector<ReportTotals> groupTotals(groups, ReportTotals(fields));
-        ReportTotals grand(fields);
         int detailNo = 0;
-        for (int r = 0; r < d.rows.size(); ++r) {
-            const QVariantList &row = d.rows[r];
-            m_pageRow = &row;
-            const int start = c.groupStart(r);
-            for (int g = groups - 1; r > 0 && g >= start; --g) {
-                place(c.lines(t.groups[g].footer, TextScope{&d.rows[r - 1], &groupTotals[g]}));
+        m_grandTotals = c.walkGroups(
+            [&](int g, int lastRow, const ReportTotals &totals) {
+                // A page that a footer opens is headed by the row that ends
+                // the footer's group.
+                if (lastRow + 1 < d.rows.size())
+                    m_pageRow = &d.rows[lastRow + 1];
+                place(c.lines(t.groups[g].footer, TextScope{&d.rows[lastRow], &totals}));
                 m_open = g;
-            }
-            // The headers of the groups the row starts stay with its first line.
-            QVector<LayoutBlock> headers;
-            double keep = t.details ? c.rowHeight(r) : 0;
-            for (int g = start; g < groups; ++g) {
-                headers << c.lines(t.groups[g].header, TextScope{&row, nullptr}, false, r > 0 ? kGroupGap : 0);
-                keep += headers.last().height;
-            }
-            for (int g = start; g < groups; ++g) {
-                if (t.groups[g].newPage && r > 0 && m_bodyUsed)
-                    newPage();
-                groupTotals[g] = ReportTotals(fields);
-                const LayoutBlock &h = headers[g - start];
-                keep -= h.height;
-                if (!h.items.isEmpty() || h.height > 0)
-                    place(h, keep);
-                m_groupRow[g] = r;
-                m_open = g + 1;
-            }
-            if (t.details)
-                placeRow(r, t.stripe.isValid() && detailNo++ % 2 == 1);
-            for (ReportTotals &a : groupTotals)
-                a.add(row, c.totalledFields());
-            grand.add(row, c.totalledFields());
-        }
-        for (int g = groups - 1; g >= 0 && !d.rows.isEmpty(); --g) {
-            place(c.lines(t.groups[g].footer, TextScope{&d.rows.last(), &groupTotals[g]}));
-            m_open = g;
-        }
-        m_grand = &grand;
+            },
+            [&](int r) {
+                const QVariantList &row = d.rows[r];
+                m_pageRow = &row;
+                const int start = c.groupStart(r);
+                // The headers of the groups the row starts stay with its first line.
+                QVector<LayoutBlock> headers;
+                double keep = t.details ? c.rowHeight(r) : 0;
+                for (int g = start; g < groups; ++g) {
+                    headers << c.lines(t.groups[g].header, TextScope{&row, nullptr}, false, r > 0 ? kGroupGap : 0);
+                    keep += headers.last().height;
+                }
+                for (int g = start; g < groups; ++g) {
+                    if (t.groups[g].newPage && r > 0 && m_bodyUsed)
+                        newPage();
+                    const LayoutBlock &h = headers[g - start];
+                    keep -= h.height;
+                    if (!h.items.isEmpty() || h.height > 0)
+                        place(h, keep);
+                    m_groupRow[g] = r;
+                    m_open = g + 1;
+                }
+                if (t.details)
+                    placeRow(r, t.stripe.isValid() && detailNo++ % 2 == 1);
+            });
+        m_grand = &m_grandTotals;
         m_last = d.rows.isEmpty() ? nullptr : &d.rows.last();
         // A report without rows says so where the template has words for it.
         const QList<LineDef> &footer = d.rows.isEmpty() && !t.noRows.isEmpty() ? t.noRows : t.reportFooter;
         if (!footer.isEmpty())
-            place(c.lines(footer, TextScope{m_last, &grand}));
+            place(c.lines(footer, TextScope{m_last, m_grand}));
         finishPage();
         return std::move(m_pages);
     }
@@ -167,7 +161,8 @@ private:
     int m_open = 0;            // the groups open: their headers are placed, their footers not yet
     double m_y = 0, m_footerHeight = 0;
     bool m_bodyUsed = false;
-    const ReportTotals *m_grand = nullptr;
+    ReportTotals m_grandTotals;
+    const ReportTotals *m_grand = nullptr; // once every row is placed
     const QVariantList *m_last = nullptr;
     const QVariantList *m_pageRow = nullptr;
 };

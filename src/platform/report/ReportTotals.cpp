@@ -4,9 +4,15 @@
 
 namespace dk::report {
 
-ReportTotals::ReportTotals(int fields)
-    : m_count(fields, 0), m_numbers(fields, 0), m_sum(fields, 0.0), m_min(fields, 0.0), m_max(fields, 0.0)
+ReportTotals::ReportTotals(int fields, const QVector<int> &places)
+    : m_count(fields, 0), m_numbers(fields, 0), m_sum(fields, 0.0), m_min(fields, 0.0), m_max(fields, 0.0), m_asShown(fields, false)
 {
+    m_shown.reserve(fields);
+    for (int i = 0; i < fields; ++i) {
+        const int p = places.value(i, -1);
+        m_asShown[i] = p >= 0;
+        m_shown << money::ShownTotal(qMax(p, 0));
+    }
 }
 
 void ReportTotals::add(const QVariantList &row, const QVector<int> &fields)
@@ -29,7 +35,10 @@ void ReportTotals::add(const QVariantList &row, const QVector<int> &fields)
             m_max[i] = qMax(m_max[i], d);
         }
         ++m_numbers[i];
-        m_sum[i] += d;
+        if (m_asShown[i])
+            m_shown[i].add(d);
+        else
+            m_sum[i] += d;
     }
 }
 
@@ -37,10 +46,11 @@ QVariant ReportTotals::value(Aggregate a, int i) const
 {
     if (i < 0 || i >= m_count.size())
         return {};
+    const double sum = m_asShown[i] ? m_shown[i].value() : m_sum[i];
     switch (a) {
-    case Aggregate::Sum: return m_sum[i];
+    case Aggregate::Sum: return sum;
     case Aggregate::Count: return m_count[i];
-    case Aggregate::Avg: return m_numbers[i] ? QVariant(m_sum[i] / m_numbers[i]) : QVariant();
+    case Aggregate::Avg: return m_numbers[i] ? QVariant(sum / m_numbers[i]) : QVariant();
     case Aggregate::Min: return m_numbers[i] ? QVariant(m_min[i]) : QVariant();
     case Aggregate::Max: return m_numbers[i] ? QVariant(m_max[i]) : QVariant();
     case Aggregate::None: break;

@@ -2,6 +2,8 @@
 
 #include "ReportTemplate.h"
 
+#include "platform/money/Money.h"
+
 #include <QVariant>
 #include <QVector>
 
@@ -11,7 +13,12 @@ namespace dk::report {
 // scope (a group or the whole report).
 class ReportTotals {
 public:
-    explicit ReportTotals(int fields = 0);
+    // `places` gives, by field, the decimals its rows are shown to: such a
+    // field's sum adds its rows as they are shown, each rounded once, in
+    // whole units of the last place (money in whole cents), so the total is
+    // the sum of the printed rows. A field without places (-1, or beyond
+    // the list) adds its values as they are.
+    explicit ReportTotals(int fields = 0, const QVector<int> &places = {});
 
     // Adds a row's values of the fields `fields` (indexes into the row).
     void add(const QVariantList &row, const QVector<int> &fields);
@@ -25,6 +32,8 @@ private:
     QVector<qint64> m_count;     // values that are not Null
     QVector<qint64> m_numbers;   // values that read as numbers
     QVector<double> m_sum, m_min, m_max;
+    QVector<bool> m_asShown;
+    QVector<money::ShownTotal> m_shown;
 };
 
 } // namespace dk::report

@@ -2,6 +2,7 @@
 #include "ReportError.h"
 
 #include "platform/db/Values.h"
+#include "platform/money/Money.h"
 #include "platform/text/HoursMinutes.h"
 
 #include <QJsonObject>
@@ -162,6 +163,17 @@ bool ValueFormat::isNumeric() const
     }
 }
 
+int ValueFormat::shownPlaces() const
+{
+    switch (m_kind) {
+    case Kind::Integer: return 0;
+    case Kind::Number:
+    case Kind::Currency:
+    case Kind::Percent: return m_digits;
+    default: return -1;
+    }
+}
+
 QString ValueFormat::format(const QVariant &v) const
 {
     double d = 0;
@@ -190,21 +202,22 @@ QString ValueFormat::format(const QVariant &v) const
     case Kind::Integer:
         if (!toNumber(v, &d))
             return db::readText(v);
-        return usLocale().toString(qint64(std::llround(d)));
+        return usLocale().toString(money::unitsOf(d, 0));
     case Kind::Number:
         if (!toNumber(v, &d))
             return db::readText(v);
-        return usLocale().toString(d, 'f', m_digits);
+        return usLocale().toString(money::rounded(d, m_digits), 'f', m_digits);
     case Kind::Currency: {
         if (!toNumber(v, &d))
             return db::readText(v);
+        d = money::rounded(d, m_digits);
         const QString s = QLatin1Char('$') + usLocale().toString(std::fabs(d), 'f', m_digits);
         return d < 0 && s != QLatin1String("$") + usLocale().toString(0.0, 'f', m_digits) ? QLatin1Char('-') + s : s;
     }
     case Kind::Percent:
         if (!toNumber(v, &d))
             return db::readText(v);
-        return usLocale().toString(d, 'f', m_digits) + QLatin1Char('%');
+        return usLocale().toString(money::rounded(d, m_digits), 'f', m_digits) + QLatin1Char('%');
     case Kind::Minutes:
         if (!toNumber(v, &d))
             return db::readText(v);

@@ -24,6 +24,10 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isNumeric() const;
+    // The decimals a number is shown to, rounded once, halves away from zero
+    // (money::rounded): "integer" 0, "number:2" and "currency" 2; -1 for a
+    // format that shows no fixed decimals.
+    int shownPlaces() const;
     QString format(const QVariant &v) const;
 
 private:

@@ -71,6 +71,11 @@ QString clockText(const QTime &time)
     return time.isValid() ? clockText(time.hour() * 60 + time.minute()) : QString();
 }
 
+int stopAfterStart(int startMinutes, int stopMinutes)
+{
+    return stopMinutes < startMinutes ? stopMinutes + 24 * 60 : stopMinutes;
+}
+
 QTime TypedTime::time() const
 {
     return minutes ? QTime(*minutes / 60, *minutes % 60) : QTime();

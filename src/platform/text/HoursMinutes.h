@@ -33,6 +33,11 @@ qint64 roundedMinutes(double minutes);
 QString clockText(qint64 minutes);
 // A time of day as "hh:mm"; "" for no time.
 QString clockText(const QTime &time);
+// The stop of a span of clock times, in minutes after the midnight that
+// began its start's day: a stop before its start lies on the next day
+// (22:00 to 02:00 stops at 26:00), so no span is negative. A stop equal to
+// its start is the same minute.
+int stopAfterStart(int startMinutes, int stopMinutes);
 
 // A time of day as a user types it: the minutes after midnight, or why the
 // text is no time of day.

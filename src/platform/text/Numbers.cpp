@@ -84,6 +84,34 @@ double leadingNumber(QStringView text)
     return leadingNumberOf(text).value_or(0.0);
 }
 
+bool readsAsNumber(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    if (b < e && (text[b] == u'+' || text[b] == u'-'))
+        ++b;
+    bool digits = false, point = false;
+    for (qsizetype i = b; i < e; ++i) {
+        if (isDigit(text[i].unicode()))
+            digits = true;
+        else if (text[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+std::optional<double> numberOf(QStringView text)
+{
+    if (!readsAsNumber(text))
+        return std::nullopt;
+    return leadingNumberOf(text);
+}
+
 std::optional<QString> paddedDigits(QStringView text, int width)
 {
     QStringView t = text.trimmed();

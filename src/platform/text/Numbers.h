@@ -21,6 +21,15 @@ std::optional<double> leadingNumberOf(QByteArrayView text);
 // The same, 0 when the text does not begin with a number.
 double leadingNumber(QStringView text);
 
+// Whether a whole text reads as a number, as a field of the DOS files that
+// must hold one is checked: with blanks before and after it set aside, an
+// optionally signed decimal number ("12", " 7 ", "-3", "12.50", ".5").
+// Blanks alone, "12a", "1 2", "1e3" and a text holding a NUL do not.
+bool readsAsNumber(QStringView text);
+// The value of a text that reads as a number (its leading number); nothing
+// for any other text.
+std::optional<double> numberOf(QStringView text);
+
 // A code of digits given leading zeros up to `width` ("7" at width 4 is
 // "0007"); blanks around it are set aside, and leading zeros beyond the
 // width go ("000012" at width 4 is "0012"). Nothing when the text is not

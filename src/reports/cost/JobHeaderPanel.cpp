@@ -3,6 +3,7 @@
 #include "JobHeaderGrid.h"
 #include "JobPicker.h"
 
+#include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
 
 #include <QFrame>
@@ -43,7 +44,7 @@ JobHeaderPanel::JobHeaderPanel(QFrame *header, bool acceptOnLeave, const QString
 
 QString JobHeaderPanel::plainNumber(const QVariant &v)
 {
-    return v.isNull() ? QString() : JobCostModel::number(v.toDouble());
+    return v.isNull() ? QString() : JobCostModel::number(db::readDouble(v));
 }
 
 void JobHeaderPanel::show(const std::optional<JobHeader> &h)

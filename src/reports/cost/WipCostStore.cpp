@@ -2,6 +2,7 @@
 #include "platform/db/RowInserter.h"
 
 #include "database/CostRule.h"
+#include "database/StockTables.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/db/Database.h"
 
@@ -48,21 +49,6 @@ QString WipCostStore::detailSql()
     return QStringLiteral("SELECT * FROM SUMCOSTDETAIL ORDER BY GRP, JOB, \"KEY\";");
 }
 
-int WipCostStore::categoryOf(const QList<QPair<int, double>> &categories, const QString &stockId)
-{
-    qint64 value = 0;
-    for (const QChar ch : stockId.trimmed()) {
-        if (!ch.isDigit())
-            break;
-        value = value * 10 + ch.digitValue();
-    }
-    int best = 0;
-    for (const auto &c : categories)
-        if (c.second < value && c.first > best)
-            best = c.first;
-    return best;
-}
-
 namespace {
 
 struct JobRow {
@@ -97,12 +83,7 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
                      jobs.insert(r.text(QStringLiteral("JOB")), j);
                      return true;
                  });
-    QList<QPair<int, double>> categories;
-    main.forEach(QStringLiteral("SELECT ID, STOCKID FROM STOCKCAT"), {}, [&](const Row &r) {
-        if (!r.isNull(QStringLiteral("ID")) && !r.isNull(QStringLiteral("STOCKID")))
-            categories << qMakePair(int(r.integer(QStringLiteral("ID"))), r.number(QStringLiteral("STOCKID")));
-        return true;
-    });
+    const StockCategories categories = stockCategories(main);
 
     // Each job's groups, so that its totals are the sums of its rows.
     QMap<QString, QPair<QList<LabourGroup>, QList<MaterialGroup>>> perJob;
@@ -130,7 +111,7 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
                      tot.cost(), tot.retail()});
         const QVariantList head{it.key(), j.client, j.start, j.proof, j.due, j.desc};
         for (const MaterialGroup &g : it->second) {
-            const int cat = categoryOf(categories, g.stockId);
+            const int cat = stockCategoryOf(categories, g.stockId);
             const double stock = cat > 0 && cat < 5 ? g.cost : 0;
             const double camera = cat == 5 || cat == 6 ? g.cost : 0;
             const double other = cat >= 7 ? g.cost : 0;

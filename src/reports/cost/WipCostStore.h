@@ -29,11 +29,6 @@ public:
     // The grids' statements.
     static QString summarySql(int sort);
     static QString detailSql();
-
-    // Stock categories: (ID, STOCKID) of STOCKCAT. An item's category is the
-    // highest ID whose STOCKID is below the item number's value (its leading
-    // digits); 0 when there is none.
-    static int categoryOf(const QList<QPair<int, double>> &categories, const QString &stockId);
 };
 
 } // namespace dk::cost

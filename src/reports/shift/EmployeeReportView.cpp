@@ -92,7 +92,7 @@ qint64 EmployeeReportView::columnTotal(const QString &field) const
     const viewkit::QueryGridModel *model = gridModel();
     qint64 sum = 0;
     for (int row = 0; row < model->rowCount(); ++row)
-        sum += model->value(row, field).toLongLong();
+        sum += db::readLong(model->value(row, field));
     return sum;
 }
 

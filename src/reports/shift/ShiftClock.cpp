@@ -18,7 +18,7 @@ int stopMinutes(int start, int stop)
         start = 0;
     if (stop < 0)
         return start;
-    return stop < start ? stop + 24 * 60 : stop;
+    return text::stopAfterStart(start, stop);
 }
 
 } // namespace dk::shift

@@ -16,7 +16,8 @@ int clockMinutes(QByteArrayView text);
 
 // The stop of an entry in minutes after the midnight that began its day: a
 // stop before the start, or "00:00", lies on the next day (22:00 to 02:00
-// ends at 26:00), so no duration is ever negative.
+// ends at 26:00, text::stopAfterStart), so no duration is ever negative. A
+// start of no time counts from midnight; a stop of no time is the start.
 int stopMinutes(int start, int stop);
 
 // Clock texts are times of day: a stop past midnight shows its time on the

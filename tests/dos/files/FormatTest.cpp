@@ -74,11 +74,11 @@ TEST(DosFormat, NumbersAsText)
     EXPECT_EQ(zeroPadded("AB", 2), "AB");
     EXPECT_EQ(zeroPadded("", 2), "");
 
-    EXPECT_TRUE(readNumber(" 12.50 "));
-    EXPECT_TRUE(readNumber("-3"));
-    EXPECT_FALSE(readNumber("      "));
-    EXPECT_FALSE(readNumber("12a"));
-    EXPECT_FALSE(readNumber(QStringLiteral("12") + QChar(0)));
+    EXPECT_TRUE(dk::text::readsAsNumber(u" 12.50 "));
+    EXPECT_TRUE(dk::text::readsAsNumber(u"-3"));
+    EXPECT_FALSE(dk::text::readsAsNumber(u"      "));
+    EXPECT_FALSE(dk::text::readsAsNumber(u"12a"));
+    EXPECT_FALSE(dk::text::readsAsNumber(QStringLiteral("12") + QChar(0)));
     EXPECT_EQ(dk::text::leadingNumber(u"  120   "), 120);
     EXPECT_EQ(dk::text::leadingNumber(u"garbage"), 0);
 }

@@ -4,7 +4,6 @@
 #include "DosTestSupport.h"
 
 #include "database/ProgramState.h"
-#include "dos/files/CDataFile.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/DosRecords.h"
@@ -138,38 +137,4 @@ TEST_F(RandomBytes, ReadersGiveErrorsForGarbage)
     }
     EXPECT_TRUE(deleteDOSJobLog(dosContext(), "00000001").message().contains("too large"));
     EXPECT_THROW(readDosRecords(dosContext().folder, "Job.log", 255), DosError);
-}
-
-TEST_F(RandomBytes, TheRecordClassSurvivesGarbage)
-{
-    for (int i = 0; i < 400; ++i) {
-        writeDos("any.dat", garble(pick(0, 400)));
-        CDataFile f;
-        f.setDataFile(dosFile("any.dat"));
-        f.setRecordLen(pick(0, 3) == 0 ? 0 : pick(1, 120));
-        f.Fields = {pick(-2, 30), pick(0, 60), pick(0, 100)};
-        f.fileOpen();
-        for (int step = 0; step < 20; ++step) {
-            try {
-                switch (pick(0, 12)) {
-                case 0: f.readFirst(); break;
-                case 1: f.readNext(); break;
-                case 2: f.readPrevious(); break;
-                case 3: f.readLast(); break;
-                case 4: f.readRecord(pick(-2, 12)); break;
-                case 5: f.fieldValue(qint16(pick(-1, 4))); break;
-                case 6: f.setField(qint16(pick(-1, 4)), QString(pick(0, 40), 'x')); break;
-                case 7: f.commitRecord(); break;
-                case 8: f.rollbackRecord(); break;
-                case 9: f.addNew(); break;
-                case 10: f.recordCount(); break;
-                case 11: f.fileEOF(); break;
-                default: f.currentRec(); break;
-                }
-            } catch (const DataFileError &e) {
-                EXPECT_FALSE(e.description().isEmpty());
-            }
-        }
-        ASSERT_LE(QFileInfo(dosFile("any.dat")).size(), 400 + 13 * 120);
-    }
 }

@@ -12,6 +12,7 @@
 #include "dos/load/DetailSync.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
+#include "platform/text/Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,7 +263,7 @@ TEST(LoaderFields, NumbersAndDatesReadAsTheDosFilesWriteThem)
         return ok ? std::optional<double>(v) : std::nullopt;
     };
     for (const char *t : {"12", " 7 ", "-3", "12.50", ".5", "12.", "+4", "", "  ", "1 2", "A1", "1e5", "--1", "1.2.3", "$5", "0012", "-", "."}) {
-        const auto mine = dos::readNumber(QString::fromLatin1(t));
+        const auto mine = text::numberOf(QString::fromLatin1(t));
         const auto theirs = byPattern(QString::fromLatin1(t));
         EXPECT_EQ(mine.has_value(), theirs.has_value()) << t;
         if (mine && theirs) {

@@ -289,4 +289,43 @@ TEST_F(Layout, APageOpeningInsideGroupsRepeatsTheirHeadersContinued)
     EXPECT_EQ(test::lineWith(all, QStringLiteral("Total for job G3J3")), QStringLiteral("Total for job G3J3 25"));
 }
 
+// A total is the sum of the rows printed above it: each row is rounded once
+// as its column shows it (halves away from zero) and the rounded rows are
+// added, money in whole cents. Added unrounded, these rows' totals would
+// print a cent (or a whole) short or over.
+TEST_F(Layout, TotalsAreTheSumsOfTheRowsAsPrinted)
+{
+    const struct { const char *code, *grp; double qty; } rows[] = {
+        {"R1", "G1", 0.125},  {"R2", "G1", 0.125},  {"R3", "G1", 0.125}, // 0.375 unrounded
+        {"R4", "G2", 1.005},  {"R5", "G2", 2.675},                       // held as 1.00499..., 2.67499...
+        {"R6", "G3", -0.125}, {"R7", "G3", -0.125},
+        {"R8", "G4", 0.5},    {"R9", "G4", 0.5},    {"S1", "G4", 0.5},   // 1.5 unrounded
+    };
+    for (const auto &r : rows)
+        addRow(QLatin1String(r.code), QStringLiteral("Line"), r.qty, {}, QLatin1String(r.grp));
+    auto printAs = [&](const char *format) {
+        return allText(test::pdfPages(print(QByteArray(R"("sort": [ "+{Work.CODE}" ],
+            "groups": [ { "field": "Work.GRP", "footer": [ { "left": "Total for {Work.GRP}", "totals": true } ] } ],
+            "columns": [ { "field": "Work.CODE", "heading": "Code", "width": 60 },
+                         { "field": "Work.QTY", "heading": "Amount", "width": 60, "format": ")") + format + R"(", "total": "sum" } ],
+            "reportFooter": [ { "left": "All", "totals": true } ])")));
+    };
+    const QString money = printAs("currency");
+    const struct { const char *line, *printed; } moneyLines[] = {
+        {"R1", "R1 $0.13"},           {"R4", "R4 $1.01"},           {"R5", "R5 $2.68"},           {"R6", "R6 -$0.13"},
+        {"Total for G1", "Total for G1 $0.39"}, {"Total for G2", "Total for G2 $3.69"}, {"Total for G3", "Total for G3 -$0.26"},
+        {"Total for G4", "Total for G4 $1.50"}, {"All", "All $5.32"},
+    };
+    for (const auto &l : moneyLines)
+        EXPECT_EQ(test::lineWith(money, QLatin1String(l.line)), QLatin1String(l.printed));
+
+    // Whole numbers the same way: 0.5 shows as 1, 0.125 as 0.
+    const QString whole = printAs("integer");
+    const struct { const char *line, *printed; } wholeLines[] = {
+        {"R8", "R8 1"}, {"Total for G1", "Total for G1 0"}, {"Total for G4", "Total for G4 3"}, {"All", "All 7"},
+    };
+    for (const auto &l : wholeLines)
+        EXPECT_EQ(test::lineWith(whole, QLatin1String(l.line)), QLatin1String(l.printed));
+}
+
 } // namespace

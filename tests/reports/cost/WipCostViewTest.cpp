@@ -6,6 +6,7 @@
 #include "WidgetDriver.h"
 
 #include "database/CostRule.h"
+#include "database/StockTables.h"
 #include "reports/cost/WipCostStore.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/WipCostView.h"
@@ -191,12 +192,15 @@ TEST_F(WipCost, DetailsToggleShowsTheDetailTabAndChoosesTheReport)
 
 TEST_F(WipCost, CategoriesFollowTheStockNumbers)
 {
-    const QList<QPair<int, double>> cats{{1, 1}, {2, 101}, {5, 901}, {6, 950}, {7, 996}, {8, 1000}};
+    const StockCategories cats{{1, 1}, {2, 101}, {5, 901}, {6, 950}, {7, 996}, {8, 1000}};
+    // A stock number is read by its leading number, sign, decimals and
+    // exponent too, as every stored number is.
     const struct { const char *stock; int cat; } cases[] = {
         {"0001", 0}, {"0002", 1}, {"0205", 2}, {"0901", 2}, {"0902", 5}, {"0960", 6}, {"0997", 7}, {"9999", 8}, {"", 0}, {"12AB", 1},
+        {"+0205", 2}, {" 0997", 7}, {"0901.5", 5}, {"1e3", 7}, {"-3", 0}, {"AB12", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(WipCostStore::categoryOf(cats, QString::fromLatin1(c.stock)), c.cat) << c.stock;
+        EXPECT_EQ(stockCategoryOf(cats, QString::fromLatin1(c.stock)), c.cat) << c.stock;
 }
 
 } // namespace
