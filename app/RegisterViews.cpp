@@ -12,7 +12,10 @@
 #include "shell/AccessCodes.h"
 #include "shell/EmailView.h"
 #include "shell/Startup.h"
+#include "database/ErrorLog.h"
 #include "database/ProgramState.h"
+#include "dos/files/UndoJournal.h"
+#include "dos/load/PeriodicLoads.h"
 #include "viewkit/DosWriteContext.h"
 #include "shell/ShellActions.h"
 #include "viewkit/JobLinesHook.h"
@@ -21,6 +24,8 @@
 #include "viewkit/Shell.h"
 #include "shell/ShellViews.h"
 #include "viewkit/ViewRegistry.h"
+
+#include <QFileInfo>
 
 namespace dk::app {
 
@@ -39,9 +44,18 @@ void registerViews(viewkit::ViewRegistry &registry)
     masterdata::registerMasterDataViews();
     jobs::registerJobViews();
     cost::registerCostReportViews();
-    // A posting cut short between its two files is completed at start-up.
+    // The DOS writes of a save cut short before its commit are taken back at
+    // start-up, whichever files the start-up refresh reads; then a posting
+    // cut short between its two files is completed, at start-up and before
+    // any refresh reads the job's mark in Job.log.
+    shell::addStartupRecovery([] { return dos::undoAbandonedSaves(state().gDBPath, state().gDOSDir); });
     shell::addStartupRecovery([] {
         return cost::completePendingPostings(state().gDBPath, cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+    });
+    dosimport::addRefreshRecovery([](const dosimport::RefreshLoads &l) {
+        const QString dataDir = QFileInfo(l.dbPath).absolutePath();
+        for (const QString &problem : cost::completePendingPostings(l.dbPath, cost::postedDbPath(dataDir), {l.dosDir, true, nullptr}))
+            writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("Refresh"));
     });
     shift::registerShiftReportViews();
     installDosImport();

@@ -4,6 +4,7 @@
 #include "viewkit/DbAccess.h"
 #include "viewkit/DosWriteContext.h"
 #include "DosHooks.h"
+#include "dos/files/UndoJournal.h"
 
 #include "database/BreakCodes.h"
 #include "database/Messages.h"
@@ -17,21 +18,19 @@ namespace dk::masterdata {
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
 
+Outcome writeBreakCodeFile(db::Database &db)
+{
+    // The file's lines follow the codes' numbers: the new code's too.
+    if (Outcome o = BreakCodeStore(db).renumber(); !o.ok())
+        return o;
+    if (!dosActive() || !dosHooks().writeConcur)
+        return Outcome::done();
+    const Outcome o = dosHooks().writeConcur(dosContext(db));
+    return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().gDOSDir, o));
+}
+
 void breakCodesChanged()
 {
-    // A failure is shown; the database keeps the change.
-    if (dosActive() && dosHooks().writeConcur) {
-        Outcome o;
-        try {
-            DbAccess db;
-            o = dosHooks().writeConcur(dosContext(*db));
-        } catch (const db::DbError &e) {
-            o = Outcome::failed(e);
-        }
-        if (!o.ok())
-            prompter().message(dos::concurFailureText(state().gDOSDir, o), programTitle(), Prompter::Icon::None,
-                               Prompter::Buttons::Ok);
-    }
     loadBreakCodes(state().gDBPath);
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
@@ -42,7 +41,20 @@ Outcome renumberBreakCodes()
     Outcome outcome;
     try {
         DbAccess db;
-        outcome = BreakCodeStore(*db).renumber();
+        // The file's writes go back when the numbers do not commit.
+        dos::SaveJournal journal(dosContext(*db));
+        outcome = [&] {
+            try {
+                db::Transaction t(*db);
+                if (Outcome o = journal.run([&] { return writeBreakCodeFile(*db); }); !o.ok())
+                    return o;
+                t.commit();
+                return Outcome::done();
+            } catch (const db::DbError &e) {
+                return Outcome::failed(e);
+            }
+        }();
+        journal.settle(outcome);
     } catch (const db::DbError &e) {
         outcome = Outcome::failed(e);
     }

@@ -150,7 +150,9 @@ viewkit::RecordTableModel *BreakCodesDialog::makeModel(const QString &sql, bool 
     m->setQuery(sql);
     m->setNewRow(!standard);
     RecordEditor &rules = m->editor();
-    rules.dosActive = [] { return false; };   // the whole file is written after each change
+    // In compatible mode the DOS file is written again, whole, in each change's transaction.
+    rules.writeDos = [](db::Database &db, const Values &, const Values &, bool &) { return writeBreakCodeFile(db); };
+    rules.deleteDos = [](db::Database &db, const Values &) { return writeBreakCodeFile(db); };
     rules.duplicateText = [](const Values &row) { return BreakCodeStore::inUseText(row.value(QStringLiteral("OPCODE"))); };
     rules.validate = [](const Values &row) { return BreakCodeStore::checkFormat(row.value(QStringLiteral("OPCODE"))); };
     connect(m, &RecordTableModel::outcome, this, [this](const Outcome &o) {

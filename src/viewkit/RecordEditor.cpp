@@ -1,8 +1,10 @@
 #include "RecordEditor.h"
 
+#include "DosWriteContext.h"
 #include "EntryText.h"
 
 #include "database/ProgramState.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaSql.h"
@@ -27,31 +29,34 @@ bool isNumberType(FieldType t)
 
 // A save's or removal's one BEGIN IMMEDIATE transaction: the row step, then
 // the DOS write-back (when dosStep is given), then the commit. A write-back
-// that is not done rolls the row back; an engine error after it adds
-// dosAhead, since the DOS files already hold the change. at follows the steps.
+// that is not done rolls the row back. The write-back's DOS writes are
+// noted in a journal: a save that does not commit takes them back, and one
+// cut short by the end of its program has them taken back by the next
+// start or refresh. at follows the steps.
 Outcome writeThrough(db::Database &db, RecordEditor::Step &at, const std::function<Outcome()> &rowStep,
-                     const std::function<Outcome()> &dosStep, const QString &dosAhead)
+                     const std::function<Outcome()> &dosStep)
 {
-    bool dosWritten = false;
-    try {
-        db::Transaction t(db);
-        if (Outcome o = rowStep(); !o.ok())
-            return o;
-        if (dosStep) {
-            at = RecordEditor::Step::Dos;
-            if (Outcome o = dosStep(); !o.ok())
-                return o;   // the transaction rolls the row back
-            dosWritten = true;
+    dos::SaveJournal journal(dosContext(db));
+    const Outcome saved = [&] {
+        try {
+            db::Transaction t(db);
+            if (Outcome o = rowStep(); !o.ok())
+                return o;
+            if (dosStep) {
+                at = RecordEditor::Step::Dos;
+                if (Outcome o = journal.run(dosStep); !o.ok())
+                    return o; // the transaction rolls the row back
+            }
+            at = RecordEditor::Step::Commit;
+            t.commit();
+        } catch (const db::DbError &e) {
+            return Outcome::failed(e);
         }
-        at = RecordEditor::Step::Commit;
-        t.commit();
-    } catch (const db::DbError &e) {
-        if (dosWritten)
-            return Outcome::failed(e.number(), e.description() + QLatin1Char('\n') + dosAhead);
-        return Outcome::failed(e);
-    }
-    at = RecordEditor::Step::None;
-    return Outcome::done();
+        at = RecordEditor::Step::None;
+        return Outcome::done();
+    }();
+    journal.settle(saved);
+    return saved;
 }
 
 } // namespace
@@ -208,8 +213,7 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
             bool adding = isNew;
             return writeDos(db, typed, stored, adding);
         };
-    const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep,
-                                   QStringLiteral("The record was not saved in the database, but the DOS files already hold the change."));
+    const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep);
     if (o.ok())
         rid = newRid;
     return o;
@@ -228,8 +232,7 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
     std::function<Outcome()> dosStep;
     if (dosOn() && deleteDos)
         dosStep = [&] { return deleteDos(db, stored); };
-    return writeThrough(db, m_failedAt, rowStep, dosStep,
-                        QStringLiteral("The record was not deleted from the database, but it is gone from the DOS files."));
+    return writeThrough(db, m_failedAt, rowStep, dosStep);
 }
 
 void RecordEditor::deleteRowOf(db::Database &db, qint64 rid) const

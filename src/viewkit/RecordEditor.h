@@ -34,7 +34,9 @@ struct FieldRule {
 // rule of the owner, the row's write and the DOS write-back of compatible
 // mode. A save is one BEGIN IMMEDIATE transaction: the row, then the DOS
 // write-back, then commit; a refused or failed write-back rolls the row
-// back, so the table and the DOS files never disagree.
+// back, and a save that does not commit takes its DOS writes back (the next
+// start or refresh does, when the program ends first), so the table and the
+// DOS files never disagree.
 class RecordEditor {
 public:
     // Where the last save or remove stopped.

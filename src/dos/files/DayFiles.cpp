@@ -3,7 +3,6 @@
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "RecordBuilder.h"
-#include "UndoJournal.h"
 
 #include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
@@ -115,15 +114,11 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName)
     return b.record();
 }
 
-void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line, UndoJournal *journal)
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line)
 {
     DosFile f(dosPath(folder, fileName));
     DosFile::Lock lock = f.lockWhole();
-    const qint64 end = f.size();
-    const int step = journal ? journal->noteWrite({UndoStep::Kind::Line, f.name(), end, line, {}, 0, {}, end == 0}) : -1;
-    f.write(end, line);
-    if (journal)
-        journal->noteWritten(step);
+    f.write(f.size(), line);
 }
 
 namespace {
@@ -201,8 +196,7 @@ void deleteJobLineDay(const QString &folder, const JobLine &line)
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {
         lock.release();
-        f.close();
-        removeDosFile(f.path());
+        f.removeFile();
         return;
     }
     QByteArray kept;
@@ -216,8 +210,7 @@ void deleteJobLineDay(const QString &folder, const JobLine &line)
     }
     if (kept.isEmpty()) {
         lock.release();
-        f.close();
-        removeDosFile(f.path());
+        f.removeFile();
         return;
     }
     f.replaceAll(kept);

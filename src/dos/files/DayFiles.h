@@ -35,8 +35,8 @@ QByteArray modaLineOf(const dk::db::Row &moda, bool material, const QString &fil
 QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName);
 
 // Appends one line at the end of a day file (created when missing), under a
-// lock of the whole file; noted first in the journal, when one is given.
-void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line, UndoJournal *journal = nullptr);
+// lock of the whole file.
+void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line);
 
 // The job labour-line editor's steps on the day file of the line's date.
 // prepare builds and checks the line (nothing written); write stores it.

@@ -76,6 +76,7 @@ dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, c
         if (!dosFileExists(context.folder, kDept))
             return;
         DosFile df(dosPath(context.folder, kDept));
+        df.setLayout(kDeptLength);
         DosFile::Lock lock = df.lockWhole();
         const QByteArray text = textOfRecords(df.readAll(), kDeptLength, df.name());
         if (text.isEmpty())
@@ -94,6 +95,7 @@ dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, c
         if (!dosFileExists(context.folder, kHrs))
             return;
         DosFile hf(dosPath(context.folder, kHrs));
+        hf.setLayout(kHrsLength);
         DosFile::Lock hrsLock = hf.lockWhole();
         const QByteArray hrs = textOfRecords(hf.readAll(), kHrsLength, hf.name());
         if (hrs.isEmpty())

@@ -1,5 +1,6 @@
 #include "DosFile.h"
 #include "DosError.h"
+#include "UndoJournal.h"
 
 #include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
@@ -110,7 +111,8 @@ bool dosFileExists(const QString &folder, const QString &name)
     return pathExists(dosPath(folder, name));
 }
 
-bool removeDosFile(const QString &path)
+namespace {
+bool unlinkFile(const QString &path)
 {
     const bool done = ::unlink(QFile::encodeName(path).constData()) == 0;
     const int failure = errno; // for the caller's message
@@ -119,11 +121,41 @@ bool removeDosFile(const QString &path)
     return done;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    return DosFile(path, DosFile::Mode::ReadOnly).readAll();
+}
+} // namespace
+
+bool removeDosFile(const QString &path)
+{
+    if (UndoJournal::noting() && pathExists(path)) {
+        DosFile f(path, DosFile::Mode::ReadOnly);
+        return f.removeFile();
+    }
+    return unlinkFile(path);
+}
+
 bool renameDosFile(const QString &from, const QString &to)
 {
+    // Noted as the file made under its new name and removed under its old.
+    UndoJournal *journal = pathExists(from) ? UndoJournal::noting() : nullptr;
+    int made = -1, gone = -1;
+    if (journal) {
+        const QByteArray content = contentOf(from);
+        const bool there = pathExists(to);
+        UndoStep m{UndoStep::Kind::Whole, QFileInfo(to).fileName(), 0, content, there ? contentOf(to) : QByteArray()};
+        m.created = !there;
+        made = journal->noteWrite(m);
+        gone = journal->noteWrite({UndoStep::Kind::Removed, QFileInfo(from).fileName(), 0, {}, content});
+    }
     const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
+    if (journal && done) {
+        journal->noteWritten(made);
+        journal->noteWritten(gone);
+    }
     errno = failure;
     return done;
 }
@@ -151,8 +183,9 @@ int openPath(const QString &path, int flags)
 
 // Creates a missing file. Creators take turns on the folder, and each looks
 // again for the name in any case once it has its turn, so that two stations
-// spelling a new file differently still make one file.
-int createInFolder(QString &path)
+// spelling a new file differently still make one file. created: whether
+// this call made it.
+int createInFolder(QString &path, bool &created)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -176,7 +209,10 @@ int createInFolder(QString &path)
                 path = folder + QLatin1Char('/') + found.first();
         }
     }
-    const int fd = openPath(path, O_RDWR | O_CREAT | O_CLOEXEC);
+    int fd = openPath(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = openPath(path, O_RDWR | O_CLOEXEC);
     const int saved = errno;
     if (dirFd >= 0)
         ::close(dirFd); // ends the turn
@@ -188,8 +224,16 @@ int createInFolder(QString &path)
 DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
 {
     int fd = openPath(m_path, mode == Mode::ReadWrite ? (O_RDWR | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
-    if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite)
-        fd = createInFolder(m_path);
+    if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite) {
+        UndoJournal *journal = UndoJournal::noting();
+        UndoStep made{UndoStep::Kind::Whole, QFileInfo(m_path).fileName()};
+        made.created = true;
+        const int step = journal ? journal->noteWrite(made) : -1;
+        bool created = false;
+        fd = createInFolder(m_path, created);
+        if (journal && created)
+            journal->noteWritten(step);
+    }
     if (fd < 0) {
         const int e = errno;
         const QString folder = QFileInfo(m_path).absolutePath();
@@ -264,7 +308,33 @@ QByteArray DosFile::readAll() const
     return read(0, n);
 }
 
+void DosFile::setLayout(int recordLength)
+{
+    m_recordLength = recordLength;
+    m_header.clear();
+}
+
+void DosFile::setLayout(int recordLength, const HeaderCodec &header)
+{
+    m_recordLength = recordLength;
+    m_header = header.name;
+}
+
 void DosFile::write(qint64 offset, const QByteArray &bytes)
+{
+    UndoJournal *journal = UndoJournal::noting();
+    int step = -1;
+    if (journal) {
+        const qint64 size = this->size();
+        const auto kind = offset + bytes.size() > size ? UndoStep::Kind::Line : UndoStep::Kind::Record;
+        step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0});
+    }
+    put(offset, bytes);
+    if (journal)
+        journal->noteWritten(step);
+}
+
+void DosFile::put(qint64 offset, const QByteArray &bytes)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -286,7 +356,14 @@ void DosFile::append(const QByteArray &bytes)
 
 void DosFile::replaceAll(const QByteArray &content)
 {
-    write(0, content);
+    UndoJournal *journal = UndoJournal::noting();
+    int step = -1;
+    if (journal) {
+        UndoStep s{UndoStep::Kind::Whole, name(), 0, content, readAll(), m_recordLength};
+        s.codec = m_header;
+        step = journal->noteWrite(s);
+    }
+    put(0, content);
     int rc;
     do {
         rc = ::ftruncate(m_fd, off_t(content.size()));
@@ -294,6 +371,27 @@ void DosFile::replaceAll(const QByteArray &content)
     if (rc != 0)
         fail(errno);
     crash::point("DOS file cut");
+    if (journal)
+        journal->noteWritten(step);
+}
+
+bool DosFile::removeFile()
+{
+    UndoJournal *journal = UndoJournal::noting();
+    int step = -1;
+    if (journal) {
+        UndoStep s{UndoStep::Kind::Removed, name(), 0, {}, readAll(), m_recordLength};
+        s.codec = m_header;
+        step = journal->noteWrite(s);
+    }
+    const QString path = m_path;
+    close();
+    const bool done = unlinkFile(path);
+    const int failure = errno;
+    if (journal && done)
+        journal->noteWritten(step);
+    errno = failure;
+    return done;
 }
 
 DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/HeaderFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,8 @@ bool dosFileExists(const QString &folder, const QString &name);
 // Names of the DOS folder for which match() is true, in sorted order.
 QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match);
 // Removes a file; false when that failed (callers that may ignore it do),
-// errno then saying why. The same for a rename.
+// errno then saying why. The same for a rename. Both are noted in the
+// journal of DOS writes being kept, when one is (UndoJournal::noting).
 bool removeDosFile(const QString &path);
 bool renameDosFile(const QString &from, const QString &to);
 // Refuses (DosRefusal) a name that cannot be a file of the DOS folder: empty,
@@ -40,6 +43,8 @@ void checkDosName(const QString &name, const QString &what);
 // One open DOS file: byte access by offset, whole reads and rewrites, and
 // locks between processes on byte ranges (open-file-description locks, so
 // two opens in one process exclude each other like two stations do).
+// While a journal of DOS writes is being kept (UndoJournal::noting), every
+// write, rewrite, making and removal of the file is noted in it first.
 class DosFile {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -64,6 +69,16 @@ public:
     // Makes the file hold exactly content.
     void replaceAll(const QByteArray &content);
     void close();
+    // Removes the file (its locks go with it): false when that failed,
+    // errno then saying why.
+    bool removeFile();
+
+    // The layout a rewrite or removal of the file is taken back by, so that
+    // what other programs changed in it meanwhile stays: records of
+    // recordLength bytes (the first one a header, when one is given);
+    // lines when none is set.
+    void setLayout(int recordLength);
+    void setLayout(int recordLength, const HeaderCodec &header);
 
     // A held lock, released when the guard goes. Length 0 means to the end
     // of the file and beyond (the whole file).
@@ -91,9 +106,13 @@ public:
 private:
     void unlockRange(qint64 start, qint64 length);
     [[noreturn]] void fail(int errnum) const;
+    // The write itself, noted by the caller.
+    void put(qint64 offset, const QByteArray &bytes);
 
     QString m_path;
     int m_fd = -1;
+    int m_recordLength = 0;
+    QByteArray m_header;
     struct Held { qint64 start; qint64 length; };
     std::vector<Held> m_held;
 };

@@ -86,12 +86,17 @@ dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, c
         }
         const QByteArray record = minutesRecord(day, booked + minutes, name);
         const qint64 at = ((found ? found : count + 1) - 1) * kMinutesLength;
-        const int step = context.journal ? context.journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record,
-                                                                       all.mid(at, kMinutesLength), kMinutesLength, {}, count == 0})
-                                         : -1;
-        f.write(at, record);
-        if (context.journal)
-            context.journal->noteWritten(step);
+        // Noted as the minutes of this booking, so that a later booking's stay.
+        UndoJournal *journal = UndoJournal::noting();
+        const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record, all.mid(at, kMinutesLength),
+                                                       kMinutesLength, {}, count == 0})
+                                 : -1;
+        {
+            UndoJournal::Quiet quiet;
+            f.write(at, record);
+        }
+        if (journal)
+            journal->noteWritten(step);
     });
 }
 

@@ -14,12 +14,6 @@ namespace dk::dos {
 namespace {
 const QString kFile = QStringLiteral("Employee.dat");
 
-HeaderCodec employeeCodec()
-{
-    return {[](const QByteArray &h) { return employeeHeaderCount(h); },
-            [](qint64 last, const QByteArray &) { return employeeHeader(last); }};
-}
-
 // The id in its two-digit form and as a plain number; an id that is not a
 // whole number would be written as another employee's, so it is refused.
 std::pair<QString, QString> emplIdForms(const QString &id)
@@ -41,6 +35,12 @@ std::optional<qint64> employeeHeaderCount(const QByteArray &header)
 QByteArray employeeHeader(qint64 lastRecord)
 {
     return QByteArray(5, ' ') + int16Bytes(int(lastRecord)) + QByteArray(105, ' ');
+}
+
+HeaderCodec employeeHeaderCodec()
+{
+    return {[](const QByteArray &h) { return employeeHeaderCount(h); },
+            [](qint64 last, const QByteArray &) { return employeeHeader(last); }, "employee"};
 }
 
 EmployeeRecord decodeEmployeeRecord(const QByteArray &r, const QString &fileName)
@@ -90,7 +90,7 @@ dk::Outcome writeDOSEmpl(const Context &context, const EmplEntry &e, bool &addin
                 return;
             }
         }
-        appendCounted(f, kEmployeeLength, {record}, employeeCodec(), false);
+        appendCounted(f, kEmployeeLength, {record}, employeeHeaderCodec(), false);
     });
 }
 
@@ -100,6 +100,7 @@ dk::Outcome deleteDOSEmpl(const Context &context, const QString &storedEmplId)
         if (!dosFileExists(context.folder, kFile))
             return;
         DosFile f(dosPath(context.folder, kFile));
+        f.setLayout(kEmployeeLength, employeeHeaderCodec());
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
         if (all.isEmpty())
@@ -107,7 +108,7 @@ dk::Outcome deleteDOSEmpl(const Context &context, const QString &storedEmplId)
         const qint64 count = all.size() / kEmployeeLength;
         if (count == 0)
             return;
-        const qint64 last = checkedLastRecord(f, kEmployeeLength, employeeCodec());
+        const qint64 last = checkedLastRecord(f, kEmployeeLength, employeeHeaderCodec());
         const QByteArray key = fixedText(storedEmplId, 2);
         QByteArray kept;
         qint64 removed = 0; // of the records the header counts

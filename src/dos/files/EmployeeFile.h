@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/HeaderFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -23,6 +25,7 @@ struct SalesmanRecord {
 // shorter than 7 bytes.
 std::optional<qint64> employeeHeaderCount(const QByteArray &header);
 QByteArray employeeHeader(qint64 lastRecord);
+HeaderCodec employeeHeaderCodec();
 
 // Shorter records are refused (DosError naming fileName). Fields untrimmed.
 EmployeeRecord decodeEmployeeRecord(const QByteArray &record, const QString &fileName = QStringLiteral("Employee.dat"));

@@ -2,6 +2,8 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "EmployeeFile.h"
+#include "ProductFile.h"
 #include "UndoJournal.h"
 #include "platform/text/Numbers.h"
 
@@ -23,7 +25,19 @@ HeaderCodec lastRecordCodec(int recordLength)
         return qint64(*n);
     };
     c.make = [recordLength](qint64 last, const QByteArray &) { return lastRecordHeader(last, recordLength); };
+    c.name = "last";
     return c;
+}
+
+std::optional<HeaderCodec> headerCodecNamed(const QByteArray &name, int recordLength)
+{
+    if (name == "last")
+        return lastRecordCodec(recordLength);
+    if (name == "employee")
+        return employeeHeaderCodec();
+    if (name == "product")
+        return productHeaderCodec();
+    return std::nullopt;
 }
 
 namespace {
@@ -65,8 +79,7 @@ QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, in
     return records;
 }
 
-void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock,
-                   UndoJournal *journal)
+void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec, bool wholeFileLock)
 {
     DosFile::Lock lock = wholeFileLock ? f.lockWhole() : f.lock(0, recordLength);
     // The header is read once: for its count and as the base of the new one.
@@ -79,9 +92,15 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
         block += r;
     const QByteArray header = codec.make(first + records.size(), old);
     const qint64 at = first * recordLength;
-    const int step = journal ? journal->noteWrite({UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
-                                                   count == 0 ? f.read(0, recordLength) : old, count == 0})
-                             : -1;
+    UndoJournal *journal = UndoJournal::noting();
+    int step = -1;
+    if (journal) {
+        UndoStep s{UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
+                   count == 0 ? f.read(0, recordLength) : old, count == 0};
+        s.codec = codec.name;
+        step = journal->noteWrite(s);
+    }
+    UndoJournal::Quiet quiet;
     if (last == 0) {
         // A new file gets its header and records in one write: never a
         // record without the header that makes the file readable.

@@ -18,11 +18,16 @@ struct HeaderCodec {
     // The header naming last as the last record; old is the header as it
     // was (empty for a file that has none yet).
     std::function<QByteArray(qint64 last, const QByteArray &old)> make;
+    // The header's name in a journal of DOS writes (headerCodecNamed).
+    QByteArray name;
 };
 
 // The "LastRecordHeader" of the job register, the job history and the job
 // detail files: a blank and the number, padded to the record length.
 HeaderCodec lastRecordCodec(int recordLength);
+// The header of a name a codec gives ("last", "employee", "product") for
+// records of recordLength bytes; nullopt for a name of none.
+std::optional<HeaderCodec> headerCodecNamed(const QByteArray &name, int recordLength);
 
 // The last record that record 1 names: 0 for a file without a whole record;
 // a header that names no record of the file is a damaged file (DosError).
@@ -40,8 +45,8 @@ QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, in
 // the header by their number; the header's read, the records and the header
 // write all happen under one lock (record 1, or the whole file). A file
 // without a whole record gets its header with the records. The two writes
-// are noted first in the journal, when one is given.
+// are noted as one in the journal of DOS writes being kept, when one is.
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec,
-                   bool wholeFileLock, UndoJournal *journal = nullptr);
+                   bool wholeFileLock);
 
 } // namespace dk::dos

@@ -51,12 +51,12 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
         && fieldText(record, 27, 8).trimmed() == before.code.trimmed();
 }
 
-void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records, UndoJournal *journal)
+void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records)
 {
     // Opened by the name as spelled: a file of another spelling is found by
     // the creation step, under the folder's turn, as dosPath would find it.
     DosFile f(dosFolder(folder) + fileName);
-    appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true, journal);
+    appendCounted(f, kJobDetailLength, records, lastRecordCodec(kJobDetailLength), true);
 }
 
 void writeJobLineDetail(const QString &folder, const JobLine &line, bool adding, const QByteArray &record)
@@ -87,6 +87,7 @@ void deleteJobLineDetail(const QString &folder, const JobLine &line)
     if (!dosFileExists(folder, name))
         return;
     DosFile f(dosPath(folder, name));
+    f.setLayout(kJobDetailLength, lastRecordCodec(kJobDetailLength));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty())
@@ -103,8 +104,7 @@ void deleteJobLineDetail(const QString &folder, const JobLine &line)
         const qint64 left = rest.size() / kJobDetailLength;
         if (left <= 1) {
             lock.release();
-            f.close();
-            removeDosFile(f.path()); // a failure here is of no consequence
+            f.removeFile(); // a failure here is of no consequence
             return;
         }
         rest.replace(0, kJobDetailLength, lastRecordHeader(left, kJobDetailLength));

@@ -31,10 +31,8 @@ QByteArray jobDetailRecordOf(const dk::db::Row &row, const QString &codeLabel, c
 bool jobDetailMatches(const QByteArray &record, const JobLineValues &before);
 
 // Appends records to a job detail file (created when missing) as the time
-// card does: under a lock of the whole file; noted first in the journal,
-// when one is given.
-void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records,
-                     UndoJournal *journal = nullptr);
+// card does: under a lock of the whole file.
+void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records);
 
 // The archive's step on a job's detail file: "<job>.dat" becomes
 // "<job>.his". When a ".his" is there already (the number archived before,

@@ -47,6 +47,7 @@ void deleteFromRegister(const QString &folder, const QString &job)
     if (!dosFileExists(folder, name))
         return;
     DosFile f(dosPath(folder, name));
+    f.setLayout(kJobLogLength, lastRecordCodec(kJobLogLength));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     const qint64 count = all.size() / kJobLogLength;
@@ -66,8 +67,7 @@ void deleteFromRegister(const QString &folder, const QString &job)
             rest += record;
     if (rest.isEmpty()) {
         lock.release();
-        f.close();
-        if (!removeDosFile(f.path()))
+        if (!f.removeFile())
             throw DosError::fromErrno(errno, name);
         return;
     }
@@ -181,8 +181,11 @@ dk::Outcome deleteDOSJob(const Context &context, const QString &job)
     return writeBack(context, [&] {
         const QString detail = jobDetailName(job);
         deleteFromRegister(context.folder, job);
-        if (dosFileExists(context.folder, detail))
-            removeDosFile(dosPath(context.folder, detail)); // a failure here is ignored
+        if (dosFileExists(context.folder, detail)) {
+            DosFile f(dosPath(context.folder, detail));
+            f.setLayout(kJobDetailLength, lastRecordCodec(kJobDetailLength));
+            f.removeFile(); // a failure here is ignored
+        }
     });
 }
 

@@ -33,7 +33,7 @@ QByteArray headerNaming(qint64 last, const QByteArray &old)
 
 HeaderCodec productHeaderCodec()
 {
-    return {headerNumber, headerNaming};
+    return {headerNumber, headerNaming, "product"};
 }
 
 ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
@@ -82,6 +82,7 @@ dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId
         if (!dosFileExists(context.folder, kFile))
             return;
         DosFile f(dosPath(context.folder, kFile));
+        f.setLayout(kProductLength, productHeaderCodec());
         DosFile::Lock lock = f.lockWhole();
         QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
         if (text.isEmpty())

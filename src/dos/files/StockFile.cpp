@@ -2,7 +2,6 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
-#include "UndoJournal.h"
 #include "dos/files/DosFiles.h"
 #include "platform/text/Numbers.h"
 
@@ -80,12 +79,7 @@ dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &row)
             rec.replace(stock::Avail, 4, avail);
             rec.replace(stock::Used, 4, used);
             rec.replace(stock::Jan, 48, months);
-            const int step = context.journal ? context.journal->noteWrite({UndoStep::Kind::Record, f.name(), at, rec,
-                                                                           all.mid(at, kStockUsedLength), 0, {}, false})
-                                             : -1;
             f.write(at, rec);
-            if (context.journal)
-                context.journal->noteWritten(step);
             return;
         }
     });

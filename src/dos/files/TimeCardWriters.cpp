@@ -26,7 +26,7 @@ dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
         const QString name = modaTimeFile(moda);
-        appendDayLine(context.folder, name, modaLineOf(moda, false, name), context.journal);
+        appendDayLine(context.folder, name, modaLineOf(moda, false, name));
     });
 }
 
@@ -34,7 +34,7 @@ dk::Outcome writeDOSJobTime(const Context &context, const QString &job, const dk
 {
     return writeBack(context, [&] {
         const QString name = jobDetailName(job);
-        appendJobDetail(context.folder, name, {jobDetailRecordOf(jobRow, QStringLiteral("operation code"), name)}, context.journal);
+        appendJobDetail(context.folder, name, {jobDetailRecordOf(jobRow, QStringLiteral("operation code"), name)});
     });
 }
 
@@ -42,7 +42,7 @@ dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
         const QString name = modaFileName(currentDate());
-        appendDayLine(context.folder, name, modaLineOf(moda, true, name), context.journal);
+        appendDayLine(context.folder, name, modaLineOf(moda, true, name));
     });
 }
 
@@ -50,7 +50,7 @@ dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv)
 {
     return writeBack(context, [&] {
         const QString name = invFileName(currentDate());
-        appendDayLine(context.folder, name, invLineOf(inv, name), context.journal);
+        appendDayLine(context.folder, name, invLineOf(inv, name));
     });
 }
 
@@ -59,8 +59,7 @@ dk::Outcome writeDOSJobMatl(const Context &context, const dk::db::Row &codeRow, 
     return writeBack(context, [&] {
         const QString name = jobDetailName(codeRow.text(QStringLiteral("JOB")));
         appendJobDetail(context.folder, name, {jobDetailRecordOf(codeRow, QStringLiteral("material code"), name),
-                               jobDetailRecordOf(qtyRow, QStringLiteral("quantity"), name)},
-                        context.journal);
+                               jobDetailRecordOf(qtyRow, QStringLiteral("quantity"), name)});
     });
 }
 

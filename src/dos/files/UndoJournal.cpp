@@ -3,6 +3,7 @@
 #include "DosFile.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
 
 #include <QDateTime>
@@ -20,6 +21,25 @@ namespace {
 const QLatin1String kPrefix("dos-writes-");
 const QLatin1String kOpen(".journal");
 const QLatin1String kNew(".new");
+
+// The rows by which journals of saves other than the time card's know
+// that their saves committed: one a journal, added by its save's
+// transaction, removed once the journal is gone.
+const QString kMarks = QStringLiteral("DOSWRITES");
+
+db::TableDef marksLayout()
+{
+    db::TableDef t;
+    t.name = kMarks;
+    t.fields << db::FieldDef::text(QStringLiteral("JOURNAL"), 64);
+    t.indexes << db::IndexDef{QStringLiteral("JOURNAL"), {QStringLiteral("JOURNAL")}, true, true};
+    return t;
+}
+
+// The journal the writes of this thread are noted in, and whether a
+// writer has noted them already.
+thread_local UndoJournal::Recording *t_recording = nullptr;
+thread_local int t_quiet = 0;
 
 QString folderOf(db::Database &db)
 {
@@ -44,6 +64,8 @@ const char *kindName(UndoStep::Kind k)
     case UndoStep::Kind::Counted: return "counted";
     case UndoStep::Kind::Minutes: return "minutes";
     case UndoStep::Kind::Record: return "record";
+    case UndoStep::Kind::Whole: return "whole";
+    case UndoStep::Kind::Removed: return "removed";
     }
     return "line";
 }
@@ -52,19 +74,22 @@ QByteArray stepLine(const UndoStep &s)
 {
     return QByteArray("step ") + kindName(s.kind) + ' ' + s.file.toUtf8().toBase64() + ' ' + QByteArray::number(s.offset) + ' ' +
            QByteArray::number(s.recordLength) + ' ' + (s.created ? '1' : '0') + ' ' + s.bytes.toBase64() + ' ' + s.was.toBase64() +
-           ' ' + s.header.toBase64() + '\n';
+           ' ' + s.header.toBase64() + ' ' + s.codec.toBase64() + '\n';
 }
 
 // Adds a line at the end of the journal.
 void appendLine(DosFile &journal, const QByteArray &line)
 {
+    UndoJournal::Quiet quiet;
     journal.write(journal.size(), line);
 }
 
-// A journal as read back.
+// A journal as read back: by the MODA row of a time-card booking, or by
+// a row of its own (mark).
 struct Journal {
     qint64 modaId = 0;
     QByteArray fingerprint;
+    QString mark;
     QList<UndoStep> steps;
 };
 
@@ -78,7 +103,7 @@ std::optional<QByteArray> fromBase64(const QByteArray &text)
 
 std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
 {
-    if (f.size() != 9)
+    if (f.size() != 9 && f.size() != 10)
         return std::nullopt;
     UndoStep s;
     if (f[1] == "line")
@@ -89,16 +114,23 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
         s.kind = UndoStep::Kind::Minutes;
     else if (f[1] == "record")
         s.kind = UndoStep::Kind::Record;
+    else if (f[1] == "whole")
+        s.kind = UndoStep::Kind::Whole;
+    else if (f[1] == "removed")
+        s.kind = UndoStep::Kind::Removed;
     else
         return std::nullopt;
     bool offsetOk = false, lengthOk = false;
     s.offset = f[3].toLongLong(&offsetOk);
     s.recordLength = f[4].toInt(&lengthOk);
     const auto file = fromBase64(f[2]), bytes = fromBase64(f[6]), was = fromBase64(f[7]), header = fromBase64(f[8]);
-    if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || s.offset < 0 || s.offset > kMaxDosFileSize ||
+    const auto codec = f.size() == 10 ? fromBase64(f[9]) : std::optional<QByteArray>(QByteArray());
+    if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || !codec || s.offset < 0 || s.offset > kMaxDosFileSize ||
         s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
         return std::nullopt;
     if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes) && s.recordLength == 0)
+        return std::nullopt;
+    if (!codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
         return std::nullopt;
     s.file = QString::fromUtf8(*file);
     try {
@@ -110,6 +142,7 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     s.bytes = *bytes;
     s.was = *was;
     s.header = *header;
+    s.codec = *codec;
     return s;
 }
 
@@ -126,7 +159,12 @@ Journal readJournal(const QByteArray &all, const QString &name)
     for (int i = 0; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split(' ');
         bool ok = false;
-        if (i == 0) {
+        if (i == 0 && f.size() == 2 && f[0] == "mark") {
+            const auto mark = fromBase64(f[1]);
+            ok = mark && !mark->isEmpty();
+            if (ok)
+                j.mark = QString::fromUtf8(*mark);
+        } else if (i == 0) {
             const auto print = f.size() == 3 && f[0] == "moda" ? fromBase64(f[2]) : std::nullopt;
             j.modaId = f.value(1).toLongLong(&ok);
             ok = ok && print;
@@ -151,8 +189,26 @@ Journal readJournal(const QByteArray &all, const QString &name)
 
 bool committed(db::Database &db, const Journal &j)
 {
+    if (!j.mark.isEmpty())
+        return db.hasTable(kMarks) && db.first(QStringLiteral("SELECT 1 FROM DOSWRITES WHERE JOURNAL = ?"), {j.mark});
     const auto row = db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {j.modaId});
     return row && fingerprint(*row) == j.fingerprint;
+}
+
+// The rows of journals that are gone, whose saves committed: nothing
+// looks for them any more. A failure leaves them for a later look.
+void tidyMarks(db::Database &db, const QString &folder)
+{
+    try {
+        if (!db.hasTable(kMarks))
+            return;
+        for (const db::Row &r : db.query(QStringLiteral("SELECT JOURNAL FROM DOSWRITES"))) {
+            const QString name = r.text(QStringLiteral("JOURNAL"));
+            if (!QFileInfo::exists(folder + name + kOpen) && !QFileInfo::exists(folder + name + kNew))
+                db.exec(QStringLiteral("DELETE FROM DOSWRITES WHERE JOURNAL = ?"), {name});
+        }
+    } catch (const db::DbError &) {
+    }
 }
 
 QStringList journalNames(const QString &folder)
@@ -190,6 +246,31 @@ bool leftWhileMade(const QString &path)
 
 UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &dosFolder) : m_dosFolder(dosFolder)
 {
+    open(db, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n');
+}
+
+UndoJournal::UndoJournal(db::Database &db, const QString &dosFolder) : m_dosFolder(dosFolder)
+{
+    Quiet quiet;
+    // A row of no transaction would say that the save committed at once.
+    if (db.transactionDepth() == 0)
+        throw DosError(51, QStringLiteral("Internal error (a journal of DOS writes needs its save's transaction)"));
+    open(db, {});
+    try {
+        if (!db.hasTable(kMarks))
+            db.createTable(marksLayout());
+        db.insert(kMarks, {"JOURNAL"}, {QFileInfo(m_path).completeBaseName()});
+    } catch (...) {
+        m_file.reset();
+        removeDosFile(m_path);
+        m_lock.release();
+        throw;
+    }
+}
+
+void UndoJournal::open(db::Database &db, const QByteArray &head)
+{
+    Quiet quiet;
     const QString folder = folderOf(db);
     const QString name = kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString made = folder + name + kNew;
@@ -199,7 +280,7 @@ UndoJournal::UndoJournal(db::Database &db, const db::Row &moda, const QString &d
         throw DosError::fromErrno(errno, name + kNew);
     try {
         m_file = std::make_unique<DosFile>(made);
-        appendLine(*m_file, "moda " + QByteArray::number(moda.integer(QStringLiteral("ID"))) + ' ' + fingerprint(moda).toBase64() + '\n');
+        appendLine(*m_file, head.isEmpty() ? "mark " + name.toUtf8().toBase64() + '\n' : head);
         if (!renameDosFile(made, m_path))
             throw DosError::fromErrno(errno, name + kNew);
     } catch (...) {
@@ -229,6 +310,7 @@ void UndoJournal::finish()
 {
     if (!m_file)
         return;
+    Quiet quiet;
     removeDosFile(m_path);
     m_file.reset();
     m_lock.release();
@@ -238,6 +320,7 @@ void UndoJournal::takeBack()
 {
     if (!m_file)
         return;
+    Quiet quiet;
     try {
         takeBackSteps(m_steps, m_dosFolder, *m_file);
     } catch (const std::exception &) {
@@ -250,8 +333,72 @@ void UndoJournal::takeBack()
     m_lock.release();
 }
 
+UndoJournal *UndoJournal::noting()
+{
+    if (t_quiet || !t_recording)
+        return nullptr;
+    return t_recording->m_make ? t_recording->m_make() : t_recording->m_journal;
+}
+
+bool UndoJournal::recording()
+{
+    return !t_quiet && t_recording && (t_recording->m_make || t_recording->m_journal);
+}
+
+UndoJournal::Recording::Recording(UndoJournal *journal) : m_journal(journal), m_outer(t_recording)
+{
+    t_recording = this;
+}
+
+UndoJournal::Recording::Recording(std::function<UndoJournal *()> make) : m_make(std::move(make)), m_outer(t_recording)
+{
+    t_recording = this;
+}
+
+UndoJournal::Recording::~Recording()
+{
+    t_recording = m_outer;
+}
+
+UndoJournal::Quiet::Quiet()
+{
+    ++t_quiet;
+}
+
+UndoJournal::Quiet::~Quiet()
+{
+    --t_quiet;
+}
+
+SaveJournal::SaveJournal(const Context &context) : m_context(context) {}
+
+SaveJournal::~SaveJournal() = default;
+
+dk::Outcome SaveJournal::run(const std::function<dk::Outcome()> &writes)
+{
+    if (!m_context.compatible || !m_context.db)
+        return writes();
+    // What the next refresh would take back goes first: none of this
+    // save's writes lands on a write that is to go. A failure here is the
+    // next refresh's to report.
+    if (!m_journal)
+        undoAbandonedSaves(*m_context.db, m_context.folder);
+    UndoJournal::Recording recording([this]() -> UndoJournal * {
+        if (!m_journal)
+            m_journal.emplace(*m_context.db, m_context.folder);
+        return &*m_journal;
+    });
+    return writes();
+}
+
+void SaveJournal::settle(const dk::Outcome &saved)
+{
+    settleJournal(m_journal, saved);
+}
+
 Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda)
 {
+    undoAbandonedSaves(db, context.folder);
     journal.emplace(db, moda, context.folder);
     Context c = context;
     c.journal = &*journal;
@@ -269,8 +416,9 @@ void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved
     journal.reset();
 }
 
-dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
+dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
 {
+    UndoJournal::Quiet quiet;
     const QString folder = folderOf(db);
     for (const QString &name : journalNames(folder)) {
         const QString path = folder + name;
@@ -300,7 +448,24 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder)
         }
         removeDosFile(path);
     }
+    if (tidy)
+        tidyMarks(db, folder);
     return dk::Outcome::done();
+}
+
+QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder)
+{
+    // With no DOS folder there is nothing to take back from: the journals wait.
+    if (dosFolder.isEmpty() || !QFileInfo(dosFolder).isDir() || journalNames(QFileInfo(dbPath).absolutePath() + QLatin1Char('/')).isEmpty())
+        return {};
+    try {
+        auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
+        if (const dk::Outcome o = undoAbandonedSaves(*db, dosFolder); !o.ok())
+            return {o.message()};
+    } catch (const Error &e) {
+        return {cannotTakeBack(QFileInfo(dbPath).fileName(), e.number(), e.description()).message()};
+    }
+    return {};
 }
 
 bool savesPending(db::Database &db)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,21 +22,24 @@ class DosFile;
 // bytes went and what they replaced, so that it can be taken back.
 struct UndoStep {
     enum class Kind {
-        Line,     // a line added at the end of a day file
+        Line,     // bytes written at the end of a file (a day file's line)
         Counted,  // records added after the records the header counts, and the header raised
         Minutes,  // an employee's day in the minutes file: raised in place, or added at the end
-        Record,   // a record rewritten in place with figures of the database (stock.dat)
+        Record,   // bytes rewritten in place (a record)
+        Whole,    // the file rewritten whole, or made
+        Removed,  // the file removed
     };
     Kind kind = Kind::Line;
     QString file;          // its name in the DOS folder
     qint64 offset = 0;     // where the bytes were written
-    QByteArray bytes;      // what was written there
-    QByteArray was;        // the bytes they replaced ("" past the end of the file)
-    int recordLength = 0;  // Counted and Minutes: the file's record length
+    QByteArray bytes;      // what was written there (Whole: what the file holds after)
+    QByteArray was;        // the bytes they replaced ("" past the end of the file; Whole, Removed: the file before)
+    int recordLength = 0;  // Counted and Minutes: the file's record length; Whole, Removed: its records' (0: lines)
     QByteArray header;     // Counted: the file's first record before ("" when it had none)
-    bool created = false;  // the file was missing or held no whole record before
+    bool created = false;  // the file was missing or held no whole record before (Whole: missing)
     bool done = false;     // the write was made whole
     bool undone = false;   // the write has been taken back
+    QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none
 };
 
 // The DOS writes of one save whose database transaction has not committed
@@ -48,6 +53,12 @@ struct UndoStep {
 // did not commit (undoAbandonedSaves), and removes the journals of saves
 // that ended. The journal is locked while its save runs, so that no other
 // station takes back the writes of a save that is still going.
+//
+// The writes are noted where DOS bytes are written: while a Recording
+// lives, every write, rewrite, making, removal and renaming of a DOS file
+// on its thread is noted in the journal first, whichever writer makes it.
+// A writer whose change needs a take-back of its own (records counted by a
+// header, an employee's minutes) notes it itself, its writes Quiet.
 class UndoJournal {
 public:
     // A journal for a save on db (made beside its file) writing into the
@@ -55,6 +66,10 @@ public:
     // which a later look learns whether that transaction committed. Throws
     // DosError when the journal cannot be made.
     UndoJournal(db::Database &db, const db::Row &moda, const QString &dosFolder);
+    // The same for a save of any other kind: the journal adds a row of its
+    // own to the save's transaction on db (which must be running), by which
+    // a later look learns whether it committed. Throws DosError or DbError.
+    UndoJournal(db::Database &db, const QString &dosFolder);
     // A journal neither finished nor taken back stays, unlocked, as a
     // killed program leaves it.
     ~UndoJournal();
@@ -74,7 +89,46 @@ public:
     // The journal stays until the next refresh removes it. Nothing is thrown.
     void takeBack();
 
+    // The journal the DOS writes of this thread are noted in now, or
+    // nullptr (no Recording, or a Quiet one). A journal a Recording makes
+    // at its first write that cannot be made throws DosError.
+    static UndoJournal *noting();
+    // Whether this thread's DOS writes are being noted (a journal made at
+    // the first write not made yet).
+    static bool recording();
+
+    // While one lives, this thread's DOS writes are noted in a journal:
+    // the one given, or the one make gives at the first write (called once
+    // for each write; it makes the journal at its first call). A Recording
+    // of no journal stops the noting within it.
+    class Recording {
+    public:
+        explicit Recording(UndoJournal *journal);
+        explicit Recording(std::function<UndoJournal *()> make);
+        ~Recording();
+        Recording(const Recording &) = delete;
+        Recording &operator=(const Recording &) = delete;
+
+    private:
+        friend class UndoJournal;
+        UndoJournal *m_journal = nullptr;
+        std::function<UndoJournal *()> m_make;
+        Recording *m_outer = nullptr;
+    };
+    // While one lives, this thread's DOS writes are not noted: a writer
+    // has noted them already, or they are the journal's own.
+    class Quiet {
+    public:
+        Quiet();
+        ~Quiet();
+        Quiet(const Quiet &) = delete;
+        Quiet &operator=(const Quiet &) = delete;
+    };
+
 private:
+    // Makes the journal file, locked, its first line head.
+    void open(db::Database &db, const QByteArray &head);
+
     QString m_path;
     QString m_dosFolder;
     files::LockFile m_lock;
@@ -82,9 +136,37 @@ private:
     QList<UndoStep> m_steps;
 };
 
+// The DOS writes of one save of any kind, made inside its transaction just
+// before its commit, noted in a journal that the first write makes (a save
+// that writes nothing makes none). Outside compatible mode it only runs the
+// writes.
+class SaveJournal {
+public:
+    // context: the DOS folder and mode, and the save's connection, whose
+    // transaction is running whenever the writes run.
+    explicit SaveJournal(const Context &context);
+    ~SaveJournal();
+    SaveJournal(const SaveJournal &) = delete;
+    SaveJournal &operator=(const SaveJournal &) = delete;
+
+    // Runs writes (the save's write-back, on the context) with each DOS
+    // write noted. Abandoned saves' writes are taken back first, so that
+    // none of this save's writes goes over them. A journal that cannot be
+    // made fails the write it was for: writes' outcome, or that failure.
+    dk::Outcome run(const std::function<dk::Outcome()> &writes);
+    // After the save's transaction: the journal goes when the save was
+    // done (committed), and its writes are taken back when not.
+    void settle(const dk::Outcome &saved);
+
+private:
+    Context m_context;
+    std::optional<UndoJournal> m_journal;
+};
+
 // A save's DOS writes with a journal: made in journal for the MODA row the
-// save's transaction writes, and set in the context the writers are given.
-// Throws DosError when the journal cannot be made.
+// save's transaction writes (after the writes of abandoned saves are taken
+// back), and set in the context the writers are given. Throws DosError
+// when the journal cannot be made.
 Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda);
 // After the save's transaction, when it had a journal: the journal goes
 // when the save was done (committed), and its writes are taken back when not.
@@ -95,8 +177,12 @@ void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved
 // beside db's file, against the DOS folder. A journal whose save committed
 // just goes; the journal of a save still running is left alone. Done, or
 // failed naming a journal whose writes could not be taken back (it stays,
-// to be taken back by the next refresh).
-dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder);
+// to be taken back by the next refresh). With tidy, the rows by which the
+// journals that are gone knew their commits go too (a write on db).
+dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true);
+// The same at a start: on the database file, against the DOS folder when
+// there is one; what could not be done, one text a problem.
+QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder);
 
 // Whether a journal lies beside db's file: a save is writing the DOS files,
 // or took its writes back, or a program ended in the middle of one; in each
@@ -104,7 +190,10 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder);
 bool savesPending(db::Database &db);
 
 // Takes one write back from the DOS folder, when it is still there (a write
-// not noted as made may never have reached the file). Throws DosError.
+// not noted as made may never have reached the file). A file rewritten
+// whole keeps what other programs changed in it since; where their change
+// and the write's meet, the file is left as they left it and the error log
+// says so. Throws DosError.
 void takeBackStep(const QString &dosFolder, const UndoStep &step);
 
 } // namespace dk::dos

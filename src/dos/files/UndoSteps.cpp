@@ -8,6 +8,9 @@
 #include "HeaderFile.h"
 #include "UndoJournal.h"
 
+#include "database/ErrorLog.h"
+#include "database/ProgramState.h"
+
 namespace dk::dos {
 
 namespace {
@@ -16,10 +19,8 @@ namespace {
 void rewrite(DosFile &f, DosFile::Lock &lock, const QByteArray &content, bool created)
 {
     if (content.isEmpty() && created) {
-        const QString path = f.path();
         lock.release();
-        f.close();
-        removeDosFile(path);
+        f.removeFile();
         return;
     }
     f.replaceAll(content);
@@ -41,7 +42,7 @@ void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoSte
     const qint64 n = s.bytes.size();
     qint64 at = all.mid(s.offset, n) == s.bytes ? s.offset : -1;
     // Lines taken out before it since moved it: an identical line is as good.
-    if (at < 0 && s.done)
+    if (at < 0 && s.done && s.was.isEmpty())
         at = lastPlaceOf(all, s.bytes, n, 0);
     if (at < 0)
         return;
@@ -78,7 +79,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
         rewrite(f, lock, s.header, true);
         return;
     }
-    const HeaderCodec codec = lastRecordCodec(int(length));
+    const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
     const qint64 last = checkedLastRecord(all, int(length), codec, f.name());
     const qint64 before = s.offset / length; // the record the save's records followed
     const auto lowerHeader = [&] { all.replace(0, length, codec.make(last - records, all.left(length))); };
@@ -104,10 +105,124 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     }
     rewrite(f, lock, all, s.created);
 }
+// A file cut into the pieces a rewrite is taken back by: its header (a
+// file with a header), its records (those the header counts) or its lines,
+// and what follows them.
+struct Pieces {
+    QByteArray header;
+    QList<QByteArray> units;
+    QByteArray tail;
+};
+
+Pieces piecesOf(const QByteArray &bytes, const UndoStep &s, const std::optional<HeaderCodec> &codec)
+{
+    Pieces p;
+    const qint64 length = s.recordLength;
+    if (length <= 0) {
+        qint64 at = 0;
+        for (qint64 end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', at)) {
+            p.units << bytes.mid(at, end + 1 - at);
+            at = end + 1;
+        }
+        p.tail = bytes.mid(at);
+        return p;
+    }
+    qint64 first = 0, end = bytes.size() / length;
+    if (codec) {
+        end = checkedLastRecord(bytes, int(length), *codec, s.file);
+        if (end > 0) {
+            p.header = bytes.left(length);
+            first = 1;
+        }
+    }
+    for (qint64 r = first; r < end; ++r)
+        p.units << bytes.mid(r * length, length);
+    p.tail = bytes.mid(end * length);
+    return p;
+}
+
+// What a file rewritten from was to now holds once the rewrite is taken
+// out of it and what others changed since stays; nullopt when their
+// change meets the rewrite's. The rewrite's change is the run of pieces
+// between the first and the last that it changed: it is taken back when
+// that run is still in its place. A rewrite that changed pieces in place
+// only is taken back piece by piece, each one others have not changed.
+std::optional<QByteArray> withoutRewrite(const QByteArray &was, const QByteArray &wrote, const QByteArray &now, const UndoStep &s)
+{
+    const std::optional<HeaderCodec> codec = headerCodecNamed(s.codec, s.recordLength);
+    const Pieces o = piecesOf(was, s, codec), n = piecesOf(wrote, s, codec), c = piecesOf(now, s, codec);
+    QList<QByteArray> units;
+    if (o.units.size() == n.units.size() && c.units.size() == n.units.size()) {
+        units = c.units;
+        for (qsizetype i = 0; i < units.size(); ++i)
+            if (o.units[i] != n.units[i] && c.units[i] == n.units[i])
+                units[i] = o.units[i];
+    } else {
+        qsizetype p = 0, q = 0;
+        while (p < o.units.size() && p < n.units.size() && o.units[p] == n.units[p])
+            ++p;
+        while (q < o.units.size() - p && q < n.units.size() - p && o.units[o.units.size() - 1 - q] == n.units[n.units.size() - 1 - q])
+            ++q;
+        const QList<QByteArray> mine = n.units.mid(p, n.units.size() - p - q);
+        if (c.units.size() < p + mine.size() || c.units.mid(p, mine.size()) != mine)
+            return std::nullopt;
+        units = c.units.mid(0, p) + o.units.mid(p, o.units.size() - p - q) + c.units.mid(p + mine.size());
+    }
+    QByteArray out;
+    if (codec && (!units.isEmpty() || !o.header.isEmpty()))
+        out = codec->make(units.size() + 1, c.header.isEmpty() ? o.header : c.header);
+    for (const QByteArray &u : units)
+        out += u;
+    return out + (c.tail == n.tail ? o.tail : c.tail);
+}
+
+// A file the save rewrote, made or removed.
+void takeBackRewrite(const QString &dosFolder, const UndoStep &s)
+{
+    const bool removed = s.kind == UndoStep::Kind::Removed;
+    if (!dosFileExists(dosFolder, s.file)) {
+        // Removed by the save (or made and removed since): it comes back.
+        if (removed) {
+            DosFile f(dosPath(dosFolder, s.file));
+            DosFile::Lock lock = f.lockWhole();
+            if (f.size() == 0)
+                f.write(0, s.was);
+        }
+        return;
+    }
+    DosFile f(dosPath(dosFolder, s.file));
+    DosFile::Lock lock = f.lockWhole();
+    const QByteArray now = f.readAll();
+    const QByteArray wrote = removed ? QByteArray() : s.bytes;
+    // A rewrite killed before the file was cut to its length.
+    const QByteArray cutShort = wrote + s.was.mid(wrote.size());
+    if (now == s.was && !(s.created && now.isEmpty()))
+        return;
+    std::optional<QByteArray> back;
+    if (now == wrote || (!s.done && !removed && now == cutShort))
+        back = s.was;
+    else
+        back = withoutRewrite(s.was, wrote, now, s);
+    if (!back) {
+        writeErrorLog(state().gErrLog, 0,
+                      QStringLiteral("The DOS file %1 was changed by another program after a save that did not finish had "
+                                     "changed it; that save's change could not be taken out of it, and the file is left as it is.")
+                          .arg(f.name()),
+                      QStringLiteral("DOS files"));
+        return;
+    }
+    if (*back == now && !(back->isEmpty() && s.created))
+        return;
+    rewrite(f, lock, *back, s.created);
+}
 } // namespace
 
 void takeBackStep(const QString &dosFolder, const UndoStep &s)
 {
+    if (s.kind == UndoStep::Kind::Whole || s.kind == UndoStep::Kind::Removed) {
+        takeBackRewrite(dosFolder, s);
+        return;
+    }
     if (s.bytes.isEmpty() || !dosFileExists(dosFolder, s.file))
         return;
     DosFile f(dosPath(dosFolder, s.file));
@@ -124,9 +239,13 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s)
         takeBackCounted(f, lock, all, s);
         break;
     case UndoStep::Kind::Record:
-        // Figures of the database: they go back only while nothing has written over them.
+        // A record rewritten in place goes back only while nothing has
+        // written over it: a later write is another save's, which stays.
         if (all.mid(s.offset, s.bytes.size()) == s.bytes)
             f.write(s.offset, s.was);
+        break;
+    case UndoStep::Kind::Whole:
+    case UndoStep::Kind::Removed:
         break;
     }
 }

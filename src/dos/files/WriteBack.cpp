@@ -1,6 +1,7 @@
 #include "WriteBack.h"
 
 #include "DosError.h"
+#include "UndoJournal.h"
 
 namespace dk::dos {
 
@@ -26,6 +27,19 @@ dk::Outcome writeBack(const Context &context, const std::function<void()> &body)
 {
     if (!context.compatible)
         return dk::Outcome::done();
+    if (context.journal) {
+        UndoJournal::Recording recording(context.journal);
+        return outcomeOf(body);
+    }
+    // A write that no journal takes back (a posting's mark, an archive
+    // step) lands on no write of a save that is to be taken back: those go
+    // first. A failure is the next refresh's to report.
+    if (context.db && !UndoJournal::recording()) {
+        try {
+            undoAbandonedSaves(*context.db, context.folder, false);
+        } catch (const std::exception &) {
+        }
+    }
     return outcomeOf(body);
 }
 

@@ -6,6 +6,7 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "dos/files/UndoJournal.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
 #include "platform/Services.h"
@@ -148,7 +149,12 @@ void importDataFiles(const std::function<bool()> &askCode)
     const QString backup = importBackupPath(st.gDataDir);
     QString problem;
     try {
-        problem = makeVerifiedBackup(*alone, backup);
+        // The DOS writes of saves cut short before their commit are taken
+        // back first, so that the import reads none of them.
+        if (const Outcome undone = dos::undoAbandonedSaves(*alone, dosDir); !undone.ok())
+            problem = undone.message();
+        else
+            problem = makeVerifiedBackup(*alone, backup);
     } catch (const Error &e) {
         problem = QStringLiteral("The backup copy could not be made: Error %1: %2").arg(e.number()).arg(e.description());
     }

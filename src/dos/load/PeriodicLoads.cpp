@@ -14,6 +14,11 @@
 namespace dk::dosimport {
 
 namespace {
+QList<std::function<void(const RefreshLoads &)>> &refreshRecoveries()
+{
+    static QList<std::function<void(const RefreshLoads &)>> steps;
+    return steps;
+}
 // The jobs of the day's transactions. A row whose job is no job number
 // names no detail file, so it has none to load.
 QStringList jobsOfDay(db::Database &db, const QDate &day)
@@ -175,6 +180,11 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
 }
 } // namespace
 
+void addRefreshRecovery(const std::function<void(const RefreshLoads &)> &step)
+{
+    refreshRecoveries().append(step);
+}
+
 RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
 {
     RefreshRun run;
@@ -183,6 +193,8 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
     if (!takeBackAbandonedSaves(*db, l, run))
         return run;
+    for (const auto &recover : refreshRecoveries())
+        recover(l);
     if (memo) {
         bool asLoaded = false;
         try {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace dk::dosimport {
 
@@ -44,5 +45,13 @@ RefreshRun runRefreshLoads(DosLoader &component, const RefreshLoads &loads, Load
 // The periodic loads (no employees), by a component that raises no events.
 RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const QDate &today, bool withDetails,
                             LoadMemo *memo = nullptr);
+
+// A step that completes what an operation of any station left half done
+// (its program killed, the machine off) in the DOS files the refresh reads,
+// run by every refresh before it reads them, on the refresh's own thread,
+// after the writes of saves cut short are taken back. It says itself what
+// it could not do. The application adds the steps (the completion of
+// pending postings, whose mark in "Job.log" a load would read).
+void addRefreshRecovery(const std::function<void(const RefreshLoads &)> &step);
 
 } // namespace dk::dosimport

@@ -5,6 +5,7 @@
 #include "database/FieldLimits.h"
 #include "database/JobTables.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
@@ -156,17 +157,28 @@ Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
 {
     try {
         viewkit::DbAccess db(m_file);
-        db::Transaction t(*db);
-        db->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
-        if (db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
-            return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
-        // The DOS files follow last, so that a failure there leaves the database as it was.
-        if (dos.compatible && isJobNumber(job)) {
-            if (const Outcome o = dos::deleteDOSJob(dos.on(*db), job); !o.ok())
-                return o;
-        }
-        t.commit();
-        return Outcome::done();
+        // The DOS writes go back when the delete does not commit.
+        dos::SaveJournal journal(dos.on(*db));
+        const Outcome deleted = [&] {
+            try {
+                db::Transaction t(*db);
+                db->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
+                if (db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
+                    return Outcome::refused(
+                        QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
+                // The DOS files follow last, so that a failure there leaves the database as it was.
+                if (dos.compatible && isJobNumber(job)) {
+                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(*db), job); }); !o.ok())
+                        return o;
+                }
+                t.commit();
+                return Outcome::done();
+            } catch (const db::DbError &e) {
+                return Outcome::failed(e);
+            }
+        }();
+        journal.settle(deleted);
+        return deleted;
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
     }

@@ -6,6 +6,7 @@
 #include "database/CostRule.h"
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
@@ -270,35 +271,46 @@ Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before, const dos
     if (const QString why = check(l.values); !why.isEmpty())
         return Outcome::refused(why);
     bool adding = l.id == 0;
-    try {
-        db::Transaction t(m_db);
-        LabourLine written = l;
-        writeLine(written, before);
-        if (const Outcome o = writeDos(dos.on(m_db), written, before, adding); !o.ok())
-            return o; // the transaction rolls back
-        // In compatible mode the detail file now holds the line as saved;
-        // saved stand-alone, its values are not in the file.
-        m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
-        t.commit();
-        l = written;
-    } catch (const Error &e) {
-        return Outcome::failed(e);
-    }
-    return Outcome::done();
+    // The DOS writes go back when the save does not commit.
+    dos::SaveJournal journal(dos.on(m_db));
+    const Outcome saved = [&] {
+        try {
+            db::Transaction t(m_db);
+            LabourLine written = l;
+            writeLine(written, before);
+            if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
+                return o; // the transaction rolls back
+            // In compatible mode the detail file now holds the line as saved;
+            // saved stand-alone, its values are not in the file.
+            m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
+            t.commit();
+            l = written;
+        } catch (const Error &e) {
+            return Outcome::failed(e);
+        }
+        return Outcome::done();
+    }();
+    journal.settle(saved);
+    return saved;
 }
 
 Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos)
 {
-    try {
-        db::Transaction t(m_db);
-        const QList<LabourLine> gone = deleteLine(id);
-        if (const Outcome o = deleteDos(dos.on(m_db), gone); !o.ok())
-            return o; // the transaction rolls back
-        t.commit();
-    } catch (const Error &e) {
-        return Outcome::failed(e);
-    }
-    return Outcome::done();
+    dos::SaveJournal journal(dos.on(m_db));
+    const Outcome removed = [&] {
+        try {
+            db::Transaction t(m_db);
+            const QList<LabourLine> gone = deleteLine(id);
+            if (const Outcome o = journal.run([&] { return deleteDos(dos.on(m_db), gone); }); !o.ok())
+                return o; // the transaction rolls back
+            t.commit();
+        } catch (const Error &e) {
+            return Outcome::failed(e);
+        }
+        return Outcome::done();
+    }();
+    journal.settle(removed);
+    return removed;
 }
 
 } // namespace dk::labour

@@ -92,8 +92,16 @@ protected:
     }
 
     // The save's writes, as its writers make them.
-    void writeLine() { dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), kLine, journal()); }
-    void writeRecord() { dos::appendJobDetail(m_dosDir, QStringLiteral("00001234.dat"), {kRecord}, journal()); }
+    void writeLine(const QString &day = QStringLiteral("moda0827.07"))
+    {
+        const dos::UndoJournal::Recording recording(journal());
+        dos::appendDayLine(m_dosDir, day, kLine);
+    }
+    void writeRecord(const QString &file = QStringLiteral("00001234.dat"))
+    {
+        const dos::UndoJournal::Recording recording(journal());
+        dos::appendJobDetail(m_dosDir, file, {kRecord});
+    }
     void writeMinutes(const QDate &day = today())
     {
         ASSERT_TRUE(dos::writeDOSEmplMinutes(context(), QStringLiteral("07"), day, QStringLiteral("01:00")).ok());
@@ -138,8 +146,8 @@ TEST_F(AbandonedSaves, EveryHalfWrittenStateIsTakenBackByTheNextRefresh)
          }},
         {"files the save made: a new day's minutes, day file and detail file", [&] {
              writeMinutes(today().addDays(1));
-             dos::appendDayLine(m_dosDir, "moda0828.07", kLine, journal());
-             dos::appendJobDetail(m_dosDir, "00001240.dat", {kRecord}, journal());
+             writeLine(QStringLiteral("moda0828.07"));
+             writeRecord(QStringLiteral("00001240.dat"));
          }},
     };
     for (const auto &c : cases) {
@@ -162,12 +170,13 @@ TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
     writeLine();
     writeRecord();
     programEnds(false);
-    // Another station books 07 on job 1234 before any refresh.
+    // The DOS version's time clock books 07 on job 1234 before any refresh
+    // (a station of this program would take the cut-short save back first).
     const QByteArray line = modaLine("07", "13:00", "13:30", "00:30", "00001234", "01001");
     const QByteArray record = detailRecord("07", "08/27/07", "13:00", "13:30", "00:30", "01001");
     dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), line);
     dos::appendJobDetail(m_dosDir, QStringLiteral("00001234.dat"), {record});
-    ASSERT_TRUE(dos::writeDOSEmplMinutes({m_dosDir, true, &db()}, QStringLiteral("07"), today(), QStringLiteral("00:30")).ok());
+    ASSERT_TRUE(dos::writeDOSEmplMinutes({m_dosDir, true, nullptr}, QStringLiteral("07"), today(), QStringLiteral("00:30")).ok());
     ASSERT_EQ(file("0707.emp"), QByteArray("070827" "180     "));
 
     ASSERT_TRUE(tick().errors.isEmpty());

@@ -1,0 +1,101 @@
+// Saves of compatible mode that write the DOS files back (the labour-line
+// editor, Order Entry, the Departments view), each scenario two saves,
+// killed anywhere, then the next start: the shop is as a station leaves it
+// after some number of whole saves, no more and no fewer, in the database
+// tables the saves write and in every byte of the DOS folder. So each saved
+// record is whole in every table and file, or in none.
+#include "CrashHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+namespace dk::test::crash {
+
+namespace {
+// What the saves change: the rows of the tables (their keys left out,
+// since a save taken back may leave other numbers), and the DOS files.
+QStringList shopState(const QString &folder, const QStringList &tables)
+{
+    const QString db = folder + QStringLiteral("data/hvdata.mdb");
+    QStringList state;
+    if (const QStringList check = rowsIn(db, QStringLiteral("PRAGMA integrity_check")); check != QStringList{QStringLiteral("ok")})
+        state << QStringLiteral("integrity: ") + check.join(QLatin1Char(' '));
+    for (const QString &table : tables) {
+        QStringList columns;
+        for (const QString &c : rowsIn(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+            if (c.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 && c.compare(QLatin1String("MODAID"), Qt::CaseInsensitive) != 0)
+                columns << QLatin1Char('"') + c + QLatin1Char('"');
+        QStringList rows = rowsIn(db, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table));
+        rows.sort();
+        for (const QString &r : rows)
+            state << table + QLatin1Char(':') + r;
+    }
+    const QString dos = folder + QStringLiteral("dos/");
+    for (const QString &n : QDir(dos).entryList(QDir::Files, QDir::Name)) {
+        QFile f(dos + n);
+        state << n + QLatin1Char('=') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>")).toBase64());
+    }
+    return state;
+}
+
+// The shop after each number of whole saves, each followed by the next
+// start, made once per program.
+const QList<QStringList> &statesAfterSaves(const QString &scenario, int saves, const QStringList &tables)
+{
+    static QTemporaryDir root;
+    static QHash<QString, QList<QStringList>> made;
+    QList<QStringList> &states = made[scenario];
+    for (int k = int(states.size()); k <= saves; ++k) {
+        const QString folder = freshShop(root.path(), QStringLiteral("%1-%2").arg(scenario).arg(k), Mode::Compatible);
+        const ChildEnd end = runChild(scenario, folder, {QString::number(k)});
+        const ChildEnd next = runChild(QStringLiteral("start"), folder);
+        if (!end.finished() || !next.finished())
+            throw std::runtime_error(QStringLiteral("%1 after %2 saves did not run: %3 %4")
+                                         .arg(scenario).arg(k).arg(QString::fromLocal8Bit(end.output), QString::fromLocal8Bit(next.output))
+                                         .toStdString());
+        states << shopState(folder, tables);
+        // Each save changes the shop: else the rule would hold of nothing.
+        if (k > 0 && states[k] == states[k - 1])
+            throw std::runtime_error(QStringLiteral("save %1 of %2 changed nothing").arg(k).arg(scenario).toStdString());
+    }
+    return states;
+}
+
+// The rule: the shop is as after some number of whole saves.
+CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tables)
+{
+    return CrashCase{scenario, scenario, {}, Mode::Compatible, {QStringLiteral("start")}, [=](const QString &folder) {
+                         const QList<QStringList> &states = statesAfterSaves(scenario, saves, tables);
+                         const QStringList now = shopState(folder, tables);
+                         if (states.contains(now))
+                             return QStringList();
+                         // What differs from the nearest whole state.
+                         QStringList nearest;
+                         qsizetype fewest = -1;
+                         for (const QStringList &s : states) {
+                             QStringList diff;
+                             for (const QString &l : now)
+                                 if (!s.contains(l))
+                                     diff << QStringLiteral("now ") + l.left(160);
+                             for (const QString &l : s)
+                                 if (!now.contains(l))
+                                     diff << QStringLiteral("not ") + l.left(160);
+                             if (fewest < 0 || diff.size() < fewest) {
+                                 fewest = diff.size();
+                                 nearest = diff;
+                             }
+                         }
+                         return QStringList{QStringLiteral("the shop is not as after any number of whole saves: ") +
+                                            nearest.join(QStringLiteral("; "))};
+                     }};
+}
+} // namespace
+
+DK_CRASH_CASE(labourLineSave, wholeSaves(QStringLiteral("labourline"), 2,
+                                         {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"), QStringLiteral("EMPL_SUMMARY")}));
+DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 2, {QStringLiteral("JOBLOG")}));
+DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
+
+} // namespace dk::test::crash

@@ -1,0 +1,48 @@
+// labourline FOLDER [N]: a station's labour-line editor saves lines as a
+// user keys them: a new line on job 1009, then the first line of job 1004
+// changed (its operation and end). N: only the first N saves.
+#include "Scenarios.h"
+#include "ViewKeys.h"
+
+#include "labour/JobLinesView.h"
+
+#include <QComboBox>
+
+namespace dk::crashchild {
+
+namespace {
+labour::JobLinesView *chooseJob(viewkit::MaintenanceView *view, const QString &job)
+{
+    auto *v = static_cast<labour::JobLinesView *>(view);
+    v->jobPicker()->setFocus(Qt::MouseFocusReason);
+    pressKey(v, Qt::Key_A, Qt::ControlModifier);
+    typeHere(job);
+    pressKey(v, Qt::Key_Return);
+    return v;
+}
+
+int saveLabourLines(const ChildArgs &a)
+{
+    return saveInTurn(a, [] { return std::make_unique<labour::JobLinesView>(); },
+                      {[](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1009"));
+                           pressKey(v, Qt::Key_Insert);
+                           typeHere(QStringLiteral("05"));
+                           typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01001"));
+                           typeInto(v, QStringLiteral("txtStartTime"), QStringLiteral("0800"));
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("0945"));
+                           pressKey(v, Qt::Key_F10);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1004"));
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01002"));
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("0930"));
+                           pressKey(v, Qt::Key_F10);
+                       }});
+}
+} // namespace
+
+DK_CRASH_SCENARIO("labourline", saveLabourLines);
+
+} // namespace dk::crashchild

@@ -1,0 +1,37 @@
+// orderentry FOLDER [N]: a station's Order Entry saves jobs as a user keys
+// them: job 1003's quantity and proof date changed, then a new job whose
+// number the save draws. N: only the first N saves.
+#include "Scenarios.h"
+#include "ViewKeys.h"
+
+#include "jobs/JobEntryView.h"
+
+#include <QPlainTextEdit>
+
+namespace dk::crashchild {
+
+namespace {
+int saveJobs(const ChildArgs &a)
+{
+    return saveInTurn(a, [] { return std::make_unique<jobs::JobEntryView>(); },
+                      {[](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_PageDown);
+                           pressKey(v, Qt::Key_PageDown); // 00001003
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+                           typeInto(v, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
+                           pressKey(v, Qt::Key_F10);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           pressKey(v, Qt::Key_Insert);
+                           typeInto(v, QStringLiteral("txtQty"), QStringLiteral("300"));
+                           v->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))->setFocus(Qt::MouseFocusReason);
+                           typeHere(QStringLiteral("Raffle tickets"));
+                           pressKey(v, Qt::Key_F10);
+                       }});
+}
+} // namespace
+
+DK_CRASH_SCENARIO("orderentry", saveJobs);
+
+} // namespace dk::crashchild
