@@ -5,6 +5,7 @@
 #include "SideBySide.h"
 
 
+#include "dos/files/TerminalFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Row.h"
 #include "platform/db/Scan.h"
@@ -115,8 +116,8 @@ void BM_TerminalList200(benchmark::State &state)
         QFile f(dos + QStringLiteral("term%1.tmp").arg(t));
         f.open(QIODevice::WriteOnly);
         for (int r = 0; r < 1 + t % 7; ++r)
-            f.write(terminalRecord(QStringLiteral("OPEN"), QStringLiteral("01001"), QStringLiteral("07:30"), QStringLiteral("01"),
-                                   QStringLiteral("03/09/26"), QStringLiteral("00001007")));
+            f.write(dos::terminalRecord({QStringLiteral("OPEN"), QStringLiteral("01001"), QStringLiteral("07:30"), QStringLiteral("01"),
+                                         QStringLiteral("03/09/26"), QStringLiteral("00001007")}));
     }
     const TerminalSource source{true, dos};
     for (auto _ : state) {

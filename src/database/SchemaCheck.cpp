@@ -7,6 +7,7 @@
 #include "ProgramState.h"
 #include "Repair.h"
 #include "StockTables.h"
+#include "SuiteTables.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -162,6 +163,7 @@ bool upgradeDatabase(Database &db)
     ok = createRefreshingTable(db) && ok;
     ok = createJobDetlArchTable(db) && ok;
     ok = createJobLogTable(db) && ok;
+    ok = createProdTable(db) && ok;
     ok = upgradeInvQty(db) && ok;
     ok = upgradeModaQty(db) && ok;
     ok = upgradeModaId(db) && ok;

@@ -1,5 +1,7 @@
 #include "SuiteTables.h"
 
+#include "platform/db/DbError.h"
+
 namespace dk {
 
 using namespace db;
@@ -170,6 +172,17 @@ QList<TableDef> suiteLayouts()
     return {modaLayout(), modaLayout(QStringLiteral("MODASTD")), modaLayout(QStringLiteral("MODATEMP")), invLayout(),
             wipOpnLayout(), emplSummaryLayout(), emplStdLayout(), emplStdDetlLayout(), deptStdDetlLayout(),
             opnLayout(), deptStdLayout(), employeesLayout(), concurLayout(), ordersLayout(), deptsLayout(), prodLayout()};
+}
+
+bool createProdTable(Database &db)
+{
+    try {
+        if (!db.hasTable(QStringLiteral("PROD")))
+            db.createTable(prodLayout());
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 } // namespace dk

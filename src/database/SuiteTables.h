@@ -8,7 +8,7 @@ namespace dk {
 
 // Tables of the shop-floor terminals, the shared master data and the orders
 // of the order-entry program. The program's start-up does not make them (the
-// suite's other programs did); a new database gets them from
+// suite's other programs did), but for PROD; a new database gets them from
 // createNewDatabase.
 db::TableDef modaLayout(const QString &name = QStringLiteral("MODA")); // also MODASTD, MODATEMP
 db::TableDef invLayout();
@@ -26,5 +26,9 @@ db::TableDef deptsLayout();
 db::TableDef prodLayout();
 
 QList<db::TableDef> suiteLayouts();
+
+// Creates PROD when missing, empty, so that products can be entered before
+// the job-entry loader first fills it. True unless it could not be created.
+bool createProdTable(db::Database &db);
 
 } // namespace dk

@@ -1,9 +1,7 @@
 #include "ProductsView.h"
 
-#include "viewkit/DbAccess.h"
 #include "DosHooks.h"
 
-#include "database/SuiteTables.h"
 #include "viewkit/DosWriteContext.h"
 
 #include <QGridLayout>
@@ -19,15 +17,6 @@ ProductsView::ProductsView(QWidget *parent) : MaintenanceView(QStringLiteral("PR
     addField(QStringLiteral("PRODUCTID"), QStringLiteral("ProductID"), QStringLiteral("&Product ID:"), 2, 0, 0, 1, 40);
     addField(QStringLiteral("DESC"), QStringLiteral("Desc"), QStringLiteral("&Desc:"), 40, 1, 0, 2, 290);
     fieldGrid()->addWidget(actionButtons(), 2, 1, 1, 3, Qt::AlignRight);
-    // The job-entry view's loader makes the table; a products view opened
-    // first makes it empty so that products can be entered at once.
-    try {
-        DbAccess db;
-        if (!db->hasTable(QStringLiteral("PROD")))
-            db->createTable(prodLayout());
-    } catch (const db::DbError &) {
-        // finishSetup reports what cannot be read.
-    }
     setRecordTable({QStringLiteral("PRODUCTID")});
     finishSetup();
 }

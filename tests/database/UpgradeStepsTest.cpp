@@ -9,6 +9,7 @@
 #include "database/SchemaCheck.h"
 #include "database/StockTables.h"
 #include "database/SuiteTables.h"
+#include "platform/db/DbError.h"
 
 using namespace dk;
 using namespace dk::db;
@@ -162,6 +163,25 @@ TEST_F(StepsTest, RefreshLockIsMadeWithOneRowAndOtherwiseLeftAlone)
     db->exec(QStringLiteral("DELETE FROM REFRESHING"));
     EXPECT_TRUE(createRefreshingTable(*db));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM REFRESHING")).toInt(), 0);
+}
+
+TEST_F(StepsTest, AnOlderFileWithoutProductsGetsTheTableAtStartUp)
+{
+    {
+        auto db = open();
+        db->dropTable(QStringLiteral("PROD"));
+    }
+    ASSERT_TRUE(checkDatabase(dbPath(), false));
+    auto db = open();
+    ASSERT_TRUE(db->hasTable(QStringLiteral("PROD")));
+    EXPECT_EQ(db->tableDef(QStringLiteral("PROD")).fields.size(), prodLayout().fields.size());
+    db->exec(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES ('07', 'Letterhead')"));
+    EXPECT_THROW(db->exec(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES ('07', 'Postcards')")), DbError);
+    db->close();
+
+    // A table with products is left as it is.
+    ASSERT_TRUE(checkDatabase(dbPath(), false));
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT group_concat(\"DESC\") FROM PROD")).toString(), QStringLiteral("Letterhead"));
 }
 
 TEST_F(StepsTest, MixedCaseTablesCountAsPresent)

@@ -2,6 +2,7 @@
 #include "MasterDataFixture.h"
 
 #include "database/Messages.h"
+#include "database/SchemaCheck.h"
 #include "masterdata/ProductsView.h"
 
 namespace dk::test {
@@ -37,9 +38,10 @@ TEST_F(ProductsViewTest, TheIdIsStoredAsTyped)
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
-TEST_F(ProductsViewTest, AViewOpenedBeforeTheTableExistsMakesIt)
+TEST_F(ProductsViewTest, AnOlderDatabaseWithoutTheTableTakesProductsAfterStartUp)
 {
     exec("DROP TABLE PROD");
+    ASSERT_TRUE(checkDatabase(state().gDBPath, false)); // the start-up's schema check
     auto *v = openView();
     EXPECT_TRUE(v->mayHost());
     addProduct(v, "01", "Cards");

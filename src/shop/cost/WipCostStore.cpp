@@ -1,8 +1,8 @@
 #include "WipCostStore.h"
-#include "platform/db/RowInserter.h"
 
 #include "database/CostRule.h"
 #include "database/StockTables.h"
+#include "database/ResultTable.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/db/Database.h"
 
@@ -13,28 +13,47 @@ namespace dk::cost {
 
 using namespace db;
 
+namespace {
+
+FieldDef sizedText(const char *name, int size)
+{
+    return FieldDef::text(name, size).zeroLength();
+}
+
+FieldDef number(const char *name)
+{
+    return ResultTable::number(QString::fromLatin1(name));
+}
+
+const ResultTable &summaryTable()
+{
+    static const ResultTable table(QStringLiteral("SUMCOST"),
+                                   {FieldDef::text("JOB", 8).req(), sizedText("CLIENT", 25), ResultTable::date(QStringLiteral("STARTDATE")),
+                                    ResultTable::date(QStringLiteral("DUE")), number("TOTMATLCOST"), number("TOTLABORCOST"),
+                                    number("TOTMATLRETAIL"), number("TOTLABORRETAIL"), number("TOTCOST"), number("TOTRETAIL")},
+                                   {IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("JOB")}, true}});
+    return table;
+}
+
+const ResultTable &detailTable()
+{
+    static const ResultTable table(
+        QStringLiteral("SUMCOSTDETAIL"),
+        {FieldDef::of("GRP", FieldType::Integer), FieldDef::text("JOB", 8).req(), sizedText("ACCTNAME", 25),
+         ResultTable::date(QStringLiteral("STARTDATE")), ResultTable::date(QStringLiteral("PROOFDATE")),
+         ResultTable::date(QStringLiteral("DUEDATE")), sizedText("DESC", 47), sizedText("KEY", 4), sizedText("DESCR", 60), number("QTY"),
+         number("NCHG"), sizedText("SNCHG", 12), number("CHG"), sizedText("SCHG", 12), number("COSTHR"), number("MATLCOST"),
+         number("LABORCOST"), ResultTable::whole(QStringLiteral("MAXID")), number("SCOST"), number("CCOST"), number("OCOST"),
+         number("PCT"), number("RETAIL")});
+    return table;
+}
+
+} // namespace
+
 void WipCostStore::createTables(Database &result)
 {
-    auto text = [](const char *n, int size) { return FieldDef::text(n, size).zeroLength(); };
-    auto num = [](const char *n) { return FieldDef::of(n, FieldType::Double); };
-
-    TableDef sum;
-    sum.name = QStringLiteral("SUMCOST");
-    sum.fields << FieldDef::text("JOB", 8).req() << text("CLIENT", 25) << FieldDef::of("STARTDATE", FieldType::DateTime)
-               << FieldDef::of("DUE", FieldType::DateTime) << num("TOTMATLCOST") << num("TOTLABORCOST") << num("TOTMATLRETAIL")
-               << num("TOTLABORRETAIL") << num("TOTCOST") << num("TOTRETAIL");
-    sum.indexes << IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("JOB")}, true};
-    result.createTable(sum);
-
-    TableDef detail;
-    detail.name = QStringLiteral("SUMCOSTDETAIL");
-    detail.fields << FieldDef::of("GRP", FieldType::Integer) << FieldDef::text("JOB", 8).req() << text("ACCTNAME", 25)
-                  << FieldDef::of("STARTDATE", FieldType::DateTime) << FieldDef::of("PROOFDATE", FieldType::DateTime)
-                  << FieldDef::of("DUEDATE", FieldType::DateTime) << text("DESC", 47) << text("KEY", 4) << text("DESCR", 60)
-                  << num("QTY") << num("NCHG") << text("SNCHG", 12) << num("CHG") << text("SCHG", 12) << num("COSTHR")
-                  << num("MATLCOST") << num("LABORCOST") << FieldDef::of("MAXID", FieldType::Long) << num("SCOST")
-                  << num("CCOST") << num("OCOST") << num("PCT") << num("RETAIL");
-    result.createTable(detail);
+    summaryTable().create(result);
+    detailTable().create(result);
 }
 
 QString WipCostStore::summarySql(int sort)
@@ -61,9 +80,6 @@ struct JobRow {
 void WipCostStore::build(Database &main, Database &result, const WipCriteria &c, const std::function<void(const QString &)> &step)
 {
     step(QStringLiteral("Deleting table..."));
-    Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM SUMCOST"));
-    result.exec(QStringLiteral("DELETE FROM SUMCOSTDETAIL"));
 
     const CostScope scope = c.costScope();
     step(QStringLiteral("Retrieving materials costs..."));
@@ -94,21 +110,13 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
         if (jobs.contains(g.job))
             perJob[g.job].second << g;
 
-    // Fifty rows of values to a statement: thousands of result rows go in quickly.
-    db::RowInserter insSum(result, QStringLiteral("SUMCOST"),
-                       {QStringLiteral("JOB"), QStringLiteral("CLIENT"), QStringLiteral("STARTDATE"), QStringLiteral("DUE"),
-                        QStringLiteral("TOTMATLCOST"), QStringLiteral("TOTLABORCOST"), QStringLiteral("TOTMATLRETAIL"),
-                        QStringLiteral("TOTLABORRETAIL"), QStringLiteral("TOTCOST"), QStringLiteral("TOTRETAIL")}, 50);
-    db::RowInserter insDetail(result, QStringLiteral("SUMCOSTDETAIL"),
-                          QStringLiteral("GRP JOB ACCTNAME STARTDATE PROOFDATE DUEDATE DESC KEY DESCR QTY NCHG SNCHG CHG SCHG COSTHR "
-                                         "MATLCOST LABORCOST MAXID SCOST CCOST OCOST PCT RETAIL")
-                              .split(QLatin1Char(' ')), 50);
+    QList<QVariantList> summary, detail;
     const QVariant null;
     for (auto it = perJob.cbegin(); it != perJob.cend(); ++it) {
         const JobRow &j = jobs[it.key()];
         const CostTotals tot = totalsOf(it->first, it->second);
-        insSum.add({it.key(), j.client, j.start, j.due, tot.materialCost, tot.labourCost, tot.materialRetail, tot.labourRetail,
-                     tot.cost(), tot.retail()});
+        summary << QVariantList{it.key(), j.client, j.start, j.due, tot.materialCost, tot.labourCost, tot.materialRetail, tot.labourRetail,
+                                tot.cost(), tot.retail()};
         const QVariantList head{it.key(), j.client, j.start, j.proof, j.due, j.desc};
         for (const MaterialGroup &g : it->second) {
             const int cat = stockCategoryOf(categories, g.stockId);
@@ -120,7 +128,7 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
             v << g.stockId << (g.stockId + QLatin1Char('-') + g.desc.trimmed()) << g.qty << null << null << null << null << null
               << g.cost << null << (cat > 0 ? QVariant(cat) : null) << stock << camera << other
               << (g.markup ? QVariant(*g.markup) : null) << (g.retail ? QVariant(*g.retail) : null);
-            insDetail.add(v);
+            detail << v;
         }
         for (const LabourGroup &g : it->first) {
             QVariantList v{2};
@@ -128,11 +136,12 @@ void WipCostStore::build(Database &main, Database &result, const WipCriteria &c,
             v << g.deptId << g.dept << null << g.nonChargeableMinutes / 60.0 << text::hoursText(g.nonChargeableMinutes, 2)
               << g.chargeableMinutes / 60.0 << text::hoursText(g.chargeableMinutes, 2) << g.costPerHour() << null << g.cost << null
               << null << null << null << g.markup << g.retail;
-            insDetail.add(v);
+            detail << v;
         }
     }
-    insSum.flush();
-    insDetail.flush();
+    Transaction t(result);
+    summaryTable().fill(result, summary);
+    detailTable().fill(result, detail);
     t.commit();
 }
 

@@ -1,6 +1,6 @@
 #include "WipDueStore.h"
-#include "platform/db/RowInserter.h"
 
+#include "database/ResultTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 
@@ -11,24 +11,39 @@ namespace dk::cost {
 
 using namespace db;
 
+namespace {
+
+FieldDef sizedText(const char *name, int size)
+{
+    return FieldDef::text(name, size).zeroLength();
+}
+
+const ResultTable &maxJobsTable()
+{
+    static const ResultTable table(QStringLiteral("MAXJOBS"),
+                                   {FieldDef::text("JOB", 8).req(), ResultTable::date(QStringLiteral("LASTDATE")),
+                                    ResultTable::date(QStringLiteral("LASTDATE2"))},
+                                   {IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("JOB")}, true}});
+    return table;
+}
+
+const ResultTable &dueTable()
+{
+    static const ResultTable table(QStringLiteral("WIPDUE"),
+                                   {ResultTable::date(QStringLiteral("DUEDATE")), ResultTable::date(QStringLiteral("STARTDATE")),
+                                    ResultTable::date(QStringLiteral("ACTUALSTARTDATE")), sizedText("SACTUALSTARTDATE", 20),
+                                    ResultTable::whole(QStringLiteral("LATEDAYS")), FieldDef::text("JOB", 8).req(),
+                                    ResultTable::whole(QStringLiteral("QTY")), sizedText("CLIENT", 25), sizedText("DSCR", 47),
+                                    sizedText("LASTLOCN", 80), sizedText("EMPLID", 4), sizedText("NAME", 50)});
+    return table;
+}
+
+} // namespace
+
 void WipDueStore::createTables(Database &result)
 {
-    TableDef maxJobs;
-    maxJobs.name = QStringLiteral("MAXJOBS");
-    maxJobs.fields << FieldDef::text("JOB", 8).req() << FieldDef::of("LASTDATE", FieldType::DateTime)
-                   << FieldDef::of("LASTDATE2", FieldType::DateTime);
-    maxJobs.indexes << IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("JOB")}, true};
-    result.createTable(maxJobs);
-
-    TableDef due;
-    due.name = QStringLiteral("WIPDUE");
-    auto text = [](const char *n, int size) { return FieldDef::text(n, size).zeroLength(); };
-    due.fields << FieldDef::of("DUEDATE", FieldType::DateTime) << FieldDef::of("STARTDATE", FieldType::DateTime)
-               << FieldDef::of("ACTUALSTARTDATE", FieldType::DateTime) << text("SACTUALSTARTDATE", 20)
-               << FieldDef::of("LATEDAYS", FieldType::Long) << FieldDef::text("JOB", 8).req()
-               << FieldDef::of("QTY", FieldType::Long) << text("CLIENT", 25) << text("DSCR", 47) << text("LASTLOCN", 80)
-               << text("EMPLID", 4) << text("NAME", 50);
-    result.createTable(due);
+    maxJobsTable().create(result);
+    dueTable().create(result);
 }
 
 QString WipDueStore::startText(const QDateTime &t)
@@ -84,9 +99,6 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
                         const std::function<void(const QString &)> &step)
 {
     step(QStringLiteral("Deleting table..."));
-    Transaction t(result);
-    result.exec(QStringLiteral("DELETE FROM MAXJOBS"));
-    result.exec(QStringLiteral("DELETE FROM WIPDUE"));
 
     step(QStringLiteral("Retrieving Relevant Jobs..."));
     // Where each operation is, and who each employee is.
@@ -138,11 +150,7 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
         return true;
     });
 
-    // Fifty rows of values to a statement: thousands of result rows go in quickly.
-    db::RowInserter insMax(result, QStringLiteral("MAXJOBS"), {QStringLiteral("JOB"), QStringLiteral("LASTDATE"), QStringLiteral("LASTDATE2")}, 50);
-    db::RowInserter insDue(result, QStringLiteral("WIPDUE"),
-                       QStringLiteral("DUEDATE STARTDATE ACTUALSTARTDATE SACTUALSTARTDATE LATEDAYS JOB QTY CLIENT DSCR LASTLOCN EMPLID NAME")
-                           .split(QLatin1Char(' ')), 50);
+    QList<QVariantList> lastMoments, due;
     for (const DueJob &j : jobs) {
         // The first moment of work, and the last that is no lunch, break or
         // shift code (those begin "88"; material has no code at all).
@@ -162,7 +170,7 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
         }
         if (last < 0)
             continue;
-        insMax.add({j.job, momentTime(last), QVariant(lastDay)});
+        lastMoments << QVariantList{j.job, momentTime(last), QVariant(lastDay)};
         const QDateTime started = momentTime(first);
         const QString startedText = startText(started);
         // Where and by whom the job was worked on its last working day.
@@ -179,11 +187,12 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
             if (seen.contains(key))
                 continue;
             seen.insert(key);
-            insDue.add({j.due, j.start, started, startedText, lateDays, j.job, j.qty, j.client, j.desc, *place, b.empl, *name});
+            due << QVariantList{j.due, j.start, started, startedText, lateDays, j.job, j.qty, j.client, j.desc, *place, b.empl, *name};
         }
     }
-    insMax.flush();
-    insDue.flush();
+    Transaction t(result);
+    maxJobsTable().fill(result, lastMoments);
+    dueTable().fill(result, due);
     t.commit();
 }
 

@@ -10,7 +10,6 @@
 #include "platform/db/Values.h"
 #include "viewkit/DateRange.h"
 #include "viewkit/DbAccess.h"
-#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
@@ -97,12 +96,8 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &store
         job.qty,                  job.estCost,              textValue(job.csrCode),   textValue(job.stockNo),
         textValue(job.description), textValue(shortDesc(job.description)), textValue(shortDesc2(job.description)), job.closed ? 1 : 0,
     };
-    QStringList quoted;
-    for (const QString &c : columns)
-        quoted << db::schema_sql::quoteIdent(c);
-
     if (isNew) {
-        QStringList cols = quoted;
+        QStringList cols = columns;
         cols.prepend(QStringLiteral("JOB"));
         values.prepend(job.job);
         // Flags of a new job that some databases carry and others do not.
@@ -112,15 +107,14 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &store
                 values << 0;
             }
         }
-        db.exec(QStringLiteral("INSERT INTO JOBLOG (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), db::placeholders(int(cols.size()))),
-                values);
+        db.insert(QStringLiteral("JOBLOG"), cols, values);
         if (rid)
             *rid = db.lastInsertId();
         return Outcome::done();
     }
     QStringList sets;
-    for (const QString &c : quoted)
-        sets << c + QStringLiteral(" = ?");
+    for (const QString &c : columns)
+        sets << db::schema_sql::quoteIdent(c) + QStringLiteral(" = ?");
     values << storedJob;
     if (db.exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(sets.join(QStringLiteral(", "))), values) == 0)
         return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(storedJob));

@@ -1,14 +1,13 @@
 #include "TerminalStore.h"
 
+#include "dos/files/TerminalFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Row.h"
-#include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/HoursMinutes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 
@@ -18,23 +17,11 @@ namespace dk::shift {
 
 namespace {
 
-constexpr int kRecord = 116;
-
-QString field(const QByteArray &record, int offset, int width)
-{
-    return text::fromCp1252(record.mid(offset, width));
-}
-
 // A terminal's number: the leading number of its key taken to the nearest
 // whole number (0 when the key begins with none).
 qint64 terminalNumber(const QString &key)
 {
     return qRound64(std::clamp(dk::text::leadingNumber(key), -1e15, 1e15));
-}
-
-bool endsList(const QString &marker)
-{
-    return marker.isEmpty() || marker.startsWith(QLatin1Char('*')) || marker.at(0) == QChar(0) || marker.trimmed().isEmpty();
 }
 
 QString statusFile(const TerminalSource &s, const QString &key)
@@ -51,9 +38,23 @@ QString timeText(const QString &stored)
     return QTime(*m / 60, *m % 60).toString(QStringLiteral("h:mm ap"));
 }
 
+QString errorText(int number, const QString &description)
+{
+    return QStringLiteral("Error: %1: %2").arg(number).arg(description);
+}
+
 QString dbErrorText(const db::DbError &e)
 {
-    return QStringLiteral("Error: %1: %2").arg(e.number()).arg(e.description());
+    return errorText(e.number(), e.description());
+}
+
+// A status file that could not be read: its refusal as it stands, a
+// failure in the form of the database's.
+QString outcomeText(const dk::Outcome &outcome)
+{
+    if (outcome.isRefused() || outcome.errorNumber() == 0)
+        return outcome.message();
+    return errorText(outcome.errorNumber(), outcome.errorDescription());
 }
 
 } // namespace
@@ -66,15 +67,15 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
         const QStringList files = dir.entryList({QStringLiteral("term*.tmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &name : files) {
             const QString key = name.mid(4, name.size() - 8);
-            QFile f(dir.filePath(name));
-            if (f.size() == 0)
+            if (QFileInfo(dir.filePath(name)).size() == 0)
                 continue;
-            if (!f.open(QIODevice::ReadOnly)) {
-                *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(name);
+            dos::TerminalFile file;
+            const dk::Outcome read = dos::readTerminalFile(dir.filePath(name), file);
+            if (!read) {
+                *error = outcomeText(read);
                 continue; // on to the next file: a failing file never stops the listing
             }
-            const QByteArray first = f.read(kRecord);
-            if (first.trimmed().startsWith('*'))
+            if (file.nothingOpen)
                 continue;
             // The text between "term" and ".tmp" must be a whole number.
             const bool allDigits = !key.isEmpty() && key.size() <= 15
@@ -84,7 +85,7 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
             Terminal t;
             t.key = key;
             t.number = terminalNumber(key);
-            t.openCount = int(f.size() / kRecord);
+            t.openCount = int(file.records.size());
             out << t;
         }
     } else {
@@ -131,35 +132,33 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
             });
             return out;
         }
-        QFile f(statusFile(source, terminal.key));
-        if (!f.exists() || f.size() == 0)
+        const QString path = statusFile(source, terminal.key);
+        if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
             return out;
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(QFileInfo(f).fileName());
+        dos::TerminalFile file;
+        const dk::Outcome read = dos::readTerminalFile(path, file);
+        if (!read) {
+            *error = outcomeText(read);
             return out;
         }
-        for (;;) {
-            const QByteArray record = f.read(kRecord);
-            if (record.size() < kRecord)
-                break; // whole records only
-            if (endsList(field(record, 0, 16)))
+        for (const dos::TerminalRecord &record : file.records) {
+            if (dos::endsTerminalList(record.marker))
                 break;
-            const QString opCode = field(record, 17, 5);
-            const QString empl = field(record, 50, 2);
+            const QString &opCode = record.opCode;
             const auto operation = db.first(QStringLiteral("SELECT DEPTS.DEPT AS DEPT, OPN.\"DESC\" AS DSC FROM DEPTS "
                                                            "INNER JOIN OPN ON DEPTS.DEPTID = OPN.DEPTID "
                                                            "WHERE DEPTS.DEPTID = ? AND OPN.OPN = ?"),
                                             {opCode.left(2), opCode.right(3)});
             if (!operation)
                 break;
-            const auto person = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {empl});
+            const auto person = db.first(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = ?"), {record.emplId});
             if (!person)
                 break;
             TerminalOperation op;
             op.employee = person->text(QStringLiteral("NAME")).left(16);
-            op.date = field(record, 53, 8);
-            op.time = timeText(field(record, 36, 5));
-            op.job = field(record, 108, 8);
+            op.date = record.date;
+            op.time = timeText(record.timeIn);
+            op.job = record.job;
             op.opCode = opCode;
             op.description = operation->text(QStringLiteral("DEPT")).left(3) + QLatin1Char('-')
                 + operation->text(QStringLiteral("DSC")).left(8);
@@ -169,23 +168,6 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
         *error = dbErrorText(e);
     }
     return out;
-}
-
-QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,
-                          const QString &date, const QString &job)
-{
-    QByteArray r(kRecord, ' ');
-    auto put = [&](int offset, int width, const QString &value) {
-        const QByteArray bytes = text::toCp1252(value).left(width).leftJustified(width, ' ');
-        r.replace(offset, width, bytes);
-    };
-    put(0, 16, marker);
-    put(17, 5, opCode);
-    put(36, 5, timeIn);
-    put(50, 2, emplId);
-    put(53, 8, date);
-    put(108, 8, job);
-    return r;
 }
 
 } // namespace dk::shift

@@ -40,12 +40,9 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
 
 // The open operations of one terminal, up to the first record that ends the
 // list or names an operation or employee not on file. A failure stops the
-// reading and is returned in *error; the operations read before it stay.
+// reading and is returned in *error: a status file that cannot be read whole
+// lists nothing; the operations read before a failing lookup stay.
 QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
                                             QString *error);
-
-// One 116-byte terminal status record, for files the tests write.
-QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,
-                          const QString &date, const QString &job);
 
 } // namespace dk::shift

@@ -6,6 +6,7 @@
 #include "ReportShopTest.h"
 
 #include "database/ProgramState.h"
+#include "dos/files/TerminalFile.h"
 #include "shop/shift/TerminalStore.h"
 #include "reports/shift/TerminalStatusView.h"
 #include "viewkit/Shell.h"
@@ -44,8 +45,8 @@ protected:
     }
     QByteArray record(const char *marker, const char *op, const char *empl, const char *job = "00001007")
     {
-        return terminalRecord(QString::fromLatin1(marker), QString::fromLatin1(op), QStringLiteral("13:05"), QString::fromLatin1(empl),
-                              QStringLiteral("03/09/26"), QString::fromLatin1(job));
+        return dos::terminalRecord({QString::fromLatin1(marker), QString::fromLatin1(op), QStringLiteral("13:05"),
+                                    QString::fromLatin1(empl), QStringLiteral("03/09/26"), QString::fromLatin1(job)});
     }
     TerminalSource files() const { return {true, dosDir()}; }
 };
