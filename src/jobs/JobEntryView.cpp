@@ -743,14 +743,13 @@ void JobEntryView::toolClicked(const QString &name)
         field(QStringLiteral("STARTDATE"))->edit->setFocus();
 }
 
-QString JobEntryView::printJobTicket(TicketDestination destination, const QString &pdfFile)
+Outcome JobEntryView::printJobTicket(TicketDestination destination, const QString &pdfFile)
 {
     // The ticket shows the job as stored: a job being added has no ticket yet.
     const QString job = mode() == Mode::Adding ? QString() : storedJob();
-    const QString error = renderJobTicket(m_report, job, destination, pdfFile);
-    if (!error.isEmpty())
-        viewkit::showFailure(error, viewkit::FailureKind::Error, this);
-    return error;
+    const Outcome outcome = renderJobTicket(m_report, job, destination, pdfFile);
+    viewkit::showFailure(outcome, viewkit::FailureKind::Error, this);
+    return outcome;
 }
 
 bool JobEntryView::eventFilter(QObject *watched, QEvent *event)

@@ -506,9 +506,10 @@ StartupResult runStartup(const StartupOptions &options)
                     takeSplashDown();
                     endProgram();
                 }
-                if (!r.error.isEmpty()) {
+                if (!r.failure) {
                     takeSplashDown();
-                    showError(r.error + QStringLiteral("\n\n") + supportSentence());
+                    showError(QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()) +
+                              QStringLiteral("\n\n") + supportSentence());
                     return finish(StartupOutcome::Stopped);
                 }
             }

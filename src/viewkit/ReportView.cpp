@@ -301,9 +301,7 @@ void ReportView::runReport()
     }
     if (!prepareReport(run))
         return;
-    const QString error = report::runReport(m_report, run);
-    if (!error.isEmpty())
-        showErrorBox(error);
+    showErrorBox(report::runReport(m_report, run));
 }
 
 void ReportView::printerSetup()
@@ -463,6 +461,11 @@ void ReportView::refreshOpenView()
 void ReportView::showErrorBox(const QString &text) const
 {
     showFailure(text, FailureKind::Error, const_cast<ReportView *>(this));
+}
+
+void ReportView::showErrorBox(const Outcome &outcome) const
+{
+    showFailure(outcome, FailureKind::Error, const_cast<ReportView *>(this));
 }
 
 void ReportView::showFailureBox(const QString &text, FailureKind kind) const

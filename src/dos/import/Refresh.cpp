@@ -159,7 +159,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
         cHourGlass busy;
         run = runRefreshLoads(c, {state().gDBPath, state().gDOSDir, clock().today(), true, true}, &loadMemo());
     } catch (const Error &e) {
-        result.error = QStringLiteral("Error While loading data: %1-%2").arg(e.number()).arg(e.description());
+        result.failure = Outcome::failed(e);
         return result;
     }
     if (run.committed)

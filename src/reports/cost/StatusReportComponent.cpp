@@ -122,9 +122,10 @@ Outcome StatusReportComponent::run()
         run.mainWindow = main ? main : m_parent.data();
         run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), m_rangeText}
                      << report::FormulaAssignment{QStringLiteral("Criteria"), m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs")};
-        const QString error = report::runReport(control, run);
-        if (!error.isEmpty())
-            return Outcome::refused(error);
+        // The dialog shows the report's failure as it stands, without the support request.
+        const Outcome printed = report::runReport(control, run);
+        if (!printed.ok())
+            return Outcome::refused(printed.message());
         return Outcome::done();
     } catch (const DbError &e) {
         return Outcome::failed(e);
