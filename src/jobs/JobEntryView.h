@@ -82,7 +82,7 @@ private:
     void clientChanged();
     void applyEntryRules();
     void jobNumberExitRule();
-    bool record(const viewkit::Values &row, JobRecord *job, QString *problem) const;
+    Outcome record(const viewkit::Values &row, JobRecord *job) const;
     QString storedJob() const;
     viewkit::LookupDialog *dialog(int index);
 

@@ -457,9 +457,9 @@ StartupResult runStartup(const StartupOptions &options)
                                      .arg(dpi);
             const auto answer = prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
             if (answer == Prompter::Answer::Yes) {
-                QString why;
-                if (!launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")}, &why))
-                    logError(QStringLiteral("DKGlobal.Main"), 53, why);
+                const Outcome started = launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")});
+                if (!started)
+                    logError(QStringLiteral("DKGlobal.Main"), 53, started.message());
                 endProgram();
             }
             if (answer != Prompter::Answer::No)

@@ -163,13 +163,11 @@ TEST_F(ShellActionsTest, PickSlipWithNoJobsShowsNothing)
 
 class FailingLauncher : public Launcher {
 public:
-    bool start(const QString &, const QStringList &, QString *) override { return false; }
-    bool open(const QString &target, QString *error) override
+    Outcome start(const QString &, const QStringList &) override { return Outcome::failed(QString()); }
+    Outcome open(const QString &target) override
     {
         opened << target;
-        if (error)
-            *error = "no browser";
-        return false;
+        return Outcome::failed(QStringLiteral("no browser"));
     }
     QStringList opened;
 };

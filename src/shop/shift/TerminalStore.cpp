@@ -51,16 +51,13 @@ QString timeText(const QString &stored)
     return QTime(*m / 60, *m % 60).toString(QStringLiteral("h:mm ap"));
 }
 
-QString dbErrorText(const db::DbError &e)
-{
-    return QStringLiteral("Error: %1: %2").arg(e.number()).arg(e.description());
-}
-
 } // namespace
 
-QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error)
+Outcome listTerminals(db::Database &db, const TerminalSource &source, QList<Terminal> *terminals)
 {
-    QList<Terminal> out;
+    Outcome failure;
+    QList<Terminal> &out = *terminals;
+    out.clear();
     if (source.compatible) {
         const QDir dir(source.dosDir);
         const QStringList files = dir.entryList({QStringLiteral("term*.tmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -70,7 +67,7 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
             if (f.size() == 0)
                 continue;
             if (!f.open(QIODevice::ReadOnly)) {
-                *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(name);
+                failure = Outcome::failed(75, QStringLiteral("Path/File access error (%1)").arg(name));
                 continue; // on to the next file: a failing file never stops the listing
             }
             const QByteArray first = f.read(kRecord);
@@ -98,17 +95,18 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
                 return true;
             });
         } catch (const db::DbError &e) {
-            *error = dbErrorText(e);
+            failure = Outcome::failed(e);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Terminal &a, const Terminal &b) { return a.number < b.number; });
-    return out;
+    return failure;
 }
 
-QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
-                                            QString *error)
+Outcome terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                           QList<TerminalOperation> *operations)
 {
-    QList<TerminalOperation> out;
+    QList<TerminalOperation> &out = *operations;
+    out.clear();
     try {
         if (!source.compatible) {
             const QString sql = QStringLiteral(
@@ -129,15 +127,13 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
                 out << op;
                 return true;
             });
-            return out;
+            return Outcome::done();
         }
         QFile f(statusFile(source, terminal.key));
         if (!f.exists() || f.size() == 0)
-            return out;
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("Error: 75: Path/File access error (%1)").arg(QFileInfo(f).fileName());
-            return out;
-        }
+            return Outcome::done();
+        if (!f.open(QIODevice::ReadOnly))
+            return Outcome::failed(75, QStringLiteral("Path/File access error (%1)").arg(QFileInfo(f).fileName()));
         for (;;) {
             const QByteArray record = f.read(kRecord);
             if (record.size() < kRecord)
@@ -166,9 +162,9 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
             out << op;
         }
     } catch (const db::DbError &e) {
-        *error = dbErrorText(e);
+        return Outcome::failed(e);
     }
-    return out;
+    return Outcome::done();
 }
 
 QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,16 +35,16 @@ struct TerminalSource {
     QString dosDir; // with its trailing "/"
 };
 
-// The terminals with something open, in ascending number. A step that fails
-// is recorded in *error (the last one wins) and the listing goes on with the
-// next file or row.
-QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error);
+// The terminals with something open, in ascending number, into *terminals.
+// A step that fails is returned as the failure (the last one wins) and the
+// listing goes on with the next file or row.
+Outcome listTerminals(db::Database &db, const TerminalSource &source, QList<Terminal> *terminals);
 
-// The open operations of one terminal, up to the first record that ends the
-// list or names an operation or employee not on file. A failure stops the
-// reading and is returned in *error; the operations read before it stay.
-QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
-                                            QString *error);
+// The open operations of one terminal, into *operations, up to the first
+// record that ends the list or names an operation or employee not on file. A
+// failure stops the reading and is returned; the operations read before it stay.
+Outcome terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                           QList<TerminalOperation> *operations);
 
 // One 116-byte terminal status record, for files the tests write.
 QByteArray terminalRecord(const QString &marker, const QString &opCode, const QString &timeIn, const QString &emplId,
