@@ -315,9 +315,7 @@ void init()
             endProgram();
         }
         s.gProgramDir = readSetting(keys::ProgramDir);
-    } catch (const ConversionError &e) {
-        logError(QStringLiteral("DKGlobal.Init"), e.number, e.description);
-    } catch (const db::DbError &e) {
+    } catch (const Error &e) {
         logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
     }
 }
@@ -525,10 +523,7 @@ StartupResult runStartup(const StartupOptions &options)
     } catch (const ProgramEnded &) {
         takeSplashDown();
         return finish(StartupOutcome::Ended);
-    } catch (const ConversionError &e) {
-        takeSplashDown();
-        logError(QStringLiteral("DKGlobal.Main"), e.number, e.description);
-    } catch (const db::DbError &e) {
+    } catch (const Error &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
     } catch (const std::exception &e) {
