@@ -23,6 +23,7 @@
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
+#include "viewkit/FailureBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,6 +136,13 @@ void readDosFolder()
 void showError(const QString &text)
 {
     prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+}
+
+// A failure that ends the start-up: the failure box with the support request,
+// under the critical icon.
+void showStartupFailure(const QString &text)
+{
+    viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
 }
 
 // A folder without the database, or a database that cannot be written, is
@@ -310,8 +318,7 @@ void init()
             s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
         } else {
             QApplication::beep();
-            showError(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath +
-                      QStringLiteral(") appears to be damaged.\nApplication terminated.\n\n") + supportSentence());
+            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
             endProgram();
         }
         s.gProgramDir = readSetting(keys::ProgramDir);
@@ -485,7 +492,7 @@ StartupResult runStartup(const StartupOptions &options)
         if (!fixed) {
             takeSplashDown();
             logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
-            showError(startupFixesText(fixed) + QStringLiteral("\n\n") + supportSentence());
+            showStartupFailure(startupFixesText(fixed));
             return finish(StartupOutcome::Stopped);
         }
 
@@ -506,8 +513,8 @@ StartupResult runStartup(const StartupOptions &options)
                 }
                 if (!r.failure) {
                     takeSplashDown();
-                    showError(QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()) +
-                              QStringLiteral("\n\n") + supportSentence());
+                    showStartupFailure(
+                        QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()));
                     return finish(StartupOutcome::Stopped);
                 }
             }

@@ -404,7 +404,8 @@ bool ReportView::apply()
         // First build: the file, then its links, work tables and queries.
         setProgressMax(2 + m_buildSteps);
         progressStep(step, QStringLiteral("Creating result file..."));
-        if (!m_resultDb.ensure()) {
+        if (const Outcome made = m_resultDb.ensure(); !made) {
+            showFailure(made, FailureKind::Error, nullptr, suiteTitle());
             cannotMake = true;
             outcome = Outcome::refused(m_createFailure); // nothing more is built
         } else {

@@ -9,6 +9,7 @@
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 #include "viewkit/DateRange.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/Shell.h"
 
 #include <QHash>
@@ -100,8 +101,10 @@ Outcome StatusReportComponent::run()
         if (data.isEmpty())
             return Outcome::refused(QStringLiteral("No jobs match the clients, dates and status chosen."));
         TempReportDatabase temp;
-        if (!temp.ensure())
+        if (const Outcome made = temp.ensure(); !made) {
+            viewkit::showFailure(made, viewkit::FailureKind::Error, nullptr, suiteTitle());
             return Outcome::refused(QStringLiteral("Could not create temporary data file for Job Status Report."));
+        }
         auto result = temp.open();
         statusTable().create(*result);
         statusTable().fill(*result, data, [](const StatusReportRow &s) {
