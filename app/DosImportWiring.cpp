@@ -29,7 +29,7 @@ public:
     {
         SplashBridge bridge(splash);
         const dosimport::StartupRefreshResult r = dosimport::loadData(bridge);
-        return {r.error, r.endProgram};
+        return {r.failure, r.endProgram};
     }
     bool periodicRefresh() override { return dosimport::periodicRefresh(); }
     void startPeriodicRefresh(const std::function<void(bool)> &landed) override { dosimport::startPeriodicRefresh(landed); }

@@ -29,9 +29,9 @@ int main(int argc, char **argv)
         if (sample)
             dk::fillSampleShop(path);
         // The report templates live beside the database.
-        const QString problem = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
-        if (!problem.isEmpty())
-            err << "dravick-newdb: " << problem << "\n";
+        const dk::Outcome installed = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
+        if (!installed)
+            err << "dravick-newdb: " << installed.message() << "\n";
     } catch (const dk::db::DbError &e) {
         err << "dravick-newdb: " << e.text() << "\n";
         return 1;

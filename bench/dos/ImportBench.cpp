@@ -29,8 +29,8 @@ void startupRefresh(benchmark::State &state)
         state.ResumeTiming();
         NullSplash splash;
         const auto r = dk::dosimport::loadData(splash);
-        if (!r.error.isEmpty() || r.endProgram)
-            state.SkipWithError(qPrintable(r.error + benchPrompter().lastMessage()));
+        if (!r.failure || r.endProgram)
+            state.SkipWithError(qPrintable(r.failure.message() + benchPrompter().lastMessage()));
     }
     state.counters["peak_rss_MB"] = peakMegabytes();
 }

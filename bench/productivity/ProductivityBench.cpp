@@ -90,7 +90,7 @@ struct ResultDb {
     {
         state().gDataDir = QFileInfo(mainPath).absolutePath() + QLatin1Char('/');
         state().gDBPath = mainPath;
-        path = createTempDatabase(QStringLiteral("~~"));
+        createTempDatabase(QStringLiteral("~~"), &path);
         db = db::Database::open(path);
         for (const QString &t : tables)
             attachTable(*db, t, QStringLiteral(";DATABASE=") + mainPath, t);

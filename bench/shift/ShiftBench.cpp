@@ -121,9 +121,10 @@ void BM_TerminalList200(benchmark::State &state)
     }
     const TerminalSource source{true, dos};
     for (auto _ : state) {
-        QString error;
-        const QList<Terminal> list = listTerminals(shop(), source, &error);
-        const QList<TerminalOperation> ops = terminalOperations(shop(), source, list.first(), &error);
+        QList<Terminal> list;
+        listTerminals(shop(), source, &list);
+        QList<TerminalOperation> ops;
+        terminalOperations(shop(), source, list.first(), &ops);
         benchmark::DoNotOptimize(ops.size());
         state.counters["terminals"] = double(list.size());
     }

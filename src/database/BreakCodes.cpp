@@ -57,11 +57,6 @@ QString ensureShiftCode(Database &db, int recnum)
 }
 } // namespace
 
-QString fixStartupData()
-{
-    return startupFixesText(runStartupFixes());
-}
-
 QString startupFixesText(const Outcome &fixed)
 {
     return fixed ? QString()

@@ -16,12 +16,10 @@ void loadBreakCodes(const QString &dbPath);
 
 // The start-up data fixes, in one transaction: the start-shift and end-shift
 // codes in CONCUR, "START"/"END" transactions in MODA rewritten to them, and
-// the non-stock item 9999 in STOCK. "" on success; otherwise the error text,
-// with every change of the call undone.
-QString fixStartupData();
-// The same fixes, with the engine's error as a failed outcome.
+// the non-stock item 9999 in STOCK. Done, or the engine's error as a failed
+// outcome with every change of the call undone.
 Outcome runStartupFixes();
-// The text of the fixes' outcome as fixStartupData gives it ("" when done).
+// The words of the fixes' failure for the user ("" when done).
 QString startupFixesText(const Outcome &fixed);
 
 } // namespace dk

@@ -81,28 +81,28 @@ bool parseTypeName(const QString &typeName, FieldDef *f)
 }
 } // namespace
 
-QString alterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName)
+Outcome alterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName)
 {
     if (!QFileInfo::exists(dbPath))
-        return QStringLiteral("Database file %1 not found.").arg(dbPath);
+        return Outcome::failed(QStringLiteral("Database file %1 not found.").arg(dbPath));
     try {
         auto db = Database::open(dbPath);
         const QString actual = db->findTable(table);
         if (actual.isEmpty())
-            return QStringLiteral("Table %1 not found.").arg(table);
+            return Outcome::failed(QStringLiteral("Table %1 not found.").arg(table));
         const TableDef def = db->tableDef(actual);
         const FieldDef *f = def.field(field);
         if (!f)
-            return QStringLiteral("Field %1 not found.").arg(field);
+            return Outcome::failed(QStringLiteral("Field %1 not found.").arg(field));
         FieldDef changed = *f;
         if (!parseTypeName(typeName, &changed))
-            return QStringLiteral("Error %1 - %2").arg(err::Syntax).arg(QStringLiteral("Syntax error in field definition."));
+            return Outcome::failed(err::Syntax, QStringLiteral("Syntax error in field definition."));
         if (changed.type != FieldType::Text && changed.type != FieldType::Memo)
             changed.allowZeroLength = false;
         db->alterField(actual, f->name, changed);
-        return {};
+        return Outcome::done();
     } catch (const DbError &e) {
-        return QStringLiteral("Error %1 - %2").arg(e.number()).arg(e.description());
+        return Outcome::failed(e);
     }
 }
 
@@ -113,7 +113,7 @@ bool upgradeQty(Database &db, const QString &table)
     const FieldType t = db.fieldType(table, QStringLiteral("QTY"));
     if (t == FieldType::Double)
         return true;
-    return alterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).isEmpty();
+    return alterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).ok();
 }
 } // namespace
 

@@ -1,10 +1,6 @@
 #include "TempDatabase.h"
 
-#include "Messages.h"
 #include "ProgramState.h"
-
-#include "platform/Services.h"
-#include "platform/prompter/Prompter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -47,8 +43,9 @@ bool processRunning(qint64 pid)
 }
 } // namespace
 
-QString createTempDatabase(const QString &prefix)
+Outcome createTempDatabase(const QString &prefix, QString *created)
 {
+    created->clear();
     QString dir = state().gDataDir;
     if (!dir.isEmpty() && !dir.endsWith('/'))
         dir += '/';
@@ -78,13 +75,14 @@ QString createTempDatabase(const QString &prefix)
             }
             QMutexLocker lock(&g_mutex);
             g_own << path;
-            return path;
+            *created = path;
+            return Outcome::done();
         }
         throw DbError(err::Io, QStringLiteral("No free name for a temporary database in %1").arg(dir));
     } catch (const DbError &e) {
-        const QString line = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()).left(128);
-        prompter().message(withSupport(line), suiteTitle(), Prompter::Icon::Warning);
-        return {};
+        // The box shows the first 128 characters of "Error N: description".
+        const int over = qMax(0, int(e.text().size()) - 128);
+        return Outcome::failed(e.number(), e.description().chopped(qMin(over, int(e.description().size()))));
     }
 }
 
@@ -137,12 +135,11 @@ void deleteTempDatabasesAtExit(const QString &dataDir)
     }
 }
 
-bool TempReportDatabase::ensure()
+Outcome TempReportDatabase::ensure()
 {
     if (!m_path.isEmpty() && QFileInfo::exists(m_path))
-        return true;
-    m_path = createTempDatabase(QStringLiteral("~~"));
-    return !m_path.isEmpty();
+        return Outcome::done();
+    return createTempDatabase(QStringLiteral("~~"), &m_path);
 }
 
 std::unique_ptr<Database> TempReportDatabase::open() const

@@ -9,10 +9,11 @@ namespace dk {
 
 // A private report database in the data folder: prefix ("~~"), a part that
 // names this station and process and a number, ".mdb". The name is taken by
-// creating the file exclusively, so two processes never share one. Returns
-// the path of the new, empty, closed file, or "" after a failure, which has
-// then been shown to the user.
-QString createTempDatabase(const QString &prefix);
+// creating the file exclusively, so two processes never share one. Sets
+// *path to the new, empty, closed file; a failure leaves it "" and is
+// returned for the caller to show, its "Error N: description" cut to the 128
+// characters the box shows.
+Outcome createTempDatabase(const QString &prefix, QString *path);
 
 // Links a table of another database (connect text ";DATABASE=" + path) into
 // the open database under the link name. Never fails and never reports: a
@@ -38,8 +39,8 @@ public:
     TempReportDatabase(const TempReportDatabase &) = delete;
     TempReportDatabase &operator=(const TempReportDatabase &) = delete;
 
-    // Makes the file on first use; false (message shown) when it cannot be made.
-    bool ensure();
+    // Makes the file on first use; the failure when it cannot be made.
+    Outcome ensure();
     QString path() const { return m_path; }
     bool exists() const { return !m_path.isEmpty(); }
     // Opens a connection on the file (links and stored queries restored).

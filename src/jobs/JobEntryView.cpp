@@ -468,12 +468,9 @@ void JobEntryView::beforeCheck()
         lblName->setText(m_lookups.client.name(text(QStringLiteral("ACCTNO"))));
 }
 
-bool JobEntryView::record(const Values &row, JobRecord *job, QString *problem) const
+Outcome JobEntryView::record(const Values &row, JobRecord *job) const
 {
-    auto fail = [&](const QString &message) {
-        *problem = message;
-        return false;
-    };
+    auto fail = [](const QString &message) { return Outcome::refused(message); };
     job->job = row.value(QStringLiteral("JOB")).trimmed();
     for (const QString &c : kDateColumns) {
         const QString t = row.value(c);
@@ -522,15 +519,15 @@ bool JobEntryView::record(const Values &row, JobRecord *job, QString *problem) c
             return fail(QStringLiteral("Est Cost must be a number (\"%1\" is not).").arg(cost.trimmed()));
         job->estCost = *v;
     }
-    return true;
+    return Outcome::done();
 }
 
 QString JobEntryView::validateRow(const Values &row)
 {
     JobRecord job;
-    QString problem;
-    if (!record(row, &job, &problem))
-        return problem;
+    const Outcome read = record(row, &job);
+    if (!read)
+        return read.message();
     if (mode() == Mode::Editing && job.job != storedJob())
         return QStringLiteral("The job number of a saved job cannot be changed.");
     if (mode() == Mode::Adding && job.job.isEmpty())
@@ -547,9 +544,9 @@ QString JobEntryView::duplicateText(const Values &row) const
 Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
     JobRecord job;
-    QString problem;
-    if (!record(row, &job, &problem))
-        return Outcome::refused(problem);
+    const Outcome read = record(row, &job);
+    if (!read)
+        return read;
     const Outcome o = JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
     m_writtenRid = rid;
     return o;
@@ -743,14 +740,13 @@ void JobEntryView::toolClicked(const QString &name)
         field(QStringLiteral("STARTDATE"))->edit->setFocus();
 }
 
-QString JobEntryView::printJobTicket(TicketDestination destination, const QString &pdfFile)
+Outcome JobEntryView::printJobTicket(TicketDestination destination, const QString &pdfFile)
 {
     // The ticket shows the job as stored: a job being added has no ticket yet.
     const QString job = mode() == Mode::Adding ? QString() : storedJob();
-    const QString error = renderJobTicket(m_report, job, destination, pdfFile);
-    if (!error.isEmpty())
-        viewkit::showFailure(error, viewkit::FailureKind::Error, this);
-    return error;
+    const Outcome outcome = renderJobTicket(m_report, job, destination, pdfFile);
+    viewkit::showFailure(outcome, viewkit::FailureKind::Error, this);
+    return outcome;
 }
 
 bool JobEntryView::eventFilter(QObject *watched, QEvent *event)

@@ -49,7 +49,7 @@ public:
 
     // The toolbar's tools and the job ticket.
     void toolClicked(const QString &name);
-    QString printJobTicket(TicketDestination destination, const QString &pdfFile = QString());
+    Outcome printJobTicket(TicketDestination destination, const QString &pdfFile = QString());
     bool ticketToPreview() const;
     viewkit::ToolbarLayout *toolbar() const { return m_toolbar; }
     report::ReportControl &reportControl() { return m_report; }
@@ -82,7 +82,7 @@ private:
     void clientChanged();
     void applyEntryRules();
     void jobNumberExitRule();
-    bool record(const viewkit::Values &row, JobRecord *job, QString *problem) const;
+    Outcome record(const viewkit::Values &row, JobRecord *job) const;
     QString storedJob() const;
     viewkit::LookupDialog *dialog(int index);
 

@@ -23,7 +23,7 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
     return run;
 }
 
-QString renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
+Outcome renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
 {
     return report::runReport(control, jobTicketRun(job, destination, pdfFile));
 }

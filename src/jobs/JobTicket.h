@@ -13,8 +13,8 @@ enum class TicketDestination { Preview, Printer, Pdf };
 // order of one job) for the job stored under that number.
 report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile = QString());
 
-// Prints the ticket on the control; "" or the error text to show.
-QString renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination,
-                       const QString &pdfFile = QString());
+// Prints the ticket on the control; done or the report's failure to show.
+Outcome renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination,
+                        const QString &pdfFile = QString());
 
 } // namespace dk::jobs

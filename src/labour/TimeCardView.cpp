@@ -256,15 +256,14 @@ void TimeCardView::fillCombos()
     try {
         viewkit::DbAccess db;
         TimeCardLookups lookups(*db);
-        QString why = m_cboEmplID->fill(*db);
-        if (why.isEmpty())
+        Outcome why = m_cboEmplID->fill(*db);
+        if (why)
             why = viewkit::fillCombo(m_cboOpn, lookups.operations(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
-        if (why.isEmpty())
+        if (why)
             why = viewkit::fillCombo(m_cboOpn, lookups.breakCodes(), QStringLiteral("OPCODE"), {}, false);
-        if (why.isEmpty())
+        if (why)
             why = viewkit::fillCombo(m_cboMatl, lookups.stockItems(), QStringLiteral("STOCKID"));
-        if (!why.isEmpty())
-            viewkit::showFailure(why, viewkit::FailureKind::Error, this);
+        viewkit::showFailure(why, viewkit::FailureKind::Error, this);
     } catch (const Error &e) {
         viewkit::warn(Outcome::failed(e), this);
     }

@@ -142,9 +142,9 @@ AboutBox *AboutBox::current()
 
 void AboutBox::startSysInfo()
 {
-    QString why;
-    if (!launcher().start(m_sysInfoPath, {}, &why))
-        writeErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found") : why,
+    const Outcome started = launcher().start(m_sysInfoPath, {});
+    if (!started)
+        writeErrorLog(state().gErrLog, 53, started.message().isEmpty() ? QStringLiteral("File not found") : started.message(),
                       QStringLiteral("frmAbout.StartSysInfo"));
 }
 

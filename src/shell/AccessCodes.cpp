@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace dk::shell {
 
@@ -27,12 +28,6 @@ const QString kTable = QStringLiteral("PWD");
 const QString kDosFile = QStringLiteral("dsadmin.ter");
 // A hash needs about 90 characters; the column is made wide enough for it.
 constexpr int kCodeWidth = 128;
-
-// An error of the access-code routines, shown with its number and description.
-struct CodeError {
-    int number;
-    QString description;
-};
 
 void ensureTable(Database &db)
 {
@@ -70,15 +65,15 @@ QStringList readDosCodes(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw CodeError{75, QStringLiteral("Path/File access error")};
+        throw Error(75, QStringLiteral("Path/File access error"));
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw CodeError{57, QStringLiteral("Device I/O error")};
+        throw Error(57, QStringLiteral("Device I/O error"));
     QStringList items = readDelimitedItems(data);
     for (QString &item : items)
         item = text::trimmedToNul(item);
     if (items.size() > 32767)
-        throw CodeError{6, QStringLiteral("Overflow")};
+        throw Error(6, QStringLiteral("Overflow"));
     return items;
 }
 
@@ -117,16 +112,34 @@ QString readCode(Database &db, int id)
     if (!row)
         return addRow(db, id, defaultAccessCode());
     if (row->isNull(QStringLiteral("PASSWORD")))
-        throw CodeError{94, QStringLiteral("Invalid use of Null")};
+        throw Error(94, QStringLiteral("Invalid use of Null"));
     const QString stored = row->text(QStringLiteral("PASSWORD"));
     if (!isAccessCodeHash(stored))
-        throw CodeError{13, QStringLiteral("Type mismatch: the stored access code cannot be read")};
+        throw Error(13, QStringLiteral("Type mismatch: the stored access code cannot be read"));
     return stored;
 }
 
-void warn(const QString &lead, const CodeError &e)
+void warn(const QString &lead, const Outcome &failure)
 {
-    prompter().message(lead + QString::number(e.number) + '-' + e.description, programTitle(), Prompter::Icon::Warning);
+    prompter().message(lead + QString::number(failure.errorNumber()) + '-' + failure.errorDescription(), programTitle(),
+                       Prompter::Icon::Warning);
+}
+
+// One step on the access-code table, in one transaction with the table made
+// or widened first. The helpers below raise Error for a code file or a stored
+// code that cannot be read; it ends the step here, with the database's own.
+Outcome inCodeTable(const std::function<void(Database &)> &step)
+{
+    try {
+        auto db = Database::open(state().gDBPath);
+        Transaction t(*db);
+        ensureTable(*db);
+        step(*db);
+        t.commit();
+        return Outcome::done();
+    } catch (const Error &e) {
+        return Outcome::failed(e);
+    }
 }
 
 QWidget *dialogParent()
@@ -160,51 +173,37 @@ QString defaultAccessCode()
 
 QString getPassword(int id)
 {
-    try {
-        try {
-            auto db = Database::open(state().gDBPath);
-            Transaction t(*db);
-            ensureTable(*db);
-            const bool empty = db->scalar(QStringLiteral("SELECT COUNT(*) FROM PWD")).toInt() == 0;
-            const QString result = empty ? seed(*db, id) : readCode(*db, id);
-            t.commit();
-            return result;
-        } catch (const DbError &e) {
-            throw CodeError{e.number(), e.description()};
-        }
-    } catch (const CodeError &e) {
-        warn(QStringLiteral("Error while reading password file:  "), e);
-    }
+    QString result;
+    const Outcome read = inCodeTable([&](Database &db) {
+        const bool empty = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PWD")).toInt() == 0;
+        result = empty ? seed(db, id) : readCode(db, id);
+    });
+    if (read)
+        return result;
+    warn(QStringLiteral("Error while reading password file:  "), read);
     return {};
 }
 
 bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
 {
-    try {
-        try {
-            auto db = Database::open(state().gDBPath);
-            Transaction t(*db);
-            ensureTable(*db);
-            QStringList hashes;
-            for (const auto &[id, code] : codes) {
-                if (code.trimmed().isEmpty())
-                    throw CodeError{err::ZeroLength, QStringLiteral("An access code cannot be blank.")};
-                const QString hash = hashAccessCode(code);
-                if (db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
-                    db->insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
-                hashes << hash;
-            }
-            t.commit();
-            if (storedHashes)
-                *storedHashes = hashes;
-            return true;
-        } catch (const DbError &e) {
-            throw CodeError{e.number(), e.description()};
+    QStringList hashes;
+    const Outcome saved = inCodeTable([&](Database &db) {
+        for (const auto &[id, code] : codes) {
+            if (code.trimmed().isEmpty())
+                throw Error(err::ZeroLength, QStringLiteral("An access code cannot be blank."));
+            const QString hash = hashAccessCode(code);
+            if (db.exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
+                db.insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
+            hashes << hash;
         }
-    } catch (const CodeError &e) {
-        warn(QStringLiteral("Error while saving password:  "), e);
+    });
+    if (!saved) {
+        warn(QStringLiteral("Error while saving password:  "), saved);
+        return false;
     }
-    return false;
+    if (storedHashes)
+        *storedHashes = hashes;
+    return true;
 }
 
 bool savePassword(int id, const QString &code)

@@ -30,9 +30,9 @@ void startExportTool(const QString &source)
     // One run at a time: a tool still busy with its previous run is left to finish it.
     if (launcher().isRunning(program))
         return;
-    QString why;
-    if (!launcher().start(program, {QStringLiteral("/s")}, &why))
-        writeErrorLog(state().gErrLog, 53, why.isEmpty() ? QStringLiteral("File not found: ") + program : why, source);
+    const Outcome started = launcher().start(program, {QStringLiteral("/s")});
+    if (!started)
+        writeErrorLog(state().gErrLog, 53, started.message().isEmpty() ? QStringLiteral("File not found: ") + program : started.message(), source);
 }
 
 } // namespace dk::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 #include <functional>
 
@@ -28,7 +30,7 @@ public:
     virtual ~DosRefresh() = default;
 
     struct StartupResult {
-        QString error;            // "" on success; otherwise start-up shows it and ends
+        Outcome failure;          // done on success; otherwise start-up shows it and ends
         bool endProgram = false;  // the user chose to stop: the program ends without a message
     };
     // The start-up refresh, run in compatible mode after the start-up fixes.

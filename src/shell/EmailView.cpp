@@ -9,6 +9,7 @@
 
 #include "database/Messages.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/Outcome.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -240,10 +241,10 @@ void EmailView::detachSelected()
 
 void EmailView::fillMainToolBar(QToolBar *bar)
 {
-    QString error;
-    const QList<viewkit::BandEntry> bands = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &error);
-    if (bands.isEmpty()) {
-        viewkit::showFailure(error, viewkit::FailureKind::Error);
+    QList<viewkit::BandEntry> bands;
+    const Outcome read = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &bands);
+    if (!read) {
+        viewkit::showFailure(read, viewkit::FailureKind::Error);
         return;
     }
     for (const viewkit::ToolEntry &t : bands.first().tools) {
@@ -325,7 +326,7 @@ void EmailView::failed(int code, const QString &description)
 {
     endHourglass();
     mSendState = 3;
-    viewkit::showFailure(QStringLiteral("While sending e-mail, an error occured:\n\nError %1: %2").arg(code).arg(description),
+    viewkit::showFailure(QStringLiteral("While sending e-mail, an error occured:\n\n") + Error(code, description).text(),
                          viewkit::FailureKind::Error, this);
 }
 

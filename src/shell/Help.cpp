@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/WidgetUtils.h"
+#include "viewkit/FailureBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -77,8 +78,8 @@ void showHelp(int topic, QWidget *parent, const QString &viewKey)
         HelpWindow::showTopic(file, topic, viewKey);
         return;
     }
-    prompter().message(withSupport(QStringLiteral("Help Not Available at this time.")), programTitle(),
-                       Prompter::Icon::Information, Prompter::Buttons::Ok, parent);
+    viewkit::showFailure(QStringLiteral("Help Not Available at this time."), viewkit::FailureKind::Error, parent, programTitle(),
+                         Prompter::Icon::Information);
 }
 
 void installHelpKey()

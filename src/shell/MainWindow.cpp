@@ -23,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/FailureBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ QString logError(const QString &source, const std::exception &e)
         description = dbe->description();
     }
     writeErrorLog(state().gErrLog, number, description, source);
-    return QStringLiteral("Error %1: %2").arg(number).arg(description);
+    return Error(number, description).text();
 }
 } // namespace
 
@@ -321,7 +322,7 @@ void MainWindow::chooseItem(const QString &key)
         // A key nobody has registered yet does nothing.
     } catch (const std::exception &e) {
         const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
-        prompter().message(withSupport(text), programTitle(), Prompter::Icon::Critical);
+        viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
     }
 }
 

@@ -168,7 +168,7 @@ void SettingsDialog::markupLostFocus()
 {
     try {
         txtMarkup->setText(numberText(toSingle(txtMarkup->text())));
-    } catch (const ConversionError &) {
+    } catch (const Error &) {
         txtMarkup->setText(numberText(state().gMatlMarkup));
     }
 }
@@ -197,7 +197,7 @@ void SettingsDialog::closeAndStore()
     writeSetting(keys::RefreshInterval, numberText(st.gRefreshInterval));
     try {
         state().gMatlMarkup = toSingle(txtMarkup->text());
-    } catch (const ConversionError &) {
+    } catch (const Error &) {
         // the stored markup stays and is written back unchanged
     }
     writeSetting(keys::MatlMarkup, numberText(state().gMatlMarkup));

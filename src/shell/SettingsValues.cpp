@@ -28,7 +28,7 @@ void loadAlwaysMaximize()
 {
     try {
         shellState().gAlwaysMaximize = toFlag(readSetting(keys::AlwaysMaximize, QStringLiteral("0")));
-    } catch (const ConversionError &) {
+    } catch (const Error &) {
     }
 }
 
@@ -36,7 +36,7 @@ void loadMatlMarkup()
 {
     try {
         state().gMatlMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));
-    } catch (const ConversionError &) {
+    } catch (const Error &) {
     }
 }
 

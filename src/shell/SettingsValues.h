@@ -8,7 +8,6 @@ namespace dk::shell {
 // The stored values' names and conversions are the view kit's; the shell
 // uses them as its own.
 namespace keys = dk::viewkit::keys;
-using viewkit::ConversionError;
 using viewkit::flagText;
 using text::leadingNumber; // stored values are read as the older program wrote them
 using viewkit::numberText;

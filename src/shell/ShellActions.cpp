@@ -89,7 +89,7 @@ report::ReportRun pickSlipRun(const QString &dbPath, const QString &job)
     return run;
 }
 
-QString printPickSlipReport(const QString &dbPath, const QString &job)
+Outcome printPickSlipReport(const QString &dbPath, const QString &job)
 {
     // The preview window lives on after the call, with its control, until
     // the application object goes.
@@ -101,10 +101,9 @@ QString printPickSlipReport(const QString &dbPath, const QString &job)
             control = nullptr;
         });
     }
-    const QString error = report::runReport(*control, pickSlipRun(dbPath, job));
-    if (!error.isEmpty())
-        viewkit::showFailure(error, viewkit::FailureKind::Error);
-    return error;
+    const Outcome outcome = report::runReport(*control, pickSlipRun(dbPath, job));
+    viewkit::showFailure(outcome, viewkit::FailureKind::Error);
+    return outcome;
 }
 
 void printPickSlip()

@@ -31,9 +31,9 @@ void printPickSlip();
 // What the pick slip hands the report layer for one job.
 report::ReportRun pickSlipRun(const QString &dbPath, const QString &job);
 // The pick slip of one job through the report layer ("PickSlip.rpt" in the
-// data folder), into the preview window over the main window. Returns "" or
-// the report's error text, which it has shown.
-QString printPickSlipReport(const QString &dbPath, const QString &job);
+// data folder), into the preview window over the main window. Returns its
+// outcome; a failure it has shown.
+Outcome printPickSlipReport(const QString &dbPath, const QString &job);
 // List-bar REPAIR (ask = true): asks the secondary access code and a
 // confirmation, returns to the home state, closes every view and repairs the
 // database file with messages. After the full import (ask = false): repairs

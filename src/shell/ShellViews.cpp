@@ -21,10 +21,10 @@ void registerShellViews(viewkit::ViewRegistry &registry)
     }, {lb::Main, 0, QStringLiteral("About Tamberlund Dravick"), QStringLiteral("ABOUT")});
     registry.addAction(QStringLiteral("SYSINFO"), [] {
         const QString path = sysInfoPath();
-        QString why;
-        if (path.isEmpty() || !launcher().start(path, {}, &why))
+        const Outcome started = path.isEmpty() ? Outcome::failed(QString()) : launcher().start(path, {});
+        if (!started)
             prompter().message(QStringLiteral("The system information program could not be started.") +
-                                   (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
+                                   (started.message().isEmpty() ? QString() : QStringLiteral("\n\n") + started.message()),
                                programTitle(), Prompter::Icon::Warning);
     }, {lb::Main, 1, QStringLiteral("System Information"), QStringLiteral("SYSINFO")});
     registry.addAction(QStringLiteral("SETTINGS"), [] { SettingsDialog::showModal(); },

@@ -23,6 +23,7 @@
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
+#include "viewkit/FailureBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,6 +136,13 @@ void readDosFolder()
 void showError(const QString &text)
 {
     prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+}
+
+// A failure that ends the start-up: the failure box with the support request,
+// under the critical icon.
+void showStartupFailure(const QString &text)
+{
+    viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
 }
 
 // A folder without the database, or a database that cannot be written, is
@@ -310,14 +318,11 @@ void init()
             s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
         } else {
             QApplication::beep();
-            showError(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath +
-                      QStringLiteral(") appears to be damaged.\nApplication terminated.\n\n") + supportSentence());
+            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
             endProgram();
         }
         s.gProgramDir = readSetting(keys::ProgramDir);
-    } catch (const ConversionError &e) {
-        logError(QStringLiteral("DKGlobal.Init"), e.number, e.description);
-    } catch (const db::DbError &e) {
+    } catch (const Error &e) {
         logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
     }
 }
@@ -457,9 +462,9 @@ StartupResult runStartup(const StartupOptions &options)
                                      .arg(dpi);
             const auto answer = prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
             if (answer == Prompter::Answer::Yes) {
-                QString why;
-                if (!launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")}, &why))
-                    logError(QStringLiteral("DKGlobal.Main"), 53, why);
+                const Outcome started = launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")});
+                if (!started)
+                    logError(QStringLiteral("DKGlobal.Main"), 53, started.message());
                 endProgram();
             }
             if (answer != Prompter::Answer::No)
@@ -487,7 +492,7 @@ StartupResult runStartup(const StartupOptions &options)
         if (!fixed) {
             takeSplashDown();
             logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
-            showError(startupFixesText(fixed) + QStringLiteral("\n\n") + supportSentence());
+            showStartupFailure(startupFixesText(fixed));
             return finish(StartupOutcome::Stopped);
         }
 
@@ -506,9 +511,10 @@ StartupResult runStartup(const StartupOptions &options)
                     takeSplashDown();
                     endProgram();
                 }
-                if (!r.error.isEmpty()) {
+                if (!r.failure) {
                     takeSplashDown();
-                    showError(r.error + QStringLiteral("\n\n") + supportSentence());
+                    showStartupFailure(
+                        QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()));
                     return finish(StartupOutcome::Stopped);
                 }
             }
@@ -524,10 +530,7 @@ StartupResult runStartup(const StartupOptions &options)
     } catch (const ProgramEnded &) {
         takeSplashDown();
         return finish(StartupOutcome::Ended);
-    } catch (const ConversionError &e) {
-        takeSplashDown();
-        logError(QStringLiteral("DKGlobal.Main"), e.number, e.description);
-    } catch (const db::DbError &e) {
+    } catch (const Error &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
     } catch (const std::exception &e) {

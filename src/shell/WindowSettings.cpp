@@ -69,7 +69,7 @@ void loadWindowSettings(QWidget *window)
         case 2: window->setWindowState(Qt::WindowMaximized); break;
         default: break; // not a window state: left as designed
         }
-    } catch (const ConversionError &) {
+    } catch (const Error &) {
     }
 }
 

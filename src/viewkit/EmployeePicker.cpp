@@ -24,20 +24,20 @@ EmployeePicker::EmployeePicker(QWidget *parent) : QComboBox(parent)
     });
 }
 
-QString EmployeePicker::fill(db::Database &db)
+Outcome EmployeePicker::fill(db::Database &db)
 {
     m_filling = true;
-    QString error;
+    Outcome outcome;
     try {
         const QStringList ids = employeeIds(db);
         clear();
         addItems(ids);
         setCurrentIndex(ids.isEmpty() ? -1 : 0);
     } catch (const db::DbError &e) {
-        error = e.text();
+        outcome = Outcome::failed(e);
     }
     m_filling = false;
-    return error;
+    return outcome;
 }
 
 QString EmployeePicker::emplId() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Employees.h"
+#include "platform/Outcome.h"
 
 #include <QComboBox>
 #include <optional>
@@ -20,9 +21,8 @@ class EmployeePicker : public QComboBox {
 public:
     explicit EmployeePicker(QWidget *parent = nullptr);
 
-    // Lists every employee id and picks the first: "" when all went well,
-    // else the error text ("Error N: description").
-    QString fill(db::Database &db);
+    // Lists every employee id and picks the first: done, or the failure.
+    Outcome fill(db::Database &db);
     // The id picked or typed, trimmed.
     QString emplId() const;
     // The employee picked; none when the id is not on file.

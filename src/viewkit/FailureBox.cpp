@@ -29,11 +29,11 @@ Form formOf(FailureKind kind)
     return {"\n\n", false, true, false, false};
 }
 
-void show(const QString &text, FailureKind kind, QWidget *parent, const QString &title)
+void show(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
 {
     if (formOf(kind).beep)
         QApplication::beep();
-    prompter().message(text, title, Prompter::Icon::Warning, Prompter::Buttons::Ok, parent);
+    prompter().message(text, title, icon, Prompter::Buttons::Ok, parent);
 }
 
 } // namespace
@@ -57,15 +57,15 @@ QString failureText(const Outcome &outcome, FailureKind kind)
     return failureText(outcome.message(), kind);
 }
 
-void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent, const QString &title)
+void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
 {
     if (!outcome.ok())
-        show(failureText(outcome, kind), kind, parent, title);
+        show(failureText(outcome, kind), kind, parent, title, icon);
 }
 
-void showFailure(const QString &text, FailureKind kind, QWidget *parent, const QString &title)
+void showFailure(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
 {
-    show(failureText(text, kind), kind, parent, title);
+    show(failureText(text, kind), kind, parent, title, icon);
 }
 
 } // namespace dk::viewkit

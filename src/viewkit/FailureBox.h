@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Messages.h"
+#include "platform/prompter/Prompter.h"
 
 #include <QString>
 
@@ -40,9 +41,12 @@ QString failureText(const Outcome &outcome, FailureKind kind);
 // of the step that failed).
 QString failureText(const QString &text, FailureKind kind);
 
-// Shows the box: the warning icon, an OK button, the title (the program's
-// title unless another is given). An outcome that is done shows nothing.
-void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle());
-void showFailure(const QString &text, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle());
+// Shows the box: the icon (a warning unless another is given), an OK button,
+// the title (the program's title unless another is given). An outcome that
+// is done shows nothing.
+void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle(),
+                 Prompter::Icon icon = Prompter::Icon::Warning);
+void showFailure(const QString &text, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle(),
+                 Prompter::Icon icon = Prompter::Icon::Warning);
 
 } // namespace dk::viewkit

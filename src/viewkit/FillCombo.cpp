@@ -6,13 +6,13 @@
 
 namespace dk::viewkit {
 
-QString fillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2, bool clearFirst)
+Outcome fillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1, const QString &field2, bool clearFirst)
 {
     try {
         if (rows.isEmpty()) {
             if (clearFirst)
                 combo->clear();
-            return {};
+            return Outcome::done();
         }
         if (clearFirst)
             combo->clear();
@@ -25,16 +25,16 @@ QString fillCombo(QComboBox *combo, const db::Rows &rows, const QString &field1,
             if (!field2.isEmpty()) {
                 const QVariant second = row.value(field2);
                 if (db::isNull(second))
-                    throw db::DbError(94, QStringLiteral("Invalid use of Null"));
+                    return Outcome::failed(94, QStringLiteral("Invalid use of Null"));
                 item += db::readText(second).trimmed();
             }
             combo->addItem(item);
         }
         if (combo->count() > 0)
             combo->setCurrentIndex(0);
-        return {};
+        return Outcome::done();
     } catch (const db::DbError &e) {
-        return QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+        return Outcome::failed(e);
     }
 }
 

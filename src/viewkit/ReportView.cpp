@@ -301,9 +301,7 @@ void ReportView::runReport()
     }
     if (!prepareReport(run))
         return;
-    const QString error = report::runReport(m_report, run);
-    if (!error.isEmpty())
-        showErrorBox(error);
+    showErrorBox(report::runReport(m_report, run));
 }
 
 void ReportView::printerSetup()
@@ -406,7 +404,8 @@ bool ReportView::apply()
         // First build: the file, then its links, work tables and queries.
         setProgressMax(2 + m_buildSteps);
         progressStep(step, QStringLiteral("Creating result file..."));
-        if (!m_resultDb.ensure()) {
+        if (const Outcome made = m_resultDb.ensure(); !made) {
+            showFailure(made, FailureKind::Error, nullptr, suiteTitle());
             cannotMake = true;
             outcome = Outcome::refused(m_createFailure); // nothing more is built
         } else {
@@ -463,6 +462,11 @@ void ReportView::refreshOpenView()
 void ReportView::showErrorBox(const QString &text) const
 {
     showFailure(text, FailureKind::Error, const_cast<ReportView *>(this));
+}
+
+void ReportView::showErrorBox(const Outcome &outcome) const
+{
+    showFailure(outcome, FailureKind::Error, const_cast<ReportView *>(this));
 }
 
 void ReportView::showFailureBox(const QString &text, FailureKind kind) const

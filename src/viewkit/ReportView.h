@@ -158,6 +158,8 @@ protected:
     // --- Boxes with the program's title and the warning icon
     // (FailureBox.h). A failure's text, a blank line and the support request.
     void showErrorBox(const QString &text) const;
+    // The same for an outcome; one that is done shows nothing.
+    void showErrorBox(const Outcome &outcome) const;
     // The failure of an Apply or of a report's preparation: a beep, then the
     // text in the form of its kind (by default one line break and the
     // support request).

@@ -11,10 +11,10 @@ namespace dk::viewkit {
 int toInteger16(double value)
 {
     if (!std::isfinite(value))
-        throw ConversionError{6, QStringLiteral("Overflow")};
+        throw Error(6, QStringLiteral("Overflow"));
     const double r = std::nearbyint(value); // the default rounding mode sends halves to the even one
     if (r < -32768.0 || r > 32767.0)
-        throw ConversionError{6, QStringLiteral("Overflow")};
+        throw Error(6, QStringLiteral("Overflow"));
     return int(r);
 }
 
@@ -28,7 +28,7 @@ bool toFlag(const QString &text)
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
-        throw ConversionError{13, QStringLiteral("Type mismatch")};
+        throw Error(13, QStringLiteral("Type mismatch"));
     return v != 0.0;
 }
 
@@ -37,7 +37,7 @@ float toSingle(const QString &text)
     bool ok = false;
     const float v = text.trimmed().toFloat(&ok);
     if (!ok)
-        throw ConversionError{13, QStringLiteral("Type mismatch")};
+        throw Error(13, QStringLiteral("Type mismatch"));
     return v;
 }
 

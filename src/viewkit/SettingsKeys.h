@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 namespace dk::viewkit {
@@ -28,19 +30,16 @@ inline const QString EmplID = QStringLiteral("Dravick/Parameters/EmplID");
 inline const QString Job = QStringLiteral("Dravick/Parameters/Job");
 } // namespace keys
 
-// A stored value that does not convert: the number and text of the error.
-struct ConversionError {
-    int number;
-    QString description;
-};
+// A stored value that does not convert throws dk::Error with the number and
+// text of the error; the reader of a group of settings catches it once.
 
 // A number to the nearest 16-bit integer, halves to the even one; throws
-// ConversionError (6, "Overflow") outside the 16-bit range.
+// Error (6, "Overflow") outside the 16-bit range.
 int toInteger16(double value);
 // "True", "False" or any number (non-zero is True); anything else throws
-// ConversionError (13, "Type mismatch").
+// Error (13, "Type mismatch").
 bool toFlag(const QString &text);
-// A decimal number with "." as the point; throws (13, "Type mismatch").
+// A decimal number with "." as the point; throws Error (13, "Type mismatch").
 float toSingle(const QString &text);
 
 // How numbers and flags are written: decimal text, "." as the point, flags "-1" / "0".

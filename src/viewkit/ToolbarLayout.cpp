@@ -58,12 +58,12 @@ bool readTool(const QJsonObject &o, int index, ToolEntry *t, QString *why)
 
 } // namespace
 
-QList<BandEntry> readToolbarLayout(const QString &path, QString *error)
+Outcome readToolbarLayout(const QString &path, QList<BandEntry> *bandsRead)
 {
     const QString fileName = QFileInfo(path).fileName();
+    bandsRead->clear();
     auto fail = [&](const QString &why) {
-        *error = QStringLiteral("The toolbar layout \"%1\" cannot be read: %2.").arg(fileName, why);
-        return QList<BandEntry>();
+        return Outcome::failed(QStringLiteral("The toolbar layout \"%1\" cannot be read: %2.").arg(fileName, why));
     };
     QFile f(path);
     if (!f.exists())
@@ -109,7 +109,8 @@ QList<BandEntry> readToolbarLayout(const QString &path, QString *error)
                   [](const ToolEntry &a, const ToolEntry &b) { return a.position < b.position; });
         out << band;
     }
-    return out;
+    *bandsRead = out;
+    return Outcome::done();
 }
 
 ToolbarLayout::ToolbarLayout(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
@@ -168,10 +169,10 @@ QAction *addLayoutTool(QToolBar *bar, const ToolEntry &t)
 QString ToolbarLayout::loadLayout(const QString &path)
 {
     clear();
-    QString error;
-    const QList<BandEntry> bands = readToolbarLayout(path, &error);
-    if (!error.isEmpty())
-        return error;
+    QList<BandEntry> bands;
+    const Outcome read = readToolbarLayout(path, &bands);
+    if (!read)
+        return read.message();
     for (const BandEntry &entry : bands) {
         Band band;
         band.bar = new QToolBar(entry.name, this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -29,9 +31,9 @@ struct BandEntry {
     QList<ToolEntry> tools; // in position order
 };
 
-// Reads a layout file. Returns the bands, or sets `error` to why it cannot be
-// read (the file's name included).
-QList<BandEntry> readToolbarLayout(const QString &path, QString *error);
+// Reads a layout file into `bands`. Done, or a failure saying why it cannot
+// be read (the file's name included), with `bands` left empty.
+Outcome readToolbarLayout(const QString &path, QList<BandEntry> *bands);
 
 // Adds one tool of a layout to a toolbar: its picture, caption, tip, checked
 // state and visibility, named by the tool's name, with the separator before

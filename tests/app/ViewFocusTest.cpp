@@ -100,7 +100,7 @@ TEST_F(ViewFocus, EveryViewOfTheListBarPutsTheFocusIntoItsFirstBox)
 
 TEST_F(ViewFocus, F5AndTabWorkAtOnceInTheViewsAUserFoundDeaf)
 {
-    ASSERT_EQ(report::installReportTemplates(state().gDataDir), QString());
+    ASSERT_EQ(report::installReportTemplates(state().gDataDir).message(), QString());
     viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeSelected); });
     const struct {
         const char *key;

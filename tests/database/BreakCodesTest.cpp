@@ -64,13 +64,13 @@ TEST_F(BreakCodesTest, StartupFixesAddShiftCodesRewriteOldTransactionsAndAddNonS
     db->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES (NULL, 4)"));
     for (const char *code : {"START", "END", "02001", "START"})
         db->exec(QStringLiteral("INSERT INTO MODA (JOB, OPCODE) VALUES ('00000001', ?)"), {code});
-    EXPECT_EQ(fixStartupData(), QString());
+    EXPECT_EQ(runStartupFixes().message(), QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(OPCODE || ':' || RECNUM) FROM (SELECT * FROM CONCUR ORDER BY RECNUM)")).toString(),
               QStringLiteral("88889:3,88890:4"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(OPCODE) FROM (SELECT OPCODE FROM MODA ORDER BY rowid)")).toString(), QStringLiteral("88889,88890,02001,88889"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT RECORD || ' ' || \"DESC\" FROM STOCK WHERE STOCKID = '9999'")).toString(), QStringLiteral("9999 NON-STOCK"));
     // The next start finds everything in place.
-    EXPECT_EQ(fixStartupData(), QString());
+    EXPECT_EQ(runStartupFixes().message(), QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM STOCK")).toInt(), 1);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CONCUR")).toInt(), 2);
 }
@@ -79,7 +79,7 @@ TEST_F(BreakCodesTest, AShiftCodeAlreadyThereIsUsedAsItIs)
 {
     setConcur({{"55555", 3}});
     open()->exec(QStringLiteral("INSERT INTO MODA (JOB, OPCODE) VALUES ('1', 'START')"));
-    EXPECT_EQ(fixStartupData(), QString());
+    EXPECT_EQ(runStartupFixes().message(), QString());
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT OPCODE FROM MODA")).toString(), QStringLiteral("55555"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(BreakCodesTest, AFailedStepUndoesTheWholeFix)
     auto db = open();
     db->exec(QStringLiteral("INSERT INTO MODA (JOB, OPCODE) VALUES ('1', 'START')"));
     db->dropTable(QStringLiteral("STOCK"));
-    const QString error = fixStartupData();
+    const QString error = startupFixesText(runStartupFixes());
     EXPECT_TRUE(error.startsWith(QStringLiteral("While updating the MODA table, Error 3078 was raised: "))) << error.toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CONCUR")).toInt(), 0);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT OPCODE FROM MODA")).toString(), QStringLiteral("START"));

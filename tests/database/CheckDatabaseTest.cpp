@@ -171,13 +171,13 @@ TEST_F(CheckTest, OnlyTheQuantitiesThatAreNotDoubleAreChanged)
 
 TEST_F(CheckTest, AlterFieldTypeSaysWhyItCouldNotChange)
 {
-    EXPECT_EQ(alterFieldType(path(QStringLiteral("no.mdb")), "INV", "QTY", "DOUBLE"), QStringLiteral("Database file %1 not found.").arg(path("no.mdb")));
-    EXPECT_EQ(alterFieldType(dbPath(), "NOPE", "QTY", "DOUBLE"), QStringLiteral("Table NOPE not found."));
-    EXPECT_EQ(alterFieldType(dbPath(), "INV", "NOPE", "DOUBLE"), QStringLiteral("Field NOPE not found."));
+    EXPECT_EQ(alterFieldType(path(QStringLiteral("no.mdb")), "INV", "QTY", "DOUBLE").message(), QStringLiteral("Database file %1 not found.").arg(path("no.mdb")));
+    EXPECT_EQ(alterFieldType(dbPath(), "NOPE", "QTY", "DOUBLE").message(), QStringLiteral("Table NOPE not found."));
+    EXPECT_EQ(alterFieldType(dbPath(), "INV", "NOPE", "DOUBLE").message(), QStringLiteral("Field NOPE not found."));
     open()->exec(QStringLiteral("INSERT INTO INV (JOB, QTY) VALUES ('1', 70000)"));
-    EXPECT_TRUE(alterFieldType(dbPath(), "INV", "QTY", "SHORT").startsWith(QStringLiteral("Error 3349 - ")));
+    EXPECT_EQ(alterFieldType(dbPath(), "INV", "QTY", "SHORT").errorNumber(), 3349);
     EXPECT_EQ(open()->fieldType(QStringLiteral("INV"), QStringLiteral("QTY")), FieldType::Double);
-    EXPECT_EQ(alterFieldType(dbPath(), "inv", "qty", "LONG"), QString());
+    EXPECT_EQ(alterFieldType(dbPath(), "inv", "qty", "LONG").message(), QString());
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT QTY FROM INV")).toLongLong(), 70000);
 }
 

@@ -26,7 +26,7 @@ TEST_F(NewDatabaseTest, SampleShopIsConsistentAndPassesTheStartUp)
 {
     fillSampleShop(dbPath());
     ASSERT_TRUE(checkDatabase(dbPath(), true));
-    EXPECT_EQ(fixStartupData(), QString());
+    EXPECT_EQ(runStartupFixes().message(), QString());
     auto db = open();
     const struct { const char *what; const char *sql; } orphans[] = {
         {"lines of unknown jobs", "SELECT count(*) FROM JOB WHERE JOB NOT IN (SELECT JOB FROM JOBLOG) AND JOB <> '00099999'"},

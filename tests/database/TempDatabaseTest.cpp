@@ -20,6 +20,14 @@ namespace {
 
 class TempDbTest : public test::DatabaseTest {};
 
+// The path of a new temporary database, "" when none could be made.
+QString newTempDatabase()
+{
+    QString path;
+    createTempDatabase(QStringLiteral("~~"), &path);
+    return path;
+}
+
 TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
 {
     open()->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO, QTY) VALUES ('00000001', 'O''BRIEN', 10), ('00000002', 'ACME', 5)"));
@@ -55,7 +63,7 @@ TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
 
 TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)
 {
-    const QString first = createTempDatabase(QStringLiteral("~~"));
+    const QString first = newTempDatabase();
     ASSERT_FALSE(first.isEmpty());
     const auto m = QRegularExpression(QStringLiteral("^(.*_)(\\d+)\\.mdb$")).match(first);
     ASSERT_TRUE(m.hasMatch());
@@ -65,7 +73,7 @@ TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("leftover");
     }
-    const QString next = createTempDatabase(QStringLiteral("~~"));
+    const QString next = newTempDatabase();
     EXPECT_EQ(next, QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 3));
     QFile left(QStringLiteral("%1%2.mdb").arg(m.captured(1)).arg(seq + 1));
     ASSERT_TRUE(left.open(QIODevice::ReadOnly));
@@ -86,7 +94,7 @@ TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
             ::close(fds[k][0]);
             QByteArray names;
             for (int i = 0; i < 25; ++i)
-                names += createTempDatabase(QStringLiteral("~~")).toUtf8() + '\n';
+                names += newTempDatabase().toUtf8() + '\n';
             ::write(fds[k][1], names.constData(), size_t(names.size()));
             ::_exit(0);
         }
@@ -112,7 +120,7 @@ TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
 
 TEST_F(TempDbTest, AtExitOnlyThisProcessesAndDeadProcessesFilesOfThisStationGo)
 {
-    const QString mine = createTempDatabase(QStringLiteral("~~"));
+    const QString mine = newTempDatabase();
     ASSERT_FALSE(mine.isEmpty());
     const QString tag = QFileInfo(mine).fileName().mid(2, 8);
     auto touch = [&](const QString &name) {
@@ -138,13 +146,20 @@ TEST_F(TempDbTest, DataFolderWithADotAndAMissingFolder)
     const QString dotted = path(QStringLiteral("data.v2"));
     ASSERT_TRUE(QDir().mkpath(dotted));
     state().gDataDir = dotted + '/';
-    const QString p = createTempDatabase(QStringLiteral("~~"));
+    const QString p = newTempDatabase();
     EXPECT_EQ(QFileInfo(p).absolutePath(), dotted);
     deleteTempDatabase(p);
     state().gDataDir = path(QStringLiteral("gone")) + '/';
-    EXPECT_EQ(createTempDatabase(QStringLiteral("~~")), QString());
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error 3024: ")));
-    EXPECT_EQ(m_prompter.asked().last().title, QStringLiteral("Halvorsten Tamberlund"));
+    QString none = QStringLiteral("not made");
+    const Outcome failed = createTempDatabase(QStringLiteral("~~"), &none);
+    EXPECT_EQ(none, QString());
+    EXPECT_TRUE(failed.message().startsWith(QStringLiteral("Error 3024: "))) << failed.message().toStdString();
+
+    // A long folder name is cut where the box cuts the line.
+    state().gDataDir = path(QStringLiteral("gone/") + QString(200, QLatin1Char('x'))) + '/';
+    const Outcome cut = createTempDatabase(QStringLiteral("~~"), &none);
+    EXPECT_EQ(cut.message().size(), 128);
+    EXPECT_TRUE(cut.message().startsWith(QStringLiteral("Error 3024: Path not found: ")));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         JobsTest::SetUp();
-        ASSERT_EQ(report::installReportTemplates(state().gDataDir), QString());
+        ASSERT_EQ(report::installReportTemplates(state().gDataDir).message(), QString());
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(JobTicketTest, TheTicketShowsTheOneJobSelected)
          {QStringLiteral("#10 envelopes with return address, Kate's order: run 5,000 on 24 lb white wove and check the O'Brien logo proof")});
     report::ReportControl control;
     const QString pdf = path(QStringLiteral("ticket.pdf"));
-    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf).message(), QString());
     const QString text = test::pdfPages(pdf).join('\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Job 00001005"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("O'Brien & Sons")));
@@ -52,7 +52,7 @@ TEST_F(JobTicketTest, TheStockToPickIsHeadedAndEachValueStandsUnderItsHeading)
 {
     report::ReportControl control;
     const QString pdf = path(QStringLiteral("ticket.pdf"));
-    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001005"), TicketDestination::Pdf, pdf).message(), QString());
     const QList<test::PdfWord> words = test::pdfWords(pdf);
     // The last word reading `text` (the stock line comes after the job's header).
     auto at = [&](const QString &text) {
@@ -88,7 +88,7 @@ TEST_F(JobTicketTest, RightAlignedFieldsAreWholeInThePdfAndThePreviewAndTheDescr
     constexpr double kPaperWidth = 612, kRightEdge = 612 - 40;   // Letter, the template's right margin
     report::ReportControl control;
     const QString pdf = path(QStringLiteral("ticket.pdf"));
-    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, pdf), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, pdf).message(), QString());
     const QList<test::PdfWord> words = test::pdfWords(pdf);
     auto first = [&](const QString &text) {
         for (const test::PdfWord &w : words)
@@ -112,7 +112,7 @@ TEST_F(JobTicketTest, RightAlignedFieldsAreWholeInThePdfAndThePreviewAndTheDescr
 
     // The preview draws each page at the printer's resolution and shows it
     // zoomed, with what lies in the margins washed out.
-    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Preview), QString());
+    ASSERT_EQ(renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Preview).message(), QString());
     QPrintPreviewDialog *preview = control.previewWindow();
     ASSERT_NE(preview, nullptr);
     preview->resize(1100, 1000);

@@ -39,14 +39,14 @@ int main(int argc, char **argv)
     test::shoot(a, out + "/archive.png");
 
     report::ReportControl control;
-    const QString err = renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, out + "/ticket.pdf");
+    const QString err = renderJobTicket(control, QStringLiteral("00001003"), TicketDestination::Pdf, out + "/ticket.pdf").message();
     if (!err.isEmpty())
         qWarning("%s", qPrintable(err));
     test::firstPagePng(out + "/ticket.pdf", out + "/ticket-pdf");
 
     // The same ticket in the preview window, at 75% and at 100%.
     report::ReportControl preview;
-    const QString previewErr = renderJobTicket(preview, QStringLiteral("00001003"), TicketDestination::Preview);
+    const QString previewErr = renderJobTicket(preview, QStringLiteral("00001003"), TicketDestination::Preview).message();
     if (!previewErr.isEmpty())
         qWarning("%s", qPrintable(previewErr));
     if (QPrintPreviewDialog *w = preview.previewWindow()) {

@@ -307,7 +307,8 @@ TEST_F(MainWindowTest, ExitDeletesThisProcesssTemporaryFilesSavesThePlacementAnd
 {
     start();
     state().gDataDir = path(QStringLiteral("data")) + '/';
-    const QString mine = createTempDatabase(QStringLiteral("~~"));
+    QString mine;
+    createTempDatabase(QStringLiteral("~~"), &mine);
     ASSERT_FALSE(mine.isEmpty());
     const QString other = state().gDataDir + QStringLiteral("~~0badf00d999999_1.mdb");
     QFile f(other);

@@ -31,13 +31,13 @@ TEST(SettingsConversion, NumbersFlagsAndIntegersReadAsStored)
     for (const Int &c : {Int{2.5, 2}, Int{3.5, 4}, Int{-2.5, -2}, Int{32767.4, 32767}, Int{-32768, -32768}})
         EXPECT_EQ(toInteger16(c.value), c.rounded) << c.value;
     for (double v : {32767.5, 40000.0, -32769.0})
-        EXPECT_THROW(toInteger16(v), ConversionError) << v;
+        EXPECT_THROW(toInteger16(v), Error) << v;
 
     struct Flag { const char *text; bool on; };
     for (const Flag &c : {Flag{"-1", true}, Flag{"0", false}, Flag{"True", true}, Flag{"false", false}, Flag{"2", true}})
         EXPECT_EQ(toFlag(QString::fromLatin1(c.text)), c.on) << c.text;
-    EXPECT_THROW(toFlag(QStringLiteral("yes")), ConversionError);
-    EXPECT_THROW(toFlag(QString()), ConversionError);
+    EXPECT_THROW(toFlag(QStringLiteral("yes")), Error);
+    EXPECT_THROW(toFlag(QString()), Error);
 
     EXPECT_EQ(numberText(30.0f), QStringLiteral("30"));
     EXPECT_EQ(numberText(12.5f), QStringLiteral("12.5"));

@@ -134,14 +134,14 @@ TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
 
 TEST_F(ShellActionsTest, PickSlipPrintsTheJobItsClientAndTheStockToPick)
 {
-    ASSERT_EQ(report::installReportTemplates(QFileInfo(dbPath()).absolutePath()), QString());
+    ASSERT_EQ(report::installReportTemplates(QFileInfo(dbPath()).absolutePath()).message(), QString());
     report::ReportControl control;
     control.printer()->setOutputFormat(QPrinter::PdfFormat);
     control.printer()->setOutputFileName(path("slip.pdf"));
     report::ReportRun run = pickSlipRun(dbPath(), QStringLiteral("00001005"));
     run.preview = false;
     EXPECT_EQ(run.selectionFormula, QStringLiteral("{JobLog.JOB} = '00001005'"));
-    ASSERT_EQ(report::runReport(control, run), QString());
+    ASSERT_EQ(report::runReport(control, run).message(), QString());
     const QStringList pages = test::pdfPages(path("slip.pdf"));
     ASSERT_EQ(pages.size(), 1);
     const QString page = pages.first();
@@ -163,13 +163,11 @@ TEST_F(ShellActionsTest, PickSlipWithNoJobsShowsNothing)
 
 class FailingLauncher : public Launcher {
 public:
-    bool start(const QString &, const QStringList &, QString *) override { return false; }
-    bool open(const QString &target, QString *error) override
+    Outcome start(const QString &, const QStringList &) override { return Outcome::failed(QString()); }
+    Outcome open(const QString &target) override
     {
         opened << target;
-        if (error)
-            *error = "no browser";
-        return false;
+        return Outcome::failed(QStringLiteral("no browser"));
     }
     QStringList opened;
 };

@@ -51,11 +51,11 @@ TEST_F(FillComboTest, FillsTrimmedItemsAndSelectsTheFirst)
 {
     QComboBox c;
     c.addItems({QStringLiteral("old")});
-    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("EmplID")).isEmpty());
+    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("EmplID")).ok());
     EXPECT_EQ(items(c), (QStringList{"0001", "0002", "0004"}));
     EXPECT_EQ(c.currentIndex(), 0);
 
-    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("DEPTID"), QStringLiteral("OPN")).isEmpty());
+    EXPECT_TRUE(viewkit::fillCombo(&c, rows(QStringLiteral("N <> 3")), QStringLiteral("DEPTID"), QStringLiteral("OPN")).ok());
     EXPECT_EQ(items(c), (QStringList{"10001", "10002", "20004"}));
 }
 
@@ -85,12 +85,12 @@ TEST_F(FillComboTest, NoRowsEmptiesTheListOnlyWhenAskedTo)
 TEST_F(FillComboTest, NullInTheSecondFieldStopsTheFillWithAnErrorText)
 {
     QComboBox c;
-    const QString result = viewkit::fillCombo(&c, rows(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
+    const QString result = viewkit::fillCombo(&c, rows(), QStringLiteral("DEPTID"), QStringLiteral("OPN")).message();
     EXPECT_EQ(result, QStringLiteral("Error 94: Invalid use of Null"));
     EXPECT_EQ(items(c), (QStringList{"10001", "10002"}));
 
     QComboBox unknown;
-    EXPECT_TRUE(viewkit::fillCombo(&unknown, rows(), QStringLiteral("NOSUCH")).startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(viewkit::fillCombo(&unknown, rows(), QStringLiteral("NOSUCH")).message().startsWith(QStringLiteral("Error ")));
 }
 
 TEST(HelpContext, EveryControlOfTheFormGetsTheTopicButNotTheFormItself)

@@ -786,7 +786,7 @@ TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplas
     removeSplash();
     releaseInstanceLock();
 
-    refresh.result.error = QStringLiteral("Error While loading data: 3022-duplicate");
+    refresh.result.failure = Outcome::failed(3022, QStringLiteral("duplicate"));
     auto failed = startup();
     EXPECT_EQ(failed.outcome, StartupOutcome::Stopped);
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Error While loading data: 3022-duplicate\n\n"

@@ -23,7 +23,7 @@ void ReportShopTest::setUpShop(bool sample)
     useNewShop(dataDir(), sample);
     auto &s = state();
     s.gAppDir = QStringLiteral(DK_APP_DIR);
-    ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
+    ASSERT_EQ(report::installReportTemplates(dataDir()).message(), QString());
     s.gDB = db::Database::open(dbPath());
     m_shell.window.setGeometry(100, 50, 900, 600);
     viewkit::installShell(&m_shell);

@@ -20,7 +20,7 @@ TEST_F(EmployeePickerTest, ListsTheIdsInOrderAndNamesThePickedEmployee)
     exec(QStringLiteral("INSERT INTO EMPLOYEES (EMPLID, NAME, PHONE, SSN) VALUES ('10', 'Ada Lind', '555-0110', '123-45-6789')"));
     viewkit::EmployeePicker picker;
     auto db = open();
-    ASSERT_EQ(picker.fill(*db), QString());
+    ASSERT_EQ(picker.fill(*db).message(), QString());
     QStringList ids;
     for (int i = 0; i < picker.count(); ++i)
         ids << picker.itemText(i);
@@ -44,7 +44,7 @@ TEST_F(EmployeePickerTest, TypeAheadPicksTheFirstIdThatGoesOnAndDropsTheRest)
     for (const char *id : {"01", "02", "10"})
         exec(QStringLiteral("INSERT INTO EMPLOYEES (EMPLID, NAME) VALUES (?, 'X')"), {QString::fromLatin1(id)});
     viewkit::EmployeePicker picker;
-    ASSERT_EQ(picker.fill(*open()), QString());
+    ASSERT_EQ(picker.fill(*open()).message(), QString());
     test::WidgetDriver::show(&picker, QSize(120, 30));
     QSignalSpy picked(&picker, &viewkit::EmployeePicker::picked);
     struct Step { const char *keys, *text, *selected; } steps[] = {
@@ -67,7 +67,7 @@ TEST_F(EmployeePickerTest, AListThatCannotBeReadSaysWhy)
 {
     exec(QStringLiteral("DROP TABLE EMPLOYEES"));
     viewkit::EmployeePicker picker;
-    EXPECT_TRUE(picker.fill(*open()).startsWith(QStringLiteral("Error "))) << picker.fill(*open()).toStdString();
+    EXPECT_TRUE(picker.fill(*open()).message().startsWith(QStringLiteral("Error "))) << picker.fill(*open()).message().toStdString();
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextAppl
     auto v = makeView();
     const QStringList messages = m_prompter.messages();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error 3024: Path not found: "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\n\n") + supportSentence())) << messages[0].toStdString();
     EXPECT_EQ(m_prompter.asked()[0].title, suiteTitle());
     EXPECT_EQ(messages[1], kCreateFailure + QStringLiteral("\n") + supportSentence());
     EXPECT_EQ(m_prompter.asked()[1].title, programTitle());

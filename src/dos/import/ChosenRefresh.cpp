@@ -15,6 +15,7 @@
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/Shell.h"
 #include "viewkit/WidgetUtils.h"
+#include "viewkit/FailureBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,15 +101,15 @@ void refreshItems()
             t.rollback();
     } catch (const Error &e) {
         clearMainWindowProgress();
-        prompter().message(withSupport(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
-                                           .arg(e.number())
-                                           .arg(e.description())),
-                           programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+        viewkit::showFailure(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
+                                 .arg(e.number())
+                                 .arg(e.description()),
+                             viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
         return;
     }
     if (!errors.isEmpty()) {
-        prompter().message(withSupport(QStringLiteral("The following errors occurred while refreshing data:\n\n") + errors), programTitle(),
-                           Prompter::Icon::Critical, Prompter::Buttons::Ok);
+        viewkit::showFailure(QStringLiteral("The following errors occurred while refreshing data:\n\n") + errors,
+                             viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
     } else {
         reloadBreakCodes();
         prompter().message(QStringLiteral("Data files refreshed."), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);

@@ -14,6 +14,7 @@
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
+#include "viewkit/FailureBox.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +28,12 @@ void message(const QString &text, Prompter::Icon icon)
     prompter().message(text, programTitle(), icon, Prompter::Buttons::Ok);
 }
 
+// A failure of the import: the failure box with the support request.
+void failure(const QString &text, Prompter::Icon icon)
+{
+    viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), icon);
+}
+
 void reopenShared()
 {
     auto &s = state();
@@ -34,8 +41,7 @@ void reopenShared()
     try {
         s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
     } catch (const Error &e) {
-        message(withSupport(QStringLiteral("The database could not be opened again: Error %1: %2").arg(e.number()).arg(e.description())),
-                Prompter::Icon::Critical);
+        failure(QStringLiteral("The database could not be opened again: ") + e.text(), Prompter::Icon::Critical);
     }
 }
 
@@ -60,7 +66,7 @@ QString makeVerifiedBackup(db::Database &held, const QString &backup)
         if (!problems.isEmpty())
             problem = QStringLiteral("The backup copy %1 does not read back whole: %2").arg(backup, problems.first());
     } catch (const Error &e) {
-        problem = QStringLiteral("The backup copy %1 does not open: Error %2: %3").arg(backup).arg(e.number()).arg(e.description());
+        problem = QStringLiteral("The backup copy %1 does not open: ").arg(backup) + e.text();
     }
     removeSidecars(backup);
     if (!problem.isEmpty())
@@ -114,8 +120,8 @@ void importDataFiles(const std::function<bool()> &askCode)
     if (dosDir.isEmpty() || (findDosFile(dosDir, QStringLiteral("costfile.dat")).isEmpty() &&
                              findDosFile(dosDir, QStringLiteral("Job.log")).isEmpty() &&
                              findDosFile(dosDir, QStringLiteral("Employee.dat")).isEmpty())) {
-        message(withSupport(QStringLiteral("The folder %1 holds no data files of the DOS version.\n\nNothing was imported.")
-                                .arg(dosDir.isEmpty() ? QStringLiteral("(none)") : dosDir)),
+        failure(QStringLiteral("The folder %1 holds no data files of the DOS version.\n\nNothing was imported.")
+                    .arg(dosDir.isEmpty() ? QStringLiteral("(none)") : dosDir),
                 Prompter::Icon::Warning);
         return;
     }
@@ -138,10 +144,10 @@ void importDataFiles(const std::function<bool()> &askCode)
         reopenShared();
         if (e.number() == db::err::OpenedExclusively)
             message(e.description() + QStringLiteral("\n\nData importing not allowed.\n\n") +
-                        QStringLiteral("Please Call Halvorsten Technical Support at %1 for further assistance.").arg(supportPhone()),
+                        oneLineSupportSentence(),
                     Prompter::Icon::Warning);
         else
-            message(withSupport(QStringLiteral("While setting the import the following error ocurred: \n\n%1-%2").arg(e.number()).arg(e.description())),
+            failure(QStringLiteral("While setting the import the following error ocurred: \n\n%1-%2").arg(e.number()).arg(e.description()),
                     Prompter::Icon::Critical);
         return;
     }
@@ -156,12 +162,12 @@ void importDataFiles(const std::function<bool()> &askCode)
         else
             problem = makeVerifiedBackup(*alone, backup);
     } catch (const Error &e) {
-        problem = QStringLiteral("The backup copy could not be made: Error %1: %2").arg(e.number()).arg(e.description());
+        problem = QStringLiteral("The backup copy could not be made: ") + e.text();
     }
     if (!problem.isEmpty()) {
         alone.reset();
         reopenShared();
-        message(withSupport(problem + QStringLiteral("\n\nNothing was imported.")), Prompter::Icon::Critical);
+        failure(problem + QStringLiteral("\n\nNothing was imported."), Prompter::Icon::Critical);
         return;
     }
 
@@ -202,9 +208,9 @@ void importDataFiles(const std::function<bool()> &askCode)
     // Whatever the import did is undone from the backup, which stays.
     const QString restored = restoreBackup(backup, dbPath);
     reopenShared();
-    message(withSupport(QStringLiteral("The import did not complete:\n\n%1\n\n").arg(result.message()) +
-                        (restored.isEmpty() ? QStringLiteral("The database was put back as it was from the backup %1, which is kept.").arg(backup)
-                                            : restored)),
+    failure(QStringLiteral("The import did not complete:\n\n%1\n\n").arg(result.message()) +
+                (restored.isEmpty() ? QStringLiteral("The database was put back as it was from the backup %1, which is kept.").arg(backup)
+                                    : restored),
             Prompter::Icon::Critical);
 }
 

@@ -14,6 +14,7 @@
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
 #include "viewkit/WidgetUtils.h"
+#include "viewkit/FailureBox.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -60,9 +61,8 @@ RefreshLoads periodicLoads()
 
 void warnOfFailure(const Error &e)
 {
-    prompter().message(QStringLiteral("The following errors occurred while trying to refresh: \n\n(%1) - %2\n\n").arg(e.number()).arg(e.description()) +
-                           supportSentence(),
-                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+    viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh: \n\n(%1) - %2").arg(e.number()).arg(e.description()),
+                         viewkit::FailureKind::Error);
 }
 
 // The end of a periodic refresh, on the window's thread: the break codes
@@ -73,9 +73,7 @@ bool landPeriodicRun(const RefreshRun &run)
     if (run.committed)
         reloadBreakCodes();
     if (!run.errors.isEmpty()) {
-        prompter().message(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors + QStringLiteral("\n\n") +
-                               supportSentence(),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors, viewkit::FailureKind::Error);
         return false;
     }
     return true;
@@ -159,7 +157,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
         cHourGlass busy;
         run = runRefreshLoads(c, {state().gDBPath, state().gDOSDir, clock().today(), true, true}, &loadMemo());
     } catch (const Error &e) {
-        result.error = QStringLiteral("Error While loading data: %1-%2").arg(e.number()).arg(e.description());
+        result.failure = Outcome::failed(e);
         return result;
     }
     if (run.committed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/load/PeriodicLoads.h"
+#include "platform/Outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -49,7 +50,7 @@ public:
 };
 
 struct StartupRefreshResult {
-    QString error;           // "" unless a failure ends the start-up
+    Outcome failure;         // done unless a failure ends the start-up
     bool endProgram = false; // the user chose to stop after the loaders' errors
 };
 

@@ -197,11 +197,11 @@ void setProd()
                   }});
 }
 
-QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
+Outcome loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
 {
     const QString file = findDosFile(path);
     if (file.isEmpty() || !QFileInfo(dbPath).isFile())
-        return path + QStringLiteral(" or ") + dbPath + QStringLiteral(" not found.");
+        return Outcome::failed(path + QStringLiteral(" or ") + dbPath + QStringLiteral(" not found."));
     const TableLoad stock{.table = QStringLiteral("STOCK"),
                           .fileName = QStringLiteral("Stock.dat"),
                           .recordLength = dos::kStockLength,
@@ -212,7 +212,7 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
                           .checkFile = wholeRecords(dos::kStockLength),
                           .stopAtSkip = true}; // a stop record ends the stock items
     viewkit::RefreshHold hold;
-    QString result;
+    Outcome result;
     try {
         const QByteArray bytes = dos::readDosFile(file);
         if (viewkit::Shell *s = viewkit::shell()) {
@@ -225,9 +225,9 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
             db->createTable(stock.layout());
         loadRecords(*db, stock, bytes, clearFirst, setProgress);
     } catch (const dos::DosRefusal &e) {
-        result = loadFailureText(stock.fileName, 0, e.message());
+        result = Outcome::failed(loadFailureText(stock.fileName, 0, e.message()));
     } catch (const Error &e) {
-        result = loadFailureText(stock.fileName, e);
+        result = Outcome::failed(loadFailureText(stock.fileName, e));
     }
     clearMainWindowProgress();
     return result;
@@ -236,7 +236,7 @@ QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
 void loadStock()
 {
     const QString path = state().gDOSDir + QStringLiteral("Stock.dat");
-    QString result;
+    Outcome result;
     try {
         auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
         if (db->hasTable(QStringLiteral("STOCK"))) {
@@ -250,10 +250,10 @@ void loadStock()
         // The empty table is tested again inside the load's transaction.
         result = loadStockFile(path, state().gDBPath, false);
     } catch (const Error &e) {
-        result = loadFailureText(QStringLiteral("Stock.dat"), e);
+        result = Outcome::failed(loadFailureText(QStringLiteral("Stock.dat"), e));
     }
-    if (!result.isEmpty())
-        showLoadFailure(result);
+    if (!result)
+        showLoadFailure(result.message());
 }
 
 void installJobLoaders()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 namespace dk::dosimport {
@@ -17,10 +19,10 @@ void loadSalesmen(); // SALESMEN from Salesman.dat
 void loadStock();    // STOCK from Stock.dat
 void setProd();      // PROD from Product.dat
 
-// The stock file's load: "" when done; path + " or " + dbPath + " not found."
-// when either file is missing; otherwise "While loading Stock.dat:  " with
-// the error's number and description. clearFirst empties STOCK first, in the
-// same transaction.
-QString loadStockFile(const QString &path, const QString &dbPath, bool clearFirst);
+// The stock file's load: done, or a failure in its own words: path + " or " +
+// dbPath + " not found." when either file is missing; otherwise "While
+// loading Stock.dat:  " with the error's number and description. clearFirst
+// empties STOCK first, in the same transaction.
+Outcome loadStockFile(const QString &path, const QString &dbPath, bool clearFirst);
 
 } // namespace dk::dosimport

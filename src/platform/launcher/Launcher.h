@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,18 +12,18 @@ namespace dk {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Starts a program without waiting. False, with a reason, when it cannot be started.
-    virtual bool start(const QString &program, const QStringList &args, QString *error = nullptr) = 0;
+    // Starts a program without waiting. A failure, with the reason, when it cannot be started.
+    virtual Outcome start(const QString &program, const QStringList &args) = 0;
     // Opens a web address or a document with the desktop's handler.
-    virtual bool open(const QString &target, QString *error = nullptr) = 0;
+    virtual Outcome open(const QString &target) = 0;
     // Whether the program this launcher last started under that name is still running.
     virtual bool isRunning(const QString &program) const { (void)program; return false; }
 };
 
 class ProcessLauncher : public Launcher {
 public:
-    bool start(const QString &program, const QStringList &args, QString *error = nullptr) override;
-    bool open(const QString &target, QString *error = nullptr) override;
+    Outcome start(const QString &program, const QStringList &args) override;
+    Outcome open(const QString &target) override;
     bool isRunning(const QString &program) const override;
 
 private:

@@ -8,24 +8,18 @@
 
 namespace dk {
 
-bool ProcessLauncher::start(const QString &program, const QStringList &args, QString *error)
+Outcome ProcessLauncher::start(const QString &program, const QStringList &args)
 {
     QString exe = program;
     if (!QFileInfo(exe).isAbsolute())
         exe = QStandardPaths::findExecutable(program);
-    if (exe.isEmpty() || !QFileInfo(exe).isExecutable()) {
-        if (error)
-            *error = QStringLiteral("The program %1 was not found.").arg(program);
-        return false;
-    }
+    if (exe.isEmpty() || !QFileInfo(exe).isExecutable())
+        return Outcome::failed(QStringLiteral("The program %1 was not found.").arg(program));
     qint64 pid = 0;
-    if (!QProcess::startDetached(exe, args, QString(), &pid)) {
-        if (error)
-            *error = QStringLiteral("The program %1 could not be started.").arg(program);
-        return false;
-    }
+    if (!QProcess::startDetached(exe, args, QString(), &pid))
+        return Outcome::failed(QStringLiteral("The program %1 could not be started.").arg(program));
     m_started.insert(program, pid);
-    return true;
+    return Outcome::done();
 }
 
 bool ProcessLauncher::isRunning(const QString &program) const
@@ -34,9 +28,9 @@ bool ProcessLauncher::isRunning(const QString &program) const
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
-bool ProcessLauncher::open(const QString &target, QString *error)
+Outcome ProcessLauncher::open(const QString &target)
 {
-    return start(QStringLiteral("xdg-open"), {target}, error);
+    return start(QStringLiteral("xdg-open"), {target});
 }
 
 } // namespace dk

@@ -101,8 +101,7 @@ void ReportControl::reset()
     m_windowTitle.clear();
     m_placement = WindowPlacement();
     m_options = PreviewOptions();
-    m_lastErrorNumber = 0;
-    m_lastErrorString.clear();
+    m_lastError = Outcome::done();
 }
 
 QString ReportControl::formula(int index) const
@@ -123,8 +122,7 @@ void ReportControl::setDataConnection(db::Database *db)
 
 QString ReportControl::printReport()
 {
-    m_lastErrorNumber = 0;
-    m_lastErrorString.clear();
+    m_lastError = Outcome::done();
     m_lastPageCount = 0;
     try {
         auto content = prepare(m_reportFileName, m_formulas, m_sortFields, m_dataFiles, m_connections, m_selectionFormula,
@@ -173,13 +171,11 @@ QString ReportControl::printReport()
         }
         }
     } catch (const ReportError &e) {
-        m_lastErrorNumber = e.number();
-        m_lastErrorString = e.text();
+        m_lastError = Outcome::failed(e);
     } catch (const db::DbError &e) {
-        m_lastErrorNumber = err::Database;
-        m_lastErrorString = ReportError(err::Database, e.text()).text();
+        m_lastError = Outcome::failed(err::Database, e.text());
     }
-    return m_lastErrorString;
+    return m_lastError.message();
 }
 
 bool ReportControl::printerSetup(QWidget *parent)

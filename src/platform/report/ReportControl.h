@@ -3,6 +3,8 @@
 #include "ControlTexts.h"
 #include "ReportPreview.h"
 
+#include "platform/Outcome.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -83,8 +85,10 @@ public:
     // else "Error N: text" (also kept in lastErrorNumber/lastErrorString).
     // The preview window opens without waiting for it to close.
     QString printReport();
-    int lastErrorNumber() const { return m_lastErrorNumber; }
-    QString lastErrorString() const { return m_lastErrorString; }
+    int lastErrorNumber() const { return m_lastError.errorNumber(); }
+    QString lastErrorString() const { return m_lastError.message(); }
+    // The last run's failure (done when it succeeded).
+    const Outcome &lastOutcome() const { return m_lastError; }
     // Pages of the last report printed or written.
     int lastPageCount() const { return m_lastPageCount; }
 
@@ -111,8 +115,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_printerChosen = false;
     QPointer<QPrintPreviewDialog> m_preview;
-    int m_lastErrorNumber = 0;
-    QString m_lastErrorString;
+    Outcome m_lastError;
     int m_lastPageCount = 0;
 };
 

@@ -34,7 +34,7 @@ WindowPlacement placementOver(const QWidget *mainWindow)
     return p;
 }
 
-QString runReport(ReportControl &report, const ReportRun &run)
+Outcome runReport(ReportControl &report, const ReportRun &run)
 {
     BusyPointer busy;
     report.reset();
@@ -71,7 +71,8 @@ QString runReport(ReportControl &report, const ReportRun &run)
         report.setWindowParent(run.mainWindow->window());
     for (int i = 0; i < run.sortFields.size(); ++i)
         report.setSortField(i, run.sortFields[i]);
-    return report.printReport();
+    report.printReport();
+    return report.lastOutcome();
 }
 
 } // namespace dk::report

@@ -35,7 +35,7 @@ WindowPlacement placementOver(const QWidget *mainWindow);
 // pointer, reset, window title, report file, destination, selection
 // formula, the three window buttons, data files, formulas, window
 // placement, sort fields, print, normal pointer. Returns the print result:
-// empty on success, else the error text for the view to show.
-QString runReport(ReportControl &report, const ReportRun &run);
+// done, or the report's numbered failure for the view to show.
+Outcome runReport(ReportControl &report, const ReportRun &run);
 
 } // namespace dk::report

@@ -21,11 +21,11 @@ QStringList reportTemplateNames()
     return QDir(kResourceDir).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
 }
 
-QString installReportTemplates(const QString &dataDir, bool replace)
+Outcome installReportTemplates(const QString &dataDir, bool replace)
 {
     const QDir dir(dataDir);
     if (!dir.exists())
-        return QStringLiteral("The data folder \"%1\" does not exist.").arg(dataDir);
+        return Outcome::failed(QStringLiteral("The data folder \"%1\" does not exist.").arg(dataDir));
     for (const QString &name : reportTemplateNames()) {
         const QString target = dir.filePath(name);
         if (QFileInfo::exists(target)) {
@@ -33,15 +33,15 @@ QString installReportTemplates(const QString &dataDir, bool replace)
                 continue;
             QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
             if (!QFile::remove(target))
-                return QStringLiteral("The report template \"%1\" could not be replaced.").arg(target);
+                return Outcome::failed(QStringLiteral("The report template \"%1\" could not be replaced.").arg(target));
         }
         QFile from(kResourceDir + QLatin1Char('/') + name);
         if (!from.copy(target))
-            return QStringLiteral("The report template \"%1\" could not be written: %2").arg(target, from.errorString());
+            return Outcome::failed(QStringLiteral("The report template \"%1\" could not be written: %2").arg(target, from.errorString()));
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                           | QFileDevice::WriteGroup | QFileDevice::ReadOther);
     }
-    return {};
+    return Outcome::done();
 }
 
 } // namespace dk::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,8 @@ namespace dk::report {
 QStringList reportTemplateNames();
 
 // Copies the shipped templates into the data folder. A template that is
-// already there is kept unless `replace` is set. Returns an empty text, or
-// the error of the first template that could not be written.
-QString installReportTemplates(const QString &dataDir, bool replace = false);
+// already there is kept unless `replace` is set. Done, or the failure of the
+// first template that could not be written.
+Outcome installReportTemplates(const QString &dataDir, bool replace = false);
 
 } // namespace dk::report

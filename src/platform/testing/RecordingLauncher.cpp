@@ -2,22 +2,18 @@
 
 namespace dk::test {
 
-bool RecordingLauncher::start(const QString &program, const QStringList &args, QString *error)
+Outcome RecordingLauncher::start(const QString &program, const QStringList &args)
 {
     m_calls.push_back({program, args});
-    if (m_missing.contains(program)) {
-        if (error)
-            *error = QStringLiteral("The program %1 was not found.").arg(program);
-        return false;
-    }
-    return true;
+    if (m_missing.contains(program))
+        return Outcome::failed(QStringLiteral("The program %1 was not found.").arg(program));
+    return Outcome::done();
 }
 
-bool RecordingLauncher::open(const QString &target, QString *error)
+Outcome RecordingLauncher::open(const QString &target)
 {
     m_opened << target;
-    Q_UNUSED(error);
-    return true;
+    return Outcome::done();
 }
 
 } // namespace dk::test

@@ -13,8 +13,8 @@ class RecordingLauncher : public Launcher {
 public:
     struct Call { QString program; QStringList args; };
 
-    bool start(const QString &program, const QStringList &args, QString *error = nullptr) override;
-    bool open(const QString &target, QString *error = nullptr) override;
+    Outcome start(const QString &program, const QStringList &args) override;
+    Outcome open(const QString &target) override;
 
     void setMissing(const QString &program) { m_missing.insert(program); }
     // Programs that count as still running from an earlier start.

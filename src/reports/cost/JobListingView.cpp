@@ -165,17 +165,18 @@ void JobListingView::fillClients()
     cboClient->clear();
     cboClient->addItem(kAll);
     try {
-        db::Database *db = mainDatabase();
-        if (!db)
-            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const db::Rows rows = db->query(QStringLiteral("SELECT DISTINCT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"));
-        QStringList names;
-        for (const db::Row &r : rows) {
-            const QString name = r.text(QStringLiteral("ACCTNAME")).trimmed();
-            if (!names.contains(name))
-                names << name;
+        if (db::Database *db = mainDatabase()) {
+            const db::Rows rows = db->query(QStringLiteral("SELECT DISTINCT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"));
+            QStringList names;
+            for (const db::Row &r : rows) {
+                const QString name = r.text(QStringLiteral("ACCTNAME")).trimmed();
+                if (!names.contains(name))
+                    names << name;
+            }
+            cboClient->addItems(names);
+        } else {
+            showErrorBox(databaseNotOpen());
         }
-        cboClient->addItems(names);
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }

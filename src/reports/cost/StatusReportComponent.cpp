@@ -9,6 +9,7 @@
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 #include "viewkit/DateRange.h"
+#include "viewkit/FailureBox.h"
 #include "viewkit/Shell.h"
 
 #include <QHash>
@@ -100,8 +101,10 @@ Outcome StatusReportComponent::run()
         if (data.isEmpty())
             return Outcome::refused(QStringLiteral("No jobs match the clients, dates and status chosen."));
         TempReportDatabase temp;
-        if (!temp.ensure())
+        if (const Outcome made = temp.ensure(); !made) {
+            viewkit::showFailure(made, viewkit::FailureKind::Error, nullptr, suiteTitle());
             return Outcome::refused(QStringLiteral("Could not create temporary data file for Job Status Report."));
+        }
         auto result = temp.open();
         statusTable().create(*result);
         statusTable().fill(*result, data, [](const StatusReportRow &s) {
@@ -122,9 +125,10 @@ Outcome StatusReportComponent::run()
         run.mainWindow = main ? main : m_parent.data();
         run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), m_rangeText}
                      << report::FormulaAssignment{QStringLiteral("Criteria"), m_activeOnly ? QStringLiteral("Active jobs only") : QStringLiteral("All jobs")};
-        const QString error = report::runReport(control, run);
-        if (!error.isEmpty())
-            return Outcome::refused(error);
+        // The dialog shows the report's failure as it stands, without the support request.
+        const Outcome printed = report::runReport(control, run);
+        if (!printed.ok())
+            return Outcome::refused(printed.message());
         return Outcome::done();
     } catch (const DbError &e) {
         return Outcome::failed(e);

@@ -116,14 +116,16 @@ void DepartmentProductionView::fillCombos(bool forOperations)
 {
     try {
         db::Database *db = mainDatabase();
-        if (!db)
-            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
+        if (!db) {
+            showErrorBox(databaseNotOpen());
+            return;
+        }
         if (!forOperations) {
             cboDept->clear();
             cboDept->addItem(kAll);
-            const QString problem = viewkit::fillCombo(cboDept, ProductionStore::departmentIds(*db), QStringLiteral("DEPTID"), QString(), false);
+            const Outcome problem = viewkit::fillCombo(cboDept, ProductionStore::departmentIds(*db), QStringLiteral("DEPTID"), QString(), false);
             cboDept->setCurrentIndex(0);
-            if (!problem.isEmpty()) {
+            if (!problem) {
                 showErrorBox(problem);
                 return;
             }
@@ -139,9 +141,7 @@ void DepartmentProductionView::fillCombos(bool forOperations)
         cboOpn->clear();
         cboOpn->addItem(kAll);
         const db::Rows ops = ProductionStore::operationNumbers(*db, dept);
-        const QString problem = viewkit::fillCombo(cboOpn, ops, QStringLiteral("OPN"), QString(), false);
-        if (!problem.isEmpty())
-            showErrorBox(problem);
+        showErrorBox(viewkit::fillCombo(cboOpn, ops, QStringLiteral("OPN"), QString(), false));
         cboOpn->setEnabled(true);
         // A department without operations leaves the choice empty.
         if (ops.isEmpty())

@@ -84,17 +84,12 @@ void EmployeeProductionView::buildHeader()
 
 void EmployeeProductionView::fillCombos()
 {
-    try {
-        db::Database *db = mainDatabase();
-        if (!db)
-            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
-        const QString problem = cboEmplID->fill(*db);
-        if (!problem.isEmpty()) {
-            showErrorBox(problem);
-            return;
-        }
-    } catch (const db::DbError &e) {
-        showErrorBox(e.text());
+    db::Database *db = mainDatabase();
+    if (!db) {
+        showErrorBox(databaseNotOpen());
+    } else if (const Outcome filled = cboEmplID->fill(*db); !filled) {
+        showErrorBox(filled);
+        return;
     }
     mDates->choose(viewkit::DatePreset::All);
 }

@@ -140,8 +140,10 @@ void ProductionAnalysisView::fillLists()
 {
     try {
         db::Database *db = mainDatabase();
-        if (!db)
-            throw db::DbError(db::err::General, QStringLiteral("The database is not open."));
+        if (!db) {
+            showErrorBox(databaseNotOpen());
+            return;
+        }
         for (int i = 0; i < 2; ++i) {
             lstSel[i]->clear();
             const QStringList entries = i == 0 ? ProdAnalysisStore::employeeChoices(*db) : ProdAnalysisStore::departmentChoices(*db);

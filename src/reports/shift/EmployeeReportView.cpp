@@ -47,9 +47,9 @@ void EmployeeReportView::finishSetup(const QList<viewkit::GridColumn> &columns)
 
     Loading loading(this);
     if (db::Database *db = mainDatabase()) {
-        const QString error = m_employee->fill(*db);
-        if (!error.isEmpty())
-            showErrorBox(error);
+        const Outcome filled = m_employee->fill(*db);
+        if (!filled)
+            showErrorBox(filled);
         else
             fillCriteria();
     }

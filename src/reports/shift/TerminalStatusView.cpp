@@ -30,6 +30,16 @@
 namespace dk::shift {
 
 namespace {
+// How the view words a failure of the terminal store: a refusal (a damaged
+// status file) as it stands, a failure as "Error: N: description".
+QString failureText(const Outcome &outcome)
+{
+    if (outcome)
+        return QString();
+    if (outcome.isRefused() || outcome.errorNumber() == 0)
+        return outcome.message();
+    return QStringLiteral("Error: %1: %2").arg(outcome.errorNumber()).arg(outcome.errorDescription());
+}
 
 // A terminal's picture: a small screen, darker for the numbers from 63 on.
 QIcon terminalIcon(bool high, int size)
@@ -145,8 +155,7 @@ QString TerminalStatusView::loadTerminals()
         sh->setProgressMin(0);
     }
     cHourGlass busy;
-    QString error;
-    m_terminals = listTerminals(*state().gDB, source(), &error);
+    QString error = failureText(listTerminals(*state().gDB, source(), &m_terminals));
     m_loading = true;
     lstTerms->setUpdatesEnabled(false);
     lstTerms->clear();
@@ -190,8 +199,8 @@ QString TerminalStatusView::loadTerminal(int index)
     if (sh)
         sh->setStatus(QStringLiteral("Retrieving for Terminal #") + t.key);
     cHourGlass busy;
-    QString error;
-    const QList<TerminalOperation> ops = terminalOperations(*state().gDB, source(), t, &error);
+    QList<TerminalOperation> ops;
+    const QString error = failureText(terminalOperations(*state().gDB, source(), t, &ops));
     lstTerm->setUpdatesEnabled(false);
     lstTerm->clear();
     for (const TerminalOperation &op : ops)

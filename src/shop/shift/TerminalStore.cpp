@@ -38,30 +38,13 @@ QString timeText(const QString &stored)
     return QTime(*m / 60, *m % 60).toString(QStringLiteral("h:mm ap"));
 }
 
-QString errorText(int number, const QString &description)
-{
-    return QStringLiteral("Error: %1: %2").arg(number).arg(description);
-}
-
-QString dbErrorText(const db::DbError &e)
-{
-    return errorText(e.number(), e.description());
-}
-
-// A status file that could not be read: its refusal as it stands, a
-// failure in the form of the database's.
-QString outcomeText(const dk::Outcome &outcome)
-{
-    if (outcome.isRefused() || outcome.errorNumber() == 0)
-        return outcome.message();
-    return errorText(outcome.errorNumber(), outcome.errorDescription());
-}
-
 } // namespace
 
-QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error)
+Outcome listTerminals(db::Database &db, const TerminalSource &source, QList<Terminal> *terminals)
 {
-    QList<Terminal> out;
+    Outcome failure;
+    QList<Terminal> &out = *terminals;
+    out.clear();
     if (source.compatible) {
         const QDir dir(source.dosDir);
         const QStringList files = dir.entryList({QStringLiteral("term*.tmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -70,9 +53,8 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
             if (QFileInfo(dir.filePath(name)).size() == 0)
                 continue;
             dos::TerminalFile file;
-            const dk::Outcome read = dos::readTerminalFile(dir.filePath(name), file);
-            if (!read) {
-                *error = outcomeText(read);
+            if (const dk::Outcome read = dos::readTerminalFile(dir.filePath(name), file); !read) {
+                failure = read;
                 continue; // on to the next file: a failing file never stops the listing
             }
             if (file.nothingOpen)
@@ -99,17 +81,18 @@ QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QS
                 return true;
             });
         } catch (const db::DbError &e) {
-            *error = dbErrorText(e);
+            failure = Outcome::failed(e);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Terminal &a, const Terminal &b) { return a.number < b.number; });
-    return out;
+    return failure;
 }
 
-QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
-                                            QString *error)
+Outcome terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                           QList<TerminalOperation> *operations)
 {
-    QList<TerminalOperation> out;
+    QList<TerminalOperation> &out = *operations;
+    out.clear();
     try {
         if (!source.compatible) {
             const QString sql = QStringLiteral(
@@ -130,17 +113,14 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
                 out << op;
                 return true;
             });
-            return out;
+            return Outcome::done();
         }
         const QString path = statusFile(source, terminal.key);
         if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
-            return out;
+            return Outcome::done();
         dos::TerminalFile file;
-        const dk::Outcome read = dos::readTerminalFile(path, file);
-        if (!read) {
-            *error = outcomeText(read);
-            return out;
-        }
+        if (const dk::Outcome read = dos::readTerminalFile(path, file); !read)
+            return read;
         for (const dos::TerminalRecord &record : file.records) {
             if (dos::endsTerminalList(record.marker))
                 break;
@@ -165,9 +145,9 @@ QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSour
             out << op;
         }
     } catch (const db::DbError &e) {
-        *error = dbErrorText(e);
+        return Outcome::failed(e);
     }
-    return out;
+    return Outcome::done();
 }
 
 } // namespace dk::shift

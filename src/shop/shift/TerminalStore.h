@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -33,16 +35,16 @@ struct TerminalSource {
     QString dosDir; // with its trailing "/"
 };
 
-// The terminals with something open, in ascending number. A step that fails
-// is recorded in *error (the last one wins) and the listing goes on with the
-// next file or row.
-QList<Terminal> listTerminals(db::Database &db, const TerminalSource &source, QString *error);
+// The terminals with something open, in ascending number, into *terminals.
+// A step that fails is returned as the failure (the last one wins) and the
+// listing goes on with the next file or row.
+Outcome listTerminals(db::Database &db, const TerminalSource &source, QList<Terminal> *terminals);
 
-// The open operations of one terminal, up to the first record that ends the
-// list or names an operation or employee not on file. A failure stops the
-// reading and is returned in *error: a status file that cannot be read whole
-// lists nothing; the operations read before a failing lookup stay.
-QList<TerminalOperation> terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
-                                            QString *error);
+// The open operations of one terminal, into *operations, up to the first
+// record that ends the list or names an operation or employee not on file. A
+// failure stops the reading and is returned: a status file that cannot be
+// read whole lists nothing; the operations read before a failing lookup stay.
+Outcome terminalOperations(db::Database &db, const TerminalSource &source, const Terminal &terminal,
+                           QList<TerminalOperation> *operations);
 
 } // namespace dk::shift

@@ -126,7 +126,7 @@ TEST_F(Refresh, StartupRefreshShowsItsProgressAndSaysDataRefreshed)
     writeDos(QStringLiteral("Employee.dat"), employeeHeaderRecord(2) + employeeRecord(1, "07", "JANE DOE", "8"));
     FakeSplash splash;
     const StartupRefreshResult r = loadData(splash);
-    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.failure.ok());
     EXPECT_FALSE(r.endProgram);
     EXPECT_EQ(splash.status, QStringLiteral("Data Refreshed."));
     EXPECT_TRUE(splash.hidden);
@@ -145,7 +145,7 @@ TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
     ASSERT_TRUE(theirs.take());
     FakeSplash splash;
     const StartupRefreshResult r = loadData(splash);
-    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.failure.ok());
     EXPECT_FALSE(r.endProgram);
     EXPECT_EQ(splash.status, QStringLiteral("Another station is refreshing the data."));
     EXPECT_FALSE(splash.statuses.contains(QStringLiteral("Data Refreshed.")));
@@ -162,7 +162,7 @@ TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)
         m_prompter.answer(answer);
         FakeSplash splash;
         const StartupRefreshResult r = loadData(splash);
-        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_TRUE(r.failure.ok());
         EXPECT_EQ(r.endProgram, answer == Prompter::Answer::Cancel);
         EXPECT_TRUE(splash.removed);
         EXPECT_EQ(splash.broughtBack, answer == Prompter::Answer::Ok);

@@ -38,7 +38,7 @@ protected:
         run.preview = false;
         run.dataFiles = {{0, dbPath()}};
         m_report.printer()->setOutputFileName(pdf());
-        return runReport(m_report, run);
+        return runReport(m_report, run).message();
     }
 
     QString pdf() const { return path(QStringLiteral("listing.pdf")); }

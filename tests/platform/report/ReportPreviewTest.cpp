@@ -42,7 +42,7 @@ protected:
         run.dataFiles = {{0, dbPath()}};
         run.formulas = {{QStringLiteral("Criteria"), QStringLiteral("For All Jobs, All Clients.  Sorted by Job #.")}};
         run.mainWindow = &m_main;
-        EXPECT_EQ(runReport(m_report, run), QString());
+        EXPECT_EQ(runReport(m_report, run).message(), QString());
         return m_report.previewWindow();
     }
 
@@ -129,7 +129,7 @@ TEST_F(Preview, PrinterSetUpIsAskedThroughThePrompterAndKeptAcrossRuns)
     run.reportName = QStringLiteral("WIPList.rpt");
     run.preview = false;
     run.dataFiles = {{0, dbPath()}};
-    ASSERT_EQ(runReport(m_report, run), QString());
+    ASSERT_EQ(runReport(m_report, run).message(), QString());
     EXPECT_EQ(m_report.printer()->outputFileName(), pdf);
     EXPECT_GE(test::pdfPages(pdf).size(), 3);
 }

@@ -20,7 +20,7 @@ TEST_F(Templates, ShippedTemplatesInstallAndReadBack)
 {
     const QStringList names = reportTemplateNames();
     ASSERT_TRUE(names.contains(QStringLiteral("WIPList.rpt")));
-    ASSERT_EQ(installReportTemplates(dir()), QString());
+    ASSERT_EQ(installReportTemplates(dir()).message(), QString());
     for (const QString &n : names)
         EXPECT_NO_THROW(ReportTemplate::load(path(n))) << n.toStdString();
 
@@ -42,13 +42,13 @@ TEST_F(Templates, InstallKeepsATemplateAlreadyThereUnlessAskedToReplace)
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.write("{ \"format\": \"mine\" }");
     own.close();
-    ASSERT_EQ(installReportTemplates(dir()), QString());
+    ASSERT_EQ(installReportTemplates(dir()).message(), QString());
     EXPECT_THROW(ReportTemplate::load(own.fileName()), ReportError);
-    ASSERT_EQ(installReportTemplates(dir(), true), QString());
+    ASSERT_EQ(installReportTemplates(dir(), true).message(), QString());
     EXPECT_NO_THROW(ReportTemplate::load(own.fileName()));
     EXPECT_TRUE(QFileInfo(own.fileName()).isWritable());
 
-    EXPECT_TRUE(installReportTemplates(path(QStringLiteral("no-such-folder"))).contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(installReportTemplates(path(QStringLiteral("no-such-folder"))).message().contains(QStringLiteral("does not exist")));
 }
 
 TEST_F(Templates, MissingTemplateIsNamedInTheError)

@@ -15,7 +15,7 @@ void ReportTest::SetUp()
 {
     ServicesTest::SetUp();
     ASSERT_TRUE(QDir().mkpath(dataDir()));
-    ASSERT_EQ(report::installReportTemplates(dataDir()), QString());
+    ASSERT_EQ(report::installReportTemplates(dataDir()).message(), QString());
     for (const QString &name : QDir(QStringLiteral(DK_REPORT_TEST_DATA)).entryList({QStringLiteral("*.rpt")}))
         ASSERT_TRUE(QFile::copy(QStringLiteral(DK_REPORT_TEST_DATA "/") + name, dataDir() + name));
     m_db = db::Database::create(dbPath());

@@ -314,7 +314,7 @@ const PrintedReport kReports[] = {
     {"job ticket",
      [](EveryReport &, const QString &pdf) {
          report::ReportControl control;
-         const QString error = jobs::renderJobTicket(control, QStringLiteral("00001003"), jobs::TicketDestination::Pdf, pdf);
+         const QString error = jobs::renderJobTicket(control, QStringLiteral("00001003"), jobs::TicketDestination::Pdf, pdf).message();
          EXPECT_EQ(error, QString());
          return EveryReport::templateOf(control);
      },
@@ -325,7 +325,7 @@ const PrintedReport kReports[] = {
          control.printer()->setOutputFileName(pdf);
          report::ReportRun run = shell::pickSlipRun(t.dbPath(), QStringLiteral("00001003"));
          run.preview = false;
-         EXPECT_EQ(report::runReport(control, run), QString());
+         EXPECT_EQ(report::runReport(control, run).message(), QString());
          return EveryReport::templateOf(control);
      },
      ""},

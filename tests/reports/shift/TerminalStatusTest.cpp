@@ -65,22 +65,24 @@ TEST_F(TerminalStatus, FilesAreListedByTheirOwnNames)
         noise[i] = char((i * 37 + 11) % 251);
     writeFile(QStringLiteral("term9.tmp"), noise);
 
-    QString error;
-    const QList<Terminal> list = listTerminals(db(), files(), &error);
+    QList<Terminal> list;
+    EXPECT_TRUE(listTerminals(db(), files(), &list).ok());
     QStringList keys;
     for (const Terminal &t : list)
         keys << QStringLiteral("%1:%2").arg(t.key).arg(t.openCount);
     EXPECT_EQ(keys, QStringList({"3:3", "05:1", "9:4", "12:1", "40000:1"}));
-    EXPECT_EQ(error, QString());
 
     // Terminal 3 lists up to the operation that is not on file.
-    const QList<TerminalOperation> ops = terminalOperations(db(), files(), list[0], &error);
+    QList<TerminalOperation> ops;
+    EXPECT_TRUE(terminalOperations(db(), files(), list[0], &ops).ok());
     ASSERT_EQ(ops.size(), 1);
     EXPECT_EQ(ops[0].time, QStringLiteral("1:05 pm"));
     EXPECT_EQ(ops[0].opCode, QStringLiteral("02001"));
     // "05" is read from term05.tmp itself; random bytes list nothing and never hang.
-    EXPECT_EQ(terminalOperations(db(), files(), list[1], &error).size(), 1);
-    EXPECT_TRUE(terminalOperations(db(), files(), list[2], &error).isEmpty());
+    terminalOperations(db(), files(), list[1], &ops);
+    EXPECT_EQ(ops.size(), 1);
+    terminalOperations(db(), files(), list[2], &ops);
+    EXPECT_TRUE(ops.isEmpty());
 }
 
 TEST_F(TerminalStatus, TheTableServesStandAloneMode)
@@ -90,12 +92,30 @@ TEST_F(TerminalStatus, TheTableServesStandAloneMode)
     db().exec(QStringLiteral("INSERT INTO WIP_OPN (JOB, EMPLID, TERMID, DATE, DEPTID, OPN) VALUES "
                              "('00001003', '02', '05', '2026-03-09 00:00:00', '02', '001'), "
                              "('00001003', '77', '05', '2026-03-09 00:00:00', '02', '001')"));
-    QString error;
-    const QList<Terminal> list = listTerminals(db(), {}, &error);
+    QList<Terminal> list;
+    listTerminals(db(), {}, &list);
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[2].key, QStringLiteral("05"));
     EXPECT_EQ(list[2].openCount, 2);
-    EXPECT_EQ(terminalOperations(db(), {}, list[2], &error).size(), 1);
+    QList<TerminalOperation> ops;
+    terminalOperations(db(), {}, list[2], &ops);
+    EXPECT_EQ(ops.size(), 1);
+}
+
+TEST_F(TerminalStatus, AFailingReadIsShownWithItsNumber)
+{
+    state().gMode = 0;
+    db().exec(QStringLiteral("DROP TABLE WIP_OPN"));
+    QList<Terminal> list;
+    const Outcome listed = listTerminals(db(), {}, &list);
+    EXPECT_TRUE(listed.isFailed());
+    EXPECT_TRUE(list.isEmpty());
+
+    TerminalStatusView v;
+    v.show();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_EQ(m_prompter.lastMessage(),
+              QStringLiteral("Error: %1: %2").arg(listed.errorNumber()).arg(listed.errorDescription()));
 }
 
 TEST_F(TerminalStatus, ViewListsChartsAndRefreshes)
