@@ -40,8 +40,12 @@ void registerViews(viewkit::ViewRegistry &registry)
     jobs::registerJobViews();
     cost::registerCostReportViews();
     // A posting cut short between its two files is completed at start-up.
-    shell::addStartupRecovery([] {
-        return cost::completePendingPostings(state().gDBPath, cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+    shell::addStartupRecovery([]() -> QStringList {
+        try {
+            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+        } catch (const db::DbError &e) {
+            return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
+        }
     });
     shift::registerShiftReportViews();
     installDosImport();

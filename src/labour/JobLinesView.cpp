@@ -7,7 +7,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "viewkit/DateRange.h"
-#include "viewkit/DbAccess.h"
+#include "database/ProgramState.h"
 #include "viewkit/DosWriteContext.h"
 #include "viewkit/EntryText.h"
 #include "viewkit/Notices.h"
@@ -170,8 +170,8 @@ bool JobLinesView::showJob(const QString &job)
     std::optional<db::Row> header;
     if (!m_job.isEmpty()) {
         try {
-            viewkit::DbAccess db;
-            header = LabourLineStore(*db).header(m_job);
+            db::Database &db = sharedDatabase();
+            header = LabourLineStore(db).header(m_job);
         } catch (const Error &e) {
             viewkit::warn(Outcome::failed(e), this);
         }

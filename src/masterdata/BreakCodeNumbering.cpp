@@ -1,7 +1,6 @@
 #include "BreakCodeNumbering.h"
 #include "shop/masterdata/BreakCodeStore.h"
 
-#include "viewkit/DbAccess.h"
 #include "viewkit/DosWriteContext.h"
 #include "DosHooks.h"
 
@@ -21,31 +20,23 @@ void breakCodesChanged()
 {
     // A failure is shown; the database keeps the change.
     if (dosActive() && dosHooks().writeConcur) {
-        Outcome o;
-        try {
-            DbAccess db;
-            o = dosHooks().writeConcur(dosContext(*db));
-        } catch (const db::DbError &e) {
-            o = Outcome::failed(e);
-        }
+        const Outcome o = withSharedDatabase([](db::Database &db) { return dosHooks().writeConcur(dosContext(db)); });
         if (!o.ok())
             prompter().message(dos::concurFailureText(state().gDOSDir, o), programTitle(), Prompter::Icon::None,
                                Prompter::Buttons::Ok);
     }
-    loadBreakCodes(state().gDBPath);
+    try {
+        loadBreakCodes(sharedDatabase());
+    } catch (const db::DbError &) {
+        // No shared connection: the codes loaded before stay in use.
+    }
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
 }
 
 Outcome renumberBreakCodes()
 {
-    Outcome outcome;
-    try {
-        DbAccess db;
-        outcome = BreakCodeStore(*db).renumber();
-    } catch (const db::DbError &e) {
-        outcome = Outcome::failed(e);
-    }
+    const Outcome outcome = withSharedDatabase([](db::Database &db) { return BreakCodeStore(db).renumber(); });
     breakCodesChanged();
     return outcome;
 }

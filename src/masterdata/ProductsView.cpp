@@ -1,6 +1,6 @@
 #include "ProductsView.h"
 
-#include "viewkit/DbAccess.h"
+#include "database/ProgramState.h"
 #include "DosHooks.h"
 
 #include "database/SuiteTables.h"
@@ -22,9 +22,9 @@ ProductsView::ProductsView(QWidget *parent) : MaintenanceView(QStringLiteral("PR
     // The job-entry view's loader makes the table; a products view opened
     // first makes it empty so that products can be entered at once.
     try {
-        DbAccess db;
-        if (!db->hasTable(QStringLiteral("PROD")))
-            db->createTable(prodLayout());
+        db::Database &db = sharedDatabase();
+        if (!db.hasTable(QStringLiteral("PROD")))
+            db.createTable(prodLayout());
     } catch (const db::DbError &) {
         // finishSetup reports what cannot be read.
     }

@@ -162,6 +162,7 @@ QString getPassword(int id)
 {
     try {
         try {
+            // Start-up reads the codes before it opens the shared connection.
             auto db = Database::open(state().gDBPath);
             Transaction t(*db);
             ensureTable(*db);
@@ -182,16 +183,16 @@ bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedH
 {
     try {
         try {
-            auto db = Database::open(state().gDBPath);
-            Transaction t(*db);
-            ensureTable(*db);
+            Database &db = sharedDatabase();
+            Transaction t(db);
+            ensureTable(db);
             QStringList hashes;
             for (const auto &[id, code] : codes) {
                 if (code.trimmed().isEmpty())
                     throw CodeError{err::ZeroLength, QStringLiteral("An access code cannot be blank.")};
                 const QString hash = hashAccessCode(code);
-                if (db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
-                    db->insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
+                if (db.exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
+                    db.insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
                 hashes << hash;
             }
             t.commit();

@@ -31,6 +31,7 @@ void reopenShared()
     auto &s = state();
     s.gDB.reset();
     try {
+        // The shared connection itself, opened again after the import.
         s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
     } catch (const Error &e) {
         message(withSupport(QStringLiteral("The database could not be opened again: Error %1: %2").arg(e.number()).arg(e.description())),
@@ -54,6 +55,7 @@ QString makeVerifiedBackup(db::Database &held, const QString &backup)
         return QStringLiteral("The backup copy %1 could not be made.").arg(backup);
     QString problem;
     try {
+        // The backup copy is a file of its own.
         auto copy = db::Database::open(backup, db::Database::Mode::Private);
         const QStringList problems = copy->integrityProblems(true);
         if (!problems.isEmpty())

@@ -223,8 +223,10 @@ void JobCostView::postJob()
         }
     } restore{this};
 
-    if (mPostedDbPath.isEmpty())
-        mPostedDbPath = getPostedDb();
+    if (mPostedDbPath.isEmpty()) {
+        if (const Outcome made = getPostedDb(&mPostedDbPath); !made.ok())
+            viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
+    }
     if (mPostedDbPath.isEmpty()) {
         showFailureBox(QStringLiteral("Could not create Integrated Invoicing data file."));
         return;
@@ -232,16 +234,17 @@ void JobCostView::postJob()
     PostingRequest req;
     req.job = job();
     req.range = dateRange();
-    req.mainDbPath = state().gDBPath;
     req.postedDbPath = mPostedDbPath;
     req.today = clock().today();
     req.dos = viewkit::dosContext();
     PostingResult result = PostingResult::Declined;
-    const Outcome outcome = postJobLines(req, [this] {
-        return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
-                                  Prompter::Buttons::YesNo, this, Prompter::Answer::No)
-            == Prompter::Answer::Yes;
-    }, &result);
+    const Outcome outcome = withSharedDatabase([&](db::Database &db) {
+        return postJobLines(db, req, [this] {
+            return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
+                                      Prompter::Buttons::YesNo, this, Prompter::Answer::No)
+                == Prompter::Answer::Yes;
+        }, &result);
+    });
     if (outcome.ok()) {
         if (result == PostingResult::Posted)
             prompter().message(QStringLiteral("Job successfully posted."), programTitle(), Prompter::Icon::Information,
