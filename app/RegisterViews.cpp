@@ -13,7 +13,7 @@
 #include "shell/EmailView.h"
 #include "shell/Startup.h"
 #include "database/ProgramState.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "shell/ShellActions.h"
 #include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"

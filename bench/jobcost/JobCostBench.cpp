@@ -4,7 +4,7 @@
 // and the posting; then the location report over every open job.
 #include "ShopGenerator.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"

@@ -7,7 +7,7 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/Notices.h"
 #include "viewkit/Shell.h"

@@ -6,10 +6,10 @@
 #include "database/JobNumbers.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "database/ProgramState.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "BreakCodeNumbering.h"
 #include "shop/masterdata/BreakCodeStore.h"
 
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "DosHooks.h"
 
 #include "database/BreakCodes.h"

@@ -3,8 +3,8 @@
 #include "shop/masterdata/OpsStore.h"
 
 #include "database/ProgramState.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
 

@@ -4,7 +4,7 @@
 #include "DosHooks.h"
 
 #include "database/SuiteTables.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QGridLayout>
 

@@ -5,7 +5,7 @@
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/RecordTableModel.h"
 #include "viewkit/GridStyle.h"
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 #include "viewkit/SettingsKeys.h"
 

@@ -1,7 +1,7 @@
 #include "MaintenanceView.h"
 #include "FormBackground.h"
 
-#include "EntryText.h"
+#include "shop/EntryText.h"
 #include "NavigationBar.h"
 #include "Notices.h"
 #include "SpinBuddy.h"

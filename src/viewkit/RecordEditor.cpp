@@ -1,6 +1,6 @@
 #include "RecordEditor.h"
 
-#include "EntryText.h"
+#include "shop/EntryText.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"

@@ -6,7 +6,7 @@
 
 #include "database/ProgramState.h"
 #include "shop/jobs/JobArchive.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <cstdio>
 

@@ -13,7 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "shop/cost/PostedJobs.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <cstdio>
 

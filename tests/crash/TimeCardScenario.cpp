@@ -12,7 +12,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QFile>
 #include <cstdio>

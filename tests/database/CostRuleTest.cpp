@@ -2,7 +2,7 @@
 // material priced per transaction, totals equal to the sum of their rows.
 #include "DatabaseFixture.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 
 #include <QDate>
 #include <QTime>

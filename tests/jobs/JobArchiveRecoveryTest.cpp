@@ -10,7 +10,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/load/DosLoader.h"
 #include "shop/jobs/JobArchive.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QDir>
 #include <QMap>

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <algorithm>
 

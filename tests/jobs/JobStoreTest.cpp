@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFile>
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 using namespace dk;
 using namespace dk::jobs;

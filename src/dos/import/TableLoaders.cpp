@@ -18,7 +18,7 @@
 #include "dos/load/RecordRows.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
 #include "platform/db/RowInserter.h"

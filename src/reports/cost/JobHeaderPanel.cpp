@@ -3,7 +3,7 @@
 #include "JobHeaderGrid.h"
 #include "JobPicker.h"
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QApplication>
 #include <QCheckBox>

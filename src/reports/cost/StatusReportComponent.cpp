@@ -8,7 +8,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/Shell.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QDate>
 #include <QString>

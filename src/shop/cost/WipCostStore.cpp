@@ -1,7 +1,7 @@
 #include "WipCostStore.h"
 #include "platform/db/RowInserter.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/db/Database.h"
 

@@ -1,7 +1,7 @@
 #include "JobLookups.h"
 
 #include "platform/db/Database.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 
 namespace dk::jobs {
 

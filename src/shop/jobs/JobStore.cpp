@@ -7,7 +7,7 @@
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 

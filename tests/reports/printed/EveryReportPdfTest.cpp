@@ -31,7 +31,7 @@
 #include "reports/shift/SummaryShiftView.h"
 #include "reports/shift/TimeClockView.h"
 #include "shell/ShellActions.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 
 #include <QComboBox>
