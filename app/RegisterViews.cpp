@@ -16,7 +16,9 @@
 #include "database/ProgramState.h"
 #include "dos/files/UndoJournal.h"
 #include "dos/load/PeriodicLoads.h"
-#include "viewkit/DosWriteContext.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "shop/DosWriteContext.h"
 #include "shell/ShellActions.h"
 #include "viewkit/JobLinesHook.h"
 #include "viewkit/PrintScope.h"
@@ -49,12 +51,25 @@ void registerViews(viewkit::ViewRegistry &registry)
     // cut short between its two files is completed, at start-up and before
     // any refresh reads the job's mark in Job.log.
     shell::addStartupRecovery([] { return dos::undoAbandonedSaves(state().gDBPath, state().gDOSDir); });
-    shell::addStartupRecovery([] {
-        return cost::completePendingPostings(state().gDBPath, cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+    shell::addStartupRecovery([]() -> QStringList {
+        try {
+            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+        } catch (const db::DbError &e) {
+            return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
+        }
     });
     dosimport::addRefreshRecovery([](const dosimport::RefreshLoads &l) {
         const QString dataDir = QFileInfo(l.dbPath).absolutePath();
-        for (const QString &problem : cost::completePendingPostings(l.dbPath, cost::postedDbPath(dataDir), {l.dosDir, true, nullptr}))
+        QStringList problems;
+        try {
+            // The refresh runs on a worker thread, and a connection serves
+            // only the thread that opened it: the step has one of its own.
+            auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
+            problems = cost::completePendingPostings(*db, cost::postedDbPath(dataDir), {l.dosDir, true, nullptr});
+        } catch (const db::DbError &e) {
+            problems << QStringLiteral("The pending postings could not be completed: ") + e.text();
+        }
+        for (const QString &problem : problems)
             writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("Refresh"));
     });
     shift::registerShiftReportViews();

@@ -4,7 +4,7 @@
 // and the posting; then the location report over every open job.
 #include "ShopGenerator.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
@@ -148,10 +148,13 @@ void BM_JobCostView_Filled(benchmark::State &state)
 void BM_PostJob_5000Lines(benchmark::State &state)
 {
     Shop &s = shop();
-    cost::PostingRequest req{kJob, {}, s.path, QString(), QDate(2007, 8, 27), {}};
-    req.postedDbPath = cost::getPostedDb();
+    cost::PostingRequest req{kJob, {}, QString(), QDate(2007, 8, 27), {}};
+    if (const Outcome made = cost::getPostedDb(&req.postedDbPath); !made.ok()) {
+        state.SkipWithError(made.message().toUtf8().constData());
+        return;
+    }
     for (auto _ : state) {
-        const Outcome o = cost::postJobLines(req, [] { return true; });
+        const Outcome o = cost::postJobLines(*dk::state().gDB, req, [] { return true; });
         if (!o.ok()) {
             state.SkipWithError(o.message().toUtf8().constData());
             break;

@@ -62,7 +62,7 @@ void BM_SaveNewJob(benchmark::State &state)
 {
     const QString path = twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
     dk::state().gDB = db::Database::open(path);
-    jobs::JobStore store;
+    jobs::JobStore store(*dk::state().gDB);
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -95,10 +95,9 @@ QStringList thousandClosedJobs(const QString &name)
         db->exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB IN (SELECT JOB FROM JOBLOG ORDER BY JOB LIMIT 1000)"));
         for (const auto &r : db->query(QStringLiteral("SELECT JOB FROM JOBLOG WHERE STATUS = 1 ORDER BY JOB LIMIT 1000")))
             closed << r.text(QStringLiteral("JOB"));
+        if (!jobs::JobArchive(*db).prepare().ok())
+            return {};
     }
-    jobs::JobArchive archive;
-    if (!archive.prepare().ok())
-        return {};
     return closed;
 }
 
@@ -140,8 +139,9 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
     QString path;
     int archived = 0;
     bench::runSideBySide(state, {[&] {
-                                     jobs::JobArchive archive;
-                                     const auto r = archive.archive(closed, {});
+                                     // The connection the archive dialog hands down.
+                                     auto db = db::Database::open(path);
+                                     const auto r = jobs::JobArchive(*db).archive(closed, {});
                                      archived = int(r.archived.size());
                                      return r.outcome.ok() && archived == closed.size() ? archivedRows(path) : -1.0;
                                  },

@@ -15,17 +15,14 @@ QString defaultBreakCode(int position)
     return position >= 1 && position <= 5 ? QString::fromLatin1(defaults[position]) : QString();
 }
 
-void loadBreakCodes(const QString &dbPath)
+void loadBreakCodes(Database &db)
 {
     auto &codes = state().gBreakCodes;
     for (int k = 1; k <= 5; ++k)
         codes[k] = defaultBreakCode(k);
-    if (!QFileInfo(dbPath).isFile())
-        return;
     try {
-        auto db = Database::open(dbPath);
         std::array<bool, 6> taken{};
-        for (const auto &r : db->query(QStringLiteral("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY OPCODE"))) {
+        for (const auto &r : db.query(QStringLiteral("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM BETWEEN 1 AND 5 ORDER BY OPCODE"))) {
             const int k = int(r.integer(QStringLiteral("RECNUM")));
             if (k < 1 || k > 5 || taken[k])
                 continue;
@@ -36,6 +33,21 @@ void loadBreakCodes(const QString &dbPath)
     } catch (const DbError &) {
         for (int k = 1; k <= 5; ++k)
             codes[k] = defaultBreakCode(k);
+    }
+}
+
+void loadBreakCodes(const QString &dbPath)
+{
+    auto &codes = state().gBreakCodes;
+    for (int k = 1; k <= 5; ++k)
+        codes[k] = defaultBreakCode(k);
+    if (!QFileInfo(dbPath).isFile())
+        return;
+    try {
+        // Start-up reads the codes before it opens the shared connection.
+        auto db = Database::open(dbPath);
+        loadBreakCodes(*db);
+    } catch (const DbError &) {
     }
 }
 
@@ -66,6 +78,9 @@ QString startupFixesText(const Outcome &fixed)
 Outcome runStartupFixes()
 {
     try {
+        // Start-up's own connection: the fixes run, and a file that is not a
+        // database is offered for repair, whether or not the shared
+        // connection could be opened.
         auto db = Database::open(state().gDBPath);
         Transaction t(*db);
         const QString startCode = ensureShiftCode(*db, 3);

@@ -6,12 +6,17 @@
 
 namespace dk {
 
+namespace db { class Database; }
+
 // The defaults of the five standard break codes, positions 1 to 5.
 QString defaultBreakCode(int position);
 
 // Fills state().gBreakCodes from CONCUR: position k holds the code whose
 // RECNUM is k; a missing, Null or empty one takes its default, and so does
-// every position when the file or the table cannot be read. Never fails.
+// every position when the table cannot be read. Never fails.
+void loadBreakCodes(db::Database &db);
+// The same from the file at dbPath, for start-up before the shared
+// connection is open: every default when the file cannot be opened.
 void loadBreakCodes(const QString &dbPath);
 
 // The start-up data fixes, in one transaction: the start-shift and end-shift

@@ -22,6 +22,23 @@ ProgramState &state()
     return s;
 }
 
+db::Database &sharedDatabase()
+{
+    const ProgramState &s = state();
+    if (!s.gDB || !s.gDB->isOpen())
+        throw db::DbError(db::err::FileNotFound, QStringLiteral("The database '%1' is not open.").arg(s.gDBPath));
+    return *s.gDB;
+}
+
+Outcome withSharedDatabase(const std::function<Outcome(db::Database &)> &work)
+{
+    try {
+        return work(sharedDatabase());
+    } catch (const db::DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
 QString ProgramState::breakJob() const
 {
     const QString code = gBreakCodes[5].isEmpty() ? QStringLiteral("99999") : gBreakCodes[5];

@@ -2,8 +2,11 @@
 
 #include "platform/db/Database.h"
 
+#include "platform/Outcome.h"
+
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace dk {
@@ -36,5 +39,12 @@ struct ProgramState {
 };
 
 ProgramState &state();
+
+// The shared connection, for a view or action to hand down to the stores
+// it calls. Throws db::DbError (3024) when start-up has not opened it.
+db::Database &sharedDatabase();
+// Runs work on the shared connection: a connection that is not there, or a
+// db::DbError the work throws, is a failed outcome.
+Outcome withSharedDatabase(const std::function<Outcome(db::Database &)> &work);
 
 } // namespace dk

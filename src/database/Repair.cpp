@@ -242,11 +242,13 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
 {
     bool sound = false;
     try {
+        // The repair holds the file alone, the shared connection closed.
         auto src = Database::open(path, Database::Mode::Private);
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         src.reset();
         if (!salvage)
             return;
+        // The work copy is a file of its own.
         auto check = Database::open(work, Database::Mode::Private);
         sound = check->integrityProblems(true).isEmpty();
     } catch (const DbError &) {
@@ -258,6 +260,7 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
     if (!salvage)
         throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
     salvageInto(path, work, rowsLost);
+    // The work copy is a file of its own.
     auto check = Database::open(work, Database::Mode::Private);
     const QStringList problems = check->integrityProblems(false);
     if (!problems.isEmpty())
@@ -286,7 +289,8 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
-        // Fold a left-over journal into the file so that the backup is whole.
+        // Fold a left-over journal into the file so that the backup is whole
+        // (the repair holds the file alone, the shared connection closed).
         try {
             auto db = Database::open(path, Database::Mode::Private);
             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -354,6 +358,7 @@ void reopenShared()
     if (s.gDBPath.isEmpty())
         return;
     try {
+        // The shared connection itself, opened again after the repair.
         s.gDB = Database::open(s.gDBPath);
     } catch (const DbError &) {
         s.gDB.reset();

@@ -51,6 +51,8 @@ FileState stateOf(const QString &p, Database::Mode mode)
     if (fi.size() == 0)
         return FileState::NotWhole;
     try {
+        // A cut-short run's file, looked at before start-up opens the
+        // shared connection.
         auto db = Database::open(p, mode);
         return db->integrityProblems(true, false).isEmpty() ? FileState::Whole : FileState::NotWhole;
     } catch (const db::DbError &e) {

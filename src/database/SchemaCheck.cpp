@@ -86,11 +86,21 @@ Outcome alterFieldType(const QString &dbPath, const QString &table, const QStrin
     if (!QFileInfo::exists(dbPath))
         return Outcome::failed(QStringLiteral("Database file %1 not found.").arg(dbPath));
     try {
+        // A connection of its own, for a caller that holds none.
         auto db = Database::open(dbPath);
-        const QString actual = db->findTable(table);
+        return alterFieldType(*db, table, field, typeName);
+    } catch (const DbError &e) {
+        return Outcome::failed(e);
+    }
+}
+
+Outcome alterFieldType(Database &db, const QString &table, const QString &field, const QString &typeName)
+{
+    try {
+        const QString actual = db.findTable(table);
         if (actual.isEmpty())
             return Outcome::failed(QStringLiteral("Table %1 not found.").arg(table));
-        const TableDef def = db->tableDef(actual);
+        const TableDef def = db.tableDef(actual);
         const FieldDef *f = def.field(field);
         if (!f)
             return Outcome::failed(QStringLiteral("Field %1 not found.").arg(field));
@@ -99,7 +109,7 @@ Outcome alterFieldType(const QString &dbPath, const QString &table, const QStrin
             return Outcome::failed(err::Syntax, QStringLiteral("Syntax error in field definition."));
         if (changed.type != FieldType::Text && changed.type != FieldType::Memo)
             changed.allowZeroLength = false;
-        db->alterField(actual, f->name, changed);
+        db.alterField(actual, f->name, changed);
         return Outcome::done();
     } catch (const DbError &e) {
         return Outcome::failed(e);
@@ -113,7 +123,7 @@ bool upgradeQty(Database &db, const QString &table)
     const FieldType t = db.fieldType(table, QStringLiteral("QTY"));
     if (t == FieldType::Double)
         return true;
-    return alterFieldType(db.path(), db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).ok();
+    return alterFieldType(db, db.findTable(table), QStringLiteral("QTY"), QStringLiteral("DOUBLE")).ok();
 }
 } // namespace
 
@@ -191,6 +201,7 @@ void refreshPlannerStatistics(Database &db)
 
 bool checkPass(const QString &path, const QString &testValue)
 {
+    // Start-up checks the file before it opens the shared connection.
     auto db = Database::open(path);
     if (!db->hasTable(QStringLiteral("TESTDB")))
         db->createTable(testDbLayout());

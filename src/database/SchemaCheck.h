@@ -34,6 +34,8 @@ db::TableDef refreshingLayout();
 // Changes a column's type in place, keeping its position, its data, its rules
 // and its indexes. typeName is a word of the data-definition language
 // ("DOUBLE", "CURRENCY", "LONG", "TEXT(20)" ...). Done, or why not.
+Outcome alterFieldType(db::Database &db, const QString &table, const QString &field, const QString &typeName);
+// The same on the database file at dbPath.
 Outcome alterFieldType(const QString &dbPath, const QString &table, const QString &field, const QString &typeName);
 
 } // namespace dk

@@ -144,6 +144,7 @@ Outcome TempReportDatabase::ensure()
 
 std::unique_ptr<Database> TempReportDatabase::open() const
 {
+    // The temporary report database is a file of the report's own.
     return Database::open(m_path, Database::Mode::Private);
 }
 

@@ -7,7 +7,7 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/Notices.h"
 #include "viewkit/Shell.h"
@@ -95,7 +95,7 @@ void ArchiveJobsDialog::fillClientCombo()
     cboClientID->clear();
     cboClientID->addItem(QStringLiteral("<All>"));
     try {
-        cboClientID->addItems(m_archive.clientIds());
+        cboClientID->addItems(JobArchive(sharedDatabase()).clientIds());
     } catch (const db::DbError &e) {
         viewkit::warn(Outcome::failed(e), this);
     }
@@ -111,7 +111,7 @@ void ArchiveJobsDialog::fillJobList()
     QList<ArchiveListJob> jobs;
     try {
         // A typed client is a value like any other: bound, quotes and all.
-        jobs = m_archive.jobs(cboClientID->currentText());
+        jobs = JobArchive(sharedDatabase()).jobs(cboClientID->currentText());
     } catch (const db::DbError &e) {
         viewkit::warn(Outcome::failed(e), this);
         return;
@@ -164,7 +164,7 @@ void ArchiveJobsDialog::archiveTicked()
 {
     if (lstJob->count() == 0)
         return;
-    const Outcome prepared = m_archive.prepare();
+    const Outcome prepared = withSharedDatabase([](db::Database &db) { return JobArchive(db).prepare(); });
     if (!prepared.ok()) {
         viewkit::warn(prepared.isRefused() ? prepared.message() : QStringLiteral("Could not create archive structures.\n") + prepared.message(), this);
         return;
@@ -178,7 +178,7 @@ void ArchiveJobsDialog::archiveTicked()
         sh->setProgressMax(int(jobs.size()));
         sh->setStatus(QStringLiteral("Archiving jobs..."));
     }
-    const JobArchive::RunResult r = m_archive.archive(jobs, viewkit::dosContext(), [&](int done) {
+    const JobArchive::RunResult r = JobArchive(sharedDatabase()).archive(jobs, viewkit::dosContext(), [&](int done) {
         if (sh)
             sh->setProgress(done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

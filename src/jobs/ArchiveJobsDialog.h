@@ -38,7 +38,6 @@ protected:
 
 private:
     void findJob(const QString &text, bool beep);
-    JobArchive m_archive;
     bool m_filling = false;
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -9,11 +9,11 @@
 #include "platform/clock/Clock.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
-#include "viewkit/DateRange.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "shop/DateRange.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 #include "viewkit/FailureBox.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
@@ -118,11 +118,13 @@ JobEntryView::JobEntryView(QWidget *parent) : MaintenanceView(QStringLiteral("JO
     connect(m_toolbar, &viewkit::ToolbarLayout::toolClicked, this, [this](const QString &name, bool) { toolClicked(name); });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (viewkit::jobLoaders().loadJobLog)
-        viewkit::jobLoaders().loadJobLog();
-    const Outcome loaded = loadJobLookups(&m_lookups, [](const QString &status) {
-        if (viewkit::shell())
-            viewkit::shell()->setStatus(status);
+    const Outcome loaded = withSharedDatabase([this](db::Database &db) {
+        if (viewkit::jobLoaders().loadJobLog)
+            viewkit::jobLoaders().loadJobLog(db);
+        return loadJobLookups(db, &m_lookups, [](const QString &status) {
+            if (viewkit::shell())
+                viewkit::shell()->setStatus(status);
+        });
     });
     QApplication::restoreOverrideCursor();
     viewkit::warn(loaded, this);
@@ -281,7 +283,7 @@ QString JobEntryView::counterText() const
 bool JobEntryView::mayHost()
 {
     WipStep failedAt = WipStep::Checking;
-    const Outcome wip = checkWIP(QString(), &failedAt);
+    const Outcome wip = withSharedDatabase([&](db::Database &db) { return checkWIP(db, &failedAt); });
     if (!wip.ok()) {
         const QString text = wip.message() + wipStepText(failedAt);
         if (wip.isFailed())
@@ -435,7 +437,7 @@ void JobEntryView::jobNumberExitRule()
     const QString typed = b->text();
     if (typed.isEmpty()) {
         QString drawn;
-        const Outcome o = nextJobNo(&drawn);
+        const Outcome o = withSharedDatabase([&](db::Database &db) { return nextJobNo(db, &drawn); });
         if (o.ok())
             b->setText(drawn);
         else
@@ -445,7 +447,7 @@ void JobEntryView::jobNumberExitRule()
         b->clear();
     } else {
         b->setText(*job);
-        if (m_store.jobExists(b->text())) {
+        if (JobStore(sharedDatabase()).jobExists(b->text())) {
             QApplication::beep();
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),
@@ -565,7 +567,8 @@ void JobEntryView::deleteCurrent()
         return;
     if (!viewkit::confirmDelete(this))
         return;
-    viewkit::warn(m_store.deleteJob(storedJob(), viewkit::dosContext()), this);
+    viewkit::warn(withSharedDatabase([this](db::Database &db) { return JobStore(db).deleteJob(storedJob(), viewkit::dosContext()); }),
+                  this);
     requery();
     showFirstRow();
     setFocus();
@@ -594,7 +597,6 @@ void JobEntryView::search(int index)
         return;
     const SearchSpec &s = kSearches[index];
     viewkit::LookupRequest r;
-    r.vsDataFile = state().gDBPath;
     r.vsRecordSource = QString::fromLatin1(s.source);
     r.vsOption1 = QString::fromLatin1(s.option1);
     r.vsOption2 = QString::fromLatin1(s.option2);

@@ -87,7 +87,6 @@ private:
     viewkit::LookupDialog *dialog(int index);
 
     JobLookups m_lookups;
-    JobStore m_store;
     report::ReportControl m_report;
     viewkit::ToolbarLayout *m_toolbar = nullptr;
     QToolButton *m_btnEdit = nullptr;

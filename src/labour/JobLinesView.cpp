@@ -6,10 +6,10 @@
 #include "database/JobNumbers.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "viewkit/DateRange.h"
-#include "viewkit/DbAccess.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "shop/DateRange.h"
+#include "database/ProgramState.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 
 #include <QApplication>
@@ -170,8 +170,8 @@ bool JobLinesView::showJob(const QString &job)
     std::optional<db::Row> header;
     if (!m_job.isEmpty()) {
         try {
-            viewkit::DbAccess db;
-            header = LabourLineStore(*db).header(m_job);
+            db::Database &db = sharedDatabase();
+            header = LabourLineStore(db).header(m_job);
         } catch (const Error &e) {
             viewkit::warn(Outcome::failed(e), this);
         }

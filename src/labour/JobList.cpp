@@ -2,7 +2,7 @@
 
 #include "shop/labour/LabourLineStore.h"
 
-#include "viewkit/DbAccess.h"
+#include "database/ProgramState.h"
 #include "viewkit/Notices.h"
 
 #include <QComboBox>
@@ -15,8 +15,8 @@ void loadJobList(QComboBox *picker, QWidget *owner)
     picker->blockSignals(true);
     picker->clear();
     try {
-        viewkit::DbAccess db;
-        picker->addItems(LabourLineStore(*db).jobNumbers());
+        db::Database &db = sharedDatabase();
+        picker->addItems(LabourLineStore(db).jobNumbers());
     } catch (const Error &e) {
         viewkit::warn(Outcome::failed(e), owner);
     }

@@ -12,10 +12,9 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "viewkit/DbAccess.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "viewkit/EmployeePicker.h"
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/FillCombo.h"
 #include "viewkit/Notices.h"
@@ -254,9 +253,9 @@ void TimeCardView::note(QLabel *label, const QString &text, bool missing)
 void TimeCardView::fillCombos()
 {
     try {
-        viewkit::DbAccess db;
-        TimeCardLookups lookups(*db);
-        Outcome why = m_cboEmplID->fill(*db);
+        db::Database &db = sharedDatabase();
+        TimeCardLookups lookups(db);
+        Outcome why = m_cboEmplID->fill(db);
         if (why)
             why = viewkit::fillCombo(m_cboOpn, lookups.operations(), QStringLiteral("DEPTID"), QStringLiteral("OPN"));
         if (why)
@@ -283,8 +282,8 @@ bool TimeCardView::describe(QComboBox *picker, QLabel *label, const std::functio
         return false;
     }
     try {
-        viewkit::DbAccess db;
-        TimeCardLookups lookups(*db);
+        db::Database &db = sharedDatabase();
+        TimeCardLookups lookups(db);
         const Note n = lookUp(lookups, code);
         note(label, n.text, n.missing);
     } catch (const Error &e) {
@@ -569,8 +568,8 @@ bool TimeCardView::book(const std::function<Outcome(db::Database &)> &save, cons
     viewkit::RefreshHold hold; // no refresh from the DOS files while the booking is written
     Outcome result;
     try {
-        viewkit::DbAccess db;
-        result = save(*db);
+        db::Database &db = sharedDatabase();
+        result = save(db);
     } catch (const Error &err) {
         result = Outcome::failed(err);
     }

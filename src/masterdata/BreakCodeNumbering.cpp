@@ -1,8 +1,7 @@
 #include "BreakCodeNumbering.h"
 #include "shop/masterdata/BreakCodeStore.h"
 
-#include "viewkit/DbAccess.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "DosHooks.h"
 #include "dos/files/UndoJournal.h"
 
@@ -31,7 +30,11 @@ Outcome writeBreakCodeFile(db::Database &db)
 
 void breakCodesChanged()
 {
-    loadBreakCodes(state().gDBPath);
+    try {
+        loadBreakCodes(sharedDatabase());
+    } catch (const db::DbError &) {
+        // No shared connection: the codes loaded before stay in use.
+    }
     if (auto *s = viewkit::shell())
         s->refreshOpenViews();
 }
@@ -40,13 +43,13 @@ Outcome renumberBreakCodes()
 {
     Outcome outcome;
     try {
-        DbAccess db;
+        db::Database &db = sharedDatabase();
         // The file's writes go back when the numbers do not commit.
-        dos::SaveJournal journal(dosContext(*db));
+        dos::SaveJournal journal(dosContext(db));
         outcome = [&] {
             try {
-                db::Transaction t(*db);
-                if (Outcome o = journal.run([&] { return writeBreakCodeFile(*db); }); !o.ok())
+                db::Transaction t(db);
+                if (Outcome o = journal.run([&] { return writeBreakCodeFile(db); }); !o.ok())
                     return o;
                 t.commit();
                 return Outcome::done();

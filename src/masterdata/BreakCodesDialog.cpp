@@ -3,7 +3,7 @@
 #include "BreakCodeNumbering.h"
 #include "shop/masterdata/BreakCodeStore.h"
 #include "viewkit/CellEditDelegate.h"
-#include "viewkit/DbAccess.h"
+#include "database/ProgramState.h"
 #include "viewkit/GridStyle.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RecordTableModel.h"

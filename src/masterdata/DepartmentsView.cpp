@@ -1,8 +1,8 @@
 #include "DepartmentsView.h"
 
 #include "DosHooks.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

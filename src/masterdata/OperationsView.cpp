@@ -2,9 +2,9 @@
 
 #include "shop/masterdata/OpsStore.h"
 
-#include "viewkit/DbAccess.h"
-#include "viewkit/DosWriteContext.h"
-#include "viewkit/EntryText.h"
+#include "database/ProgramState.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
 
@@ -98,9 +98,9 @@ QString OperationsView::currentDeptName() const
 void OperationsView::loadDepartments(const QString &keepId)
 {
     try {
-        DbAccess db;
+        db::Database &db = sharedDatabase();
         m_depts.setSource(OpsStore::departmentsSql());
-        m_depts.requery(*db);
+        m_depts.requery(db);
     } catch (const db::DbError &e) {
         m_depts.clearRows();
         if (isVisible())
@@ -256,8 +256,8 @@ void OperationsView::currentRowChanged()
     QString text = QStringLiteral("0");
     if (mode() != Mode::Adding && source().hasCurrent()) {
         try {
-            DbAccess db;
-            if (const auto std = OpsStore(*db).standard(currentDeptId(), source().current().text(kOpn)))
+            db::Database &db = sharedDatabase();
+            if (const auto std = OpsStore(db).standard(currentDeptId(), source().current().text(kOpn)))
                 text = plainNumber(*std);
         } catch (const db::DbError &e) {
             warn(QStringLiteral("Error retrieving standards for this operation.\n\n%1-%2").arg(e.number()).arg(e.description()), this);

@@ -1,8 +1,9 @@
 #include "ProductsView.h"
 
+#include "database/ProgramState.h"
 #include "DosHooks.h"
 
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QGridLayout>
 

@@ -4,9 +4,8 @@
 
 #include "viewkit/CellEditDelegate.h"
 #include "viewkit/RecordTableModel.h"
-#include "viewkit/DbAccess.h"
 #include "viewkit/GridStyle.h"
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 #include "viewkit/SettingsKeys.h"
 
@@ -163,8 +162,8 @@ void StockMarkupDialog::updateAll()
     const double m = entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
     Outcome o;
     try {
-        DbAccess db;
-        o = StockMarkupStore(*db).setAll(m);
+        db::Database &db = sharedDatabase();
+        o = StockMarkupStore(db).setAll(m);
     } catch (const db::DbError &e) {
         o = Outcome::failed(e);
     }
@@ -181,8 +180,8 @@ void StockMarkupDialog::synchronize()
 {
     const double d = matlMarkup();
     try {
-        DbAccess db;
-        warn(StockMarkupStore(*db).synchronize(d), this);
+        db::Database &db = sharedDatabase();
+        warn(StockMarkupStore(db).synchronize(d), this);
     } catch (const db::DbError &e) {
         warn(Outcome::failed(e), this);
     }

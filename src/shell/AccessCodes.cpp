@@ -128,13 +128,19 @@ void warn(const QString &lead, const Outcome &failure)
 // One step on the access-code table, in one transaction with the table made
 // or widened first. The helpers below raise Error for a code file or a stored
 // code that cannot be read; it ends the step here, with the database's own.
-Outcome inCodeTable(const std::function<void(Database &)> &step)
+// Reading runs at start-up, before the shared connection is open: it takes
+// a connection of its own; a save runs on the shared one.
+enum class CodeConnection { Own, Shared };
+Outcome inCodeTable(CodeConnection on, const std::function<void(Database &)> &step)
 {
     try {
-        auto db = Database::open(state().gDBPath);
-        Transaction t(*db);
-        ensureTable(*db);
-        step(*db);
+        std::unique_ptr<Database> own;
+        if (on == CodeConnection::Own)
+            own = Database::open(state().gDBPath);
+        Database &db = own ? *own : sharedDatabase();
+        Transaction t(db);
+        ensureTable(db);
+        step(db);
         t.commit();
         return Outcome::done();
     } catch (const Error &e) {
@@ -174,7 +180,7 @@ QString defaultAccessCode()
 QString getPassword(int id)
 {
     QString result;
-    const Outcome read = inCodeTable([&](Database &db) {
+    const Outcome read = inCodeTable(CodeConnection::Own, [&](Database &db) {
         const bool empty = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PWD")).toInt() == 0;
         result = empty ? seed(db, id) : readCode(db, id);
     });
@@ -187,7 +193,7 @@ QString getPassword(int id)
 bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
 {
     QStringList hashes;
-    const Outcome saved = inCodeTable([&](Database &db) {
+    const Outcome saved = inCodeTable(CodeConnection::Shared, [&](Database &db) {
         for (const auto &[id, code] : codes) {
             if (code.trimmed().isEmpty())
                 throw Error(err::ZeroLength, QStringLiteral("An access code cannot be blank."));

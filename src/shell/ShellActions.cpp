@@ -64,7 +64,6 @@ ActionHooks &actionHooks()
 viewkit::LookupRequest pickSlipLookup()
 {
     viewkit::LookupRequest r;
-    r.vsDataFile = state().gDBPath;
     r.vsRecordSource = QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB");
     r.vsOption1 = QStringLiteral("By Job No");
     r.vsOption2 = QStringLiteral("By Job Desc");

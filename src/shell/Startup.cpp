@@ -315,6 +315,7 @@ void init()
             endProgram();
         }
         if (sound) {
+            // The shared connection, handed down to every view from here on.
             s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
         } else {
             QApplication::beep();

@@ -1,5 +1,4 @@
 #include "ClientLookupDialog.h"
-#include "DbAccess.h"
 
 #include "LookupControls.h"
 
@@ -86,8 +85,8 @@ void ClientLookupDialog::fillCustomers()
     cboCustomer->clear();
     // One entry per job, so a client with five jobs is listed five times;
     // jobs without a client name are left out of the list.
-    DbAccess db;
-    db->forEach(QStringLiteral("SELECT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"), {}, [this](const db::Row &row) {
+    db::Database &db = sharedDatabase();
+    db.forEach(QStringLiteral("SELECT ACCTNAME FROM JOBLOG ORDER BY ACCTNAME"), {}, [this](const db::Row &row) {
         const QString name = row.text(QStringLiteral("ACCTNAME"));
         if (!name.isEmpty())
             cboCustomer->addItem(name);
@@ -101,10 +100,10 @@ void ClientLookupDialog::fillCustomers()
 void ClientLookupDialog::filterJobs()
 {
     const QString name = cboCustomer->currentText();
-    DbAccess db;
+    db::Database &db = sharedDatabase();
     const db::Rows rows = name.isEmpty()
-        ? db->query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"))
-        : db->query(QStringLiteral("SELECT * FROM JOBLOG WHERE ACCTNAME = ? ORDER BY JOB"), {name});
+        ? db.query(QStringLiteral("SELECT * FROM JOBLOG ORDER BY JOB"))
+        : db.query(QStringLiteral("SELECT * FROM JOBLOG WHERE ACCTNAME = ? ORDER BY JOB"), {name});
     m_jobs->removeRows(0, m_jobs->rowCount());
     for (const auto &row : rows)
         m_jobs->appendRow({new QStandardItem(row.text(QStringLiteral("JOB"))), new QStandardItem(row.text(QStringLiteral("DESC")))});

@@ -1,4 +1,5 @@
 #include "DateRangeRow.h"
+#include "DateBoxes.h"
 
 #include "database/Messages.h"
 #include "platform/Services.h"

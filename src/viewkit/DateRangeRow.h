@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateRange.h"
+#include "DateBoxes.h"
 
 #include <QWidget>
 

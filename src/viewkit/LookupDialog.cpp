@@ -1,5 +1,4 @@
 #include "LookupDialog.h"
-#include "DbAccess.h"
 
 #include "LookupControls.h"
 #include "Shell.h"
@@ -200,8 +199,8 @@ void LookupDialog::loadSource(const LookupRequest &r)
 {
     const QString source = r.vsRecordSource.trimmed();
     const QString sql = source.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ? source : QStringLiteral("SELECT * FROM ") + source;
-    DbAccess db(r.vsDataFile);
-    const db::Rows rows = db->query(sql);
+    db::Database &db = sharedDatabase();
+    const db::Rows rows = db.query(sql);
     const QScopedValueRollback<bool> quiet(m_syncing, true);
     m_model->removeRows(0, m_model->rowCount());
     m_model->setRowCount(int(rows.size()));

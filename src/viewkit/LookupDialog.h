@@ -13,8 +13,8 @@ class QTableView;
 namespace dk::viewkit {
 
 // What a lookup is asked to do (the arguments of LookupDialog::lookUpWithSharedDialog).
+// The source is read on the program's shared connection.
 struct LookupRequest {
-    QString vsDataFile;      // database file of the data source
     QString vsRecordSource;  // a table name or a SELECT yielding vsCol1 and vsCol2
     QString vsOption1;       // text of the search-by-key option
     QString vsOption2;       // text of the search-by-description option

@@ -1,6 +1,6 @@
 #include "MaintenanceSave.h"
 
-#include "DbAccess.h"
+#include "database/ProgramState.h"
 
 #include "platform/db/DbError.h"
 
@@ -38,8 +38,8 @@ Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database 
 {
     m_failedAt = RecordEditor::Step::None;
     try {
-        DbAccess db;
-        const Outcome o = step(*db);
+        db::Database &db = sharedDatabase();
+        const Outcome o = step(db);
         m_failedAt = m_editor.failedAt();
         return o;
     } catch (const db::DbError &e) {

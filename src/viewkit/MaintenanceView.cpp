@@ -1,8 +1,7 @@
 #include "MaintenanceView.h"
 #include "FormBackground.h"
 
-#include "DbAccess.h"
-#include "EntryText.h"
+#include "shop/EntryText.h"
 #include "NavigationBar.h"
 #include "Notices.h"
 #include "SpinBuddy.h"
@@ -206,8 +205,8 @@ bool MaintenanceView::loadLayout()
     for (const auto &f : m_fields)
         editor().addField(FieldRule{f.column, plainCaption(f.caption), f.bound, f.type, f.size});
     try {
-        DbAccess db;
-        m_loadError = editor().loadLayout(*db);
+        db::Database &db = sharedDatabase();
+        m_loadError = editor().loadLayout(db);
     } catch (const db::DbError &e) {
         m_loadError = Outcome::failed(e);
     }
@@ -239,8 +238,8 @@ void MaintenanceView::finishSetup()
 
     if (loadLayout()) {
         try {
-            DbAccess db;
-            m_source.requery(*db);
+            db::Database &db = sharedDatabase();
+            m_source.requery(db);
             m_source.first();
         } catch (const db::DbError &e) {
             m_loadError = Outcome::failed(e);
@@ -289,8 +288,8 @@ void MaintenanceView::clearRecordSource()
 bool MaintenanceView::requery()
 {
     try {
-        DbAccess db;
-        m_source.requery(*db);
+        db::Database &db = sharedDatabase();
+        m_source.requery(db);
         m_loadError = Outcome::done();
     } catch (const db::DbError &e) {
         m_source.clearRows();

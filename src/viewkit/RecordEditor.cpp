@@ -1,7 +1,7 @@
 #include "RecordEditor.h"
 
-#include "DosWriteContext.h"
-#include "EntryText.h"
+#include "shop/DosWriteContext.h"
+#include "shop/EntryText.h"
 
 #include "database/ProgramState.h"
 #include "dos/files/UndoJournal.h"

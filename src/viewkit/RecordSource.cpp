@@ -1,6 +1,6 @@
 #include "RecordSource.h"
 
-#include "DbAccess.h"
+#include "database/ProgramState.h"
 #include "platform/db/SchemaSql.h"
 
 #include <algorithm>
@@ -75,8 +75,8 @@ void RecordSource::withDb(const std::function<void(db::Database &)> &f) const
         m_connection(f);
         return;
     }
-    DbAccess db;
-    f(*db);
+    db::Database &db = sharedDatabase();
+    f(db);
 }
 
 qint64 RecordSource::currentRid() const

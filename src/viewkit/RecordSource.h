@@ -24,8 +24,8 @@ namespace dk::viewkit {
 // table they cost a count or a seek and are meant for small tables only.
 class RecordSource {
 public:
-    // Where a table's pages are read; the default is the program's database
-    // through DbAccess, one connection per read.
+    // Where a table's pages are read; the default is the program's shared
+    // connection.
     using Connection = std::function<void(const std::function<void(db::Database &)> &)>;
 
     RecordSource();

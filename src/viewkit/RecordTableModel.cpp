@@ -1,6 +1,6 @@
 #include "RecordTableModel.h"
 
-#include "EntryText.h"
+#include "shop/EntryText.h"
 
 #include "platform/db/DbError.h"
 

@@ -166,8 +166,7 @@ db::Database *ReportView::mainDatabase()
 void ReportView::testDatabaseOpen()
 {
     try {
-        auto db = db::Database::open(state().gDBPath);
-        db->close();
+        sharedDatabase();
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }

@@ -105,8 +105,8 @@ protected:
     // The program's shared connection to the main database (nullptr when
     // none is open).
     static db::Database *mainDatabase();
-    // Opens the main database and closes it again; a failure is shown and
-    // the load goes on.
+    // Shows why there is no shared connection to the main database, when
+    // there is none; the load goes on.
     void testDatabaseOpen();
 
     // --- Report. Fill in what the report is given: template, title,

@@ -1,5 +1,5 @@
 #include "SettingsKeys.h"
-#include "EntryText.h"
+#include "shop/EntryText.h"
 
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"

@@ -1,5 +1,5 @@
 #include "SpinBuddy.h"
-#include "EntryText.h"
+#include "shop/EntryText.h"
 
 #include <QLineEdit>
 #include <QToolButton>

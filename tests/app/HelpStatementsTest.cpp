@@ -5,7 +5,7 @@
 #include "HelpFixture.h"
 #include "WidgetDriver.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/ProgramState.h"
 #include "masterdata/StockMarkupDialog.h"
 #include "shell/SettingsDialog.h"

@@ -4,8 +4,9 @@
 // job of the shop.
 #include "Scenarios.h"
 
+#include "database/ProgramState.h"
 #include "shop/jobs/JobArchive.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <cstdio>
 
@@ -17,7 +18,7 @@ int archiveJobs(const ChildArgs &a, bool every)
     Station station(a);
     if (!station.running())
         return 1;
-    jobs::JobArchive archive;
+    jobs::JobArchive archive(*dk::state().gDB);
     QStringList ticked;
     for (const jobs::ArchiveListJob &j : archive.jobs(QStringLiteral("<All>")))
         if (every || j.closed)

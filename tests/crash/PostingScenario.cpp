@@ -13,7 +13,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "shop/cost/PostedJobs.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <cstdio>
 
@@ -27,17 +27,16 @@ bool postEveryJob(const viewkit::DateRange &range)
     QStringList jobs;
     for (const auto &r : state().gDB->query(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")))
         jobs << r.text(QStringLiteral("JOB"));
-    const QString postedDb = cost::getPostedDb();
-    bool whole = !postedDb.isEmpty();
+    QString postedDb;
+    bool whole = cost::getPostedDb(&postedDb).ok();
     for (const QString &job : jobs) {
         cost::PostingRequest req;
         req.job = job;
         req.range = range;
-        req.mainDbPath = state().gDBPath;
         req.postedDbPath = postedDb;
         req.today = clock().today();
         req.dos = viewkit::dosContext();
-        const Outcome o = cost::postJobLines(req, [] { return true; });
+        const Outcome o = cost::postJobLines(*state().gDB, req, [] { return true; });
         if (!o.ok()) {
             std::fprintf(stderr, "crash_child: job %s: %s\n", qPrintable(job), qPrintable(o.message()));
             whole = whole && o.isRefused();

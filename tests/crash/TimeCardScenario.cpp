@@ -12,8 +12,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
-#include "viewkit/DbAccess.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QFile>
 #include <cstdio>
@@ -87,10 +86,10 @@ int bookTimeCard(const ChildArgs &a)
     armCrashPoints();
     // Time and paper by turns, as a morning's card is filled in.
     for (int i = 0; i < 5; ++i) {
-        viewkit::DbAccess db;
-        if (!booked(labour::TimeEntryStore(*db, viewkit::dosContext()).save(times[i], clock().now()), "time"))
+        db::Database &db = sharedDatabase();
+        if (!booked(labour::TimeEntryStore(db, viewkit::dosContext()).save(times[i], clock().now()), "time"))
             return 1;
-        if (i < 3 && !booked(labour::MaterialEntryStore(*db, viewkit::dosContext()).save(paper[i], clock().now()), "paper"))
+        if (i < 3 && !booked(labour::MaterialEntryStore(db, viewkit::dosContext()).save(paper[i], clock().now()), "paper"))
             return 1;
     }
     return 0;

@@ -2,7 +2,8 @@
 // material priced per transaction, totals equal to the sum of their rows.
 #include "DatabaseFixture.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
+#include "shop/DateRange.h"
 
 #include <QDate>
 #include <QTime>
@@ -167,6 +168,32 @@ TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
     EXPECT_TRUE(none.labour.isEmpty());
     EXPECT_TRUE(none.material.isEmpty());
     EXPECT_DOUBLE_EQ(none.totals.cost(), 0);
+}
+
+// The cost rule takes its days as every store does (dateRangeSql): bookings
+// at the edges of a range count alike in both, open ends included.
+TEST_F(CostRuleTest, DaysAreTakenByTheStoresWholeDayRule)
+{
+    const QDate first = m_day, last = m_day.addDays(2);
+    for (const QDateTime &when : {QDateTime(first.addDays(-1), QTime(23, 59, 59)), QDateTime(first, QTime(0, 0)),
+                                  QDateTime(last, QTime(23, 59, 59)), QDateTime(last.addDays(1), QTime(0, 0))})
+        material(QStringLiteral("00000001"), when, QStringLiteral("0100"), 100);
+    const struct { viewkit::DateRange range; int bookings; } cases[] = {
+        {{first, last}, 2}, {{first, {}}, 3}, {{{}, last}, 3}, {{}, 4}, {{last, last}, 1}, {{last.addDays(1), {}}, 1},
+    };
+    for (const auto &c : cases) {
+        QVariantList params;
+        const QString days = viewkit::dateRangeSql(QStringLiteral("DATE"), c.range, &params);
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM MODA") + (days.isEmpty() ? QString() : QStringLiteral(" WHERE ") + days);
+        EXPECT_EQ(m_db->scalar(sql, params).toInt(), c.bookings) << qPrintable(viewkit::dateRangeText(c.range));
+        CostScope s;
+        if (!c.range.first.isNull())
+            s.from = c.range.first;
+        if (!c.range.last.isNull())
+            s.to = c.range.last;
+        const JobCost cost = jobCost(*m_db, s);
+        EXPECT_EQ(cost.material.isEmpty() ? 0 : cost.material[0].transactions, c.bookings) << qPrintable(viewkit::dateRangeText(c.range));
+    }
 }
 
 TEST(CostRule, MoneyIsRoundedToWholeCentsAndAddedInCents)

@@ -10,7 +10,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/load/DosLoader.h"
 #include "shop/jobs/JobArchive.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QDir>
 #include <QMap>
@@ -187,7 +187,7 @@ TEST_P(JobArchiveRecovery, ARefreshLoadsNothingTwiceAndTheNextRunFinishesTheJob)
     const QStringList lines = rows(kLines.arg(QStringLiteral("JOB")), {kJob});
     const QStringList earlier = rows(kLines.arg(QStringLiteral("JOBDETLARCH")), {kJob});
 
-    JobArchive a;
+    JobArchive a(sharedDatabase());
     ASSERT_TRUE(a.prepare().ok());
     const auto r = a.archive({kJob}, context());
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.message().toStdString();

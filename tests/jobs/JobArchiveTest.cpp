@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ class JobArchiveTest : public test::JobsTest {
 protected:
     JobArchive::RunResult run(const QStringList &jobs)
     {
-        JobArchive a;
+        JobArchive a(sharedDatabase());
         EXPECT_TRUE(a.prepare().ok());
         return a.archive(jobs, viewkit::dosContext());
     }
@@ -172,7 +172,7 @@ TEST_F(JobArchiveTest, ProgressIsToldWithNoTransactionOpen)
     // The window may run while it is told (another station's save, a timer):
     // no write of the run may be held open then.
     const QStringList jobs{QStringLiteral("00001001"), QStringLiteral("00001002"), QStringLiteral("00001003")};
-    JobArchive a;
+    JobArchive a(sharedDatabase());
     ASSERT_TRUE(a.prepare().ok());
     QList<int> told;
     const auto r = a.archive(jobs, viewkit::dosContext(), [&](int done) {

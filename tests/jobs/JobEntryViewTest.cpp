@@ -343,9 +343,10 @@ TEST_F(JobEntryViewTest, AWipTableThatCannotBeMadeSaysWhichStepFailed)
         if (*c.spoil)
             exec(QString::fromLatin1(c.spoil));
         else
-            state().gDBPath = path(QStringLiteral("no-such-folder/hvdata.mdb"));
+            state().gDB.reset(); // no connection to check on
         EXPECT_FALSE(v->mayHost()) << c.says;
-        state().gDBPath = dbFile;
+        if (!state().gDB)
+            state().gDB = db::Database::open(dbFile);
         ASSERT_EQ(m_prompter.messages().size(), 1) << c.says;
         EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.says))) << m_prompter.lastMessage().toStdString();
         delete v;

@@ -1,7 +1,7 @@
 #include "JobsFixture.h"
 
 #include "dos/files/JobRegister.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -19,7 +19,7 @@ TEST_F(WipTableTest, MadeAndFilledFromTheJobsWithStock)
     exec(QStringLiteral("UPDATE STOCK SET \"DESC\" = ? WHERE STOCKID = '0310'"), {QStringLiteral("Y").repeated(22)});
     ASSERT_FALSE(open()->hasTable(QStringLiteral("WIPDAT")));
 
-    const Outcome o = checkWIP();
+    const Outcome o = checkWIP(sharedDatabase());
     ASSERT_TRUE(o.ok()) << o.message().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM WIPDAT")).toInt(), 10);
     EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\", STOCKDESC, PRICE, TYPTIME, PRESSNO, PRESS, INKCOLORS, SEG, PRIORITY FROM WIPDAT WHERE JOBNO = '00001001'")),
@@ -29,14 +29,14 @@ TEST_F(WipTableTest, MadeAndFilledFromTheJobsWithStock)
 
     // Filled once: later jobs are not carried in.
     exec(QStringLiteral("INSERT INTO JOBLOG (JOB, STARTDATE, ACCTNO, ACCTNAME, \"DESC\", STOCKNO) VALUES ('00005000', '2026-01-01 00:00:00', 'ACME', 'Acme', 'x', '0101')"));
-    ASSERT_TRUE(checkWIP().ok());
+    ASSERT_TRUE(checkWIP(sharedDatabase()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM WIPDAT")).toInt(), 10);
 }
 
 TEST_F(WipTableTest, AFailedFillLeavesNoTableBehind)
 {
     exec(QStringLiteral("DROP TABLE STOCK"));
-    const Outcome o = checkWIP();
+    const Outcome o = checkWIP(sharedDatabase());
     EXPECT_TRUE(o.isFailed());
     EXPECT_FALSE(open()->hasTable(QStringLiteral("WIPDAT")));
 }
@@ -46,18 +46,20 @@ TEST_F(WipTableTest, AFailureSaysWhichStepFailed)
     struct Case {
         const char *step;
         const char *spoil;
-        QString file;
+        bool closed; // the connection handed down is closed
         WipStep failedAt;
     } cases[] = {
-        {"checking", "", QStringLiteral("no-such-folder/hvdata.mdb"), WipStep::Checking},
-        {"creating", "CREATE VIEW WIPDAT AS SELECT 1 AS JOBNO", {}, WipStep::Creating},
-        {"filling", "DROP TABLE STOCK", {}, WipStep::Filling},
+        {"checking", "", true, WipStep::Checking},
+        {"creating", "CREATE VIEW WIPDAT AS SELECT 1 AS JOBNO", false, WipStep::Creating},
+        {"filling", "DROP TABLE STOCK", false, WipStep::Filling},
     };
     for (const auto &c : cases) {
         if (*c.spoil)
             exec(QString::fromLatin1(c.spoil));
         WipStep failedAt = WipStep::Checking;
-        const Outcome o = checkWIP(c.file.isEmpty() ? QString() : path(c.file), &failedAt);
+        const auto closed = open();
+        closed->close();
+        const Outcome o = checkWIP(c.closed ? *closed : sharedDatabase(), &failedAt);
         EXPECT_TRUE(o.isFailed()) << c.step;
         EXPECT_EQ(int(failedAt), int(c.failedAt)) << c.step;
         EXPECT_FALSE(open()->hasTable(QStringLiteral("WIPDAT"))) << c.step;
@@ -77,7 +79,7 @@ TEST_F(WipTableTest, AStationThatFindsItMadeMeanwhileLeavesItAlone)
     other->createTable(wipLayout());
     other->exec(QStringLiteral("INSERT INTO WIPDAT (JOBNO, STARTDATE) VALUES ('00000001', '2026-01-01 00:00:00')"));
     other->commit();
-    ASSERT_TRUE(checkWIP().ok());
+    ASSERT_TRUE(checkWIP(sharedDatabase()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM WIPDAT")).toInt(), 1);
 }
 

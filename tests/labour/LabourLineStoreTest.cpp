@@ -3,7 +3,7 @@
 #include "shop/labour/LabourLineStore.h"
 #include "shop/labour/MaterialEntryStore.h"
 #include "shop/labour/TimeEntryStore.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 namespace dk::test {
 

@@ -1,6 +1,6 @@
 #include "platform/text/HoursMinutes.h"
 #include "shop/labour/LabourTimes.h"
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "shop/labour/MaterialEntryStore.h"
 
 #include <QDir>
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 namespace dk::test {
 

@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include "dos/files/DosFile.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 namespace dk::test {
 

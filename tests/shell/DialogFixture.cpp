@@ -3,6 +3,7 @@
 
 #include "database/BreakCodes.h"
 #include "database/NewDatabase.h"
+#include "platform/db/Database.h"
 #include "database/ProgramState.h"
 #include "shell/AccessCodes.h"
 #include "shell/AccessGuard.h"
@@ -53,6 +54,8 @@ void ShellTest::SetUp()
 {
     ServicesTest::SetUp();
     useNewShop(dir(), true);
+    // The connection start-up opens, which the views hand down.
+    state().gDB = db::Database::open(state().gDBPath);
     shell::accessCodes() = shell::AccessCodeState{};
     shell::installAccessAsker({});
     viewkit::installShell(&m_shell);

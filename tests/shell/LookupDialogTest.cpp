@@ -35,7 +35,6 @@ viewkit::LookupRequest jobSearch()
 viewkit::LookupRequest clientSearch()
 {
     viewkit::LookupRequest r;
-    r.vsDataFile = state().gDBPath;
     r.vsRecordSource = QStringLiteral("SELECT * FROM CLIENT ORDER BY CLIENTID");
     r.vsOption1 = QStringLiteral("By Acct No");
     r.vsOption2 = QStringLiteral("By Acct Name");
@@ -231,7 +230,7 @@ TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
 TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
 {
     viewkit::LookupRequest r = clientSearch();
-    r.vsDataFile = path(QStringLiteral("missing.mdb"));
+    r.vsRecordSource = QStringLiteral("NOSUCHTABLE");
     EXPECT_THROW(viewkit::LookupDialog::lookUpWithSharedDialog(r), db::DbError);
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
 }

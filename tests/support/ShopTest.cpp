@@ -17,6 +17,8 @@ void ShopTest::SetUp()
     s.gDOSDir = dir() + QStringLiteral("/dos/");
     QDir().mkpath(s.gDOSDir);
     loadBreakCodes(dbPath());
+    // The connection start-up opens, which the views hand down to the stores.
+    s.gDB = db::Database::open(dbPath());
 }
 
 void ShopTest::TearDown()

@@ -12,7 +12,8 @@
 namespace dk::test {
 
 // The sample shop in the test's own folder, the program state pointing at it
-// in stand-alone mode, an empty DOS folder and the break codes loaded. The
+// in stand-alone mode, an empty DOS folder, the break codes loaded and the
+// shared connection open. The
 // windows a test leaves open are deleted when it ends.
 class ShopTest : public ServicesTest {
 protected:

@@ -2,6 +2,7 @@
 // calendar pick announce, the refusal of a range that runs backwards, and
 // date boxes that never cut a date.
 #include "TestServices.h"
+#include "viewkit/DateBoxes.h"
 #include "TextFit.h"
 
 #include "viewkit/DateRangeRow.h"

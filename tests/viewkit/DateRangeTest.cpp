@@ -5,7 +5,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/report/SelectionFormula.h"
-#include "viewkit/DateRange.h"
+#include "viewkit/DateBoxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>

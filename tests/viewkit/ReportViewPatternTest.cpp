@@ -425,6 +425,7 @@ TEST_F(ReportViewPattern, AMissingLayoutIsReportedAndTheKeysStillWork)
 TEST_F(ReportViewPattern, AMainDatabaseThatCannotBeOpenedIsReportedAtLoad)
 {
     state().gDBPath = path(QStringLiteral("gone/hvdata.mdb"));
+    state().gDB.reset(); // start-up could not open it
     auto v = makeView();
     const QStringList messages = m_prompter.messages();
     ASSERT_EQ(messages.size(), 2);

@@ -39,6 +39,7 @@ void reopenShared()
     auto &s = state();
     s.gDB.reset();
     try {
+        // The shared connection itself, opened again after the import.
         s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
     } catch (const Error &e) {
         failure(QStringLiteral("The database could not be opened again: ") + e.text(), Prompter::Icon::Critical);
@@ -61,6 +62,7 @@ QString makeVerifiedBackup(db::Database &held, const QString &backup)
         return QStringLiteral("The backup copy %1 could not be made.").arg(backup);
     QString problem;
     try {
+        // The backup copy is a file of its own.
         auto copy = db::Database::open(backup, db::Database::Mode::Private);
         const QStringList problems = copy->integrityProblems(true);
         if (!problems.isEmpty())

@@ -18,7 +18,7 @@
 #include "dos/load/RecordRows.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
 #include "platform/db/RowInserter.h"
@@ -119,22 +119,21 @@ void loadRecords(db::Database &db, const TableLoad &l, const QByteArray &bytes, 
 // The shared shape of the loaders the job-entry view runs. No window events
 // run while a load's transaction is open: an event could start another
 // database operation that would wait on this one.
-void runTableLoad(const TableLoad &l)
+void runTableLoad(db::Database &db, const TableLoad &l)
 {
     viewkit::RefreshHold hold;
     try {
-        auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
-        if (!db->hasTable(l.table)) {
-            db->createTable(l.layout());
-            if (!db->hasTable(l.table))
+        if (!db.hasTable(l.table)) {
+            db.createTable(l.layout());
+            if (!db.hasTable(l.table))
                 throw db::DbError(db::err::NoSuchTable, QStringLiteral("The table %1 could not be made.").arg(l.table));
         }
-        if (hasRows(*db, l.table))
+        if (hasRows(db, l.table))
             return;
         const QString file = findDosFile(state().gDOSDir, l.fileName);
         if (file.isEmpty() || QFileInfo(file).size() == 0)
             return;
-        loadRecords(*db, l, dos::readDosFile(file), false, {});
+        loadRecords(db, l, dos::readDosFile(file), false, {});
     } catch (const dos::DosRefusal &e) {
         showLoadFailure(loadFailureText(l.fileName, 0, e.message()));
     } catch (const Error &e) {
@@ -155,9 +154,9 @@ void setProgress(int value)
 }
 } // namespace
 
-void loadJobLog()
+void loadJobLog(db::Database &db)
 {
-    runTableLoad({.table = QStringLiteral("JOBLOG"),
+    runTableLoad(db, {.table = QStringLiteral("JOBLOG"),
                   .fileName = QStringLiteral("Job.log"),
                   .recordLength = dos::kJobLogLength,
                   .firstRecord = 1,
@@ -170,9 +169,9 @@ void loadJobLog()
                   .extra = [](const QVariantList &v) { return QVariant(joinedDescription(v[11].toString(), v[12].toString())); }});
 }
 
-void loadSalesmen()
+void loadSalesmen(db::Database &db)
 {
-    runTableLoad({.table = QStringLiteral("SALESMEN"),
+    runTableLoad(db, {.table = QStringLiteral("SALESMEN"),
                   .fileName = QStringLiteral("Salesman.dat"),
                   .recordLength = dos::kSalesmanLength,
                   .firstRecord = 0,
@@ -182,9 +181,9 @@ void loadSalesmen()
                   .checkFile = wholeRecords(dos::kSalesmanLength)});
 }
 
-void setProd()
+void setProd(db::Database &db)
 {
-    runTableLoad({.table = QStringLiteral("PROD"),
+    runTableLoad(db, {.table = QStringLiteral("PROD"),
                   .fileName = QStringLiteral("Product.dat"),
                   .recordLength = dos::kProductLength,
                   .firstRecord = 1,
@@ -197,11 +196,11 @@ void setProd()
                   }});
 }
 
-Outcome loadStockFile(const QString &path, const QString &dbPath, bool clearFirst)
+Outcome loadStockFile(const QString &path, db::Database &db, bool clearFirst)
 {
     const QString file = findDosFile(path);
-    if (file.isEmpty() || !QFileInfo(dbPath).isFile())
-        return Outcome::failed(path + QStringLiteral(" or ") + dbPath + QStringLiteral(" not found."));
+    if (file.isEmpty() || !QFileInfo(db.path()).isFile())
+        return Outcome::failed(path + QStringLiteral(" or ") + db.path() + QStringLiteral(" not found."));
     const TableLoad stock{.table = QStringLiteral("STOCK"),
                           .fileName = QStringLiteral("Stock.dat"),
                           .recordLength = dos::kStockLength,
@@ -220,10 +219,9 @@ Outcome loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
             s->setProgressMax(int(bytes.size() / stock.recordLength));
         }
         setStatus(QStringLiteral("Loading stock file..."));
-        auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
-        if (!db->hasTable(stock.table))
-            db->createTable(stock.layout());
-        loadRecords(*db, stock, bytes, clearFirst, setProgress);
+        if (!db.hasTable(stock.table))
+            db.createTable(stock.layout());
+        loadRecords(db, stock, bytes, clearFirst, setProgress);
     } catch (const dos::DosRefusal &e) {
         result = Outcome::failed(loadFailureText(stock.fileName, 0, e.message()));
     } catch (const Error &e) {
@@ -233,22 +231,20 @@ Outcome loadStockFile(const QString &path, const QString &dbPath, bool clearFirs
     return result;
 }
 
-void loadStock()
+void loadStock(db::Database &db)
 {
     const QString path = state().gDOSDir + QStringLiteral("Stock.dat");
     Outcome result;
     try {
-        auto db = db::Database::open(state().gDBPath, db::Database::Mode::Shared);
-        if (db->hasTable(QStringLiteral("STOCK"))) {
-            if (hasRows(*db, QStringLiteral("STOCK")))
+        if (db.hasTable(QStringLiteral("STOCK"))) {
+            if (hasRows(db, QStringLiteral("STOCK")))
                 return;
             const QString file = findDosFile(path);
             if (file.isEmpty() || QFileInfo(file).size() == 0)
                 return;
         }
-        db.reset();
         // The empty table is tested again inside the load's transaction.
-        result = loadStockFile(path, state().gDBPath, false);
+        result = loadStockFile(path, db, false);
     } catch (const Error &e) {
         result = Outcome::failed(loadFailureText(QStringLiteral("Stock.dat"), e));
     }
@@ -259,10 +255,10 @@ void loadStock()
 void installJobLoaders()
 {
     auto &l = viewkit::jobLoaders();
-    l.loadJobLog = [] { loadJobLog(); };
-    l.loadSalesmen = [] { loadSalesmen(); };
-    l.loadStock = [] { loadStock(); };
-    l.setProd = [] { setProd(); };
+    l.loadJobLog = loadJobLog;
+    l.loadSalesmen = loadSalesmen;
+    l.loadStock = loadStock;
+    l.setProd = setProd;
 }
 
 } // namespace dk::dosimport

@@ -118,7 +118,7 @@ std::optional<QDate> dosDate(const QString &text)
 void reloadBreakCodes()
 {
     try {
-        loadBreakCodes(state().gDBPath);
+        loadBreakCodes(sharedDatabase());
     } catch (const std::exception &) {
     }
 }

@@ -45,8 +45,8 @@ QString zeroPaddedNumber(double value, int digits);
 // text is no valid date. Two-digit years below 50 are of this century.
 std::optional<QDate> dosDate(const QString &text);
 
-// Reads the break codes again from gDBPath after a load has committed; when
-// they cannot be read, the codes loaded before stay in use.
+// Reads the break codes again on the shared connection after a load has
+// committed; when there is none, the codes loaded before stay in use.
 void reloadBreakCodes();
 
 // The loaders' texts joined into one: each later text goes behind a line

@@ -190,6 +190,8 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     RefreshRun run;
     if (memo)
         memo->useFor(l.dbPath, l.dosDir);
+    // The periodic refresh runs on a worker thread, and a connection serves
+    // only the thread that opened it: the run has a connection of its own.
     auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
     if (!takeBackAbandonedSaves(*db, l, run))
         return run;

@@ -89,6 +89,8 @@ private:
         if (!QFileInfo(f).isFile())
             throw missing(f);
         try {
+            // No connection the program keeps is open on the report's
+            // files (a report database of its own): the report opens one.
             return db::Database::open(f);
         } catch (const db::DbError &e) {
             throw ReportError(err::DataFile, QStringLiteral("The report's data file \"%1\" cannot be opened: %2").arg(f, e.text()));

@@ -11,7 +11,7 @@
 #include "platform/report/SelectionFormula.h"
 #include "platform/report/ValueFormat.h"
 #include "viewkit/ClientLookupDialog.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"

@@ -1,4 +1,5 @@
 #include "JobCostView.h"
+#include "viewkit/DateBoxes.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
 #include "JobPicker.h"
@@ -13,7 +14,7 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/ColumnFit.h"
 #include "viewkit/DateRangeRow.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
@@ -223,8 +224,10 @@ void JobCostView::postJob()
         }
     } restore{this};
 
-    if (mPostedDbPath.isEmpty())
-        mPostedDbPath = getPostedDb();
+    if (mPostedDbPath.isEmpty()) {
+        if (const Outcome made = getPostedDb(&mPostedDbPath); !made.ok())
+            viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
+    }
     if (mPostedDbPath.isEmpty()) {
         showFailureBox(QStringLiteral("Could not create Integrated Invoicing data file."));
         return;
@@ -232,16 +235,17 @@ void JobCostView::postJob()
     PostingRequest req;
     req.job = job();
     req.range = dateRange();
-    req.mainDbPath = state().gDBPath;
     req.postedDbPath = mPostedDbPath;
     req.today = clock().today();
     req.dos = viewkit::dosContext();
     PostingResult result = PostingResult::Declined;
-    const Outcome outcome = postJobLines(req, [this] {
-        return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
-                                  Prompter::Buttons::YesNo, this, Prompter::Answer::No)
-            == Prompter::Answer::Yes;
-    }, &result);
+    const Outcome outcome = withSharedDatabase([&](db::Database &db) {
+        return postJobLines(db, req, [this] {
+            return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
+                                      Prompter::Buttons::YesNo, this, Prompter::Answer::No)
+                == Prompter::Answer::Yes;
+        }, &result);
+    });
     if (outcome.ok()) {
         if (result == PostingResult::Posted)
             prompter().message(QStringLiteral("Job successfully posted."), programTitle(), Prompter::Icon::Information,

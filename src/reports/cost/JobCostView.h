@@ -3,7 +3,7 @@
 #include "shop/cost/JobCostStore.h"
 #include "JobReportView.h"
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "JobPicker.h"
 
 #include "platform/db/Values.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QFrame>
 #include <QGridLayout>

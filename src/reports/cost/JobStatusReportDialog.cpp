@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,19 +37,19 @@ constexpr int kFilterLength = 80;
 
 } // namespace
 
-void JobStatusReportDialog::start(const QString &dataFile, QWidget *parent, bool preview, report::ReportControl *printer)
+void JobStatusReportDialog::start(db::Database &db, QWidget *parent, bool preview, report::ReportControl *printer)
 {
-    if (!QFileInfo::exists(dataFile)) {
-        prompter().message(dataFile + QStringLiteral(" does not exist."), kCaption, Prompter::Icon::Critical,
+    if (!QFileInfo::exists(db.path())) {
+        prompter().message(db.path() + QStringLiteral(" does not exist."), kCaption, Prompter::Icon::Critical,
                            Prompter::Buttons::Ok, parent);
         return;
     }
-    JobStatusReportDialog dialog(dataFile, preview, printer, parent);
+    JobStatusReportDialog dialog(db, preview, printer, parent);
     dialog.exec();
 }
 
-JobStatusReportDialog::JobStatusReportDialog(const QString &dataFile, bool preview, report::ReportControl *printer, QWidget *parent)
-    : QDialog(parent), mDataFile(dataFile), mPreview(preview), mPrinter(printer)
+JobStatusReportDialog::JobStatusReportDialog(db::Database &db, bool preview, report::ReportControl *printer, QWidget *parent)
+    : QDialog(parent), mDb(db), mPreview(preview), mPrinter(printer)
 {
     setObjectName(QStringLiteral("frmJobStatusSel"));
     setWindowTitle(kCaption);
@@ -156,8 +156,7 @@ void JobStatusReportDialog::fillClients()
     lstClients->clear();
     mClientIds.clear();
     try {
-        auto db = db::Database::open(mDataFile);
-        for (const ClientEntry &c : JobStatusStore(*db).clients(txtFilter->text().trimmed())) {
+        for (const ClientEntry &c : JobStatusStore(mDb).clients(txtFilter->text().trimmed())) {
             auto *item = new QListWidgetItem(c.name.isEmpty() ? c.id : c.id + QLatin1Char('-') + c.name, lstClients);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
@@ -211,7 +210,6 @@ void JobStatusReportDialog::handTo(StatusReportComponent &c) const
     c.setTitle(kCaption);
     if (!mAllClients)
         c.setClients(tickedClients());
-    c.setDataFile(mDataFile);
     c.setLastDate(txtDate[1]->date());
     c.setDateRangeText(c.allDates() ? QStringLiteral("All Dates")
                                     : viewkit::dateText(txtDate[0]->date()) + QStringLiteral(" - ") + viewkit::dateText(txtDate[1]->date()));
@@ -233,7 +231,7 @@ bool JobStatusReportDialog::runReport()
                            Prompter::Buttons::Ok, this);
         return false;
     }
-    StatusReportComponent component;
+    StatusReportComponent component(mDb);
     handTo(component);
     QWidget *owner = parentWidget();
     accept();

@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+namespace dk::db { class Database; }
 namespace dk::report { class ReportControl; }
 
 namespace dk::cost {
@@ -25,12 +26,13 @@ class StatusReportComponent;
 class JobStatusReportDialog : public QDialog {
     Q_OBJECT
 public:
-    // Opens the dialog modally over parent; says so and opens nothing when
-    // no file is at dataFile. printer: the view's report control, whose
-    // printer set-up the report uses (may be nullptr).
-    static void start(const QString &dataFile, QWidget *parent, bool preview, report::ReportControl *printer);
+    // Opens the dialog modally over parent, reading and reporting on db;
+    // says so and opens nothing when the database's file is not there.
+    // printer: the view's report control, whose printer set-up the report
+    // uses (may be nullptr).
+    static void start(db::Database &db, QWidget *parent, bool preview, report::ReportControl *printer);
 
-    JobStatusReportDialog(const QString &dataFile, bool preview, report::ReportControl *printer, QWidget *parent = nullptr);
+    JobStatusReportDialog(db::Database &db, bool preview, report::ReportControl *printer, QWidget *parent = nullptr);
 
     // Refills the client list from CLIENT with the filter pattern.
     void fillClients();
@@ -58,7 +60,7 @@ private:
     void selectAll(bool on);
     void datesChosen();
 
-    QString mDataFile;
+    db::Database &mDb;
     bool mPreview;
     report::ReportControl *mPrinter;
     bool mAllClients = false;

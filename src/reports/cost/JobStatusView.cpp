@@ -192,11 +192,15 @@ void JobStatusView::runTool()
 {
     if (mBusy)
         return;
-    const QString path = state().gDBPath;
+    db::Database *db = mainDatabase();
+    if (!db) {
+        testDatabaseOpen(); // says why there is none
+        return;
+    }
     if (selectionOpener())
-        selectionOpener()(path, this, previewChecked(), &reportControl());
+        selectionOpener()(*db, this, previewChecked(), &reportControl());
     else
-        JobStatusReportDialog::start(path, this, previewChecked(), &reportControl());
+        JobStatusReportDialog::start(*db, this, previewChecked(), &reportControl());
 }
 
 // --- the location report ----------------------------------------------------

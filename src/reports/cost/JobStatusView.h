@@ -14,9 +14,9 @@ namespace dk::viewkit { class NavigationBar; }
 namespace dk::cost {
 
 // Opens the job status report selection dialog for the view (RUN): the
-// database path, the view, whether PREVIEW is on, and the view's report
+// view's connection, the view, whether PREVIEW is on, and the view's report
 // control (its printer set-up). Tests install their own.
-using StatusSelectionOpener = std::function<void(const QString &dataFile, QWidget *parent, bool preview,
+using StatusSelectionOpener = std::function<void(db::Database &db, QWidget *parent, bool preview,
                                                  report::ReportControl *printer)>;
 void installStatusSelectionOpener(StatusSelectionOpener opener);
 

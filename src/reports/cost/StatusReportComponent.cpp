@@ -8,7 +8,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/Shell.h"
 
@@ -20,7 +20,6 @@ using namespace db;
 
 QList<StatusReportRow> StatusReportComponent::rows() const
 {
-    auto db = Database::open(m_dataFile);
     QStringList where;
     QVariantList params;
     if (m_activeOnly)
@@ -45,7 +44,7 @@ QList<StatusReportRow> StatusReportComponent::rows() const
         + QStringLiteral(" ORDER BY JOBLOG.ACCTNO, JOBLOG.JOB");
     QList<StatusReportRow> out;
     QStringList jobs;
-    db->forEach(sql, params, [&](const Row &r) {
+    m_db.forEach(sql, params, [&](const Row &r) {
         StatusReportRow s;
         s.job = r.text(QStringLiteral("JOB"));
         s.acctNo = r.text(QStringLiteral("ACCTNO"));
@@ -59,7 +58,7 @@ QList<StatusReportRow> StatusReportComponent::rows() const
         return true;
     });
     QHash<QString, JobLocation> where2;
-    for (const JobLocation &l : JobStatusStore(*db).locations(jobs))
+    for (const JobLocation &l : JobStatusStore(m_db).locations(jobs))
         where2.insert(l.job, l);
     for (StatusReportRow &s : out) {
         const auto it = where2.constFind(s.job);

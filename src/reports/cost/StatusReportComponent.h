@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace dk::db { class Database; }
 namespace dk::report { class ReportControl; }
 
 namespace dk::cost {
@@ -29,6 +30,8 @@ struct StatusReportRow {
 // dialog hands it its choices, then runs it.
 class StatusReportComponent {
 public:
+    explicit StatusReportComponent(db::Database &db) : m_db(db) {}
+
     void setActiveOnly(bool on) { m_activeOnly = on; }
     void setAllClients(bool on) { m_allClients = on; }
     void setAllDates(bool on) { m_allDates = on; }
@@ -36,7 +39,6 @@ public:
     void setTitle(const QString &title) { m_title = title; }
     // The client ids; read only when not all clients.
     void setClients(const QStringList &ids) { m_clients = ids; }
-    void setDataFile(const QString &path) { m_dataFile = path; }
     void setLastDate(const QDate &d) { m_last = d; }
     void setDateRangeText(const QString &text) { m_rangeText = text; }
     void setFirstDate(const QDate &d) { m_first = d; }
@@ -62,7 +64,7 @@ private:
     bool m_preview = true;
     QString m_title;
     QStringList m_clients;
-    QString m_dataFile;
+    db::Database &m_db;
     QDate m_first, m_last;
     QString m_rangeText;
     QPointer<QWidget> m_parent;

@@ -144,7 +144,7 @@ bool WipCostView::prepareReport(report::ReportRun &run)
         run.sortFields << (appliedCriteria().sort == WipCriteria::ByDate ? QStringLiteral("+{SumCost.STARTDATE}")
                                                                          : QStringLiteral("+{SumCost.JOB}"));
     }
-    run.formulas << appliedCriteria().dateRangeFormula() << appliedCriteria().criteriaFormula();
+    run.formulas << wipFormulas(appliedCriteria());
     return true;
 }
 

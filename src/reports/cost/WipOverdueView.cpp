@@ -1,5 +1,6 @@
 #include "WipOverdueView.h"
 #include "shop/cost/WipDueStore.h"
+#include "WipSelectionPanel.h"
 #include "WipViewSetup.h"
 
 #include "platform/Services.h"
@@ -65,7 +66,7 @@ bool WipOverdueView::prepareReport(report::ReportRun &run)
     run.reportName = QStringLiteral("WIPDue.rpt");
     run.windowTitle = QStringLiteral("Work In Process - Overdue");
     const WipCriteria &c = appliedCriteria();
-    run.formulas << c.dateRangeFormula() << c.criteriaFormula();
+    run.formulas << wipFormulas(c);
     run.sortFields << (c.sort == WipCriteria::ByDate ? QStringLiteral("+{WIPDue.STARTDATE}") : QStringLiteral("+{WIPDue.JOB}"));
     return true;
 }

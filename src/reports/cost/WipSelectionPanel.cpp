@@ -4,7 +4,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
-#include "viewkit/DateRange.h"
+#include "viewkit/DateBoxes.h"
 #include "viewkit/DateRangeRow.h"
 
 #include <QApplication>
@@ -309,6 +309,11 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QList<report::FormulaAssignment> wipFormulas(const WipCriteria &criteria)
+{
+    return {{QStringLiteral("DateRange"), criteria.dateRangeText()}, {QStringLiteral("Criteria"), criteria.criteriaText()}};
 }
 
 } // namespace dk::cost

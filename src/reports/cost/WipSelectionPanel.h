@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shop/cost/WipCriteria.h"
+#include "platform/report/ControlTexts.h"
+#include "viewkit/DateBoxes.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -78,5 +80,8 @@ private:
 
     QHBoxLayout *m_foot = nullptr;
 };
+
+// The report's formulas for the criteria: DateRange, then Criteria.
+QList<report::FormulaAssignment> wipFormulas(const WipCriteria &criteria);
 
 } // namespace dk::cost

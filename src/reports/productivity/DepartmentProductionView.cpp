@@ -1,4 +1,5 @@
 #include "DepartmentProductionView.h"
+#include "viewkit/DateBoxes.h"
 #include "shop/productivity/ProductivitySql.h"
 #include "ViewParts.h"
 

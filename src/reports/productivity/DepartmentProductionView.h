@@ -2,7 +2,7 @@
 
 #include "shop/productivity/ProductionStore.h"
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/ReportView.h"
 
 class QComboBox;

@@ -1,4 +1,5 @@
 #include "EmployeeProductionView.h"
+#include "viewkit/DateBoxes.h"
 #include "shop/productivity/EmplProdStore.h"
 #include "ViewParts.h"
 

@@ -1,4 +1,5 @@
 #include "ViewParts.h"
+#include "viewkit/DateBoxes.h"
 
 #include "viewkit/DateRangeRow.h"
 #include "viewkit/ListCombo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewkit/DateRange.h"
+#include "viewkit/DateBoxes.h"
 
 #include <QString>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/report/SelectionFormula.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"

@@ -3,7 +3,7 @@
 #include "EmployeeReportView.h"
 #include "shop/shift/ShiftStore.h"
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 class QLabel;
 

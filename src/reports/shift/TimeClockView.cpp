@@ -1,4 +1,5 @@
 #include "TimeClockView.h"
+#include "viewkit/DateBoxes.h"
 
 #include "shop/shift/ShiftClock.h"
 #include "shop/shift/ShiftResults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/CostRule.h"
-#include "viewkit/DateRange.h"
+#include "shop/cost/CostRule.h"
+#include "shop/DateRange.h"
 
 #include <QDate>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "database/ResultTable.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "platform/text/HoursMinutes.h"
 
 namespace dk::cost {

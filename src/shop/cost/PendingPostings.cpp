@@ -18,13 +18,20 @@ const QStringList &postedColumns()
     return columns;
 }
 
-std::unique_ptr<Database> openForPosting(const QString &mainDbPath)
+DurableCommits::DurableCommits(Database &main) : m_main(main), m_before(main.scalar(QStringLiteral("PRAGMA synchronous")).toInt())
 {
-    auto main = Database::open(mainDbPath);
     // The write-ahead log syncs at every commit, so that the job is closed
     // on the disk before its rows are published.
-    main->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    return main;
+    m_main.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+DurableCommits::~DurableCommits()
+{
+    try {
+        m_main.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_before));
+    } catch (const DbError &) {
+        // The connection keeps syncing at every commit: slower, never unsafe.
+    }
 }
 
 qint64 setPostingAside(Database &posted, const QString &job, const QList<QVariantList> &rows)
@@ -114,18 +121,19 @@ QStringList completePendingPostings(Database &main, Database &posted, const dos:
     return problems;
 }
 
-QStringList completePendingPostings(const QString &mainDbPath, const QString &postedDbPath, const dos::Context &dos)
+QStringList completePendingPostings(Database &main, const QString &postedDbPath, const dos::Context &dos)
 {
     // No file, or one left empty by a making cut short: nothing is pending.
     if (QFileInfo(postedDbPath).size() == 0)
         return {};
     try {
+        // The posted-jobs file is a database of its own.
         auto posted = Database::open(postedDbPath, Database::Mode::Shared, Database::Journal::Rollback);
         if (!posted->hasTable(QStringLiteral("PENDING_JOBS"))
             || !posted->first(QStringLiteral("SELECT ID FROM PENDING_JOBS")))
             return {};
-        auto main = openForPosting(mainDbPath);
-        return completePendingPostings(*main, *posted, dos);
+        const DurableCommits durable(main);
+        return completePendingPostings(main, *posted, dos);
     } catch (const DbError &e) {
         return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
     }

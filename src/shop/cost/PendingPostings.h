@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
 namespace dk::db { class Database; }
 
@@ -31,9 +30,20 @@ namespace dk::cost {
 // The columns of a posted row, in the order setPostingAside takes them.
 const QStringList &postedColumns();
 
-// A connection to the main database for a posting: each of its commits
-// reaches the disk before the posting's next step begins.
-std::unique_ptr<db::Database> openForPosting(const QString &mainDbPath);
+// For the length of a posting, each commit on the main database's
+// connection reaches the disk before the posting's next step begins; the
+// connection's own setting comes back afterwards.
+class DurableCommits {
+public:
+    explicit DurableCommits(db::Database &main);
+    ~DurableCommits();
+    DurableCommits(const DurableCommits &) = delete;
+    DurableCommits &operator=(const DurableCommits &) = delete;
+
+private:
+    db::Database &m_main;
+    int m_before;
+};
 
 // Step 1, in a transaction of its own on the posted-jobs file: the rows
 // (values in postedColumns() order) set aside as the job's pending
@@ -58,8 +68,8 @@ bool publishPosting(db::Database &posted, qint64 posting);
 // closed is published all the same. Returns what could not be completed,
 // one text a posting; a database failure ends the run with its text.
 QStringList completePendingPostings(db::Database &main, db::Database &posted, const dos::Context &dos);
-// The same on the files: nothing to do when the posted-jobs file is not
-// there or empty, or has no pending table.
-QStringList completePendingPostings(const QString &mainDbPath, const QString &postedDbPath, const dos::Context &dos);
+// The same with the posted-jobs file at its path: nothing to do when it is
+// not there or empty, or has no pending table.
+QStringList completePendingPostings(db::Database &main, const QString &postedDbPath, const dos::Context &dos);
 
 } // namespace dk::cost

@@ -8,8 +8,6 @@
 #include "dos/files/DosFiles.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
-#include "platform/prompter/Prompter.h"
-#include "viewkit/FailureBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,23 +166,25 @@ QString postedDbPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
 }
 
-QString getPostedDb()
+Outcome getPostedDb(QString *path)
 {
-    const QString path = postedDbPath(state().gDataDir);
+    const QString file = postedDbPath(state().gDataDir);
     // An empty file is a making of the file cut short (the program killed
     // before the engine wrote its first page): it is made again.
-    const QFileInfo file(path);
-    if (file.exists() && !(file.isFile() && file.size() == 0))
-        return path;
+    const QFileInfo info(file);
+    if (info.exists() && !(info.isFile() && info.size() == 0)) {
+        *path = file;
+        return Outcome::done();
+    }
     try {
         if (state().gDataDir.isEmpty() || !QFileInfo(state().gDataDir).isDir())
             throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().gDataDir));
-        auto db = Database::create(path, true, Database::Journal::Rollback);
+        auto db = Database::create(file, true, Database::Journal::Rollback);
         db->close();
-        return path;
+        *path = file;
+        return Outcome::done();
     } catch (const DbError &e) {
-        viewkit::showFailure(e.text().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
-        return {};
+        return Outcome::failed(e);
     }
 }
 
@@ -215,7 +215,7 @@ void preparePostedTable(Database &db, const QString &alias)
     }
 }
 
-Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
+Outcome postJobLines(Database &main, const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
 {
     if (result)
         *result = PostingResult::Declined;
@@ -223,19 +223,19 @@ Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &con
     if (job.isEmpty())
         return Outcome::refused(QStringLiteral("No job to post: the job box is empty."));
     try {
-        // The posted file keeps the rollback journal, for invoicing and for
-        // shared folders; the main database is a connection of its own.
+        // The posted file is a database of its own, with the rollback
+        // journal, for invoicing and for shared folders.
         auto posted = Database::open(req.postedDbPath, Database::Mode::Shared, Database::Journal::Rollback);
         preparePostedTable(*posted, QStringLiteral("main"));
-        auto main = openForPosting(req.mainDbPath);
-        const dos::Context dos = req.dos.on(*main);
+        const DurableCommits durable(main);
+        const dos::Context dos = req.dos.on(main);
 
         // A posting cut short before (here or on another station) is
         // completed first, so that the status read below is the one it left.
-        for (const QString &problem : completePendingPostings(*main, *posted, dos))
+        for (const QString &problem : completePendingPostings(main, *posted, dos))
             writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("PostJobLines"));
 
-        const auto status = main->first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
+        const auto status = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
         if (!status)
             return Outcome::refused(QStringLiteral("Job %1 is not in the job register; nothing was posted.").arg(job));
         if (status->integer(QStringLiteral("STATUS")) == 1 && !confirmRepost())
@@ -243,13 +243,13 @@ Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &con
 
         // Other stations' writes to the main database wait from here to the
         // job's close, so the rows priced are the rows of the job closed.
-        Transaction onMain(*main);
-        const QList<JobCostRow> rows = JobCostStore(*main).detail(job, req.range);
-        const JobValues v = lookUp(*main, job);
+        Transaction onMain(main);
+        const QList<JobCostRow> rows = JobCostStore(main).detail(job, req.range);
+        const JobValues v = lookUp(main, job);
         const QString problem = shortfall(job, rows, v);
         if (!problem.isEmpty())
             return Outcome::refused(problem);
-        const auto [first, last] = coveredDays(*main, job, req.range);
+        const auto [first, last] = coveredDays(main, job, req.range);
         QList<QVariantList> values;
         for (const JobCostRow &r : rows) {
             values.push_back({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
@@ -269,7 +269,7 @@ Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &con
 
         // 2. The job closed; on any failure the rows set aside go again
         // (while the main database is still held), and nothing has changed.
-        if (main->exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1) {
+        if (main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1) {
             dropPendingPosting(*posted, posting);
             return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
         }

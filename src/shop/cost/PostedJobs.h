@@ -2,7 +2,7 @@
 
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QDate>
 #include <QString>
@@ -18,11 +18,10 @@ namespace dk::cost {
 // works on a shared folder of any kind.
 QString postedDbPath(const QString &dataDir);
 
-// The path of the file, made empty when there is none (or when an empty
-// file stands there, which a making cut short leaves); "" after a failure,
-// which has been shown ("Error N: text" with the support request, titled
-// "Halvorsten Tamberlund").
-QString getPostedDb();
+// The path of the file in *path, made empty when there is none (or when an
+// empty file stands there, which a making cut short leaves); failed, and
+// *path left as it was, when it cannot be made.
+Outcome getPostedDb(QString *path);
 
 // Creates POSTED when the file attached under `alias` has none, or upgrades
 // an older layout (the four hour columns added; PARTNO dropped and the key
@@ -32,7 +31,7 @@ QString getPostedDb();
 // what is there. Throws db::DbError when the table cannot be made.
 void preparePostedTable(db::Database &db, const QString &alias);
 
-// One posting: the job's labour per department and material per stock item
+// One posting, on the main database's connection: the job's labour per department and material per stock item
 // over the range, priced by the cost rule, in place of whatever was posted
 // for the job before, and the job closed in JOBLOG (and, in compatible mode,
 // in "Job.log"), in the three steps of PendingPostings.h, after the
@@ -40,7 +39,6 @@ void preparePostedTable(db::Database &db, const QString &alias);
 struct PostingRequest {
     QString job;
     viewkit::DateRange range;
-    QString mainDbPath;
     QString postedDbPath;
     QDate today;
     dos::Context dos; // the DOS folder and mode: in compatible mode "Job.log" is marked too
@@ -55,7 +53,7 @@ enum class PostingResult { Posted, Declined };
 // be read or written or lacks the job; nothing changed. Failed also when
 // the job was closed but its rows could not be published: the message says
 // that they take their place at the next posting or start-up.
-Outcome postJobLines(const PostingRequest &request, const std::function<bool()> &confirmRepost,
+Outcome postJobLines(db::Database &main, const PostingRequest &request, const std::function<bool()> &confirmRepost,
                      PostingResult *result = nullptr);
 
 } // namespace dk::cost

@@ -1,6 +1,6 @@
 #include "WipCostStore.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/StockTables.h"
 #include "database/ResultTable.h"
 #include "platform/text/HoursMinutes.h"

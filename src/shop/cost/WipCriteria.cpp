@@ -1,6 +1,6 @@
 #include "WipCriteria.h"
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 namespace dk::cost {
 
@@ -36,16 +36,6 @@ QString WipCriteria::criteriaText() const
     else
         text += QStringLiteral("for Job ") + firstJob + QStringLiteral(" only");
     return text;
-}
-
-report::FormulaAssignment WipCriteria::dateRangeFormula() const
-{
-    return {QStringLiteral("DateRange"), dateRangeText()};
-}
-
-report::FormulaAssignment WipCriteria::criteriaFormula() const
-{
-    return {QStringLiteral("Criteria"), criteriaText()};
 }
 
 CostScope WipCriteria::costScope() const

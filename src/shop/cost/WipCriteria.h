@@ -1,7 +1,6 @@
 #pragma once
 
-#include "database/CostRule.h"
-#include "platform/report/ControlTexts.h"
+#include "shop/cost/CostRule.h"
 
 #include <QDate>
 #include <QString>
@@ -25,11 +24,9 @@ struct WipCriteria {
     // The defaults of Reset: today to today, by date, open jobs, all jobs.
     static WipCriteria defaults(const QDate &today);
 
-    // Formula 0, DateRange: "Date Range: All Dates" or "... mm/dd/yyyy to mm/dd/yyyy".
-    report::FormulaAssignment dateRangeFormula() const;
-    // Formula 1, Criteria: "This Report Includes: Open Jobs, Sorted by Date and for All Jobs".
-    report::FormulaAssignment criteriaFormula() const;
-    // The text of each formula.
+    // The texts of the report's two formulas: DateRange, "Date Range: All
+    // Dates" or "... mm/dd/yyyy to mm/dd/yyyy"; Criteria, "This Report
+    // Includes: Open Jobs, Sorted by Date and for All Jobs".
     QString dateRangeText() const;
     QString criteriaText() const;
 

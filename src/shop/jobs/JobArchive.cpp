@@ -3,11 +3,9 @@
 #include "JobNumbers.h"
 
 #include "database/JobTables.h"
-#include "database/ProgramState.h"
 #include "database/LabourTables.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
-#include "viewkit/DbAccess.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QElapsedTimer>
@@ -20,13 +18,10 @@ QString quoted(const QString &name) { return db::schema_sql::quoteIdent(name); }
 
 } // namespace
 
-JobArchive::JobArchive(const QString &dbFile) : m_file(dbFile) {}
-
 QStringList JobArchive::clientIds()
 {
-    viewkit::DbAccess db(m_file);
     QStringList ids;
-    db->forEach(QStringLiteral("SELECT CLIENTID FROM CLIENT ORDER BY CLIENTID"), {}, [&](const db::Row &r) {
+    m_db.forEach(QStringLiteral("SELECT CLIENTID FROM CLIENT ORDER BY CLIENTID"), {}, [&](const db::Row &r) {
         ids << r.text(QStringLiteral("CLIENTID"));
         return true;
     });
@@ -35,34 +30,32 @@ QStringList JobArchive::clientIds()
 
 QList<ArchiveListJob> JobArchive::jobs(const QString &client)
 {
-    viewkit::DbAccess db(m_file);
     QList<ArchiveListJob> list;
     auto add = [&](const db::Row &r) {
         list.push_back({r.text(QStringLiteral("JOB")), r.text(QStringLiteral("DESC")), r.integer(QStringLiteral("STATUS")) == 1});
         return true;
     };
     if (client == QStringLiteral("<All>"))
-        db->forEach(QStringLiteral("SELECT JOB, \"DESC\", STATUS FROM JOBLOG ORDER BY JOB"), {}, add);
+        m_db.forEach(QStringLiteral("SELECT JOB, \"DESC\", STATUS FROM JOBLOG ORDER BY JOB"), {}, add);
     else
-        db->forEach(QStringLiteral("SELECT JOB, \"DESC\", STATUS FROM JOBLOG WHERE ACCTNO = ? ORDER BY JOB"), {client}, add);
+        m_db.forEach(QStringLiteral("SELECT JOB, \"DESC\", STATUS FROM JOBLOG WHERE ACCTNO = ? ORDER BY JOB"), {client}, add);
     return list;
 }
 
 Outcome JobArchive::prepare()
 {
     try {
-        viewkit::DbAccess db(m_file);
-        if (!createJobArchTable(*db) || !createJobDetlArchTable(*db))
+        if (!createJobArchTable(m_db) || !createJobDetlArchTable(m_db))
             return Outcome::refused(QStringLiteral("Could not create archive structures."));
-        const db::TableDef log = db->tableDef(QStringLiteral("JOBLOG"));
+        const db::TableDef log = m_db.tableDef(QStringLiteral("JOBLOG"));
         for (db::FieldDef f : log.fields) {
-            if (db->hasField(QStringLiteral("JOBARCH"), f.name))
+            if (m_db.hasField(QStringLiteral("JOBARCH"), f.name))
                 continue;
             f.required = false;
-            db->addField(QStringLiteral("JOBARCH"), f);
+            m_db.addField(QStringLiteral("JOBARCH"), f);
         }
-        if (db->hasField(QStringLiteral("JOBARCH"), QStringLiteral("PRINTSTATUS")))
-            db->exec(QStringLiteral("UPDATE JOBARCH SET PRINTSTATUS = 0 WHERE PRINTSTATUS IS NULL"));
+        if (m_db.hasField(QStringLiteral("JOBARCH"), QStringLiteral("PRINTSTATUS")))
+            m_db.exec(QStringLiteral("UPDATE JOBARCH SET PRINTSTATUS = 0 WHERE PRINTSTATUS IS NULL"));
         return Outcome::done();
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
@@ -142,15 +135,15 @@ Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, cons
 // inside one.
 constexpr qint64 kBatchMilliseconds = 250;
 
-// A connection of the run's own, set for moving many rows: the savepoints'
-// copies of the pages they change kept in memory (a job changes a thousand
-// pages of the indexes), room in the cache for the pages of a transaction,
-// and the log folded into the file once at the end rather than after every
-// transaction. (The temporary store is set on a connection of its own
-// because setting it drops the connection's temporary views.)
+// A connection of the run's own to the same file, set for moving many rows:
+// the savepoints' copies of the pages they change kept in memory (a job
+// changes a thousand pages of the indexes), room in the cache for the pages
+// of a transaction, and the log folded into the file once at the end rather
+// than after every transaction. (These settings would stay on the connection
+// handed down, and setting the temporary store drops its temporary views.)
 std::unique_ptr<db::Database> bulkConnection(const QString &file)
 {
-    auto db = db::Database::open(file.isEmpty() ? state().gDBPath : file);
+    auto db = db::Database::open(file);
     db->exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     db->exec(QStringLiteral("PRAGMA cache_size = -65536"));
     db->scalar(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
@@ -163,7 +156,7 @@ JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Co
 {
     RunResult result;
     try {
-        const auto db = bulkConnection(m_file);
+        const auto db = bulkConnection(m_db.path());
         JobMoves moves(*db, archiveColumns(*db));
         // A job whose DOS records have moved is committed at once: its DOS
         // write-back is the last thing before its commit, so a commit that

@@ -28,7 +28,7 @@ struct ArchiveListJob {
 // already made for it are made again (or found made) by the next run.
 class JobArchive {
 public:
-    explicit JobArchive(const QString &dbFile = QString());
+    explicit JobArchive(db::Database &db) : m_db(db) {}
 
     QStringList clientIds();
     // "<All>" (exactly) lists every job; otherwise the jobs of that account.
@@ -55,7 +55,7 @@ public:
     static QStringList archiveColumns(db::Database &db);
 
 private:
-    QString m_file;
+    db::Database &m_db;
 };
 
 // "During archive of job <job> the following error was found:  <n>-<description>"

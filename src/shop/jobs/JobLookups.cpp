@@ -1,8 +1,7 @@
 #include "JobLookups.h"
 
 #include "platform/db/Database.h"
-#include "viewkit/DbAccess.h"
-#include "viewkit/JobLoaders.h"
+#include "shop/jobs/JobLoaders.h"
 
 namespace dk::jobs {
 
@@ -26,42 +25,36 @@ void readTable(db::Database &db, LookupTable &t, const QString &sql, const QStri
 
 } // namespace
 
-Outcome loadJobLookups(JobLookups *lookups, const std::function<void(const QString &)> &status, const QString &dbFile)
+Outcome loadJobLookups(db::Database &db, JobLookups *lookups, const std::function<void(const QString &)> &status)
 {
     Outcome first;
     auto tell = [&](const char *text) {
         if (status)
             status(QString::fromLatin1(text));
     };
-    auto run = [](const std::function<void()> &loader) {
+    auto run = [&](const std::function<void(db::Database &)> &loader) {
         if (loader)
-            loader();
+            loader(db);
     };
-    try {
-        viewkit::DbAccess db(dbFile);
-        auto step = [&](const std::function<void()> &read) {
-            try {
-                read();
-            } catch (const db::DbError &e) {
-                if (first.ok())
-                    first = Outcome::failed(e);
-            }
-        };
-        run(viewkit::jobLoaders().loadSalesmen);
-        tell("Reading CSR's...");
-        step([&] { readTable(*db, lookups->csr, QStringLiteral("SELECT SlsID, SlsName FROM SALESMEN ORDER BY SlsID"), QStringLiteral("SlsID"), QStringLiteral("SlsName")); });
-        tell("Reading Clients...");
-        step([&] { readTable(*db, lookups->client, QStringLiteral("SELECT CLIENTID, NAME, PHONE FROM CLIENT ORDER BY CLIENTID"), QStringLiteral("CLIENTID"), QStringLiteral("NAME"), QStringLiteral("PHONE")); });
-        run(viewkit::jobLoaders().loadStock);
-        tell("Reading Stock...");
-        step([&] { readTable(*db, lookups->stock, QStringLiteral("SELECT STOCKID, \"DESC\" FROM STOCK ORDER BY STOCKID"), QStringLiteral("STOCKID"), QStringLiteral("DESC")); });
-        run(viewkit::jobLoaders().setProd);
-        tell("Reading Products...");
-        step([&] { readTable(*db, lookups->prod, QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"), QStringLiteral("PRODUCTID"), QStringLiteral("DESC")); });
-    } catch (const db::DbError &e) {
-        if (first.ok())
-            first = Outcome::failed(e);
-    }
+    auto step = [&](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const db::DbError &e) {
+            if (first.ok())
+                first = Outcome::failed(e);
+        }
+    };
+    run(viewkit::jobLoaders().loadSalesmen);
+    tell("Reading CSR's...");
+    step([&] { readTable(db, lookups->csr, QStringLiteral("SELECT SlsID, SlsName FROM SALESMEN ORDER BY SlsID"), QStringLiteral("SlsID"), QStringLiteral("SlsName")); });
+    tell("Reading Clients...");
+    step([&] { readTable(db, lookups->client, QStringLiteral("SELECT CLIENTID, NAME, PHONE FROM CLIENT ORDER BY CLIENTID"), QStringLiteral("CLIENTID"), QStringLiteral("NAME"), QStringLiteral("PHONE")); });
+    run(viewkit::jobLoaders().loadStock);
+    tell("Reading Stock...");
+    step([&] { readTable(db, lookups->stock, QStringLiteral("SELECT STOCKID, \"DESC\" FROM STOCK ORDER BY STOCKID"), QStringLiteral("STOCKID"), QStringLiteral("DESC")); });
+    run(viewkit::jobLoaders().setProd);
+    tell("Reading Products...");
+    step([&] { readTable(db, lookups->prod, QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"), QStringLiteral("PRODUCTID"), QStringLiteral("DESC")); });
     tell("");
     return first;
 }

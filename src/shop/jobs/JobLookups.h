@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace dk::db { class Database; }
+
 namespace dk::jobs {
 
 // The codes of one table and the names they stand for, read once when the
@@ -35,7 +37,6 @@ struct JobLookups {
 // stock and products first (they make the tables and fill empty ones). A
 // table that cannot be read leaves its lookup empty and the rest go on; the
 // first such failure is the outcome. status is told which table is read.
-Outcome loadJobLookups(JobLookups *lookups, const std::function<void(const QString &)> &status = {},
-                       const QString &dbFile = QString());
+Outcome loadJobLookups(db::Database &db, JobLookups *lookups, const std::function<void(const QString &)> &status = {});
 
 } // namespace dk::jobs

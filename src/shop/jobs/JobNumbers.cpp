@@ -1,7 +1,6 @@
 #include "JobNumbers.h"
 
 #include "database/ProgramState.h"
-#include "viewkit/DbAccess.h"
 #include "platform/text/Numbers.h"
 
 #include <algorithm>
@@ -66,16 +65,6 @@ Outcome nextJobNo(db::Database &db, QString *job)
         t.commit();
         *job = drawn;
         return Outcome::done();
-    } catch (const db::DbError &e) {
-        return Outcome::failed(e);
-    }
-}
-
-Outcome nextJobNo(QString *job)
-{
-    try {
-        viewkit::DbAccess db;
-        return nextJobNo(*db, job);
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
     }

@@ -19,7 +19,5 @@ bool isReservedJobNumber(const QString &job);
 // stations drawing at once never get the same number. Every draw uses its
 // number up, whether or not a job is saved under it.
 Outcome nextJobNo(db::Database &db, QString *job);
-// The same on a connection of its own to the program's database.
-Outcome nextJobNo(QString *job);
 
 } // namespace dk::jobs

@@ -8,8 +8,7 @@
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
-#include "viewkit/DateRange.h"
-#include "viewkit/DbAccess.h"
+#include "shop/DateRange.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
@@ -34,8 +33,6 @@ QVariant textValue(const QString &text)
 }
 
 } // namespace
-
-JobStore::JobStore(const QString &dbFile) : m_file(dbFile) {}
 
 QString JobStore::checkJob(const JobRecord &job)
 {
@@ -128,9 +125,8 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &store
 Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid, QString *number)
 {
     try {
-        viewkit::DbAccess db(m_file);
-        db::Transaction t(*db);
-        if (const Outcome o = writeJob(*db, job, storedJob, rid, number); !o.ok())
+        db::Transaction t(m_db);
+        if (const Outcome o = writeJob(m_db, job, storedJob, rid, number); !o.ok())
             return o; // the transaction rolls back
         t.commit();
         return Outcome::done();
@@ -150,19 +146,18 @@ Outcome JobStore::writeJobToDos(db::Database &db, qint64 rid, const dos::Context
 Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
 {
     try {
-        viewkit::DbAccess db(m_file);
         // The DOS writes go back when the delete does not commit.
-        dos::SaveJournal journal(dos.on(*db));
+        dos::SaveJournal journal(dos.on(m_db));
         const Outcome deleted = [&] {
             try {
-                db::Transaction t(*db);
-                db->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
-                if (db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
+                db::Transaction t(m_db);
+                m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
+                if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
                     return Outcome::refused(
                         QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
                 // The DOS files follow last, so that a failure there leaves the database as it was.
                 if (dos.compatible && isJobNumber(job)) {
-                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(*db), job); }); !o.ok())
+                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job); }); !o.ok())
                         return o;
                 }
                 t.commit();
@@ -180,14 +175,12 @@ Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
 
 int JobStore::jobCount()
 {
-    viewkit::DbAccess db(m_file);
-    return db->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
 }
 
 bool JobStore::jobExists(const QString &job)
 {
-    viewkit::DbAccess db(m_file);
-    return db->first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job}).has_value();
+    return m_db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job}).has_value();
 }
 
 } // namespace dk::jobs

@@ -12,11 +12,11 @@ namespace dk::db { class Database; }
 namespace dk::jobs {
 
 // The job register's reads and writes of JOBLOG and the job's lines in JOB.
-// No widgets: the job-entry view and the tests call it alike. Each operation
-// uses the program's database (or the file given) for its own length.
+// No widgets: the job-entry view and the tests call it alike, on the
+// connection they hand it.
 class JobStore {
 public:
-    explicit JobStore(const QString &dbFile = QString());
+    explicit JobStore(db::Database &db) : m_db(db) {}
 
     // What is wrong with a job before it is written ("" when nothing): a
     // job number that is not eight digits, a text too long for its column,
@@ -50,7 +50,7 @@ public:
     bool jobExists(const QString &job);
 
 private:
-    QString m_file;
+    db::Database &m_db;
 };
 
 } // namespace dk::jobs

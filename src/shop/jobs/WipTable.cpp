@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
-#include "viewkit/DbAccess.h"
 
 namespace dk::jobs {
 
@@ -83,18 +82,6 @@ Outcome checkWIP(db::Database &db, WipStep *failedAt)
     } catch (const db::DbError &e) {
         if (failedAt)
             *failedAt = step;
-        return Outcome::failed(e);
-    }
-}
-
-Outcome checkWIP(const QString &dbFile, WipStep *failedAt)
-{
-    try {
-        viewkit::DbAccess db(dbFile);
-        return checkWIP(*db, failedAt);
-    } catch (const db::DbError &e) {
-        if (failedAt)
-            *failedAt = WipStep::Checking;
         return Outcome::failed(e);
     }
 }

@@ -29,6 +29,5 @@ QString wipStepText(WipStep step);
 // station that finds it missing at the same time waits and then finds it made.
 // After a failure, failedAt (when given) holds the step that failed.
 Outcome checkWIP(db::Database &db, WipStep *failedAt = nullptr);
-Outcome checkWIP(const QString &dbFile = QString(), WipStep *failedAt = nullptr);
 
 } // namespace dk::jobs

@@ -3,7 +3,7 @@
 #include "LabourTimes.h"
 #include "TimeEntryStore.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/UndoJournal.h"

@@ -7,7 +7,7 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/db/SchemaSql.h"
 

@@ -1,6 +1,6 @@
 #include "BreakCodeStore.h"
 
-#include "viewkit/EntryText.h"
+#include "shop/EntryText.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"

@@ -1,7 +1,7 @@
 #include "ProductionStore.h"
 #include "ProductivitySql.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/ResultTable.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"

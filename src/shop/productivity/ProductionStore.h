@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Row.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QString>
 #include <QVariantList>

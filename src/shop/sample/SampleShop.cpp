@@ -51,6 +51,7 @@ void addMaterial(Database &db, const QDate &day, const QString &empl, const QTim
 
 void fillSampleShop(const QString &path)
 {
+    // The new database's maker fills it before any program opens it.
     auto db = Database::open(path);
     const QDate today = clock().today();
     Transaction t(*db);

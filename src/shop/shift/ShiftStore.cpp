@@ -2,7 +2,7 @@
 
 #include "ShiftClock.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "platform/db/Row.h"
 #include "platform/db/Scan.h"
 #include "platform/db/Values.h"

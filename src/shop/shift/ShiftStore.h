@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 
 #include <QDate>
 #include <QList>

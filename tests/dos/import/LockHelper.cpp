@@ -18,7 +18,9 @@ int main(int argc, char **argv)
     dk::installPrompter(&prompter);
     dk::state().gDBPath = QString::fromLocal8Bit(argv[1]);
     dk::state().gDOSDir = QString::fromLocal8Bit(argv[2]);
-    dk::dosimport::loadJobLog();
+    // The helper is a station of its own: its own connection.
+    auto db = dk::db::Database::open(dk::state().gDBPath, dk::db::Database::Mode::Shared);
+    dk::dosimport::loadJobLog(*db);
     for (const QString &m : prompter.messages())
         std::printf("message: %s\n", qPrintable(m));
     std::puts("loaded");

@@ -11,7 +11,7 @@
 #include "dos/load/PeriodicLoads.h"
 #include "shop/labour/LabourLineStore.h"
 #include "shop/labour/TimeEntryStore.h"
-#include "viewkit/DosWriteContext.h"
+#include "shop/DosWriteContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -48,7 +48,7 @@ TEST_F(TableLoaders, JobLogRecordsBecomeRowsByTheirRules)
     c.status = " ";
     writeDos(QStringLiteral("Job.log"), jobLog({a, b, blank, letters, c}));
 
-    loadJobLog();
+    loadJobLog(sharedDatabase());
 
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB, STARTDATE, DUEDATE, ACCTNAME, ESTCOST, QTY, STATUS, STOCKNO, \"DESC\", DESCRIPTION, CSRCODE "
@@ -62,14 +62,14 @@ TEST_F(TableLoaders, JobLogLoadsOnlyIntoAnEmptyTableAndADuplicateLoadsNothing)
 {
     JobFields a;
     writeDos(QStringLiteral("Job.log"), jobLog({a, a}));
-    loadJobLog();
+    loadJobLog(sharedDatabase());
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Job.log:  3022-"))) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
 
     db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB, \"DESC\") VALUES ('00000001', 'MINE')"));
     m_prompter.clear();
-    loadJobLog();
+    loadJobLog(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000001"});
 }
@@ -83,7 +83,7 @@ TEST_F(TableLoaders, AJobLogOfTheOlderLayoutLoadsWithoutTheJoinedDescription)
     JobFields a;
     writeDos(QStringLiteral("Job.log"), jobLog({a}));
 
-    loadJobLog();
+    loadJobLog(sharedDatabase());
 
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB, \"DESC\", DESC2 FROM JOBLOG")), QStringList{"00001234|BUSINESS CARDS|TWO SIDED"});
@@ -93,9 +93,9 @@ TEST_F(TableLoaders, MissingTablesAreMadeEvenWithoutTheirFiles)
 {
     for (const char *t : {"JOBLOG", "SALESMEN", "PROD"})
         db().dropTable(QString::fromLatin1(t));
-    loadJobLog();
-    loadSalesmen();
-    setProd();
+    loadJobLog(sharedDatabase());
+    loadSalesmen(sharedDatabase());
+    setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_TRUE(db().hasTable(QStringLiteral("JOBLOG")));
     EXPECT_TRUE(db().hasTable(QStringLiteral("SALESMEN")));
@@ -107,7 +107,7 @@ TEST_F(TableLoaders, SalesmenSkipBlankIdsKeepIdsAsReadAndMarkAMissingSsn)
 {
     writeDos(QStringLiteral("SALESMAN.DAT"), salesmanRecord("01", "  SMITH  ", "123-45-6789") + salesmanRecord("  ", "NOBODY") +
                                                  salesmanRecord(" 7", QByteArray("\0JONES", 6)) + salesmanRecord("AB", "LETTERS"));
-    loadSalesmen();
+    loadSalesmen(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT SlsID, SlsName, SlsSSN, SlsCity FROM SALESMEN ORDER BY SlsID")),
               QStringList({" 7||xxx-xx-xxxx|", "01|SMITH|123-45-6789|"}));
@@ -118,7 +118,7 @@ TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
     writeDos(QStringLiteral("Product.dat"), productRecord("03", "Code=Last Record with File Initialized") + productRecord("01", "  FLYERS  ") +
                                                 productRecord("  ", "BLANK") + productRecord("AB", "LETTERS") + productRecord(" 5", "") +
                                                 productRecord("06", QByteArray("CARDS\0\0", 7)));
-    setProd();
+    setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
     const QStringList got = rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"));
     ASSERT_EQ(got.size(), 3);
@@ -130,7 +130,7 @@ TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
 TEST_F(TableLoaders, ADuplicateProductLeavesTheTableEmptyWithTheDatabasesText)
 {
     writeDos(QStringLiteral("Product.dat"), productRecord("03", "") + productRecord("01", "A") + productRecord("01", "B"));
-    setProd();
+    setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Product.dat:  3022-")));
     EXPECT_EQ(count(QStringLiteral("PROD")), 0);
 }
@@ -155,7 +155,7 @@ TEST_F(TableLoaders, StockNumbersFollowTheNumberRuleAndAStopRecordEndsTheLoad)
     after.stockId = "99";
     writeDos(QStringLiteral("stock.dat"), stockRecord(a) + stockRecord(b) + stop + stockRecord(after));
 
-    loadStock();
+    loadStock(sharedDatabase());
 
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT STOCKID, RECORD, WTSHEET, BASISWT, OPTPERCMU, BINDEFFPERC, AVAIL, \"DESC\", USED, COST2IND, JAN "
@@ -169,7 +169,7 @@ TEST_F(TableLoaders, StockFailuresAreShownAndLeaveNothing)
     StockFields big;
     big.stockId = "12345 ";
     writeDos(QStringLiteral("Stock.dat"), stockRecord(StockFields{}) + stockRecord(big));
-    loadStock();
+    loadStock(sharedDatabase());
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Stock.dat:  3163-"))) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(count(QStringLiteral("STOCK")), 0);
 
@@ -177,7 +177,7 @@ TEST_F(TableLoaders, StockFailuresAreShownAndLeaveNothing)
     db().dropTable(QStringLiteral("STOCK"));
     QFile::remove(dos(QStringLiteral("Stock.dat")));
     m_prompter.clear();
-    loadStock();
+    loadStock(sharedDatabase());
     EXPECT_EQ(m_prompter.lastMessage(), dos(QStringLiteral("Stock.dat")) + QStringLiteral(" or ") + state().gDBPath + QStringLiteral(" not found."));
     EXPECT_FALSE(db().hasTable(QStringLiteral("STOCK")));
 }
@@ -189,7 +189,7 @@ TEST_F(TableLoaders, WithoutADosFolderTheFilesAreLookedForInTheCurrentFolder)
     writeDos(QStringLiteral("Product.dat"), productRecord("02", "") + productRecord("09", "POSTERS"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(m_dosDir);
-    setProd();
+    setProd(sharedDatabase());
     QDir::setCurrent(before);
     EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD")), QStringList{"09|POSTERS"});
 }
@@ -232,7 +232,7 @@ TEST_F(TableLoaders, AFileThatIsNotWhatItsLayoutSaysIsShownByRecordAndLoadsNothi
         const char *what;
         QString file;
         QByteArray bytes;
-        void (*loader)();
+        void (*loader)(db::Database &);
         QString table;
         QString says;
     };
@@ -253,7 +253,7 @@ TEST_F(TableLoaders, AFileThatIsNotWhatItsLayoutSaysIsShownByRecordAndLoadsNothi
         QDir().mkpath(m_dosDir);
         writeDos(k.file, k.bytes);
         m_prompter.clear();
-        k.loader();
+        k.loader(sharedDatabase());
         ASSERT_EQ(m_prompter.messages().size(), 1);
         const QString shown = m_prompter.lastMessage();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("While loading %1:  63-The DOS file %1 is damaged: ").arg(k.file))) << shown.toStdString();
@@ -268,7 +268,7 @@ TEST_F(TableLoaders, JobLogLoadsTheJobsItsHeaderCountsAndNoRecordPastThem)
     JobFields stray;
     stray.job = "00001299";
     writeDos(QStringLiteral("Job.log"), jobLog({a}) + jobLogRecord(stray));
-    loadJobLog();
+    loadJobLog(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00001234"});
 }

@@ -3,7 +3,7 @@
 #include "CostViewFixture.h"
 #include "WidgetDriver.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostModel.h"
 #include "reports/cost/JobPicker.h"

@@ -11,6 +11,8 @@
 #include "reports/cost/JobStatusReportDialog.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
+
+#include <QFile>
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
@@ -138,8 +140,8 @@ TEST_F(JobStatus, RunOpensTheSelectionDialogWithTheViewsChoices)
     QString file;
     bool preview = false;
     report::ReportControl *printer = nullptr;
-    installStatusSelectionOpener([&](const QString &f, QWidget *, bool p, report::ReportControl *r) {
-        file = f;
+    installStatusSelectionOpener([&](db::Database &d, QWidget *, bool p, report::ReportControl *r) {
+        file = d.path();
         preview = p;
         printer = r;
     });
@@ -149,15 +151,17 @@ TEST_F(JobStatus, RunOpensTheSelectionDialogWithTheViewsChoices)
     EXPECT_TRUE(preview);
     EXPECT_EQ(printer, &v->reportControl());
     // A missing file: said so, nothing opens.
-    JobStatusReportDialog::start(path("none.mdb"), nullptr, true, nullptr);
-    EXPECT_EQ(m_prompter.messages(), QStringList{path("none.mdb") + " does not exist."});
+    auto gone = db::Database::create(path("gone.mdb"));
+    ASSERT_TRUE(QFile::remove(path("gone.mdb")));
+    JobStatusReportDialog::start(*gone, nullptr, true, nullptr);
+    EXPECT_EQ(m_prompter.messages(), QStringList{path("gone.mdb") + " does not exist."});
 }
 
 TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
 {
     db().exec("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('ZED', NULL)");
     report::ReportControl control;
-    JobStatusReportDialog d(dbPath(), false, &control);
+    JobStatusReportDialog d(*state().gDB, false, &control);
     auto entries = [&] {
         QStringList out;
         for (int i = 0; i < d.lstClients->count(); ++i)
@@ -202,7 +206,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
     // Two ticked: their ids as a list, open jobs only, every start date.
     d.lstClients->item(0)->setCheckState(Qt::Checked);
     d.lstClients->item(4)->setCheckState(Qt::Checked);
-    StatusReportComponent c;
+    StatusReportComponent c(*state().gDB);
     d.handTo(c);
     QStringList jobs;
     for (const StatusReportRow &r : c.rows())
@@ -216,7 +220,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
     EXPECT_TRUE(d.allClients());
     d.optDates[1]->setChecked(true);
     d.txtDate[0]->setDate(QDate(2007, 8, 21));
-    StatusReportComponent ranged;
+    StatusReportComponent ranged(*state().gDB);
     d.handTo(ranged);
     jobs.clear();
     for (const StatusReportRow &r : ranged.rows())

@@ -275,8 +275,8 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
     compatible();
     writeJobLog({QStringLiteral("00001007")});
     auto v = openView(QStringLiteral("1007"));
-    const QString file = getPostedDb();
-    ASSERT_FALSE(file.isEmpty());
+    QString file;
+    ASSERT_TRUE(getPostedDb(&file).ok());
     {
         auto prep = db::Database::open(file, db::Database::Mode::Private, db::Database::Journal::Rollback);
         preparePostedTable(*prep, "main");
@@ -291,8 +291,8 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
         ASSERT_TRUE(q.exec("BEGIN"));
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
         ASSERT_TRUE(q.next());
-        PostingRequest req{QStringLiteral("00001007"), {}, state().gDBPath, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
-        const Outcome o = postJobLines(req, [] { return true; });
+        PostingRequest req{QStringLiteral("00001007"), {}, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
+        const Outcome o = postJobLines(*state().gDB, req, [] { return true; });
         EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
         q.finish();
         q.exec("ROLLBACK");

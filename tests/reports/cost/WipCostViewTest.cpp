@@ -5,7 +5,7 @@
 #include "CostViewFixture.h"
 #include "WidgetDriver.h"
 
-#include "database/CostRule.h"
+#include "shop/cost/CostRule.h"
 #include "database/StockTables.h"
 #include "shop/cost/WipCostStore.h"
 #include "reports/cost/WipSelectionPanel.h"

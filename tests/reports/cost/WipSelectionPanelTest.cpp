@@ -41,9 +41,9 @@ TEST_F(WipPanel, OpensOnTheDefaultsAndResetRestoresThem)
     EXPECT_EQ(p->lblJobs->text(), QStringLiteral("All Jobs"));
     EXPECT_EQ(p->txtJob[0]->text(), QStringLiteral("00000000"));
     EXPECT_FALSE(p->txtJob[0]->isEnabled());
-    EXPECT_EQ(report::formulaText(c.criteriaFormula()),
+    EXPECT_EQ(report::formulaText(wipFormulas(c)[1]),
               QStringLiteral("Criteria= 'This Report Includes: Open Jobs, Sorted by Date and for All Jobs'"));
-    EXPECT_EQ(report::formulaText(c.dateRangeFormula()), QStringLiteral("DateRange= 'Date Range: 08/27/2007 to 08/27/2007'"));
+    EXPECT_EQ(report::formulaText(wipFormulas(c)[0]), QStringLiteral("DateRange= 'Date Range: 08/27/2007 to 08/27/2007'"));
 
     // Changes, then Reset.
     QTest::mouseClick(p->btnSel[2], Qt::LeftButton);
@@ -91,7 +91,7 @@ TEST_F(WipPanel, FormulaTextsFollowTheChoices)
         c.lastJob = QString::fromLatin1(k.lastJob);
         EXPECT_EQ(c.dateRangeText(), QString::fromLatin1(k.dateText));
         EXPECT_EQ(c.criteriaText(), QString::fromLatin1(k.criteria));
-        EXPECT_EQ(report::formulaText(c.criteriaFormula()), QStringLiteral("Criteria= '") + QString::fromLatin1(k.criteria) + QLatin1Char('\''));
+        EXPECT_EQ(report::formulaText(wipFormulas(c)[1]), QStringLiteral("Criteria= '") + QString::fromLatin1(k.criteria) + QLatin1Char('\''));
     }
 }
 

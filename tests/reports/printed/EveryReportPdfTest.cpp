@@ -31,7 +31,7 @@
 #include "reports/shift/SummaryShiftView.h"
 #include "reports/shift/TimeClockView.h"
 #include "shell/ShellActions.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 
 #include <QComboBox>
@@ -265,7 +265,7 @@ const PrintedReport kReports[] = {
      [](EveryReport &t, const QString &pdf) {
          report::ReportControl control;
          control.printer()->setOutputFileName(pdf);
-         cost::JobStatusReportDialog dialog(t.dbPath(), false, &control);
+         cost::JobStatusReportDialog dialog(*dk::state().gDB, false, &control);
          QTest::mouseClick(dialog.btnSelectClients[0], Qt::LeftButton);
          dialog.runReport();
          return EveryReport::templateOf(control);

@@ -23,7 +23,7 @@
 #include "reports/shift/ShiftDayView.h"
 #include "reports/shift/SummaryShiftView.h"
 #include "reports/shift/TimeClockView.h"
-#include "viewkit/DateRange.h"
+#include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"

@@ -1,5 +1,7 @@
 #include "CostRule.h"
 
+#include "shop/DateRange.h"
+
 #include "platform/db/Row.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
@@ -38,14 +40,9 @@ Filter filterOf(const CostScope &s, const QString &table)
         f.params << s.jobTo;
     }
     // Whole days: a booking on the last day counts whatever its time of day.
-    if (s.from) {
-        terms << table + QStringLiteral(".DATE >= ?");
-        f.params << QVariant(*s.from);
-    }
-    if (s.to) {
-        terms << table + QStringLiteral(".DATE < ?");
-        f.params << QVariant(s.to->addDays(1));
-    }
+    const QString days = viewkit::dateRangeSql(table + QStringLiteral(".DATE"), {s.from.value_or(QDate()), s.to.value_or(QDate())}, &f.params);
+    if (!days.isEmpty())
+        terms << days;
     if (!s.employee.isEmpty()) {
         terms << table + QStringLiteral(".EMPLID = ?");
         f.params << s.employee;
