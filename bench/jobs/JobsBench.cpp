@@ -74,7 +74,7 @@ void BM_SaveNewJob(benchmark::State &state)
         j.acctNo = QStringLiteral("C0001");
         j.description = QStringLiteral("Benchmark job, two colours, 5,000 sheets");
         j.qty = 5000;
-        if (!store.saveJob(j, QString()).ok())
+        if (!store.saveJob(j, std::nullopt, std::nullopt).ok())
             state.SkipWithError("save failed");
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
