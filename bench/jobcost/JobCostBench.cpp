@@ -148,7 +148,7 @@ void BM_JobCostView_Filled(benchmark::State &state)
 void BM_PostJob_5000Lines(benchmark::State &state)
 {
     Shop &s = shop();
-    cost::PostingRequest req{kJob, {}, s.path, QString(), QDate(2007, 8, 27), {}};
+    cost::PostingRequest req{checkedJobNumber(kJob).number, {}, s.path, QString(), QDate(2007, 8, 27), {}};
     req.postedDbPath = cost::getPostedDb();
     for (auto _ : state) {
         const Outcome o = cost::postJobLines(req, [] { return true; });

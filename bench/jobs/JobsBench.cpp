@@ -137,17 +137,21 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
 {
     const QString name = QStringLiteral("jobs-archive.mdb");
     QStringList closed;
+    QList<dk::JobNumber> closedNumbers; // the same jobs as the job-number rule makes them
     QString path;
     int archived = 0;
     bench::runSideBySide(state, {[&] {
                                      jobs::JobArchive archive;
-                                     const auto r = archive.archive(closed, {});
+                                     const auto r = archive.archive(closedNumbers, {});
                                      archived = int(r.archived.size());
                                      return r.outcome.ok() && archived == closed.size() ? archivedRows(path) : -1.0;
                                  },
                                  [&] { return archiveByHand(path, closed); },
                                  [&] {
                                      closed = thousandClosedJobs(name);
+                                     closedNumbers.clear();
+                                     for (const QString &job : closed)
+                                         closedNumbers << *dk::checkedJobNumber(job).number;
                                      path = dk::state().gDBPath;
                                  }});
     state.counters["archived"] = archived;

@@ -31,7 +31,7 @@ bool postEveryJob(const viewkit::DateRange &range)
     bool whole = !postedDb.isEmpty();
     for (const QString &job : jobs) {
         cost::PostingRequest req;
-        req.job = job;
+        req.job = checkedJobNumber(job).number;
         req.range = range;
         req.mainDbPath = state().gDBPath;
         req.postedDbPath = postedDb;

@@ -57,4 +57,12 @@ JobNumber jobNo(const QString &text)
     return *checked.number;
 }
 
+QList<JobNumber> jobNos(const QStringList &texts)
+{
+    QList<JobNumber> jobs;
+    for (const QString &t : texts)
+        jobs << jobNo(t);
+    return jobs;
+}
+
 } // namespace dk::test

@@ -32,5 +32,7 @@ protected:
 
 // The job number the rule makes of text, which the test knows to be one.
 JobNumber jobNo(const QString &text);
+// The same of each text.
+QList<JobNumber> jobNos(const QStringList &texts);
 
 } // namespace dk::test

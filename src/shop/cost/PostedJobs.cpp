@@ -219,9 +219,9 @@ Outcome postJobLines(const PostingRequest &req, const std::function<bool()> &con
 {
     if (result)
         *result = PostingResult::Declined;
-    const QString job = req.job.trimmed();
-    if (job.isEmpty())
+    if (!req.job)
         return Outcome::refused(QStringLiteral("No job to post: the job box is empty."));
+    const QString job = req.job->text();
     try {
         // The posted file keeps the rollback journal, for invoicing and for
         // shared folders; the main database is a connection of its own.
