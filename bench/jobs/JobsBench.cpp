@@ -74,7 +74,7 @@ void BM_SaveNewJob(benchmark::State &state)
         j.acctNo = QStringLiteral("C0001");
         j.description = QStringLiteral("Benchmark job, two colours, 5,000 sheets");
         j.qty = 5000;
-        if (!store.saveJob(j, QString()).ok())
+        if (!store.saveJob(j, std::nullopt, std::nullopt).ok())
             state.SkipWithError("save failed");
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -136,18 +136,22 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
 {
     const QString name = QStringLiteral("jobs-archive.mdb");
     QStringList closed;
+    QList<dk::JobNumber> closedNumbers; // the same jobs as the job-number rule makes them
     QString path;
     int archived = 0;
     bench::runSideBySide(state, {[&] {
                                      // The connection the archive dialog hands down.
                                      auto db = db::Database::open(path);
-                                     const auto r = jobs::JobArchive(*db).archive(closed, {});
+                                     const auto r = jobs::JobArchive(*db).archive(closedNumbers, {});
                                      archived = int(r.archived.size());
                                      return r.outcome.ok() && archived == closed.size() ? archivedRows(path) : -1.0;
                                  },
                                  [&] { return archiveByHand(path, closed); },
                                  [&] {
                                      closed = thousandClosedJobs(name);
+                                     closedNumbers.clear();
+                                     for (const QString &job : closed)
+                                         closedNumbers << *dk::checkedJobNumber(job).number;
                                      path = dk::state().gDBPath;
                                  }});
     state.counters["archived"] = archived;

@@ -69,7 +69,7 @@ void BM_TimeEntrySave(benchmark::State &state)
         const int start = 6 * 60 + (n++ % 600);
         const QString in = QStringLiteral("%1:%2").arg(start / 60, 2, 10, QLatin1Char('0')).arg(start % 60, 2, 10, QLatin1Char('0'));
         const labour::TimeEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')), QDate(2007, 8, 27),
-                                  QStringLiteral("%1").arg(n % 10000 + 1, 8, 10, QLatin1Char('0')), QStringLiteral("01002"), in,
+                                  *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number, QStringLiteral("01002"), in,
                                   QStringLiteral("16:30")};
         Outcome o;
         timed(state, ms, [&] { o = store.save(e, QDateTime(QDate(2007, 8, 27), QTime(16, 31))); });
@@ -89,8 +89,7 @@ void BM_MaterialSave(benchmark::State &state)
     for (auto _ : state) {
         ++n;
         const labour::MaterialEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')),
-                                      QStringLiteral("%1").arg(n % 10000 + 1, 8, 10, QLatin1Char('0')),
-                                      QString::number(n % 300 + 1), QStringLiteral("2500")};
+                                      *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number, QString::number(n % 300 + 1), QStringLiteral("2500")};
         Outcome o;
         timed(state, ms, [&] { o = store.save(e, QDateTime(QDate(2007, 8, 27), QTime(10, 0).addSecs(n))); });
         if (!o)

@@ -15,6 +15,13 @@ std::optional<QString> typedJobNumber(const QString &text)
     return text::paddedDigits(text, 8);
 }
 
+CheckedJobNumber checkedJobNumber(const QString &text)
+{
+    if (const std::optional<QString> job = typedJobNumber(text))
+        return {JobNumber(*job), Outcome::done()};
+    return {std::nullopt, Outcome::refused(QStringLiteral("\"%1\" is not a job number (at most eight digits).").arg(text.trimmed()))};
+}
+
 QStringList jobNumbers(db::Database &db)
 {
     QStringList jobs;

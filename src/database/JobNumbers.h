@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -19,6 +21,35 @@ bool isJobNumber(const QString &text);
 // ("123456789"). Callers refuse such a text or find nothing for it; they
 // never shorten or round it into a number.
 std::optional<QString> typedJobNumber(const QString &text);
+
+struct CheckedJobNumber;
+
+// A job number that has passed the rule: eight digits with leading zeros.
+// Only checkedJobNumber makes one, so a store that takes a JobNumber never
+// writes a job under anything else.
+class JobNumber {
+public:
+    // The eight digits as stored ("00001235").
+    const QString &text() const { return m_text; }
+    bool operator==(const JobNumber &other) const = default;
+
+private:
+    explicit JobNumber(const QString &digits) : m_text(digits) {}
+    friend CheckedJobNumber checkedJobNumber(const QString &text);
+
+    QString m_text;
+};
+
+// What the job-number rule makes of a text: the job number, or the refusal
+// of a text that is not one.
+struct CheckedJobNumber {
+    std::optional<JobNumber> number;
+    Outcome refusal; // done when number holds one
+};
+
+// The rule of typedJobNumber, with the refusal of a text that is not a job
+// number: "\"12a\" is not a job number (at most eight digits)."
+CheckedJobNumber checkedJobNumber(const QString &text);
 
 // Every job number of the register (JOBLOG), trimmed, in order: the lists
 // the job pickers offer.

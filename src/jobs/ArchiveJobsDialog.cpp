@@ -119,6 +119,7 @@ void ArchiveJobsDialog::fillJobList()
     for (const auto &j : jobs) {
         cboJobNo->addItem(j.job);
         auto *item = new QListWidgetItem(j.job + QStringLiteral(" - ") + j.desc, lstJob);
+        item->setData(Qt::UserRole, j.job); // the register's key, whatever its length
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(j.closed ? Qt::Checked : Qt::Unchecked);
     }
@@ -156,7 +157,7 @@ QStringList ArchiveJobsDialog::tickedJobs() const
     QStringList jobs;
     for (int i = 0; i < lstJob->count(); ++i)
         if (lstJob->item(i)->checkState() == Qt::Checked)
-            jobs << lstJob->item(i)->text().left(8);
+            jobs << lstJob->item(i)->data(Qt::UserRole).toString();
     return jobs;
 }
 
@@ -169,7 +170,17 @@ void ArchiveJobsDialog::archiveTicked()
         viewkit::warn(prepared.isRefused() ? prepared.message() : QStringLiteral("Could not create archive structures.\n") + prepared.message(), this);
         return;
     }
-    const QStringList jobs = tickedJobs();
+    // The numbers go to the archive as the job-number rule makes them; a
+    // register key not in the form of eight digits names no job to archive.
+    QList<JobNumber> jobs;
+    for (const QString &key : tickedJobs()) {
+        const CheckedJobNumber job = checkedJobNumber(key);
+        if (!isJobNumber(key) || !job.number) {
+            viewkit::warn(Outcome::refused(QStringLiteral("Job %1 cannot be archived: a job number has eight digits.").arg(key.trimmed())), this);
+            return;
+        }
+        jobs << *job.number;
+    }
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     viewkit::Shell *sh = viewkit::shell();

@@ -95,6 +95,16 @@ void addToCell(QLineEdit *edit, QWidget *w)
     h->insertWidget(h->count() - 1, w);
 }
 
+// The job number of a job being saved or deleted, as the store takes it:
+// only a number in its stored form of eight digits, so that "12" never
+// stands for job 00000012; the refusal is the one the save check shows.
+CheckedJobNumber savedJobNumber(const QString &text)
+{
+    if (const QString problem = JobStore::checkJobNumber(text); !problem.isEmpty())
+        return {std::nullopt, Outcome::refused(problem)};
+    return checkedJobNumber(text);
+}
+
 } // namespace
 
 QString jobCounterText(qint64 n)
@@ -549,7 +559,21 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
     const Outcome read = record(row, &job);
     if (!read)
         return read;
-    const Outcome o = JobStore::writeJob(db, job, isNew ? QString() : storedJob(), &rid);
+    // A new job with a blank number has none: the save draws one.
+    std::optional<JobNumber> number, stored;
+    if (!isNew || !job.job.isEmpty()) {
+        const CheckedJobNumber typed = savedJobNumber(job.job);
+        if (!typed.number)
+            return typed.refusal;
+        number = typed.number;
+    }
+    if (!isNew) {
+        const CheckedJobNumber current = savedJobNumber(storedJob());
+        if (!current.number)
+            return current.refusal;
+        stored = current.number;
+    }
+    const Outcome o = JobStore::writeJob(db, job, number, stored, &rid);
     m_writtenRid = rid;
     return o;
 }
@@ -567,7 +591,9 @@ void JobEntryView::deleteCurrent()
         return;
     if (!viewkit::confirmDelete(this))
         return;
-    viewkit::warn(withSharedDatabase([this](db::Database &db) { return JobStore(db).deleteJob(storedJob(), viewkit::dosContext()); }),
+    const CheckedJobNumber job = savedJobNumber(storedJob());
+    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db).deleteJob(*job.number, viewkit::dosContext()); })
+                             : job.refusal,
                   this);
     requery();
     showFirstRow();

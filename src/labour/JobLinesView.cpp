@@ -281,12 +281,14 @@ QString JobLinesView::validateRow(const Values &)
 
 Outcome JobLinesView::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
 {
+    const CheckedJobNumber job = checkedJobNumber(m_job);
+    if (!job.number)
+        return job.refusal;
     LabourLineStore store(db);
     const LabourLine before = storedLine();
     LabourLine line = isNew ? LabourLine{} : before;
-    line.job = isNew ? m_job : before.job;
     line.values = typedLine();
-    store.writeLine(line, before);
+    store.writeLine(*job.number, line, before);
     rid = line.id;
     return Outcome::done();
 }

@@ -550,15 +550,37 @@ void TimeCardView::qtyChanged()
     m_btnMatlSave->setEnabled(ok && q != 0 && m_pnlMatl->isEnabled());
 }
 
-TimeEntry TimeCardView::typedTime() const
+CheckedJobNumber TimeCardView::typedJob() const
 {
-    return {m_cboEmplID->currentText(), m_txtDate->date(), m_cboJob2->currentText(), m_cboOpn->currentText(),
-            maskedText(m_txtTimeIn), maskedText(m_txtTimeOut)};
+    const QString typed = m_cboJob2->currentText();
+    if (typed.trimmed().isEmpty())
+        return {std::nullopt, Outcome::refused(QStringLiteral("Choose the job first."))};
+    if (const QString why = bookingCodeProblem(BookingCode::Job, typed); !why.isEmpty())
+        return {std::nullopt, Outcome::refused(why)};
+    return checkedJobNumber(typed);
 }
 
-MaterialEntry TimeCardView::typedMatl() const
+TimeEntry TimeCardView::typedTime(const JobNumber &job) const
 {
-    return {m_cboEmplID->currentText(), m_cboJob2->currentText(), m_cboMatl->currentText(), m_txtQty->text()};
+    return {m_cboEmplID->currentText(), m_txtDate->date(), job, m_cboOpn->currentText(), maskedText(m_txtTimeIn),
+            maskedText(m_txtTimeOut)};
+}
+
+MaterialEntry TimeCardView::typedMatl(const JobNumber &job) const
+{
+    return {m_cboEmplID->currentText(), job, m_cboMatl->currentText(), m_txtQty->text()};
+}
+
+QString TimeCardView::timeProblem() const
+{
+    const CheckedJobNumber job = typedJob();
+    return job.number ? TimeEntryStore::check(typedTime(*job.number)) : job.refusal.message();
+}
+
+QString TimeCardView::matlProblem() const
+{
+    const CheckedJobNumber job = typedJob();
+    return job.number ? MaterialEntryStore::check(typedMatl(*job.number)) : job.refusal.message();
 }
 
 // Writes a booking; a refusal or failure is shown (and the entry stays), a
@@ -584,17 +606,27 @@ bool TimeCardView::book(const std::function<Outcome(db::Database &)> &save, cons
 
 bool TimeCardView::saveTime()
 {
-    const TimeEntry e = typedTime();
+    const CheckedJobNumber job = typedJob();
+    if (!job.number) {
+        viewkit::warn(job.refusal, this);
+        return false;
+    }
+    const TimeEntry e = typedTime(*job.number);
     return book([&](db::Database &db) { return TimeEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
-                QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.trimmed()));
+                QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.text()));
 }
 
 bool TimeCardView::saveMatl()
 {
     padEntry(m_cboMatl, 4);
-    const MaterialEntry e = typedMatl();
+    const CheckedJobNumber job = typedJob();
+    if (!job.number) {
+        viewkit::warn(job.refusal, this);
+        return false;
+    }
+    const MaterialEntry e = typedMatl(*job.number);
     return book([&](db::Database &db) { return MaterialEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
-                QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.trimmed()));
+                QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.text()));
 }
 
 // Enter in the last box of an entry: Save when it may, else what is missing.
@@ -764,7 +796,7 @@ bool TimeCardView::eventFilter(QObject *watched, QEvent *event)
         if (isBox(watched, m_cboMatl) && (enter || ke->key() == Qt::Key_Backspace))
             return toEntry(m_matl);
         if (watched == m_txtQty && enter) {
-            saveOrExplain(m_matl, MaterialEntryStore::check(typedMatl()));
+            saveOrExplain(m_matl, matlProblem());
             return true;
         }
         // Tab and Enter leave the date for the job, whatever section of the date has the caret.
@@ -778,7 +810,7 @@ bool TimeCardView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_txtTimeOut && enter) {
-            saveOrExplain(m_time, TimeEntryStore::check(typedTime()));
+            saveOrExplain(m_time, timeProblem());
             return true;
         }
         break;

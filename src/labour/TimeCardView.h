@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "shop/labour/BookingCodes.h"
 
 #include "viewkit/HostedView.h"
@@ -107,8 +108,14 @@ private:
     void showTimeNote();
     void showBookedFor();
     void qtyChanged();
-    TimeEntry typedTime() const;
-    MaterialEntry typedMatl() const;
+    // The job typed, through the job-number rule; an empty box and a code
+    // too long for the tables are refused as the other boxes are.
+    CheckedJobNumber typedJob() const;
+    TimeEntry typedTime(const JobNumber &job) const;
+    MaterialEntry typedMatl(const JobNumber &job) const;
+    // Why the entry as typed cannot be booked, or "".
+    QString timeProblem() const;
+    QString matlProblem() const;
     bool book(const std::function<Outcome(db::Database &)> &save, const QString &booked);
     void saveOrExplain(EntryPanel &panel, const QString &why);
     void toolClicked(const QString &name);

@@ -19,10 +19,10 @@ int archiveJobs(const ChildArgs &a, bool every)
     if (!station.running())
         return 1;
     jobs::JobArchive archive(*dk::state().gDB);
-    QStringList ticked;
+    QList<JobNumber> ticked;
     for (const jobs::ArchiveListJob &j : archive.jobs(QStringLiteral("<All>")))
         if (every || j.closed)
-            ticked << j.job;
+            ticked << *checkedJobNumber(j.job).number; // the sample shop's numbers are all job numbers
     armCrashPoints();
     Outcome o = archive.prepare();
     if (o.ok()) {

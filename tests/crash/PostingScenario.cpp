@@ -31,7 +31,7 @@ bool postEveryJob(const viewkit::DateRange &range)
     bool whole = cost::getPostedDb(&postedDb).ok();
     for (const QString &job : jobs) {
         cost::PostingRequest req;
-        req.job = job;
+        req.job = checkedJobNumber(job).number;
         req.range = range;
         req.postedDbPath = postedDb;
         req.today = clock().today();

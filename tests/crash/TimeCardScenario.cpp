@@ -70,18 +70,20 @@ int bookTimeCard(const ChildArgs &a)
     if (state().compatible() && !writeStockFile(state().gDOSDir))
         return 1;
     const QDate today = clock().today();
+    // The jobs of the sample shop, through the job-number rule.
+    const auto job = [](const char *number) { return *checkedJobNumber(QString::fromLatin1(number)).number; };
     const labour::TimeEntry times[] = {
-        {QStringLiteral("02"), today, QStringLiteral("00001003"), QStringLiteral("02002"), QStringLiteral("08:00"), QStringLiteral("09:30")},
-        {QStringLiteral("02"), today, QStringLiteral("00001003"), QStringLiteral("02003"), QStringLiteral("09:30"), QStringLiteral("10:15")},
-        {QStringLiteral("05"), today, QStringLiteral("00001004"), QStringLiteral("01001"), QStringLiteral("10:00"), QStringLiteral("11:00")},
-        {QStringLiteral("05"), today, QStringLiteral("00001004"), QStringLiteral("01001"), QStringLiteral("10:00"), QStringLiteral("11:00")},
-        {QStringLiteral("06"), today.addDays(-1), QStringLiteral("00001009"), QStringLiteral("03001"), QStringLiteral("13:00"),
+        {QStringLiteral("02"), today, job("00001003"), QStringLiteral("02002"), QStringLiteral("08:00"), QStringLiteral("09:30")},
+        {QStringLiteral("02"), today, job("00001003"), QStringLiteral("02003"), QStringLiteral("09:30"), QStringLiteral("10:15")},
+        {QStringLiteral("05"), today, job("00001004"), QStringLiteral("01001"), QStringLiteral("10:00"), QStringLiteral("11:00")},
+        {QStringLiteral("05"), today, job("00001004"), QStringLiteral("01001"), QStringLiteral("10:00"), QStringLiteral("11:00")},
+        {QStringLiteral("06"), today.addDays(-1), job("00001009"), QStringLiteral("03001"), QStringLiteral("13:00"),
          QStringLiteral("14:15")},
     };
     const labour::MaterialEntry paper[] = {
-        {QStringLiteral("03"), QStringLiteral("00001003"), QStringLiteral("0402"), QStringLiteral("600")},
-        {QStringLiteral("03"), QStringLiteral("00001005"), QStringLiteral("0101"), QStringLiteral("5000")},
-        {QStringLiteral("04"), QStringLiteral("00001006"), QStringLiteral("0012"), QStringLiteral("2000")},
+        {QStringLiteral("03"), job("00001003"), QStringLiteral("0402"), QStringLiteral("600")},
+        {QStringLiteral("03"), job("00001005"), QStringLiteral("0101"), QStringLiteral("5000")},
+        {QStringLiteral("04"), job("00001006"), QStringLiteral("0012"), QStringLiteral("2000")},
     };
     armCrashPoints();
     // Time and paper by turns, as a morning's card is filled in.

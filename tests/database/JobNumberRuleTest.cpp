@@ -20,12 +20,21 @@ TEST(JobNumberRule, EightDigitsOrNotAJobNumber)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         const std::optional<QString> job = typedJobNumber(QString::fromLatin1(c.typed));
+        // The job number the stores take comes from the same rule, or its refusal.
+        const CheckedJobNumber checked = checkedJobNumber(QString::fromLatin1(c.typed));
         if (c.job) {
             ASSERT_TRUE(job.has_value());
             EXPECT_EQ(*job, QString::fromLatin1(c.job));
             EXPECT_TRUE(isJobNumber(*job));
+            ASSERT_TRUE(checked.number.has_value());
+            EXPECT_EQ(checked.number->text(), QString::fromLatin1(c.job));
+            EXPECT_TRUE(checked.refusal.ok());
         } else {
             EXPECT_FALSE(job.has_value());
+            EXPECT_FALSE(checked.number.has_value());
+            EXPECT_TRUE(checked.refusal.isRefused());
+            EXPECT_EQ(checked.refusal.message(),
+                      QStringLiteral("\"%1\" is not a job number (at most eight digits).").arg(QString::fromLatin1(c.typed).trimmed()));
         }
     }
     // Only the stored form is a job number.

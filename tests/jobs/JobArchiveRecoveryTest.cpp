@@ -189,7 +189,7 @@ TEST_P(JobArchiveRecovery, ARefreshLoadsNothingTwiceAndTheNextRunFinishesTheJob)
 
     JobArchive a(sharedDatabase());
     ASSERT_TRUE(a.prepare().ok());
-    const auto r = a.archive({kJob}, context());
+    const auto r = a.archive({test::jobNo(kJob)}, context());
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.message().toStdString();
     EXPECT_EQ(r.archived, QStringList{kJob});
 
@@ -227,7 +227,7 @@ TEST_P(JobArchiveRecovery, ARefreshLoadsNothingTwiceAndTheNextRunFinishesTheJob)
     refresh();
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = ?"), {kJob}), QStringList{QStringLiteral("0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = ?"), {kJob}), QStringList{QStringLiteral("0")});
-    EXPECT_EQ(a.archive({kJob}, context()).skipped, QStringList{kJob});
+    EXPECT_EQ(a.archive({test::jobNo(kJob)}, context()).skipped, QStringList{kJob});
     for (const QString &n : QDir(dosDir()).entryList(QDir::Files))
         EXPECT_EQ(fileBytes(dosFile(n)), files.value(n)) << n.toStdString();
 }

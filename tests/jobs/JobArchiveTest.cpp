@@ -26,7 +26,7 @@ protected:
     {
         JobArchive a(sharedDatabase());
         EXPECT_TRUE(a.prepare().ok());
-        return a.archive(jobs, viewkit::dosContext());
+        return a.archive(test::jobNos(jobs), viewkit::dosContext());
     }
     int count(const QString &table, const QString &job)
     {
@@ -175,7 +175,7 @@ TEST_F(JobArchiveTest, ProgressIsToldWithNoTransactionOpen)
     JobArchive a(sharedDatabase());
     ASSERT_TRUE(a.prepare().ok());
     QList<int> told;
-    const auto r = a.archive(jobs, viewkit::dosContext(), [&](int done) {
+    const auto r = a.archive(test::jobNos(jobs), viewkit::dosContext(), [&](int done) {
         told << done;
         auto other = open();
         other->exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -222,6 +222,26 @@ TEST_F(JobArchiveTest, TheDialogTicksClosedJobsAndArchivesTheTickedOnes)
     EXPECT_EQ(dlg.cboClientID->currentText(), QStringLiteral("<All>"));
     EXPECT_EQ(dlg.lstJob->count(), 10);
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << "stand-alone mode shows no confirmation";
+}
+
+// The archive takes the numbers the job-number rule makes; a register key
+// that is not in the form of eight digits (a database written by another
+// program) is refused with a message, and nothing is archived.
+TEST_F(JobArchiveTest, TheDialogRefusesAKeyThatIsNoJobNumber)
+{
+    exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('ZED', 'Zed Print')"));
+    exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO, STATUS) VALUES ('12', 'ZED', 1), ('00000012', 'ZED', 1)"));
+    ArchiveJobsDialog dlg;
+    show(&dlg, QSize());
+    dlg.cboClientID->setCurrentText(QStringLiteral("ZED"));
+    settle();
+    ASSERT_EQ(dlg.lstJob->count(), 2);
+    dlg.btnAction[2]->click();   // Select All
+    dlg.btnAction[0]->click();   // Archive
+    settle();
+    EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Job 12 cannot be archived: a job number has eight digits."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE ACCTNO = 'ZED'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH")).toInt(), 0);
 }
 
 // Esc closes the dialog wherever the focus is, as in every other dialog,

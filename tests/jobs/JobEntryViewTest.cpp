@@ -133,6 +133,7 @@ TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
         {"due before start", "txtDueDate", "01012000", "before the start date"},
         {"a date that is none", "txtProofDate", "13452026", "is not a date"},
         {"a time that is none", "txtDueTime", "2599", "is not a time of day"},
+        {"a job number that is none", "txtJobNo", "12a", "The job number must be eight digits (\"12a\" is not)."},
     };
     for (const auto &c : cases) {
         m_prompter.clear();

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(JobStoreTest, ApostrophesInEveryTextAreStoredAsTyped)
 {
-    const Outcome o = store().saveJob(sampleJob(QStringLiteral("00002000")), QString());
+    const Outcome o = store().saveJob(sampleJob(QStringLiteral("00002000")), test::jobNo(QStringLiteral("00002000")), std::nullopt);
     ASSERT_TRUE(o.ok()) << o.message().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT ACCTNAME, QUOTENO, DESCRIPTION, \"DESC\", DESC2, QTY, STATUS, DUETIME FROM JOBLOG WHERE JOB = '00002000'")),
               QStringList{QStringLiteral("O'Brien & Sons|Q'1|Kate's letterhead, 'two' colours|Kate's letterhead, 'two' colours||2500|0|1899-12-30 08:30:00")});
@@ -60,7 +60,7 @@ TEST_F(JobStoreTest, ShortDescriptionLinesAreCutFromTheDescription)
     for (const auto &c : cases) {
         JobRecord j = sampleJob(QStringLiteral("0000%1").arg(++n));
         j.description = c.text;
-        ASSERT_TRUE(store().saveJob(j, QString()).ok());
+        ASSERT_TRUE(store().saveJob(j, test::jobNo(j.job), std::nullopt).ok());
         EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\", DESC2 FROM JOBLOG WHERE JOB = ?"), {j.job}),
                   QStringList{c.desc + QLatin1Char('|') + c.desc2});
     }
@@ -69,33 +69,50 @@ TEST_F(JobStoreTest, ShortDescriptionLinesAreCutFromTheDescription)
 TEST_F(JobStoreTest, BadJobsAreRefusedAndNothingIsWritten)
 {
     const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
-    const struct { const char *name; std::function<void(JobRecord &)> spoil; const char *message; } cases[] = {
-        {"seven digits", [](JobRecord &j) { j.job = QStringLiteral("0001234"); }, "eight digits"},
-        {"a path for a number", [](JobRecord &j) { j.job = QStringLiteral("../../x"); }, "eight digits"},
-        {"due before start", [](JobRecord &j) { j.dueDate = j.startDate.addDays(-1); }, "before the start date"},
-        {"long account", [](JobRecord &j) { j.acctNo = QStringLiteral("ABCDEFGHIJK"); }, "Acct No is too long"},
-        {"number on file", [](JobRecord &j) { j.job = QStringLiteral("00001001"); }, "already exist"},
+    const struct { const char *name; const char *job; std::function<void(JobRecord &)> spoil; const char *message; } cases[] = {
+        {"due before start", "00002001", [](JobRecord &j) { j.dueDate = j.startDate.addDays(-1); }, "before the start date"},
+        {"long account", "00002001", [](JobRecord &j) { j.acctNo = QStringLiteral("ABCDEFGHIJK"); }, "Acct No is too long"},
+        {"number on file", "00001001", [](JobRecord &) {}, "already exist"},
     };
     for (const auto &c : cases) {
-        JobRecord j = sampleJob(QStringLiteral("00002001"));
+        JobRecord j = sampleJob(QString());
         c.spoil(j);
-        const Outcome o = store().saveJob(j, QString());
+        const Outcome o = store().saveJob(j, test::jobNo(QString::fromLatin1(c.job)), std::nullopt);
         EXPECT_TRUE(o.isRefused()) << c.name;
         EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.message))) << c.name << ": " << o.message().toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), before);
 }
 
+// A job number that is not in its stored form never reaches the store: the
+// save check refuses it with its message, and the job-number rule makes no
+// number of a text such as a path.
+TEST_F(JobStoreTest, AJobNumberIsCheckedBeforeTheStore)
+{
+    const struct { const char *job; const char *message; } cases[] = {
+        {"", "Please enter a Job Number"},
+        {"0001234", "The job number must be eight digits (\"0001234\" is not)."},
+        {"../../x", "The job number must be eight digits (\"../../x\" is not)."},
+        {"0000123a", "The job number must be eight digits (\"0000123a\" is not)."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(JobStore::checkJob(sampleJob(QString::fromLatin1(c.job))), QString::fromLatin1(c.message)) << c.job;
+        EXPECT_EQ(JobStore::checkJobNumber(QString::fromLatin1(c.job)), QString::fromLatin1(c.message)) << c.job;
+    }
+    EXPECT_FALSE(checkedJobNumber(QStringLiteral("../../x")).number.has_value());
+    EXPECT_EQ(JobStore::checkJob(sampleJob(QStringLiteral("00002001"))), QString());
+}
+
 TEST_F(JobStoreTest, ANewJobWithoutANumberDrawsOneInTheSameTransaction)
 {
     JobRecord j = sampleJob(QString());
     j.dueDate = j.startDate.addDays(-2);
-    EXPECT_TRUE(store().saveJob(j, QString()).isRefused());
+    EXPECT_TRUE(store().saveJob(j, std::nullopt, std::nullopt).isRefused());
     EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001012")) << "a refused save uses no number up";
 
     j.dueDate = j.startDate;
     QString number;
-    ASSERT_TRUE(store().saveJob(j, QString(), nullptr, &number).ok());
+    ASSERT_TRUE(store().saveJob(j, std::nullopt, std::nullopt, nullptr, &number).ok());
     EXPECT_EQ(number, QStringLiteral("00001013"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT JOB FROM MAXJOB")).toString(), QStringLiteral("00001013"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ACCTNO FROM JOBLOG WHERE JOB = '00001013'")).toString(), QStringLiteral("OBRIEN"));
@@ -105,11 +122,10 @@ TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
 {
     JobRecord j = JobRecord::fromRow(*open()->first(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")));
     j.closed = true;
-    ASSERT_TRUE(store().saveJob(j, QStringLiteral("00001003")).ok());
+    ASSERT_TRUE(store().saveJob(j, test::jobNo(j.job), test::jobNo(QStringLiteral("00001003"))).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);
 
-    j.job = QStringLiteral("00004444");
-    const Outcome o = store().saveJob(j, QStringLiteral("00001003"));
+    const Outcome o = store().saveJob(j, test::jobNo(QStringLiteral("00004444")), test::jobNo(QStringLiteral("00001003")));
     EXPECT_TRUE(o.isRefused());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00004444'")).toInt(), 0);
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
@@ -118,12 +134,12 @@ TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
 TEST_F(JobStoreTest, DeleteTakesTheJobAndItsLinesTogether)
 {
     ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
-    ASSERT_TRUE(store().deleteJob(QStringLiteral("00001003"), viewkit::dosContext()).ok());
+    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty()) << "stand-alone mode touches no DOS file";
 
-    const Outcome again = store().deleteJob(QStringLiteral("00001003"), viewkit::dosContext());
+    const Outcome again = store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext());
     EXPECT_TRUE(again.isRefused());
 }
 
@@ -135,7 +151,7 @@ TEST_F(JobStoreTest, CompatibleDeleteWritesTheDosFilesInsideTheTransaction)
     ASSERT_TRUE(detail.open(QIODevice::WriteOnly));
     detail.close();
 
-    ASSERT_TRUE(store().deleteJob(QStringLiteral("00001003"), viewkit::dosContext()).ok());
+    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext()).ok());
     EXPECT_EQ(dosJobLog(), QStringList{QStringLiteral("00001004")});
     EXPECT_FALSE(QFile::exists(dosDir() + QStringLiteral("00001003.dat")));
 }
@@ -146,7 +162,7 @@ TEST_F(JobStoreTest, ADosFailureRollsTheDeleteBack)
     // A register the DOS writer cannot open.
     ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.log")));
     const int lines = scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt();
-    const Outcome o = store().deleteJob(QStringLiteral("00001003"), viewkit::dosContext());
+    const Outcome o = store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext());
     EXPECT_FALSE(o.ok());
     EXPECT_TRUE(o.message().startsWith(QStringLiteral("Error "))) << o.message().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);

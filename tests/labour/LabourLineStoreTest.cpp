@@ -15,7 +15,7 @@ protected:
     {
         auto db = open();
         TimeEntryStore s(*db, viewkit::dosContext());
-        EXPECT_TRUE(s.save({"02", QDate(2007, 8, 24), "00001009", QString::fromLatin1(code), start, end}, m_clock.now()).ok());
+        EXPECT_TRUE(s.save({"02", QDate(2007, 8, 24), test::jobNo("00001009"), QString::fromLatin1(code), start, end}, m_clock.now()).ok());
         return s.lastLineId();
     }
     // 500 sheets of stock 0012: the id of the booking's code line (its
@@ -24,7 +24,7 @@ protected:
     {
         auto db = open();
         MaterialEntryStore m(*db, viewkit::dosContext());
-        EXPECT_TRUE(m.save({"02", "00001009", "0012", "500"}, m_clock.now()).ok());
+        EXPECT_TRUE(m.save({"02", test::jobNo("00001009"), "0012", "500"}, m_clock.now()).ok());
         return m.lastLineId();
     }
     LabourLine line(qint64 id)
@@ -35,7 +35,7 @@ protected:
     Outcome save(LabourLine &l, const LabourLine &before)
     {
         auto db = open();
-        return LabourLineStore(*db).save(l, before, viewkit::dosContext());
+        return LabourLineStore(*db).save(jobNo(l.job), l, before, viewkit::dosContext());
     }
     Outcome remove(qint64 id)
     {

@@ -16,7 +16,7 @@ protected:
     Outcome book(const QString &code, const QString &qty, const QString &job = QStringLiteral("00001003"))
     {
         auto db = open();
-        return MaterialEntryStore(*db, viewkit::dosContext()).save({QStringLiteral("02"), job, code, qty}, m_clock.now());
+        return MaterialEntryStore(*db, viewkit::dosContext()).save({QStringLiteral("02"), test::jobNo(job), code, qty}, m_clock.now());
     }
     QStringList stock(const QString &id)
     {
@@ -56,14 +56,13 @@ TEST_F(MaterialEntryStoreTest, ACodeNotInStockBecomesANonStockRow)
 TEST_F(MaterialEntryStoreTest, BadEntriesAreRefusedAndWriteNothing)
 {
     const QString was = counts();
-    const struct { const char *code, *qty, *says; const char *job = "00001003"; } cases[] = {
+    const struct { const char *code, *qty, *says; } cases[] = {
         {"12345", "100", "too long"}, {"0101", "", "quantity"}, {"0101", "0", "more than 0"},
         {"0101", "123456789", "too large"}, {"0101", "12a", "whole number"}, {"", "100", "material code"},
         {"12345", "100", "Matl Code is too long: it can have at most 4 characters."},
-        {"0101", "100", "Job No is too long: it can have at most 8 characters.", "123456789"},
     };
     for (const auto &c : cases) {
-        const Outcome o = book(QString::fromLatin1(c.code), QString::fromLatin1(c.qty), QString::fromLatin1(c.job));
+        const Outcome o = book(QString::fromLatin1(c.code), QString::fromLatin1(c.qty));
         EXPECT_TRUE(o.isRefused()) << c.code << "/" << c.qty;
         EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.says))) << o.message().toStdString();
     }

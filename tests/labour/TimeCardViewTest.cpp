@@ -510,4 +510,49 @@ TEST_F(TimeCardViewTest, TheBookingAndTheNoteFitTheSmallWindow)
     }
 }
 
+// A job typed that is not a job number ("12a") is refused with a message
+// by the time and the material save alike, in either mode: no row in the
+// database, no byte in the DOS files, and the entry stays on screen.
+class TimeCardJobNumberTest : public TimeCardViewTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Every DOS file with its bytes.
+    QStringList dosFiles()
+    {
+        QStringList files;
+        for (const QString &name : QDir(dosDir()).entryList(QDir::Files, QDir::Name))
+            files << name + QLatin1Char('=') + QString::fromLatin1(dosFile(name).toHex());
+        return files;
+    }
+};
+
+TEST_P(TimeCardJobNumberTest, AJobThatIsNotAJobNumberIsRefusedAndNothingIsWritten)
+{
+    if (GetParam())
+        compatibleMode();
+    const QString was = counts();
+    const QStringList files = dosFiles();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "12a");
+    const QString refusal = QStringLiteral("\"12a\" is not a job number (at most eight digits).");
+    bookTime(v, "2001", "0800", "0915");
+    EXPECT_EQ(m_prompter.lastMessage(), refusal);
+    EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
+    EXPECT_EQ(label(v, "lblElapsed"), "01:15");
+    m_prompter.clear();
+    key(v, Qt::Key_F5);
+    enter(v, {"205", Qt::Key_Return, "1200", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), refusal);
+    EXPECT_TRUE(v->toolBar()->isChecked(2)) << "the entry stays on screen";
+
+    EXPECT_EQ(counts(), was);
+    for (const char *table : {"JOB", "MODA", "MODASTD", "INV"})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE JOB = '12a'").arg(QString::fromLatin1(table))).toInt(), 0) << table;
+    EXPECT_EQ(dosFiles(), files);
+    for (const QString &m : m_prompter.messages())
+        EXPECT_FALSE(m.contains("Error")) << m.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, TimeCardJobNumberTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &mode) { return mode.param ? "Compatible" : "StandAlone"; });
+
 } // namespace dk::test

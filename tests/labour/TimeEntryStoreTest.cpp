@@ -20,7 +20,7 @@ protected:
     }
     TimeEntry entry(const char *start = "08:00", const char *end = "09:30")
     {
-        return {QStringLiteral("02"), QDate(2007, 8, 24), QStringLiteral("00001003"), QStringLiteral("02002"),
+        return {QStringLiteral("02"), QDate(2007, 8, 24), test::jobNo(QStringLiteral("00001003")), QStringLiteral("02002"),
                 QString::fromLatin1(start), QString::fromLatin1(end)};
     }
     int minutes(const QString &empl, const QDate &day)
@@ -77,8 +77,6 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
     noEmpl.emplId.clear();
     TimeEntry pastHour = entry("25:99", "09:00");
     TimeEntry pastMinute = entry("08:00", "12:60");
-    TimeEntry longJob = entry();
-    longJob.job = QStringLiteral("123456789");
     TimeEntry longOp = entry();
     longOp.opCode = QStringLiteral("020021"); // no operation: a department's 2 digits and an operation's 3
     TimeEntry longEmpl = entry();
@@ -87,7 +85,6 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
                           {noDay, "not a day"},          {noOp, "operation"},          {noEmpl, "employee"},
                           {pastHour, "\"25:99\" is not a time of day: hours run 00 to 23."},
                           {pastMinute, "\"12:60\" is not a time of day: minutes run 00 to 59."},
-                          {longJob, "Job No is too long: it can have at most 8 characters."},
                           {longOp, "Dept/Opn is too long: it can have at most 5 characters."},
                           {longEmpl, "Empl ID is too long: it can have at most 4 characters."}};
     for (const auto &c : cases) {
@@ -101,11 +98,11 @@ TEST_F(TimeEntryStoreTest, BadEntriesAreRefusedWithAMessageAndWriteNothing)
 TEST_F(TimeEntryStoreTest, ApostrophesAndUnknownCodesAreBookedAsTyped)
 {
     TimeEntry e = entry();
-    e.job = QStringLiteral("O'1");
+    e.job = test::jobNo(QStringLiteral("99990001")); // a job number not on file
     e.opCode = QStringLiteral("9'9");
     e.emplId = QStringLiteral("Z9");
     ASSERT_TRUE(book(e).ok());
-    EXPECT_EQ(rows("SELECT JOB, CODE, EMPLID FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)"), QStringList{"O'1|9'9|Z9"});
+    EXPECT_EQ(rows("SELECT JOB, CODE, EMPLID FROM JOB WHERE ID = (SELECT max(ID) FROM JOB)"), QStringList{"99990001|9'9|Z9"});
 }
 
 TEST_F(TimeEntryStoreTest, CompatibleModeWritesTheDosFilesOfTheEntrysDay)

@@ -6,6 +6,7 @@
 #include "database/BreakCodes.h"
 
 #include <QDir>
+#include <stdexcept>
 
 namespace dk::test {
 
@@ -48,6 +49,22 @@ QStringList ShopTest::rows(const QString &sql, const QVariantList &params)
         out << fields.join(QLatin1Char('|'));
     }
     return out;
+}
+
+JobNumber jobNo(const QString &text)
+{
+    const CheckedJobNumber checked = checkedJobNumber(text);
+    if (!checked.number)
+        throw std::invalid_argument(checked.refusal.message().toStdString());
+    return *checked.number;
+}
+
+QList<JobNumber> jobNos(const QStringList &texts)
+{
+    QList<JobNumber> jobs;
+    for (const QString &t : texts)
+        jobs << jobNo(t);
+    return jobs;
 }
 
 } // namespace dk::test

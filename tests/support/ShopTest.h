@@ -2,6 +2,7 @@
 
 #include "TestServices.h"
 
+#include "database/JobNumbers.h"
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 
@@ -29,5 +30,10 @@ protected:
     QStringList rows(const QString &sql, const QVariantList &params = {});
     void compatibleMode() { state().gMode = 1; }
 };
+
+// The job number the rule makes of text, which the test knows to be one.
+JobNumber jobNo(const QString &text);
+// The same of each text.
+QList<JobNumber> jobNos(const QStringList &texts);
 
 } // namespace dk::test

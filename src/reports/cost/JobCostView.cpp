@@ -233,7 +233,19 @@ void JobCostView::postJob()
         return;
     }
     PostingRequest req;
-    req.job = job();
+    // The picker holds a job of the register or nothing; a text that is not
+    // a job number in its stored form names no job of the register.
+    const QString typed = job().trimmed();
+    if (!typed.isEmpty()) {
+        const CheckedJobNumber number = checkedJobNumber(typed);
+        if (!isJobNumber(typed) || !number.number) {
+            mPostedDbPath.clear();
+            viewkit::showFailure(Outcome::refused(QStringLiteral("Job %1 is not in the job register; nothing was posted.").arg(typed)),
+                                 viewkit::FailureKind::StepFailure, this);
+            return;
+        }
+        req.job = number.number;
+    }
     req.range = dateRange();
     req.postedDbPath = mPostedDbPath;
     req.today = clock().today();

@@ -219,9 +219,9 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
 {
     if (result)
         *result = PostingResult::Declined;
-    const QString job = req.job.trimmed();
-    if (job.isEmpty())
+    if (!req.job)
         return Outcome::refused(QStringLiteral("No job to post: the job box is empty."));
+    const QString job = req.job->text();
     try {
         // The posted file is a database of its own, with the rollback
         // journal, for invoicing and for shared folders.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "shop/DateRange.h"
@@ -7,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace dk::db { class Database; }
 
@@ -37,7 +39,7 @@ void preparePostedTable(db::Database &db, const QString &alias);
 // in "Job.log"), in the three steps of PendingPostings.h, after the
 // postings left pending before are completed.
 struct PostingRequest {
-    QString job;
+    std::optional<JobNumber> job; // as the job-number rule made it; none: no job chosen
     viewkit::DateRange range;
     QString postedDbPath;
     QDate today;

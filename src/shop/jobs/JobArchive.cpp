@@ -112,8 +112,6 @@ Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, cons
         moves.archiveLines.exec({job});
         moves.dropLines.exec({job});
         if (dos.compatible) {
-            if (!isJobNumber(job))
-                return Outcome::refused(QStringLiteral("Job %1 cannot name DOS files: a job number has eight digits.").arg(job));
             const dos::Context here = dos.on(db);
             if (const Outcome o = dos::writeDOSJobHis(here, row.first()); !o.ok())
                 return o;
@@ -152,7 +150,7 @@ std::unique_ptr<db::Database> bulkConnection(const QString &file)
 
 } // namespace
 
-JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
+JobArchive::RunResult JobArchive::archive(const QList<JobNumber> &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
 {
     RunResult result;
     try {
@@ -174,7 +172,7 @@ JobArchive::RunResult JobArchive::archive(const QStringList &jobs, const dos::Co
             QElapsedTimer held;
             held.start();
             do {
-                const QString &job = jobs.at(next);
+                const QString &job = jobs.at(next).text();
                 // A job gone from the register (archived or deleted
                 // meanwhile) is skipped: its earlier archive row stays as it is.
                 bool gone = false;

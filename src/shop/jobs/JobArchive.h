@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
@@ -44,12 +45,12 @@ public:
         Outcome outcome;       // the first failure, which stopped the run
         QString failedJob;
     };
-    // Archives the jobs in order; a job no longer in JOBLOG is skipped (its
+    // Archives the jobs in order, as the job-number rule made their numbers; a job no longer in JOBLOG is skipped (its
     // earlier archive row kept); the first failure stops the run, the jobs
     // before it staying archived. progress is told how many jobs are done
     // after each transaction is committed (never while one is open, so that
     // it may let the window run). dos: the DOS folder and mode.
-    RunResult archive(const QStringList &jobs, const dos::Context &dos, const std::function<void(int done)> &progress = {});
+    RunResult archive(const QList<JobNumber> &jobs, const dos::Context &dos, const std::function<void(int done)> &progress = {});
 
     // The JOBLOG columns the archive copies.
     static QStringList archiveColumns(db::Database &db);

@@ -34,12 +34,19 @@ QVariant textValue(const QString &text)
 
 } // namespace
 
+QString JobStore::checkJobNumber(const QString &job)
+{
+    if (job.trimmed().isEmpty())
+        return QStringLiteral("Please enter a Job Number");
+    if (!isJobNumber(job))
+        return QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(job);
+    return {};
+}
+
 QString JobStore::checkJob(const JobRecord &job)
 {
-    if (job.job.trimmed().isEmpty())
-        return QStringLiteral("Please enter a Job Number");
-    if (!isJobNumber(job.job))
-        return QStringLiteral("The job number must be eight digits (\"%1\" is not).").arg(job.job);
+    if (const QString problem = checkJobNumber(job.job); !problem.isEmpty())
+        return problem;
     // The sizes are the register's columns'.
     static const db::TableDef layout = jobLogLayout();
     const QString tooLong = tooLongForLayout(layout, {
@@ -63,18 +70,23 @@ QString JobStore::checkJob(const JobRecord &job)
     return {};
 }
 
-Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number)
+Outcome JobStore::writeJob(db::Database &db, JobRecord job, const std::optional<JobNumber> &number,
+                           const std::optional<JobNumber> &storedJob, qint64 *rid, QString *written)
 {
-    if (storedJob.isEmpty() && job.job.trimmed().isEmpty()) {
+    const bool isNew = !storedJob;
+    if (number) {
+        job.job = number->text();
+    } else if (isNew) {
         if (const Outcome drawn = nextJobNo(db, &job.job); !drawn.ok())
             return drawn;
+    } else {
+        return Outcome::refused(QStringLiteral("The job number of a saved job cannot be changed."));
     }
-    if (number)
-        *number = job.job;
+    if (written)
+        *written = job.job;
     if (const QString problem = checkJob(job); !problem.isEmpty())
         return Outcome::refused(problem);
-    const bool isNew = storedJob.isEmpty();
-    if (!isNew && job.job != storedJob)
+    if (!isNew && job.job != storedJob->text())
         return Outcome::refused(QStringLiteral("The job number of a saved job cannot be changed."));
     if (isNew && db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job.job}))
         return Outcome::refused(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.").arg(job.job));
@@ -112,21 +124,22 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const QString &store
     QStringList sets;
     for (const QString &c : columns)
         sets << db::schema_sql::quoteIdent(c) + QStringLiteral(" = ?");
-    values << storedJob;
+    values << job.job;
     if (db.exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(sets.join(QStringLiteral(", "))), values) == 0)
-        return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(storedJob));
+        return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.job));
     if (rid) {
-        const auto row = db.first(QStringLiteral("SELECT rowid AS RID FROM JOBLOG WHERE JOB = ?"), {storedJob});
+        const auto row = db.first(QStringLiteral("SELECT rowid AS RID FROM JOBLOG WHERE JOB = ?"), {job.job});
         *rid = row ? row->integer(QStringLiteral("RID")) : -1;
     }
     return Outcome::done();
 }
 
-Outcome JobStore::saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid, QString *number)
+Outcome JobStore::saveJob(const JobRecord &job, const std::optional<JobNumber> &number, const std::optional<JobNumber> &storedJob,
+                          qint64 *rid, QString *written)
 {
     try {
         db::Transaction t(m_db);
-        if (const Outcome o = writeJob(m_db, job, storedJob, rid, number); !o.ok())
+        if (const Outcome o = writeJob(m_db, job, number, storedJob, rid, written); !o.ok())
             return o; // the transaction rolls back
         t.commit();
         return Outcome::done();
@@ -143,7 +156,7 @@ Outcome JobStore::writeJobToDos(db::Database &db, qint64 rid, const dos::Context
     return dos::writeDOSJobLog(dos.on(db), row.value_or(db::Row()));
 }
 
-Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
+Outcome JobStore::deleteJob(const JobNumber &job, const dos::Context &dos)
 {
     try {
         // The DOS writes go back when the delete does not commit.
@@ -151,13 +164,13 @@ Outcome JobStore::deleteJob(const QString &job, const dos::Context &dos)
         const Outcome deleted = [&] {
             try {
                 db::Transaction t(m_db);
-                m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job});
-                if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job}) == 0)
+                m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job.text()});
+                if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job.text()}) == 0)
                     return Outcome::refused(
-                        QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job));
+                        QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.text()));
                 // The DOS files follow last, so that a failure there leaves the database as it was.
-                if (dos.compatible && isJobNumber(job)) {
-                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job); }); !o.ok())
+                if (dos.compatible) {
+                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job.text()); }); !o.ok())
                         return o;
                 }
                 t.commit();

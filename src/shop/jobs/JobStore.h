@@ -2,10 +2,14 @@
 
 #include "JobRecord.h"
 
+#include "database/JobNumbers.h"
+
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace dk::db { class Database; }
 
@@ -22,18 +26,26 @@ public:
     // job number that is not eight digits, a text too long for its column,
     // a due date before the start date.
     static QString checkJob(const JobRecord &job);
+    // The first of those: what is wrong with the job number of a job before
+    // it is written ("" when nothing): empty, or not in its stored form of
+    // eight digits.
+    static QString checkJobNumber(const QString &job);
 
-    // Writes a job in one transaction. storedJob: the number the job is
-    // stored under, empty for a new job. A new job without a number draws
-    // the next one inside the same transaction, so a refused save uses no
-    // number up. The number of a stored job cannot change (its lines,
-    // transactions and DOS files carry it). rid receives the row's rowid,
-    // number the job's number.
-    Outcome saveJob(const JobRecord &job, const QString &storedJob, qint64 *rid = nullptr, QString *number = nullptr);
+    // Writes a job in one transaction. number: the number the job is
+    // written under, as the job-number rule made it; storedJob: the number
+    // the job is stored under, none for a new job. A new job without a
+    // number draws the next one inside the same transaction, so a refused
+    // save uses no number up. The number of a stored job cannot change (its
+    // lines, transactions and DOS files carry it). The record's own job text
+    // is the form's: the store writes the number. rid receives the row's
+    // rowid, written the job's number.
+    Outcome saveJob(const JobRecord &job, const std::optional<JobNumber> &number, const std::optional<JobNumber> &storedJob,
+                    qint64 *rid = nullptr, QString *written = nullptr);
     // The write itself, inside the caller's transaction: done, or refused
     // with the message (the caller rolls back); throws db::DbError for a
     // failure.
-    static Outcome writeJob(db::Database &db, JobRecord job, const QString &storedJob, qint64 *rid, QString *number = nullptr);
+    static Outcome writeJob(db::Database &db, JobRecord job, const std::optional<JobNumber> &number,
+                            const std::optional<JobNumber> &storedJob, qint64 *rid, QString *written = nullptr);
 
     // The job of row rid as the write left it into the DOS job register
     // (compatible mode; outside it nothing is written), inside the caller's
@@ -44,7 +56,7 @@ public:
     // Deletes a job with its labour and material lines in one transaction;
     // in compatible mode (dos) the job leaves the DOS files inside it, just
     // before the commit, and a DOS failure rolls the database back.
-    Outcome deleteJob(const QString &job, const dos::Context &dos);
+    Outcome deleteJob(const JobNumber &job, const dos::Context &dos);
 
     int jobCount();
     bool jobExists(const QString &job);

@@ -147,18 +147,17 @@ qint64 LabourLineStore::linkedTransaction(const LabourLine &before, const std::o
     return m.isValid() && !db::isNull(m) ? db::readLong(m) : 0;
 }
 
-void LabourLineStore::writeLine(LabourLine &l, const LabourLine &before)
+void LabourLineStore::writeLine(const JobNumber &job, LabourLine &l, const LabourLine &before)
 {
     const bool isNew = l.id == 0;
+    l.job = job.text();
     const LineValues &v = l.values;
     const QTime in = timeOf(v.start);
     const QTime out = timeOf(v.end);
     const QString empl = v.emplId.trimmed();
     const QString code = v.code.trimmed();
-    if (!isNew) {
+    if (!isNew)
         l.kind = before.kind;
-        l.job = before.job;
-    }
 
     // The transaction: by its key, else by the stored values, else a new one.
     std::optional<LabourLine> other = isNew ? std::nullopt : partner(before);
@@ -266,7 +265,7 @@ Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLi
     return Outcome::done();
 }
 
-Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before, const dos::Context &dos)
+Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos)
 {
     if (const QString why = check(l.values); !why.isEmpty())
         return Outcome::refused(why);
@@ -277,7 +276,7 @@ Outcome LabourLineStore::save(LabourLine &l, const LabourLine &before, const dos
         try {
             db::Transaction t(m_db);
             LabourLine written = l;
-            writeLine(written, before);
+            writeLine(job, written, before);
             if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
                 return o; // the transaction rolls back
             // In compatible mode the detail file now holds the line as saved;

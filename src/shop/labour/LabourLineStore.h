@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "platform/db/Row.h"
@@ -58,11 +59,11 @@ public:
     // The message for values that cannot be stored, or "".
     static QString check(const LineValues &v);
 
-    // Inside the caller's transaction: writes the line (a new one when
-    // line.id is 0, which then receives its ID) and mirrors it into MODA and
-    // EMPL_SUMMARY. before: the line as stored (ignored for a new line).
-    // Throws dk::Error.
-    void writeLine(LabourLine &line, const LabourLine &before);
+    // Inside the caller's transaction: writes the line of job (a new one
+    // when line.id is 0, which then receives its ID) and mirrors it into
+    // MODA and EMPL_SUMMARY. before: the line as stored (ignored for a new
+    // line). Throws dk::Error.
+    void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before);
     // Inside the caller's transaction: deletes the line, the other row of a
     // material booking with it, their transaction, and its minutes.
     // Returns the lines deleted (as they were stored).
@@ -71,7 +72,7 @@ public:
     // The whole save and delete, each one transaction with the DOS
     // write-back of compatible mode inside before the commit. dos: the DOS
     // folder and mode; the writers work on this store's connection.
-    Outcome save(LabourLine &line, const LabourLine &before, const dos::Context &dos);
+    Outcome save(const JobNumber &job, LabourLine &line, const LabourLine &before, const dos::Context &dos);
     Outcome remove(qint64 id, const dos::Context &dos);
 
     // The DOS write-back of a saved line and of deleted lines. A write may

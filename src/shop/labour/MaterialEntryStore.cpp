@@ -45,13 +45,11 @@ QString MaterialEntryStore::check(const MaterialEntry &e)
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (e.emplId.trimmed().isEmpty())
         return QStringLiteral("Choose the employee first.");
-    if (e.job.trimmed().isEmpty())
-        return QStringLiteral("Choose the job first.");
     const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
     if (code.isEmpty())
         return QStringLiteral("Type the material code first.");
     const std::pair<BookingCode, const QString &> codes[] = {
-        {BookingCode::Employee, e.emplId}, {BookingCode::Job, e.job}, {BookingCode::Material, code}};
+        {BookingCode::Employee, e.emplId}, {BookingCode::Material, code}};
     for (const auto &[kind, text] : codes)
         if (const QString why = bookingCodeProblem(kind, text); !why.isEmpty())
             return why;
@@ -82,7 +80,7 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
 Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, std::optional<dos::UndoJournal> &journal)
 {
     const QString empl = e.emplId.trimmed();
-    const QString job = e.job.trimmed();
+    const QString &job = e.job.text();
     const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
     const QString qtyText = QString::number(e.quantity.trimmed().toLongLong());
     const double qty = qtyText.toDouble();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
@@ -12,10 +13,11 @@ namespace dk::dos { class UndoJournal; }
 
 namespace dk::labour {
 
-// One use of paper stock booked on the time card, as typed.
+// One use of paper stock booked on the time card, as typed; the job as the
+// job-number rule made it.
 struct MaterialEntry {
     QString emplId;
-    QString job;
+    JobNumber job;
     QString matlCode;  // filled to four digits when it is a number
     QString quantity;  // sheets, up to eight digits
 };

@@ -31,12 +31,10 @@ QString TimeEntryStore::check(const TimeEntry &e)
         return QStringLiteral("Choose the employee first.");
     if (!e.date.isValid())
         return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
-    if (e.job.trimmed().isEmpty())
-        return QStringLiteral("Choose the job first.");
     if (e.opCode.trimmed().isEmpty())
         return QStringLiteral("Choose the operation first.");
     const std::pair<BookingCode, const QString &> codes[] = {
-        {BookingCode::Employee, e.emplId}, {BookingCode::Job, e.job}, {BookingCode::Operation, e.opCode}};
+        {BookingCode::Employee, e.emplId}, {BookingCode::Operation, e.opCode}};
     for (const auto &[code, text] : codes)
         if (const QString why = bookingCodeProblem(code, text); !why.isEmpty())
             return why;
@@ -62,7 +60,7 @@ Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::opt
     const int minutes = minutesBetween(in, out);
     const QString elapsed = elapsedText(minutes);
     const QString empl = e.emplId.trimmed();
-    const QString job = e.job.trimmed();
+    const QString &job = e.job.text();
     const QString code = e.opCode.trimmed();
     const double stamp = db::oleDate(now);
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/JobNumbers.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
@@ -13,11 +14,12 @@ namespace dk::dos { class UndoJournal; }
 
 namespace dk::labour {
 
-// One labour booking of the time card, as typed.
+// One labour booking of the time card, as typed; the job as the job-number
+// rule made it.
 struct TimeEntry {
     QString emplId;
     QDate date;
-    QString job;
+    JobNumber job;
     QString opCode;
     QString start;   // "hh:mm"
     QString end;     // "hh:mm"; before the start: the next day

@@ -35,7 +35,7 @@ protected:
     void book(const QString &job, const char *start, const char *end, const QString &opCode = QStringLiteral("02002"))
     {
         auto db = open();
-        labour::TimeEntry e{QStringLiteral("02"), today(), job, opCode, QString::fromLatin1(start), QString::fromLatin1(end)};
+        labour::TimeEntry e{QStringLiteral("02"), today(), test::jobNo(job), opCode, QString::fromLatin1(start), QString::fromLatin1(end)};
         const Outcome o = labour::TimeEntryStore(*db, viewkit::dosContext()).save(e, m_clock.now());
         ASSERT_TRUE(o.ok()) << o.message().toStdString();
     }
@@ -197,7 +197,7 @@ TEST_F(RefreshDeletion, TheLabourLineEditorsSaveCountsAsWrittenToTheFileOnlyInCo
         labour::LabourLine after = before;
         after.values.start = QString::fromLatin1(start);
         after.values.end = QString::fromLatin1(end);
-        const Outcome o = store.save(after, before, viewkit::dosContext());
+        const Outcome o = store.save(test::jobNo(job), after, before, viewkit::dosContext());
         EXPECT_TRUE(o.ok()) << o.message().toStdString();
         return after.values;
     };

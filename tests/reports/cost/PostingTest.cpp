@@ -291,7 +291,7 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
         ASSERT_TRUE(q.exec("BEGIN"));
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
         ASSERT_TRUE(q.next());
-        PostingRequest req{QStringLiteral("00001007"), {}, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
+        PostingRequest req{checkedJobNumber(QStringLiteral("00001007")).number, {}, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
         const Outcome o = postJobLines(*state().gDB, req, [] { return true; });
         EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
         q.finish();
