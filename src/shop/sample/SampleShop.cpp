@@ -1,4 +1,5 @@
 #include "SampleShop.h"
+#include "database/JobNumbers.h"
 
 #include "database/BreakCodes.h"
 #include "database/ProgramState.h"
@@ -32,7 +33,10 @@ QString jobNo(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'
 // end of the work.
 void addLabour(Database &db, const QDate &day, const QString &empl, const QTime &in, const QTime &out, const QString &job, const QString &code)
 {
-    const labour::TimeEntry entry{empl, day, job, code, in.toString("HH:mm"), out.toString("HH:mm")};
+    const CheckedJobNumber number = checkedJobNumber(job);
+    if (!number.number)
+        throw DbError(number.refusal.errorNumber(), number.refusal.message());
+    const labour::TimeEntry entry{empl, day, *number.number, code, in.toString("HH:mm"), out.toString("HH:mm")};
     const Outcome booked = labour::TimeEntryStore(db, dos::Context()).save(entry, QDateTime(day, out));
     if (!booked.ok())
         throw DbError(booked.errorNumber(), booked.isRefused() ? booked.message() : booked.errorDescription());
