@@ -73,61 +73,61 @@ DataFileError::DataFileError(int number, const QString &description)
 
 CDataFile::~CDataFile()
 {
-    if (miFileNum >= 0)
-        ::close(miFileNum);
+    if (m_fileNum >= 0)
+        ::close(m_fileNum);
 }
 
 qint64 CDataFile::fileLength() const
 {
     struct stat st {};
-    if (::fstat(miFileNum, &st) != 0)
+    if (::fstat(m_fileNum, &st) != 0)
         return -1;
     return st.st_size;
 }
 
 void CDataFile::reset()
 {
-    mlRecordLen = -1;
-    msCurrentRec.clear();
-    mbNewFile = false;
-    mbNewRecord = false;
-    miFileNum = -1;
-    mbFileLock = false;
-    mlRecordNum = -1;
-    mbAtEnd = false;
+    m_recordLen = -1;
+    m_currentRec.clear();
+    m_newFile = false;
+    m_newRecord = false;
+    m_fileNum = -1;
+    m_fileLock = false;
+    m_recordNum = -1;
+    m_atEnd = false;
 }
 
 bool CDataFile::fileOpen()
 {
-    if (msDataFile.isEmpty())
+    if (m_dataFile.isEmpty())
         raise(1010, kOpen, QStringLiteral("The DataFile property is not set.  Cannot open a blank file."));
-    const QByteArray path = QFile::encodeName(msDataFile);
+    const QByteArray path = QFile::encodeName(m_dataFile);
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 && !mbNewFile)
-        raise(1020, kOpen, QStringLiteral("The DataFile: '%1' is invalid.  File not found.").arg(msDataFile));
+    if (::stat(path.constData(), &st) != 0 && !m_newFile)
+        raise(1020, kOpen, QStringLiteral("The DataFile: '%1' is invalid.  File not found.").arg(m_dataFile));
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (mbNewFile ? O_CREAT : 0), 0666);
+        fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (m_newFile ? O_CREAT : 0), 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        raise(1030, kOpen, platformText(errno, msDataFile));
-    if (miFileNum >= 0)
-        ::close(miFileNum);
-    miFileNum = fd;
-    mlRecordNum = 1;
-    msCurrentRec.clear();
-    mbAtEnd = false;
+        raise(1030, kOpen, platformText(errno, m_dataFile));
+    if (m_fileNum >= 0)
+        ::close(m_fileNum);
+    m_fileNum = fd;
+    m_recordNum = 1;
+    m_currentRec.clear();
+    m_atEnd = false;
     return false;
 }
 
 QString CDataFile::readNext()
 {
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(1010, kNext, QStringLiteral("Attempt to reference an invalid record.  Try ReadFirst before ReadNext."));
-    if (mbAtEnd)
+    if (m_atEnd)
         raise(1030, kNext, QStringLiteral("End of file."));
     try {
-        return readRecord(mlRecordNum + 1);
+        return readRecord(m_recordNum + 1);
     } catch (const DataFileError &e) {
         raise(1020, kNext, e.description());
     }
@@ -135,21 +135,21 @@ QString CDataFile::readNext()
 
 bool CDataFile::fileClose()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(1010, kClose, QStringLiteral("Tried to close a file that is not open."));
-    ::close(miFileNum); // drops the locks of this open too
+    ::close(m_fileNum); // drops the locks of this open too
     reset();
     return false;
 }
 
 QString CDataFile::readPrevious()
 {
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(1010, kPrevious, QStringLiteral("Tried to reference an invalid record.  Try calling ReadLast before ReadPrevious."));
     if (fileBOF())
         raise(1030, kPrevious, QStringLiteral("Beginning of file."));
     try {
-        return readRecord(mlRecordNum - 1);
+        return readRecord(m_recordNum - 1);
     } catch (const DataFileError &e) {
         raise(1020, kPrevious, e.description());
     }
@@ -157,17 +157,17 @@ QString CDataFile::readPrevious()
 
 QString CDataFile::readLast()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(1010, kLast, QStringLiteral("The file is not opened."));
     const qint64 length = fileLength();
     if (length < 0)
-        raise(1020, kLast, platformText(errno, msDataFile));
+        raise(1020, kLast, platformText(errno, m_dataFile));
     if (length == 0)
         raise(1030, kLast, QStringLiteral("There are no records in this file.  It is empty."));
-    if (mlRecordLen == 0)
+    if (m_recordLen == 0)
         raise(1040, kLast, kDivision);
     try {
-        return readRecord(qint32(length / mlRecordLen));
+        return readRecord(qint32(length / m_recordLen));
     } catch (const DataFileError &e) {
         raise(1040, kLast, e.description());
     }
@@ -175,7 +175,7 @@ QString CDataFile::readLast()
 
 QString CDataFile::readFirst()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(1010, kFirst, QStringLiteral("The file is not opened."));
     try {
         return readRecord(1);
@@ -188,7 +188,7 @@ void CDataFile::setRecordLen(qint32 length)
 {
     if (length < 0 || length > 32767)
         raise(7010, kRecordLen, QStringLiteral("Record size value incorrect.  Overflow/Underflow."));
-    mlRecordLen = length;
+    m_recordLen = length;
 }
 
 void CDataFile::setDataFile(const QString &path)
@@ -196,95 +196,95 @@ void CDataFile::setDataFile(const QString &path)
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         raise(8010, kDataFile, QStringLiteral("Invalid file name: '%1.  File could not be found.").arg(path));
-    msDataFile = path;
+    m_dataFile = path;
 }
 
 QString CDataFile::currentRec() const
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(9010, kCurrentRec, QStringLiteral("There is no file open.  Open the file before accessing records."));
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(9020, kCurrentRec,
               QStringLiteral("Invalid record access.  Try calling ReadFirst or ReadLast before accessing the CurrentRec property."));
-    return msCurrentRec;
+    return m_currentRec;
 }
 
 void CDataFile::setCurrentRec(const QString &record)
 {
     currentRec(); // the same two checks
-    if (record.size() != mlRecordLen)
-        raise(9030, kCurrentRec, QStringLiteral("Invalid setting for CurrentRec.  The record must be %1 characters long.").arg(mlRecordLen));
-    msCurrentRec = record;
+    if (record.size() != m_recordLen)
+        raise(9030, kCurrentRec, QStringLiteral("Invalid setting for CurrentRec.  The record must be %1 characters long.").arg(m_recordLen));
+    m_currentRec = record;
 }
 
 bool CDataFile::fileEOF() const
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(11010, kEof, QStringLiteral("There is no file open.  Set the DataFile property and call the FileOpen property first."));
     const qint64 length = fileLength();
     if (length == 0)
         raise(11020, kEof, QStringLiteral("The file is empty."));
-    if (mlRecordLen == -1)
+    if (m_recordLen == -1)
         raise(11030, kEof, QStringLiteral("You must set the RecordLen property first."));
-    if (mlRecordNum == -1 || mlRecordLen == 0)
+    if (m_recordNum == -1 || m_recordLen == 0)
         return false;
-    return double(length) / double(mlRecordLen) == double(mlRecordNum);
+    return double(length) / double(m_recordLen) == double(m_recordNum);
 }
 
 QString CDataFile::readRecord(qint32 recordNum)
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(10005, kReadRecord, QStringLiteral("No file has been opened.  Try settings the DataFile property and calling FileOpen first."));
     const qint64 length = fileLength();
     if (length < 0)
-        raise(10030, kReadRecord, platformText(errno, msDataFile));
+        raise(10030, kReadRecord, platformText(errno, m_dataFile));
     if (length == 0)
-        raise(10010, kReadRecord, QStringLiteral("The file: '%1' is empty.  Cannot read.").arg(msDataFile));
-    if (mlRecordLen == 0)
+        raise(10010, kReadRecord, QStringLiteral("The file: '%1' is empty.  Cannot read.").arg(m_dataFile));
+    if (m_recordLen == 0)
         raise(10030, kReadRecord, kDivision);
-    if (recordNum > roundedCount(length, mlRecordLen))
+    if (recordNum > roundedCount(length, m_recordLen))
         raise(10020, kReadRecord, QStringLiteral("The record: %1 does not exist.").arg(recordNum));
-    if (recordNum < 1 || mlRecordLen < 0)
+    if (recordNum < 1 || m_recordLen < 0)
         raise(10040, kReadRecord, QStringLiteral("Bad record number"));
-    QByteArray buf(mlRecordLen, ' ');
-    const off_t at = off_t(recordNum - 1) * mlRecordLen;
+    QByteArray buf(m_recordLen, ' ');
+    const off_t at = off_t(recordNum - 1) * m_recordLen;
     qint64 got = 0;
-    while (got < mlRecordLen) {
-        const ssize_t n = ::pread(miFileNum, buf.data() + got, size_t(mlRecordLen - got), at + got);
+    while (got < m_recordLen) {
+        const ssize_t n = ::pread(m_fileNum, buf.data() + got, size_t(m_recordLen - got), at + got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            raise(10040, kReadRecord, platformText(errno, msDataFile));
+            raise(10040, kReadRecord, platformText(errno, m_dataFile));
         }
         if (n == 0)
             break;
         got += n;
     }
-    mbAtEnd = got < mlRecordLen;
-    mlRecordNum = recordNum;
-    msCurrentRec = dk::text::fromCp1252(buf);
-    return msCurrentRec;
+    m_atEnd = got < m_recordLen;
+    m_recordNum = recordNum;
+    m_currentRec = dk::text::fromCp1252(buf);
+    return m_currentRec;
 }
 
 qint32 CDataFile::recordCount() const
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(12010, kCount, QStringLiteral("There is no open file."));
-    if (mlRecordLen == -1 || mlRecordLen == 0)
+    if (m_recordLen == -1 || m_recordLen == 0)
         raise(12030, kCount, QStringLiteral("Invalid RecordLen setting; the value must be greater than 0."));
     const qint64 length = fileLength();
-    if (length < mlRecordLen)
+    if (length < m_recordLen)
         return 0;
-    return qint32(roundedCount(length, mlRecordLen));
+    return qint32(roundedCount(length, m_recordLen));
 }
 
 QString CDataFile::fieldValue(qint16 field) const
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(13010, kFieldValue, QStringLiteral("There is no open file.  Try calling FileOpen first."));
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(13020, kFieldValue, QStringLiteral("There is no current record.   Try calling ReadFirst, ReadLast, or ReadRecord first."));
-    if (mlRecordLen == -1)
+    if (m_recordLen == -1)
         raise(13030, kFieldValue, QStringLiteral("The RecordLen property is invalid."));
     if (Fields.isEmpty())
         raise(13040, kFieldValue, QStringLiteral("The Fields collection is empty.  There are no fields defined."));
@@ -298,16 +298,16 @@ QString CDataFile::fieldValue(qint16 field) const
     const int width = Fields[field - 1];
     if (offset < 0 || width < 0)
         raise(13060, kFieldValue, kBadCall);
-    return offset >= msCurrentRec.size() ? QString() : msCurrentRec.mid(int(offset), width);
+    return offset >= m_currentRec.size() ? QString() : m_currentRec.mid(int(offset), width);
 }
 
 void CDataFile::setField(qint16 field, const QString &value)
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(14010, kSetField, QStringLiteral("There is no file open.  Try calling FileOpen() first."));
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(14020, kSetField, QStringLiteral("There is no active record.  Try calling ReadFirst, ReadLast, or ReadRecord first."));
-    if (mlRecordLen == -1)
+    if (m_recordLen == -1)
         raise(14030, kSetField, QStringLiteral("The RecordLen property is invalid or not set."));
     if (field < 1 || field > Fields.size())
         raise(14040, kSetField, QStringLiteral("Invalid field reference: %1.").arg(field));
@@ -317,34 +317,34 @@ void CDataFile::setField(qint16 field, const QString &value)
     qint64 offset = 0;
     for (int i = 0; i < field - 1; ++i)
         offset += Fields[i];
-    const qint64 tail = qint64(mlRecordLen) - offset - width;
+    const qint64 tail = qint64(m_recordLen) - offset - width;
     if (offset < 0 || tail < 0)
         raise(14060, kSetField, kBadCall);
-    msCurrentRec = left(msCurrentRec, offset) + value + QString(width - value.size(), QLatin1Char(' ')) + right(msCurrentRec, tail);
+    m_currentRec = left(m_currentRec, offset) + value + QString(width - value.size(), QLatin1Char(' ')) + right(m_currentRec, tail);
 }
 
 void CDataFile::commitRecord()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(15010, kCommit, QStringLiteral("There is no file open.  Try calling FileOpen first."));
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(15020, kCommit, QStringLiteral("There is no current record to commit.  Try calling ReadFirst, ReadLast, or ReadRecord first."));
-    if (mlRecordLen == -1)
+    if (m_recordLen == -1)
         raise(15030, kCommit, QStringLiteral("The RecordLen property is invalid or was not set."));
-    if (msCurrentRec.size() != mlRecordLen)
+    if (m_currentRec.size() != m_recordLen)
         raise(15040, kCommit,
               QStringLiteral("Cannot commit the current record.  It's contents have been corrupted and its record length does not match the table's record length."));
     // The whole file is locked for the write, unless the caller holds it already.
-    if (!mbFileLock) {
-        if (const int e = lockWithWait(miFileNum, 0, 0, true))
-            raise(15050, kCommit, platformText(e, msDataFile));
+    if (!m_fileLock) {
+        if (const int e = lockWithWait(m_fileNum, 0, 0, true))
+            raise(15050, kCommit, platformText(e, m_dataFile));
     }
-    const QByteArray bytes = dk::text::toCp1252(msCurrentRec);
-    const off_t at = off_t(mlRecordNum - 1) * mlRecordLen;
+    const QByteArray bytes = dk::text::toCp1252(m_currentRec);
+    const off_t at = off_t(m_recordNum - 1) * m_recordLen;
     qint64 done = 0;
     int failed = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(miFileNum, bytes.constData() + done, size_t(bytes.size() - done), at + done);
+        const ssize_t n = ::pwrite(m_fileNum, bytes.constData() + done, size_t(bytes.size() - done), at + done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -353,21 +353,21 @@ void CDataFile::commitRecord()
         }
         done += n;
     }
-    if (!mbFileLock)
-        files::OfdLock::unlock(miFileNum, 0, 0);
+    if (!m_fileLock)
+        files::OfdLock::unlock(m_fileNum, 0, 0);
     if (failed)
-        raise(15050, kCommit, platformText(failed, msDataFile));
-    mbNewRecord = false;
+        raise(15050, kCommit, platformText(failed, m_dataFile));
+    m_newRecord = false;
 }
 
 void CDataFile::rollbackRecord()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(16010, kRollback, QStringLiteral("There is no file open.  Try calling FileOpen first."));
-    if (mlRecordNum == -1)
+    if (m_recordNum == -1)
         raise(16020, kRollback, QStringLiteral("There is no current record to rollback.  Try calling ReadFirst, ReadLast, or ReadRecord first."));
     try {
-        readRecord(mlRecordNum);
+        readRecord(m_recordNum);
     } catch (const DataFileError &e) {
         raise(16030, kRollback, e.description());
     }
@@ -381,36 +381,36 @@ void CDataFile::setNewFile(const QString &path)
     struct stat st {};
     if (dir.isEmpty() || ::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         raise(15020, kNewFile, QStringLiteral("Config Error: The directory for the new file: '%1' is invalid or must be created.").arg(path));
-    msDataFile = path;
-    mbNewFile = true;
+    m_dataFile = path;
+    m_newFile = true;
 }
 
 void CDataFile::addNew()
 {
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         raise(17010, kAddNew, QStringLiteral("The file is not open.  Try calling FileOpen first."));
-    if (mlRecordLen == -1)
+    if (m_recordLen == -1)
         raise(17020, kAddNew, QStringLiteral("The RecordLen property is not set."));
-    if (mbNewRecord)
+    if (m_newRecord)
         raise(17030, kAddNew, QStringLiteral("There is already a new record under construction."));
-    mlRecordNum = fileLength() < mlRecordLen ? 1 : recordCount() + 1;
-    msCurrentRec = QString(mlRecordLen, QLatin1Char(' '));
-    mbNewRecord = true;
+    m_recordNum = fileLength() < m_recordLen ? 1 : recordCount() + 1;
+    m_currentRec = QString(m_recordLen, QLatin1Char(' '));
+    m_newRecord = true;
 }
 
 void CDataFile::setFileLock(bool on)
 {
-    if (on == mbFileLock)
+    if (on == m_fileLock)
         return;
-    if (miFileNum == -1)
+    if (m_fileNum == -1)
         throw DataFileError(err::BadFileNumber, QStringLiteral("Bad file name or number"));
     if (on) {
-        if (const int e = lockWithWait(miFileNum, 0, 0, true))
-            throw DataFileError(e == EAGAIN ? err::PermissionDenied : err::PathFileAccess, platformText(e, msDataFile));
+        if (const int e = lockWithWait(m_fileNum, 0, 0, true))
+            throw DataFileError(e == EAGAIN ? err::PermissionDenied : err::PathFileAccess, platformText(e, m_dataFile));
     } else {
-        files::OfdLock::unlock(miFileNum, 0, 0);
+        files::OfdLock::unlock(m_fileNum, 0, 0);
     }
-    mbFileLock = on;
+    m_fileLock = on;
 }
 
 QString CDataFile::getDirectory(const QString &path)

@@ -44,15 +44,15 @@ public:
     QString readLast();
     QString readFirst();
     void setRecordLen(qint32 length);
-    qint32 recordLen() const { return mlRecordLen; }
+    qint32 recordLen() const { return m_recordLen; }
     void setDataFile(const QString &path);
-    QString DataFile() const { return msDataFile; }
+    QString dataFile() const { return m_dataFile; }
     QString currentRec() const;
     void setCurrentRec(const QString &record);
     bool fileEOF() const;
-    bool fileBOF() const { return mlRecordNum == 1 || mlRecordNum == -1; }
+    bool fileBOF() const { return m_recordNum == 1 || m_recordNum == -1; }
     QString readRecord(qint32 recordNum);
-    qint32 recordNum() const { return mlRecordNum; }
+    qint32 recordNum() const { return m_recordNum; }
     qint32 recordCount() const;
     QString fieldValue(qint16 field) const;
     void setField(qint16 field, const QString &value);
@@ -60,7 +60,7 @@ public:
     void rollbackRecord();
     void setNewFile(const QString &path);
     void addNew();
-    bool fileLock() const { return mbFileLock; }
+    bool fileLock() const { return m_fileLock; }
     void setFileLock(bool on);
 
 private:
@@ -68,15 +68,15 @@ private:
     qint64 fileLength() const;
     void reset();
 
-    QString msDataFile;
-    qint32 mlRecordLen = -1;
-    QString msCurrentRec;
-    bool mbNewFile = false;
-    bool mbNewRecord = false;
-    int miFileNum = -1;
-    bool mbFileLock = false;
-    qint32 mlRecordNum = -1;
-    bool mbAtEnd = false; // the last read came up short
+    QString m_dataFile;
+    qint32 m_recordLen = -1;
+    QString m_currentRec;
+    bool m_newFile = false;
+    bool m_newRecord = false;
+    int m_fileNum = -1;
+    bool m_fileLock = false;
+    qint32 m_recordNum = -1;
+    bool m_atEnd = false; // the last read came up short
 };
 
 } // namespace dk::dos

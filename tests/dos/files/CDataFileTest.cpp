@@ -212,7 +212,7 @@ TEST_F(DataFile, NumberedErrorsOfEveryMember)
     g.setCurrentRec("abcd");
     g.fileClose();
     EXPECT_EQ(g.recordLen(), -1);
-    EXPECT_EQ(g.DataFile(), dosFile("empty.dat"));
+    EXPECT_EQ(g.dataFile(), dosFile("empty.dat"));
     expectError([&] { g.addNew(); }, 17010, "An error occurred while adding a new record.", "The file is not open.  Try calling FileOpen first.");
     g.fileOpen();
     expectError([&] { g.addNew(); }, 17020, "An error occurred while adding a new record.", "The RecordLen property is not set.");
