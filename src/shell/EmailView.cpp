@@ -57,7 +57,7 @@ EmailView::EmailView(QWidget *parent) : viewkit::HostedView(parent)
     techLayout->setContentsMargins(0, 0, 0, 0);
     techLayout->addWidget(lblTech);
     pnlTech->setFixedHeight(37);
-    connect(lblTech, &MarqueeLabel::cycleEnded, this, &EmailView::lblTech_CycleEnded);
+    connect(lblTech, &MarqueeLabel::cycleEnded, this, &EmailView::showTwoLineBanner);
 
     pnlHeader = new QWidget(this);
     lblHeader = new QLabel(QStringLiteral("To:\n\nSubject:"), pnlHeader);
@@ -118,7 +118,7 @@ EmailView::EmailView(QWidget *parent) : viewkit::HostedView(parent)
 
     timMarquee = new QTimer(this);
     timMarquee->setInterval(5000);
-    connect(timMarquee, &QTimer::timeout, this, &EmailView::timMarquee_Timer);
+    connect(timMarquee, &QTimer::timeout, this, &EmailView::showOneLineBanner);
 
     Mail = new SmtpSender(this);
     connect(Mail, &SmtpSender::done, this, &EmailView::sent);
@@ -193,13 +193,13 @@ void EmailView::showMarquee(int state)
     }
 }
 
-void EmailView::lblTech_CycleEnded()
+void EmailView::showTwoLineBanner()
 {
     if (mMarqueeState == 1)
         showMarquee(3);
 }
 
-void EmailView::timMarquee_Timer()
+void EmailView::showOneLineBanner()
 {
     timMarquee->stop();
     showMarquee(1);

@@ -62,9 +62,10 @@ public:
     QTimer *timMarquee = nullptr;
 
 public slots:
-    // The end of a banner cycle, and the banner timer's tick.
-    void lblTech_CycleEnded();
-    void timMarquee_Timer();
+    // At the end of a cycle of the one-line text the banner shows its two
+    // lines; the banner timer's tick brings the one line back.
+    void showTwoLineBanner();
+    void showOneLineBanner();
 
 signals:
     // The "Detach" tool of the main toolbar's "EMail" band may be enabled.

@@ -321,7 +321,7 @@ TEST_F(EmailViewTest, TheBannerAlternatesItsTwoTexts)
     emit view->lblTech->cycleEnded();   // nothing while the two lines stand
     EXPECT_EQ(view->marqueeState(), 3);
 
-    view->timMarquee_Timer();
+    view->showOneLineBanner();
     EXPECT_FALSE(view->timMarquee->isActive());
     EXPECT_EQ(view->marqueeState(), 1);
     EXPECT_EQ(view->lblTech->text(), oneLine);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompter.h"
+#include "platform/prompter/Prompter.h"
 
 namespace dk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../launcher/Launcher.h"
+#include "platform/launcher/Launcher.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../prompter/Prompter.h"
+#include "platform/prompter/Prompter.h"
 
 #include <QString>
 #include <QStringList>

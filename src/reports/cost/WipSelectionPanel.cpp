@@ -74,10 +74,10 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
     m_foot->addWidget(btnReset);
     m_foot->addWidget(btnApply);
     rows->addLayout(m_foot);
-    connect(btnReset, &QPushButton::clicked, this, [this] { btnReset_Click(); });
+    connect(btnReset, &QPushButton::clicked, this, [this] { resetToDefaults(); });
     connect(btnApply, &QPushButton::clicked, this, &WipSelectionPanel::applyClicked);
 
-    btnReset_Click();
+    resetToDefaults();
 }
 
 QWidget *WipSelectionPanel::addRow(QVBoxLayout *rows, int index, const QString &caption, QLabel *&label, const QString &labelText)
@@ -102,7 +102,7 @@ QWidget *WipSelectionPanel::addRow(QVBoxLayout *rows, int index, const QString &
     row->addWidget(label, 1);
     row->addWidget(panel, 1);
     rows->addLayout(row);
-    connect(b, &QToolButton::clicked, this, [this, index](bool down) { btnSel_Click(index, down); });
+    connect(b, &QToolButton::clicked, this, [this, index](bool down) { setRowOpen(index, down); });
     return panel;
 }
 
@@ -159,7 +159,7 @@ void WipSelectionPanel::setCriteria(const WipCriteria &c)
     showJobRange(c.jobRange);
 }
 
-void WipSelectionPanel::btnReset_Click()
+void WipSelectionPanel::resetToDefaults()
 {
     setCriteria(WipCriteria::defaults(clock().today()));
 }
@@ -227,7 +227,7 @@ bool WipSelectionPanel::checkJobRange()
     return true;
 }
 
-void WipSelectionPanel::btnSel_Click(int index, bool down)
+void WipSelectionPanel::setRowOpen(int index, bool down)
 {
     btnSel[index]->setChecked(down);
     QWidget *panels[4] = {pnlDates, pnlSort, pnlStatus, pnlJobs};
@@ -288,7 +288,7 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
                 txtJob[1]->setFocus();
             } else {
                 box->setText(padJob(box->text()));
-                btnSel_Click(3, false);
+                setRowOpen(3, false);
             }
             return true;
         }

@@ -34,12 +34,12 @@ public:
     void setCriteria(const WipCriteria &c);
 
     // The defaults, counted from the program clock's today. Not applied.
-    void btnReset_Click();
+    void resetToDefaults();
 
     // A row's button moving down (open) or up (close), with its checks: a
     // job range with a job at 0 keeps its panel open, beeps and puts the
     // focus in that box; a range given backwards is swapped.
-    void btnSel_Click(int index, bool down);
+    void setRowOpen(int index, bool down);
 
     // Room for a view's own controls at the foot of the panel, left of the
     // Reset and Apply buttons (the cost view's details toggle).
