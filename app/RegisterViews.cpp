@@ -50,10 +50,10 @@ void registerViews(viewkit::ViewRegistry &registry)
     // start-up, whichever files the start-up refresh reads; then a posting
     // cut short between its two files is completed, at start-up and before
     // any refresh reads the job's mark in Job.log.
-    shell::addStartupRecovery([] { return dos::undoAbandonedSaves(state().gDBPath, state().gDOSDir); });
+    shell::addStartupRecovery([] { return dos::undoAbandonedSaves(state().dbPath, state().dosDir); });
     shell::addStartupRecovery([]() -> QStringList {
         try {
-            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().gDataDir), viewkit::dosContext());
+            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().dataDir), viewkit::dosContext());
         } catch (const db::DbError &e) {
             return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
         }
@@ -70,7 +70,7 @@ void registerViews(viewkit::ViewRegistry &registry)
             problems << QStringLiteral("The pending postings could not be completed: ") + e.text();
         }
         for (const QString &problem : problems)
-            writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("Refresh"));
+            writeErrorLog(state().errorLog, 0, problem, QStringLiteral("Refresh"));
     });
     shift::registerShiftReportViews();
     installDosImport();

@@ -32,8 +32,8 @@ int main(int argc, char **argv)
         rc = app.exec();
         started.window.reset();
     }
-    dk::deleteTempDatabasesAtExit(dk::state().gDataDir);
-    dk::state().gDB.reset();
+    dk::deleteTempDatabasesAtExit(dk::state().dataDir);
+    dk::state().db.reset();
     dk::shell::releaseInstanceLock();
     return rc;
 }

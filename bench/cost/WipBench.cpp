@@ -34,8 +34,8 @@ struct Shop {
     Shop()
     {
         path = bench::copyOfCachedShop(QStringLiteral("wip-bench.mdb"));
-        state().gDBPath = path;
-        state().gDataDir = QFileInfo(path).absolutePath() + '/';
+        state().dbPath = path;
+        state().dataDir = QFileInfo(path).absolutePath() + '/';
         checkDatabase(path, false);
         main = db::Database::open(path);
         db::Transaction t(*main);

@@ -22,8 +22,8 @@ namespace {
 void BM_CheckDatabase_Current(benchmark::State &state)
 {
     const QString path = bench::copyOfCachedShop(QStringLiteral("check-current.mdb"));
-    dk::state().gDBPath = path;
-    dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+    dk::state().dbPath = path;
+    dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
     checkDatabase(path, false); // brings it up to date once
     for (auto _ : state) {
         if (!checkDatabase(path, false))
@@ -37,8 +37,8 @@ void BM_CheckDatabase_QtyTypeChange(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = bench::copyOfCachedShop(QStringLiteral("check-qty.mdb"));
-        dk::state().gDBPath = path;
-        dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+        dk::state().dbPath = path;
+        dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
         checkDatabase(path, false); // every other step done, so that only the type change is timed
         {
             auto db = db::Database::open(path);

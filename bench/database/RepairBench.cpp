@@ -36,8 +36,8 @@ void BM_RepairDataFile(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = bench::copyOfCachedShop(QStringLiteral("repair.mdb"));
-        dk::state().gDBPath = path;
-        dk::state().gDataDir = QFileInfo(path).absolutePath() + '/';
+        dk::state().dbPath = path;
+        dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
         state.ResumeTiming();
         if (!repairDataFile(path, false))
             state.SkipWithError("repair failed");

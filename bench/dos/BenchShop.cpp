@@ -29,12 +29,12 @@ void freshDosShop(const char *name)
     installClock(&clock);
     installPrompter(&benchPrompter());
     auto &s = state();
-    s.gDB.reset();
-    s.gDBPath = copyOfCachedShop(QString::fromLatin1(name));
-    s.gDataDir = QFileInfo(s.gDBPath).absolutePath() + '/';
-    s.gDOSDir = cachedDosFolder(dosBenchDay());
-    s.gMode = 1;
-    s.gDB = db::Database::open(s.gDBPath);
+    s.db.reset();
+    s.dbPath = copyOfCachedShop(QString::fromLatin1(name));
+    s.dataDir = QFileInfo(s.dbPath).absolutePath() + '/';
+    s.dosDir = cachedDosFolder(dosBenchDay());
+    s.mode = 1;
+    s.db = db::Database::open(s.dbPath);
 }
 
 double peakMegabytes()

@@ -13,8 +13,8 @@ namespace dk::bench {
 
 // The day of the generated DOS folder.
 QDate dosBenchDay();
-// A fresh copy of the shop (name: the copy's file name) as gDBPath, open as
-// gDB, the DOS folder as gDOSDir, compatible mode, the clock at the day.
+// A fresh copy of the shop (name: the copy's file name) as dbPath, open as
+// db, the DOS folder as dosDir, compatible mode, the clock at the day.
 void freshDosShop(const char *name);
 // The prompter the benchmarks install; it records what was shown.
 test::ScriptedPrompter &benchPrompter();

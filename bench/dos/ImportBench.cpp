@@ -43,7 +43,7 @@ void periodicRefresh(benchmark::State &state)
     NullSplash splash;
     dk::dosimport::loadData(splash); // the start-up refresh has run before the first tick
     for (auto _ : state) {
-        const auto run = dk::dosimport::runPeriodicLoads(dk::state().gDBPath, dk::state().gDOSDir, dk::bench::dosBenchDay(), true);
+        const auto run = dk::dosimport::runPeriodicLoads(dk::state().dbPath, dk::state().dosDir, dk::bench::dosBenchDay(), true);
         if (!run.committed)
             state.SkipWithError(qPrintable(run.errors));
     }
@@ -55,8 +55,8 @@ void fullImport(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         freshDosShop("import-bench-full.mdb");
-        for (const QString &f : QDir(dk::state().gDataDir).entryList({QStringLiteral("hvdata.*")}))
-            QFile::remove(dk::state().gDataDir + f);
+        for (const QString &f : QDir(dk::state().dataDir).entryList({QStringLiteral("hvdata.*")}))
+            QFile::remove(dk::state().dataDir + f);
         benchPrompter().clear();
         benchPrompter().answer(dk::Prompter::Answer::Ok);
         state.ResumeTiming();

@@ -156,7 +156,7 @@ void sideBySide(benchmark::State &state, const SideBySide &s)
 void BM_TickNothingChanged(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-unchanged.mdb");
-    const QString dbPath = dk::state().gDBPath, dosDir = dk::state().gDOSDir;
+    const QString dbPath = dk::state().dbPath, dosDir = dk::state().dosDir;
     dosimport::LoadMemo memo;
     loadEverything(dbPath, dosDir, &memo);
     auto floorDb = db::Database::open(dbPath);
@@ -174,9 +174,9 @@ void BM_TickNothingChanged(benchmark::State &state)
 void BM_TickWithChanges(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-changes-floor.mdb");
-    const QString floorPath = dk::state().gDBPath;
+    const QString floorPath = dk::state().dbPath;
     bench::freshDosShop("tick-bench-changes.mdb");
-    const QString dbPath = dk::state().gDBPath;
+    const QString dbPath = dk::state().dbPath;
     const QString dosDir = privateDosFolder(QStringLiteral("dos-tick-changes"));
     dosimport::LoadMemo memo;
     loadEverything(dbPath, dosDir, &memo);
@@ -201,7 +201,7 @@ void BM_TickWithChanges(benchmark::State &state)
 void BM_TickComparingEverything(benchmark::State &state)
 {
     bench::freshDosShop("tick-bench-cold.mdb");
-    const QString dbPath = dk::state().gDBPath, dosDir = dk::state().gDOSDir;
+    const QString dbPath = dk::state().dbPath, dosDir = dk::state().dosDir;
     loadEverything(dbPath, dosDir, nullptr);
     auto floorDb = db::Database::open(dbPath);
     sideBySide(state, {.program = [&] { return dosimport::runPeriodicLoads(dbPath, dosDir, day(), true, nullptr); },
@@ -230,10 +230,10 @@ void BM_WindowBlocked(benchmark::State &state)
     const bool saving = state.range(1) != 0;
     bench::freshDosShop("tick-bench-window.mdb");
     if (kind == 1)
-        dk::state().gDOSDir = privateDosFolder(QStringLiteral("dos-tick-window"));
+        dk::state().dosDir = privateDosFolder(QStringLiteral("dos-tick-window"));
     bench::NullSplash splash;
     dosimport::loadData(splash);
-    DosStation station(dk::state().gDOSDir);
+    DosStation station(dk::state().dosDir);
     bench::benchPrompter().clear();
     double longest = 0, longestSave = 0, total = 0;
     int runs = 0;
@@ -258,8 +258,8 @@ void BM_WindowBlocked(benchmark::State &state)
         QObject::connect(&saves, &QTimer::timeout, [&] {
             QElapsedTimer saveClock;
             saveClock.start();
-            db::Transaction save(*dk::state().gDB);
-            dk::state().gDB->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = OPCODE WHERE RECNUM = 1"));
+            db::Transaction save(*dk::state().db);
+            dk::state().db->exec(QStringLiteral("UPDATE CONCUR SET OPCODE = OPCODE WHERE RECNUM = 1"));
             save.commit();
             longestSave = std::max(longestSave, msSince(saveClock));
             saves.setInterval(1000);

@@ -73,11 +73,11 @@ struct Shop {
         t.commit();
         db->close();
         auto &s = state();
-        s.gDBPath = path;
-        s.gDataDir = dir;
-        s.gAppDir = QStringLiteral(DK_APP_DIR);
-        s.gMode = 0;
-        s.gDB = db::Database::open(path);
+        s.dbPath = path;
+        s.dataDir = dir;
+        s.appDir = QStringLiteral(DK_APP_DIR);
+        s.mode = 0;
+        s.db = db::Database::open(path);
         report::installReportTemplates(dir, true);
         installPrompter(&prompter);
     }
@@ -92,7 +92,7 @@ Shop &shop()
 void BM_JobCost_OneJobOf5000Lines(benchmark::State &state)
 {
     shop();
-    db::Database &db = *dk::state().gDB;
+    db::Database &db = *dk::state().db;
     cost::JobCostStore store(db);
     for (auto _ : state) {
         auto h = store.header(kJob);
@@ -108,7 +108,7 @@ void BM_JobCost_OneJobOf5000Lines(benchmark::State &state)
 void BM_JobCost_SameSqlBare(benchmark::State &state)
 {
     shop();
-    QSqlDatabase c = dk::state().gDB->connection();
+    QSqlDatabase c = dk::state().db->connection();
     const QString labour = QStringLiteral(
         "SELECT L.JOB, OPN.DEPTID, DEPTS.DEPT, DEPTS.CostPerHour, DEPTS.PercentMarkup, OPN.PERCENT, L.MINUTES "
         "FROM (SELECT JOB.JOB AS JOB, JOB.CODE AS CODE, SUM(%1) AS MINUTES FROM JOB WHERE JOB.JOB = ? AND COALESCE(JOB.ORDERBY, 0) = 0 "
@@ -154,7 +154,7 @@ void BM_PostJob_5000Lines(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const Outcome o = cost::postJobLines(*dk::state().gDB, req, [] { return true; });
+        const Outcome o = cost::postJobLines(*dk::state().db, req, [] { return true; });
         if (!o.ok()) {
             state.SkipWithError(o.message().toUtf8().constData());
             break;
@@ -172,7 +172,7 @@ void BM_LocationReport_AllOpenJobs(benchmark::State &state)
         view.reportControl().printer()->setOutputFileName(pdf);
         view.choosePrinter();
         view.runReport();
-        open = int(dk::state().gDB->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE STATUS = 0")).toInt());
+        open = int(dk::state().db->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE STATUS = 0")).toInt());
     }
     state.counters["open_jobs"] = open;
     state.counters["prompts"] = s.prompter.messages().size();

@@ -34,13 +34,13 @@ QString twentyThousandJobs(const QString &name)
         "ACCTNAME, PRODCODE, PHONE, QUOTENO, ESTCOST, STOCKNO, DESCRIPTION, \"DESC\", DESC2, QTY, STATUS, PRESSDATE, BINDDATE, "
         "DUETIME, ESTHRS, CSRCODE FROM JOBLOG"));
     auto &s = dk::state();
-    s.gDB.reset();
-    s.gDBPath = path;
-    s.gDataDir = QFileInfo(path).absolutePath() + '/';
-    s.gAppDir = QStringLiteral(DK_APP_DIR);
-    s.gMode = 0;
+    s.db.reset();
+    s.dbPath = path;
+    s.dataDir = QFileInfo(path).absolutePath() + '/';
+    s.appDir = QStringLiteral(DK_APP_DIR);
+    s.mode = 0;
     for (int k = 1; k <= 5; ++k)
-        s.gBreakCodes[k] = defaultBreakCode(k);
+        s.breakCodes[k] = defaultBreakCode(k);
     return path;
 }
 
@@ -61,8 +61,8 @@ BENCHMARK(BM_OpenJobEntryView)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SaveNewJob(benchmark::State &state)
 {
     const QString path = twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
-    dk::state().gDB = db::Database::open(path);
-    jobs::JobStore store(*dk::state().gDB);
+    dk::state().db = db::Database::open(path);
+    jobs::JobStore store(*dk::state().db);
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -80,7 +80,7 @@ void BM_SaveNewJob(benchmark::State &state)
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[size_t(ms.size() * 0.95)];
-    dk::state().gDB.reset();
+    dk::state().db.reset();
 }
 BENCHMARK(BM_SaveNewJob)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -152,7 +152,7 @@ void BM_Archive1000ClosedJobs(benchmark::State &state)
                                      closedNumbers.clear();
                                      for (const QString &job : closed)
                                          closedNumbers << *dk::checkedJobNumber(job).number;
-                                     path = dk::state().gDBPath;
+                                     path = dk::state().dbPath;
                                  }});
     state.counters["archived"] = archived;
 }

@@ -33,11 +33,11 @@ QString shop()
         auto db = db::Database::open(path);
         createJobTable(*db);
         upgradeModaId(*db);
-        dk::state().gDBPath = path;
+        dk::state().dbPath = path;
         const QString dos = QFileInfo(path).absolutePath() + QStringLiteral("/labour-bench-dos/");
         QDir(dos).removeRecursively();
         QDir().mkpath(dos);
-        dk::state().gDOSDir = dos;
+        dk::state().dosDir = dos;
     }
     return path;
 }
@@ -62,7 +62,7 @@ void timed(benchmark::State &state, std::vector<double> &ms, F &&f)
 void BM_TimeEntrySave(benchmark::State &state)
 {
     auto db = db::Database::open(shop());
-    labour::TimeEntryStore store(*db, {dk::state().gDOSDir, state.range(0) == 1, nullptr});
+    labour::TimeEntryStore store(*db, {dk::state().dosDir, state.range(0) == 1, nullptr});
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {
@@ -83,7 +83,7 @@ BENCHMARK(BM_TimeEntrySave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchma
 void BM_MaterialSave(benchmark::State &state)
 {
     auto db = db::Database::open(shop());
-    labour::MaterialEntryStore store(*db, {dk::state().gDOSDir, state.range(0) == 1, nullptr});
+    labour::MaterialEntryStore store(*db, {dk::state().dosDir, state.range(0) == 1, nullptr});
     std::vector<double> ms;
     int n = 0;
     for (auto _ : state) {

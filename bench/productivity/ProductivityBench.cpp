@@ -88,8 +88,8 @@ QString analysisShop()
 struct ResultDb {
     explicit ResultDb(const QString &mainPath, const QStringList &tables)
     {
-        state().gDataDir = QFileInfo(mainPath).absolutePath() + QLatin1Char('/');
-        state().gDBPath = mainPath;
+        state().dataDir = QFileInfo(mainPath).absolutePath() + QLatin1Char('/');
+        state().dbPath = mainPath;
         createTempDatabase(QStringLiteral("~~"), &path);
         db = db::Database::open(path);
         for (const QString &t : tables)

@@ -38,7 +38,7 @@ const QString &shopPath()
         const QString list = columns.join(QStringLiteral(", "));
         db->exec(QStringLiteral("INSERT INTO JOB (JOB, %1) SELECT ?, %1 FROM JOB ORDER BY rowid LIMIT 5000").arg(list), {kBigJob});
         t.commit();
-        dk::state().gDBPath = p;
+        dk::state().dbPath = p;
         return p;
     }();
     return path;

@@ -17,7 +17,7 @@ QString defaultBreakCode(int position)
 
 void loadBreakCodes(Database &db)
 {
-    auto &codes = state().gBreakCodes;
+    auto &codes = state().breakCodes;
     for (int k = 1; k <= 5; ++k)
         codes[k] = defaultBreakCode(k);
     try {
@@ -38,7 +38,7 @@ void loadBreakCodes(Database &db)
 
 void loadBreakCodes(const QString &dbPath)
 {
-    auto &codes = state().gBreakCodes;
+    auto &codes = state().breakCodes;
     for (int k = 1; k <= 5; ++k)
         codes[k] = defaultBreakCode(k);
     if (!QFileInfo(dbPath).isFile())
@@ -55,7 +55,7 @@ namespace {
 // The code of the CONCUR row with this RECNUM, adding or completing the row when needed.
 QString ensureShiftCode(Database &db, int recnum)
 {
-    const QString standard = state().gBreakCodes[recnum].isEmpty() ? defaultBreakCode(recnum) : state().gBreakCodes[recnum];
+    const QString standard = state().breakCodes[recnum].isEmpty() ? defaultBreakCode(recnum) : state().breakCodes[recnum];
     const auto row = db.first(QStringLiteral("SELECT rowid AS RID, OPCODE FROM CONCUR WHERE RECNUM = ?"), {recnum});
     if (!row) {
         db.insert(QStringLiteral("CONCUR"), {"OPCODE", "RECNUM"}, {standard, recnum});
@@ -81,7 +81,7 @@ Outcome runStartupFixes()
         // Start-up's own connection: the fixes run, and a file that is not a
         // database is offered for repair, whether or not the shared
         // connection could be opened.
-        auto db = Database::open(state().gDBPath);
+        auto db = Database::open(state().dbPath);
         Transaction t(*db);
         const QString startCode = ensureShiftCode(*db, 3);
         const QString endCode = ensureShiftCode(*db, 4);

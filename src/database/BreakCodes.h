@@ -11,7 +11,7 @@ namespace db { class Database; }
 // The defaults of the five standard break codes, positions 1 to 5.
 QString defaultBreakCode(int position);
 
-// Fills state().gBreakCodes from CONCUR: position k holds the code whose
+// Fills state().breakCodes from CONCUR: position k holds the code whose
 // RECNUM is k; a missing, Null or empty one takes its default, and so does
 // every position when the table cannot be read. Never fails.
 void loadBreakCodes(db::Database &db);

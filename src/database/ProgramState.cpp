@@ -10,7 +10,7 @@ namespace {
 // the database layer's own statics are gone by the time exit handlers run.
 void closeSharedDatabase()
 {
-    state().gDB.reset();
+    state().db.reset();
 }
 } // namespace
 
@@ -25,9 +25,9 @@ ProgramState &state()
 db::Database &sharedDatabase()
 {
     const ProgramState &s = state();
-    if (!s.gDB || !s.gDB->isOpen())
-        throw db::DbError(db::err::FileNotFound, QStringLiteral("The database '%1' is not open.").arg(s.gDBPath));
-    return *s.gDB;
+    if (!s.db || !s.db->isOpen())
+        throw db::DbError(db::err::FileNotFound, QStringLiteral("The database '%1' is not open.").arg(s.dbPath));
+    return *s.db;
 }
 
 Outcome withSharedDatabase(const std::function<Outcome(db::Database &)> &work)
@@ -41,7 +41,7 @@ Outcome withSharedDatabase(const std::function<Outcome(db::Database &)> &work)
 
 QString ProgramState::breakJob() const
 {
-    const QString code = gBreakCodes[5].isEmpty() ? QStringLiteral("99999") : gBreakCodes[5];
+    const QString code = breakCodes[5].isEmpty() ? QStringLiteral("99999") : breakCodes[5];
     return typedJobNumber(code).value_or(code);
 }
 

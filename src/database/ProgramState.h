@@ -15,25 +15,25 @@ namespace dk {
 // object, the folders, the run mode and the five standard break codes.
 // Start-up fills it; tests fill their own.
 struct ProgramState {
-    std::unique_ptr<db::Database> gDB; // the shared connection, opened by start-up
-    QString gDBPath;      // the database file
-    QString gDataDir;     // database, report templates, temporary and backup files; ends in "/"
-    QString gDOSDir;      // the DOS version's data files; ends in "/"
-    QString gAppDir;      // the program folder (help, resources, toolbar layouts); ends in "/"
-    QString gProgramDir;  // the suite's program folder
-    QString gErrPath;     // folder of the error log
-    QString gErrLog;      // gErrPath + "dkerror.txt"
-    QString gCompany;
-    int gMode = 0;        // 1 = compatible mode (DOS files kept in step), 0 = stand-alone
+    std::unique_ptr<db::Database> db; // the shared connection, opened by start-up
+    QString dbPath;      // the database file
+    QString dataDir;     // database, report templates, temporary and backup files; ends in "/"
+    QString dosDir;      // the DOS version's data files; ends in "/"
+    QString appDir;      // the program folder (help, resources, toolbar layouts); ends in "/"
+    QString programDir;  // the suite's program folder
+    QString errorFolder;     // folder of the error log
+    QString errorLog;      // errorFolder + "dkerror.txt"
+    QString company;
+    int mode = 0;        // 1 = compatible mode (DOS files kept in step), 0 = stand-alone
     // The default stock markup, percent (setting Dravick/Parameters/MatlMarkup):
     // read at start, changed by the System Settings dialog and by the stock
     // markup dialog's Update All.
-    float gMatlMarkup = 0.0f;
+    float materialMarkup = 0.0f;
     // Positions 1 to 5: lunch, break, start shift, end shift, shift information.
     // Position 0 is unused.
-    std::array<QString, 6> gBreakCodes;
+    std::array<QString, 6> breakCodes;
 
-    bool compatible() const { return gMode == 1; }
+    bool compatible() const { return mode == 1; }
     // The fifth break code written as a job number ("00099999" by default).
     QString breakJob() const;
 };

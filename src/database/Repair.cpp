@@ -355,13 +355,13 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 void reopenShared()
 {
     ProgramState &s = state();
-    if (s.gDBPath.isEmpty())
+    if (s.dbPath.isEmpty())
         return;
     try {
         // The shared connection itself, opened again after the repair.
-        s.gDB = Database::open(s.gDBPath);
+        s.db = Database::open(s.dbPath);
     } catch (const DbError &) {
-        s.gDB.reset();
+        s.db.reset();
     }
 }
 
@@ -402,19 +402,19 @@ bool repairDataFile(const QString &path, bool showMessages)
                                Prompter::Icon::Information);
         return false;
     }
-    if (state().gDB)
-        state().gDB->close();
-    state().gDB.reset();
+    if (state().db)
+        state().db->close();
+    state().db.reset();
     RepairOutcome out;
     out = repairDatabaseFile(path);
     // Lost rows and failures go to the error log whether or not they are shown.
     if (out.ok && out.rowsLost)
-        writeErrorLog(state().gErrLog, err::NotADatabase,
+        writeErrorLog(state().errorLog, err::NotADatabase,
                       QStringLiteral("The repair of %1 could not read some records; the file as it was is kept as %2.")
                           .arg(path, out.backupKept),
                       QStringLiteral("RepairDataFile"));
     else if (!out.ok)
-        writeErrorLog(state().gErrLog, out.errorNumber,
+        writeErrorLog(state().errorLog, out.errorNumber,
                       QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
     if (showMessages) {
         if (out.ok && !out.rowsLost)

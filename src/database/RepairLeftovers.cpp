@@ -160,7 +160,7 @@ bool putBackBackup(const QString &path, const QList<Run> &runs, FileState file)
         const QString was = file == FileState::Missing
                                 ? QStringLiteral("The database file %1 was missing").arg(path)
                                 : QStringLiteral("The database file %1 could not be read whole (it is kept as %2)").arg(path, kept);
-        writeErrorLog(state().gErrLog, 0,
+        writeErrorLog(state().errorLog, 0,
                       was + QStringLiteral("; it was put back from %1, the backup of a repair that was cut short.").arg(c.backup),
                       QStringLiteral("CheckDatabase"));
         if (stateOf(path, Database::Mode::Private) == FileState::Whole)

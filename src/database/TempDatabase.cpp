@@ -46,7 +46,7 @@ bool processRunning(qint64 pid)
 Outcome createTempDatabase(const QString &prefix, QString *created)
 {
     created->clear();
-    QString dir = state().gDataDir;
+    QString dir = state().dataDir;
     if (!dir.isEmpty() && !dir.endsWith('/'))
         dir += '/';
     try {

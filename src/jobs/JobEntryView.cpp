@@ -758,7 +758,7 @@ void JobEntryView::toolClicked(const QString &name)
         printJobTicket(ticketToPreview() ? TicketDestination::Preview : TicketDestination::Printer);
     } else if (name == QLatin1String("PDF")) {
         const QString job = mode() == Mode::Browse ? storedJob() : QString();
-        const QString file = prompter().saveFileName(QStringLiteral("Save Job Ticket"), state().gDataDir + QStringLiteral("JobTicket-%1.pdf").arg(job),
+        const QString file = prompter().saveFileName(QStringLiteral("Save Job Ticket"), state().dataDir + QStringLiteral("JobTicket-%1.pdf").arg(job),
                                                      QStringLiteral("PDF files (*.pdf)"), this);
         if (!file.isEmpty())
             printJobTicket(TicketDestination::Pdf, file);

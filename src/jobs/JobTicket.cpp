@@ -9,7 +9,7 @@ namespace dk::jobs {
 report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile)
 {
     report::ReportRun run;
-    run.dataDir = state().gDataDir;
+    run.dataDir = state().dataDir;
     run.reportName = QStringLiteral("JobTicket.rpt");
     // The job ticket is the short-form work order; the pick slip is a report
     // of its own.
@@ -18,7 +18,7 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
     if (destination == TicketDestination::Pdf)
         run.printFile = pdfFile;
     run.selectionFormula = QStringLiteral("{JobLog.JOB} = %1").arg(report::formulaQuote(job));
-    run.dataFiles.insert(0, state().gDBPath);
+    run.dataFiles.insert(0, state().dbPath);
     run.mainWindow = viewkit::shell() ? viewkit::shell()->mainWindow() : nullptr;
     return run;
 }

@@ -310,7 +310,7 @@ void TimeCardView::findInJob()
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(j->qty));
             return {j->desc};
         }
-        if (const auto breakJob = typedJobNumber(state().gBreakCodes[5]); breakJob && typedJobNumber(job) == breakJob) {
+        if (const auto breakJob = typedJobNumber(state().breakCodes[5]); breakJob && typedJobNumber(job) == breakJob) {
             m_lblOrderAmt->clear();
             return {QStringLiteral("Break")};
         }

@@ -25,7 +25,7 @@ Outcome writeBreakCodeFile(db::Database &db)
     if (!dosActive() || !dosHooks().writeConcur)
         return Outcome::done();
     const Outcome o = dosHooks().writeConcur(dosContext(db));
-    return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().gDOSDir, o));
+    return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().dosDir, o));
 }
 
 void breakCodesChanged()

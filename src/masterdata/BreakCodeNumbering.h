@@ -15,7 +15,7 @@ namespace dk::masterdata {
 // <folder>concur.brk: ..." and rolls the change back.
 Outcome writeBreakCodeFile(db::Database &db);
 
-// After a change of the break codes: the shared list gBreakCodes is loaded
+// After a change of the break codes: the shared list breakCodes is loaded
 // again and the shell's open views are refreshed.
 void breakCodesChanged();
 

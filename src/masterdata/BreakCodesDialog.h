@@ -12,7 +12,7 @@ namespace dk::masterdata {
 // end shift, shift information; their rows keep RECNUM 1 to 5) and the
 // further codes, numbered 6, 7, 8 ... without gaps. Every change is written
 // at once; the DOS break-code file (compatible mode) and the shared list
-// gBreakCodes follow it. Modeless, one instance, owned by the main window.
+// breakCodes follow it. Modeless, one instance, owned by the main window.
 class BreakCodesDialog : public QDialog {
     Q_OBJECT
 public:

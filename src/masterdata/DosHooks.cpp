@@ -32,7 +32,7 @@ void setDosHooks(const DosHooks &hooks)
 
 bool dosActive()
 {
-    return state().gMode == 1;
+    return state().mode == 1;
 }
 
 } // namespace dk::masterdata

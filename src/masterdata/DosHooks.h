@@ -36,7 +36,7 @@ struct DosHooks {
 };
 
 // The hooks the views call. The views call them only in compatible mode
-// (gMode 1). The defaults are the DOS library's writers (writeDOSDept,
+// (mode 1). The defaults are the DOS library's writers (writeDOSDept,
 // deleteDOSDept, ...); tests install their own. A hook left empty counts as
 // done.
 DosHooks &dosHooks();

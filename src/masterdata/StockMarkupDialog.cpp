@@ -39,13 +39,13 @@ QPointer<StockMarkupDialog> g_instance;
 
 double matlMarkup()
 {
-    return state().gMatlMarkup;
+    return state().materialMarkup;
 }
 
 void setMatlMarkup(double percent)
 {
-    state().gMatlMarkup = float(percent);
-    writeSetting(keys::MatlMarkup, numberText(state().gMatlMarkup));
+    state().materialMarkup = float(percent);
+    writeSetting(keys::MatlMarkup, numberText(state().materialMarkup));
 }
 
 StockMarkupDialog *StockMarkupDialog::instance()

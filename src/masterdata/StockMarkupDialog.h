@@ -9,7 +9,7 @@ namespace dk::viewkit { class RecordTableModel; }
 
 namespace dk::masterdata {
 
-// The default stock markup percent as start-up read it (gMatlMarkup), and
+// The default stock markup percent as start-up read it (materialMarkup), and
 // its writer, which keeps the setting in step.
 double matlMarkup();
 void setMatlMarkup(double percent);

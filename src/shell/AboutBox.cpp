@@ -122,7 +122,7 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     m_sysInfoPath = dk::shell::sysInfoPath();
     if (m_sysInfoPath.isEmpty())
         m_sysInfo->setEnabled(false);
-    company->setText(state().gCompany);
+    company->setText(state().company);
 }
 
 AboutBox *AboutBox::open(QWidget *owner)
@@ -144,7 +144,7 @@ void AboutBox::startSysInfo()
 {
     const Outcome started = launcher().start(m_sysInfoPath, {});
     if (!started)
-        writeErrorLog(state().gErrLog, 53, started.message().isEmpty() ? QStringLiteral("File not found") : started.message(),
+        writeErrorLog(state().errorLog, 53, started.message().isEmpty() ? QStringLiteral("File not found") : started.message(),
                       QStringLiteral("frmAbout.StartSysInfo"));
 }
 

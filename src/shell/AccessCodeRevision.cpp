@@ -23,7 +23,7 @@ namespace {
 
 QString &currentCode(int row)
 {
-    return row == 0 ? accessCodes().gMasterCode : accessCodes().gSecondaryCode;
+    return row == 0 ? accessCodes().masterCode : accessCodes().secondaryCode;
 }
 
 QString normalised(const QLineEdit *box)

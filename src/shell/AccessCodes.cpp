@@ -49,7 +49,7 @@ void ensureTable(Database &db)
 // whatever folder the program was started from).
 QString dosCodeFile()
 {
-    const QString folder = state().gDOSDir;
+    const QString folder = state().dosDir;
     if (folder.isEmpty())
         return {};
     const QDir dir(folder);
@@ -136,7 +136,7 @@ Outcome inCodeTable(CodeConnection on, const std::function<void(Database &)> &st
     try {
         std::unique_ptr<Database> own;
         if (on == CodeConnection::Own)
-            own = Database::open(state().gDBPath);
+            own = Database::open(state().dbPath);
         Database &db = own ? *own : sharedDatabase();
         Transaction t(db);
         ensureTable(db);
@@ -220,8 +220,8 @@ bool savePassword(int id, const QString &code)
 void readAccessCodes()
 {
     auto &c = accessCodes();
-    c.gMasterCode = getPassword(1);
-    c.gSecondaryCode = getPassword(2);
+    c.masterCode = getPassword(1);
+    c.secondaryCode = getPassword(2);
     c.read = true;
 }
 
@@ -230,11 +230,11 @@ void installAccessCodes()
     // Start-up reads the codes once it knows the database; a call after that
     // reads them here when nothing has read them yet.
     installAccessCodeReader(readAccessCodes);
-    if (!accessCodes().read && !state().gDBPath.isEmpty())
+    if (!accessCodes().read && !state().dbPath.isEmpty())
         readAccessCodes();
     installAccessAsker([](AccessLevel level) {
         const auto &c = accessCodes();
-        return AccessCodePrompt::start(level == AccessLevel::Master ? c.gMasterCode : c.gSecondaryCode, dialogParent());
+        return AccessCodePrompt::start(level == AccessLevel::Master ? c.masterCode : c.secondaryCode, dialogParent());
     });
 }
 

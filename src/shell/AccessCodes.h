@@ -16,8 +16,8 @@ namespace dk::shell {
 // Both are kept in table PWD of the main database as salted hashes; the
 // program never holds a code in the clear.
 struct AccessCodeState {
-    QString gMasterCode;     // stored hash of code 1; empty when it could not be read
-    QString gSecondaryCode;  // stored hash of code 2; empty when it could not be read
+    QString masterCode;     // stored hash of code 1; empty when it could not be read
+    QString secondaryCode;  // stored hash of code 2; empty when it could not be read
     bool read = false;       // readAccessCodes() has run
     AccessCodeWait wait;     // the pause wrong codes have earned, for every prompt of the run
 };
@@ -30,9 +30,9 @@ db::TableDef pwdLayout();
 // (setting "Dravick/DefaultAccessCode", "47302" when it is not set).
 QString defaultAccessCode();
 
-// Reads code id from PWD on a connection of its own to state().gDBPath,
+// Reads code id from PWD on a connection of its own to state().dbPath,
 // creating the table when it is missing. A table without rows is seeded
-// once: from the DOS access-code file "dsadmin.ter" in state().gDOSDir when
+// once: from the DOS access-code file "dsadmin.ter" in state().dosDir when
 // it is there and not empty (item k becomes code k), otherwise with the
 // default code for codes 1 and 2. A missing row is added with the default
 // code. Returns the stored hash; after any error it shows "Error while
@@ -48,8 +48,8 @@ QString getPassword(int id);
 bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
 bool savePassword(int id, const QString &code);
 
-// Start-up: accessCodes().gMasterCode = getPassword(1), then
-// gSecondaryCode = getPassword(2).
+// Start-up: accessCodes().masterCode = getPassword(1), then
+// secondaryCode = getPassword(2).
 void readAccessCodes();
 // Installs the asker of the access guard: the master level asks for code 1,
 // the secondary level for code 2, each through the access-code prompt.

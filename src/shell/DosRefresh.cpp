@@ -25,14 +25,14 @@ void installDosRefresh(DosRefresh *refresh)
 
 void startExportTool(const QString &source)
 {
-    const QString dir = state().gProgramDir;
+    const QString dir = state().programDir;
     const QString program = dir.isEmpty() ? QStringLiteral("Brimwell.exe") : QDir(dir).filePath(QStringLiteral("Brimwell.exe"));
     // One run at a time: a tool still busy with its previous run is left to finish it.
     if (launcher().isRunning(program))
         return;
     const Outcome started = launcher().start(program, {QStringLiteral("/s")});
     if (!started)
-        writeErrorLog(state().gErrLog, 53, started.message().isEmpty() ? QStringLiteral("File not found: ") + program : started.message(), source);
+        writeErrorLog(state().errorLog, 53, started.message().isEmpty() ? QStringLiteral("File not found: ") + program : started.message(), source);
 }
 
 } // namespace dk::shell

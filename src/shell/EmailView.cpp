@@ -125,9 +125,9 @@ EmailView::EmailView(QWidget *parent) : viewkit::HostedView(parent)
     connect(Mail, &SmtpSender::asyncError, this, &EmailView::failed);
 
     showMarquee(1);
-    mSenderName = settings().get(QStringLiteral("Dravick/EMail/SenderName"), QStringLiteral("Dravick"));
-    mSenderAddress = settings().get(QStringLiteral("Dravick/EMail/SenderAddress"), QStringLiteral("dravick@localhost"));
-    mMailServer = settings().get(QStringLiteral("Dravick/EMail/Server"), QStringLiteral("localhost"));
+    m_senderName = settings().get(QStringLiteral("Dravick/EMail/SenderName"), QStringLiteral("Dravick"));
+    m_senderAddress = settings().get(QStringLiteral("Dravick/EMail/SenderAddress"), QStringLiteral("dravick@localhost"));
+    m_mailServer = settings().get(QStringLiteral("Dravick/EMail/Server"), QStringLiteral("localhost"));
 }
 
 EmailView::~EmailView()
@@ -180,7 +180,7 @@ void EmailView::boxFocusOut(QLineEdit *box)
 
 void EmailView::showMarquee(int state)
 {
-    mMarqueeState = state;
+    m_marqueeState = state;
     if (state == 1) {
         lblTech->setText(oneLineSupportSentence());
         lblTech->setDelay(60);
@@ -195,7 +195,7 @@ void EmailView::showMarquee(int state)
 
 void EmailView::showTwoLineBanner()
 {
-    if (mMarqueeState == 1)
+    if (m_marqueeState == 1)
         showMarquee(3);
 }
 
@@ -268,8 +268,8 @@ void EmailView::sendMail()
     MailMessage msg = m_message;
     msg.recipients = txtMailTo->text();
     msg.subject = txtSubject->text();
-    msg.senderName = mSenderName;
-    msg.senderAddress = mSenderAddress;
+    msg.senderName = m_senderName;
+    msg.senderAddress = m_senderAddress;
     msg.senderLine = true;
     msg.extraHeaders << QStringLiteral("X-Mailer: Dizur");
     // An address that would end an SMTP command early is refused before
@@ -296,9 +296,9 @@ void EmailView::sendMail()
     m_lastSent = msg;
 
     SmtpJob job;
-    job.host = mMailServer;
+    job.host = m_mailServer;
     job.port = settings().get(QStringLiteral("Dravick/EMail/Port"), QStringLiteral("25")).toInt();
-    job.from = mSenderAddress;
+    job.from = m_senderAddress;
     job.recipients = msg.envelopeRecipients();
     job.message = msg.toMime(now);
     job.user = settings().peek(QStringLiteral("Dravick/EMail/User"));
@@ -308,7 +308,7 @@ void EmailView::sendMail()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_hourglass = true;
     }
-    mSendState = 2;
+    m_sendState = 2;
     Mail->start(job);
 }
 
@@ -316,16 +316,16 @@ void EmailView::sent()
 {
     endHourglass();
     // Connected, sent and closed in one run of the mail client.
-    if (mSendState == 2)
-        mSendState = 1;
-    if (mSendState == 1)
-        mSendState = 3;
+    if (m_sendState == 2)
+        m_sendState = 1;
+    if (m_sendState == 1)
+        m_sendState = 3;
 }
 
 void EmailView::failed(int code, const QString &description)
 {
     endHourglass();
-    mSendState = 3;
+    m_sendState = 3;
     viewkit::showFailure(QStringLiteral("While sending e-mail, an error occured:\n\n") + Error(code, description).text(),
                          viewkit::FailureKind::Error, this);
 }

@@ -37,9 +37,9 @@ public:
     void sendMail();
 
     // 0 before the first send, 2 connecting, 1 sending, 3 finished.
-    int sendState() const { return mSendState; }
+    int sendState() const { return m_sendState; }
     // 1 while the banner runs the one-line text, 3 while it shows two lines.
-    int marqueeState() const { return mMarqueeState; }
+    int marqueeState() const { return m_marqueeState; }
     const MailMessage &message() const { return m_message; }
     // The message as the last SEND built it.
     const MailMessage &lastSent() const { return m_lastSent; }
@@ -86,11 +86,11 @@ private:
     MailMessage m_message;
     MailMessage m_lastSent;
     SmtpSender *Mail = nullptr;
-    int mSendState = 0;
-    int mMarqueeState = 1;
-    QString mSenderName;
-    QString mSenderAddress;
-    QString mMailServer;
+    int m_sendState = 0;
+    int m_marqueeState = 1;
+    QString m_senderName;
+    QString m_senderAddress;
+    QString m_mailServer;
     bool m_hourglass = false;
 };
 

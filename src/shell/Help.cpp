@@ -68,7 +68,7 @@ QString helpViewOf(const QWidget *control)
 
 QString helpFile()
 {
-    return shellState().gHelpFile;
+    return shellState().helpFile;
 }
 
 void showHelp(int topic, QWidget *parent, const QString &viewKey)

@@ -62,7 +62,7 @@ QString logError(const QString &source, const std::exception &e)
         number = dbe->number();
         description = dbe->description();
     }
-    writeErrorLog(state().gErrLog, number, description, source);
+    writeErrorLog(state().errorLog, number, description, source);
     return Error(number, description).text();
 }
 } // namespace
@@ -239,7 +239,7 @@ void MainWindow::unloadAllForms()
             continue;
         if (w == currentSplash()) {
             removeSplash();
-            shellState().gSplashUp = false;
+            shellState().splashUp = false;
             continue;
         }
         w->close();
@@ -348,15 +348,15 @@ void MainWindow::splashTick()
 {
     m_timSplash->stop();
     auto &st = shellState();
-    if (st.gSplashUp) {
+    if (st.splashUp) {
         removeSplash();
-        st.gSplashUp = false;
+        st.splashUp = false;
     }
 }
 
 void MainWindow::refreshTick()
 {
-    const int interval = shellState().gRefreshInterval;
+    const int interval = shellState().refreshInterval;
     if (m_minutes < interval - 1 && !m_forceRefresh) {
         ++m_minutes;
         return;
@@ -453,14 +453,14 @@ void MainWindow::programEndSteps()
     m_timRefresh->stop();
     m_timSplash->stop();
     unloadAllForms();
-    deleteTempDatabasesAtExit(state().gDataDir);
-    state().gDB.reset();
+    deleteTempDatabasesAtExit(state().dataDir);
+    state().db.reset();
     auto &st = shellState();
-    if (st.gResLib) {
+    if (st.resourceLibrary) {
         unloadResourceBundle();
-        st.gResLib = false;
+        st.resourceLibrary = false;
     }
-    if (st.gSaveSettings)
+    if (st.saveSettings)
         saveWindowSettings(this);
     if (viewkit::shell() == this)
         viewkit::installShell(nullptr);

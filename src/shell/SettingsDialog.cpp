@@ -103,14 +103,14 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     // Load.
     setHelpContext(this, 11);
     const auto &st = shellState();
-    chkMaximize->setChecked(st.gAlwaysMaximize);
-    chkCenter->setChecked(st.gCentered);
-    chkSave->setChecked(st.gSaveSettings);
-    sldRefresh->setValue(std::clamp(st.gRefreshInterval, 1, 60));
+    chkMaximize->setChecked(st.alwaysMaximize);
+    chkCenter->setChecked(st.centered);
+    chkSave->setChecked(st.saveSettings);
+    sldRefresh->setValue(std::clamp(st.refreshInterval, 1, 60));
     refreshMoved(sldRefresh->value());
-    chkMode->setChecked(state().gMode == 1);
+    chkMode->setChecked(state().mode == 1);
     modeClicked();
-    txtMarkup->setText(numberText(state().gMatlMarkup));
+    txtMarkup->setText(numberText(state().materialMarkup));
     adjustSize();
     setFixedSize(sizeHint());
     centerWindow(this);
@@ -169,7 +169,7 @@ void SettingsDialog::markupLostFocus()
     try {
         txtMarkup->setText(numberText(toSingle(txtMarkup->text())));
     } catch (const Error &) {
-        txtMarkup->setText(numberText(state().gMatlMarkup));
+        txtMarkup->setText(numberText(state().materialMarkup));
     }
 }
 
@@ -185,22 +185,22 @@ void SettingsDialog::keyPressEvent(QKeyEvent *e)
 void SettingsDialog::closeAndStore()
 {
     auto &st = shellState();
-    st.gAlwaysMaximize = chkMaximize->isChecked();
-    writeSetting(keys::AlwaysMaximize, flagText(st.gAlwaysMaximize));
-    st.gCentered = chkCenter->isChecked();
-    writeSetting(keys::Centered, flagText(st.gCentered));
-    st.gSaveSettings = chkSave->isChecked();
-    writeSetting(keys::SaveSettings, flagText(st.gSaveSettings));
-    state().gMode = chkMode->isChecked() ? 1 : 0;
-    writeSetting(keys::Mode, numberText(state().gMode));
-    st.gRefreshInterval = sldRefresh->value();
-    writeSetting(keys::RefreshInterval, numberText(st.gRefreshInterval));
+    st.alwaysMaximize = chkMaximize->isChecked();
+    writeSetting(keys::AlwaysMaximize, flagText(st.alwaysMaximize));
+    st.centered = chkCenter->isChecked();
+    writeSetting(keys::Centered, flagText(st.centered));
+    st.saveSettings = chkSave->isChecked();
+    writeSetting(keys::SaveSettings, flagText(st.saveSettings));
+    state().mode = chkMode->isChecked() ? 1 : 0;
+    writeSetting(keys::Mode, numberText(state().mode));
+    st.refreshInterval = sldRefresh->value();
+    writeSetting(keys::RefreshInterval, numberText(st.refreshInterval));
     try {
-        state().gMatlMarkup = toSingle(txtMarkup->text());
+        state().materialMarkup = toSingle(txtMarkup->text());
     } catch (const Error &) {
         // the stored markup stays and is written back unchanged
     }
-    writeSetting(keys::MatlMarkup, numberText(state().gMatlMarkup));
+    writeSetting(keys::MatlMarkup, numberText(state().materialMarkup));
     accept();
 }
 

@@ -14,20 +14,20 @@ void loadErrPath()
     auto &s = state();
     QString path = readSetting(keys::ErrPath);
     if (path.isEmpty()) {
-        path = s.gAppDir;
+        path = s.appDir;
         if (!path.endsWith('/'))
             path += '/';
         writeSetting(keys::ErrPath, path);
     }
-    s.gErrPath = path;
+    s.errorFolder = path;
     // The log sits in that folder, whether or not the stored text ends in "/".
-    s.gErrLog = path.endsWith('/') ? path + QStringLiteral("dkerror.txt") : path + QStringLiteral("/dkerror.txt");
+    s.errorLog = path.endsWith('/') ? path + QStringLiteral("dkerror.txt") : path + QStringLiteral("/dkerror.txt");
 }
 
 void loadAlwaysMaximize()
 {
     try {
-        shellState().gAlwaysMaximize = toFlag(readSetting(keys::AlwaysMaximize, QStringLiteral("0")));
+        shellState().alwaysMaximize = toFlag(readSetting(keys::AlwaysMaximize, QStringLiteral("0")));
     } catch (const Error &) {
     }
 }
@@ -35,7 +35,7 @@ void loadAlwaysMaximize()
 void loadMatlMarkup()
 {
     try {
-        state().gMatlMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));
+        state().materialMarkup = toSingle(readSetting(keys::MatlMarkup, QStringLiteral("30")));
     } catch (const Error &) {
     }
 }

@@ -118,7 +118,7 @@ void printPickSlip()
     if (job.isEmpty())
         return;
     if (actionHooks().printPickSlip) {
-        actionHooks().printPickSlip(state().gDBPath, job);
+        actionHooks().printPickSlip(state().dbPath, job);
         return;
     }
     prompter().message(QStringLiteral("The pick slip report is not available."), programTitle(), Prompter::Icon::Information);
@@ -163,7 +163,7 @@ void startRepair(bool ask)
         // The status line says so once the repair runs, not while it is still asked.
         setStatus(QStringLiteral("Repairing data files..."));
         cHourGlass busy;
-        repairDataFile(state().gDBPath, ask);
+        repairDataFile(state().dbPath, ask);
         setStatus(QString());
     }
     setRefreshTimer(true);

@@ -76,7 +76,7 @@ Splash::Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint |
         m_copyright->setText(makerNotice());
         m_loaded = true;
     } catch (const std::exception &e) {
-        writeErrorLog(state().gErrLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("frmSplash.Main.Load"));
+        writeErrorLog(state().errorLog, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("frmSplash.Main.Load"));
     }
 }
 
@@ -99,7 +99,7 @@ bool showSplash(bool playSound)
         return false;
     }
     QCoreApplication::processEvents();
-    if (playSound && shellState().gResLib)
+    if (playSound && shellState().resourceLibrary)
         playGreeting();
     return true;
 }

@@ -110,7 +110,7 @@ QString promptFolder(const QString &text, const QString &marker)
 // moved) is named at once rather than at the first save.
 void warnIfDosFolderMissing()
 {
-    const QString folder = state().gDOSDir;
+    const QString folder = state().dosDir;
     if (QFileInfo(folder).isDir())
         return;
     prompter().message(QStringLiteral("The DOS data folder %1 is missing.\n\nUntil the folder is there again, every save will be "
@@ -124,11 +124,11 @@ void readDosFolder()
     auto &s = state();
     const QString stored = readSetting(keys::OldMainDir);
     if (stored.isEmpty()) {
-        s.gDOSDir = promptFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."),
+        s.dosDir = promptFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."),
                                  QStringLiteral("costfile.dat"));
-        writeSetting(keys::OldMainDir, s.gDOSDir);
+        writeSetting(keys::OldMainDir, s.dosDir);
     } else {
-        s.gDOSDir = withSlash(stored);
+        s.dosDir = withSlash(stored);
         warnIfDosFolderMissing();
     }
 }
@@ -152,40 +152,40 @@ void checkDatabaseFile()
 {
     auto &s = state();
     for (;;) {
-        const QString unreadable = whyFolderUnreadable(s.gDataDir);
-        if (unreadable.isEmpty() && QFileInfo(s.gDBPath).isFile())
+        const QString unreadable = whyFolderUnreadable(s.dataDir);
+        if (unreadable.isEmpty() && QFileInfo(s.dbPath).isFile())
             break;
         const QString problem = unreadable.isEmpty()
-            ? QStringLiteral("There is no hvdata.mdb in the folder %1.").arg(s.gDataDir)
+            ? QStringLiteral("There is no hvdata.mdb in the folder %1.").arg(s.dataDir)
             : QStringLiteral("The folder %1 cannot be read (%2), so the database hvdata.mdb in it cannot be opened.")
-                  .arg(s.gDataDir, unreadable);
+                  .arg(s.dataDir, unreadable);
         const auto answer = prompter().message(
             problem + QStringLiteral("\n\nDo you want to choose the folder that holds the Tamberlund database?"),
             programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
         if (answer != Prompter::Answer::Yes)
             endProgram();
-        s.gDataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
-        writeSetting(keys::NewDataDir, s.gDataDir);
-        s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+        s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
+        writeSetting(keys::NewDataDir, s.dataDir);
+        s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
     }
     // Bytes that are no database (an empty file, a file written over) are
     // not repaired: nothing in them can be read.
-    const QString notADatabase = whyNotADatabase(s.gDBPath);
+    const QString notADatabase = whyNotADatabase(s.dbPath);
     if (!notADatabase.isEmpty()) {
         QApplication::beep();
         showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
                                  "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
-                      .arg(s.gDBPath, notADatabase));
+                      .arg(s.dbPath, notADatabase));
         endProgram();
     }
-    const QString why = files::whyNotWritable(s.gDBPath);
+    const QString why = files::whyNotWritable(s.dbPath);
     if (why.isEmpty())
         return;
     QApplication::beep();
     showError(QStringLiteral("The database file %1 cannot be written: %2.\n\nDravick writes to the database file and makes its "
                              "working files beside it, in the same folder. Please have the file and its folder made writable "
                              "for this user, then start Dravick again.\n\nApplication terminated.")
-                  .arg(s.gDBPath, why));
+                  .arg(s.dbPath, why));
     endProgram();
 }
 
@@ -217,7 +217,7 @@ void checkSettingsFile()
 
 void logError(const QString &source, int number, const QString &description)
 {
-    writeErrorLog(state().gErrLog, number, description, source);
+    writeErrorLog(state().errorLog, number, description, source);
 }
 
 // The error log stays in the folder of the setting Dravick/ErrPath (by
@@ -227,14 +227,14 @@ void logError(const QString &source, int number, const QString &description)
 void placeErrorLog()
 {
     auto &s = state();
-    if (s.gDataDir.isEmpty() || canWriteErrorLog(s.gErrLog))
+    if (s.dataDir.isEmpty() || canWriteErrorLog(s.errorLog))
         return;
-    const QString configured = s.gErrPath;
-    s.gErrPath = s.gDataDir;
-    s.gErrLog = s.gDataDir + QStringLiteral("dkerror.txt");
+    const QString configured = s.errorFolder;
+    s.errorFolder = s.dataDir;
+    s.errorLog = s.dataDir + QStringLiteral("dkerror.txt");
     prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
                                       "Errors are logged in %2 instead.")
-                           .arg(configured, s.gErrLog),
+                           .arg(configured, s.errorLog),
                        programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
 }
 
@@ -251,21 +251,21 @@ void init()
                 QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"),
                 programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel, nullptr, Prompter::Answer::No);
             if (answer == Prompter::Answer::Yes)
-                s.gMode = 1;
+                s.mode = 1;
             else if (answer == Prompter::Answer::No)
-                s.gMode = 0;
+                s.mode = 0;
             else
                 endProgram();
-            writeSetting(keys::Mode, numberText(s.gMode));
+            writeSetting(keys::Mode, numberText(s.mode));
             if (s.compatible()) {
                 const QString stored = readSetting(keys::OldMainDir);
                 if (stored.isEmpty()) {
                     readDosFolder();
                 } else {
-                    s.gDOSDir = withSlash(stored);
+                    s.dosDir = withSlash(stored);
                     warnIfDosFolderMissing();
-                    if (!hasFile(s.gDOSDir, QStringLiteral("dsadmin.ter"))) {
-                        const QString path = s.gDOSDir + QStringLiteral("dsadmin.ter");
+                    if (!hasFile(s.dosDir, QStringLiteral("dsadmin.ter"))) {
+                        const QString path = s.dosDir + QStringLiteral("dsadmin.ter");
                         prompter().message(QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + path +
                                                QStringLiteral(". \n\nWill create default values."),
                                            programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
@@ -273,37 +273,37 @@ void init()
                 }
             }
         } else {
-            s.gMode = toInteger16(leadingNumber(mode));
+            s.mode = toInteger16(leadingNumber(mode));
             if (s.compatible())
                 readDosFolder();
         }
 
         const QString data = readSetting(keys::NewDataDir);
         if (data.isEmpty()) {
-            s.gDataDir = promptFolder(QStringLiteral("Need to know where the Tamberlund Database is located."),
+            s.dataDir = promptFolder(QStringLiteral("Need to know where the Tamberlund Database is located."),
                                       QStringLiteral("hvdata.mdb"));
-            writeSetting(keys::NewDataDir, s.gDataDir);
+            writeSetting(keys::NewDataDir, s.dataDir);
         } else if (!QFileInfo(data).isDir()) {
-            s.gDataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."),
+            s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."),
                                       QStringLiteral("hvdata.mdb"));
-            writeSetting(keys::NewDataDir, s.gDataDir);
+            writeSetting(keys::NewDataDir, s.dataDir);
         } else {
-            s.gDataDir = withSlash(data);
+            s.dataDir = withSlash(data);
         }
         placeErrorLog();
 
         loadAlwaysMaximize();
         loadMatlMarkup();
-        s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+        s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
         // Before anything reads or writes the file: a repair or compaction
         // cut short may have left it missing with its backup beside it.
-        cleanLeftoverRepairFiles(s.gDBPath);
+        cleanLeftoverRepairFiles(s.dbPath);
         checkDatabaseFile();
-        loadBreakCodes(s.gDBPath);
+        loadBreakCodes(s.dbPath);
         runAccessCodeReader();
         bool sound = false;
         try {
-            sound = checkDatabase(s.gDBPath, true);
+            sound = checkDatabase(s.dbPath, true);
         } catch (const db::DbError &e) {
             if (!isInUseElsewhere(e))
                 throw;
@@ -311,18 +311,18 @@ void init()
             logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
             showError(QStringLiteral("The database file %1 is in use by another station (a repair or an import may be running "
                                      "there).\n\nPlease start Dravick again when it has finished.")
-                          .arg(s.gDBPath));
+                          .arg(s.dbPath));
             endProgram();
         }
         if (sound) {
             // The shared connection, handed down to every view from here on.
-            s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
+            s.db = db::Database::open(s.dbPath, db::Database::Mode::Shared);
         } else {
             QApplication::beep();
-            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.gDBPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
+            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
             endProgram();
         }
-        s.gProgramDir = readSetting(keys::ProgramDir);
+        s.programDir = readSetting(keys::ProgramDir);
     } catch (const Error &e) {
         logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
     }
@@ -359,9 +359,9 @@ public:
     void remove() override { removeSplash(); }
     bool bringBack() override
     {
-        if (shellState().gSplashUp)
-            shellState().gSplashUp = showSplash(false);
-        return shellState().gSplashUp;
+        if (shellState().splashUp)
+            shellState().splashUp = showSplash(false);
+        return shellState().splashUp;
     }
 };
 
@@ -373,9 +373,9 @@ int primaryDpi()
 
 void takeSplashDown()
 {
-    if (shellState().gSplashUp || currentSplash()) {
+    if (shellState().splashUp || currentSplash()) {
         removeSplash();
-        shellState().gSplashUp = false;
+        shellState().splashUp = false;
     }
 }
 
@@ -388,12 +388,12 @@ bool offerRepair(const Outcome &failure)
     const auto answer = prompter().message(
         QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup "
                        "until the repair has succeeded.")
-            .arg(s.gDBPath, failure.errorDescription()),
+            .arg(s.dbPath, failure.errorDescription()),
         programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
     if (answer != Prompter::Answer::Yes)
         return false;
     takeSplashDown();
-    return repairDataFile(s.gDBPath, true);
+    return repairDataFile(s.dbPath, true);
 }
 
 StartupResult finish(StartupOutcome outcome)
@@ -442,16 +442,16 @@ StartupResult runStartup(const StartupOptions &options)
     auto &s = state();
     auto &st = shellState();
     try {
-        s.gAppDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
-        st.gHelpFile = s.gAppDir + QStringLiteral("help/index.html");
+        s.appDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
+        st.helpFile = s.appDir + QStringLiteral("help/index.html");
 
         checkSettingsFile();
         loadErrPath();
 
-        s.gCompany = readSetting(keys::Company);
-        if (s.gCompany.isEmpty()) {
-            s.gCompany = QStringLiteral("YOUR COMPANY");
-            writeSetting(keys::Company, s.gCompany);
+        s.company = readSetting(keys::Company);
+        if (s.company.isEmpty()) {
+            s.company = QStringLiteral("YOUR COMPANY");
+            writeSetting(keys::Company, s.company);
         }
 
         const int dpi = options.screenDpi ? options.screenDpi() : primaryDpi();
@@ -472,17 +472,17 @@ StartupResult runStartup(const StartupOptions &options)
                 endProgram();
         }
 
-        st.gResLib = loadResourceBundle(s.gAppDir);
+        st.resourceLibrary = loadResourceBundle(s.appDir);
 
         init();
 
         if (s.compatible())
             startExportTool(QStringLiteral("DKGlobal.Main"));
 
-        st.gSplashUp = showSplash(true);
-        if (!st.gSplashUp) {
+        st.splashUp = showSplash(true);
+        if (!st.splashUp) {
             unloadResourceBundle();
-            st.gResLib = false;
+            st.resourceLibrary = false;
             return finish(StartupOutcome::Stopped);
         }
 
@@ -502,13 +502,13 @@ StartupResult runStartup(const StartupOptions &options)
                 logError(QStringLiteral("DKGlobal.Main"), 0, problem);
 
         // With the DOS folder missing there is nothing to refresh from (start-up has said so).
-        if (s.compatible() && QFileInfo(s.gDOSDir).isDir()) {
+        if (s.compatible() && QFileInfo(s.dosDir).isDir()) {
             if (DosRefresh *refresh = dosRefresh()) {
                 SplashDriver splash;
                 const DosRefresh::StartupResult r = refresh->loadAtStartup(splash);
                 if (r.endProgram) {
                     unloadResourceBundle();
-                    st.gResLib = false;
+                    st.resourceLibrary = false;
                     takeSplashDown();
                     endProgram();
                 }

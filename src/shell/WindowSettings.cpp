@@ -40,11 +40,11 @@ void loadWindowSettings(QWidget *window)
     auto &st = shellState();
     try {
         int windowState = 2;
-        if (st.gAlwaysMaximize)
+        if (st.alwaysMaximize)
             window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         else
             windowState = storedInteger(keys::WindowState, QStringLiteral("0"));
-        st.gCentered = leadingNumber(readSetting(keys::Centered, QStringLiteral("-1"))) != 0.0;
+        st.centered = leadingNumber(readSetting(keys::Centered, QStringLiteral("-1"))) != 0.0;
         const int left = storedInteger(keys::Left, QStringLiteral("0"));
         const int top = storedInteger(keys::Top, QStringLiteral("0"));
         int width = 9390;
@@ -54,11 +54,11 @@ void loadWindowSettings(QWidget *window)
         else
             width = toInteger16(leadingNumber(storedWidth));
         const int height = storedInteger(keys::Height, QStringLiteral("7200"));
-        st.gRefreshInterval = storedInteger(keys::RefreshInterval, QStringLiteral("5"));
-        st.gSaveSettings = leadingNumber(readSetting(keys::SaveSettings, QStringLiteral("-1"))) != 0.0;
+        st.refreshInterval = storedInteger(keys::RefreshInterval, QStringLiteral("5"));
+        st.saveSettings = leadingNumber(readSetting(keys::SaveSettings, QStringLiteral("-1"))) != 0.0;
 
         window->resize(twipsToPixels(width, window), twipsToPixels(height, window));
-        if (st.gCentered)
+        if (st.centered)
             centerWindow(window);
         else
             window->move(twipsToPixels(left, window), twipsToPixels(top, window));

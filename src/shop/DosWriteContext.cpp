@@ -7,7 +7,7 @@ namespace dk::viewkit {
 dos::Context dosContext()
 {
     const ProgramState &s = state();
-    return {s.gDOSDir, s.compatible(), nullptr};
+    return {s.dosDir, s.compatible(), nullptr};
 }
 
 dos::Context dosContext(db::Database &db)

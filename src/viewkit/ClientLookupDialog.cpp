@@ -114,7 +114,7 @@ void ClientLookupDialog::filterJobs()
 void ClientLookupDialog::ok()
 {
     const QModelIndex current = grdJobs->currentIndex();
-    mJob = m_jobs->rowCount() == 0 ? QString() : m_jobs->index(current.isValid() ? current.row() : 0, 0).data().toString();
+    m_job = m_jobs->rowCount() == 0 ? QString() : m_jobs->index(current.isValid() ? current.row() : 0, 0).data().toString();
     accept();
 }
 

@@ -27,7 +27,7 @@ public:
 
     explicit ClientLookupDialog(QWidget *parent = nullptr);
     ~ClientLookupDialog() override;
-    QString job() const { return mJob; }
+    QString job() const { return m_job; }
 
     void fillCustomers();
     void filterJobs();
@@ -45,7 +45,7 @@ private:
     void ok();
 
     QStandardItemModel *m_jobs = nullptr;
-    QString mJob;
+    QString m_job;
 };
 
 } // namespace dk::viewkit

@@ -159,7 +159,7 @@ void ReportView::setFaces(QWidget *form, QWidget *grid)
 
 db::Database *ReportView::mainDatabase()
 {
-    db::Database *db = state().gDB.get();
+    db::Database *db = state().db.get();
     return db && db->isOpen() ? db : nullptr;
 }
 
@@ -288,7 +288,7 @@ bool ReportView::prepareReport(report::ReportRun &)
 void ReportView::runReport()
 {
     report::ReportRun run;
-    run.dataDir = state().gDataDir;
+    run.dataDir = state().dataDir;
     run.preview = previewChecked();
     QWidget *main = shell() ? shell()->mainWindow() : nullptr;
     run.mainWindow = main ? main : window();
@@ -296,7 +296,7 @@ void ReportView::runReport()
         run.dataFiles.insert(0, m_resultDb.path());
         run.connection = resultConnection();
     } else {
-        run.dataFiles.insert(0, state().gDBPath);
+        run.dataFiles.insert(0, state().dbPath);
     }
     if (!prepareReport(run))
         return;
@@ -346,7 +346,7 @@ void ReportView::progressStep(int &step, const QString &status)
 
 void ReportView::linkMainTables(db::Database &result, const QStringList &tables)
 {
-    const QString connect = QStringLiteral(";DATABASE=") + state().gDBPath;
+    const QString connect = QStringLiteral(";DATABASE=") + state().dbPath;
     for (const QString &t : tables)
         attachTable(result, t, connect, t);
 }

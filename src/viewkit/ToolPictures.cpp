@@ -203,7 +203,7 @@ QIcon toolPicture(const QString &picture)
     if (picture.isEmpty())
         return {};
     if (picture.contains(QLatin1Char('.'))) {
-        const QString file = state().gAppDir + picture;
+        const QString file = state().appDir + picture;
         if (QFileInfo::exists(file))
             return QIcon(file);
     }

@@ -136,7 +136,7 @@ ToolbarLayout::ToolbarLayout(QWidget *parent) : QWidget(parent), m_layout(new QV
 
 QString ToolbarLayout::layoutPath(const QString &fileName)
 {
-    QString dir = state().gAppDir;
+    QString dir = state().appDir;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir + fileName;

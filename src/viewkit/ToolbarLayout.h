@@ -50,7 +50,7 @@ class ToolbarLayout : public QWidget {
 public:
     explicit ToolbarLayout(QWidget *parent = nullptr);
 
-    // The layout file's path in the program folder (gAppDir).
+    // The layout file's path in the program folder (appDir).
     static QString layoutPath(const QString &fileName);
 
     // Empties the toolbar.

@@ -36,7 +36,7 @@ using Figures = QMap<QString, QString>;
 
 class HelpFigures : public test::HelpBookTest, public ::testing::WithParamInterface<const char *> {
 protected:
-    db::Database &db() { return *state().gDB; }
+    db::Database &db() { return *state().db; }
     // A labour transaction of the terminals, as the shop floor books it.
     void bookTime(const QDate &day, const char *empl, const char *in, const char *out, const char *job, const char *code)
     {

@@ -175,7 +175,7 @@ void HelpBookTest::SetUp()
     ProgramTest::SetUp();
     if (HasFatalFailure())
         return;
-    m_book = std::make_unique<shell::HelpBook>(shell::shellState().gHelpFile);
+    m_book = std::make_unique<shell::HelpBook>(shell::shellState().helpFile);
     ASSERT_TRUE(m_book->exists());
 }
 

@@ -46,7 +46,7 @@ protected:
                 texts << test::plainCaption(registry.view(key)->title);
                 // The dialog a view opens for its report.
                 if (key == QLatin1String("JOBSTATUS")) {
-                    cost::JobStatusReportDialog choose(*state().gDB, true, nullptr, w);
+                    cost::JobStatusReportDialog choose(*state().db, true, nullptr, w);
                     texts += test::shownTexts(&choose);
                 }
                 byAnchor[shell::HelpBook::viewAnchor(key)] += texts;

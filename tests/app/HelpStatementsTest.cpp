@@ -93,7 +93,7 @@ protected:
         settle();
     }
     QString text(QWidget *view, const char *combo) { return child<QComboBox>(view, combo) ? child<QComboBox>(view, combo)->currentText() : QString(); }
-    int count(const char *sql) { return state().gDB->scalar(QString::fromLatin1(sql)).toInt(); }
+    int count(const char *sql) { return state().db->scalar(QString::fromLatin1(sql)).toInt(); }
 
     // The time card, the cursor put into its employee box with the mouse
     // and the number there selected (Ctrl+A), to be typed over.
@@ -180,7 +180,7 @@ public:
     }
     void anOperationNotOnFileIsBookedAndCostsNothing()
     {
-        const cost::CostTotals before = cost::jobCost(*state().gDB, cost::CostScope{QStringLiteral("00001003")}).totals;
+        const cost::CostTotals before = cost::jobCost(*state().db, cost::CostScope{QStringLiteral("00001003")}).totals;
         QWidget *v = timeCardOnJob();
         press(Qt::Key_F4);
         type(QStringLiteral("2009"));
@@ -195,7 +195,7 @@ public:
         type(QStringLiteral("0900"));
         press(Qt::Key_Return);
         EXPECT_EQ(count("SELECT count(*) FROM JOB WHERE JOB = '00001003' AND CODE = '02009'"), 1);
-        const cost::CostTotals after = cost::jobCost(*state().gDB, cost::CostScope{QStringLiteral("00001003")}).totals;
+        const cost::CostTotals after = cost::jobCost(*state().db, cost::CostScope{QStringLiteral("00001003")}).totals;
         EXPECT_EQ(after.chargeableMinutes + after.nonChargeableMinutes, before.chargeableMinutes + before.nonChargeableMinutes);
         EXPECT_EQ(after.labourCost, before.labourCost);
     }
@@ -233,12 +233,12 @@ public:
     void compatibleModeWritesTheBookings()
     {
         QDir(dir()).mkpath(QStringLiteral("dos"));
-        state().gMode = 1;
-        state().gDOSDir = path(QStringLiteral("dos")) + QLatin1Char('/');
+        state().mode = 1;
+        state().dosDir = path(QStringLiteral("dos")) + QLatin1Char('/');
         timeCardOnJob();
         bookAnHour(QStringLiteral("2002"));
-        EXPECT_TRUE(QFile::exists(state().gDOSDir + QStringLiteral("00001003.dat"))) << m_prompter.lastMessage().toStdString();
-        EXPECT_TRUE(QFile::exists(state().gDOSDir + m_clock.now().date().toString(QStringLiteral("'moda'MMdd.yy"))));
+        EXPECT_TRUE(QFile::exists(state().dosDir + QStringLiteral("00001003.dat"))) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(QFile::exists(state().dosDir + m_clock.now().date().toString(QStringLiteral("'moda'MMdd.yy"))));
     }
     void aJobRangeTypedBackwardsIsTurnedRound()
     {
@@ -261,8 +261,8 @@ public:
     }
     void synchronizeTakesTheKeptDefaultMarkup()
     {
-        state().gDB->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
-        const double kept = state().gMatlMarkup;
+        state().db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
+        const double kept = state().materialMarkup;
         ASSERT_NE(kept, 45.0);
         QWidget *d = masterdata::StockMarkupDialog::start();
         settle();
@@ -271,7 +271,7 @@ public:
         type(QStringLiteral("45"));
         QTest::mouseClick(child<QAbstractButton>(d, "btnAction1"), Qt::LeftButton);
         settle();
-        EXPECT_EQ(state().gDB->scalar(QStringLiteral("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0999'")).toDouble(), kept);
+        EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT MARKUP FROM STOCKMARKUP WHERE STOCKID = '0999'")).toDouble(), kept);
         d->close();
     }
 };

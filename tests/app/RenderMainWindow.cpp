@@ -75,8 +75,8 @@ int main(int argc, char **argv)
     // one, on a page with a worked example, at its contents, and with a
     // search made.
     {
-        shell::shellState().gHelpFile = QStringLiteral(DK_APP_DIR "help/index.html");
-        shell::HelpWindow *help = shell::HelpWindow::showTopic(shell::shellState().gHelpFile, 27, QStringLiteral("DRAVICKSINGLE"));
+        shell::shellState().helpFile = QStringLiteral(DK_APP_DIR "help/index.html");
+        shell::HelpWindow *help = shell::HelpWindow::showTopic(shell::shellState().helpFile, 27, QStringLiteral("DRAVICKSINGLE"));
         const QSize helpSizes[] = {sizes[0], help->size(), sizes[1]};
         for (const QSize size : helpSizes)
             test::shoot(help, shop.out(QStringLiteral("help-%1.png").arg(size.width())), size);

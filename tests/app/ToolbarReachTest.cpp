@@ -143,7 +143,7 @@ TEST_F(ToolbarReach, EveryToolOfEveryViewIsShownOrInTheChevronsMenuAtTheSmallest
 
 TEST_F(ToolbarReach, AToolChosenFromTheChevronsMenuDoesWhatItsButtonDoes)
 {
-    ASSERT_EQ(report::installReportTemplates(state().gDataDir).message(), QString());
+    ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
 
     // The shift report: Last walks to the latest day, as its button does.
     auto *shift = qobject_cast<shift::ShiftDayView *>(host(QStringLiteral("SHIFT"), kSmallest));

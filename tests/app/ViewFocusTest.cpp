@@ -100,7 +100,7 @@ TEST_F(ViewFocus, EveryViewOfTheListBarPutsTheFocusIntoItsFirstBox)
 
 TEST_F(ViewFocus, F5AndTabWorkAtOnceInTheViewsAUserFoundDeaf)
 {
-    ASSERT_EQ(report::installReportTemplates(state().gDataDir).message(), QString());
+    ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
     viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeSelected); });
     const struct {
         const char *key;
@@ -132,7 +132,7 @@ TEST_F(ViewFocus, F5AndTabWorkAtOnceInTheViewsAUserFoundDeaf)
 
 TEST_F(ViewFocus, EnterInTheJobBoxOfJobCostAndJobStatusShowsTheTypedJobOrSaysItIsNotOnFile)
 {
-    state().gDB->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNAME, \"DESC\", STATUS) VALUES ('00001013', 'Dana''s Print Shop', 'Price list', 0)"));
+    state().db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNAME, \"DESC\", STATUS) VALUES ('00001013', 'Dana''s Print Shop', 'Price list', 0)"));
     for (const char *key : {"DRAVICKSINGLE", "JOBSTATUS"}) {
         SCOPED_TRACE(key);
         auto *view = qobject_cast<cost::JobReportView *>(choose(QString::fromLatin1(key)));

@@ -18,7 +18,7 @@ int archiveJobs(const ChildArgs &a, bool every)
     Station station(a);
     if (!station.running())
         return 1;
-    jobs::JobArchive archive(*dk::state().gDB);
+    jobs::JobArchive archive(*dk::state().db);
     QList<JobNumber> ticked;
     for (const jobs::ArchiveListJob &j : archive.jobs(QStringLiteral("<All>")))
         if (every || j.closed)

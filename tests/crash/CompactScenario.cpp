@@ -18,7 +18,7 @@ int compactDatabase(const ChildArgs &a)
         return 1;
     armCrashPoints();
     shell::startRepair(false);
-    if (!state().gDB || !state().gDB->isOpen()) {
+    if (!state().db || !state().db->isOpen()) {
         std::fputs("crash_child: the database is not open after the compaction\n", stderr);
         return 1;
     }

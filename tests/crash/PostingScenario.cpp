@@ -25,7 +25,7 @@ namespace {
 bool postEveryJob(const viewkit::DateRange &range)
 {
     QStringList jobs;
-    for (const auto &r : state().gDB->query(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")))
+    for (const auto &r : state().db->query(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")))
         jobs << r.text(QStringLiteral("JOB"));
     QString postedDb;
     bool whole = cost::getPostedDb(&postedDb).ok();
@@ -36,7 +36,7 @@ bool postEveryJob(const viewkit::DateRange &range)
         req.postedDbPath = postedDb;
         req.today = clock().today();
         req.dos = viewkit::dosContext();
-        const Outcome o = cost::postJobLines(*state().gDB, req, [] { return true; });
+        const Outcome o = cost::postJobLines(*state().db, req, [] { return true; });
         if (!o.ok()) {
             std::fprintf(stderr, "crash_child: job %s: %s\n", qPrintable(job), qPrintable(o.message()));
             whole = whole && o.isRefused();
@@ -52,7 +52,7 @@ int postJobs(const ChildArgs &a)
     if (!station.running())
         return 1;
     const QString mode = a.args.value(0);
-    const auto days = state().gDB->first(QStringLiteral("SELECT MIN(DATE) AS F, MAX(DATE) AS L FROM MODA"));
+    const auto days = state().db->first(QStringLiteral("SELECT MIN(DATE) AS F, MAX(DATE) AS L FROM MODA"));
     const QDate firstDay = days->date(QStringLiteral("F"));
     const QDate lastDay = days->date(QStringLiteral("L"));
     FixedClock day(QDateTime(lastDay, QTime(17, 0)));

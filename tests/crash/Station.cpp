@@ -44,8 +44,8 @@ Station::~Station()
     // As the program ends.
     m_window->window.reset();
     delete m_window;
-    deleteTempDatabasesAtExit(state().gDataDir);
-    state().gDB.reset();
+    deleteTempDatabasesAtExit(state().dataDir);
+    state().db.reset();
     shell::releaseInstanceLock();
 }
 

@@ -27,7 +27,7 @@ bool writeStockFile(const QString &dosDir)
     const QString path = dosDir + QStringLiteral("stock.dat");
     if (QFile::exists(path))
         return true;
-    auto db = db::Database::open(state().gDBPath);
+    auto db = db::Database::open(state().dbPath);
     QByteArray all;
     qint16 n = 0;
     for (const auto &r : db->query(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID <> '9999' ORDER BY STOCKID"))) {
@@ -67,7 +67,7 @@ int bookTimeCard(const ChildArgs &a)
     Station station(a);
     if (!station.running())
         return 1;
-    if (state().compatible() && !writeStockFile(state().gDOSDir))
+    if (state().compatible() && !writeStockFile(state().dosDir))
         return 1;
     const QDate today = clock().today();
     // The jobs of the sample shop, through the job-number rule.

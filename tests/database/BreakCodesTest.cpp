@@ -14,7 +14,7 @@ protected:
     {
         QStringList out;
         for (int k = 1; k <= 5; ++k)
-            out << state().gBreakCodes[k];
+            out << state().breakCodes[k];
         return out;
     }
     void setConcur(const std::vector<std::pair<QVariant, QVariant>> &rows)
@@ -41,7 +41,7 @@ TEST_F(BreakCodesTest, PositionsFollowTheRecordNumbers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         setConcur(c.rows);
-        state().gBreakCodes = {};
+        state().breakCodes = {};
         loadBreakCodes(dbPath());
         EXPECT_EQ(codes(), c.want);
     }
@@ -53,7 +53,7 @@ TEST_F(BreakCodesTest, UnreadableSourcesGiveTheDefaults)
     EXPECT_EQ(codes(), defaults);
     setConcur({{"10001", 1}});
     open()->dropTable(QStringLiteral("CONCUR"));
-    state().gBreakCodes[1] = QStringLiteral("junk");
+    state().breakCodes[1] = QStringLiteral("junk");
     loadBreakCodes(dbPath());
     EXPECT_EQ(codes(), defaults);
 }

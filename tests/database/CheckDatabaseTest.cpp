@@ -116,7 +116,7 @@ TEST_F(CheckTest, OlderDatabaseIsBroughtUpToDateWithEveryRowKept)
         db->exec(QStringLiteral("INSERT INTO MODA (JOB, QTY) VALUES ('00000002', 2500)"));
         db->exec(QStringLiteral("INSERT INTO INV (JOB, QTY) VALUES ('00000002', -7)"));
     }
-    state().gDBPath = old;
+    state().dbPath = old;
     ASSERT_TRUE(checkDatabase(old, true));
     auto db = Database::open(old);
 

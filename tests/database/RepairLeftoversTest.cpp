@@ -164,7 +164,7 @@ TEST_F(RepairLeftoversTest, ABackupThatIsTheOnlyCopyButNotWholeIsKeptAndNothingI
 
 TEST_F(RepairLeftoversTest, AFileThatIsNotWholeIsReplacedByTheRunsBackupAndKeptBesideIt)
 {
-    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
     leave(1, {{".swap.bak", Content::SameAsFile}});
     const QByteArray damaged(10000, '\x01');
     write(dbPath(), damaged);
@@ -176,7 +176,7 @@ TEST_F(RepairLeftoversTest, AFileThatIsNotWholeIsReplacedByTheRunsBackupAndKeptB
     ASSERT_EQ(now.size(), 1) << now.join(',').toStdString();
     EXPECT_TRUE(now.first().endsWith(QLatin1String(".bak")));
     EXPECT_EQ(bytesOf(dir() + '/' + now.first()), damaged);
-    EXPECT_TRUE(bytesOf(state().gErrLog).contains("it was put back from " + (stem(1) + QStringLiteral(".swap.bak")).toUtf8()));
+    EXPECT_TRUE(bytesOf(state().errorLog).contains("it was put back from " + (stem(1) + QStringLiteral(".swap.bak")).toUtf8()));
 }
 
 TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)

@@ -42,12 +42,12 @@ protected:
 TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 {
     fillJobs(50);
-    state().gDB = open();
+    state().db = open();
     EXPECT_TRUE(repairDataFile(dbPath(), true));
     EXPECT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\nPlease Call")));
-    ASSERT_TRUE(state().gDB);
-    EXPECT_EQ(state().gDB->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 50);
+    ASSERT_TRUE(state().db);
+    EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 50);
     EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
@@ -60,10 +60,10 @@ TEST_F(RepairTest, WithMessagesOffNothingIsShownInAnyOutcome)
 
 TEST_F(RepairTest, MissingFileIsReportedAndTheSharedDatabaseStaysOpen)
 {
-    state().gDB = open();
+    state().db = open();
     EXPECT_FALSE(repairDataFile(path(QStringLiteral("missing.mdb")), true));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Could not locate file %1 for repair.").arg(path("missing.mdb"))));
-    EXPECT_TRUE(state().gDB && state().gDB->isOpen());
+    EXPECT_TRUE(state().db && state().db->isOpen());
 }
 
 TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
@@ -139,7 +139,7 @@ TEST_F(RepairTest, AFileThatIsNoDatabaseIsNamedAndNoCopyIsMade)
     for (const QString &kept : strays())   // the backup of a salvage
         QFile::remove(dir() + QLatin1Char('/') + kept);
 
-    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.clear();
@@ -213,13 +213,13 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
 
 TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
 {
-    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
     QFile f(dbPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(10000, '\x01'));
     f.close();
     EXPECT_FALSE(repairDataFile(dbPath(), false));
-    QFile log(state().gErrLog);
+    QFile log(state().errorLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("The repair of " + dbPath().toUtf8() + " failed"));
 }

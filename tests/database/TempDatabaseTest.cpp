@@ -145,18 +145,18 @@ TEST_F(TempDbTest, DataFolderWithADotAndAMissingFolder)
 {
     const QString dotted = path(QStringLiteral("data.v2"));
     ASSERT_TRUE(QDir().mkpath(dotted));
-    state().gDataDir = dotted + '/';
+    state().dataDir = dotted + '/';
     const QString p = newTempDatabase();
     EXPECT_EQ(QFileInfo(p).absolutePath(), dotted);
     deleteTempDatabase(p);
-    state().gDataDir = path(QStringLiteral("gone")) + '/';
+    state().dataDir = path(QStringLiteral("gone")) + '/';
     QString none = QStringLiteral("not made");
     const Outcome failed = createTempDatabase(QStringLiteral("~~"), &none);
     EXPECT_EQ(none, QString());
     EXPECT_TRUE(failed.message().startsWith(QStringLiteral("Error 3024: "))) << failed.message().toStdString();
 
     // A long folder name is cut where the box cuts the line.
-    state().gDataDir = path(QStringLiteral("gone/") + QString(200, QLatin1Char('x'))) + '/';
+    state().dataDir = path(QStringLiteral("gone/") + QString(200, QLatin1Char('x'))) + '/';
     const Outcome cut = createTempDatabase(QStringLiteral("~~"), &none);
     EXPECT_EQ(cut.message().size(), 128);
     EXPECT_TRUE(cut.message().startsWith(QStringLiteral("Error 3024: Path not found: ")));

@@ -46,7 +46,7 @@ TEST_F(StepsTest, JobCounterSeedLeavesOutTheTwoSpecialJobs)
 
 TEST_F(StepsTest, BreakJobFollowsTheFifthBreakCode)
 {
-    state().gBreakCodes[5] = QStringLiteral("77777");
+    state().breakCodes[5] = QStringLiteral("77777");
     auto db = open();
     db->exec(QStringLiteral("DELETE FROM MAXJOB"));
     for (const char *j : {"00000010", "00077777", "00099999"})

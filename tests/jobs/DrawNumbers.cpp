@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int count = QString::fromLocal8Bit(argv[2]).toInt();
     for (int k = 1; k <= 5; ++k)
-        dk::state().gBreakCodes[k] = dk::defaultBreakCode(k);
+        dk::state().breakCodes[k] = dk::defaultBreakCode(k);
     for (int i = 0; i < count; ++i) {
         auto db = dk::db::Database::open(path);
         QString job;

@@ -337,17 +337,17 @@ TEST_F(JobEntryViewTest, AWipTableThatCannotBeMadeSaysWhichStepFailed)
         {"CREATE VIEW WIPDAT AS SELECT 1 AS JOBNO", " while creating WIP table."},
         {"", " while checking for WIP table."},
     };
-    const QString dbFile = state().gDBPath;
+    const QString dbFile = state().dbPath;
     for (const auto &c : cases) {
         auto *v = new JobEntryView;
         m_prompter.clear();
         if (*c.spoil)
             exec(QString::fromLatin1(c.spoil));
         else
-            state().gDB.reset(); // no connection to check on
+            state().db.reset(); // no connection to check on
         EXPECT_FALSE(v->mayHost()) << c.says;
-        if (!state().gDB)
-            state().gDB = db::Database::open(dbFile);
+        if (!state().db)
+            state().db = db::Database::open(dbFile);
         ASSERT_EQ(m_prompter.messages().size(), 1) << c.says;
         EXPECT_TRUE(m_prompter.lastMessage().contains(QString::fromLatin1(c.says))) << m_prompter.lastMessage().toStdString();
         delete v;

@@ -58,7 +58,7 @@ TEST_F(JobNumbersTest, CounterRuleSkipsReservedAndUsedNumbers)
 
 TEST_F(JobNumbersTest, BreakJobFollowsTheFifthBreakCodeAndArchivedNumbersAreUsed)
 {
-    state().gBreakCodes[5] = QStringLiteral("12345");
+    state().breakCodes[5] = QStringLiteral("12345");
     setUpRegister({QStringLiteral("00001500")}, QStringLiteral("00012345"));
     EXPECT_EQ(draw(), QStringLiteral("00001501"));
 
@@ -74,7 +74,7 @@ TEST_F(JobNumbersTest, TwoStationsDrawingAtOnceGetDistinctNumbers)
 {
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/jobs_draw_numbers");
     ASSERT_TRUE(QFile::exists(tool));
-    state().gDB.reset();
+    state().db.reset();
     QProcess a, b;
     a.start(tool, {dbPath(), QStringLiteral("200")});
     b.start(tool, {dbPath(), QStringLiteral("200")});

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         JobsTest::SetUp();
-        ASSERT_EQ(report::installReportTemplates(state().gDataDir).message(), QString());
+        ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
     }
 };
 

@@ -11,7 +11,7 @@ namespace dk::test {
 void JobsTest::SetUp()
 {
     ShopTest::SetUp();
-    state().gAppDir = QStringLiteral(DK_APP_DIR);
+    state().appDir = QStringLiteral(DK_APP_DIR);
     viewkit::jobLoaders() = viewkit::JobLoaders{};
     m_shell = std::make_unique<RecordingShell>();
     viewkit::installShell(m_shell.get());

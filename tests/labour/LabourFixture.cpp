@@ -7,7 +7,7 @@ namespace dk::test {
 void LabourTest::SetUp()
 {
     ShopTest::SetUp();
-    state().gAppDir = QStringLiteral(DK_APP_DIR);
+    state().appDir = QStringLiteral(DK_APP_DIR);
 }
 
 QByteArray LabourTest::dosFile(const QString &name) const

@@ -61,10 +61,10 @@ int main(int argc, char **argv)
     const QString out = shop.out(QString()).chopped(1);
     const bool dos = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("dos");
     test::ScriptedPrompter &prompter = shop.prompter();
-    state().gDOSDir = out + QStringLiteral("/dos/");
-    QDir(state().gDOSDir).removeRecursively();
-    QDir().mkpath(state().gDOSDir);
-    state().gMode = dos ? 1 : 0;
+    state().dosDir = out + QStringLiteral("/dos/");
+    QDir(state().dosDir).removeRecursively();
+    QDir().mkpath(state().dosDir);
+    state().mode = dos ? 1 : 0;
 
     const QSize small(470, 360); // about the view panel of a 626x480 main window
     const QSize large(1400, 900);

@@ -49,7 +49,7 @@ TEST_F(BreakCodesDialogTest, AChangedStandardCodeReachesTheListAndTheDosFile)
     BreakCodesDialog *d = openDialog();
     editCell(d->grdStd(), 0, 0, "77777");
     EXPECT_EQ(scalar("SELECT OPCODE FROM CONCUR WHERE RECNUM = 1").toString(), "77777");
-    EXPECT_EQ(state().gBreakCodes[1], "77777");
+    EXPECT_EQ(state().breakCodes[1], "77777");
     EXPECT_EQ(m_dos.calls, QStringList{"writeConcur"});
     EXPECT_GE(m_shell->refreshes, 1);
     EXPECT_EQ(cell(d->grdStd(), 0, 0), "77777");
@@ -73,7 +73,7 @@ TEST_F(BreakCodesDialogTest, OnlyFiveCharacterNumbersThatAreNotInUseAreTaken)
         EXPECT_EQ(m_prompter.lastMessage(), c.message) << c.code;
         EXPECT_EQ(scalar("SELECT OPCODE FROM CONCUR WHERE RECNUM = 3").toString(), c.taken ? c.code : before) << c.code;
         EXPECT_EQ(cell(d->grdStd(), 2, 0), c.taken ? c.code : before) << c.code;
-        EXPECT_EQ(state().gBreakCodes[3], c.taken ? c.code : before) << c.code;
+        EXPECT_EQ(state().breakCodes[3], c.taken ? c.code : before) << c.code;
     }
     EXPECT_EQ(m_dos.calls, QStringList{}) << "stand-alone mode writes no DOS file";
 }

@@ -25,7 +25,7 @@ protected:
     }
     QByteArray dosFile(const QString &name)
     {
-        QFile f(state().gDOSDir + name);
+        QFile f(state().dosDir + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     template <class V>
@@ -71,12 +71,12 @@ TEST_F(DosWriteBackTest, AValueTheDosRecordCannotHoldIsRefusedBeforeAnythingIsWr
     EXPECT_EQ(v->mode(), Mode::Adding);
     EXPECT_EQ(box(v, "txtCostHr")->text(), "1234.567");
     EXPECT_EQ(scalar("SELECT count(*) FROM DEPTS WHERE DEPTID = '07'").toInt(), 0);
-    EXPECT_FALSE(QFile::exists(state().gDOSDir + "Dept.dat") && !dosFile("Dept.dat").isEmpty());
+    EXPECT_FALSE(QFile::exists(state().dosDir + "Dept.dat") && !dosFile("Dept.dat").isEmpty());
 }
 
 TEST_F(DosWriteBackTest, AFolderThatCannotBeWrittenLeavesTheDatabaseAlone)
 {
-    state().gDOSDir = dir() + QStringLiteral("/no such folder/");
+    state().dosDir = dir() + QStringLiteral("/no such folder/");
     auto *v = openView<masterdata::ProductsView>();
     key(v, Qt::Key_Insert);
     type(v, "txtProductID", "07");
@@ -121,7 +121,7 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
 
 TEST_F(DosWriteBackTest, BreakCodesFile)
 {
-    state().gDB = db::Database::open(dbPath());
+    state().db = db::Database::open(dbPath());
     auto *d = masterdata::BreakCodesDialog::start();
     show(d, {});
     editCell(d->grdStd(), 0, 0, "77777");

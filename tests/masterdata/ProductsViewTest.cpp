@@ -41,7 +41,7 @@ TEST_F(ProductsViewTest, TheIdIsStoredAsTyped)
 TEST_F(ProductsViewTest, AnOlderDatabaseWithoutTheTableTakesProductsAfterStartUp)
 {
     exec("DROP TABLE PROD");
-    ASSERT_TRUE(checkDatabase(state().gDBPath, false)); // the start-up's schema check
+    ASSERT_TRUE(checkDatabase(state().dbPath, false)); // the start-up's schema check
     auto *v = openView();
     EXPECT_TRUE(v->mayHost());
     addProduct(v, "01", "Cards");

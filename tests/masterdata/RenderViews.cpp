@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     ops->startEdit();
     test::shoot(ops, out + "/operations-edit.png", viewSize);
 
-    db::Database::open(state().gDBPath)->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77001', 6), ('77002', 7)"));
+    db::Database::open(state().dbPath)->exec(QStringLiteral("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77001', 6), ('77002', 7)"));
     auto *concur = BreakCodesDialog::start();
     test::shoot(concur, out + "/breakcodes.png");
     auto *markup = StockMarkupDialog::start();

@@ -44,7 +44,7 @@ TEST_F(StockMarkupDialogTest, UpdateAllSetsEveryMarkupAndTheDefault)
     EXPECT_EQ(m_settings->peek("Dravick/Parameters/MatlMarkup"), "12.5");
     EXPECT_DOUBLE_EQ(masterdata::matlMarkup(), 12.5);
     // The one default the System Settings dialog shows follows too.
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 12.5f);
 }
 
 TEST_F(StockMarkupDialogTest, TheDefaultBoxTakesOnlyANumber)

@@ -223,7 +223,7 @@ TEST_F(AccessCodeDialogsTest, RevisionRefusesBeforeSavingAnything)
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(storedHash(1), before1);
         EXPECT_EQ(storedHash(2), before2);
-        EXPECT_EQ(accessCodes().gMasterCode, before1);
+        EXPECT_EQ(accessCodes().masterCode, before1);
         if (c.emptiedRow >= 0) {
             EXPECT_TRUE(d.txtOrig[0]->text().isEmpty());
             EXPECT_TRUE(d.txtNew[0]->text().isEmpty());
@@ -249,7 +249,7 @@ TEST_F(AccessCodeDialogsTest, RevisionSavesTheCompleteRowsOnly)
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
     EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("BLUE9")));
     EXPECT_EQ(storedHash(2), before2);
-    EXPECT_EQ(accessCodes().gMasterCode, storedHash(1));
+    EXPECT_EQ(accessCodes().masterCode, storedHash(1));
 }
 
 TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
@@ -264,13 +264,13 @@ TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
     });
     showPasswords();
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
-    EXPECT_TRUE(accessCodeMatches(accessCodes().gSecondaryCode, QStringLiteral("NEXT")));
+    EXPECT_TRUE(accessCodeMatches(accessCodes().secondaryCode, QStringLiteral("NEXT")));
 }
 
 TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
 {
     readAccessCodes();
-    const QString before = accessCodes().gMasterCode;
+    const QString before = accessCodes().masterCode;
     {
         auto db = db::Database::open(dbPath());
         db->exec(QStringLiteral("CREATE TRIGGER pwd_refused BEFORE UPDATE ON PWD BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -286,7 +286,7 @@ TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
     ASSERT_EQ(msgs.size(), 1);
     EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while saving password:  "))) << msgs[0].toStdString();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(accessCodes().gMasterCode, before);
+    EXPECT_EQ(accessCodes().masterCode, before);
     EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("47302")));
 }
 

@@ -23,7 +23,7 @@ protected:
         ShellTest::SetUp();
         dosDir = path(QStringLiteral("dos/"));
         QDir().mkpath(dosDir);
-        state().gDOSDir = dosDir;
+        state().dosDir = dosDir;
     }
 
     void writeDosFile(const QByteArray &bytes, const QString &name = QStringLiteral("dsadmin.ter"))
@@ -67,8 +67,8 @@ TEST_F(AccessCodesTest, FirstReadCreatesTheTableWithTheDefaultCodeHashed)
         EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("47302")));
     }
     EXPECT_NE(stored[1], stored[2]) << "each code has its own salt";
-    EXPECT_EQ(accessCodes().gMasterCode, stored[1]);
-    EXPECT_EQ(accessCodes().gSecondaryCode, stored[2]);
+    EXPECT_EQ(accessCodes().masterCode, stored[1]);
+    EXPECT_EQ(accessCodes().secondaryCode, stored[2]);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 
     // A later read finds the rows and changes nothing.
@@ -80,8 +80,8 @@ TEST_F(AccessCodesTest, DefaultCodeIsASetting)
 {
     m_settings->put(QStringLiteral("Dravick/DefaultAccessCode"), QStringLiteral("9911"));
     readAccessCodes();
-    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("9911")));
-    EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("9911")));
+    EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)
@@ -110,10 +110,10 @@ TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)
 
         readAccessCodes();
         EXPECT_EQ(rows().keys(), c.ids);
-        EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, c.code1));
-        EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, c.code1.toLower()));
-        EXPECT_TRUE(accessCodeMatches(accessCodes().gSecondaryCode, c.code2));
-        EXPECT_FALSE(accessCodeMatches(accessCodes().gSecondaryCode, QString()));
+        EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, c.code1));
+        EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, c.code1.toLower()));
+        EXPECT_TRUE(accessCodeMatches(accessCodes().secondaryCode, c.code2));
+        EXPECT_FALSE(accessCodeMatches(accessCodes().secondaryCode, QString()));
     }
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
@@ -123,13 +123,13 @@ TEST_F(AccessCodesTest, TheDosFileIsNotReadOnceTheTableHasRows)
     readAccessCodes();
     writeDosFile("OTHER,CODES\r\n");
     readAccessCodes();
-    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, OnlyTheDosDataFolderIsLookedIn)
 {
     // A code file in the folder the program was started from is never taken.
-    state().gDOSDir.clear();
+    state().dosDir.clear();
     const QString started = path(QStringLiteral("started"));
     QDir().mkpath(started);
     {
@@ -141,8 +141,8 @@ TEST_F(AccessCodesTest, OnlyTheDosDataFolderIsLookedIn)
     QDir::setCurrent(started);
     readAccessCodes();
     QDir::setCurrent(before);
-    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
-    EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("STRANGER")));
+    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
+    EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("STRANGER")));
 }
 
 TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
@@ -154,15 +154,15 @@ TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
         db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = NULL WHERE ID = 2"));
     }
     readAccessCodes();
-    EXPECT_EQ(accessCodes().gMasterCode, QString());
-    EXPECT_EQ(accessCodes().gSecondaryCode, QString());
+    EXPECT_EQ(accessCodes().masterCode, QString());
+    EXPECT_EQ(accessCodes().secondaryCode, QString());
     const QStringList msgs = m_prompter.messages();
     ASSERT_EQ(msgs.size(), 2);
     EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while reading password file:  13-")));
     EXPECT_EQ(msgs[1], QStringLiteral("Error while reading password file:  94-Invalid use of Null"));
     EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
     for (const QString &typed : {QString(), QStringLiteral(" "), QStringLiteral("47302")})
-        EXPECT_FALSE(accessCodeMatches(accessCodes().gMasterCode, typed));
+        EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, typed));
 }
 
 TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
@@ -197,10 +197,10 @@ TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
         readAccessCodes();
         if (c.readable) {
             EXPECT_TRUE(m_prompter.messages().isEmpty());
-            EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+            EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
             continue;
         }
-        ASSERT_EQ(accessCodes().gMasterCode, QString()) << "taken as readable";
+        ASSERT_EQ(accessCodes().masterCode, QString()) << "taken as readable";
         ASSERT_EQ(m_prompter.messages().size(), 1);
         EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  13-")));
         EXPECT_FALSE(accessCodeMatches(c.stored, QStringLiteral("47302")));
@@ -210,7 +210,7 @@ TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
 
 TEST_F(AccessCodesTest, MissingDatabaseGivesTheReadErrorAndNoCode)
 {
-    state().gDBPath = path(QStringLiteral("nowhere/hvdata.mdb"));
+    state().dbPath = path(QStringLiteral("nowhere/hvdata.mdb"));
     EXPECT_EQ(getPassword(1), QString());
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  3024-")));
 }
@@ -234,7 +234,7 @@ TEST_F(AccessCodesTest, ANarrowOlderColumnIsWidenedForTheHash)
     readAccessCodes();
     auto db = db::Database::open(dbPath());
     EXPECT_EQ(db->tableDef(QStringLiteral("PWD")).field(QStringLiteral("PASSWORD"))->size, 128);
-    EXPECT_TRUE(accessCodeMatches(accessCodes().gMasterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, SavingIsAllOrNothing)

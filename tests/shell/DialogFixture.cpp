@@ -55,7 +55,7 @@ void ShellTest::SetUp()
     ServicesTest::SetUp();
     useNewShop(dir(), true);
     // The connection start-up opens, which the views hand down.
-    state().gDB = db::Database::open(state().gDBPath);
+    state().db = db::Database::open(state().dbPath);
     shell::accessCodes() = shell::AccessCodeState{};
     shell::installAccessAsker({});
     viewkit::installShell(&m_shell);

@@ -47,7 +47,7 @@ protected:
         page("reports.html", "Reports", "<h1 id=\"topic-27\">Reports</h1><p>Preview and printer. The cost per hour again.</p>");
         page("cost.html", "Job Cost", "<h1 id=\"view-dravicksingle\">Job Cost</h1><p>A job's cost, department by department.</p>");
         page("stray.html", "Stray", "<h1>Stray</h1><p>Named by no link.</p>");
-        shellState().gHelpFile = book + QStringLiteral("index.html");
+        shellState().helpFile = book + QStringLiteral("index.html");
     }
     void TearDown() override
     {
@@ -185,7 +185,7 @@ TEST_F(HelpWindowTest, F1OpensTheTopicOfTheFocusedControlAndBackForwardAndConten
 
 TEST_F(HelpWindowTest, ASearchListsTheTopicsFoundMarksTheWordAndEnterGoesOnToTheNextPlace)
 {
-    HelpWindow *w = HelpWindow::showTopic(shellState().gHelpFile, 0);
+    HelpWindow *w = HelpWindow::showTopic(shellState().helpFile, 0);
     ASSERT_TRUE(w);
     QLineEdit *box = w->searchBox();
     box->setFocus();
@@ -236,7 +236,7 @@ TEST_F(HelpWindowTest, HelpAskedInAModalDialogOpensAWindowOfTheDialogSoThatItCan
 
 TEST_F(HelpWindowTest, AWideWindowKeepsThePageLinesToAReadableLengthAndANarrowOneWrapsThemToItsWidth)
 {
-    HelpWindow *w = HelpWindow::showTopic(shellState().gHelpFile, 18);
+    HelpWindow *w = HelpWindow::showTopic(shellState().helpFile, 18);
     ASSERT_TRUE(w);
     const int readable = w->browser()->fontMetrics().averageCharWidth() * 100;
     const QSize sizes[] = {QSize(626, 480), QSize(1400, 900), QSize(626, 480)};
@@ -259,7 +259,7 @@ TEST_F(HelpWindowTest, AWideWindowKeepsThePageLinesToAReadableLengthAndANarrowOn
 
 TEST_F(HelpWindowTest, WithoutTheBookHelpSaysItIsNotAvailable)
 {
-    shellState().gHelpFile = path(QStringLiteral("gone/index.html"));
+    shellState().helpFile = path(QStringLiteral("gone/index.html"));
     showHelp(18);
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Help Not Available at this time.\n\n"
                                                        "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance."));

@@ -61,7 +61,7 @@ protected:
     DeptRecords *depts() const { return static_cast<DeptRecords *>(w->openView(QStringLiteral("DEPTS"))); }
     QString storedName(const QString &id)
     {
-        return state().gDB->scalar(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {id}).toString();
+        return state().db->scalar(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ?"), {id}).toString();
     }
     void clickItem(const QString &key) { clickListItem(w, key); }
     // Opens the departments, F2 on the first one, and types a name.
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(LeavingEditsTest, AnotherListBarViewSavesTheEditOrAsksWhenTheSaveIsRefused)
 {
-    const QString first = state().gDB->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
+    const QString first = state().db->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
 
     // A sound edit is saved on the way out, without a question.
     editName(QStringLiteral("Prepress"));
@@ -136,7 +136,7 @@ TEST_F(LeavingEditsTest, AViewThatOffersTheDiscardOnLeavingARowAsksItOnce)
 
 TEST_F(LeavingEditsTest, HomeExitAndTheRefreshTakeTheSameStep)
 {
-    const QString first = state().gDB->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
+    const QString first = state().db->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
 
     // Home saves a sound edit.
     editName(QStringLiteral("Art"));
@@ -181,7 +181,7 @@ TEST_F(LeavingEditsTest, HomeExitAndTheRefreshTakeTheSameStep)
 
 TEST_F(LeavingEditsTest, ClosingTheWindowWithARefusedEditCanDiscardIt)
 {
-    const QString first = state().gDB->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
+    const QString first = state().db->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
     const QString name = storedName(first);
     editName(QString());
     m_prompter.answer(Prompter::Answer::Ok);

@@ -252,11 +252,11 @@ TEST_F(MainWindowTest, SplashIsRemovedOnceAfterThreeSeconds)
     EXPECT_EQ(t->interval(), 3000);
     EXPECT_TRUE(t->isSingleShot());
     EXPECT_TRUE(t->isActive());
-    EXPECT_TRUE(shellState().gSplashUp);
+    EXPECT_TRUE(shellState().splashUp);
     ASSERT_NE(currentSplash(), nullptr);
     t->start(1);
     QTRY_VERIFY_WITH_TIMEOUT(currentSplash() == nullptr, 2000);
-    EXPECT_FALSE(shellState().gSplashUp);
+    EXPECT_FALSE(shellState().splashUp);
     EXPECT_FALSE(t->isActive());
     EXPECT_EQ(w->refreshTimer()->interval(), 60000);
     EXPECT_TRUE(w->refreshTimer()->isActive());
@@ -306,11 +306,11 @@ TEST_F(MainWindowTest, HelpButtonOpensTheHelpFileOrSaysHelpIsNotAvailable)
 TEST_F(MainWindowTest, ExitDeletesThisProcesssTemporaryFilesSavesThePlacementAndEndsTheProgram)
 {
     start();
-    state().gDataDir = path(QStringLiteral("data")) + '/';
+    state().dataDir = path(QStringLiteral("data")) + '/';
     QString mine;
     createTempDatabase(QStringLiteral("~~"), &mine);
     ASSERT_FALSE(mine.isEmpty());
-    const QString other = state().gDataDir + QStringLiteral("~~0badf00d999999_1.mdb");
+    const QString other = state().dataDir + QStringLiteral("~~0badf00d999999_1.mdb");
     QFile f(other);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, ExitDeletesThisProcesssTemporaryFilesSavesThePlacementAnd
     EXPECT_EQ(m_ends, 1);
     EXPECT_FALSE(QFile::exists(mine));
     EXPECT_TRUE(QFile::exists(other)); // another station's
-    EXPECT_FALSE(state().gDB);
+    EXPECT_FALSE(state().db);
     EXPECT_FALSE(w->isOpen(QStringLiteral("DEPTS")));
     EXPECT_TRUE(log.contains(QStringLiteral("gone DEPTS")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -375,14 +375,14 @@ TEST_F(MainWindowTest, MinuteTimerRefreshesFromTheDosFilesEveryIntervalInCompati
     start();
     w->chooseItem(QStringLiteral("TIMECARD"));
     w->chooseItem(QStringLiteral("DEPTS"));
-    shellState().gRefreshInterval = 3;
+    shellState().refreshInterval = 3;
 
     w->refreshTick(); // stand-alone: nothing, however many minutes pass
     w->refreshTick();
     w->refreshTick();
     EXPECT_FALSE(log.contains(QStringLiteral("load")));
 
-    state().gMode = 1;
+    state().mode = 1;
     log.clear();
     w->refreshTick();
     w->refreshTick();
@@ -414,8 +414,8 @@ TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRunsAndTheExportToolRunsOnceAt
     refresh.log = &log;
     installDosRefresh(&refresh);
     start();
-    state().gMode = 1;
-    shellState().gRefreshInterval = 2;
+    state().mode = 1;
+    shellState().refreshInterval = 2;
 
     refresh.wait = true; // a save or a dialog is running
     w->refreshTick();
@@ -454,8 +454,8 @@ TEST_F(MainWindowTest, ATickWhoseLoadsRunElsewhereRefreshesTheViewsWhenTheyLand)
     installDosRefresh(&refresh);
     start();
     w->chooseItem(QStringLiteral("TIMECARD"));
-    state().gMode = 1;
-    shellState().gRefreshInterval = 1;
+    state().mode = 1;
+    shellState().refreshInterval = 1;
     log.clear();
 
     w->refreshTick();

@@ -26,20 +26,20 @@ protected:
     {
         ShellTest::SetUp();
         auto &st = shellState();
-        st.gAlwaysMaximize = false;
-        st.gCentered = true;
-        st.gSaveSettings = true;
-        st.gRefreshInterval = 5;
-        state().gMatlMarkup = 30.0f;
-        state().gMode = 0;
+        st.alwaysMaximize = false;
+        st.centered = true;
+        st.saveSettings = true;
+        st.refreshInterval = 5;
+        state().materialMarkup = 30.0f;
+        state().mode = 0;
     }
     QString setting(const QString &key) const { return m_settings->peek(key); }
 };
 
 TEST_F(SettingsDialogTest, OpensWithTheSettingsInForce)
 {
-    shellState().gRefreshInterval = 1;
-    state().gMode = 1;
+    shellState().refreshInterval = 1;
+    state().mode = 1;
     SettingsDialog dlg;
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("System Settings"));
@@ -110,12 +110,12 @@ TEST_F(SettingsDialogTest, CloseStoresEverySettingShown)
     QTest::mouseClick(dlg.btnAction, Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     const auto &st = shellState();
-    EXPECT_TRUE(st.gAlwaysMaximize);
-    EXPECT_FALSE(st.gCentered);
-    EXPECT_TRUE(st.gSaveSettings);
-    EXPECT_EQ(state().gMode, 1);
-    EXPECT_EQ(st.gRefreshInterval, 9);
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 42.5f);
+    EXPECT_TRUE(st.alwaysMaximize);
+    EXPECT_FALSE(st.centered);
+    EXPECT_TRUE(st.saveSettings);
+    EXPECT_EQ(state().mode, 1);
+    EXPECT_EQ(st.refreshInterval, 9);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 42.5f);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("-1"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/Centered")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/SaveSettings")), QStringLiteral("-1"));
@@ -136,9 +136,9 @@ TEST_F(SettingsDialogTest, EscapeStoresLikeCloseEvenWithAnUnfinishedMarkupWhileT
         QTest::keyClick(dlg.txtMarkup, Qt::Key_Period);
         QTest::keyClick(dlg.txtMarkup, Qt::Key_Escape);
         EXPECT_FALSE(dlg.isVisible());
-        EXPECT_FALSE(shellState().gSaveSettings);
+        EXPECT_FALSE(shellState().saveSettings);
         EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/SaveSettings")), QStringLiteral("0"));
-        EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f); // "." keeps the stored markup
+        EXPECT_FLOAT_EQ(state().materialMarkup, 30.0f); // "." keeps the stored markup
         EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
     }
     m_settings->remove(QStringLiteral("Dravick/Mode"));
@@ -147,7 +147,7 @@ TEST_F(SettingsDialogTest, EscapeStoresLikeCloseEvenWithAnUnfinishedMarkupWhileT
         dlg.show();
         QTest::mouseClick(dlg.chkMode, Qt::LeftButton, {}, QPoint(5, 5));
         dlg.close(); // the window's close box
-        EXPECT_EQ(state().gMode, 0);
+        EXPECT_EQ(state().mode, 0);
         EXPECT_TRUE(setting(QStringLiteral("Dravick/Mode")).isEmpty());
     }
 }

@@ -47,17 +47,17 @@ TEST(SettingsConversion, NumbersFlagsAndIntegersReadAsStored)
 
 TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotConvert)
 {
-    state().gAppDir = QStringLiteral("/opt/dravick/");
+    state().appDir = QStringLiteral("/opt/dravick/");
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QString()); // empty counts as missing
     loadErrPath();
     loadAlwaysMaximize();
     loadMatlMarkup();
     EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), QStringLiteral("/opt/dravick/"));
-    EXPECT_EQ(state().gErrLog, QStringLiteral("/opt/dravick/dkerror.txt"));
+    EXPECT_EQ(state().errorLog, QStringLiteral("/opt/dravick/dkerror.txt"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
-    EXPECT_FALSE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f);
+    EXPECT_FALSE(shellState().alwaysMaximize);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 30.0f);
 
     m_settings->put(QStringLiteral("Dravick/ErrPath"), QStringLiteral("/var/log/dk/"));
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("True"));
@@ -65,16 +65,16 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
     loadErrPath();
     loadAlwaysMaximize();
     loadMatlMarkup();
-    EXPECT_EQ(state().gErrLog, QStringLiteral("/var/log/dk/dkerror.txt"));
-    EXPECT_TRUE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
+    EXPECT_EQ(state().errorLog, QStringLiteral("/var/log/dk/dkerror.txt"));
+    EXPECT_TRUE(shellState().alwaysMaximize);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 12.5f);
 
     m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("sometimes"));
     m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("lots"));
     loadAlwaysMaximize();
     loadMatlMarkup();
-    EXPECT_TRUE(shellState().gAlwaysMaximize);
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 12.5f);
+    EXPECT_TRUE(shellState().alwaysMaximize);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 12.5f);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("lots")); // nothing written
 }
 
@@ -87,9 +87,9 @@ TEST_F(SettingsTest, FirstPlacementWritesEveryDefaultAndCentresTheSmallestWindow
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/") + keys[i]), values[i]) << keys[i].toStdString();
     EXPECT_EQ(w.size(), QSize(9390 / 15, 7200 / 15)); // 9390 is used in the run that wrote 9735
-    EXPECT_TRUE(shellState().gCentered);
-    EXPECT_TRUE(shellState().gSaveSettings);
-    EXPECT_EQ(shellState().gRefreshInterval, 5);
+    EXPECT_TRUE(shellState().centered);
+    EXPECT_TRUE(shellState().saveSettings);
+    EXPECT_EQ(shellState().refreshInterval, 5);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
     EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 2);
@@ -108,9 +108,9 @@ TEST_F(SettingsTest, StoredPlacementIsAppliedInTwips)
     loadWindowSettings(&w);
     EXPECT_EQ(w.pos(), QPoint(100, 50));
     EXPECT_EQ(w.size(), QSize(800, 600));
-    EXPECT_FALSE(shellState().gCentered);
-    EXPECT_EQ(shellState().gRefreshInterval, 12);
-    EXPECT_FALSE(shellState().gSaveSettings);
+    EXPECT_FALSE(shellState().centered);
+    EXPECT_EQ(shellState().refreshInterval, 12);
+    EXPECT_FALSE(shellState().saveSettings);
 }
 
 TEST_F(SettingsTest, PlacementBeyondTheIntegerRangeLeavesTheDesignedPlacement)
@@ -120,8 +120,8 @@ TEST_F(SettingsTest, PlacementBeyondTheIntegerRangeLeavesTheDesignedPlacement)
     w.resize(300, 200);
     loadWindowSettings(&w);
     EXPECT_EQ(w.size(), QSize(300, 200));
-    EXPECT_EQ(shellState().gRefreshInterval, 0); // the steps after the failure did not run
-    EXPECT_TRUE(shellState().gCentered);          // the steps before it did
+    EXPECT_EQ(shellState().refreshInterval, 0); // the steps after the failure did not run
+    EXPECT_TRUE(shellState().centered);          // the steps before it did
     EXPECT_TRUE(setting(QStringLiteral("Dravick/Screen/Width")).isEmpty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, SavedStateDecidesWhatIsWrittenAndHowTheWindowOpensNextTime)
 TEST_F(SettingsTest, AlwaysMaximizeOpensMaximisedWithoutAMaximiseBoxWhateverTheStoredState)
 {
     m_settings->put(QStringLiteral("Dravick/Screen/WindowState"), QStringLiteral("0"));
-    shellState().gAlwaysMaximize = true;
+    shellState().alwaysMaximize = true;
     QWidget w(nullptr, Qt::Window);
     loadWindowSettings(&w);
     EXPECT_TRUE(w.windowState().testFlag(Qt::WindowMaximized));

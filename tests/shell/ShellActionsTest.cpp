@@ -88,7 +88,7 @@ TEST_F(ShellActionsTest, RepairAnsweredNoLeavesTheViews)
 
 TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
 {
-    state().gDB = db::Database::open(dbPath());
+    state().db = db::Database::open(dbPath());
     grant(true);
     m_prompter.answer(Prompter::Answer::Yes);
     QStringList whenAsked;
@@ -98,8 +98,8 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "home", "hideViews", "unloadAllForms",
                                     "status:Repairing data files...", "status:", "timer:on"}));
     EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
-    ASSERT_TRUE(state().gDB && state().gDB->isOpen()) << "the shared database is open again";
-    EXPECT_EQ(state().gDB->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
+    ASSERT_TRUE(state().db && state().db->isOpen()) << "the shared database is open again";
+    EXPECT_EQ(state().db->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
 }
 
 TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)

@@ -75,8 +75,8 @@ TEST_F(SplashAboutTest, TheStatusLineAndProgressBarLieClearOfThePicturesTextsAnd
 
 TEST_F(SplashAboutTest, AboutBoxShowsTheCompanyAndStartsTheSystemInformationProgram)
 {
-    state().gCompany = QStringLiteral("Ridgeway Press");
-    state().gErrLog = path(QStringLiteral("dkerror.txt"));
+    state().company = QStringLiteral("Ridgeway Press");
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
     {
         AboutBox *box = AboutBox::open(nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("A B O U T  T A M B E R L U N D  D R A V I C K"));
@@ -97,7 +97,7 @@ TEST_F(SplashAboutTest, AboutBoxShowsTheCompanyAndStartsTheSystemInformationProg
 
     m_launcher.setMissing(QStringLiteral("/usr/bin/hardinfo"));
     QTest::mouseClick(box->sysInfoButton(), Qt::LeftButton);
-    QFile log(state().gErrLog);
+    QFile log(state().errorLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("(frmAbout.StartSysInfo)")));
     EXPECT_TRUE(m_prompter.asked().isEmpty());

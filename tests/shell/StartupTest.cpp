@@ -75,7 +75,7 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     installAccessCodeReader([&] {
         ++codeReads;
         // the codes are read before the shared database object is opened
-        EXPECT_FALSE(state().gDB);
+        EXPECT_FALSE(state().db);
     });
     const QString data = makeDataFolder();
     useDataFolder(data);
@@ -88,21 +88,21 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
 
     const auto &s = state();
-    EXPECT_EQ(s.gAppDir, appDir());
-    EXPECT_EQ(s.gDataDir, data);
-    EXPECT_EQ(s.gDBPath, data + QStringLiteral("hvdata.mdb"));
-    ASSERT_TRUE(s.gDB);
-    EXPECT_TRUE(s.gDB->isOpen());
-    EXPECT_EQ(s.gMode, 0);
-    EXPECT_TRUE(s.gDOSDir.isEmpty());
-    EXPECT_EQ(s.gBreakCodes[5], QStringLiteral("99999"));
-    EXPECT_EQ(s.gCompany, QStringLiteral("YOUR COMPANY"));
-    EXPECT_EQ(s.gErrLog, appDir() + QStringLiteral("dkerror.txt"));
+    EXPECT_EQ(s.appDir, appDir());
+    EXPECT_EQ(s.dataDir, data);
+    EXPECT_EQ(s.dbPath, data + QStringLiteral("hvdata.mdb"));
+    ASSERT_TRUE(s.db);
+    EXPECT_TRUE(s.db->isOpen());
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_TRUE(s.dosDir.isEmpty());
+    EXPECT_EQ(s.breakCodes[5], QStringLiteral("99999"));
+    EXPECT_EQ(s.company, QStringLiteral("YOUR COMPANY"));
+    EXPECT_EQ(s.errorLog, appDir() + QStringLiteral("dkerror.txt"));
     EXPECT_EQ(codeReads, 1);
-    EXPECT_EQ(shellState().gHelpFile, appDir() + QStringLiteral("help/index.html"));
-    EXPECT_TRUE(shellState().gSplashUp);
+    EXPECT_EQ(shellState().helpFile, appDir() + QStringLiteral("help/index.html"));
+    EXPECT_TRUE(shellState().splashUp);
     EXPECT_NE(currentSplash(), nullptr);
-    EXPECT_FLOAT_EQ(state().gMatlMarkup, 30.0f);
+    EXPECT_FLOAT_EQ(state().materialMarkup, 30.0f);
 
     // defaults written back at first read
     EXPECT_EQ(setting(QStringLiteral("Company")), QStringLiteral("YOUR COMPANY"));
@@ -139,7 +139,7 @@ TEST_F(StartupTest, AnErrorLogFolderThatCannotBeWrittenGivesWayToTheDataFolderOn
                                                            "Dravick/ErrPath).\n\nErrors are logged in %2dkerror.txt instead.")
                                                 .arg(c.folder, data));
         EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Information);
-        EXPECT_EQ(state().gErrLog, data + QStringLiteral("dkerror.txt"));
+        EXPECT_EQ(state().errorLog, data + QStringLiteral("dkerror.txt"));
         EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), c.folder) << "the setting stays";
         r.window.reset();
         removeSplash();
@@ -151,7 +151,7 @@ TEST_F(StartupTest, AnErrorLogFolderThatCannotBeWrittenGivesWayToTheDataFolderOn
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
-    EXPECT_EQ(state().gErrLog, appDir() + QStringLiteral("dkerror.txt"));
+    EXPECT_EQ(state().errorLog, appDir() + QStringLiteral("dkerror.txt"));
     m_window = std::move(r.window);
 }
 
@@ -208,7 +208,7 @@ TEST_F(StartupTest, FirstRunAnsweredNoRunsStandAloneWithoutAskingForTheDosFolder
     EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNoCancel);
     EXPECT_EQ(m_prompter.asked().first().defaultButton, Answer::No);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
-    EXPECT_TRUE(state().gDOSDir.isEmpty());
+    EXPECT_TRUE(state().dosDir.isEmpty());
     EXPECT_TRUE(folderPrompts().isEmpty());
     EXPECT_TRUE(m_launcher.calls().isEmpty());
     m_window = std::move(r.window);
@@ -236,7 +236,7 @@ TEST_F(StartupTest, FirstRunInCompatibleModeWithAStoredDosFolderWarnsOfTheMissin
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_EQ(setting(QStringLiteral("Dravick/Mode")), QStringLiteral("1"));
-    EXPECT_EQ(state().gDOSDir, dos + '/');
+    EXPECT_EQ(state().dosDir, dos + '/');
     EXPECT_TRUE(folderPrompts().isEmpty());
     ASSERT_EQ(m_prompter.messages().size(), 2);
     EXPECT_EQ(m_prompter.messages().at(1), QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + dos +
@@ -283,7 +283,7 @@ TEST_F(StartupTest, DosFolderPromptRepeatsUntilAFolderHoldsTheMarkerFile)
     const QString text = QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.");
     EXPECT_EQ(folderPrompts(), (QStringList{text, text}));
     EXPECT_EQ(setting(QStringLiteral("OldMainDir")), dos + '/');
-    EXPECT_EQ(state().gDOSDir, dos + '/');
+    EXPECT_EQ(state().dosDir, dos + '/');
     // the first-run question, then why the first folder was not taken
     ASSERT_EQ(m_prompter.messages().size(), 2);
     EXPECT_EQ(m_prompter.messages().at(1), QStringLiteral("The folder %1/ was not taken: it does not hold costfile.dat.\n\n"
@@ -306,7 +306,7 @@ TEST_F(StartupTest, MissingDosFolderIsNamedAtStartUpAndOnSave)
                              "refused: in compatible mode each change is written to the DOS version's files as well.")
                   .arg(gone));
     try {
-        dos::DosFile file(dos::dosPath(state().gDOSDir, QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
+        dos::DosFile file(dos::dosPath(state().dosDir, QStringLiteral("Dept.dat")), dos::DosFile::Mode::ReadWrite);
         ADD_FAILURE() << "opened a file in a missing folder";
     } catch (const dos::DosError &e) {
         EXPECT_EQ(e.number(), dos::err::PathNotFound);
@@ -343,7 +343,7 @@ TEST_F(StartupTest, DatabaseFolderPromptsForMissingOrVanishedFolders)
                                                            "Please choose the folder that does.")
                                                 .arg(empty));
         EXPECT_EQ(setting(QStringLiteral("NewDataDir")), data);
-        EXPECT_EQ(state().gDBPath, data + QStringLiteral("hvdata.mdb"));
+        EXPECT_EQ(state().dbPath, data + QStringLiteral("hvdata.mdb"));
         r.window->hide();
         r.window.reset();
         removeSplash();
@@ -402,8 +402,8 @@ TEST_F(StartupTest, FolderWithoutTheDatabaseSaysSoAndOffersToChooseTheFolderAgai
             ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
             EXPECT_EQ(folderPrompts(), QStringList{QStringLiteral("Can't find the Tamberlund database.  Please specify.")});
             EXPECT_EQ(setting(QStringLiteral("NewDataDir")), data);
-            EXPECT_EQ(state().gDBPath, data + QStringLiteral("hvdata.mdb"));
-            EXPECT_TRUE(state().gDB);
+            EXPECT_EQ(state().dbPath, data + QStringLiteral("hvdata.mdb"));
+            EXPECT_TRUE(state().db);
             r.window->hide();
             r.window.reset();
             removeSplash();
@@ -413,7 +413,7 @@ TEST_F(StartupTest, FolderWithoutTheDatabaseSaysSoAndOffersToChooseTheFolderAgai
             EXPECT_EQ(m_ends, 1);
             EXPECT_EQ(m_prompter.messages().size(), 1);
             EXPECT_EQ(setting(QStringLiteral("NewDataDir")), folder);
-            EXPECT_FALSE(state().gDB);
+            EXPECT_FALSE(state().db);
             EXPECT_EQ(currentSplash(), nullptr);
         }
     }
@@ -453,7 +453,7 @@ TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedAndNeitherRepairedNorTouc
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("then start Dravick again.\n\nApplication terminated."))) << text.toStdString();
         EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
-        EXPECT_FALSE(state().gDB);
+        EXPECT_FALSE(state().db);
         // No repair, no backup, no journal: the folder and the file are as they were.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -582,7 +582,7 @@ TEST_F(StartupTest, AFileThatIsNoDatabaseIsNamedAndNeitherRepairedNorCopied)
             QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is.").arg(db, QLatin1String(c.why))))
             << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(m_prompter.asked().first().icon, Prompter::Icon::Critical);
-        EXPECT_FALSE(state().gDB);
+        EXPECT_FALSE(state().db);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         QFile f(db);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -599,7 +599,7 @@ TEST_F(StartupTest, StoredModeIsReadAsTheNearestInteger)
         m_settings->put(QStringLiteral("Dravick/Mode"), c.stored);
         auto r = startup();
         ASSERT_EQ(r.outcome, StartupOutcome::Running) << c.stored.toStdString();
-        EXPECT_EQ(state().gMode, c.mode) << c.stored.toStdString();
+        EXPECT_EQ(state().mode, c.mode) << c.stored.toStdString();
         EXPECT_FALSE(state().compatible());
         EXPECT_TRUE(m_launcher.calls().isEmpty()); // any mode but 1 runs stand-alone
         r.window->hide();
@@ -619,7 +619,7 @@ TEST_F(StartupTest, ErrorInTheInitialisationIsLoggedAndStartUpStopsAtTheStartUpF
     EXPECT_EQ(m_ends, 0);
     EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000006-Overflow (DKGlobal.Init)"))) << errorLog().toStdString();
     // the rest of the initialisation was skipped: no database, so the start-up fixes fail
-    EXPECT_FALSE(state().gDB);
+    EXPECT_FALSE(state().db);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().endsWith(QStringLiteral("\n\nPlease Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance.")));
     EXPECT_EQ(currentSplash(), nullptr);
@@ -639,7 +639,7 @@ TEST_F(StartupTest, FailedStartUpFixTakesTheSplashDownBeforeItsErrorBox)
     auto r = startup();
     EXPECT_EQ(r.outcome, StartupOutcome::Stopped);
     EXPECT_FALSE(splashUpAtMessage);
-    EXPECT_FALSE(shellState().gSplashUp);
+    EXPECT_FALSE(shellState().splashUp);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While updating the MODA table, Error ")));
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("stock is closed\n\nPlease Call Halvorsten Technical Support")));

@@ -26,20 +26,20 @@ RenderShop::RenderShop(int argc, char **argv, const QString &appDir)
     installSettings(m_settings.get());
     installPrompter(m_prompter.get());
     auto &s = state();
-    s.gDataDir = m_tmp.path() + QLatin1Char('/');
-    s.gAppDir = appDir;
-    s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
-    createNewDatabase(s.gDBPath);
-    fillSampleShop(s.gDBPath);
-    loadBreakCodes(s.gDBPath);
-    report::installReportTemplates(s.gDataDir);
-    s.gDB = db::Database::open(s.gDBPath);
+    s.dataDir = m_tmp.path() + QLatin1Char('/');
+    s.appDir = appDir;
+    s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
+    createNewDatabase(s.dbPath);
+    fillSampleShop(s.dbPath);
+    loadBreakCodes(s.dbPath);
+    report::installReportTemplates(s.dataDir);
+    s.db = db::Database::open(s.dbPath);
 }
 
 RenderShop::~RenderShop()
 {
     // The shared database goes before Qt's SQL layer does.
-    state().gDB.reset();
+    state().db.reset();
     installPrompter(nullptr);
     installSettings(nullptr);
 }
@@ -51,7 +51,7 @@ QString RenderShop::out(const QString &name) const
 
 QString RenderShop::dataDir() const
 {
-    return state().gDataDir;
+    return state().dataDir;
 }
 
 void shoot(QWidget *w, const QString &file, QSize size)

@@ -22,9 +22,9 @@ void ReportShopTest::setUpShop(bool sample)
     ASSERT_TRUE(QDir().mkpath(dataDir()));
     useNewShop(dataDir(), sample);
     auto &s = state();
-    s.gAppDir = QStringLiteral(DK_APP_DIR);
+    s.appDir = QStringLiteral(DK_APP_DIR);
     ASSERT_EQ(report::installReportTemplates(dataDir()).message(), QString());
-    s.gDB = db::Database::open(dbPath());
+    s.db = db::Database::open(dbPath());
     m_shell.window.setGeometry(100, 50, 900, 600);
     viewkit::installShell(&m_shell);
 }
@@ -39,7 +39,7 @@ void ReportShopTest::TearDown()
 
 db::Database &ReportShopTest::db()
 {
-    return *state().gDB;
+    return *state().db;
 }
 
 QStringList ReportShopTest::jobs(const QString &whereAndOrder, const QVariantList &params)

@@ -11,19 +11,19 @@ QString useNewShop(const QString &dataDir, bool sample)
 {
     auto &s = state();
     s = ProgramState{};
-    s.gDataDir = dataDir.endsWith('/') ? dataDir : dataDir + '/';
-    s.gDBPath = s.gDataDir + QStringLiteral("hvdata.mdb");
+    s.dataDir = dataDir.endsWith('/') ? dataDir : dataDir + '/';
+    s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
     for (int k = 1; k <= 5; ++k)
-        s.gBreakCodes[k] = defaultBreakCode(k);
-    createNewDatabase(s.gDBPath);
+        s.breakCodes[k] = defaultBreakCode(k);
+    createNewDatabase(s.dbPath);
     if (sample)
-        fillSampleShop(s.gDBPath);
-    return s.gDBPath;
+        fillSampleShop(s.dbPath);
+    return s.dbPath;
 }
 
 void forgetShop()
 {
-    state().gDB.reset();
+    state().db.reset();
     state() = ProgramState{};
 }
 

@@ -15,11 +15,11 @@ void ShopTest::SetUp()
     ServicesTest::SetUp();
     useNewShop(dir(), true);
     auto &s = state();
-    s.gDOSDir = dir() + QStringLiteral("/dos/");
-    QDir().mkpath(s.gDOSDir);
+    s.dosDir = dir() + QStringLiteral("/dos/");
+    QDir().mkpath(s.dosDir);
     loadBreakCodes(dbPath());
     // The connection start-up opens, which the views hand down to the stores.
-    s.gDB = db::Database::open(dbPath());
+    s.db = db::Database::open(dbPath());
 }
 
 void ShopTest::TearDown()

@@ -22,13 +22,13 @@ protected:
     void TearDown() override;
 
     QString dbPath() const { return path(QStringLiteral("hvdata.mdb")); }
-    QString dosDir() const { return state().gDOSDir; }
+    QString dosDir() const { return state().dosDir; }
     std::unique_ptr<db::Database> open() const { return db::Database::open(dbPath()); }
     void exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // The rows of a statement, each as its fields joined by "|".
     QStringList rows(const QString &sql, const QVariantList &params = {});
-    void compatibleMode() { state().gMode = 1; }
+    void compatibleMode() { state().mode = 1; }
 };
 
 // The job number the rule makes of text, which the test knows to be one.

@@ -190,7 +190,7 @@ TEST_F(ReportViewPattern, FirstBuildMakesTheResultDatabaseAndLaterAppliesReuseIt
 
 TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextApplyTriesAgain)
 {
-    state().gDataDir = path(QStringLiteral("missing/"));
+    state().dataDir = path(QStringLiteral("missing/"));
     auto v = makeView();
     const QStringList messages = m_prompter.messages();
     ASSERT_EQ(messages.size(), 2);
@@ -203,7 +203,7 @@ TEST_F(ReportViewPattern, AResultFileThatCannotBeMadeFailsTheApplyAndTheNextAppl
     EXPECT_EQ(v->resultDbPath(), QString());
     EXPECT_EQ(v->gridModel()->rowCount(), 0);
 
-    state().gDataDir = dataDir();
+    state().dataDir = dataDir();
     m_shell.log.clear();
     ASSERT_TRUE(v->apply());
     EXPECT_EQ(m_shell.log.mid(0, 3), (QStringList{"min:1", "max:4", "status:Creating result file..."}));
@@ -424,8 +424,8 @@ TEST_F(ReportViewPattern, AMissingLayoutIsReportedAndTheKeysStillWork)
 
 TEST_F(ReportViewPattern, AMainDatabaseThatCannotBeOpenedIsReportedAtLoad)
 {
-    state().gDBPath = path(QStringLiteral("gone/hvdata.mdb"));
-    state().gDB.reset(); // start-up could not open it
+    state().dbPath = path(QStringLiteral("gone/hvdata.mdb"));
+    state().db.reset(); // start-up could not open it
     auto v = makeView();
     const QStringList messages = m_prompter.messages();
     ASSERT_EQ(messages.size(), 2);

@@ -204,7 +204,7 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s)
     else
         back = withoutRewrite(s.was, wrote, now, s);
     if (!back) {
-        writeErrorLog(state().gErrLog, 0,
+        writeErrorLog(state().errorLog, 0,
                       QStringLiteral("The DOS file %1 was changed by another program after a save that did not finish had "
                                      "changed it; that save's change could not be taken out of it, and the file is left as it is.")
                           .arg(f.name()),

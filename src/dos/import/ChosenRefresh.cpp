@@ -37,17 +37,17 @@ void makeSureOfDosFolder()
     auto &s = state();
     if (s.compatible())
         return;
-    s.gDOSDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir, QString()));
-    if (!s.gDOSDir.isEmpty())
+    s.dosDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir, QString()));
+    if (!s.dosDir.isEmpty())
         return;
-    while (s.gDOSDir.isEmpty()) {
+    while (s.dosDir.isEmpty()) {
         const QString chosen = withSlash(browseForFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.")));
         if (chosen.isEmpty())
             return; // the program is ending
         if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty())
-            s.gDOSDir = chosen;
+            s.dosDir = chosen;
     }
-    viewkit::writeSetting(viewkit::keys::OldMainDir, s.gDOSDir);
+    viewkit::writeSetting(viewkit::keys::OldMainDir, s.dosDir);
 }
 
 void refreshItems()
@@ -62,14 +62,14 @@ void refreshItems()
     if (items.isEmpty())
         return;
     makeSureOfDosFolder();
-    if (state().gDOSDir.isEmpty() || !state().gDB)
+    if (state().dosDir.isEmpty() || !state().db)
         return;
     waitForPeriodicLoads();
 
     DosLoader c;
     setUpForMainWindow(c);
-    const QString dos = state().gDOSDir;
-    db::Database &db = *state().gDB;
+    const QString dos = state().dosDir;
+    db::Database &db = *state().db;
     QString errors;
     try {
         viewkit::RefreshHold hold;

@@ -37,10 +37,10 @@ void failure(const QString &text, Prompter::Icon icon)
 void reopenShared()
 {
     auto &s = state();
-    s.gDB.reset();
+    s.db.reset();
     try {
         // The shared connection itself, opened again after the import.
-        s.gDB = db::Database::open(s.gDBPath, db::Database::Mode::Shared);
+        s.db = db::Database::open(s.dbPath, db::Database::Mode::Shared);
     } catch (const Error &e) {
         failure(QStringLiteral("The database could not be opened again: ") + e.text(), Prompter::Icon::Critical);
     }
@@ -118,7 +118,7 @@ void importDataFiles(const std::function<bool()> &askCode)
     viewkit::RefreshHold hold;
     // The import erases what the DOS files fill: it needs a folder that holds them.
     makeSureOfDosFolder();
-    const QString dosDir = state().gDOSDir;
+    const QString dosDir = state().dosDir;
     if (dosDir.isEmpty() || (findDosFile(dosDir, QStringLiteral("costfile.dat")).isEmpty() &&
                              findDosFile(dosDir, QStringLiteral("Job.log")).isEmpty() &&
                              findDosFile(dosDir, QStringLiteral("Employee.dat")).isEmpty())) {
@@ -134,11 +134,11 @@ void importDataFiles(const std::function<bool()> &askCode)
     // the tables are erased and loaded again.
     forgetLoadedFiles();
     auto &st = state();
-    const QString dbPath = st.gDBPath;
+    const QString dbPath = st.dbPath;
     // Exclusive use first: this copy lets go of its own hold, then takes the
     // database alone; any other running copy keeps its shared hold and so
     // refuses it.
-    st.gDB.reset();
+    st.db.reset();
     std::unique_ptr<db::Database> alone;
     try {
         alone = db::Database::open(dbPath, db::Database::Mode::Exclusive);
@@ -154,7 +154,7 @@ void importDataFiles(const std::function<bool()> &askCode)
         return;
     }
 
-    const QString backup = importBackupPath(st.gDataDir);
+    const QString backup = importBackupPath(st.dataDir);
     QString problem;
     try {
         // The DOS writes of saves cut short before their commit are taken

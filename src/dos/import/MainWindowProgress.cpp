@@ -16,7 +16,7 @@ void setUpComponent(DosLoader &c, const QString &dosDir)
 
 void setUpForMainWindow(DosLoader &c)
 {
-    setUpComponent(c, state().gDOSDir);
+    setUpComponent(c, state().dosDir);
     c.onStepStart = [](int min, int max, const QString &message) {
         if (viewkit::Shell *sh = viewkit::shell()) {
             sh->setProgressMin(min);

@@ -56,7 +56,7 @@ bool backgroundRunning()
 
 RefreshLoads periodicLoads()
 {
-    return {state().gDBPath, state().gDOSDir, clock().today(), false, !labourEditorInEntry()};
+    return {state().dbPath, state().dosDir, clock().today(), false, !labourEditorInEntry()};
 }
 
 void warnOfFailure(const Error &e)
@@ -92,7 +92,7 @@ bool periodicRefresh()
     try {
         viewkit::RefreshHold hold;
         DosLoader c;
-        setUpComponent(c, state().gDOSDir);
+        setUpComponent(c, state().dosDir);
         const RefreshRun run = runRefreshLoads(c, periodicLoads(), &loadMemo());
         return landPeriodicRun(run);
     } catch (const Error &e) {
@@ -135,7 +135,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     splash.setStatus(QStringLiteral("Loading..."));
     waitForPeriodicLoads();
     DosLoader c;
-    setUpComponent(c, state().gDOSDir);
+    setUpComponent(c, state().dosDir);
     bool barHidden = false;
     c.onStepStart = [&](int min, int max, const QString &message) {
         if (!barHidden)
@@ -155,7 +155,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     try {
         viewkit::RefreshHold hold;
         cHourGlass busy;
-        run = runRefreshLoads(c, {state().gDBPath, state().gDOSDir, clock().today(), true, true}, &loadMemo());
+        run = runRefreshLoads(c, {state().dbPath, state().dosDir, clock().today(), true, true}, &loadMemo());
     } catch (const Error &e) {
         result.failure = Outcome::failed(e);
         return result;

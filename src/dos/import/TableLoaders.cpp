@@ -130,7 +130,7 @@ void runTableLoad(db::Database &db, const TableLoad &l)
         }
         if (hasRows(db, l.table))
             return;
-        const QString file = findDosFile(state().gDOSDir, l.fileName);
+        const QString file = findDosFile(state().dosDir, l.fileName);
         if (file.isEmpty() || QFileInfo(file).size() == 0)
             return;
         loadRecords(db, l, dos::readDosFile(file), false, {});
@@ -233,7 +233,7 @@ Outcome loadStockFile(const QString &path, db::Database &db, bool clearFirst)
 
 void loadStock(db::Database &db)
 {
-    const QString path = state().gDOSDir + QStringLiteral("Stock.dat");
+    const QString path = state().dosDir + QStringLiteral("Stock.dat");
     Outcome result;
     try {
         if (db.hasTable(QStringLiteral("STOCK"))) {

@@ -10,7 +10,7 @@ namespace dk::dosimport {
 
 // The loaders the job-entry view runs as it loads. Each works on the
 // connection handed to it, creates its table when it is missing,
-// and fills it from its DOS file (found in gDOSDir, or in the current folder
+// and fills it from its DOS file (found in dosDir, or in the current folder
 // while no DOS folder is known) only while the table is empty: the test and
 // the load run in one write transaction, so of two stations loading at once
 // one loads and the other finds the rows. A failure shows one warning,

@@ -153,7 +153,7 @@ void JobActivityView::refreshView(const QString &job)
     try {
         showHeader(job);
         gridModel()->setQuery(JobActivityStore::linesSql(), {job});
-        mShownJob = job;
+        m_shownJob = job;
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -172,7 +172,7 @@ void JobActivityView::refreshOpenView()
     readJobList();
     cboJob2->setCurrentIndex(-1);
     cboJob2->setEditText(typed);
-    refreshView(mShownJob);
+    refreshView(m_shownJob);
 }
 
 void JobActivityView::enterJob()
@@ -240,7 +240,7 @@ Outcome JobActivityView::buildResult(db::Database &result, int &step)
 
 bool JobActivityView::prepareReport(report::ReportRun &run)
 {
-    const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), mShownJob);
+    const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), m_shownJob);
     if (scope == viewkit::ScopeCancelled)
         return false;
     if (!apply()) {
@@ -253,7 +253,7 @@ bool JobActivityView::prepareReport(report::ReportRun &run)
     run.dataFiles.insert(0, resultDbPath());
     run.connection = resultConnection();
     if (scope == viewkit::ScopeSelected)
-        run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(mShownJob);
+        run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(m_shownJob);
     run.sortFields << QStringLiteral("+{JobActivity.DATE}") << QStringLiteral("+{JobActivity.START}")
                    << QStringLiteral("+{JobActivity.EMPLID}");
     return true;

@@ -20,7 +20,7 @@ public:
 
     QComboBox *picker() const { return cboJob2; }
     // The job whose header and lines show.
-    QString shownJob() const { return mShownJob; }
+    QString shownJob() const { return m_shownJob; }
     // Shows the job (its header, or empty labels when it is not on file, and
     // its lines).
     void refreshView(const QString &job);
@@ -49,7 +49,7 @@ private:
     void enterJob();
 
     QComboBox *cboJob2 = nullptr;
-    QString mShownJob;
+    QString m_shownJob;
 };
 
 } // namespace dk::cost

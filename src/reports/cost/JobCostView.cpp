@@ -49,16 +49,16 @@ JobCostView::JobCostView(bool invoicing, QWidget *parent)
     : JobReportView(QStringLiteral("frmDravick"),
                     invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"), true,
                     QStringLiteral(" - "), parent),
-      mInvoicing(invoicing)
+      m_invoicing(invoicing)
 {
     // The grid lies in the form panel: there is no second face to show.
     toolBar()->setToolVisible(QStringLiteral("BYJOB"), false);
     toolBar()->setToolVisible(QStringLiteral("BYCUST"), false);
-    toolBar()->setToolVisible(QStringLiteral("POST"), mInvoicing);
+    toolBar()->setToolVisible(QStringLiteral("POST"), m_invoicing);
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Cost Report."), 1);
 
-    mModel = new JobCostModel(this);
-    grid()->setModel(mModel);
+    m_model = new JobCostModel(this);
+    grid()->setModel(m_model);
     // Each column as wide as its heading and figures; the description takes the rest.
     viewkit::fitColumnsAround(grid(), 1);
     buildFooter();
@@ -92,22 +92,22 @@ void JobCostView::buildFooter()
     v->addLayout(sums);
 
     auto *dates = new QHBoxLayout;
-    mDates = new viewkit::DateRangeRow(viewkit::DateRangeRow::Presets | viewkit::DateRangeRow::ApplyButton,
+    m_dates = new viewkit::DateRangeRow(viewkit::DateRangeRow::Presets | viewkit::DateRangeRow::ApplyButton,
                                        viewkit::DateBoxMode::Disable, footer);
-    dates->addWidget(mDates->caption(QStringLiteral("&Dates:"), footer));
-    dates->addWidget(mDates, 1);
+    dates->addWidget(m_dates->caption(QStringLiteral("&Dates:"), footer));
+    dates->addWidget(m_dates, 1);
     v->addLayout(dates);
 
-    connect(mDates, &viewkit::DateRangeRow::presetChosen, this, [this] {
+    connect(m_dates, &viewkit::DateRangeRow::presetChosen, this, [this] {
         if (!isLoading())
             refreshView();
     });
-    connect(mDates, &viewkit::DateRangeRow::applied, this, &JobCostView::refreshView);
+    connect(m_dates, &viewkit::DateRangeRow::applied, this, &JobCostView::refreshView);
 }
 
 void JobCostView::fillCombos()
 {
-    mDates->choose(viewkit::DatePreset::All);
+    m_dates->choose(viewkit::DatePreset::All);
 }
 
 void JobCostView::startFresh()
@@ -121,16 +121,16 @@ void JobCostView::startFresh()
 
 viewkit::DateRange JobCostView::dateRange() const
 {
-    return mDates->range();
+    return m_dates->range();
 }
 
 void JobCostView::showTotals()
 {
-    lblSummary[0]->setText(JobCostModel::number(mTotals.qty));
-    lblSummary[1]->setText(hoursText(mTotals.nonChargeableMinutes));
-    lblSummary[2]->setText(hoursText(mTotals.chargeableMinutes));
-    lblSummary[3]->setText(QString::number(mTotals.cost, 'f', 2));
-    lblSummary[4]->setText(QString::number(mTotals.retail, 'f', 2));
+    lblSummary[0]->setText(JobCostModel::number(m_totals.qty));
+    lblSummary[1]->setText(hoursText(m_totals.nonChargeableMinutes));
+    lblSummary[2]->setText(hoursText(m_totals.chargeableMinutes));
+    lblSummary[3]->setText(QString::number(m_totals.cost, 'f', 2));
+    lblSummary[4]->setText(QString::number(m_totals.retail, 'f', 2));
 }
 
 void JobCostView::refreshView()
@@ -141,10 +141,10 @@ void JobCostView::refreshView()
     const QString j = job().trimmed();
     try {
         JobCostStore store(*db);
-        mHeader->show(j.isEmpty() ? std::nullopt : store.header(j));
-        mRows = j.isEmpty() ? QList<JobCostRow>() : store.detail(j, dateRange());
-        mModel->setRows(mRows);
-        mTotals = JobCostStore::totalsOf(mRows);
+        m_header->show(j.isEmpty() ? std::nullopt : store.header(j));
+        m_rows = j.isEmpty() ? QList<JobCostRow>() : store.detail(j, dateRange());
+        m_model->setRows(m_rows);
+        m_totals = JobCostStore::totalsOf(m_rows);
         showTotals();
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
@@ -160,7 +160,7 @@ void JobCostView::reentered()
 void JobCostView::viewTool(const QString &name)
 {
     if (name == QLatin1String("POST")) {
-        if (mInvoicing)
+        if (m_invoicing)
             postJob();
     } else {
         JobReportView::viewTool(name);
@@ -183,19 +183,19 @@ Outcome JobCostView::buildResult(db::Database &result, int &step)
     if (!main)
         return databaseNotOpen();
     // Only the rows the report prints are priced.
-    JobCostStore::fillReportTable(result, JobCostStore(*main).detail(mReportJob, dateRange()));
+    JobCostStore::fillReportTable(result, JobCostStore(*main).detail(m_reportJob, dateRange()));
     progressStep(step);
     return Outcome::done();
 }
 
 bool JobCostView::prepareReport(report::ReportRun &run)
 {
-    if (mBusy || !cboJob2->settle())
+    if (m_busy || !cboJob2->settle())
         return false;
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), job());
     if (scope == viewkit::ScopeCancelled)
         return false;
-    mReportJob = scope == viewkit::ScopeSelected ? job() : QString();
+    m_reportJob = scope == viewkit::ScopeSelected ? job() : QString();
     if (!buildReportData(run))
         return false;
     run.reportName = QStringLiteral("Dravick.rpt");
@@ -211,24 +211,24 @@ bool JobCostView::prepareReport(report::ReportRun &run)
 void JobCostView::postJob()
 {
     // A job typed but not yet accepted is accepted first: what is posted is the job shown.
-    if (mBusy || !cboJob2->settle())
+    if (m_busy || !cboJob2->settle())
         return;
-    mBusy = true;
+    m_busy = true;
     toolBar()->setEnabled(false);
     struct Restore {
         JobCostView *v;
         ~Restore()
         {
-            v->mBusy = false;
+            v->m_busy = false;
             v->toolBar()->setEnabled(true);
         }
     } restore{this};
 
-    if (mPostedDbPath.isEmpty()) {
-        if (const Outcome made = getPostedDb(&mPostedDbPath); !made.ok())
+    if (m_postedDbPath.isEmpty()) {
+        if (const Outcome made = getPostedDb(&m_postedDbPath); !made.ok())
             viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
     }
-    if (mPostedDbPath.isEmpty()) {
+    if (m_postedDbPath.isEmpty()) {
         showFailureBox(QStringLiteral("Could not create Integrated Invoicing data file."));
         return;
     }
@@ -239,7 +239,7 @@ void JobCostView::postJob()
     if (!typed.isEmpty()) {
         const CheckedJobNumber number = checkedJobNumber(typed);
         if (!isJobNumber(typed) || !number.number) {
-            mPostedDbPath.clear();
+            m_postedDbPath.clear();
             viewkit::showFailure(Outcome::refused(QStringLiteral("Job %1 is not in the job register; nothing was posted.").arg(typed)),
                                  viewkit::FailureKind::StepFailure, this);
             return;
@@ -247,7 +247,7 @@ void JobCostView::postJob()
         req.job = number.number;
     }
     req.range = dateRange();
-    req.postedDbPath = mPostedDbPath;
+    req.postedDbPath = m_postedDbPath;
     req.today = clock().today();
     req.dos = viewkit::dosContext();
     PostingResult result = PostingResult::Declined;
@@ -264,7 +264,7 @@ void JobCostView::postJob()
                                Prompter::Buttons::Ok, this);
         return;
     }
-    mPostedDbPath.clear();
+    m_postedDbPath.clear();
     viewkit::showFailure(outcome, viewkit::FailureKind::StepFailure, this);
 }
 

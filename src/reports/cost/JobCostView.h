@@ -25,7 +25,7 @@ class JobCostView : public JobReportView {
 public:
     explicit JobCostView(bool invoicing, QWidget *parent = nullptr);
 
-    bool invoicing() const { return mInvoicing; }
+    bool invoicing() const { return m_invoicing; }
     // Re-reads header, detail and totals for the job box and the date boxes.
     void refreshView();
     // Fills the preset list and selects "<All>".
@@ -34,9 +34,9 @@ public:
     void postJob();
 
     viewkit::DateRange dateRange() const;
-    const QList<JobCostRow> &detailRows() const { return mRows; }
-    JobCostTotals totals() const { return mTotals; }
-    QString postedDbPath() const { return mPostedDbPath; }
+    const QList<JobCostRow> &detailRows() const { return m_rows; }
+    JobCostTotals totals() const { return m_totals; }
+    QString postedDbPath() const { return m_postedDbPath; }
 
     void reentered() override;
 
@@ -52,15 +52,15 @@ private:
     void startFresh();
     void showTotals();
 
-    bool mInvoicing;
-    QString mPostedDbPath;
-    QString mReportJob; // the job the report prints; "" for every job
-    QList<JobCostRow> mRows;
-    JobCostTotals mTotals;
+    bool m_invoicing;
+    QString m_postedDbPath;
+    QString m_reportJob; // the job the report prints; "" for every job
+    QList<JobCostRow> m_rows;
+    JobCostTotals m_totals;
 
     QLabel *lblSummary[5] = {};
-    viewkit::DateRangeRow *mDates = nullptr;
-    JobCostModel *mModel = nullptr;
+    viewkit::DateRangeRow *m_dates = nullptr;
+    JobCostModel *m_model = nullptr;
 };
 
 } // namespace dk::cost

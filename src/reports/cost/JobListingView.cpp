@@ -131,7 +131,7 @@ void JobListingView::buildHeader()
     for (QComboBox *box : {cboClient, cboSort}) {
         // A choice from the list (mouse or arrow keys).
         connect(box, &QComboBox::activated, this, [this] {
-            if (!isLoading() && !mTypeAhead)
+            if (!isLoading() && !m_typeAhead)
                 refreshView();
         });
         // Typing that edits the text itself (Backspace, Delete, pasting):
@@ -147,9 +147,9 @@ void JobListingView::buildHeader()
 void JobListingView::fillLists()
 {
     cboSort->clear();
-    mSortFields.clear();
+    m_sortFields.clear();
     for (const viewkit::GridColumn &c : grid()->gridModel()->columns()) {
-        mSortFields << QStringLiteral("JOBLOG.") + c.field;
+        m_sortFields << QStringLiteral("JOBLOG.") + c.field;
         cboSort->addItem(c.caption);
     }
     cboSort->setCurrentIndex(0);
@@ -192,8 +192,8 @@ void JobListingView::showEvent(QShowEvent *event)
     ReportView::showEvent(event);
     if (event->spontaneous())
         return; // the main window restored, say: nothing has changed here
-    if (!mShown) {
-        mShown = true; // the first showing: the constructor read them
+    if (!m_shown) {
+        m_shown = true; // the first showing: the constructor read them
         return;
     }
     {
@@ -221,7 +221,7 @@ int JobListingView::clientIndex() const
 int JobListingView::sortIndex() const
 {
     const int i = cboSort->currentIndex();
-    return i >= 0 && i < mSortFields.size() ? i : -1;
+    return i >= 0 && i < m_sortFields.size() ? i : -1;
 }
 
 JobListingCriteria JobListingView::criteria() const
@@ -233,7 +233,7 @@ JobListingCriteria JobListingView::criteria() const
         c.clients << cboClient->itemText(client);
     const int sort = sortIndex();
     if (sort >= 0) {
-        c.sortField = mSortFields[sort];
+        c.sortField = m_sortFields[sort];
         c.sortCaption = cboSort->itemText(sort);
     }
     c.descending = chkOrder->isChecked();
@@ -278,9 +278,9 @@ bool JobListingView::eventFilter(QObject *watched, QEvent *event)
             && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
             // Type-ahead: the key completes the text to the first entry that
             // begins with what was typed, or is dropped; the view follows.
-            mTypeAhead = true;
+            m_typeAhead = true;
             comboAutoComplete(box, text.at(0).unicode());
-            mTypeAhead = false;
+            m_typeAhead = false;
             refreshView();
             return true;
         }

@@ -30,7 +30,7 @@ public:
     void refreshView();
 
     // "JOBLOG." and the field of each grid column, in column order.
-    QStringList sortFields() const { return mSortFields; }
+    QStringList sortFields() const { return m_sortFields; }
 
 protected:
     bool prepareReport(report::ReportRun &run) override;
@@ -55,9 +55,9 @@ private:
     QCheckBox *chkOrder = nullptr;
     QRadioButton *optStatus[3] = {nullptr, nullptr, nullptr};
 
-    QStringList mSortFields;
-    bool mTypeAhead = false;
-    bool mShown = false;
+    QStringList m_sortFields;
+    bool m_typeAhead = false;
+    bool m_shown = false;
 };
 
 } // namespace dk::cost

@@ -18,8 +18,8 @@ JobReportView::JobReportView(const QString &name, const QString &title, bool acc
     loadToolbar(QStringLiteral("JobStatus.tb"));
     setDestinationPositions(0, 1);
 
-    mHeader = new JobHeaderPanel(headerPanel(), acceptOnLeave, stockSeparator);
-    cboJob2 = mHeader->picker();
+    m_header = new JobHeaderPanel(headerPanel(), acceptOnLeave, stockSeparator);
+    cboJob2 = m_header->picker();
     connect(cboJob2, &JobPicker::jobChosen, this, [this] {
         if (!isLoading())
             showJob();
@@ -34,7 +34,7 @@ QString JobReportView::job() const
 void JobReportView::fillJobs()
 {
     try {
-        mHeader->fillJobs(mainDatabase());
+        m_header->fillJobs(mainDatabase());
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -84,9 +84,9 @@ void JobReportView::viewTool(const QString &name)
 
 bool JobReportView::buildReportData(report::ReportRun &run)
 {
-    mBusy = true;
+    m_busy = true;
     const bool built = apply();
-    mBusy = false;
+    m_busy = false;
     if (!built) {
         // The file of a failed preparation goes; the next report makes a new one.
         discardResultDatabase();

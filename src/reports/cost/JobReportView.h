@@ -47,9 +47,9 @@ protected:
     // build deleted, when the build failed.
     bool buildReportData(report::ReportRun &run);
 
-    JobHeaderPanel *mHeader;
+    JobHeaderPanel *m_header;
     JobPicker *cboJob2;
-    bool mBusy = false;
+    bool m_busy = false;
 
 private:
     void focusJob();

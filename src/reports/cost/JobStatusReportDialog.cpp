@@ -49,7 +49,7 @@ void JobStatusReportDialog::start(db::Database &db, QWidget *parent, bool previe
 }
 
 JobStatusReportDialog::JobStatusReportDialog(db::Database &db, bool preview, report::ReportControl *printer, QWidget *parent)
-    : QDialog(parent), mDb(db), mPreview(preview), mPrinter(printer)
+    : QDialog(parent), m_db(db), m_preview(preview), m_printer(printer)
 {
     setObjectName(QStringLiteral("frmJobStatusSel"));
     setWindowTitle(kCaption);
@@ -139,8 +139,8 @@ JobStatusReportDialog::JobStatusReportDialog(db::Database &db, bool preview, rep
     connect(btnFilter, &QToolButton::clicked, this, &JobStatusReportDialog::fillClients);
     connect(btnRun, &QPushButton::clicked, this, &JobStatusReportDialog::runReport);
     connect(lstClients, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (!mFilling && item->checkState() == Qt::Unchecked)
-            mAllClients = false;
+        if (!m_filling && item->checkState() == Qt::Unchecked)
+            m_allClients = false;
     });
     resize(460, 520);
 
@@ -151,16 +151,16 @@ JobStatusReportDialog::JobStatusReportDialog(db::Database &db, bool preview, rep
 
 void JobStatusReportDialog::fillClients()
 {
-    mFilling = true;
+    m_filling = true;
     lstClients->setUpdatesEnabled(false);
     lstClients->clear();
-    mClientIds.clear();
+    m_clientIds.clear();
     try {
-        for (const ClientEntry &c : JobStatusStore(mDb).clients(txtFilter->text().trimmed())) {
+        for (const ClientEntry &c : JobStatusStore(m_db).clients(txtFilter->text().trimmed())) {
             auto *item = new QListWidgetItem(c.name.isEmpty() ? c.id : c.id + QLatin1Char('-') + c.name, lstClients);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
-            mClientIds << c.id;
+            m_clientIds << c.id;
         }
     } catch (const db::DbError &e) {
         viewkit::showFailure(Outcome::failed(e), viewkit::FailureKind::Error, this, kCaption);
@@ -168,7 +168,7 @@ void JobStatusReportDialog::fillClients()
     if (lstClients->count() > 0)
         lstClients->setCurrentRow(0);
     lstClients->setUpdatesEnabled(true);
-    mFilling = false;
+    m_filling = false;
 }
 
 QStringList JobStatusReportDialog::tickedClients() const
@@ -176,7 +176,7 @@ QStringList JobStatusReportDialog::tickedClients() const
     QStringList ids;
     for (int i = 0; i < lstClients->count(); ++i)
         if (lstClients->item(i)->checkState() == Qt::Checked)
-            ids << mClientIds.value(i);
+            ids << m_clientIds.value(i);
     return ids;
 }
 
@@ -184,13 +184,13 @@ void JobStatusReportDialog::selectAll(bool on)
 {
     const int current = lstClients->currentRow();
     setEnabled(false);
-    mFilling = true;
+    m_filling = true;
     lstClients->setUpdatesEnabled(false);
     for (int i = 0; i < lstClients->count(); ++i)
         lstClients->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     lstClients->setUpdatesEnabled(true);
-    mFilling = false;
-    mAllClients = on;
+    m_filling = false;
+    m_allClients = on;
     lstClients->setCurrentRow(current);
     setEnabled(true);
 }
@@ -205,10 +205,10 @@ void JobStatusReportDialog::datesChosen()
 void JobStatusReportDialog::handTo(StatusReportComponent &c) const
 {
     c.setActiveOnly(chkActive->isChecked());
-    c.setAllClients(mAllClients);
+    c.setAllClients(m_allClients);
     c.setAllDates(optDates[0]->isChecked());
     c.setTitle(kCaption);
-    if (!mAllClients)
+    if (!m_allClients)
         c.setClients(tickedClients());
     c.setLastDate(txtDate[1]->date());
     c.setDateRangeText(c.allDates() ? QStringLiteral("All Dates")
@@ -216,13 +216,13 @@ void JobStatusReportDialog::handTo(StatusReportComponent &c) const
     c.setFirstDate(txtDate[0]->date());
     c.setParentForm(parentWidget());
     c.setHeadingsOnEveryPage(true);
-    c.setPrinter(mPrinter);
-    c.setPreview(mPreview);
+    c.setPrinter(m_printer);
+    c.setPreview(m_preview);
 }
 
 bool JobStatusReportDialog::runReport()
 {
-    if (!mAllClients && tickedClients().isEmpty()) {
+    if (!m_allClients && tickedClients().isEmpty()) {
         prompter().message(QStringLiteral("No clients selected"), kCaption, Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return false;
     }
@@ -231,7 +231,7 @@ bool JobStatusReportDialog::runReport()
                            Prompter::Buttons::Ok, this);
         return false;
     }
-    StatusReportComponent component(mDb);
+    StatusReportComponent component(m_db);
     handTo(component);
     QWidget *owner = parentWidget();
     accept();

@@ -38,7 +38,7 @@ public:
     void fillClients();
     // The ids of the ticked entries, in list order.
     QStringList tickedClients() const;
-    bool allClients() const { return mAllClients; }
+    bool allClients() const { return m_allClients; }
     // Hands the choices to a component (the dialog's Run, in its order).
     void handTo(StatusReportComponent &component) const;
     // Run: checks, prints, closes. False when it stayed open.
@@ -60,12 +60,12 @@ private:
     void selectAll(bool on);
     void datesChosen();
 
-    db::Database &mDb;
-    bool mPreview;
-    report::ReportControl *mPrinter;
-    bool mAllClients = false;
-    bool mFilling = false;
-    QStringList mClientIds;
+    db::Database &m_db;
+    bool m_preview;
+    report::ReportControl *m_printer;
+    bool m_allClients = false;
+    bool m_filling = false;
+    QStringList m_clientIds;
 };
 
 } // namespace dk::cost

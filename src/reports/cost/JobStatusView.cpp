@@ -99,18 +99,18 @@ void JobStatusView::buildForm()
     g->setHorizontalSpacing(12);
     g->setVerticalSpacing(6);
 
-    mNav = new viewkit::NavigationBar(viewkit::NavigationBar::Kind::MovesOnly, form);
-    mNav->setObjectName(QStringLiteral("navCompleted"));
-    connect(mNav, &viewkit::NavigationBar::clicked, this, [this](int p) {
+    m_nav = new viewkit::NavigationBar(viewkit::NavigationBar::Kind::MovesOnly, form);
+    m_nav->setObjectName(QStringLiteral("navCompleted"));
+    connect(m_nav, &viewkit::NavigationBar::clicked, this, [this](int p) {
         switch (p) {
-        case viewkit::NavigationBar::First: stepCompleted(-int(mEntries.size())); break;
+        case viewkit::NavigationBar::First: stepCompleted(-int(m_entries.size())); break;
         case viewkit::NavigationBar::Previous: stepCompleted(-1); break;
         case viewkit::NavigationBar::Next: stepCompleted(1); break;
-        case viewkit::NavigationBar::Last: stepCompleted(int(mEntries.size())); break;
+        case viewkit::NavigationBar::Last: stepCompleted(int(m_entries.size())); break;
         default: break;
         }
     });
-    g->addWidget(mNav, 0, 2, Qt::AlignLeft);
+    g->addWidget(m_nav, 0, 2, Qt::AlignLeft);
     g->addWidget(head(QStringLiteral("In-Process"), form), 1, 1);
     g->addWidget(head(QStringLiteral("Completed"), form), 1, 2);
     const char *rows[6] = {"Start Date:", "Start Time:", "End Time:", "Total Time:", "Department:", "Operation:"};
@@ -118,10 +118,10 @@ void JobStatusView::buildForm()
         auto *c = new QLabel(QString::fromLatin1(rows[i]), form);
         c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(c, i + 2, 0);
-        mIn[i] = value(QStringLiteral("inProcess%1").arg(i), form);
-        mDone[i] = value(QStringLiteral("completed%1").arg(i), form);
-        g->addWidget(mIn[i], i + 2, 1);
-        g->addWidget(mDone[i], i + 2, 2);
+        m_in[i] = value(QStringLiteral("inProcess%1").arg(i), form);
+        m_done[i] = value(QStringLiteral("completed%1").arg(i), form);
+        g->addWidget(m_in[i], i + 2, 1);
+        g->addWidget(m_done[i], i + 2, 2);
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
@@ -131,7 +131,7 @@ void JobStatusView::buildForm()
 QStringList JobStatusView::inProcess() const
 {
     QStringList out;
-    for (QLabel *l : mIn)
+    for (QLabel *l : m_in)
         out << l->text();
     return out;
 }
@@ -139,7 +139,7 @@ QStringList JobStatusView::inProcess() const
 QStringList JobStatusView::completed() const
 {
     QStringList out;
-    for (QLabel *l : mDone)
+    for (QLabel *l : m_done)
         out << l->text();
     return out;
 }
@@ -151,17 +151,17 @@ void JobStatusView::findInJob()
         return;
     const QString j = job().trimmed();
     try {
-        mHeader->show(j.isEmpty() ? std::nullopt : JobCostStore(*db).header(j));
+        m_header->show(j.isEmpty() ? std::nullopt : JobCostStore(*db).header(j));
         grid()->gridModel()->setQuery(JobStatusStore::registerRowSql(), {j});
         JobStatusStore store(*db);
-        mEntries = store.labourEntries(j);
-        mEntry = int(mEntries.size()) - 1;
+        m_entries = store.labourEntries(j);
+        m_entry = int(m_entries.size()) - 1;
         showCompleted();
         const auto open = store.openOperation(j);
         const QStringList in = open ? QStringList{open->date, open->timeIn, kNone, kNone, open->dept, open->desc}
                                     : QStringList{kNone, kNone, kNone, kNone, kNone, kNone};
         for (int i = 0; i < 6; ++i)
-            mIn[i]->setText(in[i]);
+            m_in[i]->setText(in[i]);
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
@@ -169,28 +169,28 @@ void JobStatusView::findInJob()
 
 void JobStatusView::showCompleted()
 {
-    const bool any = mEntry >= 0 && mEntry < mEntries.size();
-    const LabourEntry e = any ? mEntries[mEntry] : LabourEntry();
+    const bool any = m_entry >= 0 && m_entry < m_entries.size();
+    const LabourEntry e = any ? m_entries[m_entry] : LabourEntry();
     const QString values[6] = {e.date, e.timeIn, e.timeOut, e.elapsed, e.dept, e.desc};
     for (int i = 0; i < 6; ++i)
-        mDone[i]->setText(values[i]);
-    mNav->setButtonEnabled(viewkit::NavigationBar::First, any && mEntry > 0);
-    mNav->setButtonEnabled(viewkit::NavigationBar::Previous, any && mEntry > 0);
-    mNav->setButtonEnabled(viewkit::NavigationBar::Next, any && mEntry < mEntries.size() - 1);
-    mNav->setButtonEnabled(viewkit::NavigationBar::Last, any && mEntry < mEntries.size() - 1);
+        m_done[i]->setText(values[i]);
+    m_nav->setButtonEnabled(viewkit::NavigationBar::First, any && m_entry > 0);
+    m_nav->setButtonEnabled(viewkit::NavigationBar::Previous, any && m_entry > 0);
+    m_nav->setButtonEnabled(viewkit::NavigationBar::Next, any && m_entry < m_entries.size() - 1);
+    m_nav->setButtonEnabled(viewkit::NavigationBar::Last, any && m_entry < m_entries.size() - 1);
 }
 
 void JobStatusView::stepCompleted(int delta)
 {
-    if (mEntries.isEmpty())
+    if (m_entries.isEmpty())
         return;
-    mEntry = std::clamp(mEntry + delta, 0, int(mEntries.size()) - 1);
+    m_entry = std::clamp(m_entry + delta, 0, int(m_entries.size()) - 1);
     showCompleted();
 }
 
 void JobStatusView::runTool()
 {
-    if (mBusy)
+    if (m_busy)
         return;
     db::Database *db = mainDatabase();
     if (!db) {
@@ -230,7 +230,7 @@ Outcome JobStatusView::buildResult(db::Database &result, int &step)
 
 bool JobStatusView::prepareReport(report::ReportRun &run)
 {
-    if (mBusy)
+    if (m_busy)
         return false;
     if (!buildReportData(run))
         return false;

@@ -36,7 +36,7 @@ public:
     QStringList inProcess() const;
     QStringList completed() const;
     // The entry "Completed" shows, from 0 (oldest); -1 when none.
-    int completedIndex() const { return mEntry; }
+    int completedIndex() const { return m_entry; }
     void stepCompleted(int delta);
 
 protected:
@@ -50,11 +50,11 @@ private:
     void buildForm();
     void showCompleted();
 
-    QList<LabourEntry> mEntries;
-    int mEntry = -1;
-    QLabel *mIn[6] = {};
-    QLabel *mDone[6] = {};
-    viewkit::NavigationBar *mNav = nullptr;
+    QList<LabourEntry> m_entries;
+    int m_entry = -1;
+    QLabel *m_in[6] = {};
+    QLabel *m_done[6] = {};
+    viewkit::NavigationBar *m_nav = nullptr;
 };
 
 } // namespace dk::cost

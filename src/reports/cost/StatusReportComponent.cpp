@@ -114,7 +114,7 @@ Outcome StatusReportComponent::run()
         report::ReportControl own;
         report::ReportControl &control = m_printer ? *m_printer : own;
         report::ReportRun run;
-        run.dataDir = state().gDataDir;
+        run.dataDir = state().dataDir;
         run.reportName = QStringLiteral("JobStatusClients.rpt");
         run.windowTitle = m_title;
         run.preview = m_preview;

@@ -38,14 +38,14 @@ Outcome WipReportView::buildResult(db::Database &result, int &step)
     db::Database *main = mainDatabase();
     if (!main)
         return databaseNotOpen();
-    mBuilding = m_panel->criteria();
-    buildTables(*main, result, mBuilding, [&](const QString &status) { progressStep(step, status); });
+    m_building = m_panel->criteria();
+    buildTables(*main, result, m_building, [&](const QString &status) { progressStep(step, status); });
     return Outcome::done();
 }
 
 void WipReportView::bindResult(db::Database &)
 {
-    mApplied = mBuilding;
+    m_applied = m_building;
     gridModel()->setSource([this] { return resultConnection(); });
 }
 

@@ -21,7 +21,7 @@ public:
     WipSelectionPanel *selectionPanel() const { return m_panel; }
     // The choices of the last successful Apply (what the grid and the
     // report show).
-    const WipCriteria &appliedCriteria() const { return mApplied; }
+    const WipCriteria &appliedCriteria() const { return m_applied; }
 
 protected:
     // Help context 27, Preview and Printer at 0 and 1, the face tools, and
@@ -42,8 +42,8 @@ protected:
 
 private:
     WipSelectionPanel *m_panel;
-    WipCriteria mBuilding;
-    WipCriteria mApplied;
+    WipCriteria m_building;
+    WipCriteria m_applied;
 };
 
 } // namespace dk::cost

@@ -81,7 +81,7 @@ void DepartmentProductionView::buildHeader()
     g->addWidget(opnLabel, 1, 0);
     g->addWidget(cboOpn, 1, 1);
     g->addWidget(lblOpn, 1, 2, 1, 2);
-    mDates = addDateRow(this, g, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, [this] { refreshView(); });
+    m_dates = addDateRow(this, g, QStringLiteral("D&ates:"), viewkit::DateBoxMode::Hide, [this] { refreshView(); });
 
     // Typing moves the choice (and the operation list with the department)
     // without re-reading; a pick from the list, Apply or a new date preset
@@ -131,7 +131,7 @@ void DepartmentProductionView::fillCombos(bool forOperations)
                 return;
             }
             resetOperations();
-            mDates->choose(viewkit::DatePreset::Today);
+            m_dates->choose(viewkit::DatePreset::Today);
             return;
         }
         const QString dept = cboDept->currentText().trimmed();
@@ -191,7 +191,7 @@ ProductionChoice DepartmentProductionView::choice() const
     ProductionChoice c;
     c.dept = cboDept->currentText().trimmed();
     c.opn = cboOpn->currentText().trimmed();
-    c.range = mDates->range();
+    c.range = m_dates->range();
     return c;
 }
 

@@ -43,7 +43,7 @@ private:
     QComboBox *cboOpn = nullptr;
     QLabel *lblDept = nullptr;
     QLabel *lblOpn = nullptr;
-    viewkit::DateRangeRow *mDates = nullptr;
+    viewkit::DateRangeRow *m_dates = nullptr;
     // What the figures shown were chosen by.
     viewkit::DateRange m_shownSpan;
     QString m_shownCriteria;

@@ -74,7 +74,7 @@ void EmployeeProductionView::buildHeader()
     g->addWidget(lblPhone, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("SSN:"), header), 1, 3, Qt::AlignRight);
     g->addWidget(lblSSN, 1, 4);
-    mDates = addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, [this] { refreshView(); });
+    m_dates = addDateRow(this, g, QStringLiteral("&Date:"), viewkit::DateBoxMode::Disable, [this] { refreshView(); });
 
     // A choice from the list, or a completion of typed text.
     connect(cboEmplID, &QComboBox::currentIndexChanged, this, [this] {
@@ -92,7 +92,7 @@ void EmployeeProductionView::fillCombos()
         showErrorBox(filled);
         return;
     }
-    mDates->choose(viewkit::DatePreset::All);
+    m_dates->choose(viewkit::DatePreset::All);
 }
 
 QString EmployeeProductionView::emplId() const
@@ -102,7 +102,7 @@ QString EmployeeProductionView::emplId() const
 
 viewkit::DateRange EmployeeProductionView::dateRange() const
 {
-    return mDates->range();
+    return m_dates->range();
 }
 
 void EmployeeProductionView::showEmployee()

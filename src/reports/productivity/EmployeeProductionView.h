@@ -39,7 +39,7 @@ private:
     QLabel *lblName = nullptr;
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
-    viewkit::DateRangeRow *mDates = nullptr;
+    viewkit::DateRangeRow *m_dates = nullptr;
 };
 
 } // namespace dk::productivity

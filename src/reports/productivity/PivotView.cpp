@@ -29,7 +29,7 @@ QStringList breakCodes()
 {
     QStringList codes;
     for (int k = 1; k <= 4; ++k)
-        codes << state().gBreakCodes[k];
+        codes << state().breakCodes[k];
     return codes;
 }
 
@@ -108,7 +108,7 @@ void PivotView::refreshView()
 
 void PivotView::openPivot()
 {
-    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), state().gDataDir, kFilter, this);
+    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), state().dataDir, kFilter, this);
     if (typed.isEmpty())
         return;
     const QString file = layoutFileToOpen(typed);
@@ -133,7 +133,7 @@ void PivotView::openPivot()
 
 void PivotView::savePivot()
 {
-    const QString typed = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().gDataDir, kFilter, this);
+    const QString typed = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().dataDir, kFilter, this);
     if (typed.isEmpty())
         return;
     // Open lists the layout files by their ending: a name typed without one gets it.
@@ -156,7 +156,7 @@ void PivotView::printPivot(bool preview)
 {
     if (!dcModa->isVisible() || dcModa->table().isEmpty())
         return;
-    mPreview = preview;
+    m_preview = preview;
     runReport();
 }
 
@@ -240,14 +240,14 @@ Outcome PivotView::buildResult(db::Database &result, int &step)
     writePivotPrintTable(result, pivot);
     // The print layout: the template's page, headings and footers, with the
     // columns of the pivot as it stands.
-    return writePivotPrintTemplate(state().gDataDir + QStringLiteral("Pivot.rpt"), printTemplatePath(), pivot);
+    return writePivotPrintTemplate(state().dataDir + QStringLiteral("Pivot.rpt"), printTemplatePath(), pivot);
 }
 
 bool PivotView::prepareReport(report::ReportRun &run)
 {
     if (!apply())
         return false;
-    run.preview = mPreview;
+    run.preview = m_preview;
     run.reportName = QFileInfo(printTemplatePath()).fileName();
     run.windowTitle = QStringLiteral("Job Cost Pivot");
     run.dataFiles.insert(0, resultDbPath());

@@ -37,7 +37,7 @@ private:
     QString printTemplatePath() const;
 
     PivotWidget *dcModa = nullptr;
-    bool mPreview = true;
+    bool m_preview = true;
 };
 
 } // namespace dk::productivity

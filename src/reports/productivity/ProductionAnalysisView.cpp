@@ -194,8 +194,8 @@ bool ProductionAnalysisView::employeesChosen() const
 void ProductionAnalysisView::refreshView()
 {
     // The ticks of this Apply choose the rows until the next Apply.
-    mEmplIDs = getIDList(0);
-    mDeptIDs = getIDList(1);
+    m_emplIDs = getIDList(0);
+    m_deptIDs = getIDList(1);
     apply();
 }
 
@@ -212,7 +212,7 @@ Outcome ProductionAnalysisView::buildResult(db::Database &result, int &step)
     progressStep(step, QStringLiteral("Setting queries..."));
     // The month and the year to date are those of the moment of the build.
     const AnalysisWindows w = AnalysisWindows::at(clock().now());
-    ProdAnalysisStore::fill(result, ProdAnalysisStore::employees(result, mEmplIDs, w), ProdAnalysisStore::equipment(result, mDeptIDs, w));
+    ProdAnalysisStore::fill(result, ProdAnalysisStore::employees(result, m_emplIDs, w), ProdAnalysisStore::equipment(result, m_deptIDs, w));
     return Outcome::done();
 }
 

@@ -46,7 +46,7 @@ private:
     QRadioButton *optType[2] = {nullptr, nullptr};
     QTabWidget *tabView = nullptr;
     viewkit::ReportGrid *grdView2 = nullptr;
-    QStringList mEmplIDs, mDeptIDs;
+    QStringList m_emplIDs, m_deptIDs;
 };
 
 } // namespace dk::productivity

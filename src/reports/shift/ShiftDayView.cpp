@@ -77,9 +77,9 @@ void ShiftDayView::buildHeader()
     txtDate[1]->hide();
     // Leaving the date box takes its day; the calendar's pick shows it at once.
     txtDate[0]->installEventFilter(this);
-    connect(txtDate[0], &QDateEdit::editingFinished, this, [this] { mDate = txtDate[0]->date(); });
+    connect(txtDate[0], &QDateEdit::editingFinished, this, [this] { m_date = txtDate[0]->date(); });
     connect(txtDate[0]->calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        mDate = txtDate[0]->date();
+        m_date = txtDate[0]->date();
         refreshView();
     });
     lblDates = new QLabel(header);
@@ -87,7 +87,7 @@ void ShiftDayView::buildHeader()
     btnApply = new QPushButton(QStringLiteral("&Apply"), header);
     btnApply->setObjectName(QStringLiteral("btnApply"));
     connect(btnApply, &QPushButton::clicked, this, [this] {
-        mDate = txtDate[0]->date();
+        m_date = txtDate[0]->date();
         refreshView();
     });
 
@@ -149,7 +149,7 @@ void ShiftDayView::fillCriteria()
 
 void ShiftDayView::takeCriteria()
 {
-    m_appliedDay = mDate;
+    m_appliedDay = m_date;
 }
 
 void ShiftDayView::dayChosen()
@@ -168,7 +168,7 @@ void ShiftDayView::dayChosen()
     }
     txtDate[0]->setVisible(specific);
     lblDates->setVisible(!specific);
-    mDate = txtDate[0]->date();
+    m_date = txtDate[0]->date();
     if (!isLoading())
         refreshView();
 }
@@ -178,13 +178,13 @@ void ShiftDayView::moveDay(const QString &tool)
     const QDate first = txtDate[0]->date();
     const QDate last = txtDate[1]->date();
     if (tool == QLatin1String("FIRST"))
-        mDate = first;
+        m_date = first;
     else if (tool == QLatin1String("LAST"))
-        mDate = last;
-    else if (tool == QLatin1String("PREV") && first < mDate)
-        mDate = mDate.addDays(-1);
-    else if (tool == QLatin1String("NEXT") && last > mDate)
-        mDate = mDate.addDays(1);
+        m_date = last;
+    else if (tool == QLatin1String("PREV") && first < m_date)
+        m_date = m_date.addDays(-1);
+    else if (tool == QLatin1String("NEXT") && last > m_date)
+        m_date = m_date.addDays(1);
     refreshView();
 }
 
@@ -200,7 +200,7 @@ Outcome ShiftDayView::buildResult(db::Database &result, int &step)
     if (!main)
         return databaseNotOpen();
     progressStep(step, QStringLiteral("Reading the day..."));
-    m_figures = fillShiftDayTables(*main, result, m_appliedDay, appliedEmployee(), state().gBreakCodes[1]);
+    m_figures = fillShiftDayTables(*main, result, m_appliedDay, appliedEmployee(), state().breakCodes[1]);
     progressStep(step, QStringLiteral("Writing result file..."));
     return Outcome::done();
 }
@@ -275,7 +275,7 @@ bool ShiftDayView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == txtDate[0] && event->type() == QEvent::FocusOut)
-        mDate = txtDate[0]->date();
+        m_date = txtDate[0]->date();
     return ReportView::eventFilter(watched, event);
 }
 

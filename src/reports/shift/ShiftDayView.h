@@ -28,7 +28,7 @@ public:
 
     QComboBox *dayPicker() const { return cmbDates; }
     QDateEdit *dateBox() const { return txtDate[0]; }
-    QDate shownDay() const { return mDate; }
+    QDate shownDay() const { return m_date; }
     const ShiftFigures &figures() const { return m_figures; }
     QLabel *figureLabel(const QString &name) const;
 
@@ -57,7 +57,7 @@ private:
     QLabel *lblChargeable = nullptr, *lblHrsLogged = nullptr, *lblEmpEff = nullptr, *lblHrsAttended = nullptr;
     QLabel *lblHrsNotLogged = nullptr, *lblHrsUnaccounted = nullptr, *lblTotQty = nullptr, *lblTotValue = nullptr;
 
-    QDate mDate;             // the day shown
+    QDate m_date;             // the day shown
     QDate m_appliedDay;      // the day of the last build
     ShiftFigures m_figures;
 };

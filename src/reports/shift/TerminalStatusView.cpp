@@ -141,21 +141,21 @@ TerminalStatusView::TerminalStatusView(QWidget *parent)
 
 TerminalSource TerminalStatusView::source() const
 {
-    return {state().gMode == 1, state().gDOSDir};
+    return {state().mode == 1, state().dosDir};
 }
 
 QString TerminalStatusView::loadTerminals()
 {
-    const QString dbPath = state().gDBPath;
+    const QString dbPath = state().dbPath;
     viewkit::Shell *sh = viewkit::shell();
-    if (!QFileInfo::exists(dbPath) || !state().gDB)
+    if (!QFileInfo::exists(dbPath) || !state().db)
         return QStringLiteral("File %1 not found.").arg(dbPath);
     if (sh) {
         sh->setStatus(QStringLiteral("Retrieving Terminals"));
         sh->setProgressMin(0);
     }
     cHourGlass busy;
-    QString error = failureText(listTerminals(*state().gDB, source(), &m_terminals));
+    QString error = failureText(listTerminals(*state().db, source(), &m_terminals));
     m_loading = true;
     lstTerms->setUpdatesEnabled(false);
     lstTerms->clear();
@@ -191,8 +191,8 @@ QString TerminalStatusView::loadTerminal(int index)
 {
     if (index < 0 || index >= m_terminals.size())
         return {};
-    const QString dbPath = state().gDBPath;
-    if (!QFileInfo::exists(dbPath) || !state().gDB)
+    const QString dbPath = state().dbPath;
+    if (!QFileInfo::exists(dbPath) || !state().db)
         return QStringLiteral("File %1 not found.").arg(dbPath);
     const Terminal &t = m_terminals[index];
     viewkit::Shell *sh = viewkit::shell();
@@ -200,7 +200,7 @@ QString TerminalStatusView::loadTerminal(int index)
         sh->setStatus(QStringLiteral("Retrieving for Terminal #") + t.key);
     cHourGlass busy;
     QList<TerminalOperation> ops;
-    const QString error = failureText(terminalOperations(*state().gDB, source(), t, &ops));
+    const QString error = failureText(terminalOperations(*state().db, source(), t, &ops));
     lstTerm->setUpdatesEnabled(false);
     lstTerm->clear();
     for (const TerminalOperation &op : ops)

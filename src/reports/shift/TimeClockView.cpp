@@ -105,7 +105,7 @@ Outcome TimeClockView::buildResult(db::Database &result, int &step)
     if (!main)
         return databaseNotOpen();
     progressStep(step, QStringLiteral("Reading the time clock..."));
-    const auto &codes = state().gBreakCodes;
+    const auto &codes = state().breakCodes;
     const QList<SummaryRow> rows = summaryShift(*main, QString(), m_appliedRange, codes[1], codes[2]);
     progressStep(step, QStringLiteral("Writing result file..."));
     fillTimeClockTable(result, rows);

@@ -168,7 +168,7 @@ QString postedDbPath(const QString &dataDir)
 
 Outcome getPostedDb(QString *path)
 {
-    const QString file = postedDbPath(state().gDataDir);
+    const QString file = postedDbPath(state().dataDir);
     // An empty file is a making of the file cut short (the program killed
     // before the engine wrote its first page): it is made again.
     const QFileInfo info(file);
@@ -177,8 +177,8 @@ Outcome getPostedDb(QString *path)
         return Outcome::done();
     }
     try {
-        if (state().gDataDir.isEmpty() || !QFileInfo(state().gDataDir).isDir())
-            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().gDataDir));
+        if (state().dataDir.isEmpty() || !QFileInfo(state().dataDir).isDir())
+            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().dataDir));
         auto db = Database::create(file, true, Database::Journal::Rollback);
         db->close();
         *path = file;
@@ -233,7 +233,7 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // A posting cut short before (here or on another station) is
         // completed first, so that the status read below is the one it left.
         for (const QString &problem : completePendingPostings(main, *posted, dos))
-            writeErrorLog(state().gErrLog, 0, problem, QStringLiteral("PostJobLines"));
+            writeErrorLog(state().errorLog, 0, problem, QStringLiteral("PostJobLines"));
 
         const auto status = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
         if (!status)

@@ -79,7 +79,7 @@ dk::db::Row everyColumnRow()
 dk::dos::Context dosContext()
 {
     const auto &s = dk::state();
-    return {s.gDOSDir, s.compatible(), s.gDB.get()};
+    return {s.dosDir, s.compatible(), s.db.get()};
 }
 
 void DosTest::SetUp()
@@ -88,20 +88,20 @@ void DosTest::SetUp()
     m_dosDir = path(QStringLiteral("dos/"));
     QDir().mkpath(m_dosDir);
     auto &s = dk::state();
-    s.gMode = 1;
-    s.gDOSDir = m_dosDir;
-    s.gDBPath.clear();
-    s.gDB.reset();
+    s.mode = 1;
+    s.dosDir = m_dosDir;
+    s.dbPath.clear();
+    s.db.reset();
     dk::dos::setLockWaitMs(3000);
 }
 
 void DosTest::TearDown()
 {
     auto &s = dk::state();
-    s.gDB.reset();
-    s.gMode = 0;
-    s.gDOSDir.clear();
-    s.gDBPath.clear();
+    s.db.reset();
+    s.mode = 0;
+    s.dosDir.clear();
+    s.dbPath.clear();
     ServicesTest::TearDown();
 }
 
@@ -136,9 +136,9 @@ QMap<QString, QByteArray> DosTest::snapshot() const
 void DosTest::makeDatabase()
 {
     auto &s = dk::state();
-    s.gDBPath = path(QStringLiteral("hvdata.db"));
-    dk::db::Database::create(s.gDBPath)->close();
-    s.gDB = dk::db::Database::open(s.gDBPath);
+    s.dbPath = path(QStringLiteral("hvdata.db"));
+    dk::db::Database::create(s.dbPath)->close();
+    s.db = dk::db::Database::open(s.dbPath);
 }
 
 } // namespace dk::test

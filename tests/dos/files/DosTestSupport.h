@@ -62,7 +62,7 @@ protected:
     // Every file of the DOS folder with its bytes.
     QMap<QString, QByteArray> snapshot() const;
 
-    // A database file at gDBPath (also open as gDB) for the writers that read
+    // A database file at dbPath (also open as db) for the writers that read
     // one; tables are made by the test.
     void makeDatabase();
 

@@ -77,17 +77,17 @@ TEST_F(Gate, OutsideCompatibleModeNoDosFileIsTouched)
     writeDos("Product.dat", field("02 Code=Last Record with File Initialized", 43) + field("07 Forms", 43));
     const auto before = snapshot();
     for (int mode : {0, 2, -1}) {
-        dk::state().gMode = mode;
+        dk::state().mode = mode;
         for (const auto &[name, op] : everyWriteBack(dosContext()))
             EXPECT_EQ(op(), "") << name << " in mode " << mode;
         EXPECT_EQ(snapshot(), before) << "mode " << mode;
         // Not even an empty folder gets a file.
-        dk::state().gDOSDir = path("elsewhere/");
-        QDir().mkpath(dk::state().gDOSDir);
+        dk::state().dosDir = path("elsewhere/");
+        QDir().mkpath(dk::state().dosDir);
         for (const auto &[name, op] : everyWriteBack(dosContext()))
             op();
-        EXPECT_TRUE(QDir(dk::state().gDOSDir).entryList(QDir::Files).isEmpty()) << "mode " << mode;
-        dk::state().gDOSDir = dosDir();
+        EXPECT_TRUE(QDir(dk::state().dosDir).entryList(QDir::Files).isEmpty()) << "mode " << mode;
+        dk::state().dosDir = dosDir();
     }
     EXPECT_TRUE(m_prompter.asked().isEmpty());
     EXPECT_EQ(checkDOSTimeEntry(dosContext(), "07", anyRow(), "../../x", anyRow()).message(), "");
@@ -96,15 +96,15 @@ TEST_F(Gate, OutsideCompatibleModeNoDosFileIsTouched)
 TEST_F(Gate, WritersWorkInTheContextGivenWhateverTheProgramStateSays)
 {
     makeDatabase();
-    std::unique_ptr<dk::db::Database> db = std::move(dk::state().gDB);
+    std::unique_ptr<dk::db::Database> db = std::move(dk::state().db);
     db->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
     db->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
     db->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
     const Context given{dosDir(), true, db.get()};
     // The program state names stand-alone mode, another folder and no database.
-    dk::state().gMode = 0;
-    dk::state().gDOSDir = path("elsewhere/");
-    QDir().mkpath(dk::state().gDOSDir);
+    dk::state().mode = 0;
+    dk::state().dosDir = path("elsewhere/");
+    QDir().mkpath(dk::state().dosDir);
     for (const auto &[name, op] : everyWriteBack(given)) {
         if (QString(name) != "FlagDosJobLog") { // no register here: nothing to flag
             EXPECT_EQ(op(), "") << name;
@@ -112,9 +112,9 @@ TEST_F(Gate, WritersWorkInTheContextGivenWhateverTheProgramStateSays)
     }
     EXPECT_EQ(names(), QStringList({"0707.emp", "Dept.dat", "DeptHrs.dat", "Employee.dat", "Job.his", "Pre01.dat", "Pre01.std",
                                     "Product.dat", "concur.brk", "inv0827.07", "moda0827.07", "stock.dat"}));
-    EXPECT_TRUE(QDir(dk::state().gDOSDir).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dk::state().dosDir).entryList(QDir::Files).isEmpty());
     // And a context outside compatible mode writes nothing, whatever the state says.
-    dk::state().gMode = 1;
+    dk::state().mode = 1;
     const auto before = snapshot();
     for (const auto &[name, op] : everyWriteBack({dosDir(), false, db.get()}))
         EXPECT_EQ(op(), "") << name;
@@ -124,9 +124,9 @@ TEST_F(Gate, WritersWorkInTheContextGivenWhateverTheProgramStateSays)
 TEST_F(Gate, NewFilesTakeTheNameAsSpelledAndExistingOnesAreFoundWithoutCase)
 {
     makeDatabase();
-    dk::state().gDB->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
-    dk::state().gDB->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
-    dk::state().gDB->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
+    dk::state().db->exec("CREATE TABLE CONCUR (OPCODE TEXT, RECNUM INTEGER)");
+    dk::state().db->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
+    dk::state().db->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
     for (const auto &[name, op] : everyWriteBack(dosContext())) {
         const QString r = op();
         // The deletes and the posting flag find nothing to work on; that is no failure here.

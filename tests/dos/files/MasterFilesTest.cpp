@@ -165,7 +165,7 @@ TEST_F(MasterFiles, DepartmentValuesThatWouldBeCutAreRefused)
 TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
 {
     makeDatabase();
-    auto &db = *dk::state().gDB;
+    auto &db = *dk::state().db;
     db.createTable({"OPN",
                     {dk::db::FieldDef::text("DEPTID", 2), dk::db::FieldDef::text("OPN", 3), dk::db::FieldDef::text("DESC", 30),
                      dk::db::FieldDef::of("PERCENT", dk::db::FieldType::Byte)},
@@ -224,7 +224,7 @@ TEST_F(MasterFiles, OperationFilesAreBuiltFromTheDatabaseAndKeptBySlot)
 TEST_F(MasterFiles, TheOperationWriterReadsInsideTheCallersOpenTransaction)
 {
     makeDatabase();
-    auto &db = *dk::state().gDB;
+    auto &db = *dk::state().db;
     db.exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
     db.exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
     db.exec("INSERT INTO OPN (DEPTID, OPN, DESC, PERCENT) VALUES ('01','001','Setup',100)");
@@ -356,7 +356,7 @@ TEST_F(MasterFiles, ProductsKeepTheirTwoDigitCount)
 TEST_F(MasterFiles, BreakCodesAreRewrittenFromTheDatabase)
 {
     makeDatabase();
-    auto &db = *dk::state().gDB;
+    auto &db = *dk::state().db;
     db.createTable({"CONCUR", {dk::db::FieldDef::text("OPCODE", 10), dk::db::FieldDef::of("RECNUM", dk::db::FieldType::Long)}, {}});
     db.exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('77777',6), ('99999',5), ('88887',1), ('88889',3), ('88888',2), ('88890',4)");
     writeDos("CONCUR.BRK", "old contents that are longer than the new ones\r\n");

@@ -60,8 +60,8 @@ struct Target {
 TEST_F(RandomBytes, WritersSurviveGarbledFiles)
 {
     makeDatabase();
-    dk::state().gDB->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
-    dk::state().gDB->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
+    dk::state().db->exec("CREATE TABLE OPN (DEPTID TEXT, OPN TEXT, DESC TEXT, PERCENT REAL)");
+    dk::state().db->exec("CREATE TABLE DEPTSTD (DEPTID TEXT, OPN TEXT, STD REAL)");
     const dk::db::Row any = everyColumnRow();
     const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "1"}, {"07", kDay, "08:00", "09:00", "01:00", "1"}};
     bool adding = false;

@@ -113,12 +113,12 @@ TEST_F(ImportActions, TheCustomersFailingUndoesEveryItem)
 TEST_F(ImportActions, OutsideCompatibleModeTheStoredDosFolderIsUsedWithoutAsking)
 {
     writeShop();
-    state().gMode = 0;
-    state().gDOSDir.clear();
+    state().mode = 0;
+    state().dosDir.clear();
     viewkit::writeSetting(viewkit::keys::OldMainDir, m_dosDir);
     answerDialog({"Employees"}, 2);
     refreshItems();
-    EXPECT_EQ(state().gDOSDir, m_dosDir);
+    EXPECT_EQ(state().dosDir, m_dosDir);
     EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 1);
     for (const auto &a : m_prompter.asked())
         EXPECT_NE(a.kind, QStringLiteral("folder"));
@@ -126,7 +126,7 @@ TEST_F(ImportActions, OutsideCompatibleModeTheStoredDosFolderIsUsedWithoutAsking
 
 TEST_F(ImportActions, BackupsTakeTheFirstFreeNumber)
 {
-    const QString data = state().gDataDir;
+    const QString data = state().dataDir;
     EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.000"));
     QFile(data + QStringLiteral("hvdata.001")).open(QIODevice::WriteOnly);
     EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.000"));
@@ -144,7 +144,7 @@ TEST_F(ImportActions, ARefusedCodeOrCancelChangesNothing)
     m_prompter.answer(Prompter::Answer::Cancel);
     importDataFiles([] { return true; });
     EXPECT_EQ(m_prompter.messages().size(), 1);
-    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
+    EXPECT_FALSE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
 }
 
@@ -156,9 +156,9 @@ TEST_F(ImportActions, AnotherStationInTheDatabaseRefusesTheImport)
     importDataFiles([] { return true; });
     const QString text = m_prompter.lastMessage();
     EXPECT_TRUE(text.contains(QStringLiteral("\n\nData importing not allowed.\n\nPlease Call Halvorsten Technical Support at "))) << text.toStdString();
-    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
-    ASSERT_TRUE(state().gDB);
-    EXPECT_EQ(state().gDB->mode(), db::Database::Mode::Shared);
+    EXPECT_FALSE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
+    ASSERT_TRUE(state().db);
+    EXPECT_EQ(state().db->mode(), db::Database::Mode::Shared);
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
 }
 
@@ -169,12 +169,12 @@ TEST_F(ImportActions, TheFullImportKeepsAVerifiedBackupAndLoadsEverything)
     m_db.reset();
     m_prompter.answer(Prompter::Answer::Ok);
     importDataFiles([] { return true; });
-    const QString backup = state().gDataDir + QStringLiteral("hvdata.000");
+    const QString backup = state().dataDir + QStringLiteral("hvdata.000");
     EXPECT_EQ(m_prompter.lastMessage(), QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup));
     ASSERT_TRUE(QFile::exists(backup));
-    ASSERT_TRUE(state().gDB);
-    EXPECT_EQ(state().gDB->mode(), db::Database::Mode::Shared);
-    m_db = db::Database::open(state().gDBPath);
+    ASSERT_TRUE(state().db);
+    EXPECT_EQ(state().db->mode(), db::Database::Mode::Shared);
+    m_db = db::Database::open(state().dbPath);
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00001234"});
     EXPECT_EQ(rows(QStringLiteral("SELECT CODE FROM JOB")), QStringList{"01001"});
     EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), 1);
@@ -196,9 +196,9 @@ TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
     EXPECT_TRUE(text.startsWith(QStringLiteral("The import did not complete:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("00001235.dat")));
     EXPECT_TRUE(text.contains(QStringLiteral("put back as it was from the backup")));
-    EXPECT_TRUE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
-    ASSERT_TRUE(state().gDB);
-    m_db = db::Database::open(state().gDBPath);
+    EXPECT_TRUE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
+    ASSERT_TRUE(state().db);
+    m_db = db::Database::open(state().dbPath);
     EXPECT_EQ(everything(), before);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ImportActions, AFolderWithoutDosFilesErasesNothing)
     m_prompter.answer(Prompter::Answer::Ok);
     importDataFiles([] { return true; });
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("holds no data files of the DOS version"))) << m_prompter.lastMessage().toStdString();
-    EXPECT_FALSE(QFile::exists(state().gDataDir + QStringLiteral("hvdata.000")));
-    m_db = db::Database::open(state().gDBPath);
+    EXPECT_FALSE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
+    m_db = db::Database::open(state().dbPath);
     EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000077"});
 }

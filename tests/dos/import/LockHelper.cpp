@@ -16,10 +16,10 @@ int main(int argc, char **argv)
         return 2;
     dk::test::ScriptedPrompter prompter;
     dk::installPrompter(&prompter);
-    dk::state().gDBPath = QString::fromLocal8Bit(argv[1]);
-    dk::state().gDOSDir = QString::fromLocal8Bit(argv[2]);
+    dk::state().dbPath = QString::fromLocal8Bit(argv[1]);
+    dk::state().dosDir = QString::fromLocal8Bit(argv[2]);
     // The helper is a station of its own: its own connection.
-    auto db = dk::db::Database::open(dk::state().gDBPath, dk::db::Database::Mode::Shared);
+    auto db = dk::db::Database::open(dk::state().dbPath, dk::db::Database::Mode::Shared);
     dk::dosimport::loadJobLog(*db);
     for (const QString &m : prompter.messages())
         std::printf("message: %s\n", qPrintable(m));

@@ -161,7 +161,7 @@ TEST_F(RefreshDeletion, AFileBackToTheBytesTheLastRefreshReadStillLosesTheLineIt
 TEST_F(RefreshDeletion, TurningCompatibleModeOnLosesNothing)
 {
     // Booked stand-alone: nothing reaches the DOS files.
-    state().gMode = 0;
+    state().mode = 0;
     const QString job = QStringLiteral("00001006");
     book(job, "13:00", "14:00");
     ASSERT_EQ(fileLines(job), -1);
@@ -213,7 +213,7 @@ TEST_F(RefreshDeletion, TheLabourLineEditorsSaveCountsAsWrittenToTheFileOnlyInCo
 
     // Edited stand-alone, the time card's line is no longer what the file
     // holds: the refresh keeps the edit and loads the file's line again.
-    state().gMode = 0;
+    state().mode = 0;
     edit("max", "14:30", "15:00");
     compatibleMode();
     refresh();

@@ -140,7 +140,7 @@ TEST_F(Refresh, StartupRefreshShowsItsProgressAndSaysDataRefreshed)
 TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
 {
     writeToday();
-    auto other = db::Database::open(state().gDBPath);
+    auto other = db::Database::open(state().dbPath);
     RefreshLock theirs(*other);
     ASSERT_TRUE(theirs.take());
     FakeSplash splash;

@@ -178,14 +178,14 @@ TEST_F(TableLoaders, StockFailuresAreShownAndLeaveNothing)
     QFile::remove(dos(QStringLiteral("Stock.dat")));
     m_prompter.clear();
     loadStock(sharedDatabase());
-    EXPECT_EQ(m_prompter.lastMessage(), dos(QStringLiteral("Stock.dat")) + QStringLiteral(" or ") + state().gDBPath + QStringLiteral(" not found."));
+    EXPECT_EQ(m_prompter.lastMessage(), dos(QStringLiteral("Stock.dat")) + QStringLiteral(" or ") + state().dbPath + QStringLiteral(" not found."));
     EXPECT_FALSE(db().hasTable(QStringLiteral("STOCK")));
 }
 
 TEST_F(TableLoaders, WithoutADosFolderTheFilesAreLookedForInTheCurrentFolder)
 {
-    state().gMode = 0;
-    state().gDOSDir.clear();
+    state().mode = 0;
+    state().dosDir.clear();
     writeDos(QStringLiteral("Product.dat"), productRecord("02", "") + productRecord("09", "POSTERS"));
     const QString before = QDir::currentPath();
     QDir::setCurrent(m_dosDir);
@@ -206,7 +206,7 @@ TEST_F(TableLoaders, StationsLoadingAtOnceLoadTheJobLogOnce)
     QList<QProcess *> stations;
     for (int i = 0; i < 3; ++i) {
         auto *p = new QProcess;
-        p->start(QStringLiteral(DK_LOCK_HELPER), {state().gDBPath, m_dosDir, QStringLiteral("load")});
+        p->start(QStringLiteral(DK_LOCK_HELPER), {state().dbPath, m_dosDir, QStringLiteral("load")});
         stations << p;
     }
     for (QProcess *p : stations) {

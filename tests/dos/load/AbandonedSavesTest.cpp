@@ -40,7 +40,7 @@ protected:
         m_tables = everything();
     }
 
-    RefreshRun tick() { return runPeriodicLoads(state().gDBPath, m_dosDir, today(), true); }
+    RefreshRun tick() { return runPeriodicLoads(state().dbPath, m_dosDir, today(), true); }
 
     // Every DOS file, name and bytes.
     QStringList dosFiles()
@@ -71,7 +71,7 @@ protected:
     // and its journal.
     void startSave()
     {
-        m_save = db::Database::open(state().gDBPath);
+        m_save = db::Database::open(state().dbPath);
         m_transaction.emplace(*m_save);
         m_save->insert(QStringLiteral("MODA"),
                        {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE", "TERM", "TIMESTAMP"},

@@ -49,9 +49,9 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
 
     // Everything into a second, new database.
     QDir().mkpath(path(QStringLiteral("other")));
-    const QString first_ = state().gDBPath;
+    const QString first_ = state().dbPath;
     const QString otherPath = useNewShop(path(QStringLiteral("other")), false);
-    state().gDOSDir = m_dosDir;
+    state().dosDir = m_dosDir;
     auto other = db::Database::open(otherPath, db::Database::Mode::Private);
     DosLoader c = component();
     {

@@ -126,7 +126,7 @@ protected:
         ImportTest::SetUp();
         writeShopThroughTheWriters();
         m_before = dosFiles();
-        state().gErrLog = path(QStringLiteral("dkerror.txt"));
+        state().errorLog = path(QStringLiteral("dkerror.txt"));
     }
 
     // Every DOS file, name and bytes.
@@ -151,7 +151,7 @@ protected:
     // DOS writes through its journal.
     Outcome save(const Writer &write)
     {
-        m_save = db::Database::open(state().gDBPath);
+        m_save = db::Database::open(state().dbPath);
         m_transaction.emplace(*m_save);
         const dos::Context ctx{m_dosDir, true, m_save.get()};
         m_journal.emplace(ctx);
@@ -301,7 +301,7 @@ TEST_F(CutShortSaves, WhereTheirChangeMeetsTheSavesTheFileStaysAsTheyLeftItAndIt
 
     ASSERT_TRUE(nextStart().ok());
     EXPECT_EQ(file(QStringLiteral("concur.brk")), codes);
-    QFile log(state().gErrLog);
+    QFile log(state().errorLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("concur.brk was changed by another program"));
     EXPECT_TRUE(journals().isEmpty());

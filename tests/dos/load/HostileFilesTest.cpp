@@ -80,7 +80,7 @@ protected:
         DosLoader c;
         c.DosDir = m_dosDir;
         if (which == Load::Refresh) {
-            const RefreshRun run = runRefreshLoads(c, {state().gDBPath, m_dosDir, kToday, true, true}, nullptr);
+            const RefreshRun run = runRefreshLoads(c, {state().dbPath, m_dosDir, kToday, true, true}, nullptr);
             return run.errors;
         }
         db::Transaction t(db());

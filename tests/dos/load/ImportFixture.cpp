@@ -20,10 +20,10 @@ void ImportTest::SetUp()
     QDir().mkpath(path(QStringLiteral("dos")));
     useNewShop(path(QStringLiteral("data")), false);
     m_dosDir = path(QStringLiteral("dos")) + QLatin1Char('/');
-    state().gDOSDir = m_dosDir;
-    state().gMode = 1;
-    state().gDB = db::Database::open(state().gDBPath);
-    m_db = db::Database::open(state().gDBPath);
+    state().dosDir = m_dosDir;
+    state().mode = 1;
+    state().db = db::Database::open(state().dbPath);
+    m_db = db::Database::open(state().dbPath);
 }
 
 void ImportTest::TearDown()

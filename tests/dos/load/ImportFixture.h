@@ -16,8 +16,8 @@ namespace dk::test {
 // The rows of a query on db as text, one "a|b|c" line each, Null as "<null>".
 QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params = {});
 
-// A new shop database (gDBPath, open as gDB) and an empty DOS folder
-// (gDOSDir), compatible mode, today 27 August 2007.
+// A new shop database (dbPath, open as db) and an empty DOS folder
+// (dosDir), compatible mode, today 27 August 2007.
 class ImportTest : public ServicesTest {
 protected:
     void SetUp() override;

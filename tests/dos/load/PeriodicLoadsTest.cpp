@@ -48,7 +48,7 @@ protected:
         return w;
     }
 
-    RefreshRun tick(LoadMemo *memo) { return runPeriodicLoads(state().gDBPath, m_dosDir, today(), true, memo); }
+    RefreshRun tick(LoadMemo *memo) { return runPeriodicLoads(state().dbPath, m_dosDir, today(), true, memo); }
     RefreshRun tick() { return tick(&m_memo); }
 
     static JobFields job(const QByteArray &number, const QByteArray &desc)
@@ -225,7 +225,7 @@ TEST_F(PeriodicLoads, ASaveWhileTheTickFindsItsWritesNeitherWaitsNorIsDoubled)
             return;
         tried = true;
         try {
-            auto station = db::Database::open(state().gDBPath);
+            auto station = db::Database::open(state().dbPath);
             station->exec(QStringLiteral("PRAGMA busy_timeout = 200"));
             db::Transaction save(*station);
             station->insert(QStringLiteral("MODA"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "OPCODE"},
@@ -236,7 +236,7 @@ TEST_F(PeriodicLoads, ASaveWhileTheTickFindsItsWritesNeitherWaitsNorIsDoubled)
             refused = e.description();
         }
     };
-    const RefreshRun run = runRefreshLoads(c, {state().gDBPath, m_dosDir, today(), false, true}, &m_memo);
+    const RefreshRun run = runRefreshLoads(c, {state().dbPath, m_dosDir, today(), false, true}, &m_memo);
     EXPECT_TRUE(run.committed) << run.errors.toStdString();
     EXPECT_TRUE(saved) << "the save waited for the tick: " << refused.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT EMPLID, SLOGINTIME FROM MODA WHERE SLOGINTIME = '12:00'")), QStringList{"07|12:00"});
@@ -272,7 +272,7 @@ TEST_F(PeriodicLoads, AJobFirstBookedTodayInTheDayFileHasItsLinesLoadedByTheSame
 TEST_F(PeriodicLoads, AMemoOfAnotherDatabaseOrFolderIsNotTrusted)
 {
     ASSERT_TRUE(tick().committed);
-    m_memo.useFor(state().gDBPath, m_dosDir + QStringLiteral("elsewhere/"));
+    m_memo.useFor(state().dbPath, m_dosDir + QStringLiteral("elsewhere/"));
     db().exec(QStringLiteral("UPDATE JOBLOG SET ACCTNAME = 'BY HAND' WHERE JOB = '00001235'"));
     const RefreshRun run = tick();
     EXPECT_FALSE(run.unchanged);
@@ -289,7 +289,7 @@ TEST_F(RefreshLockTest, TwoProcessesRacingForTheLockNeverHoldItAtOnce)
     QList<QProcess *> helpers;
     for (int i = 0; i < 4; ++i) {
         auto *p = new QProcess;
-        p->start(QStringLiteral(DK_REFRESH_STATION), {state().gDBPath, QStringLiteral("300"), log});
+        p->start(QStringLiteral(DK_REFRESH_STATION), {state().dbPath, QStringLiteral("300"), log});
         helpers << p;
     }
     int taken = 0;
@@ -315,11 +315,11 @@ TEST_F(RefreshLockTest, TwoProcessesRacingForTheLockNeverHoldItAtOnce)
 TEST_F(RefreshLockTest, AHeldLockKeepsOthersOutAndOnlyItsHolderReleasesIt)
 {
     QProcess holder;
-    holder.start(QStringLiteral(DK_REFRESH_STATION), {state().gDBPath, QStringLiteral("1500"), path(QStringLiteral("l.log"))});
+    holder.start(QStringLiteral(DK_REFRESH_STATION), {state().dbPath, QStringLiteral("1500"), path(QStringLiteral("l.log"))});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_TRUE(holder.readAllStandardOutput().contains("taken"));
     writeToday();
-    const RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), true);
+    const RefreshRun run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
     EXPECT_TRUE(run.lockedElsewhere);
     EXPECT_FALSE(run.committed);
     EXPECT_TRUE(lockRow()) << "a station that did not get the lock must not clear it";
@@ -333,7 +333,7 @@ TEST_F(RefreshLockTest, AStationFindingAnotherLoadingPassesAtOnceAndDoesNotLoadA
     // The other station holds the lock and, as its loads do, the database's
     // write transaction, for longer than this one would wait on it.
     QProcess loading;
-    loading.start(QStringLiteral(DK_REFRESH_STATION), {state().gDBPath, QStringLiteral("4000"), path(QStringLiteral("l.log")), QStringLiteral("loading")});
+    loading.start(QStringLiteral(DK_REFRESH_STATION), {state().dbPath, QStringLiteral("4000"), path(QStringLiteral("l.log")), QStringLiteral("loading")});
     ASSERT_TRUE(loading.waitForStarted(10000));
     QByteArray said;
     while (!said.contains("loading") && loading.waitForReadyRead(10000))
@@ -341,7 +341,7 @@ TEST_F(RefreshLockTest, AStationFindingAnotherLoadingPassesAtOnceAndDoesNotLoadA
     ASSERT_TRUE(said.contains("loading")) << said.toStdString();
     writeToday();
     LoadMemo memo;
-    const RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), true, &memo);
+    const RefreshRun run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true, &memo);
     EXPECT_TRUE(run.lockedElsewhere);
     EXPECT_FALSE(run.committed);
     EXPECT_EQ(loading.state(), QProcess::Running) << "the tick waited for the other station's loads";
@@ -349,18 +349,18 @@ TEST_F(RefreshLockTest, AStationFindingAnotherLoadingPassesAtOnceAndDoesNotLoadA
     ASSERT_TRUE(loading.waitForFinished(15000));
     EXPECT_FALSE(lockRow());
     // The next tick finds the lock free and loads.
-    EXPECT_TRUE(runPeriodicLoads(state().gDBPath, m_dosDir, today(), true, &memo).committed);
+    EXPECT_TRUE(runPeriodicLoads(state().dbPath, m_dosDir, today(), true, &memo).committed);
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
 }
 
 TEST_F(RefreshLockTest, ALockLeftByAStationThatStoppedIsTakenOver)
 {
     QProcess crashed;
-    crashed.start(QStringLiteral(DK_REFRESH_STATION), {state().gDBPath, QStringLiteral("0"), path(QStringLiteral("l.log")), QStringLiteral("crash")});
+    crashed.start(QStringLiteral(DK_REFRESH_STATION), {state().dbPath, QStringLiteral("0"), path(QStringLiteral("l.log")), QStringLiteral("crash")});
     ASSERT_TRUE(crashed.waitForFinished(10000));
     ASSERT_TRUE(lockRow());
     writeToday();
-    const RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), true);
+    const RefreshRun run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
     EXPECT_FALSE(run.lockedElsewhere);
     EXPECT_TRUE(run.committed);
     EXPECT_FALSE(lockRow());
@@ -369,7 +369,7 @@ TEST_F(RefreshLockTest, ALockLeftByAStationThatStoppedIsTakenOver)
 TEST_F(RefreshLockTest, PeriodicLoadsCommitTogetherOrNotAtAll)
 {
     writeToday();
-    RefreshRun run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), true);
+    RefreshRun run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
     ASSERT_TRUE(run.committed) << run.errors.toStdString();
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
     EXPECT_EQ(count(QStringLiteral("MODA")), 1);
@@ -383,14 +383,14 @@ TEST_F(RefreshLockTest, PeriodicLoadsCommitTogetherOrNotAtAll)
                                                 modaLine("07", "10:00", "11:00", "01:00", "00001235", "01002"));
     writeDos(QStringLiteral("00001235.dat"), lastRecordHeader(5, 35));
     const QStringList before = everything();
-    run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), true);
+    run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
     EXPECT_FALSE(run.committed);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("00001235.dat"))) << run.errors.toStdString();
     EXPECT_EQ(everything(), before);
     EXPECT_FALSE(lockRow());
 
     // Without details (the labour-line editor in entry) the rest loads.
-    run = runPeriodicLoads(state().gDBPath, m_dosDir, today(), false);
+    run = runPeriodicLoads(state().dbPath, m_dosDir, today(), false);
     EXPECT_TRUE(run.committed);
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 2);
     EXPECT_EQ(count(QStringLiteral("MODA")), 2);

@@ -342,7 +342,7 @@ TEST_F(JobListing, AJobSavedInOrderEntryShowsWhenTheListingComesBack)
 TEST_F(JobListing, AFailedQueryShowsTheErrorBoxAndTheViewStaysUsable)
 {
     auto v = openView();
-    state().gDB.reset();
+    state().db.reset();
     QTest::mouseClick(status(*v, 1), Qt::LeftButton);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_EQ(m_prompter.lastMessage(), withSupport(QStringLiteral("Error 3000: The database is not open.")));
@@ -350,7 +350,7 @@ TEST_F(JobListing, AFailedQueryShowsTheErrorBoxAndTheViewStaysUsable)
     EXPECT_EQ(m_prompter.asked()[0].icon, Prompter::Icon::Warning);
     EXPECT_EQ(gridJobs(*v).size(), 12);
 
-    state().gDB = db::Database::open(dbPath());
+    state().db = db::Database::open(dbPath());
     QTest::mouseClick(status(*v, 0), Qt::LeftButton);
     EXPECT_EQ(gridJobs(*v), jobs(QStringLiteral("WHERE STATUS = 0 ORDER BY STATUS, JOB")));
 }

@@ -161,7 +161,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
 {
     db().exec("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('ZED', NULL)");
     report::ReportControl control;
-    JobStatusReportDialog d(*state().gDB, false, &control);
+    JobStatusReportDialog d(*state().db, false, &control);
     auto entries = [&] {
         QStringList out;
         for (int i = 0; i < d.lstClients->count(); ++i)
@@ -206,7 +206,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
     // Two ticked: their ids as a list, open jobs only, every start date.
     d.lstClients->item(0)->setCheckState(Qt::Checked);
     d.lstClients->item(4)->setCheckState(Qt::Checked);
-    StatusReportComponent c(*state().gDB);
+    StatusReportComponent c(*state().db);
     d.handTo(c);
     QStringList jobs;
     for (const StatusReportRow &r : c.rows())
@@ -220,7 +220,7 @@ TEST_F(JobStatus, TheSelectionDialogFiltersTicksAndHandsItsChoicesOver)
     EXPECT_TRUE(d.allClients());
     d.optDates[1]->setChecked(true);
     d.txtDate[0]->setDate(QDate(2007, 8, 21));
-    StatusReportComponent ranged(*state().gDB);
+    StatusReportComponent ranged(*state().db);
     d.handTo(ranged);
     jobs.clear();
     for (const StatusReportRow &r : ranged.rows())

@@ -60,7 +60,7 @@ protected:
     QStringList completeAsAtStartUp()
     {
         m_posted.reset();
-        return completePendingPostings(*state().gDB, posted(), {state().gDOSDir, state().compatible(), nullptr});
+        return completePendingPostings(*state().db, posted(), {state().dosDir, state().compatible(), nullptr});
     }
 
     std::unique_ptr<db::Database> m_posted;

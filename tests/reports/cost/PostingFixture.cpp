@@ -62,8 +62,8 @@ char PostingTest::jobLogStatus(int record)
 void PostingTest::compatible()
 {
     QDir().mkpath(dosDir());
-    state().gDOSDir = dosDir();
-    state().gMode = 1;
+    state().dosDir = dosDir();
+    state().mode = 1;
 }
 
 } // namespace dk::test

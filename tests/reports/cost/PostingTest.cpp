@@ -291,8 +291,8 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
         ASSERT_TRUE(q.exec("BEGIN"));
         ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM POSTED"));
         ASSERT_TRUE(q.next());
-        PostingRequest req{checkedJobNumber(QStringLiteral("00001007")).number, {}, file, QDate(2007, 8, 27), {state().gDOSDir, true, nullptr}};
-        const Outcome o = postJobLines(*state().gDB, req, [] { return true; });
+        PostingRequest req{checkedJobNumber(QStringLiteral("00001007")).number, {}, file, QDate(2007, 8, 27), {state().dosDir, true, nullptr}};
+        const Outcome o = postJobLines(*state().db, req, [] { return true; });
         EXPECT_TRUE(o.isFailed()) << o.message().toStdString();
         q.finish();
         q.exec("ROLLBACK");

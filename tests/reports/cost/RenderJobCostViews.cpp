@@ -66,7 +66,7 @@ int main(int argc, char **argv)
         test::firstPagePng(out + "/location-report.pdf", out + "/location-report");
 
         report::ReportControl control;
-        JobStatusReportDialog dialog(*state().gDB, false, &control);
+        JobStatusReportDialog dialog(*state().db, false, &control);
         test::shoot(&dialog, out + "/selection.png");
         control.printer()->setOutputFileName(out + "/status-report.pdf");
         QTest::mouseClick(dialog.btnSelectClients[0], Qt::LeftButton);

@@ -265,7 +265,7 @@ const PrintedReport kReports[] = {
      [](EveryReport &t, const QString &pdf) {
          report::ReportControl control;
          control.printer()->setOutputFileName(pdf);
-         cost::JobStatusReportDialog dialog(*dk::state().gDB, false, &control);
+         cost::JobStatusReportDialog dialog(*dk::state().db, false, &control);
          QTest::mouseClick(dialog.btnSelectClients[0], Qt::LeftButton);
          dialog.runReport();
          return EveryReport::templateOf(control);

@@ -47,7 +47,7 @@ protected:
     {
         QStringList codes;
         for (int k = 1; k <= 4; ++k)
-            codes << state().gBreakCodes[k];
+            codes << state().breakCodes[k];
         return PivotStore::load(db(), fields, codes);
     }
     // One fact per entry: each entry on its own day and job.
@@ -177,7 +177,7 @@ TEST_F(PivotEntries, AYearChosenOnThePageReadsThatYearAlone)
     EXPECT_EQ(PivotStore::members(db(), QStringLiteral("Year")), (QStringList{"2006", "2007", "2009"}));
     QStringList codes;
     for (int k = 1; k <= 4; ++k)
-        codes << state().gBreakCodes[k];
+        codes << state().breakCodes[k];
     const PivotFacts f = PivotStore::load(db(), {QStringLiteral("Year"), QStringLiteral("Employee")}, codes, {{QStringLiteral("Year"), QStringLiteral("2007")}});
     QStringList got;
     for (int i = 0; i < f.keys.size(); ++i)

@@ -104,7 +104,7 @@ TEST_F(TerminalStatus, TheTableServesStandAloneMode)
 
 TEST_F(TerminalStatus, AFailingReadIsShownWithItsNumber)
 {
-    state().gMode = 0;
+    state().mode = 0;
     db().exec(QStringLiteral("DROP TABLE WIP_OPN"));
     QList<Terminal> list;
     const Outcome listed = listTerminals(db(), {}, &list);
@@ -120,8 +120,8 @@ TEST_F(TerminalStatus, AFailingReadIsShownWithItsNumber)
 
 TEST_F(TerminalStatus, ViewListsChartsAndRefreshes)
 {
-    state().gMode = 1;
-    state().gDOSDir = dosDir();
+    state().mode = 1;
+    state().dosDir = dosDir();
     writeFile(QStringLiteral("term2.tmp"), record("OPEN", "01001", "01") + record("OPEN", "02001", "02"));
     writeFile(QStringLiteral("term63.tmp"), record("OPEN", "01001", "01"));
 

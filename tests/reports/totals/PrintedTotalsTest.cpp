@@ -232,7 +232,7 @@ TEST_F(PrintedTotals, EveryReportViewSaysTheDatabaseIsNotOpenInOneWording)
     for (const auto &[name, make] : views) {
         auto v = make();
         m_prompter.clear();
-        state().gDB->close();
+        state().db->close();
         v->apply();
         // The words are the same everywhere; the box keeps the form of the
         // view's kind of failure.
@@ -241,7 +241,7 @@ TEST_F(PrintedTotals, EveryReportViewSaysTheDatabaseIsNotOpenInOneWording)
             << name;
         EXPECT_TRUE(m_prompter.lastMessage().endsWith(QStringLiteral("for further assistance."))) << name;
         v.reset();
-        state().gDB = db::Database::open(dbPath());
+        state().db = db::Database::open(dbPath());
     }
 }
 
