@@ -46,6 +46,13 @@ protected:
     {
         clickListItem(w, key);
         settle();
+        // On a slow machine a passing window (the list bar's tool tip, shown
+        // while a view is still being made) can take the activation for a
+        // moment; when it goes, a window manager gives it back to the main
+        // window, which the offscreen platform does not. The focus inside
+        // the window is what is checked.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(w);
         return w->openView(key);
     }
 
