@@ -53,7 +53,7 @@ void registerViews(viewkit::ViewRegistry &registry)
     shell::addStartupRecovery([] { return dos::undoAbandonedSaves(state().dbPath, state().dosDir); });
     shell::addStartupRecovery([]() -> QStringList {
         try {
-            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().dataDir), viewkit::dosContext());
+            return cost::completePendingPostings(sharedDatabase(), cost::postedDbPath(state().dataDir), shop::dosContext());
         } catch (const db::DbError &e) {
             return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
         }

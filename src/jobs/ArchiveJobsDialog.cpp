@@ -189,7 +189,7 @@ void ArchiveJobsDialog::archiveTicked()
         sh->setProgressMax(int(jobs.size()));
         sh->setStatus(QStringLiteral("Archiving jobs..."));
     }
-    const JobArchive::RunResult r = JobArchive(sharedDatabase()).archive(jobs, viewkit::dosContext(), [&](int done) {
+    const JobArchive::RunResult r = JobArchive(sharedDatabase()).archive(jobs, shop::dosContext(), [&](int done) {
         if (sh)
             sh->setProgress(done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -36,7 +36,7 @@ QDate CalendarBuddy::dateOf(const QString &text)
 
 void CalendarBuddy::choose(const QDate &date)
 {
-    m_box->setText(viewkit::dateText(date));
+    m_box->setText(shop::dateText(date));
     m_box->setFocus();
 }
 

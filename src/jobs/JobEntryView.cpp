@@ -129,8 +129,8 @@ JobEntryView::JobEntryView(QWidget *parent) : MaintenanceView(QStringLiteral("JO
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Outcome loaded = withSharedDatabase([this](db::Database &db) {
-        if (viewkit::jobLoaders().loadJobLog)
-            viewkit::jobLoaders().loadJobLog(db);
+        if (jobs::jobLoaders().loadJobLog)
+            jobs::jobLoaders().loadJobLog(db);
         return loadJobLookups(db, &m_lookups, [](const QString &status) {
             if (viewkit::shell())
                 viewkit::shell()->setStatus(status);
@@ -326,7 +326,7 @@ void JobEntryView::currentRowChanged()
     const bool adding = mode() == Mode::Adding;
     const bool has = records().hasCurrent() && !adding;
     for (const QString &c : kDateColumns) {
-        const QString t = has ? viewkit::dateText(records().current().date(c)) : QString();
+        const QString t = has ? shop::dateText(records().current().date(c)) : QString();
         const viewkit::Field *f = field(c);
         f->display->setText(t);
         f->edit->setText(t);
@@ -338,7 +338,7 @@ void JobEntryView::currentRowChanged()
     // A job without a due time is due at the end of the day.
     field(QStringLiteral("DUETIME"))->edit->setText(due.isEmpty() ? QStringLiteral("17:00") : due);
     if (adding) {
-        field(QStringLiteral("STARTDATE"))->edit->setText(viewkit::dateText(clock().today()));
+        field(QStringLiteral("STARTDATE"))->edit->setText(shop::dateText(clock().today()));
         chkStatus->setChecked(false);
     } else if (has) {
         chkStatus->setChecked(records().current().integer(QStringLiteral("STATUS")) != 0);
@@ -427,9 +427,9 @@ void JobEntryView::applyEntryRules()
     if (QLineEdit *b = box(QStringLiteral("CSRCODE")))
         b->setText(b->text().toUpper());
     if (QLineEdit *b = box(QStringLiteral("PRODCODE")))
-        b->setText(viewkit::formatDigits(b->text(), 2));
+        b->setText(shop::formatDigits(b->text(), 2));
     if (QLineEdit *b = box(QStringLiteral("STOCKNO")))
-        b->setText(viewkit::formatDigits(b->text(), 4));
+        b->setText(shop::formatDigits(b->text(), 4));
     if (QLineEdit *b = box(QStringLiteral("DUETIME")); b && CalendarBuddy::isBlank(b->text()))
         b->setText(QStringLiteral("17:00"));
     if (QLineEdit *b = box(QStringLiteral("JOB")); b && mode() == Mode::Adding)
@@ -517,7 +517,7 @@ Outcome JobEntryView::record(const Values &row, JobRecord *job) const
     if (qty.trimmed().isEmpty()) {
         job->qty = 1;
     } else {
-        const auto v = viewkit::entryNumber(qty);
+        const auto v = shop::entryNumber(qty);
         if (!v || *v != std::floor(*v))
             return fail(QStringLiteral("Qty must be a whole number (\"%1\" is not).").arg(qty.trimmed()));
         job->qty = qint64(*v);
@@ -526,7 +526,7 @@ Outcome JobEntryView::record(const Values &row, JobRecord *job) const
     if (cost.trimmed().isEmpty()) {
         job->estCost = 0;
     } else {
-        const auto v = viewkit::entryNumber(cost);
+        const auto v = shop::entryNumber(cost);
         if (!v)
             return fail(QStringLiteral("Est Cost must be a number (\"%1\" is not).").arg(cost.trimmed()));
         job->estCost = *v;
@@ -582,7 +582,7 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
 // so that the DOS version sees it and the refresh reads the same values back.
 Outcome JobEntryView::writeDos(db::Database &db, const viewkit::Values &, const viewkit::Values &, bool &)
 {
-    return JobStore::writeJobToDos(db, m_writtenRid, viewkit::dosContext());
+    return JobStore::writeJobToDos(db, m_writtenRid, shop::dosContext());
 }
 
 void JobEntryView::deleteCurrent()
@@ -592,7 +592,7 @@ void JobEntryView::deleteCurrent()
     if (!viewkit::confirmDelete(this))
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
-    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db).deleteJob(*job.number, viewkit::dosContext()); })
+    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db).deleteJob(*job.number, shop::dosContext()); })
                              : job.refusal,
                   this);
     requery();
@@ -803,10 +803,10 @@ bool JobEntryView::eventFilter(QObject *watched, QEvent *event)
             b->setText(b->text().toUpper());
             clientChanged();
         } else if (watched == box(QStringLiteral("PRODCODE"))) {
-            box(QStringLiteral("PRODCODE"))->setText(viewkit::formatDigits(text(QStringLiteral("PRODCODE")), 2));
+            box(QStringLiteral("PRODCODE"))->setText(shop::formatDigits(text(QStringLiteral("PRODCODE")), 2));
             showLookups();
         } else if (watched == box(QStringLiteral("STOCKNO"))) {
-            box(QStringLiteral("STOCKNO"))->setText(viewkit::formatDigits(text(QStringLiteral("STOCKNO")), 4));
+            box(QStringLiteral("STOCKNO"))->setText(shop::formatDigits(text(QStringLiteral("STOCKNO")), 4));
             showLookups();
         } else if (watched == box(QStringLiteral("DUETIME")) && CalendarBuddy::isBlank(text(QStringLiteral("DUETIME")))) {
             box(QStringLiteral("DUETIME"))->setText(QStringLiteral("17:00"));

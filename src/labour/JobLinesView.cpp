@@ -24,7 +24,7 @@
 namespace dk::labour {
 
 using viewkit::Values;
-using viewkit::dateText;
+using shop::dateText;
 
 namespace {
 const QString kEmpl = QStringLiteral("EMPLID");
@@ -298,7 +298,7 @@ Outcome JobLinesView::writeDos(db::Database &db, const Values &, const Values &,
     const LabourLine before = storedLine();
     LabourLine line = before;
     line.values = typedLine();
-    return LabourLineStore::writeDos(viewkit::dosContext(db), line, before, adding);
+    return LabourLineStore::writeDos(shop::dosContext(db), line, before, adding);
 }
 
 void JobLinesView::deleteRow(db::Database &db, qint64 rid)
@@ -308,7 +308,7 @@ void JobLinesView::deleteRow(db::Database &db, qint64 rid)
 
 Outcome JobLinesView::deleteDos(db::Database &db, const Values &)
 {
-    return LabourLineStore::deleteDos(viewkit::dosContext(db), m_deleting);
+    return LabourLineStore::deleteDos(shop::dosContext(db), m_deleting);
 }
 
 bool JobLinesView::canAdd()

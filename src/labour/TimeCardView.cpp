@@ -612,7 +612,7 @@ bool TimeCardView::saveTime()
         return false;
     }
     const TimeEntry e = typedTime(*job.number);
-    return book([&](db::Database &db) { return TimeEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
+    return book([&](db::Database &db) { return TimeEntryStore(db, shop::dosContext()).save(e, clock().now()); },
                 QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.text()));
 }
 
@@ -625,7 +625,7 @@ bool TimeCardView::saveMatl()
         return false;
     }
     const MaterialEntry e = typedMatl(*job.number);
-    return book([&](db::Database &db) { return MaterialEntryStore(db, viewkit::dosContext()).save(e, clock().now()); },
+    return book([&](db::Database &db) { return MaterialEntryStore(db, shop::dosContext()).save(e, clock().now()); },
                 QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.text()));
 }
 
@@ -645,7 +645,7 @@ void TimeCardView::saveOrExplain(EntryPanel &p, const QString &why)
 QString TimeCardView::padEntry(QComboBox *picker, int width)
 {
     m_allowClick = false;
-    picker->setEditText(viewkit::paddedCode(picker->currentText(), width));
+    picker->setEditText(shop::paddedCode(picker->currentText(), width));
     m_allowClick = true;
     return picker->currentText();
 }

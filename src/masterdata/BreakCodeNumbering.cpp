@@ -24,7 +24,7 @@ Outcome writeBreakCodeFile(db::Database &db)
         return o;
     if (!dosActive() || !dosHooks().writeConcur)
         return Outcome::done();
-    const Outcome o = dosHooks().writeConcur(dosContext(db));
+    const Outcome o = dosHooks().writeConcur(shop::dosContext(db));
     return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().dosDir, o));
 }
 
@@ -45,7 +45,7 @@ Outcome renumberBreakCodes()
     try {
         db::Database &db = sharedDatabase();
         // The file's writes go back when the numbers do not commit.
-        dos::SaveJournal journal(dosContext(db));
+        dos::SaveJournal journal(shop::dosContext(db));
         outcome = [&] {
             try {
                 db::Transaction t(db);

@@ -41,7 +41,7 @@ QStringList DepartmentsView::requiredFields() const
 void DepartmentsView::beforeCheck()
 {
     QLineEdit *box = field(kId)->edit;
-    const QString twoDigits = formatDigits(box->text(), 2);
+    const QString twoDigits = shop::formatDigits(box->text(), 2);
     if (twoDigits.size() <= box->maxLength())
         box->setText(twoDigits);
 }
@@ -49,7 +49,7 @@ void DepartmentsView::beforeCheck()
 Values DepartmentsView::rowValues(const Values &typed) const
 {
     Values row = typed;
-    row[kId] = formatDigits(typed.value(kId), 2);   // what the box could not hold is refused as too long
+    row[kId] = shop::formatDigits(typed.value(kId), 2);   // what the box could not hold is refused as too long
     for (const QString &c : {kCost, kHours, kMarkup})
         if (row.value(c).trimmed().isEmpty())
             row[c] = QStringLiteral("0");
@@ -66,7 +66,7 @@ Outcome DepartmentsView::writeDos(db::Database &db, const Values &typed, const V
     const auto &hook = dosHooks().writeDept;
     if (!hook)
         return {};
-    return hook(dosContext(db), DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
+    return hook(shop::dosContext(db), DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
                           typed.value(kHours), stored.value(kId)},
                 adding);
 }
@@ -74,7 +74,7 @@ Outcome DepartmentsView::writeDos(db::Database &db, const Values &typed, const V
 Outcome DepartmentsView::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteDept;
-    return hook ? hook(dosContext(db), stored.value(kId), stored.value(kName)) : Outcome();
+    return hook ? hook(shop::dosContext(db), stored.value(kId), stored.value(kName)) : Outcome();
 }
 
 } // namespace dk::masterdata

@@ -43,7 +43,7 @@ Values EmployeesView::rowValues(const Values &typed) const
     Values row = typed;
     if (row.value(kHours).trimmed().isEmpty())
         row[kHours] = QStringLiteral("0");
-    row[kId] = formatDigits(row.value(kId), 2);
+    row[kId] = shop::formatDigits(row.value(kId), 2);
     return row;
 }
 
@@ -68,13 +68,13 @@ Outcome EmployeesView::writeDos(db::Database &db, const Values &typed, const Val
     e.ssn = typed.value(QStringLiteral("SSN"));
     e.hrsDay = typed.value(kHours);
     e.storedEmplId = stored.value(kId);
-    return hook(dosContext(db), e, adding);
+    return hook(shop::dosContext(db), e, adding);
 }
 
 Outcome EmployeesView::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteEmpl;
-    return hook ? hook(dosContext(db), stored.value(kId)) : Outcome();
+    return hook ? hook(shop::dosContext(db), stored.value(kId)) : Outcome();
 }
 
 } // namespace dk::masterdata

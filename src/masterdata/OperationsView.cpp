@@ -146,7 +146,7 @@ void OperationsView::findDepartment()
     const QString typed = m_txtDeptID->text().trimmed();
     if (typed.isEmpty())
         return;
-    const QString wanted = formatDigits(typed, 2);
+    const QString wanted = shop::formatDigits(typed, 2);
     int found = -1;
     for (int i = 0; i < m_depts.count() && found < 0; ++i)
         if (m_depts.row(i).text(kDept).compare(wanted, Qt::CaseInsensitive) == 0)
@@ -196,11 +196,11 @@ QStringList OperationsView::requiredFields() const
 Values OperationsView::rowValues(const Values &typed) const
 {
     Values row = typed;
-    row[kOpn] = formatDigits(typed.value(kOpn), 3);
+    row[kOpn] = shop::formatDigits(typed.value(kOpn), 3);
     if (row.value(kPercent).trimmed().isEmpty())
         row[kPercent] = QStringLiteral("0");
     row[kDept] = currentDeptId();
-    row[kOpCode] = formatDigits(currentDeptId(), 2) + row.value(kOpn);
+    row[kOpCode] = shop::formatDigits(currentDeptId(), 2) + row.value(kOpn);
     return row;
 }
 
@@ -216,7 +216,7 @@ QString OperationsView::duplicateText(const Values &row) const
 
 QString OperationsView::validateRow(const Values &row)
 {
-    if (!entryNumber(row.value(kStd)))
+    if (!shop::entryNumber(row.value(kStd)))
         return QStringLiteral("Std must be a number (the units per hour).");
     return {};
 }
@@ -231,20 +231,20 @@ OpnEntry OperationsView::dosEntry(const Values &v, const Values &stored) const
 Outcome OperationsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &)
 {
     const auto &hook = dosHooks().writeOpn;
-    return hook ? hook(dosContext(db), dosEntry(typed, stored)) : Outcome();
+    return hook ? hook(shop::dosContext(db), dosEntry(typed, stored)) : Outcome();
 }
 
 Outcome OperationsView::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteOpn;
-    return hook ? hook(dosContext(db), dosEntry(stored, stored)) : Outcome();
+    return hook ? hook(shop::dosContext(db), dosEntry(stored, stored)) : Outcome();
 }
 
 Outcome OperationsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
     if (const Outcome o = MaintenanceView::writeRow(db, row, isNew, rid); !o.ok())
         return o;
-    OpsStore(db).writeStandard(row.value(kDept), row.value(kOpn), entryNumber(row.value(kStd)).value_or(0.0));
+    OpsStore(db).writeStandard(row.value(kDept), row.value(kOpn), shop::entryNumber(row.value(kStd)).value_or(0.0));
     return Outcome::done();
 }
 
@@ -258,7 +258,7 @@ void OperationsView::currentRowChanged()
         try {
             db::Database &db = sharedDatabase();
             if (const auto std = OpsStore(db).standard(currentDeptId(), source().current().text(kOpn)))
-                text = plainNumber(*std);
+                text = shop::plainNumber(*std);
         } catch (const db::DbError &e) {
             warn(QStringLiteral("Error retrieving standards for this operation.\n\n%1-%2").arg(e.number()).arg(e.description()), this);
             return;

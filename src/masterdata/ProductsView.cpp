@@ -37,7 +37,7 @@ Outcome ProductsView::writeDos(db::Database &db, const Values &typed, const Valu
     const auto &hook = dosHooks().writeProd;
     if (!hook)
         return {};
-    return hook(dosContext(db), ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
+    return hook(shop::dosContext(db), ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
                           stored.value(QStringLiteral("PRODUCTID"))},
                 adding);
 }
@@ -45,7 +45,7 @@ Outcome ProductsView::writeDos(db::Database &db, const Values &typed, const Valu
 Outcome ProductsView::deleteDos(db::Database &db, const Values &stored)
 {
     const auto &hook = dosHooks().deleteProd;
-    return hook ? hook(dosContext(db), stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
+    return hook ? hook(shop::dosContext(db), stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
 }
 
 } // namespace dk::masterdata

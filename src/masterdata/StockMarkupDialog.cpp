@@ -88,7 +88,7 @@ StockMarkupDialog::StockMarkupDialog() : QDialog(nullptr, Qt::Dialog | Qt::Windo
     rules.validate = [](const Values &row) {
         // A markup is a number; a blank one is no markup.
         // The same rule as the default box, which takes only digits and a point.
-        if (row.contains(QStringLiteral("MARKUP")) && !(entryNumber(row.value(QStringLiteral("MARKUP"))).value_or(-1) >= 0))
+        if (row.contains(QStringLiteral("MARKUP")) && !(shop::entryNumber(row.value(QStringLiteral("MARKUP"))).value_or(-1) >= 0))
             return Outcome::refused(
                 QStringLiteral("% Markup must be a number of 0 or more (\"%1\" is not).").arg(row.value(QStringLiteral("MARKUP")).trimmed()));
         return Outcome::done();
@@ -110,7 +110,7 @@ StockMarkupDialog::StockMarkupDialog() : QDialog(nullptr, Qt::Dialog | Qt::Windo
     m_txtMarkup = new QLineEdit(this);
     m_txtMarkup->setObjectName(QStringLiteral("txtMarkup"));
     m_txtMarkup->setFixedWidth(60);
-    m_txtMarkup->setText(plainNumber(matlMarkup()));
+    m_txtMarkup->setText(shop::plainNumber(matlMarkup()));
     m_txtMarkup->installEventFilter(this);
     caption->setBuddy(m_txtMarkup);
 
@@ -152,14 +152,14 @@ void StockMarkupDialog::loadGrid()
 
 void StockMarkupDialog::normalizeMarkupBox()
 {
-    const auto v = entryNumber(m_txtMarkup->text());
-    m_txtMarkup->setText(plainNumber(v ? *v : matlMarkup()));
+    const auto v = shop::entryNumber(m_txtMarkup->text());
+    m_txtMarkup->setText(shop::plainNumber(v ? *v : matlMarkup()));
 }
 
 void StockMarkupDialog::updateAll()
 {
     normalizeMarkupBox();
-    const double m = entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
+    const double m = shop::entryNumber(m_txtMarkup->text()).value_or(matlMarkup());
     Outcome o;
     try {
         db::Database &db = sharedDatabase();

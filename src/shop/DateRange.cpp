@@ -1,6 +1,6 @@
 #include "DateRange.h"
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 namespace {
 
@@ -113,4 +113,4 @@ QString dateRangeFormula(const QString &field, const DateRange &range)
     return f + QStringLiteral(" <= ") + formulaDate(range.last);
 }
 
-} // namespace dk::viewkit
+} // namespace dk::shop

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <optional>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 // A span of whole days, both ends included. A null end is open: "<All>"
 // leaves both open and so covers every date there is.
@@ -45,4 +45,4 @@ QString dateRangeSql(const QString &column, const DateRange &range, QVariantList
 // comparison with Date (y, m, d) when one end is open.
 QString dateRangeFormula(const QString &field, const DateRange &range);
 
-} // namespace dk::viewkit
+} // namespace dk::shop

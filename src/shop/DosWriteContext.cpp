@@ -2,7 +2,7 @@
 
 #include "database/ProgramState.h"
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 dos::Context dosContext()
 {
@@ -15,4 +15,4 @@ dos::Context dosContext(db::Database &db)
     return dosContext().on(db);
 }
 
-} // namespace dk::viewkit
+} // namespace dk::shop

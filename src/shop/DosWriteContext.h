@@ -2,7 +2,7 @@
 
 #include "dos/files/DosContext.h"
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 // The DOS writers' context as the program runs now: the DOS folder and the
 // mode from the program state, on the caller's connection (the one whose
@@ -12,4 +12,4 @@ dos::Context dosContext(db::Database &db);
 // (dos::Context::on).
 dos::Context dosContext();
 
-} // namespace dk::viewkit
+} // namespace dk::shop

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 std::optional<double> entryNumber(const QString &text)
 {
@@ -48,4 +48,4 @@ QString plainCaption(const QString &caption)
     return c.trimmed();
 }
 
-} // namespace dk::viewkit
+} // namespace dk::shop

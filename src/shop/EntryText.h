@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 // The text of a number box read as a number (blanks at both ends ignored,
 // "." as the decimal point); nullopt when it is not a number.
@@ -26,4 +26,4 @@ QString plainNumber(double value);
 // A field caption without its access-key mark and colon ("Cost/&Hr:" gives "Cost/Hr").
 QString plainCaption(const QString &caption);
 
-} // namespace dk::viewkit
+} // namespace dk::shop

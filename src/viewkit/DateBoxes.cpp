@@ -68,7 +68,7 @@ void fillDatePresets(QComboBox *presets)
 {
     const QSignalBlocker block(presets);
     presets->clear();
-    presets->addItems(datePresetNames());
+    presets->addItems(shop::datePresetNames());
     presets->setCurrentIndex(-1);
 }
 
@@ -77,7 +77,7 @@ void setDateRange(const DateRangeControls &c)
     if (!c.presets || !c.first || !c.last)
         return;
     const int entry = c.presets->currentIndex();
-    if (const auto range = presetRange(entry, clock().today()))
+    if (const auto range = shop::presetRange(entry, clock().today()))
         showDateRange(c.first, c.last, *range);
 
     const bool custom = entry >= 0 && c.presets->count() == entry + 1;
@@ -93,26 +93,26 @@ void setDateRange(const DateRangeControls &c)
         if (w)
             w->setVisible(custom);
     if (c.label) {
-        const DateRange r = dateRangeOf(c.first, c.last);
-        const DatePreset p = DatePreset(entry);
+        const shop::DateRange r = dateRangeOf(c.first, c.last);
+        const shop::DatePreset p = shop::DatePreset(entry);
         QString text;
-        if (p == DatePreset::All)
+        if (p == shop::DatePreset::All)
             text.clear();
-        else if (p == DatePreset::Today || p == DatePreset::Yesterday)
-            text = dateText(r.first);
+        else if (p == shop::DatePreset::Today || p == shop::DatePreset::Yesterday)
+            text = shop::dateText(r.first);
         else
-            text = dateText(r.first) + QStringLiteral(" - ") + dateText(r.last);
+            text = shop::dateText(r.first) + QStringLiteral(" - ") + shop::dateText(r.last);
         c.label->setText(text);
         c.label->setVisible(!custom);
     }
 }
 
-DateRange dateRangeOf(const QDateEdit *first, const QDateEdit *last)
+shop::DateRange dateRangeOf(const QDateEdit *first, const QDateEdit *last)
 {
-    return DateRange{boxDate(first), boxDate(last)};
+    return shop::DateRange{boxDate(first), boxDate(last)};
 }
 
-void showDateRange(QDateEdit *first, QDateEdit *last, const DateRange &range)
+void showDateRange(QDateEdit *first, QDateEdit *last, const shop::DateRange &range)
 {
     first->setDate(range.first.isNull() ? kOpen : range.first);
     last->setDate(range.last.isNull() ? kOpen : range.last);

@@ -39,7 +39,7 @@ void fillDatePresets(QComboBox *presets);
 void setDateRange(const DateRangeControls &controls);
 
 // The span the two boxes hold, and writing one into them.
-DateRange dateRangeOf(const QDateEdit *first, const QDateEdit *last);
-void showDateRange(QDateEdit *first, QDateEdit *last, const DateRange &range);
+shop::DateRange dateRangeOf(const QDateEdit *first, const QDateEdit *last);
+void showDateRange(QDateEdit *first, QDateEdit *last, const shop::DateRange &range);
 
 } // namespace dk::viewkit

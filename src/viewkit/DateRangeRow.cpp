@@ -76,17 +76,17 @@ QLabel *DateRangeRow::caption(const QString &text, QWidget *parent) const
     return l;
 }
 
-DateRange DateRangeRow::range() const
+shop::DateRange DateRangeRow::range() const
 {
     return dateRangeOf(m_dates[0], m_dates[1]);
 }
 
-void DateRangeRow::showRange(const DateRange &range)
+void DateRangeRow::showRange(const shop::DateRange &range)
 {
     showDateRange(m_dates[0], m_dates[1], range);
 }
 
-void DateRangeRow::choose(DatePreset preset)
+void DateRangeRow::choose(shop::DatePreset preset)
 {
     if (!m_presets)
         return;
@@ -109,9 +109,9 @@ DateRangeControls DateRangeRow::controls() const
 
 void DateRangeRow::apply()
 {
-    const DateRange r = range();
+    const shop::DateRange r = range();
     if (r.first.isValid() && r.last.isValid() && r.first > r.last) {
-        prompter().message(QStringLiteral("The first date (%1) is after the last date (%2).").arg(dateText(r.first), dateText(r.last)),
+        prompter().message(QStringLiteral("The first date (%1) is after the last date (%2).").arg(shop::dateText(r.first), shop::dateText(r.last)),
                            programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return;
     }

@@ -37,10 +37,10 @@ public:
     QLabel *caption(const QString &text, QWidget *parent) const;
 
     // The span the boxes hold, and writing one into them.
-    DateRange range() const;
-    void showRange(const DateRange &range);
+    shop::DateRange range() const;
+    void showRange(const shop::DateRange &range);
     // Chooses a preset and writes its dates; nothing is announced.
-    void choose(DatePreset preset);
+    void choose(shop::DatePreset preset);
     DateRangeControls controls() const;
 
 signals:

@@ -195,7 +195,7 @@ const Field *MaintenanceView::field(const QString &column) const
 QString MaintenanceView::captionOf(const QString &column) const
 {
     const Field *f = field(column);
-    return f ? plainCaption(f->caption) : column;
+    return f ? shop::plainCaption(f->caption) : column;
 }
 
 bool MaintenanceView::loadLayout()
@@ -203,7 +203,7 @@ bool MaintenanceView::loadLayout()
     m_loadError = Outcome::done();
     editor().fields().clear();
     for (const auto &f : m_fields)
-        editor().addField(FieldRule{f.column, plainCaption(f.caption), f.bound, f.type, f.size});
+        editor().addField(FieldRule{f.column, shop::plainCaption(f.caption), f.bound, f.type, f.size});
     try {
         db::Database &db = sharedDatabase();
         m_loadError = editor().loadLayout(db);
@@ -349,7 +349,7 @@ void MaintenanceView::showCurrent()
         if (has && m_source.current().has(f.column)) {
             const QVariant v = m_source.current().value(f.column);
             if (!db::isNull(v))
-                text = f.isNumber() ? plainNumber(db::readDouble(v)) : db::readText(v);
+                text = f.isNumber() ? shop::plainNumber(db::readDouble(v)) : db::readText(v);
         }
         f.display->setText(text);
         f.edit->setText(text);

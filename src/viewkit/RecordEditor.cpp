@@ -36,7 +36,7 @@ bool isNumberType(FieldType t)
 Outcome writeThrough(db::Database &db, RecordEditor::Step &at, const std::function<Outcome()> &rowStep,
                      const std::function<Outcome()> &dosStep)
 {
-    dos::SaveJournal journal(dosContext(db));
+    dos::SaveJournal journal(shop::dosContext(db));
     const Outcome saved = [&] {
         try {
             db::Transaction t(db);
@@ -109,7 +109,7 @@ QString RecordEditor::valueProblem(const QString &caption, FieldType type, int s
     }
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = entryNumber(text);
+    const auto v = shop::entryNumber(text);
     if (!v)
         return QStringLiteral("%1 must be a number (\"%2\" is not).").arg(caption, text.trimmed());
     auto whole = [&](double lo, double hi) -> QString {
@@ -249,7 +249,7 @@ QVariant RecordEditor::storageValue(const db::FieldDef *def, const QString &text
             return QVariant();
         return text;
     }
-    const auto v = entryNumber(text);
+    const auto v = shop::entryNumber(text);
     if (!v)
         return QVariant();
     switch (def->type) {

@@ -109,7 +109,7 @@ QString RecordTableModel::cellText(const db::Row &r, const TableColumn &c) const
         return {};
     const db::FieldDef *fd = m_editor.tableDef().field(c.field);
     if (fd && fd->type != db::FieldType::Text && fd->type != db::FieldType::Memo)
-        return plainNumber(db::readDouble(v));
+        return shop::plainNumber(db::readDouble(v));
     return db::readText(v);
 }
 

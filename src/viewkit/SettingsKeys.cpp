@@ -48,7 +48,7 @@ QString numberText(int value)
 
 QString numberText(float value)
 {
-    return plainNumber(value);
+    return shop::plainNumber(value);
 }
 
 QString flagText(bool on)

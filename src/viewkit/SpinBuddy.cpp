@@ -31,8 +31,8 @@ void SpinBuddy::stepBy(int steps)
 {
     if (m_buddy->isReadOnly())
         return;
-    const double now = entryNumber(m_buddy->text()).value_or(0.0);
-    const QString next = plainNumber(now + steps * m_step);
+    const double now = shop::entryNumber(m_buddy->text()).value_or(0.0);
+    const QString next = shop::plainNumber(now + steps * m_step);
     if (next.size() <= m_buddy->maxLength())
         m_buddy->setText(next);
 }

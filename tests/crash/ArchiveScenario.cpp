@@ -26,7 +26,7 @@ int archiveJobs(const ChildArgs &a, bool every)
     armCrashPoints();
     Outcome o = archive.prepare();
     if (o.ok()) {
-        const jobs::JobArchive::RunResult r = archive.archive(ticked, viewkit::dosContext());
+        const jobs::JobArchive::RunResult r = archive.archive(ticked, shop::dosContext());
         o = r.outcome;
         if (!o.ok())
             std::fprintf(stderr, "crash_child: %s\n", qPrintable(jobs::archiveFailureText(r.failedJob, o)));

@@ -22,7 +22,7 @@ namespace dk::crashchild {
 namespace {
 // Posts every job over the range; false when a posting failed (a refusal,
 // a job that cannot be posted, is passed over as the view passes it over).
-bool postEveryJob(const viewkit::DateRange &range)
+bool postEveryJob(const shop::DateRange &range)
 {
     QStringList jobs;
     for (const auto &r : state().db->query(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")))
@@ -35,7 +35,7 @@ bool postEveryJob(const viewkit::DateRange &range)
         req.range = range;
         req.postedDbPath = postedDb;
         req.today = clock().today();
-        req.dos = viewkit::dosContext();
+        req.dos = shop::dosContext();
         const Outcome o = cost::postJobLines(*state().db, req, [] { return true; });
         if (!o.ok()) {
             std::fprintf(stderr, "crash_child: job %s: %s\n", qPrintable(job), qPrintable(o.message()));
@@ -62,7 +62,7 @@ int postJobs(const ChildArgs &a)
         whole = postEveryJob({firstDay, firstDay});
     if (mode != QLatin1String("setup")) {
         armCrashPoints();
-        whole = postEveryJob(viewkit::DateRange::all()) && whole;
+        whole = postEveryJob(shop::DateRange::all()) && whole;
     }
     installClock(nullptr);
     return whole ? 0 : 1;

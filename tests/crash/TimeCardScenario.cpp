@@ -89,9 +89,9 @@ int bookTimeCard(const ChildArgs &a)
     // Time and paper by turns, as a morning's card is filled in.
     for (int i = 0; i < 5; ++i) {
         db::Database &db = sharedDatabase();
-        if (!booked(labour::TimeEntryStore(db, viewkit::dosContext()).save(times[i], clock().now()), "time"))
+        if (!booked(labour::TimeEntryStore(db, shop::dosContext()).save(times[i], clock().now()), "time"))
             return 1;
-        if (i < 3 && !booked(labour::MaterialEntryStore(db, viewkit::dosContext()).save(paper[i], clock().now()), "paper"))
+        if (i < 3 && !booked(labour::MaterialEntryStore(db, shop::dosContext()).save(paper[i], clock().now()), "paper"))
             return 1;
     }
     return 0;

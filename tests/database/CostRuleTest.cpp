@@ -178,21 +178,21 @@ TEST_F(CostRuleTest, DaysAreTakenByTheStoresWholeDayRule)
     for (const QDateTime &when : {QDateTime(first.addDays(-1), QTime(23, 59, 59)), QDateTime(first, QTime(0, 0)),
                                   QDateTime(last, QTime(23, 59, 59)), QDateTime(last.addDays(1), QTime(0, 0))})
         material(QStringLiteral("00000001"), when, QStringLiteral("0100"), 100);
-    const struct { viewkit::DateRange range; int bookings; } cases[] = {
+    const struct { shop::DateRange range; int bookings; } cases[] = {
         {{first, last}, 2}, {{first, {}}, 3}, {{{}, last}, 3}, {{}, 4}, {{last, last}, 1}, {{last.addDays(1), {}}, 1},
     };
     for (const auto &c : cases) {
         QVariantList params;
-        const QString days = viewkit::dateRangeSql(QStringLiteral("DATE"), c.range, &params);
+        const QString days = shop::dateRangeSql(QStringLiteral("DATE"), c.range, &params);
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM MODA") + (days.isEmpty() ? QString() : QStringLiteral(" WHERE ") + days);
-        EXPECT_EQ(m_db->scalar(sql, params).toInt(), c.bookings) << qPrintable(viewkit::dateRangeText(c.range));
+        EXPECT_EQ(m_db->scalar(sql, params).toInt(), c.bookings) << qPrintable(shop::dateRangeText(c.range));
         CostScope s;
         if (!c.range.first.isNull())
             s.from = c.range.first;
         if (!c.range.last.isNull())
             s.to = c.range.last;
         const JobCost cost = jobCost(*m_db, s);
-        EXPECT_EQ(cost.material.isEmpty() ? 0 : cost.material[0].transactions, c.bookings) << qPrintable(viewkit::dateRangeText(c.range));
+        EXPECT_EQ(cost.material.isEmpty() ? 0 : cost.material[0].transactions, c.bookings) << qPrintable(shop::dateRangeText(c.range));
     }
 }
 

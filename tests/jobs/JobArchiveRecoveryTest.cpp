@@ -78,7 +78,7 @@ public:
     }
 
     QString dosFile(const QString &name) const { return dosDir() + name; }
-    dk::dos::Context context() const { return viewkit::dosContext(); }
+    dk::dos::Context context() const { return shop::dosContext(); }
     using JobsTest::exec;
 
     // The job's lines that the query gives, appended to a detail file as the

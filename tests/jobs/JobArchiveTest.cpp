@@ -26,7 +26,7 @@ protected:
     {
         JobArchive a(sharedDatabase());
         EXPECT_TRUE(a.prepare().ok());
-        return a.archive(test::jobNos(jobs), viewkit::dosContext());
+        return a.archive(test::jobNos(jobs), shop::dosContext());
     }
     int count(const QString &table, const QString &job)
     {
@@ -175,7 +175,7 @@ TEST_F(JobArchiveTest, ProgressIsToldWithNoTransactionOpen)
     JobArchive a(sharedDatabase());
     ASSERT_TRUE(a.prepare().ok());
     QList<int> told;
-    const auto r = a.archive(test::jobNos(jobs), viewkit::dosContext(), [&](int done) {
+    const auto r = a.archive(test::jobNos(jobs), shop::dosContext(), [&](int done) {
         told << done;
         auto other = open();
         other->exec(QStringLiteral("BEGIN IMMEDIATE"));

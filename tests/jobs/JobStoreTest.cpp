@@ -134,12 +134,12 @@ TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
 TEST_F(JobStoreTest, DeleteTakesTheJobAndItsLinesTogether)
 {
     ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
-    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext()).ok());
+    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty()) << "stand-alone mode touches no DOS file";
 
-    const Outcome again = store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext());
+    const Outcome again = store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext());
     EXPECT_TRUE(again.isRefused());
 }
 
@@ -151,7 +151,7 @@ TEST_F(JobStoreTest, CompatibleDeleteWritesTheDosFilesInsideTheTransaction)
     ASSERT_TRUE(detail.open(QIODevice::WriteOnly));
     detail.close();
 
-    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext()).ok());
+    ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext()).ok());
     EXPECT_EQ(dosJobLog(), QStringList{QStringLiteral("00001004")});
     EXPECT_FALSE(QFile::exists(dosDir() + QStringLiteral("00001003.dat")));
 }
@@ -162,7 +162,7 @@ TEST_F(JobStoreTest, ADosFailureRollsTheDeleteBack)
     // A register the DOS writer cannot open.
     ASSERT_TRUE(QDir().mkpath(dosDir() + QStringLiteral("Job.log")));
     const int lines = scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt();
-    const Outcome o = store().deleteJob(test::jobNo(QStringLiteral("00001003")), viewkit::dosContext());
+    const Outcome o = store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext());
     EXPECT_FALSE(o.ok());
     EXPECT_TRUE(o.message().startsWith(QStringLiteral("Error "))) << o.message().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 1);

@@ -12,7 +12,7 @@ void JobsTest::SetUp()
 {
     ShopTest::SetUp();
     state().appDir = QStringLiteral(DK_APP_DIR);
-    viewkit::jobLoaders() = viewkit::JobLoaders{};
+    jobs::jobLoaders() = jobs::JobLoaders{};
     m_shell = std::make_unique<RecordingShell>();
     viewkit::installShell(m_shell.get());
 }

@@ -14,7 +14,7 @@ protected:
     qint64 bookTime(const char *start, const char *end, const char *code = "02002")
     {
         auto db = open();
-        TimeEntryStore s(*db, viewkit::dosContext());
+        TimeEntryStore s(*db, shop::dosContext());
         EXPECT_TRUE(s.save({"02", QDate(2007, 8, 24), test::jobNo("00001009"), QString::fromLatin1(code), start, end}, m_clock.now()).ok());
         return s.lastLineId();
     }
@@ -23,7 +23,7 @@ protected:
     qint64 bookMaterial()
     {
         auto db = open();
-        MaterialEntryStore m(*db, viewkit::dosContext());
+        MaterialEntryStore m(*db, shop::dosContext());
         EXPECT_TRUE(m.save({"02", test::jobNo("00001009"), "0012", "500"}, m_clock.now()).ok());
         return m.lastLineId();
     }
@@ -35,12 +35,12 @@ protected:
     Outcome save(LabourLine &l, const LabourLine &before)
     {
         auto db = open();
-        return LabourLineStore(*db).save(jobNo(l.job), l, before, viewkit::dosContext());
+        return LabourLineStore(*db).save(jobNo(l.job), l, before, shop::dosContext());
     }
     Outcome remove(qint64 id)
     {
         auto db = open();
-        return LabourLineStore(*db).remove(id, viewkit::dosContext());
+        return LabourLineStore(*db).remove(id, shop::dosContext());
     }
     QStringList modaOf(qint64 lineId)
     {

@@ -43,9 +43,9 @@ TEST(LabourTimesTest, DatesCodesAndStockFigures)
     EXPECT_FALSE(entryDate(QStringLiteral("02/30/2024")).isValid());
     EXPECT_FALSE(entryDate(QStringLiteral("13/01/2024")).isValid());
     EXPECT_FALSE(entryDate(QStringLiteral("yesterday")).isValid());
-    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("1001"), 8), QStringLiteral("00001001"));
-    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("12"), 4), QStringLiteral("0012"));
-    EXPECT_EQ(viewkit::paddedCode(QStringLiteral("abc"), 4), QStringLiteral("abc"));
+    EXPECT_EQ(shop::paddedCode(QStringLiteral("1001"), 8), QStringLiteral("00001001"));
+    EXPECT_EQ(shop::paddedCode(QStringLiteral("12"), 4), QStringLiteral("0012"));
+    EXPECT_EQ(shop::paddedCode(QStringLiteral("abc"), 4), QStringLiteral("abc"));
     EXPECT_EQ(figureText(10.0f - 0.24f), QStringLiteral("9.76"));
     EXPECT_EQ(figureText(-2.0f), QStringLiteral("-2"));
     EXPECT_EQ(figureValue(QStringLiteral("2.5 ctn")), 2.5f);

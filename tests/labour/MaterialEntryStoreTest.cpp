@@ -16,7 +16,7 @@ protected:
     Outcome book(const QString &code, const QString &qty, const QString &job = QStringLiteral("00001003"))
     {
         auto db = open();
-        return MaterialEntryStore(*db, viewkit::dosContext()).save({QStringLiteral("02"), test::jobNo(job), code, qty}, m_clock.now());
+        return MaterialEntryStore(*db, shop::dosContext()).save({QStringLiteral("02"), test::jobNo(job), code, qty}, m_clock.now());
     }
     QStringList stock(const QString &id)
     {

@@ -16,7 +16,7 @@ protected:
     Outcome book(const TimeEntry &e)
     {
         auto db = open();
-        return TimeEntryStore(*db, viewkit::dosContext()).save(e, m_clock.now());
+        return TimeEntryStore(*db, shop::dosContext()).save(e, m_clock.now());
     }
     TimeEntry entry(const char *start = "08:00", const char *end = "09:30")
     {

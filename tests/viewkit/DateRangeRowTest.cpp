@@ -36,18 +36,18 @@ TEST_F(DateRangeRowTest, APresetIsAnnouncedAppliedRangesRunForwardsAndChooseIsSi
     QSignalSpy applied(&row, &DateRangeRow::applied);
     QSignalSpy changed(&row, &DateRangeRow::changed);
 
-    row.choose(DatePreset::All); // by code: nothing announced
+    row.choose(shop::DatePreset::All); // by code: nothing announced
     EXPECT_TRUE(row.range().isAll());
     EXPECT_EQ(presets.count(), 0);
 
     // The user picks "Last Month" with the keyboard.
     row.presets()->setFocus();
     QTest::keyClick(row.presets(), Qt::Key_Down); // Today
-    EXPECT_EQ(row.range(), (DateRange{QDate(2026, 12, 13), QDate(2026, 12, 13)}));
+    EXPECT_EQ(row.range(), (shop::DateRange{QDate(2026, 12, 13), QDate(2026, 12, 13)}));
     EXPECT_EQ(presets.count(), 1);
     EXPECT_FALSE(row.dateBox(0)->isEnabled());
 
-    row.choose(DatePreset::Custom);
+    row.choose(shop::DatePreset::Custom);
     EXPECT_TRUE(row.dateBox(0)->isEnabled());
     const struct {
         QDate first, last;

@@ -26,7 +26,7 @@ void importDataFiles(const std::function<bool()> &askCode);
 QString importBackupPath(const QString &dataDir);
 
 // The loaders of the job-entry view (JOBLOG, SALESMEN, STOCK, PROD), put
-// into viewkit::jobLoaders().
+// into jobs::jobLoaders().
 void installJobLoaders();
 
 } // namespace dk::dosimport

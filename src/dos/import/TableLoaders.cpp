@@ -254,7 +254,7 @@ void loadStock(db::Database &db)
 
 void installJobLoaders()
 {
-    auto &l = viewkit::jobLoaders();
+    auto &l = jobs::jobLoaders();
     l.loadJobLog = loadJobLog;
     l.loadSalesmen = loadSalesmen;
     l.loadStock = loadStock;

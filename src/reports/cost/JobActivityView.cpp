@@ -143,9 +143,9 @@ void JobActivityView::showHeader(const QString &job)
     lblStock->setText(h->stockId + QStringLiteral(" - ") + h->stockDesc);
     lblQty->setText(h->qty.isNull() ? QString() : QString::number(db::readLong(h->qty)));
     lblEstCost->setText(report::ValueFormat::parse(QStringLiteral("currency")).format(h->estCost));
-    lblDate->setText(viewkit::dateText(h->start));
-    lblProof->setText(viewkit::dateText(h->proof));
-    lblDue->setText(viewkit::dateText(h->due));
+    lblDate->setText(shop::dateText(h->start));
+    lblProof->setText(shop::dateText(h->proof));
+    lblDue->setText(shop::dateText(h->due));
 }
 
 void JobActivityView::refreshView(const QString &job)

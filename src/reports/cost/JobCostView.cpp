@@ -107,7 +107,7 @@ void JobCostView::buildFooter()
 
 void JobCostView::fillCombos()
 {
-    m_dates->choose(viewkit::DatePreset::All);
+    m_dates->choose(shop::DatePreset::All);
 }
 
 void JobCostView::startFresh()
@@ -119,7 +119,7 @@ void JobCostView::startFresh()
     refreshView();
 }
 
-viewkit::DateRange JobCostView::dateRange() const
+shop::DateRange JobCostView::dateRange() const
 {
     return m_dates->range();
 }
@@ -202,7 +202,7 @@ bool JobCostView::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Job Cost Report");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{JobLog.JOB} = ") + report::formulaQuote(job());
-    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(dateRange())};
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + shop::dateRangeText(dateRange())};
     return true;
 }
 
@@ -249,7 +249,7 @@ void JobCostView::postJob()
     req.range = dateRange();
     req.postedDbPath = m_postedDbPath;
     req.today = clock().today();
-    req.dos = viewkit::dosContext();
+    req.dos = shop::dosContext();
     PostingResult result = PostingResult::Declined;
     const Outcome outcome = withSharedDatabase([&](db::Database &db) {
         return postJobLines(db, req, [this] {

@@ -33,7 +33,7 @@ public:
     // The Post tool.
     void postJob();
 
-    viewkit::DateRange dateRange() const;
+    shop::DateRange dateRange() const;
     const QList<JobCostRow> &detailRows() const { return m_rows; }
     JobCostTotals totals() const { return m_totals; }
     QString postedDbPath() const { return m_postedDbPath; }

@@ -54,9 +54,9 @@ void JobHeaderPanel::show(const std::optional<JobHeader> &h)
     m_values.stock->setText(h ? h->stockId + m_separator + h->stockDesc : QString());
     m_values.qty->setText(h ? plainNumber(h->qty) : QString());
     m_values.est->setText(h ? QStringLiteral("$") + plainNumber(h->estCost) : QString());
-    m_values.date->setText(h ? viewkit::dateText(h->start) : QString());
-    m_values.proof->setText(h ? viewkit::dateText(h->proof) : QString());
-    m_values.due->setText(h ? viewkit::dateText(h->due) : QString());
+    m_values.date->setText(h ? shop::dateText(h->start) : QString());
+    m_values.proof->setText(h ? shop::dateText(h->proof) : QString());
+    m_values.due->setText(h ? shop::dateText(h->due) : QString());
 }
 
 void JobHeaderPanel::fillJobs(db::Database *db)

@@ -212,7 +212,7 @@ void JobStatusReportDialog::handTo(StatusReportComponent &c) const
         c.setClients(tickedClients());
     c.setLastDate(txtDate[1]->date());
     c.setDateRangeText(c.allDates() ? QStringLiteral("All Dates")
-                                    : viewkit::dateText(txtDate[0]->date()) + QStringLiteral(" - ") + viewkit::dateText(txtDate[1]->date()));
+                                    : shop::dateText(txtDate[0]->date()) + QStringLiteral(" - ") + shop::dateText(txtDate[1]->date()));
     c.setFirstDate(txtDate[0]->date());
     c.setParentForm(parentWidget());
     c.setHeadingsOnEveryPage(true);

@@ -25,7 +25,7 @@ QList<StatusReportRow> StatusReportComponent::rows() const
     if (m_activeOnly)
         where << QStringLiteral("JOBLOG.STATUS = 0");
     if (!m_allDates) {
-        const QString dates = viewkit::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {m_first, m_last}, &params);
+        const QString dates = shop::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {m_first, m_last}, &params);
         if (!dates.isEmpty())
             where << dates;
     }

@@ -172,7 +172,7 @@ QString WipSelectionPanel::rangeText(const QString &first, const QString &last)
 void WipSelectionPanel::showDateRange(bool range)
 {
     if (range) {
-        lblDates->setText(rangeText(viewkit::dateText(txtDate[0]->date()), viewkit::dateText(txtDate[1]->date())));
+        lblDates->setText(rangeText(shop::dateText(txtDate[0]->date()), shop::dateText(txtDate[1]->date())));
     } else {
         lblDates->setText(QStringLiteral("All Dates"));
     }

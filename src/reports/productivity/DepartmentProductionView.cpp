@@ -131,7 +131,7 @@ void DepartmentProductionView::fillCombos(bool forOperations)
                 return;
             }
             resetOperations();
-            m_dates->choose(viewkit::DatePreset::Today);
+            m_dates->choose(shop::DatePreset::Today);
             return;
         }
         const QString dept = cboDept->currentText().trimmed();

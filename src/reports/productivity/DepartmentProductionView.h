@@ -45,7 +45,7 @@ private:
     QLabel *lblOpn = nullptr;
     viewkit::DateRangeRow *m_dates = nullptr;
     // What the figures shown were chosen by.
-    viewkit::DateRange m_shownSpan;
+    shop::DateRange m_shownSpan;
     QString m_shownCriteria;
 };
 

@@ -92,7 +92,7 @@ void EmployeeProductionView::fillCombos()
         showErrorBox(filled);
         return;
     }
-    m_dates->choose(viewkit::DatePreset::All);
+    m_dates->choose(shop::DatePreset::All);
 }
 
 QString EmployeeProductionView::emplId() const
@@ -100,7 +100,7 @@ QString EmployeeProductionView::emplId() const
     return cboEmplID->emplId();
 }
 
-viewkit::DateRange EmployeeProductionView::dateRange() const
+shop::DateRange EmployeeProductionView::dateRange() const
 {
     return m_dates->range();
 }
@@ -160,11 +160,11 @@ bool EmployeeProductionView::prepareReport(report::ReportRun &run)
     run.reportName = QStringLiteral("EmplProd.rpt");
     run.windowTitle = QStringLiteral("Employee Production Hours Report");
 
-    const viewkit::DateRange range = dateRange();
+    const shop::DateRange range = dateRange();
     QStringList selection;
     if (scope == viewkit::ScopeSelected)
         selection << QStringLiteral("{EmplProd.EMPLNO} = ") + report::formulaQuote(emplId());
-    const QString dates = viewkit::dateRangeFormula(QStringLiteral("{EmplProd.DATE}"), range);
+    const QString dates = shop::dateRangeFormula(QStringLiteral("{EmplProd.DATE}"), range);
     if (!dates.isEmpty())
         selection << dates;
     run.selectionFormula = selection.join(QStringLiteral(" And "));

@@ -22,7 +22,7 @@ public:
 
     // Re-reads the header and the grid for the employee and the dates shown.
     void refreshView();
-    viewkit::DateRange dateRange() const;
+    shop::DateRange dateRange() const;
     QString emplId() const;
 
 protected:

@@ -30,11 +30,11 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
     return l;
 }
 
-QString dateRangeWords(const viewkit::DateRange &range)
+QString dateRangeWords(const shop::DateRange &range)
 {
     if (range.first.isValid() && range.last.isValid())
-        return viewkit::dateText(range.first) + QLatin1Char('-') + viewkit::dateText(range.last);
-    return viewkit::dateRangeText(range);
+        return shop::dateText(range.first) + QLatin1Char('-') + shop::dateText(range.last);
+    return shop::dateRangeText(range);
 }
 
 QPushButton *applyButton(QWidget *parent)

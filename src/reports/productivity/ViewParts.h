@@ -28,7 +28,7 @@ QComboBox *typeAheadCombo(const QString &name, QWidget *parent);
 QLabel *valueLabel(const QString &name, QWidget *parent);
 // The range as the reports' DateRange formula states it: "08/01/2007-08/31/2007"
 // (an open end as dateRangeText writes it).
-QString dateRangeWords(const viewkit::DateRange &range);
+QString dateRangeWords(const shop::DateRange &range);
 // The "&Apply" button.
 QPushButton *applyButton(QWidget *parent);
 

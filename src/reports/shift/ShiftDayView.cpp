@@ -161,9 +161,9 @@ void ShiftDayView::dayChosen()
         const QDate day = entry == 0 ? today : today.addDays(-1);
         txtDate[0]->setDate(day);
         txtDate[1]->setDate(day);
-        lblDates->setText(viewkit::dateText(day));
+        lblDates->setText(shop::dateText(day));
     } else {
-        lblDates->setText(viewkit::dateText(txtDate[0]->date()));
+        lblDates->setText(shop::dateText(txtDate[0]->date()));
         txtDate[1]->setDate(txtDate[0]->date());
     }
     txtDate[0]->setVisible(specific);
@@ -235,7 +235,7 @@ bool ShiftDayView::prepareReport(report::ReportRun &run)
     // own day.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{ShiftFig.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << report::FormulaAssignment{QStringLiteral("ReportDate"), viewkit::dateText(m_appliedDay)};
+    run.formulas << report::FormulaAssignment{QStringLiteral("ReportDate"), shop::dateText(m_appliedDay)};
     return true;
 }
 

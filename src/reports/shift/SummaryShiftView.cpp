@@ -73,7 +73,7 @@ void SummaryShiftView::buildFooter()
 
 void SummaryShiftView::fillCriteria()
 {
-    m_range->choose(viewkit::DatePreset::Today);
+    m_range->choose(shop::DatePreset::Today);
 }
 
 void SummaryShiftView::takeCriteria()
@@ -122,7 +122,7 @@ bool SummaryShiftView::prepareReport(report::ReportRun &run)
     // The rows of the last refresh: the report prints what the grid was built from.
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{SummaryShift.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + viewkit::dateRangeText(m_appliedRange)};
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + shop::dateRangeText(m_appliedRange)};
     return true;
 }
 

@@ -41,7 +41,7 @@ private:
 
     viewkit::DateRangeRow *m_range = nullptr;
     QLabel *lblTotals[5] = {};
-    viewkit::DateRange m_appliedRange;
+    shop::DateRange m_appliedRange;
 };
 
 } // namespace dk::shift

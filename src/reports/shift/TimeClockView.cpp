@@ -78,7 +78,7 @@ void TimeClockView::buildHeader()
 
 void TimeClockView::fillCriteria()
 {
-    m_range->choose(viewkit::DatePreset::Today);
+    m_range->choose(shop::DatePreset::Today);
 }
 
 void TimeClockView::takeCriteria()
@@ -133,7 +133,7 @@ bool TimeClockView::prepareReport(report::ReportRun &run)
     run.windowTitle = QStringLiteral("Employee Time Clock");
     if (scope == viewkit::ScopeSelected)
         run.selectionFormula = QStringLiteral("{TimeClock.EMPLID} = ") + report::formulaQuote(appliedEmployee());
-    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), viewkit::dateRangeText(m_appliedRange)};
+    run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), shop::dateRangeText(m_appliedRange)};
     return true;
 }
 

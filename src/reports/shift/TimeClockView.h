@@ -43,7 +43,7 @@ private:
     QLabel *lblPhone = nullptr;
     QLabel *lblSSN = nullptr;
     QLabel *lblTotals[2] = {nullptr, nullptr};
-    viewkit::DateRange m_appliedRange;
+    shop::DateRange m_appliedRange;
 };
 
 } // namespace dk::shift

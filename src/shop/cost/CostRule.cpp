@@ -40,7 +40,7 @@ Filter filterOf(const CostScope &s, const QString &table)
         f.params << s.jobTo;
     }
     // Whole days: a booking on the last day counts whatever its time of day.
-    const QString days = viewkit::dateRangeSql(table + QStringLiteral(".DATE"), {s.from.value_or(QDate()), s.to.value_or(QDate())}, &f.params);
+    const QString days = shop::dateRangeSql(table + QStringLiteral(".DATE"), {s.from.value_or(QDate()), s.to.value_or(QDate())}, &f.params);
     if (!days.isEmpty())
         terms << days;
     if (!s.employee.isEmpty()) {

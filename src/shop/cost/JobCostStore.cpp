@@ -81,7 +81,7 @@ std::optional<JobHeader> JobCostStore::header(const QString &job)
     return h;
 }
 
-CostScope JobCostStore::scopeOf(const QString &job, const viewkit::DateRange &range)
+CostScope JobCostStore::scopeOf(const QString &job, const shop::DateRange &range)
 {
     CostScope s;
     s.job = job;
@@ -92,7 +92,7 @@ CostScope JobCostStore::scopeOf(const QString &job, const viewkit::DateRange &ra
     return s;
 }
 
-QList<JobCostRow> JobCostStore::detail(const QString &job, const viewkit::DateRange &range)
+QList<JobCostRow> JobCostStore::detail(const QString &job, const shop::DateRange &range)
 {
     const JobCost c = jobCost(m_db, scopeOf(job, range));
     QList<JobCostRow> labour;

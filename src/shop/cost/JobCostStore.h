@@ -65,10 +65,10 @@ public:
     // The detail rows of one job (or of every job when job is empty) over
     // the range: per job, labour by department id, then material by
     // quantity (then stock id).
-    QList<JobCostRow> detail(const QString &job, const viewkit::DateRange &range);
+    QList<JobCostRow> detail(const QString &job, const shop::DateRange &range);
 
     static JobCostTotals totalsOf(const QList<JobCostRow> &rows);
-    static CostScope scopeOf(const QString &job, const viewkit::DateRange &range);
+    static CostScope scopeOf(const QString &job, const shop::DateRange &range);
 
     // The work table "Dravick" of the job cost view's result database, which
     // the job cost report reads: the detail rows in their order (SEQ), each

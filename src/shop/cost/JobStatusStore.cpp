@@ -30,7 +30,7 @@ const char *const kOpen =
 LabourEntry labourOf(const Row &r)
 {
     LabourEntry e;
-    e.date = viewkit::dateText(r.date(QStringLiteral("DATE")));
+    e.date = shop::dateText(r.date(QStringLiteral("DATE")));
     e.timeIn = clockText(r.value(QStringLiteral("LOGINTIME")));
     e.timeOut = clockText(r.value(QStringLiteral("LOGOUTTIME")));
     e.elapsed = r.text(QStringLiteral("ELAPSED"));
@@ -60,7 +60,7 @@ QString likePattern(const QString &pattern)
 OpenOperation openOf(const Row &r)
 {
     OpenOperation o;
-    o.date = viewkit::dateText(r.date(QStringLiteral("DATE")));
+    o.date = shop::dateText(r.date(QStringLiteral("DATE")));
     o.timeIn = clockText(r.value(QStringLiteral("STARTTIME")));
     o.dept = r.text(QStringLiteral("DEPT"));
     o.desc = r.text(QStringLiteral("OPDESC"));

@@ -142,7 +142,7 @@ QString shortfall(const QString &job, const QList<JobCostRow> &rows, const JobVa
 
 // The first and last day a posting covers: the range's ends, and for an
 // open end the job's own first or last booking.
-std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, const viewkit::DateRange &range)
+std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, const shop::DateRange &range)
 {
     QVariant first = range.first.isValid() ? QVariant(range.first) : QVariant();
     QVariant last = range.last.isValid() ? QVariant(range.last) : QVariant();

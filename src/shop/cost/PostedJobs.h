@@ -40,7 +40,7 @@ void preparePostedTable(db::Database &db, const QString &alias);
 // postings left pending before are completed.
 struct PostingRequest {
     std::optional<JobNumber> job; // as the job-number rule made it; none: no job chosen
-    viewkit::DateRange range;
+    shop::DateRange range;
     QString postedDbPath;
     QDate today;
     dos::Context dos; // the DOS folder and mode: in compatible mode "Job.log" is marked too

@@ -16,7 +16,7 @@ QString WipCriteria::dateRangeText() const
 {
     if (!dateRange)
         return QStringLiteral("Date Range: All Dates");
-    return QStringLiteral("Date Range: ") + viewkit::dateText(first) + QStringLiteral(" to ") + viewkit::dateText(last);
+    return QStringLiteral("Date Range: ") + shop::dateText(first) + QStringLiteral(" to ") + shop::dateText(last);
 }
 
 QString WipCriteria::criteriaText() const
@@ -62,7 +62,7 @@ QString WipCriteria::jobLogConditions(QVariantList *params, bool withStatus, boo
         *params << status;
     }
     if (withDates && dateRange) {
-        const QString c = viewkit::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {first, last}, params);
+        const QString c = shop::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {first, last}, params);
         if (!c.isEmpty())
             sql += QStringLiteral(" AND ") + c;
     }

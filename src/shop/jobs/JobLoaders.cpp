@@ -1,6 +1,6 @@
 #include "JobLoaders.h"
 
-namespace dk::viewkit {
+namespace dk::jobs {
 
 JobLoaders &jobLoaders()
 {
@@ -8,4 +8,4 @@ JobLoaders &jobLoaders()
     return loaders;
 }
 
-} // namespace dk::viewkit
+} // namespace dk::jobs

@@ -4,7 +4,7 @@
 
 namespace dk::db { class Database; }
 
-namespace dk::viewkit {
+namespace dk::jobs {
 
 // The loaders the job-entry view runs as it loads, so that the tables it
 // reads exist and are filled from the DOS version's files when they are
@@ -20,4 +20,4 @@ struct JobLoaders {
 
 JobLoaders &jobLoaders();
 
-} // namespace dk::viewkit
+} // namespace dk::jobs

@@ -44,15 +44,15 @@ Outcome loadJobLookups(db::Database &db, JobLookups *lookups, const std::functio
                 first = Outcome::failed(e);
         }
     };
-    run(viewkit::jobLoaders().loadSalesmen);
+    run(jobs::jobLoaders().loadSalesmen);
     tell("Reading CSR's...");
     step([&] { readTable(db, lookups->csr, QStringLiteral("SELECT SlsID, SlsName FROM SALESMEN ORDER BY SlsID"), QStringLiteral("SlsID"), QStringLiteral("SlsName")); });
     tell("Reading Clients...");
     step([&] { readTable(db, lookups->client, QStringLiteral("SELECT CLIENTID, NAME, PHONE FROM CLIENT ORDER BY CLIENTID"), QStringLiteral("CLIENTID"), QStringLiteral("NAME"), QStringLiteral("PHONE")); });
-    run(viewkit::jobLoaders().loadStock);
+    run(jobs::jobLoaders().loadStock);
     tell("Reading Stock...");
     step([&] { readTable(db, lookups->stock, QStringLiteral("SELECT STOCKID, \"DESC\" FROM STOCK ORDER BY STOCKID"), QStringLiteral("STOCKID"), QStringLiteral("DESC")); });
-    run(viewkit::jobLoaders().setProd);
+    run(jobs::jobLoaders().setProd);
     tell("Reading Products...");
     step([&] { readTable(db, lookups->prod, QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"), QStringLiteral("PRODUCTID"), QStringLiteral("DESC")); });
     tell("");

@@ -66,7 +66,7 @@ QString JobStore::checkJob(const JobRecord &job)
         return QStringLiteral("Qty must be a whole number from -2147483648 to 2147483647.");
     if (job.startDate.isValid() && job.dueDate.isValid() && job.dueDate < job.startDate)
         return QStringLiteral("The due date (%1) is before the start date (%2).")
-            .arg(viewkit::dateText(job.dueDate), viewkit::dateText(job.startDate));
+            .arg(shop::dateText(job.dueDate), shop::dateText(job.startDate));
     return {};
 }
 

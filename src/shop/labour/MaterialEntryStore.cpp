@@ -45,7 +45,7 @@ QString MaterialEntryStore::check(const MaterialEntry &e)
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (e.emplId.trimmed().isEmpty())
         return QStringLiteral("Choose the employee first.");
-    const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
+    const QString code = shop::paddedCode(e.matlCode, kStockIdLength).trimmed();
     if (code.isEmpty())
         return QStringLiteral("Type the material code first.");
     const std::pair<BookingCode, const QString &> codes[] = {
@@ -81,7 +81,7 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
 {
     const QString empl = e.emplId.trimmed();
     const QString &job = e.job.text();
-    const QString code = viewkit::paddedCode(e.matlCode, kStockIdLength).trimmed();
+    const QString code = shop::paddedCode(e.matlCode, kStockIdLength).trimmed();
     const QString qtyText = QString::number(e.quantity.trimmed().toLongLong());
     const double qty = qtyText.toDouble();
     const QDate day = now.date();

@@ -9,7 +9,7 @@ namespace dk::masterdata {
 
 bool isBreakCodeText(const QString &code)
 {
-    return code.size() >= 5 && viewkit::entryNumber(code).has_value();
+    return code.size() >= 5 && shop::entryNumber(code).has_value();
 }
 
 QString BreakCodeStore::standardSql()

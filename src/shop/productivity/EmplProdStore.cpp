@@ -4,11 +4,11 @@
 
 namespace dk::productivity {
 
-QString EmplProdStore::gridSql(const QString &emplId, const viewkit::DateRange &range, QVariantList *params)
+QString EmplProdStore::gridSql(const QString &emplId, const shop::DateRange &range, QVariantList *params)
 {
     QString where = QStringLiteral("WHERE EMPL_SUMMARY.EMPLNO = ?");
     *params << emplId;
-    const QString dates = viewkit::dateRangeSql(QStringLiteral("EMPL_SUMMARY.DATE"), range, params);
+    const QString dates = shop::dateRangeSql(QStringLiteral("EMPL_SUMMARY.DATE"), range, params);
     if (!dates.isEmpty())
         where += QStringLiteral(" AND ") + dates;
     // The running total is part of each row, so it reads the same however

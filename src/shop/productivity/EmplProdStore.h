@@ -19,7 +19,7 @@ public:
     // The grid: EMPLNO, DATE, MIN and CUMMIN, the running total of MIN from
     // the first row of the result through this one, in the result's order
     // (ascending by day). The employee id and the dates are bound values.
-    static QString gridSql(const QString &emplId, const viewkit::DateRange &range, QVariantList *params);
+    static QString gridSql(const QString &emplId, const shop::DateRange &range, QVariantList *params);
 
     // The report's query EmplProd over every employee and day: EMPLNO, NAME,
     // DATE, MIN. It lives in the view's own result database, over links to

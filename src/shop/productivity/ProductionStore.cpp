@@ -20,7 +20,7 @@ QList<ProductionRow> ProductionStore::compute(db::Database &db, const Production
 
     QVariantList params;
     QStringList where;
-    const QString dates = viewkit::dateRangeSql(QStringLiteral("MODA.DATE"), c.range, &params);
+    const QString dates = shop::dateRangeSql(QStringLiteral("MODA.DATE"), c.range, &params);
     if (!dates.isEmpty())
         where << dates;
     if (!allDepts) {

@@ -17,7 +17,7 @@ namespace dk::productivity {
 struct ProductionChoice {
     QString dept = QStringLiteral("*");
     QString opn = QStringLiteral("*");
-    viewkit::DateRange range;
+    shop::DateRange range;
 };
 
 // One row of the departmental production: a key row (grp 1: the hours

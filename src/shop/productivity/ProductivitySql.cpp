@@ -16,9 +16,9 @@ double ratio(double value, double divisor)
     return std::isfinite(r) ? r : 0;
 }
 
-viewkit::DateRange bookedSpan(db::Database &db, const viewkit::DateRange &range)
+shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range)
 {
-    viewkit::DateRange span = range;
+    shop::DateRange span = range;
     if (span.first.isNull() || span.last.isNull()) {
         const auto row = db.first(QStringLiteral("SELECT MIN(DATE) AS F, MAX(DATE) AS L FROM MODA"));
         const QDate first = row ? row->date(QStringLiteral("F")) : QDate();
@@ -32,7 +32,7 @@ viewkit::DateRange bookedSpan(db::Database &db, const viewkit::DateRange &range)
     return span;
 }
 
-int dayCount(const viewkit::DateRange &s)
+int dayCount(const shop::DateRange &s)
 {
     if (!s.first.isValid() || !s.last.isValid())
         return 0;

@@ -16,8 +16,8 @@ double ratio(double value, double divisor);
 // The days a span covers, both ends counted. An open end ("<All>") is closed
 // by the first or last day booked in MODA; with no bookings at all the span
 // is today alone.
-viewkit::DateRange bookedSpan(db::Database &db, const viewkit::DateRange &range);
-int dayCount(const viewkit::DateRange &closedSpan);
+shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range);
+int dayCount(const shop::DateRange &closedSpan);
 
 // "#.00": two decimals, no digit before the point when the whole part is 0
 // (0.5 gives .50, 0 gives .00, -0.25 gives -.25).

@@ -32,14 +32,14 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 }
 
 // Conditions on MODA for an employee and a range of whole days.
-QString modaFilter(const QString &emplId, const viewkit::DateRange &range, QVariantList &params)
+QString modaFilter(const QString &emplId, const shop::DateRange &range, QVariantList &params)
 {
     QStringList terms;
     if (!emplId.isEmpty()) {
         terms << QStringLiteral("MODA.EMPLID = ?");
         params << emplId;
     }
-    const QString dates = viewkit::dateRangeSql(QStringLiteral("MODA.DATE"), range, &params);
+    const QString dates = shop::dateRangeSql(QStringLiteral("MODA.DATE"), range, &params);
     if (!dates.isEmpty())
         terms << dates;
     return terms.isEmpty() ? QString() : QStringLiteral(" AND ") + terms.join(QStringLiteral(" AND "));
@@ -75,7 +75,7 @@ int SummaryRow::overtimeMinutes() const
     return std::max(attendedMinutes() - regularMinutes() - lunchMinutes, 0);
 }
 
-QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const viewkit::DateRange &range,
+QList<SummaryRow> summaryShift(Database &db, const QString &emplId, const shop::DateRange &range,
                                const QString &lunchCode, const QString &breakCode)
 {
     QVariantList params;

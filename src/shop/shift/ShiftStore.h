@@ -50,7 +50,7 @@ struct SummaryTotals {
 // of whole days (an open end sets no limit), ordered by date then employee.
 // With a lunch and a break code the rows also hold the time booked under
 // them (the time clock).
-QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, const viewkit::DateRange &range,
+QList<SummaryRow> summaryShift(db::Database &db, const QString &emplId, const shop::DateRange &range,
                                const QString &lunchCode = {}, const QString &breakCode = {});
 SummaryTotals totalsOf(const QList<SummaryRow> &rows);
 

@@ -36,7 +36,7 @@ protected:
     {
         auto db = open();
         labour::TimeEntry e{QStringLiteral("02"), today(), test::jobNo(job), opCode, QString::fromLatin1(start), QString::fromLatin1(end)};
-        const Outcome o = labour::TimeEntryStore(*db, viewkit::dosContext()).save(e, m_clock.now());
+        const Outcome o = labour::TimeEntryStore(*db, shop::dosContext()).save(e, m_clock.now());
         ASSERT_TRUE(o.ok()) << o.message().toStdString();
     }
     // A refresh by a station that remembers nothing of the files (memo
@@ -64,7 +64,7 @@ protected:
     // The DOS version deletes a line from the job's detail file.
     void dosDeletes(const QString &job, const dos::JobLineValues &line)
     {
-        const Outcome o = dos::deleteDOSJobLine(viewkit::dosContext(), dos::JobLine{job, {}, line});
+        const Outcome o = dos::deleteDOSJobLine(shop::dosContext(), dos::JobLine{job, {}, line});
         ASSERT_TRUE(o.ok()) << o.message().toStdString();
     }
     dos::JobLineValues bookedLine(const char *start, const char *end, const char *elapsed, const QString &code = QStringLiteral("02002"))
@@ -197,7 +197,7 @@ TEST_F(RefreshDeletion, TheLabourLineEditorsSaveCountsAsWrittenToTheFileOnlyInCo
         labour::LabourLine after = before;
         after.values.start = QString::fromLatin1(start);
         after.values.end = QString::fromLatin1(end);
-        const Outcome o = store.save(test::jobNo(job), after, before, viewkit::dosContext());
+        const Outcome o = store.save(test::jobNo(job), after, before, shop::dosContext());
         EXPECT_TRUE(o.ok()) << o.message().toStdString();
         return after.values;
     };

@@ -238,7 +238,7 @@ std::function<report::ReportTemplate(EveryReport &, const QString &)> fromView(Q
     };
 }
 
-void selectDates(QWidget &v, viewkit::DatePreset preset)
+void selectDates(QWidget &v, shop::DatePreset preset)
 {
     v.findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(preset));
 }
@@ -273,11 +273,11 @@ const PrintedReport kReports[] = {
      R"(^[A-Z0-9]{2,10} \S)"},
     {"employee production hours",
      fromView<productivity::EmployeeProductionView>(QSize(900, 600),
-                                         [](productivity::EmployeeProductionView &v) { selectDates(v, viewkit::DatePreset::All); }),
+                                         [](productivity::EmployeeProductionView &v) { selectDates(v, shop::DatePreset::All); }),
      R"(^Employee \d+\b)"},
     {"departmental production",
      fromView<productivity::DepartmentProductionView>(QSize(900, 600),
-                                           [](productivity::DepartmentProductionView &v) { selectDates(v, viewkit::DatePreset::ThisMonth); }),
+                                           [](productivity::DepartmentProductionView &v) { selectDates(v, shop::DatePreset::ThisMonth); }),
      R"(^\d{2} [A-Za-z &/,'-]+$)"},
     {"production analysis by employee",
      fromView<productivity::ProductionAnalysisView>(QSize(1200, 700),
@@ -307,8 +307,8 @@ const PrintedReport kReports[] = {
     {"time clock, every employee",
      fromView<shift::TimeClockView>(QSize(900, 600),
                                    [](shift::TimeClockView &v) {
-                                       v.range()->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
-                                       emit v.range()->presets()->activated(int(viewkit::DatePreset::All));
+                                       v.range()->presets()->setCurrentIndex(int(shop::DatePreset::All));
+                                       emit v.range()->presets()->activated(int(shop::DatePreset::All));
                                    }),
      R"(^Employee \d+\b)"},
     {"job ticket",

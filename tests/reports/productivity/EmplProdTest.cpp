@@ -100,8 +100,8 @@ TEST_F(EmplProd, TypeAheadPresetsAndAnUnknownEmployee)
     const int all = v->gridModel()->rowCount();
     EXPECT_GT(all, 3);
     // Last week of Monday 08/27/2007: Sunday 08/19 to Saturday 08/25.
-    box(*v, "cmbDates")->setCurrentIndex(int(viewkit::DatePreset::LastWeek));
-    EXPECT_EQ(v->dateRange(), (viewkit::DateRange{QDate(2007, 8, 19), QDate(2007, 8, 25)}));
+    box(*v, "cmbDates")->setCurrentIndex(int(shop::DatePreset::LastWeek));
+    EXPECT_EQ(v->dateRange(), (shop::DateRange{QDate(2007, 8, 19), QDate(2007, 8, 25)}));
     for (const QString &d : column(*v, 0))
         EXPECT_TRUE(d >= QStringLiteral("19-Aug-07") && d <= QStringLiteral("25-Aug-07")) << d.toStdString();
     EXPECT_LT(v->gridModel()->rowCount(), all);
@@ -126,7 +126,7 @@ TEST_F(EmplProd, ReportForOneEmployeeOrAllAndCancelPrintsNothing)
     });
     auto v = openView();
     typeInto(box(*v, "cboEmplID"), QStringLiteral("02"));
-    box(*v, "cmbDates")->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
+    box(*v, "cmbDates")->setCurrentIndex(int(shop::DatePreset::ThisMonth));
 
     v->reportControl().printer()->setOutputFileName(path(QStringLiteral("cancelled.pdf")));
     v->choosePrinter();
@@ -148,7 +148,7 @@ TEST_F(EmplProd, ReportForOneEmployeeOrAllAndCancelPrintsNothing)
     // The shared database keeps no stored query of the view.
     EXPECT_FALSE(db().queryNames().contains(QStringLiteral("EmplProd"), Qt::CaseInsensitive));
 
-    box(*v, "cmbDates")->setCurrentIndex(int(viewkit::DatePreset::All));
+    box(*v, "cmbDates")->setCurrentIndex(int(shop::DatePreset::All));
     const QStringList all = printPdf(*v);
     ASSERT_FALSE(all.isEmpty());
     EXPECT_EQ(r.selectionFormula(), QString());

@@ -39,7 +39,7 @@ protected:
         addJob(QStringLiteral("00000001"), QStringLiteral("Acme"));
     }
 
-    QList<ProductionRow> compute(const QString &dept, const QString &opn, const viewkit::DateRange &range)
+    QList<ProductionRow> compute(const QString &dept, const QString &opn, const shop::DateRange &range)
     {
         return ProductionStore::compute(db(), {dept, opn, range});
     }
@@ -73,7 +73,7 @@ TEST_F(ProductionFigures, SumsWholeMinutesPerKeyAndEmployee)
     // A code with no operation counts nowhere (a break code here).
     book(d2, QStringLiteral("02"), QStringLiteral("12:00"), QStringLiteral("12:30"), job, QStringLiteral("88887"));
 
-    const viewkit::DateRange week{QDate(2007, 8, 19), QDate(2007, 8, 25)};
+    const shop::DateRange week{QDate(2007, 8, 19), QDate(2007, 8, 25)};
     EXPECT_EQ(shown(compute(QStringLiteral("*"), QStringLiteral("*"), week)),
               (QStringList{"01|Prepress||0002:30|0056:00|4.46|7", "01|Prepress|01|0002:30|0001:00|40.00|0",
                            "02|Press||0005:00|0112:00|4.46|7", "02|Press|02|0004:00|0004:00|100.00|0"}));
@@ -106,11 +106,11 @@ TEST_F(ProductionFigures, AllDatesCountTheDaysTheBookingsSpan)
 {
     book(QDate(2007, 8, 1), QStringLiteral("01"), QStringLiteral("08:00"), QStringLiteral("09:00"), job, QStringLiteral("01001"));
     book(QDate(2007, 8, 10), QStringLiteral("02"), QStringLiteral("08:00"), QStringLiteral("09:00"), job, QStringLiteral("02001"));
-    const auto rows = compute(QStringLiteral("*"), QStringLiteral("*"), viewkit::DateRange::all());
+    const auto rows = compute(QStringLiteral("*"), QStringLiteral("*"), shop::DateRange::all());
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].days, 10);
     EXPECT_EQ(rows[0].chargeHours, 80);
-    EXPECT_EQ(viewkit::dateRangeText(bookedSpan(db(), viewkit::DateRange::all())), QStringLiteral("08/01/2007 to 08/10/2007"));
+    EXPECT_EQ(shop::dateRangeText(bookedSpan(db(), shop::DateRange::all())), QStringLiteral("08/01/2007 to 08/10/2007"));
 }
 
 TEST_F(ProductionFigures, TypedDepartmentTextIsALiteralValue)
@@ -191,7 +191,7 @@ TEST_F(ProductionView, OpensOnTodayForAllDepartmentsAndFollowsThePicks)
     box(*v, "cboOpn")->setCurrentIndex(2);
     emit box(*v, "cboOpn")->activated(2);
     EXPECT_EQ(label(*v, "lblOpn"), QStringLiteral("Press run"));
-    box(*v, "cmbDates")->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
+    box(*v, "cmbDates")->setCurrentIndex(int(shop::DatePreset::ThisMonth));
     EXPECT_EQ(label(*v, "lblDates"), QStringLiteral("08/01/2007 - 08/27/2007"));
     ASSERT_GE(keys(*v).size(), 2);
     EXPECT_EQ(v->gridModel()->value(0, QStringLiteral("DEPT")).toString(), QStringLiteral("Press-Press run"));

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
 
     auto *prod = new DepartmentProductionView;
     test::shoot(prod, out + "/production-small.png", small);
-    prod->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::ThisMonth));
+    prod->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(shop::DatePreset::ThisMonth));
     test::shoot(prod, out + "/production-large.png", large);
     printPdf(prod, out + "/production.pdf");
 

@@ -21,13 +21,13 @@ int main(int argc, char **argv)
     const QSize small(470, 360), large(1100, 760);
     for (const auto &[name, size] : {std::pair{QStringLiteral("small"), small}, std::pair{QStringLiteral("large"), large}}) {
         auto *sum = new SummaryShiftView;
-        sum->range()->choose(viewkit::DatePreset::All);
+        sum->range()->choose(shop::DatePreset::All);
         emit sum->range()->changed();
         test::shoot(sum, shop.out("sumshift-" + name + ".png"), size);
         auto *shift = new ShiftDayView;
         test::shoot(shift, shop.out("shift-" + name + ".png"), size);
         auto *clock = new TimeClockView;
-        clock->range()->choose(viewkit::DatePreset::All);
+        clock->range()->choose(shop::DatePreset::All);
         emit clock->range()->changed();
         test::shoot(clock, shop.out("timeclock-" + name + ".png"), size);
         auto *terms = new TerminalStatusView;

@@ -141,13 +141,13 @@ TEST_F(ShiftStoreTest, SummaryCountsOperationsOnlyAndWorkAcrossMidnight)
     EXPECT_EQ(rows[1].unattendedMinutes(), 240);
     EXPECT_EQ(rows[2].attendedMinutes(), 240);
 
-    const SummaryTotals t = totalsOf(summaryShift(*m_db, QStringLiteral("01"), viewkit::DateRange::all()));
+    const SummaryTotals t = totalsOf(summaryShift(*m_db, QStringLiteral("01"), shop::DateRange::all()));
     EXPECT_EQ(t.logged, 330 + 240);
     EXPECT_EQ(t.attended, 330 + 240);
     EXPECT_EQ(t.avail, 16 * 60);
 
     // An employee who is not on file, or no bookings at all: nothing listed.
-    EXPECT_TRUE(summaryShift(*m_db, QStringLiteral("07"), viewkit::DateRange::all()).isEmpty());
+    EXPECT_TRUE(summaryShift(*m_db, QStringLiteral("07"), shop::DateRange::all()).isEmpty());
 }
 
 TEST_F(ShiftStoreTest, SummaryDaysCarryTheirEmployeeAndTheLunchAndBreakTime)

@@ -76,10 +76,10 @@ TEST_F(SumShiftView, OpensOnTheFirstEmployeeTodayWithTotals)
 TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
 {
     auto v = openView();
-    choosePreset(*v, int(viewkit::DatePreset::All));
+    choosePreset(*v, int(shop::DatePreset::All));
     // Every day employee 01 worked, whatever its date, and the totals of the
     // rows shown.
-    const QList<SummaryRow> days = summaryShift(db(), QStringLiteral("01"), viewkit::DateRange::all());
+    const QList<SummaryRow> days = summaryShift(db(), QStringLiteral("01"), shop::DateRange::all());
     EXPECT_GE(days.size(), 4);
     EXPECT_EQ(v->gridModel()->rowCount(), days.size());
     const QStringList all01 = totals(*v);
@@ -102,7 +102,7 @@ TEST_F(SumShiftView, AllDatesAndTypeAheadAndTheRefreshOfOpenViews)
 TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
 {
     auto v = openView();
-    choosePreset(*v, int(viewkit::DatePreset::All));
+    choosePreset(*v, int(shop::DatePreset::All));
     int answer = viewkit::ScopeSelected;
     viewkit::installPrintScopeAsker([&](const QString &caption, const QString &, const QString &, const QString &selected,
                                         const QString &) {
@@ -115,7 +115,7 @@ TEST_F(SumShiftView, ReportsForTheEmployeeOrForAll)
     EXPECT_TRUE(one.contains(QStringLiteral("Date Range: All Dates")));
     EXPECT_TRUE(one.contains(QStringLiteral("Employee 01")));
     EXPECT_FALSE(one.contains(QStringLiteral("Employee 02")));
-    EXPECT_TRUE(one.contains(hoursText(totalsOf(summaryShift(db(), QStringLiteral("01"), viewkit::DateRange::all())).logged, 3)));
+    EXPECT_TRUE(one.contains(hoursText(totalsOf(summaryShift(db(), QStringLiteral("01"), shop::DateRange::all())).logged, 3)));
 
     answer = viewkit::ScopeAll;
     const QString all = print(*v);

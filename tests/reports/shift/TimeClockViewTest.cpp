@@ -59,7 +59,7 @@ protected:
         return v;
     }
 
-    void pick(TimeClockView &v, const QString &empl, viewkit::DatePreset preset)
+    void pick(TimeClockView &v, const QString &empl, shop::DatePreset preset)
     {
         v.range()->presets()->setCurrentIndex(int(preset));
         emit v.range()->presets()->activated(int(preset));
@@ -94,7 +94,7 @@ TEST_F(TimeClockViewTest, AttendedAndPayableDaysWithTheirTotals)
 {
     auto v = openView();
     EXPECT_EQ(m_prompter.messages(), QStringList());
-    pick(*v, QStringLiteral("06"), viewkit::DatePreset::All);
+    pick(*v, QStringLiteral("06"), shop::DatePreset::All);
     EXPECT_EQ(v->employeeName()->text().isEmpty(), false);
     // The sample's own two days of 06, then the two days above.
     const int rows = v->gridModel()->rowCount();
@@ -119,7 +119,7 @@ TEST_F(TimeClockViewTest, ReportShowsRegularTimeAndOvertime)
 {
     db().exec(QStringLiteral("UPDATE EMPLOYEES SET PHONE = '555-0166' WHERE EMPLID = '06'"));
     auto v = openView();
-    pick(*v, QStringLiteral("06"), viewkit::DatePreset::All);
+    pick(*v, QStringLiteral("06"), shop::DatePreset::All);
     viewkit::installPrintScopeAsker([](const QString &caption, const QString &, const QString &, const QString &,
                                        const QString &) {
         EXPECT_EQ(caption, QStringLiteral("Select Employee"));

@@ -104,8 +104,8 @@ protected:
 
     static void allDates(viewkit::DateRangeRow *range)
     {
-        range->presets()->setCurrentIndex(int(viewkit::DatePreset::All));
-        emit range->presets()->activated(int(viewkit::DatePreset::All));
+        range->presets()->setCurrentIndex(int(shop::DatePreset::All));
+        emit range->presets()->activated(int(shop::DatePreset::All));
     }
 
     // Each cost report of every job: job cost, integrated invoicing, and the
@@ -145,7 +145,7 @@ TEST_F(PrintedTotals, EveryTotalOfTheSampleShopsReportsIsTheSumOfItsPrintedRows)
     expectTotalsOfRows(print(*day, QStringLiteral("shift")), kShiftDay, "shift day");
 
     auto hours = test::shownActive<productivity::EmployeeProductionView>(kSize);
-    hours->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(viewkit::DatePreset::All));
+    hours->findChild<QComboBox *>(QStringLiteral("cmbDates"))->setCurrentIndex(int(shop::DatePreset::All));
     expectTotalsOfRows(print(*hours, QStringLiteral("emplprod")), kHours, "employee production hours");
 
     auto listing = test::shownActive<cost::JobListingView>(kSize);
@@ -252,8 +252,8 @@ TEST_F(PrintedTotals, AnEmptyRangeSaysThereAreNoEntries)
     auto clock = test::shownActive<shift::TimeClockView>(kSize);
     for (viewkit::ReportView *v : std::initializer_list<viewkit::ReportView *>{sum.get(), clock.get()}) {
         viewkit::DateRangeRow *range = v == sum.get() ? sum->range() : clock->range();
-        range->presets()->setCurrentIndex(int(viewkit::DatePreset::Custom));
-        emit range->presets()->activated(int(viewkit::DatePreset::Custom));
+        range->presets()->setCurrentIndex(int(shop::DatePreset::Custom));
+        emit range->presets()->activated(int(shop::DatePreset::Custom));
         range->dateBox(0)->setDate(QDate(1999, 1, 1));
         range->dateBox(1)->setDate(QDate(1999, 1, 31));
         QTest::mouseClick(range->applyButton(), Qt::LeftButton);
