@@ -1,9 +1,10 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
-// editor, Order Entry, the Departments view), each scenario two saves,
-// killed anywhere, then the next start: the shop is as a station leaves it
-// after some number of whole saves, no more and no fewer, in the database
-// tables the saves write and in every byte of the DOS folder. So each saved
-// record is whole in every table and file, or in none.
+// editor, Order Entry with a delete, the Departments view), each scenario
+// two or three saves, killed anywhere, then the next start: the shop is as
+// a station leaves it after some number of whole saves, no more and no
+// fewer, in the database tables the saves write and in every byte of the
+// DOS folder. So each saved record is whole in every table and file, or in
+// none.
 #include "CrashHarness.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tabl
 
 DK_CRASH_CASE(labourLineSave, wholeSaves(QStringLiteral("labourline"), 2,
                                          {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"), QStringLiteral("EMPL_SUMMARY")}));
-DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 2, {QStringLiteral("JOBLOG")}));
+DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
 DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
 
 } // namespace dk::test::crash
