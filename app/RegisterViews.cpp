@@ -58,14 +58,11 @@ void registerViews(viewkit::ViewRegistry &registry)
             return {QStringLiteral("The pending postings could not be completed: ") + e.text()};
         }
     });
-    dosimport::addRefreshRecovery([](const dosimport::RefreshLoads &l) {
+    dosimport::addRefreshRecovery([](db::Database &db, const dosimport::RefreshLoads &l) {
         const QString dataDir = QFileInfo(l.dbPath).absolutePath();
         QStringList problems;
         try {
-            // The refresh runs on a worker thread, and a connection serves
-            // only the thread that opened it: the step has one of its own.
-            auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
-            problems = cost::completePendingPostings(*db, cost::postedDbPath(dataDir), {l.dosDir, true, nullptr});
+            problems = cost::completePendingPostings(db, cost::postedDbPath(dataDir), {l.dosDir, true, nullptr});
         } catch (const db::DbError &e) {
             problems << QStringLiteral("The pending postings could not be completed: ") + e.text();
         }

@@ -14,9 +14,9 @@
 namespace dk::dosimport {
 
 namespace {
-QList<std::function<void(const RefreshLoads &)>> &refreshRecoveries()
+QList<std::function<void(db::Database &, const RefreshLoads &)>> &refreshRecoveries()
 {
-    static QList<std::function<void(const RefreshLoads &)>> steps;
+    static QList<std::function<void(db::Database &, const RefreshLoads &)>> steps;
     return steps;
 }
 // The jobs of the day's transactions. A row whose job is no job number
@@ -180,7 +180,7 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
 }
 } // namespace
 
-void addRefreshRecovery(const std::function<void(const RefreshLoads &)> &step)
+void addRefreshRecovery(const std::function<void(db::Database &, const RefreshLoads &)> &step)
 {
     refreshRecoveries().append(step);
 }
@@ -196,7 +196,7 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     if (!takeBackAbandonedSaves(*db, l, run))
         return run;
     for (const auto &recover : refreshRecoveries())
-        recover(l);
+        recover(*db, l);
     if (memo) {
         bool asLoaded = false;
         try {

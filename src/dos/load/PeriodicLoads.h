@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace dk::db { class Database; }
+
 namespace dk::dosimport {
 
 class LoadMemo;
@@ -48,10 +50,10 @@ RefreshRun runPeriodicLoads(const QString &dbPath, const QString &dosDir, const 
 
 // A step that completes what an operation of any station left half done
 // (its program killed, the machine off) in the DOS files the refresh reads,
-// run by every refresh before it reads them, on the refresh's own thread,
-// after the writes of saves cut short are taken back. It says itself what
-// it could not do. The application adds the steps (the completion of
+// run by every refresh before it reads them, on the refresh's own thread
+// and connection, after the writes of saves cut short are taken back. It
+// says itself what it could not do. The application adds the steps (the completion of
 // pending postings, whose mark in "Job.log" a load would read).
-void addRefreshRecovery(const std::function<void(const RefreshLoads &)> &step);
+void addRefreshRecovery(const std::function<void(db::Database &, const RefreshLoads &)> &step);
 
 } // namespace dk::dosimport
