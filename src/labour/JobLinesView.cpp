@@ -212,22 +212,22 @@ void JobLinesView::jobEntered()
     const QString text = m_cboJob2->currentText();
     if (text.trimmed().isEmpty()) {
         QApplication::beep();
+        m_cboJob2->setEditText(m_job);
+        m_cboJob2->lineEdit()->selectAll();
         return;
     }
     const std::optional<QString> typed = typedJobNumber(text);
-    if (!typed) {
+    const QString job = typed.value_or(text.trimmed());
+    if (!typed || m_cboJob2->findText(job, Qt::MatchFixedString) < 0) {
+        // The box shows again the job whose lines are shown.
+        QApplication::beep();
+        m_lblNote->setText(m_job.isEmpty() ? QStringLiteral("Job %1 is not on file").arg(job)
+                                           : QStringLiteral("Job %1 is not on file; still showing job %2").arg(job, m_job));
+        m_cboJob2->setEditText(m_job);
         m_cboJob2->lineEdit()->selectAll();
-        QApplication::beep();
         return;
     }
-    const QString job = *typed;
     m_cboJob2->setEditText(job);
-    m_cboJob2->lineEdit()->selectAll();
-    if (m_cboJob2->findText(job, Qt::MatchFixedString) < 0) {
-        QApplication::beep();
-        m_lblNote->setText(QStringLiteral("Job %1 is not on file; still showing job %2").arg(job, m_job));
-        return;
-    }
     showJob(job);
     m_cboJob2->lineEdit()->selectAll();
 }

@@ -137,30 +137,63 @@ TEST_F(ViewFocus, F5AndTabWorkAtOnceInTheViewsAUserFoundDeaf)
     EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
-TEST_F(ViewFocus, EnterInTheJobBoxOfJobCostAndJobStatusShowsTheTypedJobOrSaysItIsNotOnFile)
+TEST_F(ViewFocus, EnterInTheJobBoxOfTheJobViewsShowsTheTypedJobOrSaysItIsNotOnFile)
 {
     state().db->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNAME, \"DESC\", STATUS) VALUES ('00001013', 'Dana''s Print Shop', 'Price list', 0)"));
-    for (const char *key : {"DRAVICKSINGLE", "JOBSTATUS"}) {
+    for (const char *key : {"DRAVICKSINGLE", "JOBSTATUS", "ACTSINGLE"}) {
         SCOPED_TRACE(key);
-        auto *view = qobject_cast<cost::JobReportView *>(choose(QString::fromLatin1(key)));
+        viewkit::HostedView *view = choose(QString::fromLatin1(key));
         ASSERT_TRUE(view);
+        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
         auto *client = view->findChild<QLabel *>(QStringLiteral("lblClient"));
-        ASSERT_TRUE(client);
+        ASSERT_TRUE(box && client);
         ASSERT_EQ(focusName(), "cboJob2");
         // The box's text is selected: the keys replace it.
         test::WidgetDriver::typeHere(QStringLiteral("1013"));
         test::WidgetDriver::press(Qt::Key_Return);
-        EXPECT_EQ(view->job(), QStringLiteral("00001013"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("00001013"));
         EXPECT_EQ(client->text(), QStringLiteral("Dana's Print Shop"));
         EXPECT_EQ(m_prompter.messages(), QStringList());
 
-        test::WidgetDriver::typeHere(QStringLiteral("99999999"));
-        test::WidgetDriver::press(Qt::Key_Return);
-        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Job 99999999 is not on file.")});
-        EXPECT_EQ(view->job(), QStringLiteral("00001013"));
-        EXPECT_EQ(client->text(), QStringLiteral("Dana's Print Shop"));
-        m_prompter.clear();
+        // A job not on file, or a text that is no job number: said so, and
+        // the box shows again the job whose figures are shown.
+        for (const char *typed : {"99999999", "12a"}) {
+            SCOPED_TRACE(typed);
+            test::WidgetDriver::typeHere(QString::fromLatin1(typed));
+            test::WidgetDriver::press(Qt::Key_Return);
+            EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Job %1 is not on file.").arg(QLatin1String(typed))});
+            EXPECT_EQ(box->currentText(), QStringLiteral("00001013"));
+            EXPECT_EQ(client->text(), QStringLiteral("Dana's Print Shop"));
+            m_prompter.clear();
+        }
     }
+    // Data Files -> Jobs says it in its note, and its box too shows the
+    // job whose lines are shown.
+    viewkit::HostedView *lines = choose(QStringLiteral("JOB"));
+    ASSERT_TRUE(lines);
+    auto *box = lines->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+    ASSERT_EQ(focusName(), "cboJob2");
+    test::WidgetDriver::typeHere(QStringLiteral("1013"));
+    test::WidgetDriver::press(Qt::Key_Return);
+    test::WidgetDriver::typeHere(QStringLiteral("99999999"));
+    test::WidgetDriver::press(Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QStringLiteral("00001013"));
+    EXPECT_EQ(lines->findChild<QLabel *>(QStringLiteral("lblNote"))->text(),
+              QStringLiteral("Job 99999999 is not on file; still showing job 00001013"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+
+    // Job Activity's print asks about the job the box and the figures show.
+    choose(QStringLiteral("ACTSINGLE"));
+    QString selected;
+    viewkit::installPrintScopeAsker([&selected](const QString &, const QString &, const QString &, const QString &job, const QString &) {
+        selected = job;
+        return int(viewkit::ScopeCancelled);
+    });
+    test::WidgetDriver::typeHere(QStringLiteral("99999999"));
+    test::WidgetDriver::press(Qt::Key_Return);
+    test::WidgetDriver::press(Qt::Key_F5);
+    EXPECT_EQ(selected, QStringLiteral("00001013"));
+    viewkit::installPrintScopeAsker(nullptr);
 }
 
 } // namespace

@@ -57,9 +57,15 @@ TEST_F(JobLinesViewTest, AJobIsChosenByItsNumberAndItsLinesBrowsed)
     EXPECT_EQ(label(v, "lblOpCode"), "01001");
     key(v, Qt::Key_End);
     EXPECT_EQ(label(v, "lblOpCode"), "1") << "the last line is a material booking's quantity row";
-    chooseJob(v, "4242");
-    EXPECT_EQ(v->currentJob(), "00001003") << "a job not in the list keeps the one shown";
-    EXPECT_TRUE(label(v, "lblNote").contains("not on file"));
+    // A job not on file, or no job number: the note says so and the box
+    // shows again the job whose lines are shown.
+    for (const char *typed : {"4242", "12a"}) {
+        chooseJob(v, typed);
+        EXPECT_EQ(v->currentJob(), "00001003");
+        EXPECT_EQ(v->jobPicker()->currentText(), "00001003");
+        EXPECT_EQ(label(v, "lblNote"), QStringLiteral("Job %1 is not on file; still showing job 00001003")
+                                           .arg(QLatin1String(typed) == QLatin1String("4242") ? QStringLiteral("00004242") : QStringLiteral("12a")));
+    }
 }
 
 TEST_F(JobLinesViewTest, AnEditedLineIsSavedWithItsTransaction)

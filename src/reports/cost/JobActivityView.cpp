@@ -4,13 +4,13 @@
 #include "shop/cost/JobActivityStore.h"
 #include "shop/cost/JobCostStore.h"
 #include "JobHeaderGrid.h"
+#include "JobPicker.h"
 #include "WipViewSetup.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 #include "platform/report/SelectionFormula.h"
 #include "platform/report/ValueFormat.h"
-#include "viewkit/ClientLookupDialog.h"
 #include "shop/DateRange.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/QueryGridModel.h"
@@ -83,16 +83,15 @@ void JobActivityView::buildHeader()
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
 
-    cboJob2 = new QComboBox(header);
-    cboJob2->setObjectName(QStringLiteral("cboJob2"));
-    cboJob2->setEditable(true);
-    cboJob2->setInsertPolicy(QComboBox::NoInsert);
-    cboJob2->setMaxVisibleItems(20);
-    cboJob2->lineEdit()->setMaxLength(8);
+    // The job box of the job views: Enter shows the typed job, or says it is
+    // not on file and puts the shown job back; a job chosen from the list
+    // shows at once.
+    cboJob2 = new JobPicker(false, header);
     cboJob2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 40);
-    cboJob2->installEventFilter(this); // its keys come to the box, not to its line edit
-    // A job chosen from the list shows at once.
-    connect(cboJob2, &QComboBox::activated, this, [this](int i) { refreshView(cboJob2->itemText(i)); });
+    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+        if (!isLoading())
+            refreshView(cboJob2->job());
+    });
 
     auto *jobLabel = new QLabel(QStringLiteral("&Job No:"), header);
     jobLabel->setBuddy(cboJob2);
@@ -112,20 +111,20 @@ void JobActivityView::buildHeader()
 
 void JobActivityView::readJobList()
 {
-    cboJob2->clear();
+    QStringList jobs;
     try {
         if (db::Database *db = mainDatabase())
-            cboJob2->addItems(JobCostStore(*db).jobNumbers());
+            jobs = JobCostStore(*db).jobNumbers();
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
     }
+    cboJob2->setJobs(jobs);
 }
 
 void JobActivityView::fillJobs()
 {
     readJobList();
-    cboJob2->setCurrentIndex(cboJob2->count() > 0 ? 0 : -1);
-    cboJob2->setEditText(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
+    cboJob2->putJob(cboJob2->count() > 0 ? cboJob2->itemText(0) : QString());
 }
 
 void JobActivityView::showHeader(const QString &job)
@@ -168,59 +167,17 @@ void JobActivityView::afterHosted()
 void JobActivityView::refreshOpenView()
 {
     // The list and the job shown are read again; what is typed stays.
-    const QString typed = cboJob2->currentText();
     readJobList();
-    cboJob2->setCurrentIndex(-1);
-    cboJob2->setEditText(typed);
     refreshView(m_shownJob);
-}
-
-void JobActivityView::enterJob()
-{
-    QLineEdit *edit = cboJob2->lineEdit();
-    const std::optional<QString> typed = typedJobNumber(edit->text());
-    if (!typed) {
-        QApplication::beep();
-        if (!edit->text().trimmed().isEmpty())
-            edit->selectAll();
-        return;
-    }
-    const QString job = *typed;
-    cboJob2->setEditText(job);
-    edit->selectAll();
-    const int i = cboJob2->findText(job);
-    if (i < 0) {
-        QApplication::beep();
-        return;
-    }
-    cboJob2->setCurrentIndex(i);
-    refreshView(job);
-}
-
-bool JobActivityView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cboJob2 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            enterJob();
-            return true;
-        }
-    }
-    return ReportView::eventFilter(watched, event);
 }
 
 void JobActivityView::viewTool(const QString &name)
 {
     if (name != QLatin1String("CLIENT"))
         return;
-    const QString job = viewkit::ClientLookupDialog::start(this);
-    if (!job.isEmpty()) {
-        const int i = cboJob2->findText(job);
-        if (i >= 0)
-            cboJob2->setCurrentIndex(i);
-        cboJob2->setEditText(job);
-        refreshView(job);
-    }
+    const QString job = lookUpJobByClient(this);
+    if (!job.isEmpty())
+        cboJob2->putJob(job);
     cboJob2->setFocus();
     cboJob2->lineEdit()->selectAll();
 }
@@ -240,6 +197,9 @@ Outcome JobActivityView::buildResult(db::Database &result, int &step)
 
 bool JobActivityView::prepareReport(report::ReportRun &run)
 {
+    // Keys typed since the last Enter count as Enter before the job is asked about.
+    if (!cboJob2->settle())
+        return false;
     const int scope = viewkit::askPrintScope(QStringLiteral("Select Job"), QStringLiteral("Job"), QStringLiteral("Jobs"), m_shownJob);
     if (scope == viewkit::ScopeCancelled)
         return false;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "JobPicker.h"
 #include "viewkit/ReportView.h"
 
-class QComboBox;
 class QLabel;
 
 namespace dk::cost {
 
 // The activity booked against one job: its header (client, description,
 // stock, quantity, estimate, dates) and every line of JOB for it. The job is
-// typed into the picker (Enter), chosen from its list, or found by client
+// typed into the picker (Enter; a job not on file is said so and the shown
+// job comes back), chosen from its list, or found by client
 // (CLIENT tool). Prints the activity of that job or of all jobs as the "Job
 // Activity Report" ("JobActivity.rpt") from a query in the view's own
 // temporary database; the shared database is only read.
@@ -18,7 +19,7 @@ class JobActivityView : public viewkit::ReportView {
 public:
     explicit JobActivityView(QWidget *parent = nullptr);
 
-    QComboBox *picker() const { return cboJob2; }
+    JobPicker *picker() const { return cboJob2; }
     // The job whose header and lines show.
     QString shownJob() const { return m_shownJob; }
     // Shows the job (its header, or empty labels when it is not on file, and
@@ -38,7 +39,6 @@ protected:
     Outcome attachTables(db::Database &result) override;
     Outcome buildResult(db::Database &result, int &step) override;
     void viewTool(const QString &name) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildHeader();
@@ -46,9 +46,8 @@ private:
     void readJobList();
     void fillJobs();
     void showHeader(const QString &job);
-    void enterJob();
 
-    QComboBox *cboJob2 = nullptr;
+    JobPicker *cboJob2 = nullptr;
     QString m_shownJob;
 };
 

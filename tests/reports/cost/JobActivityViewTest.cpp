@@ -80,17 +80,24 @@ TEST_F(JobActivity, OpensOnTheFirstJobAndShowsATypedJobOnEnter)
         }
     }
 
-    // A job that is not on file, and text that is no number: a beep, the
-    // view keeps its job.
+    // A job that is not on file, and text that is no number: said so, and
+    // the box shows the view's job again, selected for the next keys.
     type(*v, QStringLiteral("99999999"));
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
-    EXPECT_EQ(v->picker()->lineEdit()->selectedText(), QStringLiteral("99999999"));
+    EXPECT_EQ(v->picker()->lineEdit()->selectedText(), QStringLiteral("00001003"));
     type(*v, QStringLiteral("12a"));
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    EXPECT_EQ(v->picker()->currentText(), QStringLiteral("00001003"));
+    EXPECT_EQ(m_prompter.messages(), (QStringList{QStringLiteral("Job 99999999 is not on file."), QStringLiteral("Job 12a is not on file.")}));
+    m_prompter.clear();
 
-    // Typing alone changes nothing; a choice from the list shows at once.
+    // Typing alone changes nothing, nor does a step through the list while
+    // typed keys wait for their Enter; a choice from the list then shows at once.
     test::WidgetDriver::typeHere(QStringLiteral("1004"));
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    test::WidgetDriver::press(Qt::Key_Down);
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    test::WidgetDriver::press(Qt::Key_Return);
     v->picker()->setCurrentIndex(-1);
     test::WidgetDriver::press(Qt::Key_Down);
     EXPECT_EQ(v->shownJob(), v->picker()->currentText());
