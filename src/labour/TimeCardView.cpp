@@ -306,6 +306,12 @@ void TimeCardView::showEmplName()
 void TimeCardView::findInJob()
 {
     const bool typed = describe(m_cboJob2, m_lblJobDesc, [this](TimeCardLookups &lookups, const QString &job) -> Note {
+        // A text that is no job number is named as Save would refuse it.
+        if (const CheckedJobNumber checked = checkedJobNumber(job); !checked.number) {
+            beep();
+            m_lblOrderAmt->clear();
+            return {checked.refusal.message(), true};
+        }
         if (const auto j = lookups.job(job)) {
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(j->qty));
             return {j->desc};

@@ -4,6 +4,7 @@
 #include "viewkit/SettingsKeys.h"
 #include "viewkit/ToolbarLayout.h"
 #include "database/Messages.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+
+#include <utility>
 
 namespace dk::test {
 
@@ -433,6 +436,63 @@ TEST_F(TimeCardViewTest, ACodeTooLongForTheTablesIsRefusedAsTyped)
     EXPECT_TRUE(v->toolBar()->isChecked(1)) << "the entry stays on screen";
     for (const QString &m : m_prompter.messages())
         EXPECT_FALSE(m.contains("Error")) << m.toStdString();
+}
+
+// A clock that goes on by a second each time it is read, as the real one
+// does while a save runs.
+class RunningClock : public Clock {
+public:
+    explicit RunningClock(const QDateTime &from) : m_next(from) {}
+    QDateTime now() const override { return std::exchange(m_next, m_next.addSecs(1)); }
+
+private:
+    mutable QDateTime m_next;
+};
+
+// A material booking saved in the last second of a day: the clock passes
+// midnight while the DOS lines are written, and every line still goes to the
+// day the booking was saved on, where the database has it.
+TEST_F(TimeCardViewTest, AMaterialBookingSavedAtMidnightKeepsItsDayInTheDosFiles)
+{
+    compatibleMode();
+    auto *v = openView();
+    chooseEmployeeAndJob(v, "02", "1003");
+    key(v, Qt::Key_F5);
+    typeHere("205");
+    key(v, Qt::Key_Return);
+    typeHere("1200");
+    const QDate day(2007, 8, 27);
+    RunningClock running(QDateTime(day, QTime(23, 59, 59)));
+    installClock(&running);
+    key(v, Qt::Key_Return); // saves
+    installClock(&m_clock);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    ASSERT_EQ(rows("SELECT DATE FROM MODA WHERE MATLCODE = '0205' AND QTY = 1200"), QStringList{"2007-08-27 00:00:00"})
+        << "the save's moment is the last second of the day";
+    EXPECT_TRUE(dosFile("moda0827.07").contains("0202 23:59 23:59 00:00 00001003 0205"));
+    EXPECT_TRUE(dosFile("inv0827.07").contains("00001003"));
+    EXPECT_FALSE(QFile::exists(dosDir() + "moda0828.07"));
+    EXPECT_FALSE(QFile::exists(dosDir() + "inv0828.07"));
+}
+
+// A job box left holding a text that is no job number says why at once, in
+// the words Save refuses it with.
+TEST_F(TimeCardViewTest, AJobTextThatIsNoJobNumberIsNamedAsSaveRefusesIt)
+{
+    const QString was = counts();
+    auto *v = openView();
+    key(v, Qt::Key_F3);
+    typeHere("02");
+    key(v, Qt::Key_Tab);
+    key(v, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "cboJob2");
+    typeHere("12a");
+    key(v, Qt::Key_Tab); // left, not entered
+    const QString refusal = "\"12a\" is not a job number (at most eight digits).";
+    EXPECT_EQ(label(v, "lblJobDesc"), refusal);
+    enter(v, {Qt::Key_F4, "2001", Qt::Key_Return, "0800", Qt::Key_Return, "0900", Qt::Key_Return});
+    EXPECT_EQ(m_prompter.lastMessage(), refusal);
+    EXPECT_EQ(counts(), was);
 }
 
 // An operation code is a department's two digits and an operation's three:

@@ -32,9 +32,9 @@ dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda);
 dk::Outcome writeDOSJobTime(const Context &context, const QString &job, const dk::db::Row &jobRow);
 
 // The time card's material entry.
-// moda row: EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
+// moda row: DATE (names the day file), EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY.
 dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda);
-// inv row: TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
+// inv row: DATE (names the day file), TERMID, EMPLID, TIME, JOB, MATLCODE, DESC, SIZE, QTY.
 dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv);
 // The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
 // then ORDERBY 2 (CODE = quantity).

@@ -5,27 +5,27 @@
 #include "DosFormat.h"
 #include "JobDetailFile.h"
 
-#include "platform/Services.h"
-#include "platform/clock/Clock.h"
-
 namespace dk::dos {
 
 namespace {
-QDate currentDate()
-{
-    return dk::clock().today();
-}
-
-QString modaTimeFile(const dk::db::Row &moda)
+// A line goes to the day file of its row's day: the booked day of a time
+// entry, the save's own day of a material entry (never the clock's at the
+// moment of writing, which a save across midnight would put a day later).
+QString modaDayFile(const dk::db::Row &moda)
 {
     return modaFileName(moda.date(QStringLiteral("DATE")));
+}
+
+QString invDayFile(const dk::db::Row &inv)
+{
+    return invFileName(inv.date(QStringLiteral("DATE")));
 }
 } // namespace
 
 dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
-        const QString name = modaTimeFile(moda);
+        const QString name = modaDayFile(moda);
         appendDayLine(context.folder, name, modaLineOf(moda, false, name));
     });
 }
@@ -41,7 +41,7 @@ dk::Outcome writeDOSJobTime(const Context &context, const QString &job, const dk
 dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda)
 {
     return writeBack(context, [&] {
-        const QString name = modaFileName(currentDate());
+        const QString name = modaDayFile(moda);
         appendDayLine(context.folder, name, modaLineOf(moda, true, name));
     });
 }
@@ -49,7 +49,7 @@ dk::Outcome writeDOSModa(const Context &context, const dk::db::Row &moda)
 dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv)
 {
     return writeBack(context, [&] {
-        const QString name = invFileName(currentDate());
+        const QString name = invDayFile(inv);
         appendDayLine(context.folder, name, invLineOf(inv, name));
     });
 }
@@ -69,7 +69,7 @@ dk::Outcome checkDOSTimeEntry(const Context &context, const QString &emplId, con
     return writeBack(context, [&] {
         checkDosName(emplId, QStringLiteral("employee id"));
         if (moda.size() > 0)
-            modaLineOf(moda, false, modaTimeFile(moda));
+            modaLineOf(moda, false, modaDayFile(moda));
         if (jobRow.size() > 0)
             jobDetailRecordOf(jobRow, QStringLiteral("operation code"), jobDetailName(job));
     });
@@ -80,9 +80,9 @@ dk::Outcome checkDOSMatlEntry(const Context &context, const dk::db::Row &moda, c
 {
     return writeBack(context, [&] {
         if (moda.size() > 0)
-            modaLineOf(moda, true, modaFileName(currentDate()));
+            modaLineOf(moda, true, modaDayFile(moda));
         if (inv.size() > 0)
-            invLineOf(inv, invFileName(currentDate()));
+            invLineOf(inv, invDayFile(inv));
         if (codeRow.size() > 0) {
             const QString name = jobDetailName(codeRow.text(QStringLiteral("JOB")));
             jobDetailRecordOf(codeRow, QStringLiteral("material code"), name);

@@ -70,11 +70,12 @@ TEST_F(LabourFiles, MaterialUseWritesCodeAndQuantityRecordsAndDayLines)
     EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
                                            + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
 
-    const dk::db::Row m = row({{"EMPLID", "03"}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))}, {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))},
+    const dk::db::Row m = row({{"DATE", kDay}, {"EMPLID", "03"}, {"LOGINTIME", QDateTime(kDay, QTime(10, 0))}, {"LOGOUTTIME", QDateTime(kDay, QTime(10, 0))},
                                {"ELAPSED", "00:00"}, {"JOB", "00000077"}, {"MATLCODE", "0012"}, {"QTY", 500}});
     EXPECT_EQ(writeDOSModa(dosContext(), m).message(), "");
     EXPECT_EQ(writeDOSModaTime(dosContext(), timeModaRow("07", kDay, QTime(8, 0), QTime(9, 30), "01:30", "01002")).message(), "");
-    // The material line goes to the file of today (the clock's 27 August 2007).
+    // The material line goes to the file of its row's day, whatever the clock says by now.
+    m_clock.set(QDateTime(kDay.addDays(1), QTime(0, 0, 1)));
     EXPECT_EQ(readDos("moda0827.07"), moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500")
                                           + moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
     EXPECT_TRUE(m_prompter.messages().isEmpty());
@@ -83,7 +84,7 @@ TEST_F(LabourFiles, MaterialUseWritesCodeAndQuantityRecordsAndDayLines)
 TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
 {
     auto inv = [](const QVariant &qty, const char *desc) {
-        return row({{"TERMID", "00"}, {"EMPLID", "03"}, {"TIME", QTime(10, 4)}, {"JOB", "00000077"}, {"MATLCODE", "0012"},
+        return row({{"DATE", kDay}, {"TERMID", "00"}, {"EMPLID", "03"}, {"TIME", QTime(10, 4)}, {"JOB", "00000077"}, {"MATLCODE", "0012"},
                     {"DESC", desc}, {"SIZE", "23 x 35"}, {"QTY", qty}});
     };
     auto line = [](const char *material, const char *quantity) {
