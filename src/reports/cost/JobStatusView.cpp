@@ -10,6 +10,7 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -58,6 +59,9 @@ JobStatusView::JobStatusView(QWidget *parent)
     : JobReportView(QStringLiteral("frmJobStatus"), QStringLiteral("Job Status/Location"), false, QStringLiteral("-"), parent)
 {
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
+    // Run opens the report's dialog here; F5 prints the location report.
+    if (QAction *run = toolBar()->tool(QStringLiteral("RUN")))
+        run->setToolTip(QStringLiteral("Choose clients and dates for the Job Status/Location Report"));
     useResultDatabase(QStringLiteral("Could not create temporary data file for Job Status Report."), 1);
     // What the location build returns ("No open jobs to view" too) ends
     // with a blank line and the support request on one line.

@@ -145,6 +145,15 @@ TEST_F(JobStatus, RunOpensTheSelectionDialogWithTheViewsChoices)
         preview = p;
         printer = r;
     });
+    // F5 prints the location report here, so Run's tip names no key.
+    const QString tip = v->toolBar()->tool(QStringLiteral("RUN"))->toolTip();
+    EXPECT_EQ(tip, QStringLiteral("Choose clients and dates for the Job Status/Location Report"));
+    v->reportControl().printer()->setOutputFileName(pdf());
+    test::WidgetDriver::press(Qt::Key_F4);
+    test::WidgetDriver::press(Qt::Key_F5);
+    EXPECT_TRUE(file.isEmpty()) << "F5 does not open the dialog";
+    EXPECT_TRUE(QFile::exists(pdf()));
+    test::WidgetDriver::press(Qt::Key_F3);
     v->toolBar()->click(QStringLiteral("RUN"));
     installStatusSelectionOpener(nullptr);
     EXPECT_EQ(file, dbPath());
