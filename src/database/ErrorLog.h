@@ -15,7 +15,13 @@ constexpr qint64 kErrorLogRollOverBytes = 1024 * 1024;
 // first. A line that would take the log past kErrorLogRollOverBytes first
 // rolls it over (see olderErrorLog). A log that cannot be written never
 // raises: the failure is dropped.
+// An empty path is a log that has no place yet (start-up has not yet found
+// the data folder): the line waits for writeHeldErrorLines, and a line still
+// waiting when the program ends goes to the standard error stream.
 void writeErrorLog(const QString &path, qint32 number, const QString &description, const QString &source, bool overwrite = false);
+
+// Appends the lines written while the log had no place to the log at path.
+void writeHeldErrorLines(const QString &path);
 
 // The line writeErrorLog writes, without its CR LF.
 QString errorLogLine(const QDateTime &when, qint32 number, const QString &description, const QString &source);

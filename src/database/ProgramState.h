@@ -20,8 +20,8 @@ struct ProgramState {
     QString dataDir;     // database, report templates, temporary and backup files; ends in "/"
     QString dosDir;      // the DOS version's data files; ends in "/"
     QString appDir;      // the program folder (help, resources, toolbar layouts); ends in "/"
-    QString programDir;  // the suite's program folder
     QString errorFolder;     // folder of the error log
+    bool errorFolderSet = false; // the folder is the user's setting (else the data folder)
     QString errorLog;      // errorFolder + "dkerror.txt"
     QString company;
     int mode = 0;        // 1 = compatible mode (DOS files kept in step), 0 = stand-alone

@@ -57,9 +57,4 @@ public:
 DosRefresh *dosRefresh();
 void installDosRefresh(DosRefresh *refresh); // the caller keeps ownership; nullptr removes it
 
-// Starts the suite's DOS export tool ("Brimwell.exe /s" in the suite's
-// program folder), unless its previous run is still going. A tool that
-// cannot be started is written to the error log.
-void startExportTool(const QString &source);
-
 } // namespace dk::shell

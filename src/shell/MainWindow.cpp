@@ -413,7 +413,6 @@ void MainWindow::periodicRefreshLanded(bool committed)
     } else if (current && top && current->window() == top && current->isVisible()) {
         current->setFocus();
     }
-    startExportTool(QStringLiteral("frmDKMain.timRefresh_Timer"));
 }
 
 void MainWindow::showEvent(QShowEvent *e)

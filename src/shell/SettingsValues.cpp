@@ -5,6 +5,8 @@
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace dk::shell {
@@ -12,12 +14,20 @@ namespace dk::shell {
 void loadErrPath()
 {
     auto &s = state();
+    // With no folder set, the log goes to the data folder (a program does
+    // not write beside itself here): the one the settings name, until
+    // start-up has settled which it is; on a first start, when none is named
+    // yet, its lines wait for it.
     QString path = readSetting(keys::ErrPath);
+    s.errorFolderSet = !path.isEmpty();
     if (path.isEmpty()) {
-        path = s.appDir;
-        if (!path.endsWith('/'))
-            path += '/';
-        writeSetting(keys::ErrPath, path);
+        const QString data = readSetting(keys::NewDataDir);
+        if (data.isEmpty() || !QFileInfo(data).isDir()) {
+            s.errorFolder.clear();
+            s.errorLog.clear();
+            return;
+        }
+        path = data;
     }
     s.errorFolder = path;
     // The log sits in that folder, whether or not the stored text ends in "/".

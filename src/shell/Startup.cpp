@@ -220,22 +220,29 @@ void logError(const QString &source, int number, const QString &description)
     writeErrorLog(state().errorLog, number, description, source);
 }
 
-// The error log stays in the folder of the setting Dravick/ErrPath (by
-// default the program's own folder) when it can be written there; otherwise
-// it is written to the data folder, and the user is told so once, here. The
-// setting is left as it is.
+// The error log is in the data folder, unless the setting Dravick/ErrPath
+// names a folder of the user's; one that cannot be written gives way to the
+// data folder, and the user is told so once, here (the setting is left as it
+// is). The lines logged before the log had its place are written there now.
 void placeErrorLog()
 {
     auto &s = state();
-    if (s.dataDir.isEmpty() || canWriteErrorLog(s.errorLog))
+    if (s.dataDir.isEmpty())
         return;
-    const QString configured = s.errorFolder;
-    s.errorFolder = s.dataDir;
-    s.errorLog = s.dataDir + QStringLiteral("dkerror.txt");
-    prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
-                                      "Errors are logged in %2 instead.")
-                           .arg(configured, s.errorLog),
-                       programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+    const QString inDataFolder = s.dataDir + QStringLiteral("dkerror.txt");
+    if (!s.errorFolderSet) {
+        s.errorFolder = s.dataDir;
+        s.errorLog = inDataFolder;
+    } else if (!canWriteErrorLog(s.errorLog)) {
+        const QString configured = s.errorFolder;
+        s.errorFolder = s.dataDir;
+        s.errorLog = inDataFolder;
+        prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
+                                          "Errors are logged in %2 instead.")
+                               .arg(configured, s.errorLog),
+                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+    }
+    writeHeldErrorLines(s.errorLog);
 }
 
 // Run mode, folders, settings, break codes, access codes and the database.
@@ -322,7 +329,6 @@ void init()
             showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
             endProgram();
         }
-        s.programDir = readSetting(keys::ProgramDir);
     } catch (const Error &e) {
         logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
     }
@@ -475,9 +481,6 @@ StartupResult runStartup(const StartupOptions &options)
         st.resourceLibrary = loadResourceBundle(s.appDir);
 
         init();
-
-        if (s.compatible())
-            startExportTool(QStringLiteral("DKGlobal.Main"));
 
         st.splashUp = showSplash(true);
         if (!st.splashUp) {

@@ -13,7 +13,6 @@ namespace keys {
 inline const QString Company = QStringLiteral("Company");
 inline const QString OldMainDir = QStringLiteral("OldMainDir");
 inline const QString NewDataDir = QStringLiteral("NewDataDir");
-inline const QString ProgramDir = QStringLiteral("ProgramDir");
 inline const QString Mode = QStringLiteral("Dravick/Mode");
 inline const QString ErrPath = QStringLiteral("Dravick/ErrPath");
 inline const QString WindowState = QStringLiteral("Dravick/Screen/WindowState");

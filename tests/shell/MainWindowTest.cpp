@@ -393,8 +393,8 @@ TEST_F(MainWindowTest, MinuteTimerRefreshesFromTheDosFilesEveryIntervalInCompati
     EXPECT_TRUE(w->status().isEmpty());
     EXPECT_EQ(w->progress(), 0);
     EXPECT_FALSE(w->statusPanel()->progressPanel()->isVisible());
-    ASSERT_EQ(m_launcher.calls().size(), 1);
-    EXPECT_EQ(m_launcher.calls().last().program, QStringLiteral("Brimwell.exe"));
+    // No Windows helper program is started after a refresh.
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
 
     refresh.commit = false; // nothing committed: the views are left alone
     log.clear();
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, MinuteTimerRefreshesFromTheDosFilesEveryIntervalInCompati
     EXPECT_TRUE(w->refreshTimer()->isActive());
 }
 
-TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRunsAndTheExportToolRunsOnceAtATime)
+TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRuns)
 {
     TickRefresh refresh;
     refresh.log = &log;
@@ -424,15 +424,6 @@ TEST_F(MainWindowTest, ADueTickWaitsWhileSomethingRunsAndTheExportToolRunsOnceAt
     refresh.wait = false;
     w->refreshTick(); // the held-off refresh comes with the next tick
     EXPECT_EQ(log, QStringList{"load"});
-    ASSERT_EQ(m_launcher.calls().size(), 1);
-
-    // The export tool still busy with its previous run is not started again.
-    m_launcher.setRunning(QStringLiteral("Brimwell.exe"), true);
-    log.clear();
-    w->refreshTick();
-    w->refreshTick();
-    EXPECT_EQ(log, QStringList{"load"});
-    EXPECT_EQ(m_launcher.calls().size(), 1);
 }
 
 // A refresh whose loads run elsewhere and land when the test says so.
@@ -468,7 +459,7 @@ TEST_F(MainWindowTest, ATickWhoseLoadsRunElsewhereRefreshesTheViewsWhenTheyLand)
     refresh.landing(true);
     EXPECT_EQ(log, (QStringList{"start", "refresh TIMECARD"}));
     EXPECT_TRUE(w->status().isEmpty());
-    ASSERT_EQ(m_launcher.calls().size(), 1);
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
     refresh.landing(true); // a landing is taken once
     EXPECT_EQ(log.size(), 2);
     w->refreshTick(); // the tick held off while they ran comes now

@@ -52,8 +52,8 @@ TEST_F(SettingsTest, LoadersWriteTheirDefaultsAndKeepTheValueWhenTheTextDoesNotC
     loadErrPath();
     loadAlwaysMaximize();
     loadMatlMarkup();
-    EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), QStringLiteral("/opt/dravick/"));
-    EXPECT_EQ(state().errorLog, QStringLiteral("/opt/dravick/dkerror.txt"));
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/ErrPath")).isEmpty()) << "the log waits for the data folder";
+    EXPECT_TRUE(state().errorLog.isEmpty());
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
     EXPECT_FALSE(shellState().alwaysMaximize);

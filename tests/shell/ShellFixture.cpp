@@ -101,7 +101,7 @@ shell::MainWindow *ShellTest::startMainWindow()
 
 QString ShellTest::errorLog() const
 {
-    QFile f(appDir() + QStringLiteral("dkerror.txt"));
+    QFile f(state().errorLog.isEmpty() ? appDir() + QStringLiteral("dkerror.txt") : state().errorLog);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll());

@@ -4,6 +4,7 @@
 #include "Unreadable.h"
 #include "Unwritable.h"
 
+#include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
 #include "dos/files/DosError.h"
@@ -97,7 +98,7 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
     EXPECT_TRUE(s.dosDir.isEmpty());
     EXPECT_EQ(s.breakCodes[5], QStringLiteral("99999"));
     EXPECT_EQ(s.company, QStringLiteral("YOUR COMPANY"));
-    EXPECT_EQ(s.errorLog, appDir() + QStringLiteral("dkerror.txt"));
+    EXPECT_EQ(s.errorLog, data + QStringLiteral("dkerror.txt")) << "with no folder set, the log is in the data folder";
     EXPECT_EQ(codeReads, 1);
     EXPECT_EQ(shellState().helpFile, appDir() + QStringLiteral("help/index.html"));
     EXPECT_TRUE(shellState().splashUp);
@@ -106,7 +107,7 @@ TEST_F(StartupTest, NormalStartOpensTheDatabaseAndShowsTheMainWindowWithTheSplas
 
     // defaults written back at first read
     EXPECT_EQ(setting(QStringLiteral("Company")), QStringLiteral("YOUR COMPANY"));
-    EXPECT_EQ(setting(QStringLiteral("Dravick/ErrPath")), appDir());
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/ErrPath")).isEmpty()) << "no folder is written for the log";
     EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
     EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
     EXPECT_TRUE(setting(QStringLiteral("ProgramDir")).isEmpty());
@@ -152,6 +153,30 @@ TEST_F(StartupTest, AnErrorLogFolderThatCannotBeWrittenGivesWayToTheDataFolderOn
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(state().errorLog, appDir() + QStringLiteral("dkerror.txt"));
+    m_window = std::move(r.window);
+}
+
+// Installed where its own folder cannot be written, with no log folder set:
+// the log is in the data folder, without a word, and what went wrong before
+// start-up knew that folder is in it too.
+TEST_F(StartupTest, WithNoLogFolderSetTheLogIsInTheDataFolderWithoutABox)
+{
+    const QString data = makeDataFolder();
+    useDataFolder(data);
+    std::optional<test::Unwritable> readOnly;
+    readOnly.emplace(appDir());
+    state().errorLog.clear();
+    writeErrorLog(state().errorLog, 6, QStringLiteral("Overflow"), QStringLiteral("held")); // no place yet
+    auto r = startup();
+    readOnly.reset();
+    ASSERT_EQ(r.outcome, StartupOutcome::Running);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(state().errorLog, data + QStringLiteral("dkerror.txt"));
+    EXPECT_TRUE(setting(QStringLiteral("Dravick/ErrPath")).isEmpty());
+    EXPECT_FALSE(QFile::exists(appDir() + QStringLiteral("dkerror.txt")));
+    writeErrorLog(state().errorLog, 53, QStringLiteral("File not found"), QStringLiteral("later"));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000006-Overflow (held)"))) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000053-File not found (later)"))) << errorLog().toStdString();
     m_window = std::move(r.window);
 }
 
@@ -231,7 +256,6 @@ TEST_F(StartupTest, FirstRunInCompatibleModeWithAStoredDosFolderWarnsOfTheMissin
     QDir().mkpath(dos); // no costfile.dat and no dsadmin.ter: the stored folder is used untested
     m_settings->put(QStringLiteral("NewDataDir"), makeDataFolder());
     m_settings->put(QStringLiteral("OldMainDir"), dos);
-    m_settings->put(QStringLiteral("ProgramDir"), path(QStringLiteral("suite")));
     m_prompter.answer(Answer::Yes);
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running);
@@ -243,26 +267,9 @@ TEST_F(StartupTest, FirstRunInCompatibleModeWithAStoredDosFolderWarnsOfTheMissin
                                                QStringLiteral("/dsadmin.ter. \n\nWill create default values."));
     EXPECT_EQ(m_prompter.asked().at(1).icon, Prompter::Icon::Information);
     EXPECT_EQ(setting(QStringLiteral("OldMainDir")), dos); // not written back
-    // the DOS export tool is started from the suite's program folder
-    ASSERT_EQ(m_launcher.calls().size(), 1);
-    EXPECT_EQ(m_launcher.calls().first().program, path(QStringLiteral("suite/Brimwell.exe")));
-    EXPECT_EQ(m_launcher.calls().first().args, QStringList{QStringLiteral("/s")});
-    m_window = std::move(r.window);
-}
-
-TEST_F(StartupTest, ExportToolThatCannotBeStartedIsLoggedAndStartUpGoesOn)
-{
-    const QString dos = path(QStringLiteral("dos")) + '/';
-    QDir().mkpath(dos);
-    useDataFolder(makeDataFolder());
-    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("1"));
-    m_settings->put(QStringLiteral("OldMainDir"), dos);
-    m_launcher.setMissing(QStringLiteral("Brimwell.exe"));
-    auto r = startup();
-    ASSERT_EQ(r.outcome, StartupOutcome::Running);
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000053-"))) << errorLog().toStdString();
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("(DKGlobal.Main)")));
-    EXPECT_TRUE(m_prompter.asked().isEmpty());
+    // No Windows helper program is started, and the error log has nothing to say of one.
+    EXPECT_TRUE(m_launcher.calls().isEmpty());
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("-  000053-"))) << errorLog().toStdString();
     m_window = std::move(r.window);
 }
 
