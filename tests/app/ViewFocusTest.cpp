@@ -8,14 +8,17 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
+#include "reports/cost/JobPicker.h"
 #include "reports/cost/JobReportView.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportView.h"
+#include "viewkit/ToolbarLayout.h"
 #include "viewkit/ViewRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -194,6 +197,32 @@ TEST_F(ViewFocus, EnterInTheJobBoxOfTheJobViewsShowsTheTypedJobOrSaysItIsNotOnFi
     test::WidgetDriver::press(Qt::Key_F5);
     EXPECT_EQ(selected, QStringLiteral("00001013"));
     viewkit::installPrintScopeAsker(nullptr);
+}
+
+// The job views share one toolbar, whose Client tool names Ctrl+F: in each
+// of them the key finds a job by its client as the tool does.
+TEST_F(ViewFocus, CtrlFFindsAJobByItsClientInEveryJobView)
+{
+    int asked = 0;
+    cost::installJobByClientLookup([&asked](QWidget *) {
+        ++asked;
+        return QStringLiteral("00001005");
+    });
+    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+        SCOPED_TRACE(key);
+        viewkit::HostedView *view = choose(QString::fromLatin1(key));
+        ASSERT_TRUE(view);
+        auto *toolbar = view->findChild<viewkit::ToolbarLayout *>();
+        ASSERT_TRUE(toolbar && toolbar->tool(QStringLiteral("CLIENT")));
+        EXPECT_TRUE(toolbar->tool(QStringLiteral("CLIENT"))->toolTip().endsWith(QStringLiteral("(Ctrl+F)")));
+        const int before = asked;
+        test::WidgetDriver::press(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(asked, before + 1);
+        EXPECT_EQ(view->findChild<QComboBox *>(QStringLiteral("cboJob2"))->currentText(), QStringLiteral("00001005"));
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("lblClient"))->text(),
+                  state().db->scalar(QStringLiteral("SELECT ACCTNAME FROM JOBLOG WHERE JOB = '00001005'")).toString());
+    }
+    cost::installJobByClientLookup(nullptr);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace dk::cost {
 
@@ -69,6 +70,11 @@ JobActivityView::JobActivityView(QWidget *parent) : ReportView(parent)
     grid()->gridModel()->setColumns(lineColumns());
     grid()->gridModel()->setSource([] { return mainDatabase(); });
     grid()->applyColumnWidths();
+
+    // Ctrl+F is the Client tool's key, as its tip says.
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] { viewTool(QStringLiteral("CLIENT")); });
 
     Loading loading(this);
     fillJobs();

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace dk::cost {
 
@@ -24,6 +25,10 @@ JobReportView::JobReportView(const QString &name, const QString &title, bool acc
         if (!isLoading())
             showJob();
     });
+    // Ctrl+F is the Client tool's key, as its tip says.
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &JobReportView::lookUpClient);
 }
 
 QString JobReportView::job() const

@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,10 +80,6 @@ JobStatusView::JobStatusView(QWidget *parent)
     grid()->gridModel()->setSource([] { return mainDatabase(); });
     grid()->applyColumnWidths();
     grid()->hide();
-
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &JobStatusView::lookUpClient);
 
     Loading loading(this);
     fillJobs();
