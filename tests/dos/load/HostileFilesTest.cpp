@@ -125,7 +125,7 @@ TEST_F(HostileFiles, ARecordThatIsNotWhatItsLayoutSaysIsRefusedAndNothingChanges
         {"a negative job number", "Job.log", over(job, "-0001234"), Load::Refresh, {"record 2", "\"-0001234\""}},
         {"a start date that is no date", "Job.log", over(2 * job + 8, "AB/CD/EF"), Load::Refresh, {"record 3", "start date"}},
         {"a quantity that is no number", "Job.log", over(job + 200, "5OO"), Load::Refresh, {"record 2", "quantity"}},
-        {"a control character in a name", "Job.log", over(job + 45, "\x07"), Load::Refresh, {"record 2", "account name"}},
+        {"a control character in a name", "Job.log", over(job + 45, "\x07"), Load::Refresh, {"record 2", "client name"}},
         {"a day file cut short", "moda0827.07", cutTo(line + 20), Load::Refresh, {"line 2", "cut short"}},
         {"a time that is no time", "moda0827.07", over(5, "8x:00"), Load::Refresh, {"line 1", "start time"}},
         {"a quantity that is no number", "moda0827.07", over(line + 38, "ABC"), Load::Refresh, {"line 2", "quantity"}},
