@@ -48,7 +48,7 @@ void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
     for (const char c : fieldBytes(rec, emplMinutes::Day))
         day = day && c >= '0' && c <= '9';
     if (!day || !text::readsAsNumber(fieldText(rec, emplMinutes::Minutes)))
-        throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, 0, kMinutesLength).trimmed()));
+        throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, emplMinutes::Day, emplMinutes::Minutes).trimmed()));
 }
 } // namespace
 

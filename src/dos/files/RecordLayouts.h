@@ -10,7 +10,6 @@
 
 namespace dk::dos {
 
-
 // ---- The job register ("Job.log") and the job history ("Job.his") ---------
 // 255-byte records after a LastRecordHeader, one per job.
 constexpr int kJobLogLength = 255;
@@ -36,11 +35,16 @@ inline constexpr Field DueHour{227, 2, FieldKind::Digits, "due hour"};
 inline constexpr Field EstHrs{229, 8, FieldKind::Text, "estimated hours"};
 inline constexpr Field CsrCode{237, 2, FieldKind::Text, "customer-service code"};
 inline constexpr Field Tail{239, 16, FieldKind::Filler, "blank tail"};
-inline constexpr Field fields[] = {Job,     StartDate, ProofDate, DueDate, AcctNo,    AcctName, Phone,
-                                   ProdCode, QuoteNo,  EstCost,   StockNo, Desc,      Desc2,    Qty,
-                                   Status,  PressDate, BindDate,  DueHour, EstHrs,    CsrCode,  Tail};
+inline constexpr Field fields[] = {Job,   StartDate, ProofDate, DueDate, AcctNo,  AcctName, Phone, ProdCode, QuoteNo, EstCost, StockNo,
+                                   Desc,  Desc2,     Qty,       Status,  PressDate, BindDate, DueHour, EstHrs, CsrCode, Tail};
 inline constexpr RecordLayout layout{kJobLogLength, fields};
 } // namespace jobLog
+
+// ---- Break codes ("concur.brk") -------------------------------------------
+// A line file, one break code a line in RECNUM order: each line is this field.
+namespace breakCodes {
+inline constexpr Field Code{0, 1, FieldKind::Text, "break code"}; // the kind and name of every line
+} // namespace breakCodes
 
 // ---- Employees ("Employee.dat") --------------------------------------------
 // 112-byte records; record 1 is the header.
@@ -145,11 +149,11 @@ constexpr Field month(int m)
 }
 inline constexpr Field singles[] = {WtSheet, BasisWt, OptPercMu, BindEffPerc, MinCtnReorder, PressEffPerc,
                                     Caliper, ThousPerCtn, Cost1Rate, Cost2Rate, Cost3Rate, Avail};
-inline constexpr Field fields[] = {Record,   WtSheet,  BasisWt,    OptPercMu, BindEffPerc, MinCtnReorder, PressEffPerc, Caliper,
-                                   ThousPerCtn, Cost1Rate, Cost2Rate, Cost3Rate, Avail,     StockId,       Desc,         Size,
-                                   Color,    Coat,     Brand,      Sku,       VendorCode,  Code2,         Location,     OnOrder,
-                                   Used,     Cost1Ind, Cost2Ind,   Cost3Ind,  month(0),    month(1),      month(2),     month(3),
-                                   month(4), month(5), month(6),   month(7),  month(8),    month(9),      month(10),    month(11)};
+inline constexpr Field fields[] = {Record,     WtSheet,  BasisWt,  OptPercMu, BindEffPerc, MinCtnReorder, PressEffPerc, Caliper,
+                                   ThousPerCtn, Cost1Rate, Cost2Rate, Cost3Rate, Avail,     StockId,  Desc,     Size,
+                                   Color,      Coat,     Brand,    Sku,       VendorCode,  Code2,    Location, OnOrder,
+                                   Used,       Cost1Ind, Cost2Ind, Cost3Ind,  month(0),    month(1), month(2), month(3),
+                                   month(4),   month(5), month(6), month(7),  month(8),    month(9), month(10), month(11)};
 inline constexpr RecordLayout layout{kStockUsedLength, fields};
 // The bytes of a record its decoder reads.
 inline constexpr int decodedLength = month(11).end();

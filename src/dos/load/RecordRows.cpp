@@ -175,7 +175,7 @@ void checkProductFile(const QByteArray &bytes, const QString &file)
 
 QString breakCodeOf(const QByteArray &line, const RecordAt &at)
 {
-    RecordCheck(line, at).text(0, int(line.size()), QStringLiteral("break code"));
+    RecordCheck(line, at).whole(dos::breakCodes::Code);
     const QString code = trimBlanks(text::fromCp1252(line));
     if (!code.isEmpty() && (code.size() < 5 || code.size() > 8 || code.contains(QLatin1Char(' ')) || !text::readsAsNumber(code)))
         refuseRecord(at, QStringLiteral("the break code \"%1\" is not five to eight characters that form a number").arg(code));
