@@ -4,7 +4,6 @@
 #include "DosFormat.h"
 #include "RecordBuilder.h"
 
-#include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 
 #include <cmath>
