@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "RecordBuilder.h"
+#include "RecordLayouts.h"
 #include "dos/files/DosFiles.h"
 
 #include "platform/db/Database.h"
@@ -20,7 +21,7 @@ dk::Outcome writeDOSConcur(const Context &context)
         QByteArray out;
         for (const dk::db::Row &r : db->query(QStringLiteral("SELECT OPCODE FROM CONCUR ORDER BY RECNUM"))) {
             const QString code = r.text(QStringLiteral("OPCODE"));
-            RecordBuilder::checkLine(code, QStringLiteral("break code"));
+            RecordBuilder::checkLine(code, breakCodes::Code.label());
             out += dk::text::toCp1252(code) + "\r\n";
         }
         DosFile f(dosPath(context.folder, QStringLiteral("concur.brk")));

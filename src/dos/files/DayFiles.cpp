@@ -4,7 +4,6 @@
 #include "DosFormat.h"
 #include "RecordBuilder.h"
 
-#include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 
 #include <cmath>
@@ -25,25 +24,20 @@ QString invFileName(const QDate &date)
 
 QByteArray modaLine(const ModaFields &f, const QString &fileName, bool setCode, bool setQty, const QByteArray &base)
 {
+    using namespace dayLine;
     RecordBuilder b(base.isEmpty() ? QByteArray(kModaLineLength, ' ') : base.left(kModaLineLength).leftJustified(kModaLineLength, ' '),
                     fileName);
-    b.text(0, 2, f.emplId, QStringLiteral("employee id"))
-        .text(2, 2, f.emplId, QStringLiteral("employee id"))
-        .bytes(4, " ")
-        .text(5, 5, f.start, QStringLiteral("start time"))
-        .bytes(10, " ")
-        .text(11, 5, f.end, QStringLiteral("end time"))
-        .bytes(16, " ")
-        .text(17, 5, f.elapsed, QStringLiteral("elapsed time"))
-        .bytes(22, " ")
-        .text(23, 8, f.job, QStringLiteral("job number"))
-        .bytes(31, " ")
-        .bytes(37, " ")
-        .bytes(46, "\r\n");
+    b.layoutBytes(layout)
+        .put(EmplId, f.emplId)
+        .put(EmplIdAgain, f.emplId)
+        .put(Start, f.start)
+        .put(End, f.end)
+        .put(Elapsed, f.elapsed)
+        .put(Job, f.job);
     if (setCode)
-        b.text(32, 5, f.code, QStringLiteral("operation or material code"));
+        b.put(Code, f.code);
     if (setQty)
-        b.number(38, 8, f.qty, QStringLiteral("quantity"));
+        b.put(Qty, f.qty);
     return b.record();
 }
 
@@ -65,17 +59,18 @@ QByteArray modaLineOf(const dk::db::Row &moda, bool material, const QString &fil
 }
 
 namespace {
-// The quantity with its sign after it, right-justified in six characters.
+// The quantity with its sign after it, right-justified in its field.
 QString invQuantity(double qty, const QString &fileName)
 {
+    const int digits = invLine::Qty.length - 1; // and the sign
     const QString d = numberText(std::fabs(qty));
     const QString s = qty < 0 ? QStringLiteral("-") : QStringLiteral("+");
-    if (d.size() <= 5)
-        return (d + s).rightJustified(6, QLatin1Char(' '));
-    const auto kept = text::numberOf(d.left(5));
+    if (d.size() <= digits)
+        return (d + s).rightJustified(invLine::Qty.length, QLatin1Char(' '));
+    const auto kept = text::numberOf(d.left(digits));
     if (!kept || *kept != std::fabs(qty))
-        RecordBuilder::checkFits(d, 5, QStringLiteral("quantity"), fileName);
-    return d.left(5) + s;
+        RecordBuilder::checkFits(d, digits, invLine::Qty.label(), fileName);
+    return d.left(digits) + s;
 }
 
 void checkNoQuote(const QString &value, const QString &label)
@@ -97,21 +92,20 @@ QByteArray invLineOf(const dk::db::Row &inv, const QString &fileName)
                                {job, QStringLiteral("job number")}, {code, QStringLiteral("material code")},
                                {desc, QStringLiteral("material description")}, {size, QStringLiteral("size")}})
         checkNoQuote(v, l);
-    // The material code is kept whole; its description and the size are
-    // labels that the layout cuts.
-    RecordBuilder::checkFits(code, 24, QStringLiteral("material code"), fileName);
-    RecordBuilder b(kInvLineLength, fileName);
-    b.bytes(0, "\"KP")
-        .text(3, 2, term, QStringLiteral("terminal"))
-        .text(6, 2, empl, QStringLiteral("employee id"))
-        .text(8, 2, empl, QStringLiteral("employee id"))
-        .text(11, 5, timeText(inv.time(QStringLiteral("TIME"))), QStringLiteral("time"))
-        .text(17, 8, job, QStringLiteral("job number"))
-        .cut(26, 25, code + QLatin1Char('-') + desc, QStringLiteral("material description"))
-        .cut(52, 10, size, QStringLiteral("size"))
-        .bytes(62, dk::text::toCp1252(invQuantity(inv.number(QStringLiteral("QTY")), fileName)))
-        .bytes(68, "\"\r\n");
-    return b.record();
+    using namespace invLine;
+    // The material code is kept whole (with the "-" after it); its
+    // description and the size are labels that the layout cuts.
+    RecordBuilder::checkFits(code, Material.length - 1, QStringLiteral("material code"), fileName);
+    return RecordBuilder(layout, fileName)
+        .put(Terminal, term)
+        .put(EmplId, empl)
+        .put(EmplIdAgain, empl)
+        .put(Time, timeText(inv.time(QStringLiteral("TIME"))))
+        .put(Job, job)
+        .put(Material, code + QLatin1Char('-') + desc)
+        .put(Size, size)
+        .put(Qty, invQuantity(inv.number(QStringLiteral("QTY")), fileName))
+        .record();
 }
 
 void appendDayLine(const QString &folder, const QString &fileName, const QByteArray &line)
@@ -124,7 +118,7 @@ void appendDayLine(const QString &folder, const QString &fileName, const QByteAr
 namespace {
 QString twoDigits(const QString &id)
 {
-    return zeroPadded(id, 2);
+    return zeroPadded(id, dayLine::EmplId.length);
 }
 
 // A day-file line against the line's stored values, by whole fields. The
@@ -132,16 +126,15 @@ QString twoDigits(const QString &id)
 // the code field).
 bool dayLineMatches(const QByteArray &l, const JobLine &line, int kind, bool byCodeField)
 {
+    using namespace dayLine;
     const JobLineValues &b = line.before;
-    if (l.size() < 46 || b.emplId.trimmed().isEmpty())
+    if (l.size() < textLength || b.emplId.trimmed().isEmpty())
         return false;
-    const QByteArray id = fixedText(twoDigits(b.emplId), 2);
-    if (l.mid(0, 2) != id || l.mid(2, 2) != id || l.mid(5, 5) != fixedText(b.start, 5) || l.mid(11, 5) != fixedText(b.end, 5)
-        || l.mid(17, 5) != fixedText(b.elapsed, 5) || fieldText(l, 23, 8).trimmed() != line.job.trimmed())
+    const auto holds = [&](const Field &f, const QString &value) { return fieldBytes(l, f) == fixedText(value, f.length); };
+    if (!holds(EmplId, twoDigits(b.emplId)) || !holds(EmplIdAgain, twoDigits(b.emplId)) || !holds(Start, b.start) || !holds(End, b.end)
+        || !holds(Elapsed, b.elapsed) || fieldText(l, Job).trimmed() != line.job.trimmed())
         return false;
-    if (byCodeField || kind != 2)
-        return fieldText(l, 32, 5).trimmed() == b.code.trimmed();
-    return fieldText(l, 38, 8).trimmed() == b.code.trimmed();
+    return fieldText(l, byCodeField || kind != 2 ? Code : Qty).trimmed() == b.code.trimmed();
 }
 } // namespace
 
@@ -204,9 +197,10 @@ void deleteJobLineDay(const QString &folder, const JobLine &line)
         QByteArray l = all.mid(at, kModaLineLength);
         while (l.endsWith('\r') || l.endsWith('\n'))
             l.chop(1);
-        if (!text::readsAsNumber(fieldText(l, 0, 4)) || dayLineMatches(l.leftJustified(46, ' '), line, 0, true))
+        if (!text::readsAsNumber(fieldText(l, dayLine::EmplId, dayLine::EmplIdAgain))
+            || dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, 0, true))
             continue;
-        kept += l.left(46) + "\r\n";
+        kept += l.left(dayLine::textLength) + dayLine::LineEnd.fixed;
     }
     if (kept.isEmpty()) {
         lock.release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/files/DosFiles.h"
+#include "dos/files/RecordLayouts.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -8,11 +9,8 @@
 
 namespace dk::dos {
 
-// Transaction day files: lines of 46 characters and CR LF, also read as
-// 48-byte records.
-constexpr int kModaLineLength = 48;
-// Inventory day files: a quoted 67-character line and CR LF.
-constexpr int kInvLineLength = 71;
+// Transaction day files: lines of the layout dayLine. Inventory day files:
+// lines of the layout invLine.
 
 // "moda0827.07"; the labour-line editor spells the prefix in capitals.
 QString modaFileName(const QDate &date, bool editorSpelling = false);

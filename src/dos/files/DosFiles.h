@@ -121,6 +121,10 @@ struct OpnEntry {
 dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &opn);
 // Uses deptId, deptName and storedOpCode.
 dk::Outcome deleteDOSOpn(const Context &context, const OpnEntry &opn);
+// The name of a department's operations file without its extension (".dat";
+// its standards file: ".std"): the first three letters of the department's
+// name and its id ("PRE01").
+QString operationsFileBase(const QString &deptName, const QString &deptId);
 
 // ---- Employees -------------------------------------------------------------
 

@@ -87,6 +87,11 @@ QString dateText(const QDate &d)
     return t;
 }
 
+int fullYear(int twoDigitYear)
+{
+    return twoDigitYear + (twoDigitYear < 50 ? 2000 : 1900);
+}
+
 QString ymdText(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyMMdd")) : QString();

@@ -31,6 +31,9 @@ QString jobNumberField(const QString &job);
 QString numberText(double value);
 
 QString dateText(const QDate &d);       // "mm/dd/yy", empty for no date
+// The year a two-digit year of the DOS files stands for: below 50 in this
+// century, from 50 in the last.
+int fullYear(int twoDigitYear);
 QString ymdText(const QDate &d);        // "yymmdd"
 QString timeText(const QTime &t);       // "hh:nn", empty for no time (text::clockText)
 QString dayFileSuffix(const QDate &d);  // "mmdd.yy"

@@ -1,5 +1,5 @@
-// The employee's minutes file: one 14-byte record per day booked, the day
-// as "yymmdd" and the minutes booked on it, in the order first booked.
+// The employee's minutes file: one record per day booked, the day as
+// "yymmdd" and the minutes booked on it, in the order first booked.
 #include "EmplMinutesFile.h"
 #include "DosError.h"
 #include "DosFile.h"
@@ -14,20 +14,17 @@ namespace dk::dos {
 
 QByteArray minutesRecord(const QString &ymd, double minutes, const QString &fileName)
 {
-    return RecordBuilder(kMinutesLength, fileName)
-        .text(0, 6, ymd, QStringLiteral("date"))
-        .number(6, 8, numberText(minutes), QStringLiteral("minutes"))
-        .record();
+    return RecordBuilder(kMinutesLength, fileName).put(emplMinutes::Day, ymd).put(emplMinutes::Minutes, numberText(minutes)).record();
 }
 
 double dayOfMinutes(const QByteArray &record)
 {
-    return text::leadingNumber(fieldText(record, 0, 6));
+    return text::leadingNumber(fieldText(record, emplMinutes::Day));
 }
 
 double minutesIn(const QByteArray &record)
 {
-    return text::leadingNumber(fieldText(record, 6, 8));
+    return text::leadingNumber(fieldText(record, emplMinutes::Minutes));
 }
 
 namespace {
@@ -48,10 +45,10 @@ QString minutesFileName(const QString &folder, const QString &emplId)
 void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
 {
     bool day = true;
-    for (int i = 0; i < 6; ++i)
-        day = day && rec[i] >= '0' && rec[i] <= '9';
-    if (!day || !text::readsAsNumber(fieldText(rec, 6, 8)))
-        throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, 0, kMinutesLength).trimmed()));
+    for (const char c : fieldBytes(rec, emplMinutes::Day))
+        day = day && c >= '0' && c <= '9';
+    if (!day || !text::readsAsNumber(fieldText(rec, emplMinutes::Minutes)))
+        throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, emplMinutes::Day, emplMinutes::Minutes).trimmed()));
 }
 } // namespace
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "dos/files/RecordLayouts.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace dk::dos {
 
-// The employee's minutes file: one 14-byte record per day booked, the day
-// as "yymmdd" and the minutes booked on it.
-constexpr int kMinutesLength = 14;
+// The employee's minutes file: one record of the layout emplMinutes per day
+// booked, the day as "yymmdd" and the minutes booked on it.
 
 // The record of a day and its minutes; fileName names the file in a refusal.
 QByteArray minutesRecord(const QString &ymd, double minutes, const QString &fileName);

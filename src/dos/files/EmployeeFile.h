@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/files/HeaderFile.h"
+#include "dos/files/RecordLayouts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,11 +9,9 @@
 
 namespace dk::dos {
 
-// "Employee.dat": 112-byte records; record 1 holds the number of the last
-// record as a 2-byte integer at offset 5.
-constexpr int kEmployeeLength = 112;
-// "Salesman.dat": 103-byte records from the start of the file, no header.
-constexpr int kSalesmanLength = 103;
+// "Employee.dat": records of the layout employee; record 1 (the layout
+// employeeHead) holds the number of the last record.
+// "Salesman.dat": records of the layout salesman, no header.
 
 struct EmployeeRecord {
     QString number, id, name, address, city, state, zip, phone, ssn, hrsDay;
@@ -22,7 +21,7 @@ struct SalesmanRecord {
 };
 
 // The last record that an Employee.dat header names; nullopt for a header
-// shorter than 7 bytes.
+// that ends before its field.
 std::optional<qint64> employeeHeaderCount(const QByteArray &header);
 QByteArray employeeHeader(qint64 lastRecord);
 HeaderCodec employeeHeaderCodec();

@@ -18,14 +18,15 @@ QString jobDetailName(const QString &job, const QString &extension)
 
 QByteArray jobDetailRecord(const JobDetailFields &f, const QString &codeLabel, const QString &fileName)
 {
+    using namespace jobDetail;
     return RecordBuilder(kJobDetailLength, fileName)
-        .text(0, 2, f.emplId, QStringLiteral("employee id"))
-        .text(2, 2, f.emplId, QStringLiteral("employee id"))
-        .text(4, 8, f.date, QStringLiteral("date"))
-        .text(12, 5, f.start, QStringLiteral("start time"))
-        .text(17, 5, f.end, QStringLiteral("end time"))
-        .text(22, 5, f.elapsed, QStringLiteral("elapsed time"))
-        .text(27, 8, f.code, codeLabel)
+        .put(EmplId, f.emplId)
+        .put(EmplIdAgain, f.emplId)
+        .put(Date, f.date)
+        .put(Start, f.start)
+        .put(End, f.end)
+        .put(Elapsed, f.elapsed)
+        .put(Code, f.code, codeLabel)
         .record();
 }
 
@@ -43,12 +44,13 @@ QByteArray jobDetailRecordOf(const dk::db::Row &row, const QString &codeLabel, c
 
 bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
 {
+    using namespace jobDetail;
     if (record.size() < kJobDetailLength || before.emplId.trimmed().isEmpty())
         return false;
-    return record.mid(0, 2) == fixedText(before.emplId, 2) && record.mid(2, 2) == fixedText(before.emplId, 2)
-        && record.mid(4, 8) == fixedText(dateText(before.date), 8) && record.mid(12, 5) == fixedText(before.start, 5)
-        && record.mid(17, 5) == fixedText(before.end, 5) && record.mid(22, 5) == fixedText(before.elapsed, 5)
-        && fieldText(record, 27, 8).trimmed() == before.code.trimmed();
+    const auto holds = [&](const Field &f, const QString &value) { return fieldBytes(record, f) == fixedText(value, f.length); };
+    return holds(EmplId, before.emplId) && holds(EmplIdAgain, before.emplId) && holds(Date, dateText(before.date))
+        && holds(Start, before.start) && holds(End, before.end) && holds(Elapsed, before.elapsed)
+        && fieldText(record, Code).trimmed() == before.code.trimmed();
 }
 
 void appendJobDetail(const QString &folder, const QString &fileName, const QList<QByteArray> &records)

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "dos/files/DosFiles.h"
+#include "dos/files/RecordLayouts.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace dk::dos {
 
-// A job's labour and material lines: 35-byte records after a LastRecordHeader.
-constexpr int kJobDetailLength = 35;
+// A job's labour and material lines: records of the layout jobDetail after
+// a LastRecordHeader.
 
 // "00001234.dat" (or ".his"), the job number checked as a file name.
 QString jobDetailName(const QString &job, const QString &extension = QStringLiteral(".dat"));

@@ -14,7 +14,7 @@ dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &a
         if (!line.now.date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the line has no date"));
         JobDetailFields f;
-        f.emplId = zeroPadded(line.now.emplId, 2);
+        f.emplId = zeroPadded(line.now.emplId, jobDetail::EmplId.length);
         f.date = dateText(line.now.date);
         f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
         f.end = typedTimeField(line.now.end, QStringLiteral("end time"));

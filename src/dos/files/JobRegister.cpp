@@ -16,7 +16,13 @@ namespace dk::dos {
 namespace {
 QByteArray jobKey(const QString &job)
 {
-    return fixedText(jobNumberField(job), 8);
+    return fixedText(jobNumberField(job), jobLog::Job.length);
+}
+
+// Whether a record of the register is the job's (key: jobKey).
+bool isJobRecord(const QByteArray &record, const QByteArray &key)
+{
+    return fieldBytes(record, jobLog::Job) == key;
 }
 
 QString text(const dk::db::Row &r, const char *column)
@@ -54,7 +60,7 @@ void deleteFromRegister(const QString &folder, const QString &job)
     const QByteArray key = jobKey(job);
     bool holds = false;
     for (qint64 r = 2; r <= count && !holds; ++r)
-        holds = all.mid((r - 1) * kJobLogLength, 8) == key;
+        holds = isJobRecord(all.mid((r - 1) * kJobLogLength, kJobLogLength), key);
     if (!holds) {
         const auto last = lastRecordCodec(kJobLogLength).read(all.left(kJobLogLength));
         if (last && *last >= 1 && *last < count)
@@ -63,7 +69,7 @@ void deleteFromRegister(const QString &folder, const QString &job)
     }
     QByteArray rest;
     for (const QByteArray &record : countedRecords(f, all, kJobLogLength, lastRecordCodec(kJobLogLength)))
-        if (record.left(8) != key)
+        if (!isJobRecord(record, key))
             rest += record;
     if (rest.isEmpty()) {
         lock.release();
@@ -79,55 +85,57 @@ QByteArray jobLogRecordOf(const dk::db::Row &r, const QString &file)
 {
     const QDateTime due = r.dateTime(QStringLiteral("DUETIME"));
     const QString dueHour = due.isValid() ? due.time().toString(QStringLiteral("HH")) : QStringLiteral("00");
+    using namespace jobLog;
     return RecordBuilder(kJobLogLength, file)
-        .text(0, 8, jobNumberField(text(r, "JOB")), QStringLiteral("job number"))
-        .text(8, 8, date(r, "STARTDATE"), QStringLiteral("start date"))
-        .text(16, 8, date(r, "PROOFDATE"), QStringLiteral("proof date"))
-        .text(24, 8, date(r, "DUEDATE"), QStringLiteral("due date"))
-        .text(32, 10, text(r, "ACCTNO"), QStringLiteral("account number"))
-        .text(42, 25, text(r, "ACCTNAME"), QStringLiteral("client name"))
-        .text(67, 14, text(r, "PHONE"), QStringLiteral("telephone number"))
-        .text(81, 2, zeroPadded(text(r, "PRODCODE"), 2), QStringLiteral("product code"))
-        .text(83, 8, text(r, "QUOTENO"), QStringLiteral("quote number"))
-        .number(91, 8, number(r, "ESTCOST"), QStringLiteral("estimated cost"))
-        .text(99, 25, zeroPadded(text(r, "STOCKNO"), 4), QStringLiteral("stock id"))
-        .text(124, 47, text(r, "DESC"), QStringLiteral("description"))
-        .text(171, 29, text(r, "DESC2"), QStringLiteral("second description"))
-        .number(200, 10, number(r, "QTY"), QStringLiteral("quantity"))
-        .text(210, 1, r.isNull(QStringLiteral("STATUS")) ? QStringLiteral("0") : number(r, "STATUS"), QStringLiteral("status"))
-        .text(211, 8, date(r, "PRESSDATE"), QStringLiteral("press date"))
-        .text(219, 8, date(r, "BINDDATE"), QStringLiteral("bindery date"))
-        .text(227, 2, dueHour, QStringLiteral("due hour"))
-        .text(229, 8, text(r, "ESTHRS"), QStringLiteral("estimated hours"))
-        .text(237, 2, text(r, "CSRCODE"), QStringLiteral("customer-service code"))
+        .put(Job, jobNumberField(text(r, "JOB")))
+        .put(StartDate, date(r, "STARTDATE"))
+        .put(ProofDate, date(r, "PROOFDATE"))
+        .put(DueDate, date(r, "DUEDATE"))
+        .put(AcctNo, text(r, "ACCTNO"))
+        .put(AcctName, text(r, "ACCTNAME"))
+        .put(Phone, text(r, "PHONE"))
+        .put(ProdCode, zeroPadded(text(r, "PRODCODE"), ProdCode.length))
+        .put(QuoteNo, text(r, "QUOTENO"))
+        .put(EstCost, number(r, "ESTCOST"))
+        .put(StockNo, zeroPadded(text(r, "STOCKNO"), stock::idDigits))
+        .put(Desc, text(r, "DESC"))
+        .put(Desc2, text(r, "DESC2"))
+        .put(Qty, number(r, "QTY"))
+        .put(Status, r.isNull(QStringLiteral("STATUS")) ? QStringLiteral("0") : number(r, "STATUS"))
+        .put(PressDate, date(r, "PRESSDATE"))
+        .put(BindDate, date(r, "BINDDATE"))
+        .put(DueHour, dueHour)
+        .put(EstHrs, text(r, "ESTHRS"))
+        .put(CsrCode, text(r, "CSRCODE"))
         .record();
 }
 
 JobLogRecord decodeJobLogRecord(const QByteArray &r, const QString &fileName)
 {
-    if (r.size() < 239)
+    using namespace jobLog;
+    if (r.size() < CsrCode.end())
         throw DosError::damaged(fileName, QStringLiteral("a job record is only %1 bytes long").arg(r.size()));
     JobLogRecord j;
-    j.job = fieldText(r, 0, 8);
-    j.startDate = fieldText(r, 8, 8);
-    j.proofDate = fieldText(r, 16, 8);
-    j.dueDate = fieldText(r, 24, 8);
-    j.acctNo = fieldText(r, 32, 10);
-    j.acctName = fieldText(r, 42, 25);
-    j.phone = fieldText(r, 67, 14);
-    j.prodCode = fieldText(r, 81, 2);
-    j.quoteNo = fieldText(r, 83, 8);
-    j.estCost = fieldText(r, 91, 8);
-    j.stockNo = fieldText(r, 99, 25);
-    j.desc = fieldText(r, 124, 47);
-    j.desc2 = fieldText(r, 171, 29);
-    j.qty = fieldText(r, 200, 10);
-    j.status = fieldText(r, 210, 1);
-    j.pressDate = fieldText(r, 211, 8);
-    j.bindDate = fieldText(r, 219, 8);
-    j.dueHour = fieldText(r, 227, 2);
-    j.estHrs = fieldText(r, 229, 8);
-    j.csrCode = fieldText(r, 237, 2);
+    j.job = fieldText(r, Job);
+    j.startDate = fieldText(r, StartDate);
+    j.proofDate = fieldText(r, ProofDate);
+    j.dueDate = fieldText(r, DueDate);
+    j.acctNo = fieldText(r, AcctNo);
+    j.acctName = fieldText(r, AcctName);
+    j.phone = fieldText(r, Phone);
+    j.prodCode = fieldText(r, ProdCode);
+    j.quoteNo = fieldText(r, QuoteNo);
+    j.estCost = fieldText(r, EstCost);
+    j.stockNo = fieldText(r, StockNo);
+    j.desc = fieldText(r, Desc);
+    j.desc2 = fieldText(r, Desc2);
+    j.qty = fieldText(r, Qty);
+    j.status = fieldText(r, Status);
+    j.pressDate = fieldText(r, PressDate);
+    j.bindDate = fieldText(r, BindDate);
+    j.dueHour = fieldText(r, DueHour);
+    j.estHrs = fieldText(r, EstHrs);
+    j.csrCode = fieldText(r, CsrCode);
     return j;
 }
 
@@ -149,7 +157,7 @@ dk::Outcome putJobRecord(const Context &context, const QString &name, const dk::
         DosFile::Lock headerLock = f.lock(0, kJobLogLength);
         const QList<QByteArray> records = countedRecords(f, f.readAll(), kJobLogLength, lastRecordCodec(kJobLogLength));
         for (qint64 i = 0; i < records.size(); ++i) {
-            if (records[i].left(8) == record.left(8)) {
+            if (isJobRecord(records[i], fieldBytes(record, jobLog::Job))) {
                 const qint64 at = (i + 1) * kJobLogLength;
                 DosFile::Lock recordLock = f.lock(at, kJobLogLength);
                 f.write(at, record);
@@ -212,15 +220,15 @@ QString setJobLogStatus(const QString &folder, const QString &job, char status, 
     const qint64 count = all.size() / kJobLogLength;
     for (qint64 r = 2; r <= count; ++r) {
         const qint64 at = (r - 1) * kJobLogLength;
-        if (all.mid(at, 8) != key)
+        if (!isJobRecord(all.mid(at, kJobLogLength), key))
             continue;
         DosFile::Lock lock = f.lock(at, kJobLogLength);
         QByteArray rec = f.read(at, kJobLogLength);
-        if (rec.left(8) != key)
+        if (!isJobRecord(rec, key))
             continue; // rewritten by another station meanwhile
         if (previous)
-            *previous = rec[210];
-        rec[210] = status;
+            *previous = rec[jobLog::Status.offset];
+        rec[jobLog::Status.offset] = status;
         f.write(at, rec);
         return {};
     }

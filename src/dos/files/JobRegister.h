@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/RecordLayouts.h"
 #include "platform/db/Row.h"
 
 #include <QByteArray>
@@ -7,9 +8,8 @@
 
 namespace dk::dos {
 
-// "Job.log" and "Job.his": 255-byte records after a LastRecordHeader, one
-// JobLogRecord per job, the job number in its first 8 characters.
-constexpr int kJobLogLength = 255;
+// "Job.log" and "Job.his": records of the layout jobLog after a
+// LastRecordHeader, one JobLogRecord per job.
 
 // The fields of a JobLogRecord as stored (untrimmed).
 struct JobLogRecord {

@@ -1,9 +1,11 @@
-// A department's operation file (42 text lines: 14 keys, 14 descriptions,
-// 14 percents) and its standards file (256-byte records, one per slot).
+// A department's operation file (the line layout operations: keys,
+// descriptions and percents, one of each per slot) and its standards file
+// (records of the layout standards, one per slot).
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "RecordBuilder.h"
+#include "RecordLayouts.h"
 #include "dos/files/DosFiles.h"
 
 #include "platform/db/Database.h"
@@ -18,13 +20,19 @@
 namespace dk::dos {
 
 namespace {
-constexpr int kSlots = 14;
-constexpr int kLines = 3 * kSlots;
-constexpr int kStdLength = 256;
+constexpr int kSlots = operations::slotCount;
+constexpr int kLines = operations::layout.length;
 
+// The line of a slot (1 for the first) in a group of the operations file.
+int lineOf(const Field &group, int slot)
+{
+    return group.offset + slot - 1;
+}
+
+// Asterisks over the fields (no value written), then the month labels.
 QByteArray standardsTemplate()
 {
-    QByteArray t(13, '*');
+    QByteArray t(standards::Standard.end(), '*');
     for (const char *p : {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC", "YTD", "YTD", "YTD"})
         t += QByteArray("TIME..") + p + " STD...";
     return t + "   ";
@@ -32,7 +40,7 @@ QByteArray standardsTemplate()
 
 QString slotCode(int n)
 {
-    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(n, operationKey::Operation.length, 10, QLatin1Char('0'));
 }
 
 struct OpsNames {
@@ -42,7 +50,7 @@ struct OpsNames {
 
 OpsNames opsNames(const OpnEntry &o)
 {
-    const QString base = o.deptName.left(3) + o.deptId;
+    const QString base = operationsFileBase(o.deptName, o.deptId);
     checkDosName(base, QStringLiteral("department name and id"));
     return {base + QStringLiteral(".dat"), base + QStringLiteral(".std")};
 }
@@ -89,12 +97,17 @@ DeptData readDeptData(dk::db::Database &db, const QString &deptId)
 QByteArray standardsRecord(const QString &code, const std::optional<QString> &standard, const QString &file)
 {
     RecordBuilder b(standardsTemplate(), file);
-    b.text(0, 3, code, QStringLiteral("operation code"));
+    b.put(standards::Operation, code);
     if (standard)
-        b.number(3, 10, *standard, QStringLiteral("standard"));
+        b.put(standards::Standard, *standard);
     return b.record();
 }
 } // namespace
+
+QString operationsFileBase(const QString &deptName, const QString &deptId)
+{
+    return deptName.left(3) + deptId;
+}
 
 dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
 {
@@ -102,15 +115,15 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
         if (!context.db)
             throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
         const OpsNames names = opsNames(o);
-        const QString code = zeroPadded(o.opCode, 3);
+        const QString code = zeroPadded(o.opCode, operationKey::Operation.length);
         const int number = int(text::leadingNumber(code));
         const QString standard = o.std.trimmed();
         // The DOS files hold 14 operation slots, new file or old.
         if (number < 1 || number > kSlots)
             throw DosRefusal(QStringLiteral("Operations must be between 1 and 14"));
-        RecordBuilder::checkLine(o.desc, QStringLiteral("description"));
-        RecordBuilder::checkLine(o.percent, QStringLiteral("percent"));
-        RecordBuilder::checkFits(standard, 10, QStringLiteral("standard"), names.std);
+        RecordBuilder::checkLine(o.desc, operations::Descriptions.label());
+        RecordBuilder::checkLine(o.percent, operations::Percents.label());
+        RecordBuilder::checkFits(standard, standards::Standard.length, standards::Standard.label(), names.std);
 
         DosFile ops(dosPath(context.folder, names.ops));
         DosFile::Lock lock = ops.lockWhole();
@@ -119,34 +132,35 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
             // A new operation file: every slot from the database, the edited
             // operation from the entry. The standards file waits for the next save.
             const DeptData data = readDeptData(*context.db, o.deptId);
-            QStringList keys, descs, percents;
+            QStringList lines(kLines);
             for (int n = 1; n <= kSlots; ++n) {
+                QString &key = lines[lineOf(operations::Keys, n)];
+                QString &desc = lines[lineOf(operations::Descriptions, n)];
+                QString &percent = lines[lineOf(operations::Percents, n)];
                 if (slotCode(n) == code) {
-                    keys << zeroPadded(o.deptId, 2) + code;
-                    descs << o.desc;
-                    percents << o.percent;
+                    key = zeroPadded(o.deptId, operationKey::DeptId.length) + code;
+                    desc = o.desc;
+                    percent = o.percent;
                 } else if (data.opn.contains(slotCode(n))) {
                     const dk::db::Row &r = data.opn[slotCode(n)];
-                    keys << r.text(QStringLiteral("DEPTID")) + r.text(QStringLiteral("OPN"));
-                    descs << r.text(QStringLiteral("DESC"));
-                    percents << (r.isNull(QStringLiteral("PERCENT")) ? QString() : numberText(r.number(QStringLiteral("PERCENT"))));
+                    key = r.text(QStringLiteral("DEPTID")) + r.text(QStringLiteral("OPN"));
+                    desc = r.text(QStringLiteral("DESC"));
+                    percent = r.isNull(QStringLiteral("PERCENT")) ? QString() : numberText(r.number(QStringLiteral("PERCENT")));
                 } else {
-                    keys << zeroPadded(o.deptId, 2);
-                    descs << QString();
-                    percents << QStringLiteral("0");
+                    key = zeroPadded(o.deptId, operationKey::DeptId.length);
+                    percent = QStringLiteral("0");
                 }
+                RecordBuilder::checkLine(desc, operations::Descriptions.label());
             }
-            for (const QString &l : descs)
-                RecordBuilder::checkLine(l, QStringLiteral("description"));
-            writeLines(ops, keys + descs + percents);
+            writeLines(ops, lines);
             DosFile std(dosPath(context.folder, names.std)); // made, empty, for the next save
             return;
         }
 
         QStringList lines = readLines(ops);
-        lines[number - 1] = o.deptId + code;
-        lines[kSlots + number - 1] = o.desc;
-        lines[2 * kSlots + number - 1] = o.percent;
+        lines[lineOf(operations::Keys, number)] = o.deptId + code;
+        lines[lineOf(operations::Descriptions, number)] = o.desc;
+        lines[lineOf(operations::Percents, number)] = o.percent;
 
         // The standards file's change is built before either file is written.
         DosFile std(dosPath(context.folder, names.std));
@@ -165,21 +179,20 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
                 stdBytes += standardsRecord(slotCode(m), s, std.name());
             }
         } else {
-            const qint64 count = stdAll.size() / kStdLength;
+            const qint64 count = stdAll.size() / kStandardsLength;
             qint64 found = 0;
             for (qint64 r = 1; r <= std::min<qint64>(count, kSlots) && !found; ++r)
-                if (stdAll.mid((r - 1) * kStdLength, 3) == fixedText(code, 3))
+                if (fieldBytes(stdAll.mid((r - 1) * kStandardsLength, kStandardsLength), standards::Operation)
+                    == fixedText(code, standards::Operation.length))
                     found = r;
             if (found) {
-                stdAt = (found - 1) * kStdLength;
-                stdBytes = RecordBuilder(stdAll.mid(stdAt, kStdLength), std.name())
-                               .number(3, 10, standard, QStringLiteral("standard"))
-                               .record();
+                stdAt = (found - 1) * kStandardsLength;
+                stdBytes = RecordBuilder(stdAll.mid(stdAt, kStandardsLength), std.name()).put(standards::Standard, standard).record();
             } else if (count == 0) {
                 throw DosError(err::BadRecordNumber,
                                QStringLiteral("Bad record number: %1 is shorter than one record").arg(std.name()));
             } else {
-                stdAt = count * kStdLength;
+                stdAt = count * kStandardsLength;
                 stdBytes = standardsRecord(code, standard, std.name());
             }
         }
@@ -201,10 +214,10 @@ dk::Outcome deleteDOSOpn(const Context &context, const OpnEntry &o)
         QStringList lines = readLines(ops);
         const QString key = o.deptId + o.storedOpCode;
         for (int n = 1; n <= kSlots; ++n) {
-            if (lines[n - 1] == key) {
-                lines[n - 1] = o.deptId;
-                lines[kSlots + n - 1] = QString();
-                lines[2 * kSlots + n - 1] = QStringLiteral("0");
+            if (lines[lineOf(operations::Keys, n)] == key) {
+                lines[lineOf(operations::Keys, n)] = o.deptId;
+                lines[lineOf(operations::Descriptions, n)] = QString();
+                lines[lineOf(operations::Percents, n)] = QStringLiteral("0");
                 break;
             }
         }

@@ -17,16 +17,22 @@ constexpr qint64 kMaxLast = 99; // two digits name the last record
 
 std::optional<qint64> headerNumber(const QByteArray &header)
 {
-    const auto n = text::numberOf(QString::fromLatin1(header.left(2)));
+    const auto n = text::numberOf(QString::fromLatin1(fieldBytes(header, productHead::Last)));
     if (!n || *n != std::floor(*n))
         return std::nullopt;
     return qint64(*n);
 }
 
+// The header's count as it writes it: two digits.
+QByteArray headerCount(qint64 last)
+{
+    return QByteArray::number(last).rightJustified(productHead::Last.length, '0');
+}
+
 QByteArray headerNaming(qint64 last, const QByteArray &old)
 {
-    const QByteArray rest = old.isEmpty() ? QByteArray(" Code=Last Record with File Initialized") : old.mid(2);
-    return (QByteArray::number(last).rightJustified(2, '0') + rest).leftJustified(kProductLength, ' ', true);
+    const QByteArray rest = old.isEmpty() ? QByteArray(" Code=Last Record with File Initialized") : old.mid(productHead::Last.end());
+    return (headerCount(last) + rest).leftJustified(kProductLength, ' ', true);
 }
 
 } // namespace
@@ -40,7 +46,7 @@ ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
 {
     if (r.size() < kProductLength)
         throw DosError::damaged(fileName, QStringLiteral("a product record is only %1 bytes long").arg(r.size()));
-    return {fieldText(r, 0, 2), fieldText(r, 3, 40)};
+    return {fieldText(r, product::Code), fieldText(r, product::Desc)};
 }
 
 dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &adding)
@@ -51,19 +57,16 @@ dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &addin
         if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
             throw DosRefusal(QStringLiteral("The product code \"%1\" must be a number from 0 to 99 to be kept in the DOS file Product.dat.")
                                  .arg(p.productId));
-        const QString id = zeroPadded(p.productId, 2);
-        const QByteArray record = RecordBuilder(kProductLength, kFile)
-                                      .text(0, 2, id, QStringLiteral("product code"))
-                                      .text(3, 40, p.desc, QStringLiteral("description"))
-                                      .record();
+        const QString id = zeroPadded(p.productId, product::Code.length);
+        const QByteArray record = RecordBuilder(kProductLength, kFile).put(product::Code, id).put(product::Desc, p.desc).record();
         DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock headerLock = f.lock(0, kProductLength);
         const QByteArray all = f.readAll();
         const qint64 count = all.size() / kProductLength;
-        const QByteArray key = fixedText(adding ? id : p.storedProductId, 2);
+        const QByteArray key = fixedText(adding ? id : p.storedProductId, product::Code.length);
         for (qint64 r = 2; r <= count; ++r) {
             const qint64 at = (r - 1) * kProductLength;
-            if (all.mid(at, 2) == key) {
+            if (fieldBytes(all.mid(at, kProductLength), product::Code) == key) {
                 adding = false;
                 DosFile::Lock recordLock = f.lock(at, kProductLength);
                 f.write(at, record);
@@ -87,11 +90,13 @@ dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId
         QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
         if (text.isEmpty())
             return;
-        const QByteArray id = fixedText(storedProductId, 2);
-        const QByteArray desc = fixedText(storedDesc, 40);
+        // The product's record: its code and description, whole, with the
+        // blank between them.
+        const QByteArray record = fixedText(storedProductId, product::Code.length) + QByteArray(product::Gap.length, ' ')
+            + fixedText(storedDesc, product::Desc.length);
         qint64 at = -1;
         for (qint64 p = kProductLength; p + kProductLength <= text.size() && at < 0; p += kProductLength)
-            if (text.mid(p, 2) == id && text.at(p + 2) == ' ' && text.mid(p + 3, 40) == desc)
+            if (fieldBytes(text.mid(p, kProductLength), product::Code, product::Desc) == record)
                 at = p;
         if (at < 0)
             return;
@@ -99,7 +104,7 @@ dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId
         if (!last || *last < 2)
             throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
         text.remove(at, kProductLength);
-        text.replace(0, 2, QByteArray::number(*last - 1).rightJustified(2, '0'));
+        text.replace(productHead::Last.offset, productHead::Last.length, headerCount(*last - 1));
         f.replaceAll(text + "\r\n");
     });
 }

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "dos/files/HeaderFile.h"
+#include "dos/files/RecordLayouts.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace dk::dos {
 
-// "Product.dat": 43-byte records; record 1 is the header (the last record
-// number in two digits and a label), then one ProductRecord per product.
-constexpr int kProductLength = 43;
+// "Product.dat": the header (the layout productHead), then one record of
+// the layout product per product.
 
 struct ProductRecord {
-    QString id;   // offset 0, 2 characters
-    QString desc; // offset 3, 40 characters, untrimmed
+    QString id;
+    QString desc; // untrimmed
 };
 // The header's count: its first two characters read as a number.
 HeaderCodec productHeaderCodec();

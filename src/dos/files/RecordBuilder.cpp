@@ -11,6 +11,11 @@ RecordBuilder::RecordBuilder(int length, const QString &fileName) : m_record(len
 {
 }
 
+RecordBuilder::RecordBuilder(const RecordLayout &layout, const QString &fileName) : RecordBuilder(layout.length, fileName)
+{
+    layoutBytes(layout);
+}
+
 RecordBuilder::RecordBuilder(const QByteArray &base, const QString &fileName) : m_record(base), m_file(fileName)
 {
 }
@@ -78,6 +83,40 @@ RecordBuilder &RecordBuilder::bytes(int offset, const QByteArray &raw)
     if (offset + raw.size() > m_record.size())
         m_record.append(QByteArray(offset + raw.size() - m_record.size(), ' '));
     m_record.replace(offset, raw.size(), raw);
+    return *this;
+}
+
+RecordBuilder &RecordBuilder::put(const Field &f, const QString &value)
+{
+    return put(f, value, f.label());
+}
+
+RecordBuilder &RecordBuilder::put(const Field &f, const QString &value, const QString &label)
+{
+    switch (f.kind) {
+    case FieldKind::Number:
+        return number(f.offset, f.length, value, label);
+    case FieldKind::Label:
+        return cut(f.offset, f.length, value, label);
+    default:
+        return text(f.offset, f.length, value, label);
+    }
+}
+
+RecordBuilder &RecordBuilder::bytes(const Field &f, const QByteArray &raw)
+{
+    Q_ASSERT(raw.size() == f.length);
+    return bytes(f.offset, raw);
+}
+
+RecordBuilder &RecordBuilder::layoutBytes(const RecordLayout &layout)
+{
+    for (const Field &f : layout.fields) {
+        if (f.kind == FieldKind::Separator)
+            bytes(f.offset, QByteArray(f.length, ' '));
+        else if (f.kind == FieldKind::Fixed)
+            bytes(f.offset, QByteArray(f.fixed, f.length));
+    }
     return *this;
 }
 

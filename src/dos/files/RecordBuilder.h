@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/FieldTable.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ class RecordBuilder {
 public:
     // A record of length blanks.
     RecordBuilder(int length, const QString &fileName);
+    // A record of the layout: blanks, with its separators and fixed bytes.
+    RecordBuilder(const RecordLayout &layout, const QString &fileName);
     // A record starting as base (fields not set keep their bytes).
     RecordBuilder(const QByteArray &base, const QString &fileName);
 
@@ -24,6 +28,16 @@ public:
     // A descriptive text that the layout cuts at width.
     RecordBuilder &cut(int offset, int width, const QString &value, const QString &label);
     RecordBuilder &bytes(int offset, const QByteArray &raw);
+
+    // The value in its field, written as the field's kind is: a Number as
+    // number(), a Label as cut(), any other as text(); the field's name
+    // labels it in a refusal, or label where the use names it otherwise.
+    RecordBuilder &put(const Field &f, const QString &value);
+    RecordBuilder &put(const Field &f, const QString &value, const QString &label);
+    // The bytes of a binary field (a single, an integer).
+    RecordBuilder &bytes(const Field &f, const QByteArray &raw);
+    // The layout's separators (blanks) and fixed bytes, over what stands there.
+    RecordBuilder &layoutBytes(const RecordLayout &layout);
 
     QByteArray record() const { return m_record; }
 

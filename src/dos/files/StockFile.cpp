@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
 #include "platform/text/Numbers.h"
 
@@ -20,40 +21,41 @@ float single(const dk::db::Row &row, const QString &column)
 
 bool stockRecordIs(const QByteArray &record, const QString &stockId)
 {
-    const QString field = fieldText(record, stock::StockId, 6);
+    const QString field = fieldText(record, stock::StockId);
     if (text::readsAsNumber(field))
-        return zeroPadded(field, 4) == stockId;
+        return zeroPadded(field, stock::idDigits) == stockId;
     return field == stockId;
 }
 
 StockRecord decodeStockRecord(const QByteArray &r, const QString &fileName)
 {
-    if (r.size() < stock::Jan + 48)
+    using namespace stock;
+    if (r.size() < decodedLength)
         throw DosError::damaged(fileName, QStringLiteral("a stock record is only %1 bytes long").arg(r.size()));
     const char *p = r.constData();
     StockRecord s;
-    s.record = fromInt16Bytes(p + stock::Record);
-    float *singles[] = {&s.wtSheet, &s.basisWt, &s.optPercMu, &s.bindEffPerc, &s.minCtnReorder, &s.pressEffPerc,
-                        &s.caliper, &s.thousPerCtn, &s.cost1Rate, &s.cost2Rate, &s.cost3Rate, &s.avail};
+    s.record = fromInt16Bytes(p + Record.offset);
+    float *values[] = {&s.wtSheet, &s.basisWt, &s.optPercMu, &s.bindEffPerc, &s.minCtnReorder, &s.pressEffPerc,
+                       &s.caliper, &s.thousPerCtn, &s.cost1Rate, &s.cost2Rate, &s.cost3Rate, &s.avail};
     for (int i = 0; i < 12; ++i)
-        *singles[i] = fromMbfSingle(p + stock::WtSheet + 4 * i);
-    s.stockId = fieldText(r, stock::StockId, 6);
-    s.desc = fieldText(r, stock::Desc, 22);
-    s.size = fieldText(r, stock::Size, 13);
-    s.color = fieldText(r, stock::Color, 7);
-    s.coat = fieldText(r, stock::Coat, 1);
-    s.brand = fieldText(r, stock::Brand, 10);
-    s.sku = fieldText(r, stock::Sku, 8);
-    s.vendorCode = fieldText(r, stock::VendorCode, 2);
-    s.code2 = fieldText(r, stock::Code2, 2);
-    s.location = fieldText(r, stock::Location, 4);
-    s.onOrder = fromMbfSingle(p + stock::OnOrder);
-    s.used = fromMbfSingle(p + stock::Used);
-    s.cost1Ind = fromInt16Bytes(p + stock::Cost1Ind);
-    s.cost2Ind = fromInt16Bytes(p + stock::Cost2Ind);
-    s.cost3Ind = fromInt16Bytes(p + stock::Cost3Ind);
+        *values[i] = fromMbfSingle(p + singles[i].offset);
+    s.stockId = fieldText(r, StockId);
+    s.desc = fieldText(r, Desc);
+    s.size = fieldText(r, Size);
+    s.color = fieldText(r, Color);
+    s.coat = fieldText(r, Coat);
+    s.brand = fieldText(r, Brand);
+    s.sku = fieldText(r, Sku);
+    s.vendorCode = fieldText(r, VendorCode);
+    s.code2 = fieldText(r, Code2);
+    s.location = fieldText(r, Location);
+    s.onOrder = fromMbfSingle(p + OnOrder.offset);
+    s.used = fromMbfSingle(p + Used.offset);
+    s.cost1Ind = fromInt16Bytes(p + Cost1Ind.offset);
+    s.cost2Ind = fromInt16Bytes(p + Cost2Ind.offset);
+    s.cost3Ind = fromInt16Bytes(p + Cost3Ind.offset);
     for (int m = 0; m < 12; ++m)
-        s.months[m] = fromMbfSingle(p + stock::Jan + 4 * m);
+        s.months[m] = fromMbfSingle(p + month(m).offset);
     return s;
 }
 
@@ -64,22 +66,23 @@ dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &row)
         // Every value is converted before the file is touched.
         const QByteArray avail = mbfSingle(single(row, QStringLiteral("AVAIL")));
         const QByteArray used = mbfSingle(single(row, QStringLiteral("USED")));
-        QByteArray months;
-        for (const char *m : kMonths)
-            months += mbfSingle(single(row, QString::fromLatin1(m)));
+        QByteArray months[12];
+        for (int m = 0; m < 12; ++m)
+            months[m] = mbfSingle(single(row, QString::fromLatin1(kMonths[m])));
 
         DosFile f(dosPath(context.folder, QStringLiteral("stock.dat")));
         // Other stations are kept from writing while the file is open.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
         for (qint64 at = 0; at + kStockUsedLength <= all.size(); at += kStockLength) {
-            QByteArray rec = all.mid(at, kStockUsedLength);
+            const QByteArray rec = all.mid(at, kStockUsedLength);
             if (!stockRecordIs(rec, stockId))
                 continue;
-            rec.replace(stock::Avail, 4, avail);
-            rec.replace(stock::Used, 4, used);
-            rec.replace(stock::Jan, 48, months);
-            f.write(at, rec);
+            RecordBuilder b(rec, f.name());
+            b.bytes(stock::Avail, avail).bytes(stock::Used, used);
+            for (int m = 0; m < 12; ++m)
+                b.bytes(stock::month(m), months[m]);
+            f.write(at, b.record());
             return;
         }
     });

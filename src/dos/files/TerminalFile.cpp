@@ -16,19 +16,17 @@ TerminalRecord decodeTerminalRecord(const QByteArray &r, const QString &fileName
 {
     if (r.size() < kTerminalLength)
         throw DosError::damaged(fileName, QStringLiteral("record %1 is only %2 bytes long").arg(recordNumber).arg(r.size()));
-    return {fieldText(r, 0, 16), fieldText(r, 17, 5), fieldText(r, 36, 5),
-            fieldText(r, 50, 2), fieldText(r, 53, 8), fieldText(r, 108, 8)};
+    using namespace terminal;
+    return {fieldText(r, Marker), fieldText(r, OpCode), fieldText(r, TimeIn), fieldText(r, EmplId), fieldText(r, Date), fieldText(r, Job)};
 }
 
 QByteArray terminalRecord(const TerminalRecord &f)
 {
+    using namespace terminal;
     QByteArray r(kTerminalLength, ' ');
-    r.replace(0, 16, fixedText(f.marker, 16));
-    r.replace(17, 5, fixedText(f.opCode, 5));
-    r.replace(36, 5, fixedText(f.timeIn, 5));
-    r.replace(50, 2, fixedText(f.emplId, 2));
-    r.replace(53, 8, fixedText(f.date, 8));
-    r.replace(108, 8, fixedText(f.job, 8));
+    for (const auto &[field, value] : {std::pair{Marker, f.marker}, {OpCode, f.opCode}, {TimeIn, f.timeIn}, {EmplId, f.emplId},
+                                        {Date, f.date}, {Job, f.job}})
+        r.replace(field.offset, field.length, fixedText(value, field.length));
     return r;
 }
 

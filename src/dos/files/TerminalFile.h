@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/RecordLayouts.h"
 #include "platform/Outcome.h"
 
 #include <QByteArray>
@@ -9,17 +10,16 @@
 namespace dk::dos {
 
 // "term<n>.tmp": the status file a shop-floor terminal keeps of its open
-// operations, 116-byte records from the start of the file, no header. The
-// terminals write it; this program only reads it.
-constexpr int kTerminalLength = 116;
+// operations, records of the layout terminal. The terminals write it; this
+// program only reads it.
 
 struct TerminalRecord {
-    QString marker;  // offset 0, 16 characters: ends the list (endsTerminalList)
-    QString opCode;  // offset 17, 5: department id and operation number
-    QString timeIn;  // offset 36, 5: "13:05"
-    QString emplId;  // offset 50, 2
-    QString date;    // offset 53, 8, as stored
-    QString job;     // offset 108, 8
+    QString marker;  // ends the list (endsTerminalList)
+    QString opCode;  // department id and operation number
+    QString timeIn;  // "13:05"
+    QString emplId;
+    QString date;    // as stored
+    QString job;
 };
 
 // Whether a record's marker ends the list of open operations: one that

@@ -64,7 +64,7 @@ void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     if (!s.done || now.size() != s.bytes.size() || dayOfMinutes(now) != dayOfMinutes(s.bytes))
         return;
     const double mine = minutesIn(s.bytes) - (s.was.size() == s.bytes.size() ? minutesIn(s.was) : 0.0);
-    f.write(s.offset, minutesRecord(fieldText(now, 0, 6), minutesIn(now) - mine, f.name()));
+    f.write(s.offset, minutesRecord(fieldText(now, emplMinutes::Day), minutesIn(now) - mine, f.name()));
 }
 
 // Records added after those the header counts, and the header raised.

@@ -9,6 +9,7 @@
 #include "dos/files/DosRecords.h"
 #include "dos/files/HeaderFile.h"
 #include "dos/files/JobDetailFile.h"
+#include "dos/files/RecordLayouts.h"
 #include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
 #include "platform/text/Cp1252.h"
@@ -23,26 +24,8 @@
 namespace dk::dosimport {
 
 namespace {
-constexpr int kModaLine = 48;
+constexpr int kModaLine = dos::kModaLineLength;
 constexpr char kSeparator = '\x1f';
-
-QTime timeOf(const QString &text, const RecordAt &at, const QString &what)
-{
-    const QString t = trimBlanks(text);
-    if (t.isEmpty())
-        return QTime();
-    // "hh:nn", as the DOS files write it, read as strictly as a typed time,
-    // so that a damaged field is found.
-    const text::TypedTime time = text::readTypedTime(t);
-    if (!time)
-        refuseRecord(at, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, t));
-    return time.time();
-}
-
-QString timeKey(const QTime &t)
-{
-    return text::clockText(t);
-}
 
 QString qtyKey(const QVariant &v)
 {
@@ -71,11 +54,11 @@ int twoDigits(const char *p)
 }
 
 // A field of a DOS record, blanks removed at both ends.
-QByteArray dosField(const QByteArray &rec, int offset, int width)
+QByteArray dosField(const QByteArray &rec, const dos::Field &field)
 {
-    if (offset >= rec.size())
+    if (field.offset >= rec.size())
         return QByteArray("");
-    QByteArrayView f(rec.constData() + offset, std::min<qsizetype>(width, rec.size() - offset));
+    QByteArrayView f(rec.constData() + field.offset, std::min<qsizetype>(field.length, rec.size() - field.offset));
     qsizetype b = 0, e = f.size();
     while (b < e && f[b] == ' ')
         ++b;
@@ -101,15 +84,14 @@ QByteArray storedField(QByteArrayView t)
     return t.sliced(b, e - b).toByteArray();
 }
 
-// A time field as "hh:mm", "" when blank; a field that is no time of day is a damaged file.
-QByteArray timeField(const QByteArray &rec, int offset, const RecordAt &at, const QString &what)
+// A time field, checked (RecordCheck::time), as "hh:mm"; "" when blank.
+QByteArray timeField(const QByteArray &rec, const dos::Field &f)
 {
-    if (offset + 5 <= rec.size()) {
-        const char *p = rec.constData() + offset;
-        if (isDigit(p[0]) && isDigit(p[1]) && p[2] == ':' && isDigit(p[3]) && isDigit(p[4]) && twoDigits(p) < 24 && twoDigits(p + 3) < 60)
-            return QByteArray(p, 5);
-    }
-    return timeKey(timeOf(field(rec, offset, 5), at, what)).toLatin1();
+    const QByteArray b = dos::fieldBytes(rec, f);
+    if (b.size() == 5 && isDigit(b[0]) && isDigit(b[1]) && b[2] == ':' && isDigit(b[3]) && isDigit(b[4]) && twoDigits(b.constData()) < 24
+        && twoDigits(b.constData() + 3) < 60)
+        return b;
+    return text::clockText(text::readTypedTime(trimBlanks(field(rec, f))).time()).toLatin1();
 }
 
 QTime timeOfKey(const QByteArray &key)
@@ -131,24 +113,26 @@ QByteArray joined(std::initializer_list<QByteArrayView> parts)
 }
 
 // Calls f with each line of a day file that holds something, and where it
-// stands. A line is 46 characters and CR LF (the last may lack its line
+// stands. A line is its characters and CR LF (the last may lack its line
 // break); one cut shorter, or whose line break is not where it ends, is a
 // damaged file.
 template <typename F>
 void forEachDayLine(const QByteArray &all, const QString &file, F f)
 {
+    const int length = dos::dayLine::textLength;
+    const QByteArray lineEnd = dos::dayLine::LineEnd.fixed;
     qint64 n = 0;
     for (qint64 from = 0; from < all.size(); from += kModaLine) {
         const QByteArray line = all.mid(from, kModaLine);
         const RecordAt at{file, ++n, true};
-        if (line.size() < 46) {
+        if (line.size() < length) {
             if (!isBlank(QByteArray(line).replace('\r', ' ').replace('\n', ' ').replace('\x1a', ' ')))
-                refuseRecord(at, QStringLiteral("the line is cut short: it holds %1 of its 46 characters").arg(line.size()));
+                refuseRecord(at, QStringLiteral("the line is cut short: it holds %1 of its %2 characters").arg(line.size()).arg(length));
             break;
         }
-        if ((line.size() > 46 && line[46] != '\r') || (line.size() > 47 && line[47] != '\n'))
-            refuseRecord(at, QStringLiteral("the line does not end after its 46 characters"));
-        if (!isBlank(line.left(46)))
+        if (!lineEnd.startsWith(line.mid(length)))
+            refuseRecord(at, QStringLiteral("the line does not end after its %1 characters").arg(length));
+        if (!isBlank(line.left(length)))
             f(line, at);
     }
 }
@@ -160,34 +144,27 @@ struct DayLine {
     QByteArray key() const { return joined({empl, start, end, elapsed, job, code, qty}); }
 };
 
-// Refuses an employee key that is not one id written twice.
-void checkEmployeeKey(const QByteArray &rec, const RecordAt &at)
+// Refuses an employee key (id and again, the fields of a layout) that is
+// not one id written twice.
+void checkEmployeeKey(const QByteArray &rec, const RecordAt &at, const dos::Field &id, const dos::Field &again)
 {
-    if (rec.mid(0, 2) != rec.mid(2, 2))
-        refuseRecord(at, QStringLiteral("the employee key \"%1\" is not an employee id written twice").arg(field(rec, 0, 4)));
+    if (dos::fieldBytes(rec, id) != dos::fieldBytes(rec, again))
+        refuseRecord(at, QStringLiteral("the employee key \"%1\" is not an employee id written twice").arg(dos::fieldText(rec, id, again)));
 }
 
 DayLine readDayLine(const QByteArray &line, const RecordAt &at)
 {
-    RecordCheck(line, at)
-        .text(0, 46, QStringLiteral("line"))
-        .blank(4, 1, QStringLiteral("start time"))
-        .blank(10, 1, QStringLiteral("end time"))
-        .blank(16, 1, QStringLiteral("elapsed time"))
-        .duration(17, 5, QStringLiteral("elapsed time"))
-        .blank(22, 1, QStringLiteral("job number"))
-        .blank(31, 1, QStringLiteral("code"))
-        .blank(37, 1, QStringLiteral("quantity"))
-        .number(38, 8, QStringLiteral("quantity"));
-    checkEmployeeKey(line, at);
+    using namespace dos::dayLine;
+    RecordCheck(line, at).fields(layout);
+    checkEmployeeKey(line, at, EmplId, EmplIdAgain);
     DayLine d;
-    d.empl = dosField(line, 0, 2);
-    d.start = timeField(line, 5, at, QStringLiteral("start time"));
-    d.end = timeField(line, 11, at, QStringLiteral("end time"));
-    d.elapsed = dosField(line, 17, 5);
-    d.job = dosField(line, 23, 8);
-    d.code = dosField(line, 32, 5);
-    const QByteArray qty = dosField(line, 38, 8);
+    d.empl = dosField(line, EmplId);
+    d.start = timeField(line, Start);
+    d.end = timeField(line, End);
+    d.elapsed = dosField(line, Elapsed);
+    d.job = dosField(line, Job);
+    d.code = dosField(line, Code);
+    const QByteArray qty = dosField(line, Qty);
     if (!qty.isEmpty()) {
         d.quantity = *text::numberOf(QString::fromUtf8(qty)); // checked above
         d.qty = qtyKey(d.quantity).toLatin1();
@@ -196,18 +173,17 @@ DayLine readDayLine(const QByteArray &line, const RecordAt &at)
 }
 
 // A date field "mm/dd/yy" (or another form dosDate reads) as "yyyy-mm-dd".
-QByteArray dateField(const QByteArray &rec, int offset, const RecordAt &at)
+QByteArray dateField(const QByteArray &rec, const dos::Field &f, const RecordAt &at)
 {
-    if (offset + 8 <= rec.size()) {
-        const char *p = rec.constData() + offset;
-        if (isDigit(p[0]) && isDigit(p[1]) && p[2] == '/' && isDigit(p[3]) && isDigit(p[4]) && p[5] == '/' && isDigit(p[6]) && isDigit(p[7])) {
-            const int yy = twoDigits(p + 6);
-            const QDate d(yy < 50 ? 2000 + yy : 1900 + yy, twoDigits(p), twoDigits(p + 3));
-            if (d.isValid())
-                return d.toString(Qt::ISODate).toLatin1();
-        }
+    const QByteArray b = dos::fieldBytes(rec, f);
+    if (b.size() == 8 && isDigit(b[0]) && isDigit(b[1]) && b[2] == '/' && isDigit(b[3]) && isDigit(b[4]) && b[5] == '/' && isDigit(b[6])
+        && isDigit(b[7])) {
+        const char *p = b.constData();
+        const QDate d(dos::fullYear(twoDigits(p + 6)), twoDigits(p), twoDigits(p + 3));
+        if (d.isValid())
+            return d.toString(Qt::ISODate).toLatin1();
     }
-    const QString date = field(rec, offset, 8);
+    const QString date = field(rec, f);
     const auto parsed = dosDate(date);
     if (!parsed)
         refuseRecord(at, QStringLiteral("the date \"%1\" is not a date").arg(trimBlanks(date)));
@@ -226,16 +202,17 @@ struct DetailLine {
 
 DetailLine readDetailLine(const QByteArray &rec, const RecordAt &at)
 {
-    RecordCheck(rec, at).text(0, dos::kJobDetailLength, QStringLiteral("line")).duration(22, 5, QStringLiteral("elapsed time"));
-    checkEmployeeKey(rec, at);
+    using namespace dos::jobDetail;
+    RecordCheck(rec, at).fields(layout);
+    checkEmployeeKey(rec, at, EmplId, EmplIdAgain);
     DetailLine d;
     d.at = at;
-    d.empl = dosField(rec, 0, 2);
-    d.date = dateField(rec, 4, at);
-    d.start = timeField(rec, 12, at, QStringLiteral("start time"));
-    d.end = timeField(rec, 17, at, QStringLiteral("end time"));
-    d.elapsed = dosField(rec, 22, 5);
-    d.code = dosField(rec, 27, 8);
+    d.empl = dosField(rec, EmplId);
+    d.date = dateField(rec, Date, at);
+    d.start = timeField(rec, Start);
+    d.end = timeField(rec, End);
+    d.elapsed = dosField(rec, Elapsed);
+    d.code = dosField(rec, Code);
     return d;
 }
 
@@ -249,7 +226,7 @@ QStringList dayFileJobs(const QByteArray &all)
 {
     QStringList jobs;
     forEachDayLine(all, QString(), [&](const QByteArray &line, const RecordAt &) {
-        if (const auto job = typedJobNumber(QString::fromUtf8(dosField(line, 23, 8))))
+        if (const auto job = typedJobNumber(QString::fromUtf8(dosField(line, dos::dayLine::Job))))
             jobs << *job;
     });
     jobs.removeDuplicates();

@@ -8,8 +8,11 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "dos/files/DosFiles.h"
 #include "dos/files/DosRecords.h"
 #include "dos/files/EmployeeFile.h"
+#include "dos/files/JobDetailFile.h"
+#include "dos/files/RecordLayouts.h"
 #include "dos/files/JobRegister.h"
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
@@ -72,6 +75,51 @@ QVariant numberOrNull(const QString &text)
 {
     const auto n = text::numberOf(text);
     return n ? QVariant(*n) : QVariant();
+}
+
+// A department's operations: each slot's key, description and percent
+// (the line layout dos::operations).
+void loadOperations(const QByteArray &bytes, const QString &file, const QString &id, db::RowInserter &ins)
+{
+    using namespace dos::operations;
+    const QList<QByteArray> lines = lineList(bytes);
+    if (lines.size() < layout.length)
+        throw dos::DosError(dos::err::InputPastEnd,
+                            QStringLiteral("Input past end of file: %1 holds %2 lines instead of %3").arg(file).arg(lines.size()).arg(layout.length));
+    for (const dos::Field &group : layout.fields)
+        for (int n = group.offset; n < group.end(); ++n)
+            RecordCheck(lines[n], {file, n + 1, true}).whole(group);
+    const dos::Field &operation = dos::operationKey::Operation;
+    for (int n = 0; n < slotCount; ++n) {
+        const QString key = text::fromCp1252(lines[Keys.offset + n]);
+        if (key.size() <= id.size())
+            continue;
+        const QString opn = key.mid(id.size());
+        if (!key.startsWith(id) || opn.size() > operation.length || opn.contains(QLatin1Char(' ')) || !text::paddedDigits(opn, operation.length))
+            refuseRecord({file, Keys.offset + n + 1, true},
+                         QStringLiteral("the key \"%1\" is not the department id %2 and an operation number").arg(key, id));
+        const auto pct = text::numberOf(text::fromCp1252(lines[Percents.offset + n]));
+        ins.add({id, opn, text::fromCp1252(lines[Descriptions.offset + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
+    }
+}
+
+// A department's standards: one record (the layout dos::standards) per
+// operation, the template's asterisks where no value was written.
+void loadStandards(const QList<QByteArray> &standards, const QString &file, const QString &id, db::RowInserter &ins)
+{
+    using namespace dos::standards;
+    for (int n = 0; n < standards.size(); ++n) {
+        const QByteArray &s = standards[n];
+        const QString code = trimBlanks(field(s, Operation));
+        if (code.isEmpty() || dos::filledWith(s, Operation, '*'))
+            continue;
+        RecordCheck check(s, {file, n + 1});
+        check.field(Operation);
+        if (!dos::filledWith(s, Standard, '*'))
+            check.field(Standard);
+        if (const auto standard = text::numberOf(trimBlanks(field(s, Standard))))
+            ins.add({id, code, *standard});
+    }
 }
 
 void clearTable(db::Database &db, const QString &table)
@@ -194,7 +242,7 @@ Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool u
             const dos::EmployeeRecord &e = employees[i];
             const int r = i + 2; // the record's number: the header is record 1
             const QString id = trimBlanks(e.id);
-            if (isBlank(records[r - 1].mid(3, 2)))
+            if (isBlank(dos::fieldBytes(records[r - 1], dos::employee::Id)))
                 continue;
             checkEmployeeRecord(records[r - 1], {QStringLiteral("Employee.dat"), r});
             rows.put({id, trimBlanks(e.name), trimBlanks(e.address), trimBlanks(e.city), trimBlanks(e.state),
@@ -308,8 +356,7 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
     int n = 0;
     for (const QString &job : list) {
         QString name;
-        const Outcome named =
-            guarded(job, [&] { name = dos::jobNumberField(job) + (archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
+        const Outcome named = guarded(job, [&] { name = dos::jobDetailName(job, archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
         if (!named.ok())
             return named;
         const QString file = folder.find(name);
@@ -340,77 +387,37 @@ Outcome DosLoader::loadDepartments(db::Database &db)
         return Outcome::done();
     QString file = QStringLiteral("Dept.dat"); // the file being read, for the message
     return guarded(file, [&] {
-        const QList<QByteArray> depts = wholeRecords(deptFile, 35, file);
+        const QList<QByteArray> depts = wholeRecords(deptFile, dos::kDeptLength, file);
         const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
-        const QList<QByteArray> hours = hrsFile.isEmpty() ? QList<QByteArray>() : wholeRecords(hrsFile, 6, QStringLiteral("DeptHrs.dat"));
+        const QList<QByteArray> hours =
+            hrsFile.isEmpty() ? QList<QByteArray>() : wholeRecords(hrsFile, dos::kDeptHoursLength, QStringLiteral("DeptHrs.dat"));
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
         db::RowInserter insDept(db, QStringLiteral("DEPTS"), {"DEPTID", "DEPT", "CostPerHour", "PercentMarkup", "HrsDay"});
         db::RowInserter insOpn(db, QStringLiteral("OPN"), {"DEPTID", "OPN", "DESC", "PERCENT", "OpCode"});
         db::RowInserter insStd(db, QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"});
         for (int r = 0; r < depts.size(); ++r) {
             const QByteArray &rec = depts[r];
-            const QString id = trimBlanks(field(rec, 0, 2));
+            const QString id = trimBlanks(field(rec, dos::dept::Id));
             if (id.isEmpty())
                 continue;
-            RecordCheck(rec, {QStringLiteral("Dept.dat"), r + 1})
-                .text(0, 26, QStringLiteral("department id and name"))
-                .number(26, 6, QStringLiteral("cost per hour"))
-                .number(32, 3, QStringLiteral("percent markup"));
+            RecordCheck(rec, {QStringLiteral("Dept.dat"), r + 1}).fields(dos::dept::layout);
             if (r < hours.size())
-                RecordCheck(hours[r], {QStringLiteral("DeptHrs.dat"), r + 1}).number(0, 6, QStringLiteral("hours per day"));
-            const QString name = trimBlanks(field(rec, 2, 24));
-            const QString hrs = r < hours.size() ? field(hours[r], 0, 6) : QString();
-            insDept.add({id, name, numberOrNull(field(rec, 26, 6)), numberOrNull(field(rec, 32, 3)), numberOrNull(hrs)});
+                RecordCheck(hours[r], {QStringLiteral("DeptHrs.dat"), r + 1}).fields(dos::deptHours::layout);
+            const QString name = trimBlanks(field(rec, dos::dept::Name));
+            const QString hrs = r < hours.size() ? field(hours[r], dos::deptHours::HoursPerDay) : QString();
+            insDept.add({id, name, numberOrNull(field(rec, dos::dept::CostPerHour)), numberOrNull(field(rec, dos::dept::PercentMarkup)),
+                         numberOrNull(hrs)});
             progress(r + 1);
 
-            // The department's operations: 14 keys, 14 descriptions, 14 percents.
-            const QString base = name.left(3) + id;
+            const QString base = dos::operationsFileBase(name, id);
             file = base + QStringLiteral(".dat");
             const QString opsFile = findDosFile(DosDir, file);
-            if (!opsFile.isEmpty()) {
-                const QList<QByteArray> lines = lineList(dos::readDosFile(opsFile));
-                if (lines.size() < 42)
-                    throw dos::DosError(dos::err::InputPastEnd,
-                                        QStringLiteral("Input past end of file: %1 holds %2 lines instead of 42").arg(file).arg(lines.size()));
-                for (int n = 0; n < 42; ++n) {
-                    const RecordAt at{file, n + 1, true};
-                    RecordCheck check(lines[n], at);
-                    check.text(0, int(lines[n].size()), n < 14 ? QStringLiteral("key") : QStringLiteral("description"));
-                    if (n >= 28)
-                        check.number(0, int(lines[n].size()), QStringLiteral("percent"));
-                }
-                for (int n = 0; n < 14; ++n) {
-                    const QString key = text::fromCp1252(lines[n]);
-                    if (key.size() <= id.size())
-                        continue;
-                    const QString opn = key.mid(id.size());
-                    if (!key.startsWith(id) || opn.size() > 3 || opn.contains(QLatin1Char(' ')) || !text::paddedDigits(opn, 3))
-                        refuseRecord({file, n + 1, true},
-                                     QStringLiteral("the key \"%1\" is not the department id %2 and an operation number").arg(key, id));
-                    const auto pct = text::numberOf(text::fromCp1252(lines[28 + n]));
-                    insOpn.add({id, opn, text::fromCp1252(lines[14 + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
-                }
-            }
+            if (!opsFile.isEmpty())
+                loadOperations(dos::readDosFile(opsFile), file, id, insOpn);
             file = base + QStringLiteral(".std");
             const QString stdFile = findDosFile(DosDir, file);
-            if (!stdFile.isEmpty()) {
-                const QList<QByteArray> standards = wholeRecords(stdFile, 256, file);
-                for (int n = 0; n < standards.size(); ++n) {
-                    const QByteArray &s = standards[n];
-                    // An operation number, or the template's asterisks where none was written.
-                    const QString code = trimBlanks(field(s, 0, 3));
-                    if (code.isEmpty() || code == QLatin1String("***"))
-                        continue;
-                    const QString written = trimBlanks(field(s, 3, 10));
-                    RecordCheck check(s, {file, n + 1});
-                    check.digits(0, 3, QStringLiteral("operation number"));
-                    if (written != QLatin1String("**********"))
-                        check.number(3, 10, QStringLiteral("standard"));
-                    const auto standard = text::numberOf(written);
-                    if (standard)
-                        insStd.add({id, code, *standard});
-                }
-            }
+            if (!stdFile.isEmpty())
+                loadStandards(wholeRecords(stdFile, dos::kStandardsLength, file), file, id, insStd);
             file = QStringLiteral("Dept.dat");
         }
         reset();
@@ -449,11 +456,13 @@ Outcome DosLoader::loadSalesmen(db::Database &db)
 
 Outcome DosLoader::loadAllDetails(db::Database &db)
 {
-    static const QRegularExpression detail(QStringLiteral("^[0-9]{8}\\.dat$"), QRegularExpression::CaseInsensitiveOption);
+    // The detail files: a job number field and ".dat".
+    const int digits = dos::jobLog::Job.length;
+    static const QRegularExpression detail(QStringLiteral("^[0-9]{%1}\\.dat$").arg(digits), QRegularExpression::CaseInsensitiveOption);
     QStringList jobs;
     for (const QString &f : QDir(DosDir).entryList(QDir::Files, QDir::Name))
         if (detail.match(f).hasMatch())
-            jobs << f.left(8);
+            jobs << f.left(digits);
     return importJobDetail(db, true, jobList(jobs), false);
 }
 
@@ -467,8 +476,7 @@ Outcome DosLoader::loadAllDays(db::Database &db)
         const auto m = day.match(f);
         if (!m.hasMatch())
             continue;
-        const int yy = m.captured(3).toInt();
-        const QDate d(yy < 50 ? 2000 + yy : 1900 + yy, m.captured(1).toInt(), m.captured(2).toInt());
+        const QDate d(dos::fullYear(m.captured(3).toInt()), m.captured(1).toInt(), m.captured(2).toInt());
         if (!d.isValid())
             continue;
         const Outcome o = guarded(f, [&] { syncDayFile(db, DosDir + f, d); });

@@ -76,6 +76,11 @@ QString field(const QByteArray &record, int offset, int width)
     return dos::fieldText(record, offset, width);
 }
 
+QString field(const QByteArray &record, const dos::Field &f)
+{
+    return dos::fieldText(record, f);
+}
+
 QString trimmedField(const QByteArray &record, int offset, int width)
 {
     return trimBlanks(dos::fieldText(record, offset, width));
@@ -106,10 +111,7 @@ std::optional<QDate> dosDate(const QString &text)
                 return std::nullopt;
         n[i] = p.toInt();
     }
-    int year = n[2];
-    if (parts[2].size() == 2)
-        year += year < 50 ? 2000 : 1900;
-    const QDate d(year, n[0], n[1]);
+    const QDate d(parts[2].size() == 2 ? dos::fullYear(n[2]) : n[2], n[0], n[1]);
     if (!d.isValid())
         return std::nullopt;
     return d;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/FieldTable.h"
 #include "platform/Outcome.h"
 #include "platform/db/Database.h"
 
@@ -37,12 +38,13 @@ QString sqlList(const QStringList &columns, const QString &suffix);
 // A field's text with its blanks (only blanks) removed at both ends.
 QString trimBlanks(const QString &text);
 QString field(const QByteArray &record, int offset, int width);
+QString field(const QByteArray &record, const dos::Field &f);
 QString trimmedField(const QByteArray &record, int offset, int width);
 // The number as a whole number zero-padded to digits ("00001234").
 QString zeroPaddedNumber(double value, int digits);
 
 // A date written "mm/dd/yy" (or with a four-digit year); nullopt when the
-// text is no valid date. Two-digit years below 50 are of this century.
+// text is no valid date. A two-digit year is read as dos::fullYear does.
 std::optional<QDate> dosDate(const QString &text);
 
 // Reads the break codes again on the shared connection after a load has

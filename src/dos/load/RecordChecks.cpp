@@ -3,6 +3,7 @@
 
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
+#include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
 namespace dk::dosimport {
@@ -65,7 +66,48 @@ QByteArrayView RecordCheck::bytes(int offset, int width) const
 
 QString RecordCheck::shown(int offset, int width) const
 {
-    return trimBlanks(field(m_record, offset, width));
+    return trimBlanks(dosimport::field(m_record, offset, width));
+}
+
+RecordCheck &RecordCheck::fields(const dos::RecordLayout &layout)
+{
+    for (const dos::Field &f : layout.fields)
+        field(f);
+    return *this;
+}
+
+RecordCheck &RecordCheck::field(const dos::Field &f)
+{
+    using dos::FieldKind;
+    switch (f.kind) {
+    case FieldKind::Text:
+    case FieldKind::Label:
+    case FieldKind::Filler:
+        return text(f.offset, f.length, f.label());
+    case FieldKind::Number:
+        return number(f.offset, f.length, f.label());
+    case FieldKind::Digits:
+        return digits(f.offset, f.length, f.label());
+    case FieldKind::Date:
+        return date(f.offset, f.length, f.label());
+    case FieldKind::Time:
+        return time(f.offset, f.length, f.label());
+    case FieldKind::Duration:
+        return duration(f.offset, f.length, f.label());
+    case FieldKind::Separator:
+        return blank(f.offset, f.length, f.label());
+    case FieldKind::Key:
+    case FieldKind::Fixed:
+    case FieldKind::Single:
+    case FieldKind::Int16:
+        return *this;
+    }
+    return *this;
+}
+
+RecordCheck &RecordCheck::whole(const dos::Field &f)
+{
+    return field({0, int(m_record.size()), f.kind, f.name, f.fixed});
 }
 
 RecordCheck &RecordCheck::text(int offset, int width, const QString &what)
@@ -79,7 +121,7 @@ RecordCheck &RecordCheck::text(int offset, int width, const QString &what)
 
 RecordCheck &RecordCheck::number(int offset, int width, const QString &what)
 {
-    if (!isBlank(bytes(offset, width)) && !text::readsAsNumber(field(m_record, offset, width)))
+    if (!isBlank(bytes(offset, width)) && !text::readsAsNumber(dosimport::field(m_record, offset, width)))
         refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a number").arg(what, shown(offset, width)));
     return *this;
 }
@@ -98,8 +140,19 @@ RecordCheck &RecordCheck::date(int offset, int width, const QString &what)
     bool noDate = true; // blanks, slashes and zeros: the forms of no date
     for (char c : b)
         noDate = noDate && (c == ' ' || c == '\0' || c == '/' || c == '0');
-    if (!noDate && !dosDate(field(m_record, offset, width)))
+    if (!noDate && !dosDate(dosimport::field(m_record, offset, width)))
         refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a date").arg(what, shown(offset, width)));
+    return *this;
+}
+
+RecordCheck &RecordCheck::time(int offset, int width, const QString &what)
+{
+    // Blanks alone are no time; anything else (NUL bytes too) is read as
+    // strictly as a typed time, so that a damaged field is found.
+    if (shown(offset, width).isEmpty())
+        return *this;
+    if (!text::readTypedTime(shown(offset, width)))
+        refuseRecord(m_at, QStringLiteral("the %1 \"%2\" is not a time of day").arg(what, shown(offset, width)));
     return *this;
 }
 

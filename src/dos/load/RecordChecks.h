@@ -7,6 +7,7 @@
 // is deleted because of it. What the DOS files really hold passes: blank
 // fields, blanks and NUL bytes as padding, "  /  /  " for no date.
 
+#include "dos/files/FieldTable.h"
 #include "dos/files/HeaderFile.h"
 
 #include <QByteArray>
@@ -31,11 +32,23 @@ struct RecordAt {
 bool isBlank(QByteArrayView bytes);
 
 // The fields of one record checked against its layout; each check refuses
-// the record (refuseRecord) naming the field. Fields are given by offset
-// and width; a field past the end of the record is blank.
+// the record (refuseRecord) naming the field. A field past the end of the
+// record is blank.
 class RecordCheck {
 public:
     RecordCheck(const QByteArray &record, RecordAt at) : m_record(record), m_at(std::move(at)) {}
+
+    // Every field of the layout by its kind (field).
+    RecordCheck &fields(const dos::RecordLayout &layout);
+    // One field by its kind: a Text, Label or Filler as text, a Number as
+    // number, Digits as digits, a Date as date, a Time as time, a Duration as
+    // duration, a Separator as blank. A Key, a Fixed field and binary ones
+    // are not checked.
+    RecordCheck &field(const dos::Field &f);
+    // The whole record (a line of a line file) as the field's kind, named by it.
+    RecordCheck &whole(const dos::Field &f);
+
+    // The checks of the kinds, for a field given by offset and width.
 
     // Text: no control character (NUL, which pads some files, apart).
     RecordCheck &text(int offset, int width, const QString &what);
@@ -45,6 +58,8 @@ public:
     RecordCheck &digits(int offset, int width, const QString &what);
     // Blank (also slashes and zeros alone: no date), or a date "mm/dd/yy".
     RecordCheck &date(int offset, int width, const QString &what);
+    // Blanks, or a time of day "hh:nn" (text::readTypedTime); NUL bytes are no time.
+    RecordCheck &time(int offset, int width, const QString &what);
     // Blank, or hours and minutes "hh:mm".
     RecordCheck &duration(int offset, int width, const QString &what);
     // Blanks only (a separator between fields).

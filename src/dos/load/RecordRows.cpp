@@ -35,40 +35,13 @@ const QStringList &jobLogColumns()
     return c;
 }
 
-namespace {
-void checkJobLogRecord(const QByteArray &r, const RecordAt &at)
-{
-    RecordCheck(r, at)
-        .text(0, 8, QStringLiteral("job number"))
-        .date(8, 8, QStringLiteral("start date"))
-        .date(16, 8, QStringLiteral("proof date"))
-        .date(24, 8, QStringLiteral("due date"))
-        .text(32, 10, QStringLiteral("account number"))
-        .text(42, 25, QStringLiteral("account name"))
-        .text(67, 14, QStringLiteral("phone"))
-        .text(81, 2, QStringLiteral("product code"))
-        .text(83, 8, QStringLiteral("quote number"))
-        .number(91, 8, QStringLiteral("estimated cost"))
-        .text(99, 25, QStringLiteral("stock"))
-        .text(124, 47, QStringLiteral("description"))
-        .text(171, 29, QStringLiteral("second description"))
-        .number(200, 10, QStringLiteral("quantity"))
-        .digits(210, 1, QStringLiteral("status"))
-        .date(211, 8, QStringLiteral("press date"))
-        .date(219, 8, QStringLiteral("bindery date"))
-        .digits(227, 2, QStringLiteral("due hour"))
-        .text(229, 8, QStringLiteral("estimated hours"))
-        .text(237, 2, QStringLiteral("customer-service code"))
-        .text(239, 16, QStringLiteral("blank tail"));
-}
-} // namespace
 
 std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordAt &at)
 {
     if (isBlank(record))
         return std::nullopt; // a gap in the register
     const dos::JobLogRecord r = dos::decodeJobLogRecord(record, at.file);
-    checkJobLogRecord(record, at);
+    RecordCheck(record, at).fields(dos::jobLog::layout);
     // A record whose job field is blank or holds no number is no job of
     // the register; one that reads as a number must be a job number.
     if (!text::readsAsNumber(r.job))
@@ -90,7 +63,7 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordA
                         trimBlanks(r.prodCode),
                         trimBlanks(r.quoteNo),
                         cost ? float(*cost) : 0.0f,
-                        r.stockNo.left(4),
+                        r.stockNo.left(dos::stock::idDigits),
                         trimBlanks(r.phone),
                         trimBlanks(r.desc),
                         trimBlanks(r.desc2),
@@ -139,31 +112,21 @@ QString stockNumberText(float value)
 
 std::optional<QVariantList> stockValues(const QByteArray &record, const RecordAt &at)
 {
-    if (record.size() < 187)
+    if (record.size() < dos::stock::decodedLength)
         return std::nullopt;
-    if (record.at(0) == ' ' && record.at(1) == ' ')
+    if (dos::filledWith(record, dos::stock::Record, ' '))
         return std::nullopt;
-    const QString id = field(record, dos::stock::StockId, 6);
-    const auto stockNumber = text::numberOf(id);
+    const auto stockNumber = text::numberOf(field(record, dos::stock::StockId));
     if (!stockNumber)
         return std::nullopt;
-    RecordCheck(record, at)
-        .text(dos::stock::Desc, 22, QStringLiteral("description"))
-        .text(dos::stock::Size, 13, QStringLiteral("size"))
-        .text(dos::stock::Color, 7, QStringLiteral("colour"))
-        .text(dos::stock::Coat, 1, QStringLiteral("coating"))
-        .text(dos::stock::Brand, 10, QStringLiteral("brand"))
-        .text(dos::stock::Sku, 8, QStringLiteral("SKU"))
-        .text(dos::stock::VendorCode, 2, QStringLiteral("vendor code"))
-        .text(dos::stock::Code2, 2, QStringLiteral("second code"))
-        .text(dos::stock::Location, 4, QStringLiteral("location"));
+    RecordCheck(record, at).fields(dos::stock::layout);
     const dos::StockRecord r = dos::decodeStockRecord(record, at.file);
     QVariantList v;
     v << int(r.record);
     for (float f : {r.wtSheet, r.basisWt, r.optPercMu, r.bindEffPerc, r.minCtnReorder, r.pressEffPerc, r.caliper,
                     r.thousPerCtn, r.cost1Rate, r.cost2Rate, r.cost3Rate, r.avail})
         v << stockNumberText(f);
-    v << zeroPaddedNumber(*stockNumber, 4);
+    v << zeroPaddedNumber(*stockNumber, dos::stock::idDigits);
     for (const QString &t : {r.desc, r.size, r.color, r.coat, r.brand, r.sku, r.vendorCode, r.code2, r.location})
         v << trimBlanks(t);
     v << stockNumberText(r.onOrder) << stockNumberText(r.used);
@@ -182,15 +145,7 @@ const QStringList &salesmanColumns()
 std::optional<QVariantList> salesmanValues(const QByteArray &record, const RecordAt &at)
 {
     const dos::SalesmanRecord r = dos::decodeSalesmanRecord(record, at.file);
-    RecordCheck(record, at)
-        .text(0, 2, QStringLiteral("salesman id"))
-        .text(2, 25, QStringLiteral("name"))
-        .text(27, 25, QStringLiteral("address"))
-        .text(52, 16, QStringLiteral("city"))
-        .text(68, 2, QStringLiteral("state"))
-        .text(70, 10, QStringLiteral("zip code"))
-        .text(80, 12, QStringLiteral("telephone"))
-        .text(92, 11, QStringLiteral("social security number"));
+    RecordCheck(record, at).fields(dos::salesman::layout);
     if (!text::readsAsNumber(r.id))
         return std::nullopt;
     const QString ssn = trimmedOrEmpty(r.ssn);
@@ -207,7 +162,7 @@ std::optional<QVariantList> salesmanValues(const QByteArray &record, const Recor
 std::optional<QVariantList> productValues(const QByteArray &record, const RecordAt &at)
 {
     const dos::ProductRecord r = dos::decodeProductRecord(record, at.file);
-    RecordCheck(record, at).text(0, 2, QStringLiteral("product code")).text(2, 41, QStringLiteral("description"));
+    RecordCheck(record, at).fields(dos::product::layout);
     if (!text::readsAsNumber(r.id))
         return std::nullopt;
     return QVariantList{r.id, trimmedOrEmpty(r.desc)};
@@ -220,7 +175,7 @@ void checkProductFile(const QByteArray &bytes, const QString &file)
 
 QString breakCodeOf(const QByteArray &line, const RecordAt &at)
 {
-    RecordCheck(line, at).text(0, int(line.size()), QStringLiteral("break code"));
+    RecordCheck(line, at).whole(dos::breakCodes::Code);
     const QString code = trimBlanks(text::fromCp1252(line));
     if (!code.isEmpty() && (code.size() < 5 || code.size() > 8 || code.contains(QLatin1Char(' ')) || !text::readsAsNumber(code)))
         refuseRecord(at, QStringLiteral("the break code \"%1\" is not five to eight characters that form a number").arg(code));
@@ -229,17 +184,7 @@ QString breakCodeOf(const QByteArray &line, const RecordAt &at)
 
 void checkEmployeeRecord(const QByteArray &record, const RecordAt &at)
 {
-    RecordCheck(record, at)
-        .digits(0, 3, QStringLiteral("employee number"))
-        .digits(3, 2, QStringLiteral("employee id"))
-        .text(5, 25, QStringLiteral("name"))
-        .text(30, 25, QStringLiteral("address"))
-        .text(55, 15, QStringLiteral("city"))
-        .text(70, 2, QStringLiteral("state"))
-        .text(72, 10, QStringLiteral("zip code"))
-        .text(82, 14, QStringLiteral("telephone"))
-        .text(96, 11, QStringLiteral("social security number"))
-        .number(107, 5, QStringLiteral("hours per day"));
+    RecordCheck(record, at).fields(dos::employee::layout);
 }
 
 } // namespace dk::dosimport

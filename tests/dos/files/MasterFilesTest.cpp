@@ -13,7 +13,7 @@ using namespace dk::test;
 
 namespace {
 
-QByteArray dept(const char *id, const char *name, const char *cost, const char *markup)
+QByteArray deptRecord(const char *id, const char *name, const char *cost, const char *markup)
 {
     QByteArray r = blanks(35);
     return put(put(put(put(r, 0, id), 2, name), 26, cost), 32, markup);
@@ -88,7 +88,7 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     bool adding = true;
     EXPECT_EQ(writeDOSDept(dosContext(), {"1", "TypeSetting", "45", "40.00", " 8 ", ""}, adding).message(), "");
     EXPECT_TRUE(adding);
-    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40."));
+    EXPECT_EQ(readDos("Dept.dat"), deptRecord("01", "TypeSetting", "45", "40."));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6)); // the created CR LF is overwritten
 
     EXPECT_EQ(writeDOSDept(dosContext(), {"02", "Press", "", "", "", ""}, adding).message(), "");
@@ -96,8 +96,8 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     // Adding an id the file holds rewrites that record.
     EXPECT_EQ(writeDOSDept(dosContext(), {"2", "Press Room", "60", "10", "16", ""}, adding).message(), "");
     EXPECT_FALSE(adding);
-    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("02", "Press Room", "60", "10")
-                                       + dept("03", "Bindery", "30", "5"));
+    EXPECT_EQ(readDos("Dept.dat"), deptRecord("01", "TypeSetting", "45", "40.") + deptRecord("02", "Press Room", "60", "10")
+                                       + deptRecord("03", "Bindery", "30", "5"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("16", 6) + field("7.5", 6));
 
     // An edit finds the department by its stored id; a stored id the file
@@ -105,21 +105,21 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     adding = false;
     EXPECT_EQ(writeDOSDept(dosContext(), {"05", "Press Room", "65", "10", "16", "02"}, adding).message(), "");
     EXPECT_EQ(writeDOSDept(dosContext(), {"09", "Shipping", "20", "0", "", "09"}, adding).message(), "");
-    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("05", "Press Room", "65", "10")
-                                       + dept("03", "Bindery", "30", "5") + dept("09", "Shipping", "20", "0"));
+    EXPECT_EQ(readDos("Dept.dat"), deptRecord("01", "TypeSetting", "45", "40.") + deptRecord("05", "Press Room", "65", "10")
+                                       + deptRecord("03", "Bindery", "30", "5") + deptRecord("09", "Shipping", "20", "0"));
 
     // Deleting needs id and name, whole fields: "Bind" is not "Bindery".
     EXPECT_EQ(deleteDOSDept(dosContext(), "03", "Bind").message(), "");
     EXPECT_EQ(readDos("Dept.dat").size(), 4 * 35);
     EXPECT_EQ(deleteDOSDept(dosContext(), "05", "Press Room").message(), "");
-    EXPECT_EQ(readDos("Dept.dat"), dept("01", "TypeSetting", "45", "40.") + dept("03", "Bindery", "30", "5")
-                                       + dept("09", "Shipping", "20", "0") + "\r\n");
+    EXPECT_EQ(readDos("Dept.dat"), deptRecord("01", "TypeSetting", "45", "40.") + deptRecord("03", "Bindery", "30", "5")
+                                       + deptRecord("09", "Shipping", "20", "0") + "\r\n");
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + "\r\n");
 
     // The next department is written over the CR LF.
     adding = true;
     EXPECT_EQ(writeDOSDept(dosContext(), {"10", "Art", "50", "20", "8", ""}, adding).message(), "");
-    EXPECT_EQ(readDos("Dept.dat").right(35), dept("10", "Art", "50", "20"));
+    EXPECT_EQ(readDos("Dept.dat").right(35), deptRecord("10", "Art", "50", "20"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("8", 6) + field("7.5", 6) + blanks(6) + field("8", 6));
 
     // Deleting every department leaves both files holding CR LF alone.
@@ -129,13 +129,13 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     EXPECT_EQ(readDos("DeptHrs.dat"), "\r\n");
     adding = true;
     EXPECT_EQ(writeDOSDept(dosContext(), {"11", "New", "1", "1", "1", ""}, adding).message(), "");
-    EXPECT_EQ(readDos("Dept.dat"), dept("11", "New", "1", "1"));
+    EXPECT_EQ(readDos("Dept.dat"), deptRecord("11", "New", "1", "1"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("1", 6));
 }
 
 TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)
 {
-    writeDos("DEPT.DAT", dept("01", "A", "1", "1") + dept("02", "B", "2", "2") + dept("03", "C", "3", "3"));
+    writeDos("DEPT.DAT", deptRecord("01", "A", "1", "1") + deptRecord("02", "B", "2", "2") + deptRecord("03", "C", "3", "3"));
     bool adding = false;
     EXPECT_EQ(writeDOSDept(dosContext(), {"02", "B", "2", "2", "9", "02"}, adding).message(), "");
     EXPECT_EQ(readDos("DeptHrs.dat"), blanks(6) + field("9", 6) + blanks(6) + "\r\n");
@@ -148,7 +148,7 @@ TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)
 
 TEST_F(MasterFiles, DepartmentValuesThatWouldBeCutAreRefused)
 {
-    writeDos("Dept.dat", dept("01", "A", "1", "1"));
+    writeDos("Dept.dat", deptRecord("01", "A", "1", "1"));
     const auto before = snapshot();
     bool adding = true;
     for (const DeptEntry &d : {DeptEntry{"02", "A name of twenty-five chr", "1", "1", "", ""},

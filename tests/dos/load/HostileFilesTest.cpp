@@ -6,7 +6,9 @@
 #include "ImportFixture.h"
 
 #include "database/ProgramState.h"
+#include "dos/files/DosFiles.h"
 #include "dos/files/DosFormat.h"
+#include "dos/files/RecordLayouts.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
 #include "dos/load/PeriodicLoads.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <functional>
 
 using namespace dk;
@@ -28,6 +31,7 @@ enum class Load {
     Refresh, // the start-up refresh: break codes, employees, job log, today's day file and detail files
     Stock,   // the refresh of chosen items: the stock file
     Import,  // the full import: every file
+    Minutes, // the time card's booking of minutes: the employee's minutes file
 };
 
 using Change = std::function<QByteArray(QByteArray)>;
@@ -83,6 +87,8 @@ protected:
             const RefreshRun run = runRefreshLoads(c, {state().dbPath, m_dosDir, kToday, true, true}, nullptr);
             return run.errors;
         }
+        if (which == Load::Minutes)
+            return dos::writeDOSEmplMinutes({m_dosDir, true, &db()}, QStringLiteral("07"), kToday, QStringLiteral("00:10")).message();
         db::Transaction t(db());
         const Outcome o = which == Load::Stock ? c.importStock(dos(QStringLiteral("stock.dat")), db(), true, true) : c.importAll(db());
         if (!o.ok())
@@ -125,7 +131,7 @@ TEST_F(HostileFiles, ARecordThatIsNotWhatItsLayoutSaysIsRefusedAndNothingChanges
         {"a negative job number", "Job.log", over(job, "-0001234"), Load::Refresh, {"record 2", "\"-0001234\""}},
         {"a start date that is no date", "Job.log", over(2 * job + 8, "AB/CD/EF"), Load::Refresh, {"record 3", "start date"}},
         {"a quantity that is no number", "Job.log", over(job + 200, "5OO"), Load::Refresh, {"record 2", "quantity"}},
-        {"a control character in a name", "Job.log", over(job + 45, "\x07"), Load::Refresh, {"record 2", "account name"}},
+        {"a control character in a name", "Job.log", over(job + 45, "\x07"), Load::Refresh, {"record 2", "client name"}},
         {"a day file cut short", "moda0827.07", cutTo(line + 20), Load::Refresh, {"line 2", "cut short"}},
         {"a time that is no time", "moda0827.07", over(5, "8x:00"), Load::Refresh, {"line 1", "start time"}},
         {"a quantity that is no number", "moda0827.07", over(line + 38, "ABC"), Load::Refresh, {"line 2", "quantity"}},
@@ -161,6 +167,105 @@ TEST_F(HostileFiles, ARecordThatIsNotWhatItsLayoutSaysIsRefusedAndNothingChanges
         writeDos(k.file, good);
     }
     EXPECT_EQ(load(Load::Import), QString()) << "every file put back loads again";
+}
+
+namespace {
+// What makes a field of each checked kind wrong, written over its start; a
+// kind the checks do not read (a key, fixed bytes, binary numbers) has none.
+QByteArray wrongFor(const dos::Field &f)
+{
+    using dos::FieldKind;
+    switch (f.kind) {
+    case FieldKind::Text:
+    case FieldKind::Label:
+    case FieldKind::Filler:
+        return "\x07";
+    case FieldKind::Number:
+        return "X";
+    case FieldKind::Digits:
+        return "A";
+    case FieldKind::Date:
+        return "13/45/07";
+    case FieldKind::Time:
+        return "25:99";
+    case FieldKind::Duration:
+        return "9x:99";
+    case FieldKind::Separator:
+        return "x";
+    default:
+        return {};
+    }
+}
+} // namespace
+
+// Every field of every layout the loads check, by its table: the records
+// the program's own writers made load, and each field made wrong as its
+// kind can be is refused, naming the file, the record and the field.
+TEST_F(HostileFiles, EachFieldOfEveryLayoutIsCheckedByItsKind)
+{
+    ASSERT_EQ(load(Load::Minutes), QString()); // the minutes file, made by its writer
+    struct Case {
+        QString file;
+        const dos::RecordLayout &layout;
+        int recordLength; // 0: a line file, whose layout counts lines
+        int record;       // the record (or line) made wrong
+        bool lines;       // the file's records are called lines
+        Load load;
+        bool namesField = true;
+    };
+    const QList<Case> cases = {
+        {"Job.log", dos::jobLog::layout, dos::kJobLogLength, 2, false, Load::Refresh},
+        {"Employee.dat", dos::employee::layout, dos::kEmployeeLength, 2, false, Load::Refresh},
+        {"00001234.dat", dos::jobDetail::layout, dos::kJobDetailLength, 2, false, Load::Refresh},
+        {"moda0827.07", dos::dayLine::layout, dos::kModaLineLength, 1, true, Load::Refresh},
+        {"stock.dat", dos::stock::layout, dos::kStockLength, 1, false, Load::Stock},
+        {"Salesman.dat", dos::salesman::layout, dos::kSalesmanLength, 1, false, Load::Import},
+        {"Product.dat", dos::product::layout, dos::kProductLength, 2, false, Load::Import},
+        {"Dept.dat", dos::dept::layout, dos::kDeptLength, 1, false, Load::Import},
+        {"DeptHrs.dat", dos::deptHours::layout, dos::kDeptHoursLength, 1, false, Load::Import},
+        {"PRE01.dat", dos::operations::layout, 0, 0, true, Load::Import},
+        {"PRE01.std", dos::standards::layout, dos::kStandardsLength, 1, false, Load::Import},
+        // The booking checks the day's record it adds to; its message names no field.
+        {"0707.emp", dos::emplMinutes::layout, dos::kMinutesLength, 1, false, Load::Minutes, false},
+    };
+    for (const Load which : {Load::Refresh, Load::Stock, Load::Import})
+        ASSERT_EQ(load(which), QString());
+    for (const Case &k : cases) {
+        const QByteArray good = dosBytes(k.file);
+        ASSERT_FALSE(good.isEmpty()) << k.file.toStdString();
+        for (const dos::Field &f : k.layout.fields) {
+            const QByteArray wrong = wrongFor(f).left(f.length);
+            if (wrong.isEmpty())
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1: the %2 made \"%3\"").arg(k.file, f.label(), QString::fromLatin1(wrong)).toStdString());
+            QByteArray bytes = good;
+            int record = k.record;
+            if (k.recordLength > 0) {
+                bytes.replace((k.record - 1) * k.recordLength + f.offset, wrong.size(), wrong);
+            } else {
+                // The first line of the field's lines.
+                QList<QByteArray> lines = good.split('\n');
+                lines[f.offset].replace(0, wrong.size(), wrong);
+                bytes = lines.join('\n');
+                record = f.offset + 1;
+            }
+            writeDos(k.file, bytes);
+            const QStringList before = everything();
+
+            const QString text = load(k.load);
+            EXPECT_TRUE(text.contains(k.file)) << text.toStdString();
+            const QRegularExpression where(QStringLiteral("\\b%1 %2\\b").arg(k.lines ? "line" : "record").arg(record));
+            EXPECT_TRUE(text.contains(where)) << text.toStdString();
+            if (k.namesField) {
+                EXPECT_TRUE(text.contains(QStringLiteral("the %1 ").arg(f.label()))) << text.toStdString();
+            }
+            EXPECT_EQ(everything(), before);
+            EXPECT_EQ(dosBytes(k.file), bytes) << "the file is left as it was";
+            writeDos(k.file, good);
+        }
+    }
+    for (const Load which : {Load::Refresh, Load::Stock, Load::Import})
+        EXPECT_EQ(load(which), QString()) << "every file put back loads again";
 }
 
 TEST_F(HostileFiles, WhatTheDosFilesReallyHoldIsNotRefused)
