@@ -3,10 +3,7 @@
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
-#include "database/Messages.h"
-#include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
-#include "platform/Services.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -166,9 +163,9 @@ QString postedDbPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
 }
 
-Outcome getPostedDb(QString *path)
+Outcome getPostedDb(const QString &dataDir, QString *path)
 {
-    const QString file = postedDbPath(state().dataDir);
+    const QString file = postedDbPath(dataDir);
     // An empty file is a making of the file cut short (the program killed
     // before the engine wrote its first page): it is made again.
     const QFileInfo info(file);
@@ -177,8 +174,8 @@ Outcome getPostedDb(QString *path)
         return Outcome::done();
     }
     try {
-        if (state().dataDir.isEmpty() || !QFileInfo(state().dataDir).isDir())
-            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().dataDir));
+        if (dataDir.isEmpty() || !QFileInfo(dataDir).isDir())
+            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(dataDir));
         auto db = Database::create(file, true, Database::Journal::Rollback);
         db->close();
         *path = file;
@@ -233,7 +230,7 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // A posting cut short before (here or on another station) is
         // completed first, so that the status read below is the one it left.
         for (const QString &problem : completePendingPostings(main, *posted, dos))
-            writeErrorLog(state().errorLog, 0, problem, QStringLiteral("PostJobLines"));
+            writeErrorLog(req.errorLog, 0, problem, QStringLiteral("PostJobLines"));
 
         const auto status = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
         if (!status)

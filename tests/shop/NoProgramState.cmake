@@ -1,0 +1,37 @@
+# cmake -DSHOP_DIR=<src/shop> -P NoProgramState.cmake
+# Fails, naming each line, when a file of the shop reads process-wide state:
+# the program state, the shared connection or a platform service (settings,
+# prompter, clock, launcher). What a store needs is handed to it. The DOS
+# write context for the views (DosWriteContext) is the one file that reads
+# the program state, on the views' behalf.
+file(GLOB_RECURSE files ${SHOP_DIR}/*.h ${SHOP_DIR}/*.cpp)
+set(found "")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME_WE)
+  if(name STREQUAL "DosWriteContext")
+    continue()
+  endif()
+  file(STRINGS ${f} lines)
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*//")
+      continue()
+    endif()
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    set(bad FALSE)
+    if(code MATCHES "#[ \t]*include[ \t]*\"(database/ProgramState.h|platform/Services.h)\"")
+      set(bad TRUE)
+    endif()
+    if(code MATCHES "(^|[^A-Za-z0-9_.>])(dk::)?(state|sharedDatabase|withSharedDatabase|settings|prompter|clock|launcher)[ \t]*\\([ \t]*[),]")
+      set(bad TRUE)
+    endif()
+    if(code MATCHES "(^|[^A-Za-z0-9_.>])(dk::)?withSharedDatabase[ \t]*\\(")
+      set(bad TRUE)
+    endif()
+    if(bad)
+      string(APPEND found "\n  ${f}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Process-wide state read by the shop library:${found}")
+endif()
