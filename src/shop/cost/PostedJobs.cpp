@@ -5,6 +5,7 @@
 #include "database/ErrorLog.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
+#include "shop/EntryText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,11 +83,8 @@ JobValues lookUp(Database &db, const QString &job)
     if (const auto j = db.first(QStringLiteral("SELECT ACCTNO, ACCTNAME, PRODCODE FROM JOBLOG WHERE JOB = ?"), {job})) {
         v.acctNo = j->text(QStringLiteral("ACCTNO"));
         v.acctName = j->text(QStringLiteral("ACCTNAME"));
-        v.prod = j->text(QStringLiteral("PRODCODE")).trimmed();
-        bool numeric = false;
-        const int n = v.prod.toInt(&numeric);
-        if (numeric && n >= 0 && n < 100)
-            v.prod = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        // A code of digits in its two-digit form ("7" is "07").
+        v.prod = shop::paddedCode(j->text(QStringLiteral("PRODCODE")).trimmed(), 2);
     }
     if (!v.acctNo.isEmpty()) {
         if (const auto c = db.first(QStringLiteral("SELECT CONTACT FROM CLIENT WHERE CLIENTID = ?"), {v.acctNo}))
