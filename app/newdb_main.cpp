@@ -4,6 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/report/TemplateInstall.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ int main(int argc, char **argv)
     try {
         dk::createNewDatabase(path);
         if (sample)
-            dk::fillSampleShop(path);
+            dk::fillSampleShop(path, dk::clock().today());
         // The report templates live beside the database.
         const dk::Outcome installed = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
         if (!installed)

@@ -149,7 +149,7 @@ void BM_PostJob_5000Lines(benchmark::State &state)
 {
     Shop &s = shop();
     cost::PostingRequest req{checkedJobNumber(kJob).number, {}, QString(), QDate(2007, 8, 27), {}};
-    if (const Outcome made = cost::getPostedDb(&req.postedDbPath); !made.ok()) {
+    if (const Outcome made = cost::getPostedDb(dk::state().dataDir, &req.postedDbPath); !made.ok()) {
         state.SkipWithError(made.message().toUtf8().constData());
         return;
     }

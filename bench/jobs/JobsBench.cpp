@@ -62,7 +62,7 @@ void BM_SaveNewJob(benchmark::State &state)
 {
     const QString path = twentyThousandJobs(QStringLiteral("jobs-save.mdb"));
     dk::state().db = db::Database::open(path);
-    jobs::JobStore store(*dk::state().db);
+    jobs::JobStore store(*dk::state().db, dk::state().breakJob());
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer t;

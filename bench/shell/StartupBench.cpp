@@ -7,6 +7,8 @@
 #include "database/NewDatabase.h"
 #include "platform/settings/Settings.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +50,7 @@ Stand prepare(bool large)
         }
     } else if (!QFileInfo::exists(db)) {
         dk::createNewDatabase(db);
-        dk::fillSampleShop(db);
+        dk::fillSampleShop(db, dk::clock().today());
     }
     QFile::remove(s.settings);
     dk::Settings ini(s.settings);

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "RepairFiles.h"
+#include "SharedDatabase.h"
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"
@@ -352,19 +353,6 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     return out;
 }
 
-void reopenShared()
-{
-    ProgramState &s = state();
-    if (s.dbPath.isEmpty())
-        return;
-    try {
-        // The shared connection itself, opened again after the repair.
-        s.db = Database::open(s.dbPath);
-    } catch (const DbError &) {
-        s.db.reset();
-    }
-}
-
 } // namespace
 
 QString whyNotADatabase(const QString &path)
@@ -402,7 +390,10 @@ bool repairDataFile(const QString &path, bool showMessages)
                                Prompter::Icon::Information);
         return false;
     }
-    if (state().db)
+    // The shared connection lets go of the file for the run, and is opened
+    // again after it, whatever the outcome.
+    const bool shared = state().db != nullptr;
+    if (shared)
         state().db->close();
     state().db.reset();
     RepairOutcome out;
@@ -434,7 +425,8 @@ bool repairDataFile(const QString &path, bool showMessages)
                                                .arg(out.errorText)),
                                suiteTitle(), Prompter::Icon::Warning);
     }
-    reopenShared();
+    if (shared)
+        openSharedDatabase();
     return out.ok;
 }
 

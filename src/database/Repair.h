@@ -7,8 +7,8 @@ namespace dk {
 // Repairs and compacts the database file in place. Holds the file
 // exclusively for the whole run (other stations must be out), takes a backup
 // first, builds a sound, compact copy and puts it in the file's place. The
-// shared database object is closed for the run and opened again at the end,
-// also after a failure when the file still opens. After a success no backup
+// shared connection, when it is open, is closed for the run and opened again
+// at the end (openSharedDatabase), after a failure too. After a success no backup
 // or work file is left; after a failure the backup is kept (and put back when
 // the file itself was lost). Messages go through the prompter when shown.
 bool repairDataFile(const QString &path, bool showMessages);

@@ -447,7 +447,7 @@ void JobEntryView::jobNumberExitRule()
     const QString typed = b->text();
     if (typed.isEmpty()) {
         QString drawn;
-        const Outcome o = withSharedDatabase([&](db::Database &db) { return nextJobNo(db, &drawn); });
+        const Outcome o = withSharedDatabase([&](db::Database &db) { return nextJobNo(db, state().breakJob(), &drawn); });
         if (o.ok())
             b->setText(drawn);
         else
@@ -457,7 +457,7 @@ void JobEntryView::jobNumberExitRule()
         b->clear();
     } else {
         b->setText(*job);
-        if (JobStore(sharedDatabase()).jobExists(b->text())) {
+        if (JobStore(sharedDatabase(), state().breakJob()).jobExists(b->text())) {
             QApplication::beep();
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),
@@ -573,7 +573,7 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
             return current.refusal;
         stored = current.number;
     }
-    const Outcome o = JobStore::writeJob(db, job, number, stored, &rid);
+    const Outcome o = JobStore::writeJob(db, job, number, stored, state().breakJob(), &rid);
     m_writtenRid = rid;
     return o;
 }
@@ -592,7 +592,7 @@ void JobEntryView::deleteCurrent()
     if (!viewkit::confirmDelete(this))
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
-    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db).deleteJob(*job.number, shop::dosContext()); })
+    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db, state().breakJob()).deleteJob(*job.number, shop::dosContext()); })
                              : job.refusal,
                   this);
     requery();

@@ -13,6 +13,7 @@
 #include "database/ProgramState.h"
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
+#include "database/SharedDatabase.h"
 #include "database/ProgramEnd.h"
 #include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
@@ -322,8 +323,10 @@ void init()
             endProgram();
         }
         if (sound) {
-            // The shared connection, handed down to every view from here on.
-            s.db = db::Database::open(s.dbPath, db::Database::Mode::Shared);
+            // The shared connection, handed down to every view from here on;
+            // a user who ends the program rather than try again ends start-up.
+            if (!openSharedDatabase())
+                throw ProgramEnded{};
         } else {
             QApplication::beep();
             showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
@@ -399,7 +402,12 @@ bool offerRepair(const Outcome &failure)
     if (answer != Prompter::Answer::Yes)
         return false;
     takeSplashDown();
-    return repairDataFile(s.dbPath, true);
+    const bool shared = s.db != nullptr;
+    const bool repaired = repairDataFile(s.dbPath, true);
+    // The user ended the program rather than go on without its database.
+    if (shared && !s.db)
+        throw ProgramEnded{};
+    return repaired;
 }
 
 StartupResult finish(StartupOutcome outcome)

@@ -28,7 +28,7 @@ bool postEveryJob(const shop::DateRange &range)
     for (const auto &r : state().db->query(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB")))
         jobs << r.text(QStringLiteral("JOB"));
     QString postedDb;
-    bool whole = cost::getPostedDb(&postedDb).ok();
+    bool whole = cost::getPostedDb(state().dataDir, &postedDb).ok();
     for (const QString &job : jobs) {
         cost::PostingRequest req;
         req.job = checkedJobNumber(job).number;
@@ -36,6 +36,7 @@ bool postEveryJob(const shop::DateRange &range)
         req.postedDbPath = postedDb;
         req.today = clock().today();
         req.dos = shop::dosContext();
+        req.errorLog = state().errorLog;
         const Outcome o = cost::postJobLines(*state().db, req, [] { return true; });
         if (!o.ok()) {
             std::fprintf(stderr, "crash_child: job %s: %s\n", qPrintable(job), qPrintable(o.message()));

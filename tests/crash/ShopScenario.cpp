@@ -11,6 +11,8 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/HoursMinutes.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 
 #include <stdexcept>
 
@@ -102,7 +104,7 @@ int makeShop(const ChildArgs &a)
     QDir().mkpath(dosDir);
     try {
         createNewDatabase(data + QStringLiteral("hvdata.mdb"));
-        fillSampleShop(data + QStringLiteral("hvdata.mdb"));
+        fillSampleShop(data + QStringLiteral("hvdata.mdb"), clock().today());
         if (compatible) {
             auto db = db::Database::open(data + QStringLiteral("hvdata.mdb"));
             writeDosShop(*db, dos::Context{dosDir, true, db.get()});

@@ -5,6 +5,8 @@
 #include "database/NewDatabase.h"
 #include "database/SchemaCheck.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 
 #include <QFileInfo>
 
@@ -24,7 +26,7 @@ TEST_F(NewDatabaseTest, RefusesToOverwriteAnExistingFile)
 
 TEST_F(NewDatabaseTest, SampleShopIsConsistentAndPassesTheStartUp)
 {
-    fillSampleShop(dbPath());
+    fillSampleShop(dbPath(), dk::clock().today());
     ASSERT_TRUE(checkDatabase(dbPath(), true));
     EXPECT_EQ(runStartupFixes().message(), QString());
     auto db = open();

@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i) {
         auto db = dk::db::Database::open(path);
         QString job;
-        const dk::Outcome o = dk::jobs::nextJobNo(*db, &job);
+        const dk::Outcome o = dk::jobs::nextJobNo(*db, dk::state().breakJob(), &job);
         if (!o.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(o.message()));
             return 1;

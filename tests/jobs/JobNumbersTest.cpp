@@ -30,7 +30,7 @@ protected:
     QString draw()
     {
         QString job;
-        const Outcome o = nextJobNo(sharedDatabase(), &job);
+        const Outcome o = nextJobNo(sharedDatabase(), state().breakJob(), &job);
         EXPECT_TRUE(o.ok()) << o.message().toStdString();
         return job;
     }

@@ -36,7 +36,7 @@ JobRecord sampleJob(const QString &no)
 
 class JobStoreTest : public test::JobsTest {
 protected:
-    JobStore store() { return JobStore(sharedDatabase()); }
+    JobStore store() { return JobStore(sharedDatabase(), state().breakJob()); }
 };
 
 TEST_F(JobStoreTest, ApostrophesInEveryTextAreStoredAsTyped)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 
@@ -152,6 +153,32 @@ TEST_F(JobTicketTest, RightAlignedFieldsAreWholeInThePdfAndThePreviewAndTheDescr
         EXPECT_EQ(inMargin, 0);
     }
     preview->close();
+}
+
+// A number stored as text with more after it (" 12abc", as an older
+// database can hold it) is read by the one rule for numbers in text, on the
+// screen and on the ticket alike: its leading number.
+TEST_F(JobTicketTest, AQuantityStoredAsTextShowsTheSameFigureOnScreenAndOnTheTicket)
+{
+    {
+        auto db = open();
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOBLOG SET QTY = ' 12abc' WHERE JOB = '00001001'"));
+    }
+    ASSERT_EQ(scalar(QStringLiteral("SELECT QTY FROM JOBLOG WHERE JOB = '00001001'")).toString(), QStringLiteral(" 12abc"));
+    auto *v = new JobEntryView;
+    show(v);
+    ASSERT_EQ(v->findChild<QLabel *>(QStringLiteral("lblJobNo"))->text(), QStringLiteral("00001001"));
+    const QString onScreen = box(v, QStringLiteral("txtQty"))->text();
+    EXPECT_EQ(onScreen, QStringLiteral("12"));
+
+    const QString pdf = path(QStringLiteral("ticket.pdf"));
+    m_prompter.answerText(pdf);
+    v->toolbar()->click(QStringLiteral("PDF"));
+    ASSERT_EQ(v->reportControl().lastErrorNumber(), 0) << v->reportControl().lastErrorString().toStdString();
+    const QString text = test::pdfPages(pdf).join('\n');
+    EXPECT_EQ(test::lineWith(text, QStringLiteral("Quantity:")).section(QStringLiteral("Quantity:"), 1).trimmed(), onScreen) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12abc"))) << text.toStdString();
 }
 
 TEST_F(JobTicketTest, F6AndF7ChooseTheDestinationAndF5Prints)

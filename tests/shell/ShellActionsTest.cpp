@@ -1,8 +1,10 @@
 // The main window's actions: pick slip, repair on demand, web page, registration.
 #include "DialogFixture.h"
 
+#include "database/ProgramEnd.h"
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "platform/files/OfdLock.h"
 #include "shell/AccessGuard.h"
 #include "viewkit/LookupDialog.h"
 #include "shell/ShellActions.h"
@@ -11,6 +13,7 @@
 #include "platform/report/TemplateInstall.h"
 #include "PdfText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -100,6 +103,52 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
     ASSERT_TRUE(state().db && state().db->isOpen()) << "the shared database is open again";
     EXPECT_EQ(state().db->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
+}
+
+// Another station takes the file alone between the repair and the opening
+// of the shared connection again: the user is told why the program cannot
+// go on and chooses to try again or to end it, never left in it without
+// its database.
+TEST_F(ShellActionsTest, ARepairAfterWhichTheDatabaseCannotBeOpenedAgainAsksToRetryOrEnd)
+{
+    int ends = 0;
+    setProgramEndHandler([&] { ++ends; });
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    grant(true);
+    for (const Prompter::Answer answer : {Prompter::Answer::Retry, Prompter::Answer::Cancel}) {
+        SCOPED_TRACE(answer == Prompter::Answer::Retry ? "retried" : "cancelled");
+        m_prompter.clear();
+        ends = 0;
+        state().db = db::Database::open(dbPath());
+        files::LockFile otherStation;
+        m_prompter.answer(Prompter::Answer::Yes);
+        m_prompter.onNext(nullptr);
+        m_prompter.answer(Prompter::Answer::Ok); // the repair's own outcome
+        m_prompter.onNext([&] { ASSERT_TRUE(otherStation.acquire(db::Database::lockFilePath(dbPath()), files::OfdLock::Kind::Exclusive)); });
+        m_prompter.answer(answer);
+        m_prompter.onNext([&] { otherStation.release(); });
+        startRepair(true);
+
+        ASSERT_EQ(m_prompter.asked().size(), 3) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(m_prompter.messages()[1].startsWith(QStringLiteral("Data files successfully repaired.")));
+        const auto &box = m_prompter.asked()[2];
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("The database could not be opened again: Error "))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("opened exclusively by another user"))) << box.text.toStdString();
+        EXPECT_EQ(box.buttons, Prompter::Buttons::RetryCancel);
+        EXPECT_EQ(box.icon, Prompter::Icon::Critical);
+        QFile log(state().errorLog);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("(OpenSharedDatabase)"));
+        if (answer == Prompter::Answer::Retry) {
+            ASSERT_TRUE(state().db && state().db->isOpen());
+            EXPECT_EQ(state().db->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
+            EXPECT_EQ(ends, 0);
+        } else {
+            EXPECT_FALSE(state().db);
+            EXPECT_EQ(ends, 1);
+        }
+    }
+    setProgramEndHandler({});
 }
 
 TEST_F(ShellActionsTest, RepairAfterAnImportAsksNothing)

@@ -10,6 +10,8 @@
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
@@ -71,7 +73,7 @@ QString ShellTest::makeDataFolder(const QString &name)
     const QString folder = path(name) + '/';
     QDir().mkpath(folder);
     createNewDatabase(folder + QStringLiteral("hvdata.mdb"));
-    fillSampleShop(folder + QStringLiteral("hvdata.mdb"));
+    fillSampleShop(folder + QStringLiteral("hvdata.mdb"), clock().today());
     return folder;
 }
 

@@ -9,6 +9,7 @@
 #include "database/Repair.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFile.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/files/OfdLock.h"
 #include "shell/AccessGuard.h"
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 
 #include <optional>
+#include <utility>
 
 using namespace dk;
 using namespace dk::shell;
@@ -730,6 +732,96 @@ TEST_F(StartupTest, DamageMetByTheStartUpFixesOffersTheRepairThere)
             EXPECT_EQ(r.outcome, StartupOutcome::Stopped);
             EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While updating the MODA table, Error 3343")));
         }
+    }
+}
+
+// A clock that takes one step the next time it is read.
+class ClockWithStep : public Clock {
+public:
+    QDateTime now() const override
+    {
+        if (auto step = std::exchange(m_step, {}))
+            step();
+        return m_fixed.now();
+    }
+    mutable std::function<void()> m_step;
+    FixedClock m_fixed;
+};
+
+// Another station takes the file alone once start-up has checked it (the
+// check reads the clock while it holds the file), or once the repair that
+// start-up offers has let go of it: the shared connection cannot be opened.
+// The user is told why the program cannot go on and chooses to try again,
+// and start-up goes on, or to end it.
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedAsksToRetryOrEnd)
+{
+    const struct {
+        const char *name;
+        bool afterRepair;
+        Answer answer;
+        StartupOutcome outcome;
+    } cases[] = {
+        {"checked", false, Answer::Retry, StartupOutcome::Running},
+        {"checkedThenEnded", false, Answer::Cancel, StartupOutcome::Ended},
+        {"repaired", true, Answer::Retry, StartupOutcome::Running},
+        {"repairedThenEnded", true, Answer::Cancel, StartupOutcome::Ended},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = makeDataFolder(QString::fromLatin1(c.name));
+        useDataFolder(data);
+        const QString lock = db::Database::lockFilePath(data + QStringLiteral("hvdata.mdb"));
+        m_prompter.clear();
+        m_ends = 0;
+        // The other station's lock file stands in the place of the one the
+        // check holds, which sees nothing of it.
+        files::LockFile otherStation;
+        auto takeTheFile = [&] {
+            QFile::remove(lock);
+            ASSERT_TRUE(otherStation.acquire(lock, files::OfdLock::Kind::Exclusive));
+        };
+        ClockWithStep clock;
+        if (c.afterRepair) {
+            damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("CONCUR"));
+            m_prompter.answer(Answer::Yes);
+            m_prompter.onNext(nullptr);
+            m_prompter.answer(Answer::Ok); // the repair's own outcome
+            m_prompter.onNext(takeTheFile);
+        } else {
+            installClock(&clock);
+            installAccessCodeReader([&] { clock.m_step = takeTheFile; });
+        }
+        m_prompter.answer(c.answer);
+        m_prompter.onNext([&] { otherStation.release(); });
+        auto r = startup();
+        installClock(&m_clock);
+        installAccessCodeReader(nullptr);
+
+        EXPECT_EQ(r.outcome, c.outcome) << m_prompter.lastMessage().toStdString();
+        const int at = c.afterRepair ? 2 : 0;
+        ASSERT_GT(m_prompter.asked().size(), at);
+        const auto &box = m_prompter.asked()[at];
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("The database could not be opened again: Error "))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("opened exclusively by another user"))) << box.text.toStdString();
+        EXPECT_EQ(box.buttons, Prompter::Buttons::RetryCancel);
+        EXPECT_EQ(m_prompter.asked().size(), at + 1) << m_prompter.lastMessage().toStdString();
+        QFile log(state().errorLog);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("(OpenSharedDatabase)"));
+        if (c.answer == Answer::Retry) {
+            ASSERT_TRUE(r.window);
+            ASSERT_TRUE(state().db && state().db->isOpen());
+            EXPECT_EQ(m_ends, 0);
+            r.window->hide();
+            r.window.reset();
+            removeSplash();
+            releaseInstanceLock();
+        } else {
+            EXPECT_FALSE(r.window);
+            EXPECT_FALSE(state().db);
+            EXPECT_EQ(m_ends, 1);
+        }
+        state().db.reset();
     }
 }
 

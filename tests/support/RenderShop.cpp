@@ -9,6 +9,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/clock/Clock.h"
 
 #include <QDir>
 #include <QProcess>
@@ -30,7 +31,7 @@ RenderShop::RenderShop(int argc, char **argv, const QString &appDir)
     s.appDir = appDir;
     s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
     createNewDatabase(s.dbPath);
-    fillSampleShop(s.dbPath);
+    fillSampleShop(s.dbPath, clock().today());
     loadBreakCodes(s.dbPath);
     report::installReportTemplates(s.dataDir);
     s.db = db::Database::open(s.dbPath);

@@ -4,6 +4,8 @@
 #include "database/NewDatabase.h"
 #include "database/ProgramState.h"
 #include "shop/sample/SampleShop.h"
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 
 namespace dk::test {
 
@@ -17,7 +19,7 @@ QString useNewShop(const QString &dataDir, bool sample)
         s.breakCodes[k] = defaultBreakCode(k);
     createNewDatabase(s.dbPath);
     if (sample)
-        fillSampleShop(s.dbPath);
+        fillSampleShop(s.dbPath, clock().today());
     return s.dbPath;
 }
 

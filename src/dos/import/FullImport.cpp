@@ -6,6 +6,7 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "database/SharedDatabase.h"
 #include "dos/files/UndoJournal.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
@@ -32,18 +33,6 @@ void message(const QString &text, Prompter::Icon icon)
 void failure(const QString &text, Prompter::Icon icon)
 {
     viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), icon);
-}
-
-void reopenShared()
-{
-    auto &s = state();
-    s.db.reset();
-    try {
-        // The shared connection itself, opened again after the import.
-        s.db = db::Database::open(s.dbPath, db::Database::Mode::Shared);
-    } catch (const Error &e) {
-        failure(QStringLiteral("The database could not be opened again: ") + e.text(), Prompter::Icon::Critical);
-    }
 }
 
 void removeSidecars(const QString &dbPath)
@@ -143,7 +132,7 @@ void importDataFiles(const std::function<bool()> &askCode)
     try {
         alone = db::Database::open(dbPath, db::Database::Mode::Exclusive);
     } catch (const db::DbError &e) {
-        reopenShared();
+        openSharedDatabase();
         if (e.number() == db::err::OpenedExclusively)
             message(e.description() + QStringLiteral("\n\nData importing not allowed.\n\n") +
                         oneLineSupportSentence(),
@@ -168,7 +157,7 @@ void importDataFiles(const std::function<bool()> &askCode)
     }
     if (!problem.isEmpty()) {
         alone.reset();
-        reopenShared();
+        openSharedDatabase();
         failure(problem + QStringLiteral("\n\nNothing was imported."), Prompter::Icon::Critical);
         return;
     }
@@ -202,14 +191,14 @@ void importDataFiles(const std::function<bool()> &askCode)
     }
 
     if (result.ok()) {
-        reopenShared();
-        reloadBreakCodes();
+        if (openSharedDatabase())
+            reloadBreakCodes();
         message(QStringLiteral("Data files imported.\n\nBackup file %1 created.").arg(backup), Prompter::Icon::Information);
         return;
     }
     // Whatever the import did is undone from the backup, which stays.
     const QString restored = restoreBackup(backup, dbPath);
-    reopenShared();
+    openSharedDatabase();
     failure(QStringLiteral("The import did not complete:\n\n%1\n\n").arg(result.message()) +
                 (restored.isEmpty() ? QStringLiteral("The database was put back as it was from the backup %1, which is kept.").arg(backup)
                                     : restored),

@@ -5,7 +5,7 @@
 namespace dk::report {
 
 ReportTotals::ReportTotals(int fields, const QVector<int> &places)
-    : m_count(fields, 0), m_numbers(fields, 0), m_sum(fields, 0.0), m_min(fields, 0.0), m_max(fields, 0.0), m_asShown(fields, false)
+    : m_count(fields, 0), m_sum(fields, 0.0), m_min(fields, 0.0), m_max(fields, 0.0), m_asShown(fields, false)
 {
     m_shown.reserve(fields);
     for (int i = 0; i < fields; ++i) {
@@ -22,19 +22,16 @@ void ReportTotals::add(const QVariantList &row, const QVector<int> &fields)
         const QVariant &v = row[i];
         if (db::isNull(v))
             continue;
-        ++m_count[i];
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            continue;
-        if (m_numbers[i] == 0) {
+        // Read as the screens read it: a stored text by its leading number.
+        const double d = db::readDouble(v);
+        if (m_count[i] == 0) {
             m_min[i] = d;
             m_max[i] = d;
         } else {
             m_min[i] = qMin(m_min[i], d);
             m_max[i] = qMax(m_max[i], d);
         }
-        ++m_numbers[i];
+        ++m_count[i];
         if (m_asShown[i])
             m_shown[i].add(d);
         else
@@ -50,9 +47,9 @@ QVariant ReportTotals::value(Aggregate a, int i) const
     switch (a) {
     case Aggregate::Sum: return sum;
     case Aggregate::Count: return m_count[i];
-    case Aggregate::Avg: return m_numbers[i] ? QVariant(sum / m_numbers[i]) : QVariant();
-    case Aggregate::Min: return m_numbers[i] ? QVariant(m_min[i]) : QVariant();
-    case Aggregate::Max: return m_numbers[i] ? QVariant(m_max[i]) : QVariant();
+    case Aggregate::Avg: return m_count[i] ? QVariant(sum / m_count[i]) : QVariant();
+    case Aggregate::Min: return m_count[i] ? QVariant(m_min[i]) : QVariant();
+    case Aggregate::Max: return m_count[i] ? QVariant(m_max[i]) : QVariant();
     case Aggregate::None: break;
     }
     return {};

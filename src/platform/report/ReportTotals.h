@@ -10,7 +10,9 @@
 namespace dk::report {
 
 // Sums, counts and extremes of the numeric fields of a report within one
-// scope (a group or the whole report).
+// scope (a group or the whole report). Every value that is not Null counts,
+// read as the screens read a stored value (db::readDouble: a text by its
+// leading number).
 class ReportTotals {
 public:
     // `places` gives, by field, the decimals its rows are shown to: such a
@@ -24,13 +26,12 @@ public:
     void add(const QVariantList &row, const QVector<int> &fields);
     qint64 records() const { return m_records; }
     // The aggregate of field `field`; Null where there is none (an average
-    // or extreme of no numbers, or a field of no index).
+    // or extreme of no values, or a field of no index).
     QVariant value(Aggregate a, int field) const;
 
 private:
     qint64 m_records = 0;
     QVector<qint64> m_count;     // values that are not Null
-    QVector<qint64> m_numbers;   // values that read as numbers
     QVector<double> m_sum, m_min, m_max;
     QVector<bool> m_asShown;
     QVector<money::ShownTotal> m_shown;

@@ -24,15 +24,13 @@ const QLocale &usLocale()
     throw ReportError(err::TemplateUnreadable, why);
 }
 
+// A stored value as a number, read as the screens read it (db::readDouble:
+// a text by its leading number, " 12abc" is 12); Null is no number.
 bool toNumber(const QVariant &v, double *out)
 {
     if (db::isNull(v))
         return false;
-    bool ok = false;
-    const double d = v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble(&ok);
-    if (!ok)
-        return false;
-    *out = d;
+    *out = db::readDouble(v);
     return true;
 }
 

@@ -225,7 +225,7 @@ void JobCostView::postJob()
     } restore{this};
 
     if (m_postedDbPath.isEmpty()) {
-        if (const Outcome made = getPostedDb(&m_postedDbPath); !made.ok())
+        if (const Outcome made = getPostedDb(state().dataDir, &m_postedDbPath); !made.ok())
             viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
     }
     if (m_postedDbPath.isEmpty()) {
@@ -250,6 +250,7 @@ void JobCostView::postJob()
     req.postedDbPath = m_postedDbPath;
     req.today = clock().today();
     req.dos = shop::dosContext();
+    req.errorLog = state().errorLog;
     PostingResult result = PostingResult::Declined;
     const Outcome outcome = withSharedDatabase([&](db::Database &db) {
         return postJobLines(db, req, [this] {

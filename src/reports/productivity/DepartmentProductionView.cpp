@@ -3,6 +3,8 @@
 #include "shop/productivity/ProductivitySql.h"
 #include "ViewParts.h"
 
+#include "platform/Services.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "viewkit/DateRangeRow.h"
 #include "viewkit/FillCombo.h"
@@ -192,6 +194,7 @@ ProductionChoice DepartmentProductionView::choice() const
     c.dept = cboDept->currentText().trimmed();
     c.opn = cboOpn->currentText().trimmed();
     c.range = m_dates->range();
+    c.today = clock().today();
     return c;
 }
 
@@ -213,7 +216,7 @@ Outcome DepartmentProductionView::buildResult(db::Database &result, int &step)
     const ProductionChoice c = choice();
     ProductionStore::fill(result, ProductionStore::compute(result, c));
     // The report states what these figures are of, whatever is typed later.
-    m_shownSpan = bookedSpan(result, c.range);
+    m_shownSpan = bookedSpan(result, c.range, c.today);
     m_shownCriteria = criteriaText(c);
     return Outcome::done();
 }
@@ -243,7 +246,7 @@ bool DepartmentProductionView::prepareReport(report::ReportRun &run)
         const ProductionChoice c = choice();
         m_shownSpan = c.range;
         if (db::Database *main = mainDatabase())
-            m_shownSpan = bookedSpan(*main, c.range);
+            m_shownSpan = bookedSpan(*main, c.range, c.today);
         m_shownCriteria = criteriaText(c);
     }
     run.formulas << report::FormulaAssignment{QStringLiteral("DateRange"), QStringLiteral("Date Range: ") + dateRangeWords(m_shownSpan)}

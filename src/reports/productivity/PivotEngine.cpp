@@ -1,5 +1,7 @@
 #include "PivotEngine.h"
 
+#include "platform/text/Numbers.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -25,7 +27,12 @@ struct MemberSort {
     QString text;
     bool isNumber = false;
     double number = 0;
-    explicit MemberSort(const QString &t) : text(t) { number = t.toDouble(&isNumber); }
+    explicit MemberSort(const QString &t) : text(t)
+    {
+        const std::optional<double> n = text::numberOf(t);
+        isNumber = n.has_value();
+        number = n.value_or(0);
+    }
 };
 
 bool sortsBefore(const MemberSort &a, const MemberSort &b)

@@ -3,11 +3,9 @@
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
-#include "database/Messages.h"
-#include "database/ProgramState.h"
 #include "dos/files/DosFiles.h"
-#include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "shop/EntryText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,11 +83,8 @@ JobValues lookUp(Database &db, const QString &job)
     if (const auto j = db.first(QStringLiteral("SELECT ACCTNO, ACCTNAME, PRODCODE FROM JOBLOG WHERE JOB = ?"), {job})) {
         v.acctNo = j->text(QStringLiteral("ACCTNO"));
         v.acctName = j->text(QStringLiteral("ACCTNAME"));
-        v.prod = j->text(QStringLiteral("PRODCODE")).trimmed();
-        bool numeric = false;
-        const int n = v.prod.toInt(&numeric);
-        if (numeric && n >= 0 && n < 100)
-            v.prod = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        // A code of digits in its two-digit form ("7" is "07").
+        v.prod = shop::paddedCode(j->text(QStringLiteral("PRODCODE")).trimmed(), 2);
     }
     if (!v.acctNo.isEmpty()) {
         if (const auto c = db.first(QStringLiteral("SELECT CONTACT FROM CLIENT WHERE CLIENTID = ?"), {v.acctNo}))
@@ -166,9 +161,9 @@ QString postedDbPath(const QString &dataDir)
     return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
 }
 
-Outcome getPostedDb(QString *path)
+Outcome getPostedDb(const QString &dataDir, QString *path)
 {
-    const QString file = postedDbPath(state().dataDir);
+    const QString file = postedDbPath(dataDir);
     // An empty file is a making of the file cut short (the program killed
     // before the engine wrote its first page): it is made again.
     const QFileInfo info(file);
@@ -177,8 +172,8 @@ Outcome getPostedDb(QString *path)
         return Outcome::done();
     }
     try {
-        if (state().dataDir.isEmpty() || !QFileInfo(state().dataDir).isDir())
-            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(state().dataDir));
+        if (dataDir.isEmpty() || !QFileInfo(dataDir).isDir())
+            throw DbError(err::FileNotFound, QStringLiteral("Path not found: %1").arg(dataDir));
         auto db = Database::create(file, true, Database::Journal::Rollback);
         db->close();
         *path = file;
@@ -233,7 +228,7 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // A posting cut short before (here or on another station) is
         // completed first, so that the status read below is the one it left.
         for (const QString &problem : completePendingPostings(main, *posted, dos))
-            writeErrorLog(state().errorLog, 0, problem, QStringLiteral("PostJobLines"));
+            writeErrorLog(req.errorLog, 0, problem, QStringLiteral("PostJobLines"));
 
         const auto status = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
         if (!status)

@@ -20,10 +20,10 @@ namespace dk::cost {
 // works on a shared folder of any kind.
 QString postedDbPath(const QString &dataDir);
 
-// The path of the file in *path, made empty when there is none (or when an
-// empty file stands there, which a making cut short leaves); failed, and
-// *path left as it was, when it cannot be made.
-Outcome getPostedDb(QString *path);
+// The path of the file in the data folder dataDir in *path, made empty when
+// there is none (or when an empty file stands there, which a making cut
+// short leaves); failed, and *path left as it was, when it cannot be made.
+Outcome getPostedDb(const QString &dataDir, QString *path);
 
 // Creates POSTED when the file attached under `alias` has none, or upgrades
 // an older layout (the four hour columns added; PARTNO dropped and the key
@@ -44,6 +44,7 @@ struct PostingRequest {
     QString postedDbPath;
     QDate today;
     dos::Context dos; // the DOS folder and mode: in compatible mode "Job.log" is marked too
+    QString errorLog; // the error log, which takes what stood in the way of the postings completed first
 };
 
 enum class PostingResult { Posted, Declined };

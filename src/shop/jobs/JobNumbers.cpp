@@ -1,6 +1,6 @@
 #include "JobNumbers.h"
 
-#include "database/ProgramState.h"
+#include "platform/db/Database.h"
 #include "platform/text/Numbers.h"
 
 #include <algorithm>
@@ -22,12 +22,12 @@ qint64 counterValue(const QString &stored)
 
 } // namespace
 
-bool isReservedJobNumber(const QString &job)
+bool isReservedJobNumber(const QString &job, const QString &breakJob)
 {
-    return job == QStringLiteral("00099998") || job == state().breakJob();
+    return job == QStringLiteral("00099998") || job == breakJob;
 }
 
-Outcome nextJobNo(db::Database &db, QString *job)
+Outcome nextJobNo(db::Database &db, const QString &breakJob, QString *job)
 {
     try {
         db::Transaction t(db);
@@ -35,10 +35,10 @@ Outcome nextJobNo(db::Database &db, QString *job)
         qint64 next = 1;
         if (counter) {
             const QString stored = asJob(counterValue(counter->text(QStringLiteral("JOB"))));
-            if (isReservedJobNumber(stored)) {
+            if (isReservedJobNumber(stored, breakJob)) {
                 const QVariant top = db.scalar(
                     QStringLiteral("SELECT MAX(CAST(JOB AS INTEGER)) FROM JOBLOG WHERE JOB <> ? AND JOB <> ?"),
-                    {QStringLiteral("00099998"), state().breakJob()});
+                    {QStringLiteral("00099998"), breakJob});
                 next = top.isNull() ? 1 : top.toLongLong() + 1;
             } else {
                 next = counterValue(stored) + 1;
@@ -47,7 +47,7 @@ Outcome nextJobNo(db::Database &db, QString *job)
         const bool haveArchive = db.hasTable(QStringLiteral("JOBARCH"));
         auto used = [&](qint64 n) {
             const QString j = asJob(n);
-            if (isReservedJobNumber(j))
+            if (isReservedJobNumber(j, breakJob))
                 return true;
             if (db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {j}))
                 return true;

@@ -71,13 +71,13 @@ QString JobStore::checkJob(const JobRecord &job)
 }
 
 Outcome JobStore::writeJob(db::Database &db, JobRecord job, const std::optional<JobNumber> &number,
-                           const std::optional<JobNumber> &storedJob, qint64 *rid, QString *written)
+                           const std::optional<JobNumber> &storedJob, const QString &breakJob, qint64 *rid, QString *written)
 {
     const bool isNew = !storedJob;
     if (number) {
         job.job = number->text();
     } else if (isNew) {
-        if (const Outcome drawn = nextJobNo(db, &job.job); !drawn.ok())
+        if (const Outcome drawn = nextJobNo(db, breakJob, &job.job); !drawn.ok())
             return drawn;
     } else {
         return Outcome::refused(QStringLiteral("The job number of a saved job cannot be changed."));
@@ -139,7 +139,7 @@ Outcome JobStore::saveJob(const JobRecord &job, const std::optional<JobNumber> &
 {
     try {
         db::Transaction t(m_db);
-        if (const Outcome o = writeJob(m_db, job, number, storedJob, rid, written); !o.ok())
+        if (const Outcome o = writeJob(m_db, job, number, storedJob, m_breakJob, rid, written); !o.ok())
             return o; // the transaction rolls back
         t.commit();
         return Outcome::done();

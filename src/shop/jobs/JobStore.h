@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace dk::db { class Database; }
 
@@ -17,10 +18,11 @@ namespace dk::jobs {
 
 // The job register's reads and writes of JOBLOG and the job's lines in JOB.
 // No widgets: the job-entry view and the tests call it alike, on the
-// connection they hand it.
+// connection they hand it, with the break job (the fifth break code written
+// as a job number), which no new job is given.
 class JobStore {
 public:
-    explicit JobStore(db::Database &db) : m_db(db) {}
+    JobStore(db::Database &db, QString breakJob) : m_db(db), m_breakJob(std::move(breakJob)) {}
 
     // What is wrong with a job before it is written ("" when nothing): a
     // job number that is not eight digits, a text too long for its column,
@@ -43,9 +45,10 @@ public:
                     qint64 *rid = nullptr, QString *written = nullptr);
     // The write itself, inside the caller's transaction: done, or refused
     // with the message (the caller rolls back); throws db::DbError for a
-    // failure.
+    // failure. A number drawn skips breakJob.
     static Outcome writeJob(db::Database &db, JobRecord job, const std::optional<JobNumber> &number,
-                            const std::optional<JobNumber> &storedJob, qint64 *rid, QString *written = nullptr);
+                            const std::optional<JobNumber> &storedJob, const QString &breakJob, qint64 *rid,
+                            QString *written = nullptr);
 
     // The job of row rid as the write left it into the DOS job register
     // (compatible mode; outside it nothing is written), inside the caller's
@@ -63,6 +66,7 @@ public:
 
 private:
     db::Database &m_db;
+    QString m_breakJob;
 };
 
 } // namespace dk::jobs

@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Scan.h"
+#include "platform/db/Values.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
@@ -108,7 +109,7 @@ QStringList PivotStore::members(db::Database &db, const QString &field)
         QStringList years;
         QVariant next = db.scalar(QStringLiteral("SELECT MIN(DATE) FROM MODA"));
         while (!next.isNull()) {
-            const int year = next.toString().left(4).toInt();
+            const int year = db::readDate(next).year();
             if (year <= 0 || year >= 9999)
                 break;
             years << QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));

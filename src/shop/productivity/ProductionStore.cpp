@@ -38,7 +38,7 @@ QList<ProductionRow> ProductionStore::compute(db::Database &db, const Production
                        "GROUP BY %1, %2, DEPTS.HRSDAY, MODA.EMPLID, EMPLOYEES.EMPLID, EMPLOYEES.NAME")
             .arg(key, keyName, mins, where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) + QLatin1Char(' '));
 
-    const int days = dayCount(bookedSpan(db, c.range));
+    const int days = dayCount(bookedSpan(db, c.range, c.today));
     struct Key {
         ProductionRow head;
         double hrsDay = 0;

@@ -18,6 +18,7 @@ struct ProductionChoice {
     QString dept = QStringLiteral("*");
     QString opn = QStringLiteral("*");
     shop::DateRange range;
+    QDate today; // the day an open range stands for when nothing is booked
 };
 
 // One row of the departmental production: a key row (grp 1: the hours

@@ -1,7 +1,5 @@
 #include "ProductivitySql.h"
 
-#include "platform/Services.h"
-#include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 
 #include <cmath>
@@ -16,14 +14,13 @@ double ratio(double value, double divisor)
     return std::isfinite(r) ? r : 0;
 }
 
-shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range)
+shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range, const QDate &today)
 {
     shop::DateRange span = range;
     if (span.first.isNull() || span.last.isNull()) {
         const auto row = db.first(QStringLiteral("SELECT MIN(DATE) AS F, MAX(DATE) AS L FROM MODA"));
         const QDate first = row ? row->date(QStringLiteral("F")) : QDate();
         const QDate last = row ? row->date(QStringLiteral("L")) : QDate();
-        const QDate today = clock().today();
         if (span.first.isNull())
             span.first = first.isValid() ? first : (span.last.isValid() ? span.last : today);
         if (span.last.isNull())

@@ -16,7 +16,7 @@ double ratio(double value, double divisor);
 // The days a span covers, both ends counted. An open end ("<All>") is closed
 // by the first or last day booked in MODA; with no bookings at all the span
 // is today alone.
-shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range);
+shop::DateRange bookedSpan(db::Database &db, const shop::DateRange &range, const QDate &today);
 int dayCount(const shop::DateRange &closedSpan);
 
 // "#.00": two decimals, no digit before the point when the whole part is 0

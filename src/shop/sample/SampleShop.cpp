@@ -2,14 +2,11 @@
 #include "database/JobNumbers.h"
 
 #include "database/BreakCodes.h"
-#include "database/ProgramState.h"
 #include "SampleBookings.h"
 #include "SampleProductivity.h"
 
 #include "shop/labour/TimeEntryStore.h"
 
-#include "platform/Services.h"
-#include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -53,11 +50,10 @@ void addMaterial(Database &db, const QDate &day, const QString &empl, const QTim
 
 } // namespace
 
-void fillSampleShop(const QString &path)
+void fillSampleShop(const QString &path, const QDate &today)
 {
     // The new database's maker fills it before any program opens it.
     auto db = Database::open(path);
-    const QDate today = clock().today();
     Transaction t(*db);
 
     // Break codes: lunch, break, start shift, end shift, shift information.

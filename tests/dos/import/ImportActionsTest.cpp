@@ -2,9 +2,11 @@
 // the full import behind exclusive access and a verified backup.
 #include "ImportFixture.h"
 
+#include "database/ProgramEnd.h"
 #include "database/ProgramState.h"
 #include "dos/import/DosImport.h"
 #include "dos/import/RefreshDataDialog.h"
+#include "platform/files/OfdLock.h"
 #include "viewkit/SettingsKeys.h"
 
 #include <QApplication>
@@ -160,6 +162,52 @@ TEST_F(ImportActions, AnotherStationInTheDatabaseRefusesTheImport)
     ASSERT_TRUE(state().db);
     EXPECT_EQ(state().db->mode(), db::Database::Mode::Shared);
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+}
+
+// Another station holds the file alone when the import lets go of it: the
+// import is refused, and the shared connection cannot be opened again. The
+// user is told why the program cannot go on and chooses to try again or to
+// end it, never left in it without its database.
+TEST_F(ImportActions, ADatabaseThatCannotBeOpenedAgainAsksToRetryOrEnd)
+{
+    writeShop();
+    int ends = 0;
+    setProgramEndHandler([&] { ++ends; });
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    m_db.reset();
+    for (const Prompter::Answer answer : {Prompter::Answer::Retry, Prompter::Answer::Cancel}) {
+        SCOPED_TRACE(answer == Prompter::Answer::Retry ? "retried" : "cancelled");
+        m_prompter.clear();
+        ends = 0;
+        state().db.reset();
+        files::LockFile otherStation;
+        ASSERT_TRUE(otherStation.acquire(db::Database::lockFilePath(state().dbPath), files::OfdLock::Kind::Exclusive));
+        m_prompter.answer(Prompter::Answer::Ok);
+        m_prompter.onNext(nullptr);
+        m_prompter.answer(answer);
+        m_prompter.onNext([&] { otherStation.release(); });
+        importDataFiles([] { return true; });
+
+        ASSERT_GE(m_prompter.asked().size(), 2);
+        const auto &box = m_prompter.asked()[1];
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("The database could not be opened again: Error "))) << box.text.toStdString();
+        EXPECT_EQ(box.buttons, Prompter::Buttons::RetryCancel);
+        EXPECT_EQ(box.icon, Prompter::Icon::Critical);
+        EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("\n\nData importing not allowed.")));
+        EXPECT_FALSE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
+        if (answer == Prompter::Answer::Retry) {
+            ASSERT_TRUE(state().db && state().db->isOpen());
+            EXPECT_EQ(state().db->mode(), db::Database::Mode::Shared);
+            EXPECT_EQ(ends, 0);
+        } else {
+            EXPECT_FALSE(state().db);
+            EXPECT_EQ(ends, 1);
+        }
+    }
+    QFile log(state().errorLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("(OpenSharedDatabase)"));
+    setProgramEndHandler({});
 }
 
 TEST_F(ImportActions, TheFullImportKeepsAVerifiedBackupAndLoadsEverything)

@@ -4,6 +4,7 @@
 
 #include "platform/report/ControlTexts.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportTotals.h"
 #include "platform/report/SelectionFormula.h"
 #include "platform/report/ValueFormat.h"
 
@@ -171,6 +172,11 @@ TEST(ValueFormat, ShowsValuesAsAReaderExpects)
         {"hours", 7.5, "07:30"},
         {"percent", 12.4, "12%"},
         {"text", "  as is ", "  as is "},
+        // A stored text is read as the screens read it: by its leading number.
+        {"integer", " 12abc", "12"},
+        {"currency", "7.5 kg", "$7.50"},
+        {"number:1", "abc", "0.0"},
+        {"integer", "", "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ValueFormat::parse(c.written).format(c.value), c.shown) << c.written.toStdString();
@@ -181,6 +187,20 @@ TEST(ValueFormat, ShowsValuesAsAReaderExpects)
     EXPECT_EQ(map.format(7), QStringLiteral("7"));
     EXPECT_THROW(ValueFormat::parse(QStringLiteral("roman")), ReportError);
     EXPECT_THROW(ValueFormat::parse(QStringLiteral("number:x")), ReportError);
+}
+
+// The totals of a report take its rows as the screens read them: a stored
+// text by its leading number, Null not at all.
+TEST(ReportTotals, TakeStoredTextsByTheirLeadingNumber)
+{
+    ReportTotals totals(1);
+    for (const QVariant &v : {QVariant(QStringLiteral(" 12abc")), QVariant(3), QVariant(), QVariant(QStringLiteral("abc"))})
+        totals.add({v}, {0});
+    EXPECT_EQ(totals.value(Aggregate::Sum, 0).toDouble(), 15.0);
+    EXPECT_EQ(totals.value(Aggregate::Count, 0).toInt(), 3);
+    EXPECT_EQ(totals.value(Aggregate::Avg, 0).toDouble(), 5.0);
+    EXPECT_EQ(totals.value(Aggregate::Min, 0).toDouble(), 0.0);
+    EXPECT_EQ(totals.value(Aggregate::Max, 0).toDouble(), 12.0);
 }
 
 } // namespace

@@ -327,7 +327,7 @@ TEST_F(JobListing, AJobSavedInOrderEntryShowsWhenTheListingComesBack)
     job.description = QStringLiteral("Labels");
     job.stockNo = QStringLiteral("0101");
     QString number;
-    const Outcome saved = jobs::JobStore(sharedDatabase()).saveJob(job, std::nullopt, std::nullopt, nullptr, &number);
+    const Outcome saved = jobs::JobStore(sharedDatabase(), state().breakJob()).saveJob(job, std::nullopt, std::nullopt, nullptr, &number);
     ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
     v->show(); // Job Listings in front again
     QTest::qWait(10);

@@ -276,7 +276,7 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
     writeJobLog({QStringLiteral("00001007")});
     auto v = openView(QStringLiteral("1007"));
     QString file;
-    ASSERT_TRUE(getPostedDb(&file).ok());
+    ASSERT_TRUE(getPostedDb(state().dataDir, &file).ok());
     {
         auto prep = db::Database::open(file, db::Database::Mode::Private, db::Database::Journal::Rollback);
         preparePostedTable(*prep, "main");

@@ -110,7 +110,7 @@ TEST_F(ProductionFigures, AllDatesCountTheDaysTheBookingsSpan)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].days, 10);
     EXPECT_EQ(rows[0].chargeHours, 80);
-    EXPECT_EQ(shop::dateRangeText(bookedSpan(db(), shop::DateRange::all())), QStringLiteral("08/01/2007 to 08/10/2007"));
+    EXPECT_EQ(shop::dateRangeText(bookedSpan(db(), shop::DateRange::all(), QDate(2030, 1, 1))), QStringLiteral("08/01/2007 to 08/10/2007"));
 }
 
 TEST_F(ProductionFigures, TypedDepartmentTextIsALiteralValue)
