@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -84,8 +85,7 @@ QLabel *nameLabel(const QString &name)
     auto *l = new QLabel;
     l->setObjectName(name);
     l->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0); background: transparent;"));
-    l->setMinimumWidth(60);
-    return l;
+    return l; // as wide as its name: the form gives it that room before any other
 }
 
 // Puts a widget after the box (and its buddy) in a field's cell.
@@ -196,6 +196,7 @@ void JobEntryView::buildForm()
     lblName = new QLabel;
     lblName->setObjectName(QStringLiteral("lblName"));
     lblName->setProperty("role", QStringLiteral("display"));
+    lblName->setIndent(0); // in line with the boxes' texts
     lblName->setFixedHeight(22);
     grid->addWidget(nameCaption, 4, 0);
     grid->addWidget(lblName, 4, 1, 1, 3);
@@ -205,13 +206,13 @@ void JobEntryView::buildForm()
     grid->addWidget(chkStatus, 4, 4, 1, 2, Qt::AlignRight);
 
     addField(QStringLiteral("PHONE"), QStringLiteral("Phone"), QStringLiteral("P&hone:"), 14, 5, 0, 1, 110);
-    addField(QStringLiteral("CSRCODE"), QStringLiteral("CSR"), QStringLiteral("CSR:"), 2, 5, 2, 1, 30).display->setObjectName(QStringLiteral("lblCSRCode"));
+    addField(QStringLiteral("CSRCODE"), QStringLiteral("CSR"), QStringLiteral("CSR:"), 2, 5, 2, 1, 36).display->setObjectName(QStringLiteral("lblCSRCode"));
     btnSearch[2] = searchButton(QStringLiteral("btnSearch2"));
     addToCell(box(QStringLiteral("CSRCODE")), btnSearch[2]);
     lblCSR = nameLabel(QStringLiteral("lblCSR"));
     addToCell(box(QStringLiteral("CSRCODE")), lblCSR);
 
-    addField(QStringLiteral("PRODCODE"), QStringLiteral("ProdCode"), QStringLiteral("&Prod Code:"), 2, 6, 0, 2, 30);
+    addField(QStringLiteral("PRODCODE"), QStringLiteral("ProdCode"), QStringLiteral("&Prod Code:"), 2, 6, 0, 3, 30);
     btnSearch[1] = searchButton(QStringLiteral("btnSearch1"));
     addToCell(box(QStringLiteral("PRODCODE")), btnSearch[1]);
     lblProdDesc = nameLabel(QStringLiteral("lblProdDesc"));
@@ -221,7 +222,7 @@ void JobEntryView::buildForm()
     addField(QStringLiteral("QTY"), QStringLiteral("Qty"), QStringLiteral("Qt&y:"), 8, 7, 2, 1, 70, true);
     addField(QStringLiteral("ESTCOST"), QStringLiteral("EstCost"), QStringLiteral("E&st Cost:"), 8, 8, 0, 1, 74, true);
     addField(QStringLiteral("ESTHRS"), QStringLiteral("EstHrs"), QStringLiteral("&Est Hrs:"), 8, 8, 2, 1, 70, true);
-    addField(QStringLiteral("STOCKNO"), QStringLiteral("StockID"), QStringLiteral("Stoc&k ID:"), 4, 9, 0, 2, 44);
+    addField(QStringLiteral("STOCKNO"), QStringLiteral("StockID"), QStringLiteral("Stoc&k ID:"), 4, 9, 0, 3, 44);
     btnSearch[3] = searchButton(QStringLiteral("btnSearch3"));
     addToCell(box(QStringLiteral("STOCKNO")), btnSearch[3]);
     lblStockDesc = nameLabel(QStringLiteral("lblStockDesc"));
@@ -236,13 +237,20 @@ void JobEntryView::buildForm()
     lblDescription = new QLabel(descCell);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setProperty("role", QStringLiteral("display"));
+    lblDescription->setIndent(0);
     lblDescription->setWordWrap(true);
     lblDescription->setTextFormat(Qt::PlainText);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescription->setFixedHeight(44);
     txtDescription = new QPlainTextEdit(descCell);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    txtDescription->setFixedHeight(44);
+    // The description shows in three lines, at a width of its own that the
+    // text does not change (so that the form keeps its shape from job to
+    // job), narrower on a small window; the whole of a longer one is in the
+    // tooltip of the label and scrolls in the box.
+    for (QWidget *w : {static_cast<QWidget *>(lblDescription), static_cast<QWidget *>(txtDescription)}) {
+        w->setFixedHeight(58);
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
     txtDescription->setTabChangesFocus(true);
     connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] {
         // The column holds 255 characters; more is not taken.
@@ -259,6 +267,7 @@ void JobEntryView::buildForm()
     descCaption->setBuddy(txtDescription);
     grid->addWidget(descCaption, 10, 0);
     grid->addWidget(descCell, 10, 1, 1, 3);
+    grid->addItem(new QSpacerItem(231, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 10, 1, 1, 3);
     grid->addWidget(actionButtons(), 10, 4, 1, 2, Qt::AlignRight | Qt::AlignBottom);
     grid->setVerticalSpacing(3);
     grid->setContentsMargins(10, 6, 12, 6);
@@ -345,6 +354,7 @@ void JobEntryView::currentRowChanged()
     }
     const QString desc = has ? records().current().text(QStringLiteral("DESCRIPTION")) : QString();
     lblDescription->setText(desc);
+    lblDescription->setToolTip(desc);
     txtDescription->setPlainText(desc);
     m_lastAcct = text(QStringLiteral("ACCTNO"));
     showLookups();

@@ -66,6 +66,7 @@ void addCaptioned(QGridLayout *g, const QString &captionText, QWidget *box, int 
 void codeRow(QGridLayout *g, const QString &captionText, QComboBox *picker, QLabel *label, int labelSpan)
 {
     label->setMinimumWidth(150);
+    label->setWordWrap(true); // a note longer than the row goes on in a second line
     addCaptioned(g, captionText, picker, 0, 0);
     g->addWidget(label, 0, 2, 1, labelSpan);
 }

@@ -27,7 +27,8 @@ QFrame *panel(const QString &name, QGridLayout **grid);
 // A box at row and column col + 1 of a panel's grid, its caption to the left.
 void addCaptioned(QGridLayout *g, const QString &captionText, QWidget *box, int row, int col);
 // An entry panel's first row: the code picker with its caption, and the
-// label that says what the code stands for.
+// label that says what the code stands for (or, in red, what is wrong with
+// it), on as many lines as it needs.
 void codeRow(QGridLayout *g, const QString &captionText, QComboBox *picker, QLabel *label, int labelSpan);
 // An entry panel's Save and Cancel, named btn<prefix>0 and btn<prefix>1, at
 // the right of the row returned, and before them the label lbl<prefix>For

@@ -24,27 +24,38 @@ bool isEntryBox(const QWidget *w)
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
-// The keys work in a view as soon as it is in front: the focus stays where
-// the view's afterHosted put it; otherwise it goes to the first entry box of
-// the view's Tab order, else to the first of its widgets that takes the
-// focus, else to the view itself.
-void focusInto(viewkit::HostedView *view)
+// Where the focus goes when a view comes to the front: nowhere new when the
+// view's afterHosted put it into the view; otherwise the first entry box of
+// the view's Tab order, else the first of its widgets that takes the focus,
+// else the view itself.
+QWidget *focusTarget(viewkit::HostedView *view)
 {
-    const QWidget *focus = view->window()->focusWidget();
+    QWidget *focus = view->window()->focusWidget();
     if (focus && view->isAncestorOf(focus)) // the view itself counts
-        return;
+        return nullptr;
     QWidget *first = nullptr;
     for (QWidget *w = view->nextInFocusChain(); w && w != view; w = w->nextInFocusChain()) {
         if (!view->isAncestorOf(w) || !takesKeys(w, view))
             continue;
-        if (isEntryBox(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        if (isEntryBox(w))
+            return w;
         if (!first)
             first = w;
     }
-    (first ? first : view)->setFocus(Qt::OtherFocusReason);
+    return first ? first : view;
+}
+
+// The keys work in a view as soon as it is in front, and the entry box that
+// has the focus takes the first key as a box entered with Tab does: its whole
+// text is selected, so that the key starts a new entry (a type-ahead box's
+// "<All>" or "01" would otherwise be continued, match nothing and drop the key).
+void focusInto(viewkit::HostedView *view)
+{
+    if (QWidget *target = focusTarget(view))
+        target->setFocus(Qt::OtherFocusReason);
+    QWidget *focus = view->window()->focusWidget();
+    if (focus && view->isAncestorOf(focus) && isEntryBox(focus))
+        selectAll(focus);
 }
 
 } // namespace

@@ -161,6 +161,9 @@ Field &MaintenanceView::addField(const QString &column, const QString &name, con
     f.display = new QLabel(cell);
     f.display->setProperty("role", QStringLiteral("display"));
     f.display->setObjectName(QStringLiteral("lbl") + name);
+    // The text stands where the box shows it in edit, inside the border and
+    // padding only (a framed label would indent it by half an "x" more).
+    f.display->setIndent(0);
     f.edit = new QLineEdit(cell);
     f.edit->setObjectName(QStringLiteral("txt") + name);
     f.edit->setMaxLength(maxLength);
@@ -179,7 +182,7 @@ Field &MaintenanceView::addField(const QString &column, const QString &name, con
     f.captionLabel->setBuddy(f.edit);
 
     m_grid->addWidget(f.captionLabel, row, col * 2);
-    m_grid->addWidget(cell, row, col * 2 + 1, 1, colSpan >= 2 ? 3 : 1);
+    m_grid->addWidget(cell, row, col * 2 + 1, 1, colSpan >= 2 ? 2 * colSpan - 1 : 1);
     m_fields.push_back(f);
     return m_fields.last();
 }

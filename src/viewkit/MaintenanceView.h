@@ -104,7 +104,7 @@ protected:
 
     // ---- building (the member's constructor) ----
     // Adds a field at grid row and column (0 left, 1 right); colSpan 2 spans
-    // both columns. name gives the widgets their names: "lbl" + name for the
+    // both columns (and n, n columns of fields). name gives the widgets their names: "lbl" + name for the
     // label, "txt" + name for the box, "aac" + name for the spin arrows.
     // width 0 sizes the box by its maximum length.
     Field &addField(const QString &column, const QString &name, const QString &caption, int maxLength, int row, int col,

@@ -7,6 +7,7 @@
 #include "platform/prompter/Prompter.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -105,6 +106,8 @@ void selectAll(QWidget *control)
         e->selectAll();
     else if (auto *c = qobject_cast<QComboBox *>(control); c && c->lineEdit())
         c->lineEdit()->selectAll();
+    else if (auto *b = qobject_cast<QAbstractSpinBox *>(control))
+        b->selectAll();
 }
 
 void centerWindow(QWidget *window)

@@ -27,6 +27,8 @@ void installComboTypeAhead(QComboBox *combo);
 // with Retry and Cancel, and Cancel ends the program (programEnd()).
 QString browseForFolder(const QString &title, bool allowEmpty = false);
 
+// Selects the whole text of an entry box (a line edit, an editable list box,
+// a spin or date box), so that the next key typed starts a new entry.
 void selectAll(QWidget *control);
 
 // The help topic F1 opens on a window and every control in it (the nearest

@@ -129,8 +129,52 @@ protected:
         press(Qt::Key_Return);
     }
 
+    // The view of the key, brought up with a click on its list-bar item.
+    QWidget *clickedUp(const char *key)
+    {
+        clickListItem(w, QString::fromLatin1(key));
+        settle();
+        if (!QApplication::activeWindow())
+            test::activate(w);
+        return w->openView(QString::fromLatin1(key));
+    }
+
 public:
     // ---- the checks, one a statement ----------------------------------------
+
+    void theFirstKeysInAScreenBroughtUpStartANewEntry()
+    {
+        QWidget *v = clickedUp("WIPLIST");
+        type(QStringLiteral("Har"));
+        EXPECT_EQ(text(v, "cboClient"), QStringLiteral("Harbor Realty"));
+        v = clickedUp("EMPLPROD");
+        type(QStringLiteral("03"));
+        EXPECT_EQ(text(v, "cboEmplID"), QStringLiteral("03"));
+        EXPECT_EQ(label(v, "lblName"), QStringLiteral("Dana O'Neil"));
+        v = clickedUp("WIPLIST");
+        type(QStringLiteral("Sun"));
+        EXPECT_EQ(text(v, "cboClient"), QStringLiteral("Sunrise Bakery"));
+    }
+    void theCardTakesTheFirstKeysWhenItOpensAndWhenTheUserComesBack()
+    {
+        QWidget *v = clickedUp("TIMECARD");
+        EXPECT_EQ(focusName(), QStringLiteral("cboEmplID"));
+        type(QStringLiteral("03"));
+        EXPECT_EQ(text(v, "cboEmplID"), QStringLiteral("03"));
+        EXPECT_EQ(label(v, "lblEmplName"), QStringLiteral("Dana O'Neil"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focusName(), QStringLiteral("cboJob2"));
+        type(QStringLiteral("1003"));
+        clickedUp("SUMSHIFT");
+        v = clickedUp("TIMECARD");
+        EXPECT_EQ(focusName(), QStringLiteral("cboJob2"));
+        type(QStringLiteral("1005"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(text(v, "cboJob2"), QStringLiteral("00001005"));
+        EXPECT_TRUE(label(v, "lblJobDesc").contains(QStringLiteral("envelopes"))) << label(v, "lblJobDesc").toStdString();
+        EXPECT_EQ(m_prompter.messages(), QStringList());
+    }
 
     void digitsThatContinueNoEmployeeAreNotTaken()
     {
@@ -286,10 +330,20 @@ TEST_P(HelpStatements, TheProgramDoesWhatThePageSays)
 }
 
 const Statement kStatements[] = {
+    {"FirstKeysStartANewEntry", "main-window.html",
+     "When a screen comes up, opened or brought back, the cursor is in one of its boxes with the box's whole text selected, "
+     "as Tab leaves it, so the first key you type starts a new entry: an employee's number or a client's name can be typed "
+     "at once, with no click first.",
+     &HelpStatements::theFirstKeysInAScreenBroughtUpStartANewEntry},
+    {"CardTakesTheFirstKeys", "time-card.html",
+     "When the card opens, the cursor is in this box with the number selected, so the first digit starts a new number; so "
+     "it is in the box the cursor is in when you come back to the card",
+     &HelpStatements::theCardTakesTheFirstKeysWhenItOpensAndWhenTheUserComesBack},
     {"EmployeeDigits", "time-card.html",
-     "a digit that continues no employee's number is not taken. Typing continues the number the box shows, so start with that "
-     "number selected: coming into the box with Tab selects it, and so does Ctrl+A. With employees 01 to 06, typing 3 over "
-     "02 leaves 02, and typing 07 gives 01.",
+     "a digit that continues no employee's number is not taken. When the card opens, the cursor is in this box with the "
+     "number selected, so the first digit starts a new number; so it is in the box the cursor is in when you come back to "
+     "the card, and in a box you come into with Tab. After a click into the box, select the number (Ctrl+A) before typing a "
+     "new one. With employees 01 to 06, typing 3 over 02 leaves 02, and typing 07 gives 01.",
      &HelpStatements::digitsThatContinueNoEmployeeAreNotTaken},
     {"EmployeeNotOnFile", "time-card.html",
      "A number changed with Backspace or Delete shows its name when you press Enter; one that is not on file says so in red.",

@@ -2,6 +2,7 @@
 // and at a large one: every text whole, every widget inside its panel.
 #include "ProgramFixture.h"
 #include "TextFit.h"
+#include "WidgetDriver.h"
 
 #include "RegisterViews.h"
 
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <vector>
 
 using namespace dk;
 
@@ -26,46 +28,49 @@ namespace {
 
 class ScreenFit : public test::ProgramTest {
 protected:
+    void prepareProgramFolder() override { putToolbarLayouts(); }
+
     static std::string list(const QStringList &cut) { return cut.join(QStringLiteral("\n")).toStdString(); }
 
     const QSize sizes[2] = {QSize(626, 480), QSize(1400, 900)};
 };
 
-TEST_F(ScreenFit, TheViewsShowEveryTextWholeAtTheSmallestAndALargeSize)
+TEST_F(ScreenFit, EveryViewOfTheListBarShowsEveryTextWholeAtTheSmallestAndALargeSize)
 {
     const struct {
         const char *key;
-        const char *open; // a button to click first ("" for none), then an option
+        const char *open; // a button to click, then an option, for a second look
         const char *option;
-        bool everyColumnInView; // the grid shows all its columns without scrolling
-    } views[] = {
-        {"DRAVICKSINGLE", "", "", true},
-        {"INTINV", "", "", true},
-        {"ACTSINGLE", "", "", true},
-        {"JOB", "", "", false},
-        {"WIPDRAVICK", "btnSel0", "optDates1", false}, // the date range row open on a range
-        {"SUMSHIFT", "", "", false},
-        {"TIMECLOCK", "", "", false},
-        {"EMPLPROD", "", "", false},
-        {"DEPTPRODUCTION", "", "", false},
-        {"PIVOT", "", "", false},
-        {"TERMSTATUS", "", "", false},
+    } secondLooks[] = {
+        {"WIPDRAVICK", "btnSel0", "optDates1"}, // the date range row open on a range
     };
+    // The grid shows all its columns without scrolling.
+    const QStringList everyColumnInView{QStringLiteral("DRAVICKSINGLE"), QStringLiteral("INTINV"), QStringLiteral("ACTSINGLE")};
+    QStringList keys;
+    for (int g = 0; g < w->listBar()->groupCount(); ++g)
+        for (const QString &k : w->listBar()->itemKeys(g))
+            if (viewkit::ViewRegistry::instance().view(k))
+                keys << k;
+    ASSERT_EQ(keys.size(), 22);
     for (const QSize size : sizes) {
-        for (const auto &v : views) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(v.key)).arg(size.width()).toStdString());
-            viewkit::HostedView *view = host(QString::fromLatin1(v.key), size);
+        for (const QString &key : keys) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(key).arg(size.width()).toStdString());
+            m_accessAnswers.push_back(true); // Order Entry and Data Files ask for the access code
+            viewkit::HostedView *view = host(key, size);
             ASSERT_TRUE(view);
-            if (*v.open) {
-                auto *b = view->findChild<QToolButton *>(QString::fromLatin1(v.open));
+            EXPECT_EQ(list(test::cutTexts(view)), "");
+            for (const auto &look : secondLooks) {
+                if (key != QLatin1String(look.key))
+                    continue;
+                auto *b = view->findChild<QToolButton *>(QString::fromLatin1(look.open));
                 ASSERT_TRUE(b);
                 if (!b->isChecked())
                     QTest::mouseClick(b, Qt::LeftButton);
-                QTest::mouseClick(view->findChild<QRadioButton *>(QString::fromLatin1(v.option)), Qt::LeftButton);
+                QTest::mouseClick(view->findChild<QRadioButton *>(QString::fromLatin1(look.option)), Qt::LeftButton);
                 settle();
+                EXPECT_EQ(list(test::cutTexts(view)), "") << look.open;
             }
-            EXPECT_EQ(list(test::cutTexts(view)), "");
-            if (v.everyColumnInView) {
+            if (everyColumnInView.contains(key)) {
                 auto *grid = view->findChild<QTableView *>(QStringLiteral("grdView"));
                 ASSERT_TRUE(grid);
                 EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
@@ -73,6 +78,69 @@ TEST_F(ScreenFit, TheViewsShowEveryTextWholeAtTheSmallestAndALargeSize)
             // The list bar keeps its width and its captions.
             EXPECT_EQ(list(test::cutTexts(w->listBar())), "");
         }
+    }
+}
+
+// Order Entry job by job through the sample shop, and with a job in edit:
+// the CSR's name ("Jill Dawson"), the product's and the stock's whole.
+TEST_F(ScreenFit, OrderEntryShowsEveryJobsNamesWhole)
+{
+    for (const QSize size : sizes) {
+        m_accessAnswers.push_back(true);
+        viewkit::HostedView *view = host(QStringLiteral("ORDERS"), size);
+        ASSERT_TRUE(view);
+        test::WidgetDriver::press(Qt::Key_Home);
+        settle();
+        EXPECT_EQ(test::WidgetDriver::label(view, QStringLiteral("lblCSR")), QStringLiteral("Jill Dawson"));
+        for (int job = 1001; job <= 1012; ++job) {
+            SCOPED_TRACE(QStringLiteral("job %1 at %2").arg(job).arg(size.width()).toStdString());
+            ASSERT_EQ(test::WidgetDriver::label(view, QStringLiteral("lblJobNo")), QStringLiteral("0000%1").arg(job));
+            EXPECT_EQ(list(test::cutTexts(view)), "");
+            test::WidgetDriver::press(Qt::Key_PageDown);
+            settle();
+        }
+        test::WidgetDriver::press(Qt::Key_F2);
+        settle();
+        EXPECT_EQ(list(test::cutTexts(view)), "") << "in edit";
+        test::WidgetDriver::press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+// The time card with its notes showing their longest messages, all at once:
+// each in its room or on a second line, the card inside the window.
+TEST_F(ScreenFit, TheTimeCardsNotesShowWhole)
+{
+    using test::WidgetDriver;
+    const struct {
+        std::vector<Qt::Key> before; // keys pressed, then the text typed, then the keys after
+        const char *typed;
+        std::vector<Qt::Key> after;
+        const char *label;
+        const char *note;
+    } notes[] = {
+        {{}, "02", {Qt::Key_Backspace, Qt::Key_Return}, "lblEmplName", "Employee 0 is not on file"},
+        {{Qt::Key_Tab, Qt::Key_Tab}, "123456789", {Qt::Key_Return}, "lblJobDesc", "Job No is too long: it can have at most 8 characters."},
+        {{Qt::Key_F4}, "020021", {Qt::Key_Return}, "lblOpn", "Dept/Opn is too long: it can have at most 5 characters."},
+        {{Qt::Key_Tab}, "2500", {Qt::Key_Tab}, "lblTimeNote", "Start 25:00: hours run 00 to 23."},
+        {{Qt::Key_F5}, "8888", {Qt::Key_Return}, "lblMatl", "Not on file: booked as NON-STOCK"},
+    };
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        viewkit::HostedView *view = host(QStringLiteral("TIMECARD"), size);
+        ASSERT_TRUE(view);
+        for (const auto &n : notes) {
+            SCOPED_TRACE(n.label);
+            for (Qt::Key k : n.before)
+                WidgetDriver::press(k);
+            WidgetDriver::typeHere(QString::fromLatin1(n.typed));
+            for (Qt::Key k : n.after)
+                WidgetDriver::press(k);
+            settle();
+            EXPECT_EQ(WidgetDriver::label(view, QString::fromLatin1(n.label)).toStdString(), n.note);
+            EXPECT_EQ(list(test::cutTexts(view)), "");
+        }
+        m_prompter.clear();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QTableView>
 
 using namespace dk;
 
@@ -223,6 +224,83 @@ TEST_F(ViewFocus, CtrlFFindsAJobByItsClientInEveryJobView)
                   state().db->scalar(QStringLiteral("SELECT ACCTNAME FROM JOBLOG WHERE JOB = '00001005'")).toString());
     }
     cost::installJobByClientLookup(nullptr);
+}
+
+// The keys typed the moment a view opens start a new entry in the box that
+// has the focus, as in a box entered with Tab: a type-ahead box holding
+// "<All>", "*" or "01" takes the first key instead of dropping it. The same
+// holds when the user comes back to the view from another one.
+TEST_F(ViewFocus, TheFirstKeysTypedInAViewStartANewEntryWhenItOpensAndWhenTheUserComesBack)
+{
+    struct Entry {
+        const char *typed; // then Enter, when the view takes a choice on Enter
+        const char *box;   // what the box holds then
+        const char *shows; // what the view shows then
+    };
+    const struct {
+        const char *key;
+        const char *box;
+        const char *shown; // a label, or a grid's column ("grdView:Job #")
+        bool enter;
+        Entry entries[2]; // when the view opens, and when the user comes back to it
+    } views[] = {
+        {"TIMECARD", "cboEmplID", "lblEmplName", false, {{"03", "03", "Dana O'Neil"}, {"05", "05", "Lee Chen"}}},
+        {"WIPLIST", "cboClient", "grdView:Job #", false,
+         {{"Har", "Harbor Realty", "00001004 00001010"}, {"Sun", "Sunrise Bakery", "00001006 00001012"}}},
+        {"ACTSINGLE", "cboJob2", "lblClient", true, {{"1005", "00001005", "O'Brien & Sons"}, {"1008", "00001008", "Blue Oak Dental"}}},
+        {"DRAVICKSINGLE", "cboJob2", "lblClient", true,
+         {{"1005", "00001005", "O'Brien & Sons"}, {"1008", "00001008", "Blue Oak Dental"}}},
+        {"PIVOT", "page_Client", "", false, {{"Har", "Harbor Realty", ""}, {"Sun", "Sunrise Bakery", ""}}},
+        {"OPN", "txtDeptID", "lblName", true, {{"03", "03", "Bindery"}, {"02", "02", "Press"}}},
+        {"EMPLPROD", "cboEmplID", "lblName", false, {{"03", "03", "Dana O'Neil"}, {"05", "05", "Lee Chen"}}},
+        {"SHIFT", "cboEmplID", "lblName", false, {{"03", "03", "Dana O'Neil"}, {"05", "05", "Lee Chen"}}},
+        {"SUMSHIFT", "cboEmplID", "lblName", false, {{"03", "03", "Dana O'Neil"}, {"05", "05", "Lee Chen"}}},
+        {"TIMECLOCK", "cboEmplID", "lblName", false, {{"03", "03", "Dana O'Neil"}, {"05", "05", "Lee Chen"}}},
+        {"DEPTPRODUCTION", "cboDept", "lblDept", false, {{"02", "02", "Press"}, {"03", "03", "Bindery"}}},
+        {"JOBSTATUS", "cboJob2", "lblClient", true, {{"1005", "00001005", "O'Brien & Sons"}, {"1008", "00001008", "Blue Oak Dental"}}},
+        {"INTINV", "cboJob2", "lblClient", true, {{"1005", "00001005", "O'Brien & Sons"}, {"1008", "00001008", "Blue Oak Dental"}}},
+    };
+    auto boxText = [](QWidget *box) {
+        if (auto *c = qobject_cast<QComboBox *>(box))
+            return c->currentText();
+        if (auto *e = qobject_cast<QLineEdit *>(box))
+            return e->text();
+        return QStringLiteral("(no box)");
+    };
+    auto shownText = [](QWidget *view, const QString &shown) {
+        if (shown.isEmpty())
+            return QString();
+        if (!shown.contains(QLatin1Char(':'))) {
+            auto *l = view->findChild<QLabel *>(shown);
+            return l ? l->text() : QStringLiteral("(no label %1)").arg(shown);
+        }
+        auto *grid = view->findChild<QTableView *>(shown.section(QLatin1Char(':'), 0, 0));
+        if (!grid)
+            return QStringLiteral("(no grid)");
+        const QAbstractItemModel *m = grid->model();
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == shown.section(QLatin1Char(':'), 1))
+                for (int r = 0; r < m->rowCount(); ++r)
+                    cells << m->index(r, c).data().toString();
+        cells.sort();
+        return cells.join(QLatin1Char(' '));
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto &v : views) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(v.key), pass ? QStringLiteral("come back to") : QStringLiteral("opened")).toStdString());
+            viewkit::HostedView *view = choose(QString::fromLatin1(v.key));
+            ASSERT_TRUE(view);
+            ASSERT_EQ(focusName(), v.box);
+            const Entry &e = v.entries[pass];
+            test::WidgetDriver::typeHere(QString::fromLatin1(e.typed));
+            if (v.enter)
+                test::WidgetDriver::press(Qt::Key_Return);
+            EXPECT_EQ(boxText(view->findChild<QWidget *>(QString::fromLatin1(v.box))).toStdString(), e.box);
+            EXPECT_EQ(shownText(view, QString::fromLatin1(v.shown)).toStdString(), e.shows);
+        }
+    }
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionToolBox>
 #include <QToolBox>
+#include <QToolButton>
 
 namespace dk::test {
 
@@ -70,6 +71,12 @@ void checkCombo(QComboBox *c, QStringList &out)
         out << nameOf(c, c->currentText()) + QStringLiteral(": %1 wide, needs %2").arg(field.width()).arg(need);
 }
 
+// A button's caption as drawn: its access key's "&" is not shown.
+QString withoutAccessKey(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
+
 void checkButton(QAbstractButton *b, QStringList &out)
 {
     if (b->text().isEmpty())
@@ -82,10 +89,12 @@ void checkButton(QAbstractButton *b, QStringList &out)
         opt.initFrom(b);
         const int shape = b->width() - b->style()->subElementRect(QStyle::SE_ToolBoxTabContents, &opt, b).width();
         need = b->fontMetrics().horizontalAdvance(b->text()) + shape + 12;
+    } else if (auto *t = qobject_cast<QToolButton *>(b); t && (t->icon().isNull() || t->toolButtonStyle() == Qt::ToolButtonTextOnly)) {
+        // A tool button showing its text alone draws it centred inside its frame.
+        need = b->fontMetrics().horizontalAdvance(withoutAccessKey(b->text())) + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
     } else if (qobject_cast<QPushButton *>(b)) {
         // A push button's size hint has a least width of the style's own; the text is what must fit.
-        QString plain = b->text();
-        plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QString plain = withoutAccessKey(b->text());
         const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
         need = b->fontMetrics().horizontalAdvance(plain) + 2 * margin + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
     }

@@ -108,7 +108,11 @@ QString QtPrompter::openFileName(const QString &title, const QString &folder, co
 {
     OpenFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Open follows the name typed from its first letter, as in any file
+    // dialog (a dialog of existing files only would grey it until the name
+    // is one of the folder's in full, ending and all); what a name leads to
+    // is the caller's to find, and to say when it is no file.
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.chosen();

@@ -10,12 +10,16 @@
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
 #include "reports/productivity/PivotView.h"
+#include "platform/prompter/QtPrompter.h"
+#include "platform/Services.h"
 
 #include <QAbstractItemModelTester>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QPrinter>
 #include <QTableView>
@@ -473,6 +477,68 @@ TEST_F(PivotViewTest, OpenFindsTheFileSaveWroteForANameTypedWithoutAnEnding)
     keyClick(Qt::Key_O);
     EXPECT_EQ(p->pivotLayout(), other);
 }
+
+// Open through the program's own file dialog, as a user works it: the Open
+// button follows the name typed (with or without its ending) from its first
+// letter, and a click on it opens the file the name stands for, or says
+// that none is there.
+TEST_F(PivotViewTest, TheOpenDialogsOpenButtonFollowsTheNameTypedAndOpensIt)
+{
+    auto v = openView();
+    PivotWidget *p = v->pivot();
+    p->moveField(QStringLiteral("Month"), PivotWidget::Area::Columns);
+    const PivotLayout mine = p->pivotLayout();
+    ASSERT_TRUE(mine.save(dataDir() + QStringLiteral("mylayout.cub")).ok());
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+
+    const struct {
+        const char *typed;
+        bool opens;
+    } cases[] = {{"mylayout", true}, {"mylayout.cub", true}, {"nolayout", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        p->setPivotLayout(PivotLayout::standard());
+        QStringList openEnabled; // the Open button before the first key and after each
+        QString said;
+        test::whenModal(
+            [&](QWidget *dialog) {
+                auto *buttons = dialog->findChild<QDialogButtonBox *>();
+                QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                ASSERT_TRUE(open);
+                // The user types once the dialog has the keys.
+                for (int i = 0; i < 200 && !dialog->isAncestorOf(QApplication::focusWidget()); ++i)
+                    QTest::qWait(10);
+                ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+                openEnabled << QString::number(open->isEnabled());
+                for (const QChar ch : QString::fromLatin1(c.typed)) {
+                    QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+                    openEnabled << QString::number(open->isEnabled());
+                }
+                if (!c.opens)
+                    test::whenModal([&](QWidget *box) {
+                        said = static_cast<QMessageBox *>(box)->text();
+                        static_cast<QMessageBox *>(box)->accept();
+                    }, "QMessageBox");
+                QTest::mouseClick(open, Qt::LeftButton);
+            },
+            "QFileDialog");
+        QTest::keyClick(p->tableView(), Qt::Key_O, Qt::ControlModifier);
+        QStringList expected{QStringLiteral("0")};
+        for (int i = 0; i < int(qstrlen(c.typed)); ++i)
+            expected << QStringLiteral("1");
+        EXPECT_EQ(openEnabled, expected);
+        if (c.opens) {
+            EXPECT_EQ(p->pivotLayout(), mine);
+            EXPECT_EQ(said, QString());
+        } else {
+            EXPECT_EQ(p->pivotLayout(), PivotLayout::standard());
+            EXPECT_EQ(said, QStringLiteral("The pivot file nolayout was not found."));
+        }
+    }
+    installPrompter(&m_prompter);
+}
+
 
 TEST_F(PivotViewTest, MembersFilteredOutLeaveTheRowsAndTheTotals)
 {
