@@ -8,7 +8,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "viewkit/MaintenanceView.h"
-#include "viewkit/RecordSource.h"
+#include "shop/RecordSource.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -69,7 +69,7 @@ void label(benchmark::State &state)
 // One connection for the whole run, as the program's shared one.
 struct Source {
     std::unique_ptr<dk::db::Database> db = dk::db::Database::open(shopPath());
-    dk::viewkit::RecordSource src;
+    dk::shop::RecordSource src;
     explicit Source(const Case &c)
     {
         src.setTable(QString::fromLatin1(c.table), c.keys, c.where, c.params);
@@ -131,7 +131,7 @@ public:
         finishSetup();
     }
     QStringList requiredFields() const override { return {}; }
-    QString duplicateText(const dk::viewkit::Values &) const override { return {}; }
+    QString duplicateText(const dk::shop::Values &) const override { return {}; }
 };
 
 void press(QWidget *w, Qt::Key key)

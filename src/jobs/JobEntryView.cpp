@@ -42,7 +42,7 @@
 namespace dk::jobs {
 
 using viewkit::NavigationBar;
-using viewkit::Values;
+using shop::Values;
 
 namespace {
 
@@ -590,7 +590,7 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
 
 // In compatible mode the job as saved goes into the DOS job register too,
 // so that the DOS version sees it and the refresh reads the same values back.
-Outcome JobEntryView::writeDos(db::Database &db, const viewkit::Values &, const viewkit::Values &, bool &)
+Outcome JobEntryView::writeDos(db::Database &db, const shop::Values &, const shop::Values &, bool &)
 {
     return JobStore::writeJobToDos(db, m_writtenRid, shop::dosContext());
 }

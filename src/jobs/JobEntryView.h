@@ -62,13 +62,13 @@ public:
 protected:
     QStringList requiredFields() const override { return {}; }
     void beforeCheck() override;
-    QString duplicateText(const viewkit::Values &row) const override;
-    QString validateRow(const viewkit::Values &row) override;
-    Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
-    Outcome writeDos(db::Database &db, const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
+    QString duplicateText(const shop::Values &row) const override;
+    QString validateRow(const shop::Values &row) override;
+    Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
-    viewkit::Values memberValues() const override;
+    shop::Values memberValues() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -82,7 +82,7 @@ private:
     void clientChanged();
     void applyEntryRules();
     void jobNumberExitRule();
-    Outcome record(const viewkit::Values &row, JobRecord *job) const;
+    Outcome record(const shop::Values &row, JobRecord *job) const;
     QString storedJob() const;
     viewkit::LookupDialog *dialog(int index);
 

@@ -23,7 +23,7 @@
 
 namespace dk::labour {
 
-using viewkit::Values;
+using shop::Values;
 using shop::dateText;
 
 namespace {
@@ -81,8 +81,8 @@ JobLinesView::JobLinesView(QWidget *parent) : MaintenanceView(QStringLiteral("JO
         connect(field(c)->edit, &QLineEdit::textEdited, this, [this] { timesEdited(); });
     // A line the database does not take is said as the check of the line
     // failing; a failure of the DOS files or of the commit as any other.
-    setSaveFailureKind([](viewkit::RecordEditor::Step step) {
-        const bool lineStep = step == viewkit::RecordEditor::Step::Check || step == viewkit::RecordEditor::Step::Row;
+    setSaveFailureKind([](shop::RecordEditor::Step step) {
+        const bool lineStep = step == shop::RecordEditor::Step::Check || step == shop::RecordEditor::Step::Row;
         return lineStep ? viewkit::FailureKind::Validation : viewkit::FailureKind::Error;
     });
     finishSetup();

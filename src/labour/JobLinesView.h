@@ -33,11 +33,11 @@ public:
 protected:
     QStringList requiredFields() const override;
     QStringList uniqueKey() const override { return {}; }
-    QString duplicateText(const viewkit::Values &) const override { return {}; }
-    QString validateRow(const viewkit::Values &row) override;
-    Outcome writeDos(db::Database &db, const viewkit::Values &typed, const viewkit::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const viewkit::Values &stored) override;
-    Outcome writeRow(db::Database &db, const viewkit::Values &row, bool isNew, qint64 &rid) override;
+    QString duplicateText(const shop::Values &) const override { return {}; }
+    QString validateRow(const shop::Values &row) override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
     void deleteRow(db::Database &db, qint64 rid) override;
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;

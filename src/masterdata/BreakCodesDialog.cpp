@@ -25,6 +25,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 namespace {
 
@@ -149,10 +150,10 @@ viewkit::RecordTableModel *BreakCodesDialog::makeModel(const QString &sql, bool 
     m->setColumns(columns);
     m->setQuery(sql);
     m->setNewRow(!standard);
-    RecordEditor &rules = m->editor();
+    shop::RecordEditor &rules = m->editor();
     // In compatible mode the DOS file is written again, whole, in each change's transaction.
-    rules.writeDos = [](db::Database &db, const Values &, const Values &, bool &) { return writeBreakCodeFile(db); };
-    rules.deleteDos = [](db::Database &db, const Values &) { return writeBreakCodeFile(db); };
+    rules.writeDos = [](db::Database &db, const Values &, const Values &, bool &) { return BreakCodeStore(db).writeFile(); };
+    rules.deleteDos = [](db::Database &db, const Values &) { return BreakCodeStore(db).writeFile(); };
     rules.duplicateText = [](const Values &row) { return BreakCodeStore::inUseText(row.value(QStringLiteral("OPCODE"))); };
     rules.validate = [](const Values &row) { return BreakCodeStore::checkFormat(row.value(QStringLiteral("OPCODE"))); };
     connect(m, &RecordTableModel::outcome, this, [this](const Outcome &o) {

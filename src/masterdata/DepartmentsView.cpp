@@ -1,8 +1,7 @@
 #include "DepartmentsView.h"
 
-#include "DosHooks.h"
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
+#include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -11,6 +10,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 namespace {
 const QString kId = QStringLiteral("DEPTID");
@@ -63,18 +63,12 @@ QString DepartmentsView::duplicateText(const Values &row) const
 
 Outcome DepartmentsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
-    const auto &hook = dosHooks().writeDept;
-    if (!hook)
-        return {};
-    return hook(shop::dosContext(db), DeptEntry{typed.value(kId), typed.value(kName), typed.value(kCost), typed.value(kMarkup),
-                          typed.value(kHours), stored.value(kId)},
-                adding);
+    return writeDeptToDos(db, typed, stored, adding);
 }
 
 Outcome DepartmentsView::deleteDos(db::Database &db, const Values &stored)
 {
-    const auto &hook = dosHooks().deleteDept;
-    return hook ? hook(shop::dosContext(db), stored.value(kId), stored.value(kName)) : Outcome();
+    return deleteDeptFromDos(db, stored);
 }
 
 } // namespace dk::masterdata

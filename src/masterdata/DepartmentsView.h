@@ -20,10 +20,10 @@ protected:
     // A numeric id typed into the box becomes two digits before anything else.
     void beforeCheck() override;
     // A blank cost, markup or hours is stored as 0.
-    Values rowValues(const Values &typed) const override;
-    QString duplicateText(const Values &row) const override;
-    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const Values &stored) override;
+    shop::Values rowValues(const shop::Values &typed) const override;
+    QString duplicateText(const shop::Values &row) const override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -1,8 +1,7 @@
 #include "EmployeesView.h"
 
-#include "DosHooks.h"
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
+#include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
 
@@ -10,6 +9,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 namespace {
 const QString kId = QStringLiteral("EMPLID");
@@ -54,27 +54,12 @@ QString EmployeesView::duplicateText(const Values &row) const
 
 Outcome EmployeesView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
-    const auto &hook = dosHooks().writeEmpl;
-    if (!hook)
-        return {};
-    EmplEntry e;
-    e.emplId = typed.value(kId);
-    e.name = typed.value(QStringLiteral("NAME"));
-    e.address = typed.value(QStringLiteral("ADDRESS"));
-    e.city = typed.value(QStringLiteral("CITY"));
-    e.state = typed.value(QStringLiteral("STATE"));
-    e.zip = typed.value(QStringLiteral("ZIP"));
-    e.phone = typed.value(QStringLiteral("PHONE"));
-    e.ssn = typed.value(QStringLiteral("SSN"));
-    e.hrsDay = typed.value(kHours);
-    e.storedEmplId = stored.value(kId);
-    return hook(shop::dosContext(db), e, adding);
+    return writeEmplToDos(db, typed, stored, adding);
 }
 
 Outcome EmployeesView::deleteDos(db::Database &db, const Values &stored)
 {
-    const auto &hook = dosHooks().deleteEmpl;
-    return hook ? hook(shop::dosContext(db), stored.value(kId)) : Outcome();
+    return deleteEmplFromDos(db, stored);
 }
 
 } // namespace dk::masterdata

@@ -17,10 +17,10 @@ public:
 protected:
     QStringList requiredFields() const override;
     // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
-    Values rowValues(const Values &typed) const override;
-    QString duplicateText(const Values &row) const override;
-    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const Values &stored) override;
+    shop::Values rowValues(const shop::Values &typed) const override;
+    QString duplicateText(const shop::Values &row) const override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

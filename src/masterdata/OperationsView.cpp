@@ -3,8 +3,8 @@
 #include "shop/masterdata/OpsStore.h"
 
 #include "database/ProgramState.h"
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
+#include "shop/masterdata/DosHooks.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
 
@@ -20,6 +20,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 namespace {
 const QString kDept = QStringLiteral("DEPTID");
@@ -221,23 +222,14 @@ QString OperationsView::validateRow(const Values &row)
     return {};
 }
 
-OpnEntry OperationsView::dosEntry(const Values &v, const Values &stored) const
-{
-    const QString percent = v.value(kPercent).trimmed().isEmpty() ? QStringLiteral("0") : v.value(kPercent);
-    return OpnEntry{currentDeptId(), currentDeptName(), v.value(kOpn), v.value(kDesc), percent, v.value(kStd),
-                    stored.value(kOpn)};
-}
-
 Outcome OperationsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &)
 {
-    const auto &hook = dosHooks().writeOpn;
-    return hook ? hook(shop::dosContext(db), dosEntry(typed, stored)) : Outcome();
+    return writeOpnToDos(db, currentDeptId(), currentDeptName(), typed, stored);
 }
 
 Outcome OperationsView::deleteDos(db::Database &db, const Values &stored)
 {
-    const auto &hook = dosHooks().deleteOpn;
-    return hook ? hook(shop::dosContext(db), dosEntry(stored, stored)) : Outcome();
+    return deleteOpnFromDos(db, currentDeptId(), currentDeptName(), stored);
 }
 
 Outcome OperationsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DosHooks.h"
 #include "viewkit/MaintenanceView.h"
 
 class QLabel;
@@ -33,13 +32,13 @@ public:
 
 protected:
     QStringList requiredFields() const override;
-    Values rowValues(const Values &typed) const override;
+    shop::Values rowValues(const shop::Values &typed) const override;
     QStringList uniqueKey() const override;
-    QString duplicateText(const Values &row) const override;
-    QString validateRow(const Values &row) override;
-    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const Values &stored) override;
-    Outcome writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid) override;
+    QString duplicateText(const shop::Values &row) const override;
+    QString validateRow(const shop::Values &row) override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
     void currentRowChanged() override;
     bool canAdd() override;
     bool memberKey(QObject *watched, QKeyEvent *e) override;
@@ -50,9 +49,8 @@ private:
     void moveDepartment(int index);
     void findDepartment();
     void focusDeptBox();
-    OpnEntry dosEntry(const Values &v, const Values &stored) const;
 
-    RecordSource m_depts;
+    shop::RecordSource m_depts;
     QLineEdit *m_txtDeptID = nullptr;
     QLabel *m_lblName = nullptr;
     NavigationBar *m_data2 = nullptr;

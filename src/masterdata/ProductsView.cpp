@@ -1,9 +1,6 @@
 #include "ProductsView.h"
 
-#include "database/ProgramState.h"
-#include "DosHooks.h"
-
-#include "shop/DosWriteContext.h"
+#include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
 
@@ -11,6 +8,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 ProductsView::ProductsView(QWidget *parent) : MaintenanceView(QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), 21, parent)
 {
@@ -34,18 +32,12 @@ QString ProductsView::duplicateText(const Values &row) const
 
 Outcome ProductsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
 {
-    const auto &hook = dosHooks().writeProd;
-    if (!hook)
-        return {};
-    return hook(shop::dosContext(db), ProdEntry{typed.value(QStringLiteral("PRODUCTID")), typed.value(QStringLiteral("DESC")),
-                          stored.value(QStringLiteral("PRODUCTID"))},
-                adding);
+    return writeProdToDos(db, typed, stored, adding);
 }
 
 Outcome ProductsView::deleteDos(db::Database &db, const Values &stored)
 {
-    const auto &hook = dosHooks().deleteProd;
-    return hook ? hook(shop::dosContext(db), stored.value(QStringLiteral("PRODUCTID")), stored.value(QStringLiteral("DESC"))) : Outcome();
+    return deleteProdFromDos(db, stored);
 }
 
 } // namespace dk::masterdata

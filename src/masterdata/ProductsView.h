@@ -16,9 +16,9 @@ public:
 
 protected:
     QStringList requiredFields() const override;
-    QString duplicateText(const Values &row) const override;
-    Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const Values &stored) override;
+    QString duplicateText(const shop::Values &row) const override;
+    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -30,6 +30,7 @@ namespace dk::masterdata {
 
 // The record-maintenance pattern is the view kit's.
 using namespace dk::viewkit;
+using shop::Values;
 
 namespace {
 
@@ -82,7 +83,7 @@ StockMarkupDialog::StockMarkupDialog() : QDialog(nullptr, Qt::Dialog | Qt::Windo
                          {QStringLiteral("DESC"), QStringLiteral("Description")},
                          {QStringLiteral("MARKUP"), QStringLiteral("% Markup"), true, Qt::AlignRight | Qt::AlignVCenter}});
     m_model->setQuery(StockMarkupStore::gridSql());
-    RecordEditor &rules = m_model->editor();
+    shop::RecordEditor &rules = m_model->editor();
     rules.uniqueKey = [] { return QStringList(); };
     rules.dosActive = [] { return false; };
     rules.validate = [](const Values &row) {

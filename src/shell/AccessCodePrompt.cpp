@@ -1,6 +1,6 @@
 #include "AccessCodePrompt.h"
 
-#include "AccessCodeHash.h"
+#include "shop/shell/AccessCodeHash.h"
 #include "AccessCodes.h"
 
 #include "platform/Services.h"

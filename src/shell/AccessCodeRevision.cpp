@@ -1,6 +1,6 @@
 #include "AccessCodeRevision.h"
 
-#include "AccessCodeHash.h"
+#include "shop/shell/AccessCodeHash.h"
 #include "AccessCodes.h"
 
 #include "database/Messages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AccessCodeWait.h"
-#include "platform/db/TableDef.h"
+#include "shop/shell/AccessCodeStore.h"
 
 #include <QList>
 #include <QPair>
@@ -13,8 +13,8 @@ namespace dk::shell {
 // The two access codes of the program. Code 1, the master code, guards the
 // list-bar groups of the data files and of order entry; code 2, the
 // secondary code, guards the repair of the data file and the full import.
-// Both are kept in table PWD of the main database as salted hashes; the
-// program never holds a code in the clear.
+// Both are kept in table PWD of the main database as salted hashes (their
+// store is AccessCodeStore); the program never holds a code in the clear.
 struct AccessCodeState {
     QString masterCode;     // stored hash of code 1; empty when it could not be read
     QString secondaryCode;  // stored hash of code 2; empty when it could not be read
@@ -23,28 +23,18 @@ struct AccessCodeState {
 };
 AccessCodeState &accessCodes();
 
-// Table PWD: ID (Integer, primary index "ID"), PASSWORD (Text, the hash).
-db::TableDef pwdLayout();
-
-// The code both rows start with when there is nothing to take over
-// (setting "Dravick/DefaultAccessCode", "47302" when it is not set).
-QString defaultAccessCode();
-
-// Reads code id from PWD on a connection of its own to state().dbPath,
-// creating the table when it is missing. A table without rows is seeded
-// once: from the DOS access-code file "dsadmin.ter" in state().dosDir when
-// it is there and not empty (item k becomes code k), otherwise with the
-// default code for codes 1 and 2. A missing row is added with the default
-// code. Returns the stored hash; after any error it shows "Error while
-// reading password file:  " with the number and description, and returns ""
-// (which no typed code matches).
+// Reads code id (readAccessCode) on a connection of its own to
+// state().dbPath, seeding an empty table from "dsadmin.ter" in
+// state().dosDir. Returns the stored hash; after any error it shows "Error
+// while reading password file:  " with the number and description, and
+// returns "" (which no typed code matches).
 QString getPassword(int id);
 
-// Stores each code (trimmed, upper-cased, hashed) as the row of its number,
-// replacing or adding it, all in one transaction. A blank code is refused.
-// True when the change committed (storedHashes then receives the new hashes,
-// in the order given); otherwise "Error while saving password:  " with the
-// number and description has been shown and nothing was stored.
+// Stores each code (saveAccessCodes) on the shared connection, all in one
+// transaction. A blank code is refused. True when the change committed
+// (storedHashes then receives the new hashes, in the order given);
+// otherwise "Error while saving password:  " with the number and
+// description has been shown and nothing was stored.
 bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
 bool savePassword(int id, const QString &code);
 
@@ -55,10 +45,5 @@ void readAccessCodes();
 // the secondary level for code 2, each through the access-code prompt.
 // Reads the codes first when readAccessCodes() has not run.
 void installAccessCodes();
-
-// Items of a file read the way sequential delimited input reads text fields:
-// separated by commas or line ends, leading blanks skipped, an item in double
-// quotes taken without its quotes. Exposed for tests.
-QStringList readDelimitedItems(const QByteArray &data);
 
 } // namespace dk::shell

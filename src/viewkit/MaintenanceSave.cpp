@@ -10,12 +10,12 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
 {
     m_editor.requiredFields = [this] { return requiredFields(); };
     m_editor.uniqueKey = [this] { return uniqueKey(); };
-    m_editor.duplicateText = [this](const Values &row) { return duplicateText(row); };
-    m_editor.validate = [this](const Values &row) {
+    m_editor.duplicateText = [this](const shop::Values &row) { return duplicateText(row); };
+    m_editor.validate = [this](const shop::Values &row) {
         const QString problem = validateRow(row);
         return problem.isEmpty() ? Outcome::done() : Outcome::refused(problem);
     };
-    m_editor.writeRow = [this](db::Database &db, const Values &row, bool isNew, qint64 &rid) {
+    m_editor.writeRow = [this](db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) {
         return writeRow(db, row, isNew, rid);
     };
     m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
@@ -23,7 +23,7 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
 
 MaintenanceSave::~MaintenanceSave() = default;
 
-Outcome MaintenanceSave::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+Outcome MaintenanceSave::writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid)
 {
     m_editor.writeRowOf(db, row, isNew, rid);
     return Outcome::done();
@@ -36,7 +36,7 @@ void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
 
 Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database &)> &step)
 {
-    m_failedAt = RecordEditor::Step::None;
+    m_failedAt = shop::RecordEditor::Step::None;
     try {
         db::Database &db = sharedDatabase();
         const Outcome o = step(db);
@@ -47,12 +47,12 @@ Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database 
     }
 }
 
-Outcome MaintenanceSave::runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+Outcome MaintenanceSave::runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid)
 {
     return runEditorStep([&](db::Database &db) { return m_editor.save(db, typed, row, stored, rid); });
 }
 
-Outcome MaintenanceSave::runRemove(qint64 rid, const Values &stored)
+Outcome MaintenanceSave::runRemove(qint64 rid, const shop::Values &stored)
 {
     return runEditorStep([&](db::Database &db) { return m_editor.remove(db, rid, stored); });
 }

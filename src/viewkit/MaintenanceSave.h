@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FailureBox.h"
-#include "RecordEditor.h"
+#include "shop/RecordEditor.h"
 
 #include "platform/Outcome.h"
 
@@ -28,7 +28,7 @@ class MaintenanceSave {
 public:
     virtual ~MaintenanceSave();
 
-    const RecordEditor &editor() const { return m_editor; }
+    const shop::RecordEditor &editor() const { return m_editor; }
 
 protected:
     MaintenanceSave(const QString &table, const QString &keyField);
@@ -40,43 +40,43 @@ protected:
     virtual void beforeCheck() {}
     // The values the row will hold, from what was typed (ids padded, blank
     // numbers made 0...). Keys that are not columns of the table are not written.
-    virtual Values rowValues(const Values &typed) const { return typed; }
+    virtual shop::Values rowValues(const shop::Values &typed) const { return typed; }
     // Columns that together may not repeat in the table.
     virtual QStringList uniqueKey() const { return {m_editor.keyField()}; }
-    virtual QString duplicateText(const Values &row) const = 0;
+    virtual QString duplicateText(const shop::Values &row) const = 0;
     // A further rule of the member; the message to show, or "".
-    virtual QString validateRow(const Values &row) { return {}; }
+    virtual QString validateRow(const shop::Values &row) { return {}; }
     // Writes the row (inside the caller's transaction): done, refused with
     // the message (the transaction rolls back) or failed; a db::DbError
     // thrown is a failure. rid: the row's rowid, set for a new row.
-    virtual Outcome writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid);
+    virtual Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid);
     // Deletes the row (inside the caller's transaction).
     virtual void deleteRow(db::Database &db, qint64 rid);
 
     // ---- running it ----
-    RecordEditor &editor() { return m_editor; }
+    shop::RecordEditor &editor() { return m_editor; }
     const db::TableDef &tableDef() const { return m_editor.tableDef(); }
     // typed: the values as entered; row: the values the row will hold;
     // stored: the row as shown before the edit. rid: -1 for a new row, set
     // to its rowid when done.
-    Outcome runSave(const Values &typed, const Values &row, const Values &stored, qint64 &rid);
-    Outcome runRemove(qint64 rid, const Values &stored);
+    Outcome runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid);
+    Outcome runRemove(qint64 rid, const shop::Values &stored);
     // Where the last save or delete stopped (None when the database could
     // not be opened).
-    RecordEditor::Step failedAt() const { return m_failedAt; }
+    shop::RecordEditor::Step failedAt() const { return m_failedAt; }
     // Says why the last save or delete did not go through (nothing when done).
     void showSaveFailure(const Outcome &outcome, QWidget *parent) const;
     // The kind of failure box for the step a save or delete stopped at
     // (default: FailureKind::Error at every step).
-    void setSaveFailureKind(std::function<FailureKind(RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
+    void setSaveFailureKind(std::function<FailureKind(shop::RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
 
 private:
     // Runs an editor step on the program's database and notes where it
     // failed; a database that cannot be opened is a failure.
     Outcome runEditorStep(const std::function<Outcome(db::Database &)> &step);
-    RecordEditor m_editor;
-    RecordEditor::Step m_failedAt = RecordEditor::Step::None;
-    std::function<FailureKind(RecordEditor::Step)> m_failureKind;
+    shop::RecordEditor m_editor;
+    shop::RecordEditor::Step m_failedAt = shop::RecordEditor::Step::None;
+    std::function<FailureKind(shop::RecordEditor::Step)> m_failureKind;
 };
 
 } // namespace dk::viewkit

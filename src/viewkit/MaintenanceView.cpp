@@ -206,7 +206,7 @@ bool MaintenanceView::loadLayout()
     m_loadError = Outcome::done();
     editor().fields().clear();
     for (const auto &f : m_fields)
-        editor().addField(FieldRule{f.column, shop::plainCaption(f.caption), f.bound, f.type, f.size});
+        editor().addField(shop::FieldRule{f.column, shop::plainCaption(f.caption), f.bound, f.type, f.size});
     try {
         db::Database &db = sharedDatabase();
         m_loadError = editor().loadLayout(db);
@@ -325,18 +325,18 @@ QString MaintenanceView::keyOf(int index) const
     return r.has(m_keyField) ? r.text(m_keyField) : QString();
 }
 
-Values MaintenanceView::typedValues() const
+shop::Values MaintenanceView::typedValues() const
 {
-    Values v;
+    shop::Values v;
     for (const auto &f : m_fields)
         v.insert(f.column, f.edit->text());
     v.insert(memberValues());
     return v;
 }
 
-Values MaintenanceView::storedValues() const
+shop::Values MaintenanceView::storedValues() const
 {
-    Values v;
+    shop::Values v;
     for (const auto &f : m_fields)
         v.insert(f.column, f.display->text());
     return v;
@@ -431,7 +431,7 @@ bool MaintenanceView::save()
     if (m_mode == Mode::Browse)
         return false;
     beforeCheck();
-    const Values typed = typedValues();
+    const shop::Values typed = typedValues();
     if (const QString blank = editor().blankRequired(typed); !blank.isEmpty()) {
         // A new row nothing was typed into is simply dropped.
         if (m_mode == Mode::Adding && typed == m_editStart) {
@@ -465,7 +465,7 @@ bool MaintenanceView::save()
 
 QVariant MaintenanceView::storageValue(const db::FieldDef *def, const QString &text)
 {
-    return RecordEditor::storageValue(def, text);
+    return shop::RecordEditor::storageValue(def, text);
 }
 
 void MaintenanceView::deleteCurrent()
@@ -477,7 +477,7 @@ void MaintenanceView::deleteCurrent()
     const Outcome outcome = runRemove(m_source.currentRid(), storedValues());
     if (!outcome.ok()) {
         showSaveFailure(outcome, this);
-        if (failedAt() != RecordEditor::Step::Dos)
+        if (failedAt() != shop::RecordEditor::Step::Dos)
             requery();
         return;
     }
@@ -571,7 +571,7 @@ void MaintenanceView::findRecord()
         return;
     // The key as a save would store it ("8" is department "08") first, then
     // any key that begins with what was typed.
-    Values typed;
+    shop::Values typed;
     typed[m_keyField] = text;
     const QString stored = rowValues(typed).value(m_keyField, text);
     bool found = false;

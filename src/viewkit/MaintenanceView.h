@@ -2,8 +2,8 @@
 
 #include "MaintenanceSave.h"
 #include "MaintenanceWriteBack.h"
-#include "RecordEditor.h"
-#include "RecordSource.h"
+#include "shop/RecordEditor.h"
+#include "shop/RecordSource.h"
 
 #include "platform/db/TableDef.h"
 #include "viewkit/HostedView.h"
@@ -48,9 +48,10 @@ struct Field {
 // The record-maintenance view: one row of a table at a time, browse and edit
 // modes, a navigation bar with its keys, and the check-save-cancel-delete
 // flow with the DOS write-back of compatible mode. The storage rules (the
-// checks, the row's write, the write-back and their order) are the
-// RecordEditor's; the save step (MaintenanceSave) runs it and says what went
-// wrong, and the DOS write-back step is the member's (MaintenanceWriteBack).
+// checks, the row's write, the write-back and their order) are the shop's
+// record store's (shop::RecordEditor); the save step (MaintenanceSave) runs
+// it and says what went wrong, and the DOS write-back step is the member's
+// (MaintenanceWriteBack), which hands it to the shop's write-backs.
 // After a refused or failed save the entry stays on screen. A member view
 // builds its fields in its constructor, supplies its rules through the
 // virtual functions and ends with finishSetup().
@@ -94,7 +95,7 @@ public:
     void moveNext();
     void findRecord();
 
-    const RecordSource &records() const { return m_source; }
+    const shop::RecordSource &records() const { return m_source; }
     const Field *field(const QString &column) const;
     QString tableName() const { return m_table; }
     QString keyField() const { return m_keyField; }
@@ -140,12 +141,12 @@ protected:
     virtual void modeChanged(bool browse) {}
     // Values of the member's own boxes that are not fields (a multi-line
     // description, say), counted as typed.
-    virtual Values memberValues() const { return {}; }
+    virtual shop::Values memberValues() const { return {}; }
     // Keys the member handles itself after the key map passed them on.
     virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
 
     // ---- for members ----
-    RecordSource &source() { return m_source; }
+    shop::RecordSource &source() { return m_source; }
     void setRecordSource(const QString &sql, const QVariantList &params = {});
     // The rows of the table (or those meeting where), in the order of the
     // key columns, read a page at a time: for tables of any size.
@@ -157,8 +158,8 @@ protected:
     // After the member replaced the record source: the first row is shown
     // and becomes the row an abandoned add returns to.
     void showFirstRow();
-    Values typedValues() const;
-    Values storedValues() const;
+    shop::Values typedValues() const;
+    shop::Values storedValues() const;
     QString keyOf(int index) const;
     // Runs the save step when a changed row is being edited; true when the
     // view is in browse mode afterwards.
@@ -187,11 +188,11 @@ private:
     int m_helpContext = 0;
     Outcome m_loadError;
 
-    RecordSource m_source;
+    shop::RecordSource m_source;
     QList<Field> m_fields;
     Mode m_mode = Mode::Browse;
     qint64 m_bookmark = -1;  // the row to return to when an add is cancelled
-    Values m_editStart;      // the boxes when editing started
+    shop::Values m_editStart;      // the boxes when editing started
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;

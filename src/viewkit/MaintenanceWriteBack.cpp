@@ -4,22 +4,22 @@ namespace dk::viewkit {
 
 MaintenanceWriteBack::~MaintenanceWriteBack() = default;
 
-Outcome MaintenanceWriteBack::writeDos(db::Database &, const Values &, const Values &, bool &)
+Outcome MaintenanceWriteBack::writeDos(db::Database &, const shop::Values &, const shop::Values &, bool &)
 {
     return Outcome::done();
 }
 
-Outcome MaintenanceWriteBack::deleteDos(db::Database &, const Values &)
+Outcome MaintenanceWriteBack::deleteDos(db::Database &, const shop::Values &)
 {
     return Outcome::done();
 }
 
-void MaintenanceWriteBack::attachWriteBack(RecordEditor &editor)
+void MaintenanceWriteBack::attachWriteBack(shop::RecordEditor &editor)
 {
-    editor.writeDos = [this](db::Database &db, const Values &typed, const Values &stored, bool &adding) {
+    editor.writeDos = [this](db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) {
         return writeDos(db, typed, stored, adding);
     };
-    editor.deleteDos = [this](db::Database &db, const Values &stored) { return deleteDos(db, stored); };
+    editor.deleteDos = [this](db::Database &db, const shop::Values &stored) { return deleteDos(db, stored); };
 }
 
 } // namespace dk::viewkit

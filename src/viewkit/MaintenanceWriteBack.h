@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordEditor.h"
+#include "shop/RecordEditor.h"
 
 #include "platform/Outcome.h"
 
@@ -8,9 +8,10 @@ namespace dk::db { class Database; }
 
 namespace dk::viewkit {
 
-// The DOS write-back step of a maintenance view (compatible mode): what a
-// member writes into the DOS files when a row is saved or deleted. The
-// record editor runs it inside the save's or delete's one BEGIN IMMEDIATE
+// The DOS write-back step of a maintenance view (compatible mode): which of
+// the shop's write-backs (a store's, or the master data's) a member's row
+// goes to in the DOS files when it is saved or deleted. The record editor
+// runs it inside the save's or delete's one BEGIN IMMEDIATE
 // transaction, on that transaction's connection (the row just written is
 // seen), after the row step and just before the commit. An outcome that is
 // not done rolls the database back; the view says what went wrong and keeps
@@ -24,11 +25,11 @@ protected:
     // edit (empty for a new row). A write may clear adding: the DOS file held
     // the key already and its record was rewritten in place. The defaults
     // write nothing.
-    virtual Outcome writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding);
-    virtual Outcome deleteDos(db::Database &db, const Values &stored);
+    virtual Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
+    virtual Outcome deleteDos(db::Database &db, const shop::Values &stored);
 
     // Makes the editor's write-back step these two.
-    void attachWriteBack(RecordEditor &editor);
+    void attachWriteBack(shop::RecordEditor &editor);
 };
 
 } // namespace dk::viewkit

@@ -18,7 +18,7 @@ void RecordTableModel::setColumns(const QList<TableColumn> &columns)
     m_editor.fields().clear();
     for (const TableColumn &c : columns)
         if (c.editable)
-            m_editor.addField(FieldRule{c.field, c.caption});
+            m_editor.addField(shop::FieldRule{c.field, c.caption});
     m_layoutRead = false;
     endResetModel();
 }
@@ -113,9 +113,9 @@ QString RecordTableModel::cellText(const db::Row &r, const TableColumn &c) const
     return db::readText(v);
 }
 
-Values RecordTableModel::valuesAt(int row) const
+shop::Values RecordTableModel::valuesAt(int row) const
 {
-    Values v;
+    shop::Values v;
     if (row < 0 || row >= m_rows.size())
         return v;
     for (const TableColumn &c : m_columns)
@@ -184,10 +184,10 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
     const QString text = value.toString();
     if (!isNew && text == cellText(m_rows[row], c))
         return true;   // nothing changed
-    const Values stored = isNew ? Values{} : valuesAt(row);
-    Values typed = stored;
+    const shop::Values stored = isNew ? shop::Values{} : valuesAt(row);
+    shop::Values typed = stored;
     typed.insert(c.field, text);
-    const Values toStore = rowValues ? rowValues(typed, isNew) : Values{{c.field, text}};
+    const shop::Values toStore = rowValues ? rowValues(typed, isNew) : shop::Values{{c.field, text}};
     qint64 rid = isNew ? -1 : ridAt(row);
     Outcome o;
     try {
@@ -207,7 +207,7 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
     QVariantList values = old.values();
     const int at = old.indexOf(c.field);
     if (at >= 0)
-        values[at] = RecordEditor::storageValue(m_editor.tableDef().field(c.field), text);
+        values[at] = shop::RecordEditor::storageValue(m_editor.tableDef().field(c.field), text);
     QStringList names = old.names();
     m_rows[row] = db::Row(std::make_shared<const QStringList>(names), values);
     emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
@@ -223,17 +223,15 @@ Outcome RecordTableModel::removeRecords(const QList<int> &rows)
             sorted << r;
     if (sorted.isEmpty())
         return Outcome::done();
+    QList<qint64> rids;
+    QList<shop::Values> stored;
+    for (int r : sorted) {
+        rids << ridAt(r);
+        stored << valuesAt(r);
+    }
     Outcome o;
     try {
-        m_source.withConnection([&](db::Database &db) {
-            db::Transaction t(db);
-            for (int r : sorted) {
-                o = m_editor.remove(db, ridAt(r), valuesAt(r));
-                if (!o.ok())
-                    return;
-            }
-            t.commit();
-        });
+        m_source.withConnection([&](db::Database &db) { o = m_editor.removeAll(db, rids, stored); });
     } catch (const db::DbError &e) {
         o = Outcome::failed(e);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordEditor.h"
-#include "RecordSource.h"
+#include "shop/RecordEditor.h"
+#include "shop/RecordSource.h"
 
 #include "platform/Outcome.h"
 
@@ -32,17 +32,17 @@ class RecordTableModel : public QAbstractTableModel {
 public:
     RecordTableModel(const QString &table, const QString &keyField, QObject *parent = nullptr);
 
-    RecordEditor &editor() { return m_editor; }
+    shop::RecordEditor &editor() { return m_editor; }
     void setColumns(const QList<TableColumn> &columns);
     void setTable(const QStringList &keys, const QString &where = {}, const QVariantList &params = {});
     void setQuery(const QString &sql, const QVariantList &params = {});
-    void setConnection(RecordSource::Connection c) { m_source.setConnection(std::move(c)); }
+    void setConnection(shop::RecordSource::Connection c) { m_source.setConnection(std::move(c)); }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     // A blank row after the last takes a new record.
     void setNewRow(bool on) { m_newRow = on; }
     // The row to store from an edited cell (default: that field alone).
     // typed: the record's texts with the edit; isNew: the blank row.
-    std::function<Values(const Values &typed, bool isNew)> rowValues;
+    std::function<shop::Values(const shop::Values &typed, bool isNew)> rowValues;
 
     // Reads the rows again (the editor's layout first, on the first read).
     Outcome reload();
@@ -50,7 +50,7 @@ public:
     const db::Row &rowAt(int row) const { return m_rows.at(row); }
     bool isNewRow(int row) const { return m_newRow && row == m_rows.size(); }
     // The record texts of a row as its columns show them.
-    Values valuesAt(int row) const;
+    shop::Values valuesAt(int row) const;
     // The records of the rows, through the editor, all or none.
     Outcome removeRecords(const QList<int> &rows);
     // The outcome of the last edit or removal.
@@ -76,8 +76,8 @@ private:
     QString cellText(const db::Row &r, const TableColumn &c) const;
     Outcome report(const Outcome &o);
 
-    RecordEditor m_editor;
-    RecordSource m_source;
+    shop::RecordEditor m_editor;
+    shop::RecordSource m_source;
     QList<TableColumn> m_columns;
     db::Rows m_rows;
     bool m_atEnd = true;

@@ -8,7 +8,7 @@
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotTableModel.h"
 #include "reports/productivity/PivotWidget.h"
-#include "shell/AccessCodeHash.h"
+#include "shop/shell/AccessCodeHash.h"
 #include "shell/AccessCodes.h"
 #include "shell/MainWindow.h"
 #include "viewkit/HostedView.h"

@@ -7,9 +7,12 @@
 #include "masterdata/OperationsView.h"
 #include "masterdata/ProductsView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace dk::test {
 
@@ -128,6 +131,48 @@ TEST_F(DosWriteBackTest, BreakCodesFile)
     EXPECT_EQ(dosFile("concur.brk"), QByteArray("77777\r\n88888\r\n88889\r\n88890\r\n99999\r\n"));
     editCell(d->grdOther(), 0, 0, "70001");
     EXPECT_EQ(dosFile("concur.brk"), QByteArray("77777\r\n88888\r\n88889\r\n88890\r\n99999\r\n70001\r\n"));
+}
+
+TEST_F(DosWriteBackTest, BreakCodesDeletedTogetherGoFromTheFileTogetherOrNotAtAll)
+{
+    state().db = db::Database::open(dbPath());
+    exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 6), ('70002', 7)");
+    auto *d = masterdata::BreakCodesDialog::start();
+    show(d, {});
+    editCell(d->grdOther(), 2, 0, "70003");
+    const QByteArray before = dosFile("concur.brk");
+    ASSERT_TRUE(before.endsWith("70001\r\n70002\r\n70003\r\n")) << before.constData();
+
+    // The file is written again for each code deleted; the second write fails.
+    masterdata::DosHooks hooks = masterdata::defaultDosHooks();
+    int writes = 0;
+    hooks.writeConcur = [&writes](const dos::Context &c) {
+        return ++writes == 2 ? Outcome::failed(57, QStringLiteral("Device I/O error")) : dos::writeDOSConcur(c);
+    };
+    masterdata::setDosHooks(hooks);
+    // The first two codes chosen with a click and a shift-click, deleted with Delete.
+    QTableView *grid = d->grdOther();
+    const auto deleteFirstTwo = [&] {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(grid->model()->index(1, 0)).center());
+        settle();
+        m_prompter.answer(Prompter::Answer::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        settle();
+    };
+    deleteFirstTwo();
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(m_prompter.lastMessage().contains("Device I/O error")) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"),
+              (QStringList{"70001|6", "70002|7", "70003|8"}));
+    EXPECT_EQ(QString::fromLatin1(dosFile("concur.brk")), QString::fromLatin1(before))
+        << "the first code's write went back with the second's failure";
+
+    // Written whole, both go from the table and the file.
+    masterdata::setDosHooks(masterdata::defaultDosHooks());
+    deleteFirstTwo();
+    EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"), QStringList{"70003|6"});
+    EXPECT_TRUE(dosFile("concur.brk").endsWith("99999\r\n70003\r\n")) << dosFile("concur.brk").constData();
 }
 
 } // namespace dk::test

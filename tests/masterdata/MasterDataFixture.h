@@ -5,7 +5,7 @@
 #include "ShopTest.h"
 #include "WidgetDriver.h"
 
-#include "masterdata/DosHooks.h"
+#include "shop/masterdata/DosHooks.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "DialogFixture.h"
 
 #include "platform/db/Database.h"
-#include "shell/AccessCodeHash.h"
+#include "shop/shell/AccessCodeHash.h"
 #include "shell/AccessCodePrompt.h"
 #include "shell/AccessCodeRevision.h"
 #include "shell/AccessCodes.h"

@@ -3,7 +3,7 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
-#include "shell/AccessCodeHash.h"
+#include "shop/shell/AccessCodeHash.h"
 #include "shell/AccessCodes.h"
 
 #include <QCryptographicHash>

@@ -34,7 +34,7 @@ public:
         finishSetup();
     }
     QStringList requiredFields() const override { return {QStringLiteral("DEPTID"), QStringLiteral("DEPT")}; }
-    QString duplicateText(const viewkit::Values &) const override { return QStringLiteral("Taken."); }
+    QString duplicateText(const shop::Values &) const override { return QStringLiteral("Taken."); }
     void refreshOpenView() override { ++refreshes; }
     bool offerDiscardOnLeave() const override { return offersDiscard; }
     bool offersDiscard;

@@ -1,11 +1,20 @@
-# cmake -DSHOP_DIR=<src/shop> -DWIDGET_DIRS=<dir|dir...> -P NoWidgetIncludes.cmake
-# Fails, naming each line, when a file of the shop includes a header of the
-# widget kit (viewkit/...) or one that a Qt widget module's folder holds.
+# cmake -DSOURCE_DIRS=<dir|dir...> -DWIDGET_DIRS=<dir|dir...> -P NoWidgetIncludes.cmake
+# Fails, naming each line, when a file of the source folders (the shop and
+# the libraries at its level) includes a header of the widget kit
+# (viewkit/...) or one that a Qt widget module's folder holds.
 string(REPLACE "|" ";" widget_dirs "${WIDGET_DIRS}")
 if(NOT widget_dirs)
   message(FATAL_ERROR "No folder of Qt Widgets headers was found to check against.")
 endif()
-file(GLOB_RECURSE files ${SHOP_DIR}/*.h ${SHOP_DIR}/*.cpp)
+string(REPLACE "|" ";" source_dirs "${SOURCE_DIRS}")
+set(files "")
+foreach(d ${source_dirs})
+  file(GLOB_RECURSE found ${d}/*.h ${d}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+if(NOT files)
+  message(FATAL_ERROR "No source file was found to check in ${SOURCE_DIRS}.")
+endif()
 set(found "")
 foreach(f ${files})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
@@ -29,5 +38,5 @@ foreach(f ${files})
   endforeach()
 endforeach()
 if(found)
-  message(FATAL_ERROR "Widget headers included by the shop library:${found}")
+  message(FATAL_ERROR "Widget headers included by a library that stands apart from widgets:${found}")
 endif()

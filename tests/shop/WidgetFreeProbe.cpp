@@ -1,9 +1,10 @@
-// Every header of the shop library, compiled and linked with nothing but the
-// shop's own link line (see CMakeLists.txt).
-#include "ShopHeaders.h"
+// Every header of one library that stands apart from widgets (the shop, the
+// DOS loading), compiled and linked with nothing but that library's own link
+// line (see CMakeLists.txt).
+#include "ProbeHeaders.h"
 
 #if defined(QT_WIDGETS_LIB) || defined(QWIDGET_H)
-#error "The shop library brings in Qt Widgets."
+#error "The library brings in Qt Widgets."
 #endif
 
 int main()

@@ -14,7 +14,7 @@ using namespace dk;
 using viewkit::GridColumn;
 using viewkit::QueryGridModel;
 using viewkit::RecordTableModel;
-using viewkit::Values;
+using shop::Values;
 
 namespace {
 

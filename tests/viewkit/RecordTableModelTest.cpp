@@ -9,7 +9,7 @@
 using namespace dk;
 using viewkit::RecordTableModel;
 using viewkit::TableColumn;
-using viewkit::Values;
+using shop::Values;
 
 namespace {
 

@@ -6,8 +6,6 @@ namespace dk::db { class Database; }
 
 namespace dk::dos {
 
-class UndoJournal;
-
 // What a DOS writer works with, handed in by its caller: the DOS data
 // folder, whether the program keeps the DOS files in step (compatible mode:
 // outside it every writer does nothing), and the caller's database
@@ -18,9 +16,6 @@ struct Context {
     QString folder;            // the DOS data folder
     bool compatible = false;
     db::Database *db = nullptr;
-    // When set, the writers that a save runs before its commit note each
-    // write in it before they make it, so that it can be taken back.
-    UndoJournal *journal = nullptr;
 
     // The same folder and mode on another connection.
     Context on(db::Database &connection) const

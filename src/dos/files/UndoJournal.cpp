@@ -376,6 +376,16 @@ SaveJournal::~SaveJournal() = default;
 
 dk::Outcome SaveJournal::run(const std::function<dk::Outcome()> &writes)
 {
+    return record([this] { return &m_journal.emplace(*m_context.db, m_context.folder); }, writes);
+}
+
+dk::Outcome SaveJournal::run(const db::Row &moda, const std::function<dk::Outcome()> &writes)
+{
+    return record([this, &moda] { return &m_journal.emplace(*m_context.db, moda, m_context.folder); }, writes);
+}
+
+dk::Outcome SaveJournal::record(const std::function<UndoJournal *()> &make, const std::function<dk::Outcome()> &writes)
+{
     if (!m_context.compatible || !m_context.db)
         return writes();
     // What the next refresh would take back goes first: none of this
@@ -383,37 +393,37 @@ dk::Outcome SaveJournal::run(const std::function<dk::Outcome()> &writes)
     // next refresh's to report.
     if (!m_journal)
         undoAbandonedSaves(*m_context.db, m_context.folder);
-    UndoJournal::Recording recording([this]() -> UndoJournal * {
-        if (!m_journal)
-            m_journal.emplace(*m_context.db, m_context.folder);
-        return &*m_journal;
-    });
+    UndoJournal::Recording recording([this, &make]() -> UndoJournal * { return m_journal ? &*m_journal : make(); });
     return writes();
 }
 
 void SaveJournal::settle(const dk::Outcome &saved)
 {
-    settleJournal(m_journal, saved);
-}
-
-Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda)
-{
-    undoAbandonedSaves(db, context.folder);
-    journal.emplace(db, moda, context.folder);
-    Context c = context;
-    c.journal = &*journal;
-    return c;
-}
-
-void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved)
-{
-    if (!journal)
+    if (!m_journal)
         return;
     if (saved.ok())
-        journal->finish();
+        m_journal->finish();
     else
-        journal->takeBack();
-    journal.reset();
+        m_journal->takeBack();
+    m_journal.reset();
+}
+
+dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Outcome(SaveJournal &)> &body)
+{
+    SaveJournal journal(context);
+    const dk::Outcome saved = [&] {
+        try {
+            db::Transaction t(*context.db);
+            if (dk::Outcome o = body(journal); !o.ok())
+                return o; // the transaction rolls back
+            t.commit();
+        } catch (const Error &e) {
+            return dk::Outcome::failed(e);
+        }
+        return dk::Outcome::done();
+    }();
+    journal.settle(saved);
+    return saved;
 }
 
 dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)

@@ -136,10 +136,11 @@ private:
     QList<UndoStep> m_steps;
 };
 
-// The DOS writes of one save of any kind, made inside its transaction just
-// before its commit, noted in a journal that the first write makes (a save
-// that writes nothing makes none). Outside compatible mode it only runs the
-// writes.
+// The DOS writes of one save, made inside its transaction just before its
+// commit, noted in a journal that the first write makes (a save that
+// writes nothing makes none). Outside compatible mode it only runs the
+// writes. Every save that writes the DOS files takes them back this way;
+// save() runs the whole of one.
 class SaveJournal {
 public:
     // context: the DOS folder and mode, and the save's connection, whose
@@ -151,26 +152,30 @@ public:
 
     // Runs writes (the save's write-back, on the context) with each DOS
     // write noted. Abandoned saves' writes are taken back first, so that
-    // none of this save's writes goes over them. A journal that cannot be
+    // none of this save's writes goes over them. The journal knows whether
+    // the save committed by a row of its own that it adds to the save's
+    // transaction; a time-card booking's journal knows it by the MODA row
+    // that the booking's transaction wrote (moda). A journal that cannot be
     // made fails the write it was for: writes' outcome, or that failure.
     dk::Outcome run(const std::function<dk::Outcome()> &writes);
+    dk::Outcome run(const db::Row &moda, const std::function<dk::Outcome()> &writes);
     // After the save's transaction: the journal goes when the save was
     // done (committed), and its writes are taken back when not.
     void settle(const dk::Outcome &saved);
 
+    // One save whole: body runs inside one BEGIN IMMEDIATE transaction on
+    // the context's connection and makes its DOS writes through the journal
+    // it is handed (run), last; the transaction commits when body is done
+    // and rolls back when not (an Error thrown is a failure); then the
+    // journal settles. The save's outcome.
+    static dk::Outcome save(const Context &context, const std::function<dk::Outcome(SaveJournal &)> &body);
+
 private:
+    dk::Outcome record(const std::function<UndoJournal *()> &make, const std::function<dk::Outcome()> &writes);
+
     Context m_context;
     std::optional<UndoJournal> m_journal;
 };
-
-// A save's DOS writes with a journal: made in journal for the MODA row the
-// save's transaction writes (after the writes of abandoned saves are taken
-// back), and set in the context the writers are given. Throws DosError
-// when the journal cannot be made.
-Context journalled(const Context &context, std::optional<UndoJournal> &journal, db::Database &db, const db::Row &moda);
-// After the save's transaction, when it had a journal: the journal goes
-// when the save was done (committed), and its writes are taken back when not.
-void settleJournal(std::optional<UndoJournal> &journal, const dk::Outcome &saved);
 
 // Takes back the DOS writes of every save whose program ended before its
 // transaction committed or before it took them back itself: the journals

@@ -27,10 +27,6 @@ dk::Outcome writeBack(const Context &context, const std::function<void()> &body)
 {
     if (!context.compatible)
         return dk::Outcome::done();
-    if (context.journal) {
-        UndoJournal::Recording recording(context.journal);
-        return outcomeOf(body);
-    }
     // A write that no journal takes back (a posting's mark, an archive
     // step) lands on no write of a save that is to be taken back: those go
     // first. A failure is the next refresh's to report.

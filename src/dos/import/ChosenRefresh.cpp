@@ -6,7 +6,6 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "dos/files/UndoJournal.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
 #include "platform/Services.h"
@@ -68,37 +67,11 @@ void refreshItems()
 
     DosLoader c;
     setUpForMainWindow(c);
-    const QString dos = state().dosDir;
-    db::Database &db = *state().db;
     QString errors;
     try {
         viewkit::RefreshHold hold;
         MainWindowBusy busy;
-        db::Transaction t(db);
-        JoinedTexts j;
-        // The DOS writes of saves cut short before their commit are taken
-        // back first, so that no load reads them.
-        if (const Outcome undone = dos::undoAbandonedSaves(db, dos); !undone.ok()) {
-            j.add(undone);
-        } else {
-            j.add(c.importBreakCodes(dos + QStringLiteral("concur.brk"), db, true, true));
-            // The list's order, whatever order they were checked in.
-            for (const QString &item : items) {
-                const QString key = item.toUpper();
-                if (key == QLatin1String("CUSTOMERS"))
-                    j.add(c.importCustomers(dos + QStringLiteral("halvorst.cli"), db, true, true));
-                else if (key == QLatin1String("EMPLOYEES"))
-                    j.add(c.importEmployees(dos + QStringLiteral("Employee.dat"), db, true, true));
-                else if (key == QLatin1String("STOCK"))
-                    j.add(c.importStock(dos + QStringLiteral("stock.dat"), db, true, true));
-            }
-        }
-        errors = j.text();
-        // Nothing is held open while a message waits for the user.
-        if (errors.isEmpty())
-            t.commit();
-        else
-            t.rollback();
+        errors = c.refreshItems(*state().db, items);
     } catch (const Error &e) {
         clearMainWindowProgress();
         viewkit::showFailure(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")

@@ -169,16 +169,7 @@ void importDataFiles(const std::function<bool()> &askCode)
             s->showHomeState();
         DosLoader c;
         setUpForMainWindow(c);
-        try {
-            db::Transaction t(*alone);
-            result = c.importAll(*alone);
-            if (result.ok())
-                t.commit();
-            else
-                t.rollback();
-        } catch (const Error &e) {
-            result = Outcome::failed(e.number(), e.description());
-        }
+        result = c.importAll(*alone);
         alone.reset();
         if (result.ok()) {
             if (viewkit::Shell *s = viewkit::shell())

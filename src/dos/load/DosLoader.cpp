@@ -16,6 +16,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 #include "platform/db/RowInserter.h"
@@ -489,6 +490,49 @@ Outcome DosLoader::loadAllDays(db::Database &db)
 }
 
 Outcome DosLoader::importAll(db::Database &db)
+{
+    try {
+        db::Transaction t(db);
+        const Outcome loaded = loadAll(db);
+        if (loaded.ok())
+            t.commit();
+        else
+            t.rollback();
+        return loaded;
+    } catch (const Error &e) {
+        return Outcome::failed(e.number(), e.description());
+    }
+}
+
+QString DosLoader::refreshItems(db::Database &db, const QStringList &items)
+{
+    db::Transaction t(db);
+    JoinedTexts j;
+    // The DOS writes of saves cut short before their commit are taken back
+    // first, so that no load reads them.
+    if (const Outcome undone = dos::undoAbandonedSaves(db, DosDir); !undone.ok()) {
+        j.add(undone);
+    } else {
+        j.add(importBreakCodes(path(QStringLiteral("concur.brk")), db, true, true));
+        for (const QString &item : items) {
+            const QString key = item.toUpper();
+            if (key == QLatin1String("CUSTOMERS"))
+                j.add(importCustomers(path(QStringLiteral("halvorst.cli")), db, true, true));
+            else if (key == QLatin1String("EMPLOYEES"))
+                j.add(importEmployees(path(QStringLiteral("Employee.dat")), db, true, true));
+            else if (key == QLatin1String("STOCK"))
+                j.add(importStock(path(QStringLiteral("stock.dat")), db, true, true));
+        }
+    }
+    // Nothing is held open while a message waits for the user.
+    if (j.empty())
+        t.commit();
+    else
+        t.rollback();
+    return j.text();
+}
+
+Outcome DosLoader::loadAll(db::Database &db)
 {
     const Outcome cleared = guarded(QStringLiteral("hvdata"), [&] {
         for (const char *t : {"CONCUR", "EMPLOYEES", "DEPTS", "OPN", "DEPTSTD", "PROD", "SALESMEN", "STOCK", "JOBLOG", "JOB", "MODA"})

@@ -70,9 +70,17 @@ public:
     // Everything: erases the tables the DOS files fill and loads every file of
     // DosDir into them (departments, operations and standards, employees,
     // products, salesmen, break codes, stock, the job register, every job's
-    // detail file and every day file). The caller holds db exclusively and
-    // runs the whole load in one transaction.
+    // detail file and every day file), in one transaction: committed when
+    // done, rolled back when not. The caller holds db exclusively.
     Outcome importAll(db::Database &db);
+    // The chosen items reloaded, in one transaction: the DOS writes of saves
+    // cut short taken back first, then the break codes and each item named
+    // ("CUSTOMERS", "EMPLOYEES", "STOCK", in the order given, without regard
+    // to case), each brought up to date and added to from DosDir. Committed
+    // when every step is done; otherwise rolled back, and the steps' texts
+    // joined (JoinedTexts) are returned. Throws Error when the transaction
+    // cannot be begun or ended.
+    QString refreshItems(db::Database &db, const QStringList &items);
 
     // The job list importJobDetail takes, from job numbers.
     static QString jobList(const QStringList &jobs);
@@ -89,6 +97,7 @@ private:
     // Runs body with the writes to use on db: Writes, or writes of its own.
     void withWrites(db::Database &db, const std::function<void(LoadWrites &)> &body);
 
+    Outcome loadAll(db::Database &db);
     Outcome loadDepartments(db::Database &db);
     Outcome loadProducts(db::Database &db);
     Outcome loadSalesmen(db::Database &db);

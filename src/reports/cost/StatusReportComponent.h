@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Outcome.h"
+#include "shop/cost/JobStatusStore.h"
 
 #include <QDate>
 #include <QList>
@@ -14,15 +15,6 @@ namespace dk::report { class ReportControl; }
 
 namespace dk::cost {
 
-// One job of the job status report of chosen clients.
-struct StatusReportRow {
-    QString acctNo, acctName, job, desc;
-    QDate start, due;
-    int status = 0;
-    QString date1, dept1, desc1; // the last labour entry
-    QString date2, dept2, desc2; // the operation open on the shop floor
-};
-
 // The job status report of the selection dialog: the jobs of the chosen
 // clients (or of all), whose start date lies in the range (or any), only
 // the open ones when asked, each with where it stands now; printed through
@@ -32,16 +24,16 @@ class StatusReportComponent {
 public:
     explicit StatusReportComponent(db::Database &db) : m_db(db) {}
 
-    void setActiveOnly(bool on) { m_activeOnly = on; }
-    void setAllClients(bool on) { m_allClients = on; }
-    void setAllDates(bool on) { m_allDates = on; }
-    bool allDates() const { return m_allDates; }
+    void setActiveOnly(bool on) { m_choice.activeOnly = on; }
+    void setAllClients(bool on) { m_choice.allClients = on; }
+    void setAllDates(bool on) { m_choice.allDates = on; }
+    bool allDates() const { return m_choice.allDates; }
     void setTitle(const QString &title) { m_title = title; }
     // The client ids; read only when not all clients.
-    void setClients(const QStringList &ids) { m_clients = ids; }
-    void setLastDate(const QDate &d) { m_last = d; }
+    void setClients(const QStringList &ids) { m_choice.clients = ids; }
+    void setLastDate(const QDate &d) { m_choice.last = d; }
     void setDateRangeText(const QString &text) { m_rangeText = text; }
-    void setFirstDate(const QDate &d) { m_first = d; }
+    void setFirstDate(const QDate &d) { m_choice.first = d; }
     void setParentForm(QWidget *parent) { m_parent = parent; }
     // Whether each page repeats the column headings (on from the dialog).
     void setHeadingsOnEveryPage(bool on) { m_headings = on; }
@@ -50,22 +42,18 @@ public:
     void setPrinter(report::ReportControl *control) { m_printer = control; }
     void setPreview(bool on) { m_preview = on; }
 
-    // The rows the report prints.
+    // The rows the report prints (JobStatusStore::statusReportRows).
     QList<StatusReportRow> rows() const;
     // Builds the report's data and prints it. Refused when no job matches;
     // failed when the data or the report cannot be made.
     Outcome run();
 
 private:
-    bool m_activeOnly = true;
-    bool m_allClients = false;
-    bool m_allDates = true;
+    StatusReportChoice m_choice;
     bool m_headings = true;
     bool m_preview = true;
     QString m_title;
-    QStringList m_clients;
     db::Database &m_db;
-    QDate m_first, m_last;
     QString m_rangeText;
     QPointer<QWidget> m_parent;
     report::ReportControl *m_printer = nullptr;

@@ -2,9 +2,12 @@
 
 #include "database/ResultTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/Values.h"
 #include "shop/DateRange.h"
 #include "platform/text/HoursMinutes.h"
+
+#include <QHash>
 
 namespace dk::cost {
 
@@ -167,6 +170,92 @@ void JobStatusStore::fillLocationTable(Database &result, const QList<JobLocation
         return QVariantList{l.job, done(&LabourEntry::date), in(&OpenOperation::date), done(&LabourEntry::timeIn),
                             in(&OpenOperation::timeIn), done(&LabourEntry::timeOut), dash, done(&LabourEntry::elapsed), dash,
                             dept1, in(&OpenOperation::dept), done(&LabourEntry::desc), in(&OpenOperation::desc)};
+    });
+}
+
+QList<StatusReportRow> JobStatusStore::statusReportRows(const StatusReportChoice &choice)
+{
+    QStringList where;
+    QVariantList params;
+    if (choice.activeOnly)
+        where << QStringLiteral("JOBLOG.STATUS = 0");
+    if (!choice.allDates) {
+        const QString dates = shop::dateRangeSql(QStringLiteral("JOBLOG.STARTDATE"), {choice.first, choice.last}, &params);
+        if (!dates.isEmpty())
+            where << dates;
+    }
+    if (!choice.allClients) {
+        if (choice.clients.isEmpty())
+            return {};
+        for (const QString &c : choice.clients)
+            params << c;
+        where << QStringLiteral("JOBLOG.ACCTNO IN (%1)").arg(placeholders(int(choice.clients.size())));
+    }
+    const QString sql = QStringLiteral("SELECT JOBLOG.JOB AS JOB, JOBLOG.ACCTNO AS ACCTNO, "
+                                       "COALESCE(CLIENT.NAME, JOBLOG.ACCTNAME) AS ACCTNAME, JOBLOG.\"DESC\" AS JDESC, "
+                                       "JOBLOG.STARTDATE AS STARTDATE, JOBLOG.DUEDATE AS DUEDATE, JOBLOG.STATUS AS STATUS "
+                                       "FROM JOBLOG LEFT JOIN CLIENT ON CLIENT.CLIENTID = JOBLOG.ACCTNO")
+        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")))
+        + QStringLiteral(" ORDER BY JOBLOG.ACCTNO, JOBLOG.JOB");
+    QList<StatusReportRow> out;
+    QStringList jobs;
+    m_db.forEach(sql, params, [&](const Row &r) {
+        out << StatusReportRow{.acctNo = r.text(QStringLiteral("ACCTNO")),
+                               .acctName = r.text(QStringLiteral("ACCTNAME")),
+                               .job = r.text(QStringLiteral("JOB")),
+                               .desc = r.text(QStringLiteral("JDESC")),
+                               .start = r.date(QStringLiteral("STARTDATE")),
+                               .due = r.date(QStringLiteral("DUEDATE")),
+                               .status = int(r.integer(QStringLiteral("STATUS")))};
+        jobs << out.last().job;
+        return true;
+    });
+    QHash<QString, JobLocation> where2;
+    for (const JobLocation &l : locations(jobs))
+        where2.insert(l.job, l);
+    for (StatusReportRow &s : out) {
+        const auto it = where2.constFind(s.job);
+        if (it == where2.cend())
+            continue;
+        if (it->last) {
+            s.date1 = it->last->date;
+            s.dept1 = it->last->dept;
+            s.desc1 = it->last->desc;
+        }
+        if (it->open) {
+            s.date2 = it->open->date;
+            s.dept2 = it->open->dept;
+            s.desc2 = it->open->desc;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+const ResultTable &statusReportTable()
+{
+    auto text = [](const char *n) { return ResultTable::text(QString::fromLatin1(n)); };
+    static const ResultTable table(QStringLiteral("STATUSRPT"),
+                                   {text("ACCTNO"), text("ACCTNAME"), text("JOB"), text("DESC"), ResultTable::date(QStringLiteral("STARTDATE")),
+                                    ResultTable::date(QStringLiteral("DUEDATE")), ResultTable::whole(QStringLiteral("STATUS")), text("DATE1"),
+                                    text("DEPT1"), text("DESC1"), text("DATE2"), text("DEPT2"), text("DESC2")});
+    return table;
+}
+
+} // namespace
+
+void JobStatusStore::createStatusReportTable(Database &result)
+{
+    statusReportTable().create(result);
+}
+
+void JobStatusStore::fillStatusReportTable(Database &result, const QList<StatusReportRow> &rows)
+{
+    statusReportTable().fill(result, rows, [](const StatusReportRow &s) {
+        return QVariantList{s.acctNo, s.acctName, s.job, s.desc, s.start.isValid() ? QVariant(s.start) : QVariant(),
+                            s.due.isValid() ? QVariant(s.due) : QVariant(), s.status, s.date1, s.dept1, s.desc1, s.date2,
+                            s.dept2, s.desc2};
     });
 }
 

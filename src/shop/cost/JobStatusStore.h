@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,26 @@ struct ClientEntry {
     QString name;
 };
 
+// One job of the job status report of chosen clients.
+struct StatusReportRow {
+    QString acctNo, acctName, job, desc;
+    QDate start, due;
+    int status = 0;
+    QString date1, dept1, desc1; // the last labour entry
+    QString date2, dept2, desc2; // the operation open on the shop floor
+};
+
+// The jobs that report covers: of every client or of the clients listed,
+// started in the range (first and last, an invalid one open) or at any
+// date, and only the open ones when asked.
+struct StatusReportChoice {
+    bool activeOnly = true;
+    bool allClients = false;
+    QStringList clients;
+    bool allDates = true;
+    QDate first, last;
+};
+
 // The reads of the job status view and its reports. Only labour lines whose
 // operation code is an operation of OPN of a department in DEPTS count.
 class JobStatusStore {
@@ -71,6 +92,14 @@ public:
     // department.
     static void createLocationTable(db::Database &result);
     static void fillLocationTable(db::Database &result, const QList<JobLocation> &rows);
+
+    // The status report's jobs, by client and job, each with where it stands
+    // (locations); none when no client is chosen and not all are.
+    QList<StatusReportRow> statusReportRows(const StatusReportChoice &choice);
+    // The status report's work table "STATUSRPT" in its result database:
+    // one row per job.
+    static void createStatusReportTable(db::Database &result);
+    static void fillStatusReportTable(db::Database &result, const QList<StatusReportRow> &rows);
 
     // The clients whose id or name matches the pattern, by id: * stands for
     // any run of characters and ? for any one, and the pattern is a prefix

@@ -158,32 +158,17 @@ Outcome JobStore::writeJobToDos(db::Database &db, qint64 rid, const dos::Context
 
 Outcome JobStore::deleteJob(const JobNumber &job, const dos::Context &dos)
 {
-    try {
-        // The DOS writes go back when the delete does not commit.
-        dos::SaveJournal journal(dos.on(m_db));
-        const Outcome deleted = [&] {
-            try {
-                db::Transaction t(m_db);
-                m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job.text()});
-                if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job.text()}) == 0)
-                    return Outcome::refused(
-                        QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.text()));
-                // The DOS files follow last, so that a failure there leaves the database as it was.
-                if (dos.compatible) {
-                    if (const Outcome o = journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job.text()); }); !o.ok())
-                        return o;
-                }
-                t.commit();
-                return Outcome::done();
-            } catch (const db::DbError &e) {
-                return Outcome::failed(e);
-            }
-        }();
-        journal.settle(deleted);
-        return deleted;
-    } catch (const db::DbError &e) {
-        return Outcome::failed(e);
-    }
+    // The DOS writes go back when the delete does not commit.
+    return dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job.text()});
+        if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job.text()}) == 0)
+            return Outcome::refused(
+                QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.text()));
+        // The DOS files follow last, so that a failure there leaves the database as it was.
+        if (!dos.compatible)
+            return Outcome::done();
+        return journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job.text()); });
+    });
 }
 
 int JobStore::jobCount()

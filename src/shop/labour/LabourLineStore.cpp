@@ -270,46 +270,28 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     if (const QString why = check(l.values); !why.isEmpty())
         return Outcome::refused(why);
     bool adding = l.id == 0;
+    LabourLine written = l;
     // The DOS writes go back when the save does not commit.
-    dos::SaveJournal journal(dos.on(m_db));
-    const Outcome saved = [&] {
-        try {
-            db::Transaction t(m_db);
-            LabourLine written = l;
-            writeLine(job, written, before);
-            if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
-                return o; // the transaction rolls back
-            // In compatible mode the detail file now holds the line as saved;
-            // saved stand-alone, its values are not in the file.
-            m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
-            t.commit();
-            l = written;
-        } catch (const Error &e) {
-            return Outcome::failed(e);
-        }
+    const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        writeLine(job, written, before);
+        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
+            return o; // the transaction rolls back
+        // In compatible mode the detail file now holds the line as saved;
+        // saved stand-alone, its values are not in the file.
+        m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
         return Outcome::done();
-    }();
-    journal.settle(saved);
+    });
+    if (saved.ok())
+        l = written;
     return saved;
 }
 
 Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos)
 {
-    dos::SaveJournal journal(dos.on(m_db));
-    const Outcome removed = [&] {
-        try {
-            db::Transaction t(m_db);
-            const QList<LabourLine> gone = deleteLine(id);
-            if (const Outcome o = journal.run([&] { return deleteDos(dos.on(m_db), gone); }); !o.ok())
-                return o; // the transaction rolls back
-            t.commit();
-        } catch (const Error &e) {
-            return Outcome::failed(e);
-        }
-        return Outcome::done();
-    }();
-    journal.settle(removed);
-    return removed;
+    return dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        const QList<LabourLine> gone = deleteLine(id);
+        return journal.run([&] { return deleteDos(dos.on(m_db), gone); });
+    });
 }
 
 } // namespace dk::labour

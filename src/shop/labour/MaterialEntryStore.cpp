@@ -69,15 +69,14 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
 {
     if (const QString why = check(e); !why.isEmpty())
         return Outcome::refused(why);
-    // The journal of the DOS writes outlives the transaction: a save that
-    // fails takes them back after its rollback.
-    std::optional<dos::UndoJournal> journal;
-    const Outcome saved = write(e, now, journal);
-    dos::settleJournal(journal, saved);
+    qint64 codeLine = 0;
+    const Outcome saved = dos::SaveJournal::save(m_dos, [&](dos::SaveJournal &journal) { return write(e, now, journal, codeLine); });
+    if (saved.ok())
+        m_lastLine = codeLine;
     return saved;
 }
 
-Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, std::optional<dos::UndoJournal> &journal)
+Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, dos::SaveJournal &journal, qint64 &codeLine)
 {
     const QString empl = e.emplId.trimmed();
     const QString &job = e.job.text();
@@ -90,77 +89,72 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
     const QString month = monthColumn(day.month());
     const QString hhnn = text::clockText(atSecond);
 
-    try {
-        db::Transaction t(m_db);
-        QString desc = QStringLiteral("NON-STOCK");
-        QString size = QStringLiteral("8.5x11");
-        const auto stock = m_db.first(QStringLiteral("SELECT rowid AS RID, * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"),
-                                      {code});
-        if (stock) {
-            float thous = figureValue(stock->text(QStringLiteral("THOUSPERCTN")));
-            if (thous == 0.0f)
-                thous = 1.0f;
-            const float q = float(qty) / (1000.0f * thous);
-            desc = stock->text(QStringLiteral("DESC"));
-            size = stock->text(QStringLiteral("SIZE"));
-            const float avail = figureValue(stock->text(QStringLiteral("AVAIL"))) - q;
-            // USED falls with AVAIL: the DOS programs read the figures so.
-            const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
-            const float inMonth = figureValue(stock->text(month)) + q;
-            m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
-                      {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
-        } else {
-            const float q = float(qty) / 1000.0f;
-            m_db.insert(QStringLiteral("STOCK"), {"STOCKID", "DESC", "SIZE", "AVAIL", "USED", month},
-                        {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
-        }
+    QString desc = QStringLiteral("NON-STOCK");
+    QString size = QStringLiteral("8.5x11");
+    const auto stock = m_db.first(QStringLiteral("SELECT rowid AS RID, * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"),
+                                  {code});
+    if (stock) {
+        float thous = figureValue(stock->text(QStringLiteral("THOUSPERCTN")));
+        if (thous == 0.0f)
+            thous = 1.0f;
+        const float q = float(qty) / (1000.0f * thous);
+        desc = stock->text(QStringLiteral("DESC"));
+        size = stock->text(QStringLiteral("SIZE"));
+        const float avail = figureValue(stock->text(QStringLiteral("AVAIL"))) - q;
+        // USED falls with AVAIL: the DOS programs read the figures so.
+        const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
+        const float inMonth = figureValue(stock->text(month)) + q;
+        m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
+                  {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
+    } else {
+        const float q = float(qty) / 1000.0f;
+        m_db.insert(QStringLiteral("STOCK"), {"STOCKID", "DESC", "SIZE", "AVAIL", "USED", month},
+                    {code, desc, size, figureText(-q), figureText(-q), figureText(q)});
+    }
 
-        m_db.insert(QStringLiteral("MODA"),
-                    {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "MATLCODE",
-                     "QTY", "TERM"},
-                    {day, empl, moment, moment, hhnn, hhnn, QStringLiteral("00:00"), job, code, qty, 0});
-        const qint64 modaId = m_db.lastInsertId();
-        m_db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
-                    {day, QStringLiteral("00"), empl, moment, job, code, desc, size, -qty});
-        const qint64 invId = m_db.lastInsertId();
-        const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID", "INDOSFILE"};
-        const QString noTime = QStringLiteral("00:00");
-        // In compatible mode both lines go to the job's detail file below.
-        const bool inFile = m_dos.compatible;
-        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId, inFile});
-        const qint64 codeLine = m_db.lastInsertId();
-        m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId, inFile});
-        const qint64 qtyLine = m_db.lastInsertId();
+    m_db.insert(QStringLiteral("MODA"),
+                {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "SLOGINTIME", "SLOGOUTTIME", "ELAPSED", "JOB", "MATLCODE",
+                 "QTY", "TERM"},
+                {day, empl, moment, moment, hhnn, hhnn, QStringLiteral("00:00"), job, code, qty, 0});
+    const qint64 modaId = m_db.lastInsertId();
+    m_db.insert(QStringLiteral("INV"), {"DATE", "TERMID", "EMPLID", "TIME", "JOB", "MATLCODE", "DESC", "SIZE", "QTY"},
+                {day, QStringLiteral("00"), empl, moment, job, code, desc, size, -qty});
+    const qint64 invId = m_db.lastInsertId();
+    const QStringList lineColumns{"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "ORDERBY", "MODAID", "INDOSFILE"};
+    const QString noTime = QStringLiteral("00:00");
+    // In compatible mode both lines go to the job's detail file below.
+    const bool inFile = m_dos.compatible;
+    m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, code, 1, modaId, inFile});
+    codeLine = m_db.lastInsertId();
+    m_db.insert(QStringLiteral("JOB"), lineColumns, {day, empl, atSecond, atSecond, noTime, job, qtyText, 2, modaId, inFile});
+    const qint64 qtyLine = m_db.lastInsertId();
 
-        if (m_dos.compatible) {
-            // Every DOS line is built from the rows this save wrote, found by key.
-            const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
-            const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
-            const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
-            const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
-            // The writers show nothing: the first outcome that is not done
-            // (the check's refusal first) is the save's, and the
-            // transaction rolls back. Each write is noted in the journal
-            // before it is made.
-            Outcome written = dos::checkDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow);
-            const dos::Context withJournal = written.ok() ? dos::journalled(m_dos, journal, m_db, modaRow) : m_dos;
-            const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
+    if (m_dos.compatible) {
+        // Every DOS line is built from the rows this save wrote, found by key.
+        const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
+        const db::Row invRow = *m_db.first(QStringLiteral("SELECT * FROM INV WHERE rowid = ?"), {invId});
+        const db::Row codeRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {codeLine});
+        const db::Row qtyRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {qtyLine});
+        // The writers show nothing: the first outcome that is not done
+        // (the check's refusal first) is the save's, and the
+        // transaction rolls back. Each write is noted in the journal
+        // before it is made.
+        if (Outcome checked = dos::checkDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow); !checked.ok())
+            return checked;
+        const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
+        return journal.run(modaRow, [&] {
+            Outcome written;
             // A non-stock row has no record in stock.dat: the file stays as it was.
-            if (written.ok() && stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
-                written = dos::writeDOSStock(withJournal, withEmptyFiguresZero(*stockRow));
+            if (stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
+                written = dos::writeDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
             if (written.ok())
-                written = dos::writeDOSModa(withJournal, modaRow);
+                written = dos::writeDOSModa(m_dos, modaRow);
             if (written.ok())
-                written = dos::writeDOSInv(withJournal, invRow);
+                written = dos::writeDOSInv(m_dos, invRow);
             if (written.ok())
-                written = dos::writeDOSJobMatl(withJournal, codeRow, qtyRow);
-            if (!written.ok())
-                return written;
-        }
-        t.commit();
-        m_lastLine = codeLine;
-    } catch (const Error &err) {
-        return Outcome::failed(err);
+                written = dos::writeDOSJobMatl(m_dos, codeRow, qtyRow);
+            return written;
+        });
     }
     return Outcome::done();
 }

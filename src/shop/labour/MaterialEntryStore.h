@@ -6,10 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 namespace dk::db { class Database; }
-namespace dk::dos { class UndoJournal; }
+namespace dk::dos { class SaveJournal; }
 
 namespace dk::labour {
 
@@ -29,7 +28,7 @@ struct MaterialEntry {
 // then quantity) linked to the MODA row. In compatible mode stock.dat, the
 // day's transaction and inventory files and the job's detail file are
 // written inside it, from the values just written, before the commit,
-// each noted first in a journal (dos::UndoJournal): a failure takes them
+// each noted first in the save's journal (dos::SaveJournal): a failure takes them
 // back, and so does the next refresh after a save cut short.
 class MaterialEntryStore {
 public:
@@ -47,7 +46,9 @@ public:
     static QString monthColumn(int month);
 
 private:
-    Outcome write(const MaterialEntry &entry, const QDateTime &now, std::optional<dos::UndoJournal> &journal);
+    // The booking's rows and DOS writes, inside its transaction; codeLine:
+    // JOB.ID of the material-code row.
+    Outcome write(const MaterialEntry &entry, const QDateTime &now, dos::SaveJournal &journal, qint64 &codeLine);
 
     db::Database &m_db;
     dos::Context m_dos;

@@ -45,16 +45,6 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
 {
     if (const QString why = check(e); !why.isEmpty())
         return Outcome::refused(why);
-    // The journal of the DOS writes outlives the transaction: a save that
-    // fails takes them back after its rollback.
-    std::optional<dos::UndoJournal> journal;
-    const Outcome saved = write(e, now, journal);
-    dos::settleJournal(journal, saved);
-    return saved;
-}
-
-Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::optional<dos::UndoJournal> &journal)
-{
     const QTime in = *clockTime(e.start);
     const QTime out = *clockTime(e.end);
     const int minutes = minutesBetween(in, out);
@@ -63,8 +53,8 @@ Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::opt
     const QString &job = e.job.text();
     const QString code = e.opCode.trimmed();
     const double stamp = db::oleDate(now);
-    try {
-        db::Transaction t(m_db);
+    qint64 lineId = 0;
+    const Outcome saved = dos::SaveJournal::save(m_dos, [&](dos::SaveJournal &journal) {
         addEmplMinutes(m_db, empl, e.date, minutes);
         const QVariantList moda{e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, 0, stamp};
         m_db.insert(QStringLiteral("MODA"),
@@ -80,34 +70,30 @@ Outcome TimeEntryStore::write(const TimeEntry &e, const QDateTime &now, std::opt
         // below, inside this transaction: it stands there.
         m_db.insert(QStringLiteral("JOB"), {"DATE", "EMPLID", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "JOB", "CODE", "MODAID", "INDOSFILE"},
                     {e.date, empl, in, out, elapsed, job, code, modaId, m_dos.compatible});
-        const qint64 lineId = m_db.lastInsertId();
-
-        if (m_dos.compatible) {
-            // The DOS lines come from the rows just written, found by their keys.
-            const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
-            const db::Row jobRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {lineId});
-            // A value the files cannot hold is refused before any is written;
-            // a file that cannot be written is a failure. Either way the
-            // first outcome that is not done is the save's, and the
-            // transaction rolls back. Each write is noted in the journal
-            // before it is made.
-            Outcome written = dos::checkDOSTimeEntry(m_dos, empl, modaRow, job, jobRow);
-            const dos::Context withJournal = written.ok() ? dos::journalled(m_dos, journal, m_db, modaRow) : m_dos;
+        lineId = m_db.lastInsertId();
+        if (!m_dos.compatible)
+            return Outcome::done();
+        // The DOS lines come from the rows just written, found by their keys.
+        const db::Row modaRow = *m_db.first(QStringLiteral("SELECT * FROM MODA WHERE ID = ?"), {modaId});
+        const db::Row jobRow = *m_db.first(QStringLiteral("SELECT * FROM JOB WHERE ID = ?"), {lineId});
+        // A value the files cannot hold is refused before any is written;
+        // a file that cannot be written is a failure. Either way the first
+        // outcome that is not done is the save's, and the transaction rolls
+        // back. Each write is noted in the journal before it is made.
+        if (Outcome checked = dos::checkDOSTimeEntry(m_dos, empl, modaRow, job, jobRow); !checked.ok())
+            return checked;
+        return journal.run(modaRow, [&] {
+            Outcome written = dos::writeDOSEmplMinutes(m_dos, empl, e.date, elapsed);
             if (written.ok())
-                written = dos::writeDOSEmplMinutes(withJournal, empl, e.date, elapsed);
+                written = dos::writeDOSModaTime(m_dos, modaRow);
             if (written.ok())
-                written = dos::writeDOSModaTime(withJournal, modaRow);
-            if (written.ok())
-                written = dos::writeDOSJobTime(withJournal, job, jobRow);
-            if (!written.ok())
-                return written;
-        }
-        t.commit();
+                written = dos::writeDOSJobTime(m_dos, job, jobRow);
+            return written;
+        });
+    });
+    if (saved.ok())
         m_lastLine = lineId;
-    } catch (const Error &err) {
-        return Outcome::failed(err);
-    }
-    return Outcome::done();
+    return saved;
 }
 
 } // namespace dk::labour

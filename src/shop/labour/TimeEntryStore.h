@@ -7,10 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 namespace dk::db { class Database; }
-namespace dk::dos { class UndoJournal; }
 
 namespace dk::labour {
 
@@ -31,8 +29,8 @@ struct TimeEntry {
 // in compatible mode the minutes file, the day file of the entry's date and
 // the job's detail file are written inside it, just before the commit, and
 // any failure undoes the database work and takes the DOS writes back. The
-// DOS writes are noted in a journal (dos::UndoJournal) before they are
-// made, so that the next refresh takes back those of a save cut short.
+// DOS writes are noted in the save's journal (dos::SaveJournal) before they
+// are made, so that the next refresh takes back those of a save cut short.
 class TimeEntryStore {
 public:
     // dos: the DOS folder and mode; the writers work on this store's connection.
@@ -46,8 +44,6 @@ public:
     qint64 lastLineId() const { return m_lastLine; }
 
 private:
-    Outcome write(const TimeEntry &entry, const QDateTime &now, std::optional<dos::UndoJournal> &journal);
-
     db::Database &m_db;
     dos::Context m_dos;
     qint64 m_lastLine = 0;

@@ -1,6 +1,12 @@
 #include "BreakCodeStore.h"
 
+#include "DosHooks.h"
+
+#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
+
+#include "database/ProgramState.h"
+#include "dos/files/UndoJournal.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -66,6 +72,24 @@ Outcome BreakCodeStore::renumber()
         return Outcome::failed(e);
     }
     return Outcome::done();
+}
+
+Outcome BreakCodeStore::writeFile()
+{
+    // The file's lines follow the codes' numbers: the new code's too.
+    if (Outcome o = renumber(); !o.ok())
+        return o;
+    if (!dosActive() || !dosHooks().writeConcur)
+        return Outcome::done();
+    const Outcome o = dosHooks().writeConcur(shop::dosContext(m_db));
+    return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().dosDir, o));
+}
+
+Outcome BreakCodeStore::renumberWithFile()
+{
+    return dos::SaveJournal::save(shop::dosContext(m_db), [&](dos::SaveJournal &journal) {
+        return journal.run([&] { return writeFile(); });
+    });
 }
 
 } // namespace dk::masterdata

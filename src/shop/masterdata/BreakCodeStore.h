@@ -13,8 +13,9 @@ namespace dk::masterdata {
 bool isBreakCodeText(const QString &code);
 
 // The break codes' storage (CONCUR): the standard codes (RECNUM 1 to 5), the
-// further ones (RECNUM above 5), their checks, changes and numbering. Every
-// change is final when it returns done.
+// further ones (RECNUM above 5), their checks, changes and numbering, and
+// the DOS break-code file that follows them in compatible mode. Every change
+// is final when it returns done.
 class BreakCodeStore {
 public:
     explicit BreakCodeStore(db::Database &db) : m_db(db) {}
@@ -35,6 +36,16 @@ public:
     // (numbered rows by number, then the rest in the order they were added),
     // in one transaction.
     Outcome renumber();
+    // The last step of a change of the break codes, inside the change's
+    // transaction: the further codes numbered (renumber), then, in
+    // compatible mode, the DOS break-code file written again from CONCUR. A
+    // failure to write the file is said as "While saving <folder>concur.brk:
+    // ..." and rolls the change back.
+    Outcome writeFile();
+    // renumber and writeFile in one transaction, the file's writes taken
+    // back when the numbers do not commit. On a refusal or failure the rows
+    // keep their numbers and the file is as it was.
+    Outcome renumberWithFile();
 
 private:
     db::Database &m_db;

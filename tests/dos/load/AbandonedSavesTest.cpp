@@ -81,7 +81,7 @@ protected:
         m_journal.emplace(*m_save, moda, m_dosDir);
     }
     dos::UndoJournal *journal() { return &*m_journal; }
-    dos::Context context() { return {m_dosDir, true, m_save.get(), journal()}; }
+    dos::Context context() { return {m_dosDir, true, m_save.get()}; }
     // The program ends: its transaction committed or not, its journal as it was.
     void programEnds(bool committed)
     {
@@ -104,6 +104,7 @@ protected:
     }
     void writeMinutes(const QDate &day = today())
     {
+        const dos::UndoJournal::Recording recording(journal());
         ASSERT_TRUE(dos::writeDOSEmplMinutes(context(), QStringLiteral("07"), day, QStringLiteral("01:00")).ok());
     }
 

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <functional>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 // The rows a maintenance view shows, in key order, and which one is current.
 // Every statement selects the table's rowid as RID, which serves as the
@@ -116,4 +116,4 @@ private:
     mutable int m_count = -1; // cached count of a table
 };
 
-} // namespace dk::viewkit
+} // namespace dk::shop

@@ -4,10 +4,10 @@
 #include "TestServices.h"
 
 #include "platform/db/Database.h"
-#include "viewkit/RecordSource.h"
+#include "shop/RecordSource.h"
 
 using namespace dk;
-using viewkit::RecordSource;
+using shop::RecordSource;
 
 namespace {
 

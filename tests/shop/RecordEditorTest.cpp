@@ -5,11 +5,11 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "viewkit/RecordEditor.h"
+#include "shop/RecordEditor.h"
 
 using namespace dk;
-using viewkit::RecordEditor;
-using viewkit::Values;
+using shop::RecordEditor;
+using shop::Values;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 namespace {
 
@@ -459,4 +459,4 @@ void RecordSource::setIndex(int i)
     withDb([&](db::Database &db) { loadFrom(db, &target, true); });
 }
 
-} // namespace dk::viewkit
+} // namespace dk::shop

@@ -11,8 +11,9 @@
 #include <functional>
 
 namespace dk::db { class Database; }
+namespace dk::dos { class SaveJournal; }
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 // Texts of a record by column name: what the boxes hold, or what the row
 // holds as the labels show it.
@@ -29,12 +30,13 @@ struct FieldRule {
     int size = 0;
 };
 
-// The storage rules of one table's records, apart from any widget: the
-// field rules, required fields, the columns that may not repeat, a further
-// rule of the owner, the row's write and the DOS write-back of compatible
-// mode. A save is one BEGIN IMMEDIATE transaction: the row, then the DOS
-// write-back, then commit; a refused or failed write-back rolls the row
-// back, and a save that does not commit takes its DOS writes back (the next
+// The store of one table's records that the maintenance views and the
+// editable grids read, save and delete through: the field rules, required
+// fields, the columns that may not repeat, a further rule of the owner, the
+// row's write and the DOS write-back of compatible mode. A save is one
+// BEGIN IMMEDIATE transaction: the row, then the DOS write-back, then
+// commit; a refused or failed write-back rolls the row back, and a save that
+// does not commit takes its DOS writes back (dos::SaveJournal; the next
 // start or refresh does, when the program ends first), so the table and the
 // DOS files never disagree.
 class RecordEditor {
@@ -91,6 +93,9 @@ public:
     // when done.
     Outcome save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid);
     Outcome remove(db::Database &db, qint64 rid, const Values &stored);
+    // Several rows (stored: each as it was) in one transaction, with one
+    // journal of their DOS writes: all go, or none.
+    Outcome removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored);
     Step failedAt() const { return m_failedAt; }
 
     // The generic write: the row's table columns, inserted or updated by rowid.
@@ -102,6 +107,12 @@ public:
 
 private:
     bool dosOn() const;
+    // One row's delete and its DOS write-back, inside the transaction.
+    Outcome removeStep(db::Database &db, qint64 rid, const Values &stored, dos::SaveJournal &journal);
+    // Runs steps (the rows, then their DOS write-back through the journal)
+    // as one save: one transaction, committed when they are done; m_failedAt
+    // follows them.
+    Outcome writeThrough(db::Database &db, const std::function<Outcome(dos::SaveJournal &)> &steps);
 
     QString m_table;
     QString m_keyField;
@@ -110,4 +121,4 @@ private:
     Step m_failedAt = Step::None;
 };
 
-} // namespace dk::viewkit
+} // namespace dk::shop

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace dk::viewkit {
+namespace dk::shop {
 
 using db::FieldType;
 
@@ -25,38 +25,6 @@ QString quoted(const QString &identifier)
 bool isNumberType(FieldType t)
 {
     return t != FieldType::Text && t != FieldType::Memo;
-}
-
-// A save's or removal's one BEGIN IMMEDIATE transaction: the row step, then
-// the DOS write-back (when dosStep is given), then the commit. A write-back
-// that is not done rolls the row back. The write-back's DOS writes are
-// noted in a journal: a save that does not commit takes them back, and one
-// cut short by the end of its program has them taken back by the next
-// start or refresh. at follows the steps.
-Outcome writeThrough(db::Database &db, RecordEditor::Step &at, const std::function<Outcome()> &rowStep,
-                     const std::function<Outcome()> &dosStep)
-{
-    dos::SaveJournal journal(shop::dosContext(db));
-    const Outcome saved = [&] {
-        try {
-            db::Transaction t(db);
-            if (Outcome o = rowStep(); !o.ok())
-                return o;
-            if (dosStep) {
-                at = RecordEditor::Step::Dos;
-                if (Outcome o = journal.run(dosStep); !o.ok())
-                    return o; // the transaction rolls the row back
-            }
-            at = RecordEditor::Step::Commit;
-            t.commit();
-        } catch (const db::DbError &e) {
-            return Outcome::failed(e);
-        }
-        at = RecordEditor::Step::None;
-        return Outcome::done();
-    }();
-    journal.settle(saved);
-    return saved;
 }
 
 } // namespace
@@ -109,7 +77,7 @@ QString RecordEditor::valueProblem(const QString &caption, FieldType type, int s
     }
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = shop::entryNumber(text);
+    const auto v = entryNumber(text);
     if (!v)
         return QStringLiteral("%1 must be a number (\"%2\" is not).").arg(caption, text.trimmed());
     auto whole = [&](double lo, double hi) -> QString {
@@ -195,25 +163,23 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
         return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
     const bool isNew = rid < 0;
     qint64 newRid = rid;
-    const auto rowStep = [&] {
+    const Outcome o = writeThrough(db, [&](dos::SaveJournal &journal) {
         // The checks run inside the transaction, so that no other station
         // can take the key between the check and the write.
         m_failedAt = Step::Check;
         if (Outcome o = check(db, row, rid); !o.ok())
             return o;
         m_failedAt = Step::Row;
-        if (writeRow)
-            return writeRow(db, row, isNew, newRid);
-        writeRowOf(db, row, isNew, newRid);
-        return Outcome::done();
-    };
-    std::function<Outcome()> dosStep;
-    if (dosOn() && writeDos)
-        dosStep = [&] {
-            bool adding = isNew;
-            return writeDos(db, typed, stored, adding);
-        };
-    const Outcome o = writeThrough(db, m_failedAt, rowStep, dosStep);
+        if (!writeRow)
+            writeRowOf(db, row, isNew, newRid);
+        else if (Outcome o = writeRow(db, row, isNew, newRid); !o.ok())
+            return o;
+        if (!dosOn() || !writeDos)
+            return Outcome::done();
+        m_failedAt = Step::Dos;
+        bool adding = isNew;
+        return journal.run([&] { return writeDos(db, typed, stored, adding); });
+    });
     if (o.ok())
         rid = newRid;
     return o;
@@ -221,18 +187,43 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
 
 Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
 {
-    const auto rowStep = [&] {
-        m_failedAt = Step::Row;
-        if (deleteRow)
-            deleteRow(db, rid);
-        else
-            deleteRowOf(db, rid);
+    return writeThrough(db, [&](dos::SaveJournal &journal) { return removeStep(db, rid, stored, journal); });
+}
+
+Outcome RecordEditor::removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored)
+{
+    return writeThrough(db, [&](dos::SaveJournal &journal) {
+        for (qsizetype i = 0; i < rids.size(); ++i)
+            if (Outcome o = removeStep(db, rids[i], stored.value(i), journal); !o.ok())
+                return o;
         return Outcome::done();
-    };
-    std::function<Outcome()> dosStep;
-    if (dosOn() && deleteDos)
-        dosStep = [&] { return deleteDos(db, stored); };
-    return writeThrough(db, m_failedAt, rowStep, dosStep);
+    });
+}
+
+Outcome RecordEditor::removeStep(db::Database &db, qint64 rid, const Values &stored, dos::SaveJournal &journal)
+{
+    m_failedAt = Step::Row;
+    if (deleteRow)
+        deleteRow(db, rid);
+    else
+        deleteRowOf(db, rid);
+    if (!dosOn() || !deleteDos)
+        return Outcome::done();
+    m_failedAt = Step::Dos;
+    return journal.run([&] { return deleteDos(db, stored); });
+}
+
+Outcome RecordEditor::writeThrough(db::Database &db, const std::function<Outcome(dos::SaveJournal &)> &steps)
+{
+    const Outcome o = dos::SaveJournal::save(dosContext(db), [&](dos::SaveJournal &journal) {
+        if (Outcome o = steps(journal); !o.ok())
+            return o;
+        m_failedAt = Step::Commit;
+        return Outcome::done();
+    });
+    if (o.ok())
+        m_failedAt = Step::None;
+    return o;
 }
 
 void RecordEditor::deleteRowOf(db::Database &db, qint64 rid) const
@@ -249,7 +240,7 @@ QVariant RecordEditor::storageValue(const db::FieldDef *def, const QString &text
             return QVariant();
         return text;
     }
-    const auto v = shop::entryNumber(text);
+    const auto v = entryNumber(text);
     if (!v)
         return QVariant();
     switch (def->type) {
@@ -286,4 +277,4 @@ void RecordEditor::writeRowOf(db::Database &db, const Values &row, bool isNew, q
         throw db::DbError(3167, QStringLiteral("Record is deleted."));
 }
 
-} // namespace dk::viewkit
+} // namespace dk::shop

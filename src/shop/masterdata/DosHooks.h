@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dos/files/DosFiles.h"
+#include "shop/RecordEditor.h"
+
+#include <QString>
+#include <functional>
+
+namespace dk::db { class Database; }
+
+namespace dk::masterdata {
+
+// What the master-data records hand the DOS write-back in compatible mode:
+// the values as the user entered them and the key of the row as it was
+// stored before the edit (the entry types of the DOS library), with the
+// writers' context (the DOS folder, the mode and the connection inside the
+// save's transaction). Every hook returns an outcome: done, refused (a
+// value the DOS files cannot keep whole) or failed; the save then rolls the
+// database row back to what it was.
+using DeptEntry = dos::DeptEntry;
+using OpnEntry = dos::OpnEntry;
+using EmplEntry = dos::EmplEntry;
+using ProdEntry = dos::ProdEntry;
+
+// One hook per write-back. A write hook may clear adding: the DOS file held
+// the new key already and its record was rewritten in place.
+using Context = dos::Context;
+struct DosHooks {
+    std::function<dk::Outcome(const Context &, const DeptEntry &, bool &adding)> writeDept;
+    std::function<dk::Outcome(const Context &, const QString &storedId, const QString &storedName)> deleteDept;
+    std::function<dk::Outcome(const Context &, const OpnEntry &)> writeOpn;
+    std::function<dk::Outcome(const Context &, const OpnEntry &)> deleteOpn;
+    std::function<dk::Outcome(const Context &, const EmplEntry &, bool &adding)> writeEmpl;
+    std::function<dk::Outcome(const Context &, const QString &storedId)> deleteEmpl;
+    std::function<dk::Outcome(const Context &, const ProdEntry &, bool &adding)> writeProd;
+    std::function<dk::Outcome(const Context &, const QString &storedId, const QString &storedDesc)> deleteProd;
+    // Rewrites the DOS break-code file from CONCUR.
+    std::function<dk::Outcome(const Context &)> writeConcur;
+};
+
+// The hooks the write-backs below call, only in compatible mode (mode 1).
+// The defaults are the DOS library's writers (writeDOSDept, deleteDOSDept,
+// ...); tests install their own. A hook left empty counts as done.
+DosHooks &dosHooks();
+void setDosHooks(const DosHooks &hooks);
+DosHooks defaultDosHooks();
+
+// True in compatible mode: only then are the hooks called.
+bool dosActive();
+
+// The write-backs of the master-data records (shop::RecordEditor's writeDos
+// and deleteDos), on db inside the save's or delete's transaction: typed,
+// the values as entered; stored, the row as it was before the edit (empty
+// for a new one).
+Outcome writeDeptToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteDeptFromDos(db::Database &db, const shop::Values &stored);
+Outcome writeEmplToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteEmplFromDos(db::Database &db, const shop::Values &stored);
+Outcome writeProdToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteProdFromDos(db::Database &db, const shop::Values &stored);
+// An operation belongs to its department (id and name as the view shows it).
+Outcome writeOpnToDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &typed,
+                      const shop::Values &stored);
+Outcome deleteOpnFromDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &stored);
+
+} // namespace dk::masterdata
