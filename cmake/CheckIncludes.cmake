@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Run by dk_check_links (LinkCheck.cmake) for one library: LIBRARY, its own
+# links LINKS ("|"-separated), the header map MAP ("path|library" lines),
+# the list of its sources SOURCES; touches STAMP when every include is of a
+# library it links.
+file(STRINGS ${MAP} entries)
+foreach(e ${entries})
+  string(REPLACE "|" ";" parts "${e}")
+  list(GET parts 0 header)
+  list(GET parts 1 owner)
+  string(MAKE_C_IDENTIFIER "${header}" key)
+  set(OWNER_${key} ${owner})
+endforeach()
+string(REPLACE "|" ";" links "${LINKS}")
+file(STRINGS ${SOURCES} files)
+set(problems "")
+foreach(f ${files})
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    string(MAKE_C_IDENTIFIER "${header}" key)
+    if(NOT DEFINED OWNER_${key})
+      continue() # a header beside the file, or none of the program's libraries
+    endif()
+    set(owner ${OWNER_${key}})
+    if(owner STREQUAL LIBRARY OR owner IN_LIST links)
+      continue()
+    endif()
+    string(APPEND problems "  ${f}: \"${header}\" is a header of ${owner}, which ${LIBRARY} does not link\n")
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${LIBRARY} includes headers of libraries it does not name in its link line:\n${problems}"
+                      "Name each in ${LIBRARY}'s target_link_libraries, or include no header of it.")
+endif()
+file(TOUCH ${STAMP})
