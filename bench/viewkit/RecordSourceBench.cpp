@@ -69,12 +69,8 @@ void label(benchmark::State &state)
 // One connection for the whole run, as the program's shared one.
 struct Source {
     std::unique_ptr<dk::db::Database> db = dk::db::Database::open(shopPath());
-    dk::shop::RecordSource src;
-    explicit Source(const Case &c)
-    {
-        src.setTable(QString::fromLatin1(c.table), c.keys, c.where, c.params);
-        src.setConnection([this](const std::function<void(dk::db::Database &)> &f) { f(*db); });
-    }
+    dk::shop::RecordSource src{[this](const std::function<void(dk::db::Database &)> &f) { f(*db); }};
+    explicit Source(const Case &c) { src.setTable(QString::fromLatin1(c.table), c.keys, c.where, c.params); }
 };
 
 void BM_FirstPage(benchmark::State &state)

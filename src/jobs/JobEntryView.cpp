@@ -590,9 +590,9 @@ Outcome JobEntryView::writeRow(db::Database &db, const Values &row, bool isNew, 
 
 // In compatible mode the job as saved goes into the DOS job register too,
 // so that the DOS version sees it and the refresh reads the same values back.
-Outcome JobEntryView::writeDos(db::Database &db, const shop::Values &, const shop::Values &, bool &)
+Outcome JobEntryView::writeDos(const dos::Context &dos, const shop::Values &, const shop::Values &, bool &)
 {
-    return JobStore::writeJobToDos(db, m_writtenRid, shop::dosContext());
+    return JobStore::writeJobToDos(*dos.db, m_writtenRid, dos);
 }
 
 void JobEntryView::deleteCurrent()

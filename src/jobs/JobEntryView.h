@@ -65,7 +65,7 @@ protected:
     QString duplicateText(const shop::Values &row) const override;
     QString validateRow(const shop::Values &row) override;
     Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
     shop::Values memberValues() const override;

@@ -8,7 +8,6 @@
 #include "platform/clock/Clock.h"
 #include "shop/DateRange.h"
 #include "database/ProgramState.h"
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 
@@ -293,12 +292,12 @@ Outcome JobLinesView::writeRow(db::Database &db, const Values &, bool isNew, qin
     return Outcome::done();
 }
 
-Outcome JobLinesView::writeDos(db::Database &db, const Values &, const Values &, bool &adding)
+Outcome JobLinesView::writeDos(const dos::Context &dos, const Values &, const Values &, bool &adding)
 {
     const LabourLine before = storedLine();
     LabourLine line = before;
     line.values = typedLine();
-    return LabourLineStore::writeDos(shop::dosContext(db), line, before, adding);
+    return LabourLineStore::writeDos(dos, line, before, adding);
 }
 
 void JobLinesView::deleteRow(db::Database &db, qint64 rid)
@@ -306,9 +305,9 @@ void JobLinesView::deleteRow(db::Database &db, qint64 rid)
     m_deleting = LabourLineStore(db).deleteLine(rid);
 }
 
-Outcome JobLinesView::deleteDos(db::Database &db, const Values &)
+Outcome JobLinesView::deleteDos(const dos::Context &dos, const Values &)
 {
-    return LabourLineStore::deleteDos(shop::dosContext(db), m_deleting);
+    return LabourLineStore::deleteDos(dos, m_deleting);
 }
 
 bool JobLinesView::canAdd()

@@ -35,8 +35,8 @@ protected:
     QStringList uniqueKey() const override { return {}; }
     QString duplicateText(const shop::Values &) const override { return {}; }
     QString validateRow(const shop::Values &row) override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
     Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
     void deleteRow(db::Database &db, qint64 rid) override;
     bool offerDiscardOnLeave() const override { return true; }

@@ -1,4 +1,5 @@
 #include "BreakCodeNumbering.h"
+#include "shop/DosWriteContext.h"
 #include "shop/masterdata/BreakCodeStore.h"
 
 #include "database/BreakCodes.h"
@@ -23,7 +24,7 @@ Outcome renumberBreakCodes()
 {
     Outcome outcome;
     try {
-        outcome = BreakCodeStore(sharedDatabase()).renumberWithFile();
+        outcome = BreakCodeStore(sharedDatabase(), shop::dosContext()).renumberWithFile();
     } catch (const db::DbError &e) {
         outcome = Outcome::failed(e);
     }

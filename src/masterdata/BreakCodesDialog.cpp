@@ -152,8 +152,8 @@ viewkit::RecordTableModel *BreakCodesDialog::makeModel(const QString &sql, bool 
     m->setNewRow(!standard);
     shop::RecordEditor &rules = m->editor();
     // In compatible mode the DOS file is written again, whole, in each change's transaction.
-    rules.writeDos = [](db::Database &db, const Values &, const Values &, bool &) { return BreakCodeStore(db).writeFile(); };
-    rules.deleteDos = [](db::Database &db, const Values &) { return BreakCodeStore(db).writeFile(); };
+    rules.writeDos = [](const dos::Context &dos, const Values &, const Values &, bool &) { return BreakCodeStore(*dos.db, dos).writeFile(); };
+    rules.deleteDos = [](const dos::Context &dos, const Values &) { return BreakCodeStore(*dos.db, dos).writeFile(); };
     rules.duplicateText = [](const Values &row) { return BreakCodeStore::inUseText(row.value(QStringLiteral("OPCODE"))); };
     rules.validate = [](const Values &row) { return BreakCodeStore::checkFormat(row.value(QStringLiteral("OPCODE"))); };
     connect(m, &RecordTableModel::outcome, this, [this](const Outcome &o) {

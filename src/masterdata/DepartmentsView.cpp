@@ -61,14 +61,14 @@ QString DepartmentsView::duplicateText(const Values &row) const
     return QStringLiteral("Department %1 already exists.").arg(row.value(kId));
 }
 
-Outcome DepartmentsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
+Outcome DepartmentsView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &adding)
 {
-    return writeDeptToDos(db, typed, stored, adding);
+    return writeDeptToDos(dos, typed, stored, adding);
 }
 
-Outcome DepartmentsView::deleteDos(db::Database &db, const Values &stored)
+Outcome DepartmentsView::deleteDos(const dos::Context &dos, const Values &stored)
 {
-    return deleteDeptFromDos(db, stored);
+    return deleteDeptFromDos(dos, stored);
 }
 
 } // namespace dk::masterdata

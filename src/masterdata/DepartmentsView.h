@@ -22,8 +22,8 @@ protected:
     // A blank cost, markup or hours is stored as 0.
     shop::Values rowValues(const shop::Values &typed) const override;
     QString duplicateText(const shop::Values &row) const override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -52,14 +52,14 @@ QString EmployeesView::duplicateText(const Values &row) const
     return QStringLiteral("Employee ID %1 is already in use.").arg(row.value(kId));
 }
 
-Outcome EmployeesView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
+Outcome EmployeesView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &adding)
 {
-    return writeEmplToDos(db, typed, stored, adding);
+    return writeEmplToDos(dos, typed, stored, adding);
 }
 
-Outcome EmployeesView::deleteDos(db::Database &db, const Values &stored)
+Outcome EmployeesView::deleteDos(const dos::Context &dos, const Values &stored)
 {
-    return deleteEmplFromDos(db, stored);
+    return deleteEmplFromDos(dos, stored);
 }
 
 } // namespace dk::masterdata

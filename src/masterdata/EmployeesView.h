@@ -19,8 +19,8 @@ protected:
     // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
     shop::Values rowValues(const shop::Values &typed) const override;
     QString duplicateText(const shop::Values &row) const override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -7,6 +7,7 @@
 #include "shop/masterdata/DosHooks.h"
 #include "viewkit/NavigationBar.h"
 #include "viewkit/Notices.h"
+#include "viewkit/ProgramStores.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -31,7 +32,8 @@ const QString kStd = QStringLiteral("STD");
 const QString kOpCode = QStringLiteral("OpCode");
 } // namespace
 
-OperationsView::OperationsView(QWidget *parent) : MaintenanceView(QStringLiteral("OPN"), kOpn, 19, parent)
+OperationsView::OperationsView(QWidget *parent)
+    : MaintenanceView(QStringLiteral("OPN"), kOpn, 19, parent), m_depts(viewkit::sharedConnection())
 {
     setObjectName(QStringLiteral("frmOps"));
     setFrameShadowOffset(4);
@@ -222,14 +224,14 @@ QString OperationsView::validateRow(const Values &row)
     return {};
 }
 
-Outcome OperationsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &)
+Outcome OperationsView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &)
 {
-    return writeOpnToDos(db, currentDeptId(), currentDeptName(), typed, stored);
+    return writeOpnToDos(dos, currentDeptId(), currentDeptName(), typed, stored);
 }
 
-Outcome OperationsView::deleteDos(db::Database &db, const Values &stored)
+Outcome OperationsView::deleteDos(const dos::Context &dos, const Values &stored)
 {
-    return deleteOpnFromDos(db, currentDeptId(), currentDeptName(), stored);
+    return deleteOpnFromDos(dos, currentDeptId(), currentDeptName(), stored);
 }
 
 Outcome OperationsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)

@@ -36,8 +36,8 @@ protected:
     QStringList uniqueKey() const override;
     QString duplicateText(const shop::Values &row) const override;
     QString validateRow(const shop::Values &row) override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
     Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
     void currentRowChanged() override;
     bool canAdd() override;

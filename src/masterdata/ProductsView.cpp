@@ -30,14 +30,14 @@ QString ProductsView::duplicateText(const Values &row) const
     return QStringLiteral("Product ID %1 is already in use.").arg(row.value(QStringLiteral("PRODUCTID")));
 }
 
-Outcome ProductsView::writeDos(db::Database &db, const Values &typed, const Values &stored, bool &adding)
+Outcome ProductsView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &adding)
 {
-    return writeProdToDos(db, typed, stored, adding);
+    return writeProdToDos(dos, typed, stored, adding);
 }
 
-Outcome ProductsView::deleteDos(db::Database &db, const Values &stored)
+Outcome ProductsView::deleteDos(const dos::Context &dos, const Values &stored)
 {
-    return deleteProdFromDos(db, stored);
+    return deleteProdFromDos(dos, stored);
 }
 
 } // namespace dk::masterdata

@@ -17,8 +17,8 @@ public:
 protected:
     QStringList requiredFields() const override;
     QString duplicateText(const shop::Values &row) const override;
-    Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(db::Database &db, const shop::Values &stored) override;
+    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
+    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
 };
 
 } // namespace dk::masterdata

@@ -85,7 +85,8 @@ StockMarkupDialog::StockMarkupDialog() : QDialog(nullptr, Qt::Dialog | Qt::Windo
     m_model->setQuery(StockMarkupStore::gridSql());
     shop::RecordEditor &rules = m_model->editor();
     rules.uniqueKey = [] { return QStringList(); };
-    rules.dosActive = [] { return false; };
+    // No DOS file holds the markups.
+    rules.writeBackContext = nullptr;
     rules.validate = [](const Values &row) {
         // A markup is a number; a blank one is no markup.
         // The same rule as the default box, which takes only digits and a point.

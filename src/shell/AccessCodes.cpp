@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/settings/Settings.h"
 
 namespace dk::shell {
 
@@ -33,10 +34,16 @@ AccessCodeState &accessCodes()
     return s;
 }
 
+QString defaultAccessCode()
+{
+    const QString stored = settings().peek(QStringLiteral("Dravick/DefaultAccessCode")).trimmed();
+    return stored.isEmpty() ? QStringLiteral("47302") : stored;
+}
+
 QString getPassword(int id)
 {
     QString hash;
-    const Outcome read = readAccessCode(state().dbPath, state().dosDir, id, &hash);
+    const Outcome read = readAccessCode(state().dbPath, state().dosDir, defaultAccessCode(), id, &hash);
     if (read)
         return hash;
     warn(QStringLiteral("Error while reading password file:  "), read);

@@ -23,11 +23,15 @@ struct AccessCodeState {
 };
 AccessCodeState &accessCodes();
 
+// The code both rows start with when there is nothing to take over
+// (setting "Dravick/DefaultAccessCode", "47302" when it is not set).
+QString defaultAccessCode();
+
 // Reads code id (readAccessCode) on a connection of its own to
 // state().dbPath, seeding an empty table from "dsadmin.ter" in
-// state().dosDir. Returns the stored hash; after any error it shows "Error
-// while reading password file:  " with the number and description, and
-// returns "" (which no typed code matches).
+// state().dosDir or with defaultAccessCode(). Returns the stored hash;
+// after any error it shows "Error while reading password file:  " with the
+// number and description, and returns "" (which no typed code matches).
 QString getPassword(int id);
 
 // Stores each code (saveAccessCodes) on the shared connection, all in one

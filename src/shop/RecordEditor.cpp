@@ -1,9 +1,7 @@
 #include "RecordEditor.h"
 
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
 
-#include "database/ProgramState.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -151,9 +149,9 @@ Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) con
     return Outcome::done();
 }
 
-bool RecordEditor::dosOn() const
+dos::Context RecordEditor::writeBackOn(db::Database &db) const
 {
-    return dosActive ? dosActive() : state().compatible();
+    return writeBackContext ? writeBackContext().on(db) : dos::Context{{}, false, &db};
 }
 
 Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid)
@@ -163,7 +161,8 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
         return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
     const bool isNew = rid < 0;
     qint64 newRid = rid;
-    const Outcome o = writeThrough(db, [&](dos::SaveJournal &journal) {
+    const dos::Context dos = writeBackOn(db);
+    const Outcome o = writeThrough(dos, [&](dos::SaveJournal &journal) {
         // The checks run inside the transaction, so that no other station
         // can take the key between the check and the write.
         m_failedAt = Step::Check;
@@ -174,11 +173,11 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
             writeRowOf(db, row, isNew, newRid);
         else if (Outcome o = writeRow(db, row, isNew, newRid); !o.ok())
             return o;
-        if (!dosOn() || !writeDos)
+        if (!dos.compatible || !writeDos)
             return Outcome::done();
         m_failedAt = Step::Dos;
         bool adding = isNew;
-        return journal.run([&] { return writeDos(db, typed, stored, adding); });
+        return journal.run([&] { return writeDos(dos, typed, stored, adding); });
     });
     if (o.ok())
         rid = newRid;
@@ -187,35 +186,37 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
 
 Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
 {
-    return writeThrough(db, [&](dos::SaveJournal &journal) { return removeStep(db, rid, stored, journal); });
+    const dos::Context dos = writeBackOn(db);
+    return writeThrough(dos, [&](dos::SaveJournal &journal) { return removeStep(dos, rid, stored, journal); });
 }
 
 Outcome RecordEditor::removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored)
 {
-    return writeThrough(db, [&](dos::SaveJournal &journal) {
+    const dos::Context dos = writeBackOn(db);
+    return writeThrough(dos, [&](dos::SaveJournal &journal) {
         for (qsizetype i = 0; i < rids.size(); ++i)
-            if (Outcome o = removeStep(db, rids[i], stored.value(i), journal); !o.ok())
+            if (Outcome o = removeStep(dos, rids[i], stored.value(i), journal); !o.ok())
                 return o;
         return Outcome::done();
     });
 }
 
-Outcome RecordEditor::removeStep(db::Database &db, qint64 rid, const Values &stored, dos::SaveJournal &journal)
+Outcome RecordEditor::removeStep(const dos::Context &dos, qint64 rid, const Values &stored, dos::SaveJournal &journal)
 {
     m_failedAt = Step::Row;
     if (deleteRow)
-        deleteRow(db, rid);
+        deleteRow(*dos.db, rid);
     else
-        deleteRowOf(db, rid);
-    if (!dosOn() || !deleteDos)
+        deleteRowOf(*dos.db, rid);
+    if (!dos.compatible || !deleteDos)
         return Outcome::done();
     m_failedAt = Step::Dos;
-    return journal.run([&] { return deleteDos(db, stored); });
+    return journal.run([&] { return deleteDos(dos, stored); });
 }
 
-Outcome RecordEditor::writeThrough(db::Database &db, const std::function<Outcome(dos::SaveJournal &)> &steps)
+Outcome RecordEditor::writeThrough(const dos::Context &dos, const std::function<Outcome(dos::SaveJournal &)> &steps)
 {
-    const Outcome o = dos::SaveJournal::save(dosContext(db), [&](dos::SaveJournal &journal) {
+    const Outcome o = dos::SaveJournal::save(dos, [&](dos::SaveJournal &journal) {
         if (Outcome o = steps(journal); !o.ok())
             return o;
         m_failedAt = Step::Commit;

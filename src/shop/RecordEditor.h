@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "platform/db/TableDef.h"
 
@@ -70,13 +71,16 @@ public:
     std::function<Outcome(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
     // Deletes the row inside the editor's transaction (default: deleteRowOf).
     std::function<void(db::Database &, qint64 rid)> deleteRow;
-    // The DOS write-back, run only while dosActive() says so, on the
-    // editor's connection inside its transaction (the row just written is
-    // seen). stored: the row as it was before the edit. A write may clear
+    // The DOS folder and the mode the write-back works with, asked for at
+    // each save and remove; its owner hands them in. Left unset, no DOS file
+    // follows the table.
+    std::function<dos::Context()> writeBackContext;
+    // The DOS write-back, run only in compatible mode, on that context on
+    // the editor's connection inside its transaction (the row just written
+    // is seen). stored: the row as it was before the edit. A write may clear
     // adding (the DOS file held the key already).
-    std::function<Outcome(db::Database &, const Values &typed, const Values &stored, bool &adding)> writeDos;
-    std::function<Outcome(db::Database &, const Values &stored)> deleteDos;
-    std::function<bool()> dosActive;                           // default: compatible mode
+    std::function<Outcome(const dos::Context &, const Values &typed, const Values &stored, bool &adding)> writeDos;
+    std::function<Outcome(const dos::Context &, const Values &stored)> deleteDos;
 
     // ---- checks ----
     // The first required column left blank, or "".
@@ -106,13 +110,14 @@ public:
     QString captionOf(const QString &column) const;
 
 private:
-    bool dosOn() const;
+    // The write-back's context on db: the owner's folder and mode, or none.
+    dos::Context writeBackOn(db::Database &db) const;
     // One row's delete and its DOS write-back, inside the transaction.
-    Outcome removeStep(db::Database &db, qint64 rid, const Values &stored, dos::SaveJournal &journal);
+    Outcome removeStep(const dos::Context &dos, qint64 rid, const Values &stored, dos::SaveJournal &journal);
     // Runs steps (the rows, then their DOS write-back through the journal)
-    // as one save: one transaction, committed when they are done; m_failedAt
-    // follows them.
-    Outcome writeThrough(db::Database &db, const std::function<Outcome(dos::SaveJournal &)> &steps);
+    // as one save on the context's connection: one transaction, committed
+    // when they are done; m_failedAt follows them.
+    Outcome writeThrough(const dos::Context &dos, const std::function<Outcome(dos::SaveJournal &)> &steps);
 
     QString m_table;
     QString m_keyField;

@@ -1,6 +1,6 @@
 #include "RecordSource.h"
 
-#include "database/ProgramState.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SchemaSql.h"
 
 #include <algorithm>
@@ -29,7 +29,9 @@ QString whereClause(QStringList terms, const QString &where, const QVariantList 
 
 } // namespace
 
-RecordSource::RecordSource() = default;
+RecordSource::RecordSource(Connection connection) : m_connection(std::move(connection))
+{
+}
 
 void RecordSource::setSource(const QString &sql, const QVariantList &params)
 {
@@ -71,12 +73,9 @@ void RecordSource::clearRows()
 
 void RecordSource::withDb(const std::function<void(db::Database &)> &f) const
 {
-    if (m_connection) {
-        m_connection(f);
-        return;
-    }
-    db::Database &db = sharedDatabase();
-    f(db);
+    if (!m_connection)
+        throw db::DbError(db::err::FileNotFound, QStringLiteral("The records have no database connection to be read from."));
+    m_connection(f);
 }
 
 qint64 RecordSource::currentRid() const

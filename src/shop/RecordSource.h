@@ -24,11 +24,13 @@ namespace dk::shop {
 // table they cost a count or a seek and are meant for small tables only.
 class RecordSource {
 public:
-    // Where a table's pages are read; the default is the program's shared
-    // connection.
+    // Where a table's pages are read: runs a read on the connection its
+    // owner chose (a db::DbError it throws reaches the caller).
     using Connection = std::function<void(const std::function<void(db::Database &)> &)>;
 
-    RecordSource();
+    // A source without a connection reads nothing of a table: each move that
+    // would read throws db::DbError.
+    explicit RecordSource(Connection connection);
 
     void setSource(const QString &sql, const QVariantList &params = {});
     // table: its name; keys: the ordering columns; where: an optional

@@ -1,4 +1,5 @@
 #include "MaintenanceSave.h"
+#include "ProgramStores.h"
 
 #include "database/ProgramState.h"
 
@@ -8,6 +9,7 @@ namespace dk::viewkit {
 
 MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) : m_editor(table, keyField)
 {
+    followProgramDos(m_editor);
     m_editor.requiredFields = [this] { return requiredFields(); };
     m_editor.uniqueKey = [this] { return uniqueKey(); };
     m_editor.duplicateText = [this](const shop::Values &row) { return duplicateText(row); };

@@ -4,6 +4,7 @@
 #include "shop/EntryText.h"
 #include "NavigationBar.h"
 #include "Notices.h"
+#include "ProgramStores.h"
 #include "SpinBuddy.h"
 
 #include "database/ProgramState.h"
@@ -47,7 +48,8 @@ QLabel[role="display"] { background-color: rgb(248, 246, 238); color: rgb(0, 0, 
 } // namespace
 
 MaintenanceView::MaintenanceView(const QString &table, const QString &keyField, int helpContext, QWidget *parent)
-    : HostedView(parent), MaintenanceSave(table, keyField), m_table(table), m_keyField(keyField), m_helpContext(helpContext)
+    : HostedView(parent), MaintenanceSave(table, keyField), m_table(table), m_keyField(keyField), m_helpContext(helpContext),
+      m_source(sharedConnection())
 {
     attachWriteBack(editor());
     buildFrame();

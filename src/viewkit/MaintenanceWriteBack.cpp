@@ -4,22 +4,22 @@ namespace dk::viewkit {
 
 MaintenanceWriteBack::~MaintenanceWriteBack() = default;
 
-Outcome MaintenanceWriteBack::writeDos(db::Database &, const shop::Values &, const shop::Values &, bool &)
+Outcome MaintenanceWriteBack::writeDos(const dos::Context &, const shop::Values &, const shop::Values &, bool &)
 {
     return Outcome::done();
 }
 
-Outcome MaintenanceWriteBack::deleteDos(db::Database &, const shop::Values &)
+Outcome MaintenanceWriteBack::deleteDos(const dos::Context &, const shop::Values &)
 {
     return Outcome::done();
 }
 
 void MaintenanceWriteBack::attachWriteBack(shop::RecordEditor &editor)
 {
-    editor.writeDos = [this](db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding) {
-        return writeDos(db, typed, stored, adding);
+    editor.writeDos = [this](const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) {
+        return writeDos(dos, typed, stored, adding);
     };
-    editor.deleteDos = [this](db::Database &db, const shop::Values &stored) { return deleteDos(db, stored); };
+    editor.deleteDos = [this](const dos::Context &dos, const shop::Values &stored) { return deleteDos(dos, stored); };
 }
 
 } // namespace dk::viewkit

@@ -4,8 +4,6 @@
 
 #include "platform/Outcome.h"
 
-namespace dk::db { class Database; }
-
 namespace dk::viewkit {
 
 // The DOS write-back step of a maintenance view (compatible mode): which of
@@ -25,8 +23,9 @@ protected:
     // edit (empty for a new row). A write may clear adding: the DOS file held
     // the key already and its record was rewritten in place. The defaults
     // write nothing.
-    virtual Outcome writeDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
-    virtual Outcome deleteDos(db::Database &db, const shop::Values &stored);
+    // dos: the program's DOS folder and mode on the save's connection.
+    virtual Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding);
+    virtual Outcome deleteDos(const dos::Context &dos, const shop::Values &stored);
 
     // Makes the editor's write-back step these two.
     void attachWriteBack(shop::RecordEditor &editor);

@@ -1,4 +1,5 @@
 #include "RecordTableModel.h"
+#include "ProgramStores.h"
 
 #include "shop/EntryText.h"
 
@@ -7,8 +8,9 @@
 namespace dk::viewkit {
 
 RecordTableModel::RecordTableModel(const QString &table, const QString &keyField, QObject *parent)
-    : QAbstractTableModel(parent), m_editor(table, keyField)
+    : QAbstractTableModel(parent), m_editor(table, keyField), m_source(sharedConnection())
 {
+    followProgramDos(m_editor);
 }
 
 void RecordTableModel::setColumns(const QList<TableColumn> &columns)

@@ -30,6 +30,9 @@ struct TableColumn {
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Reads on the program's shared connection (setConnection for another)
+    // and keeps the DOS files in step in the program's DOS folder and mode
+    // (the editor's writeBackContext).
     RecordTableModel(const QString &table, const QString &keyField, QObject *parent = nullptr);
 
     shop::RecordEditor &editor() { return m_editor; }

@@ -5,6 +5,9 @@
 #include "shop/masterdata/OpsStore.h"
 #include "shop/masterdata/StockMarkupStore.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace dk::test {
 
 using namespace masterdata;
@@ -14,7 +17,7 @@ class StoresTest : public MasterDataTest {};
 TEST_F(StoresTest, BreakCodesAreCheckedAndNumberedWithoutGaps)
 {
     auto db = open();
-    BreakCodeStore store(*db);
+    BreakCodeStore store(*db, dos::Context{});
     const qint64 lunch = db->scalar("SELECT rowid FROM CONCUR WHERE RECNUM = 1").toLongLong();
     EXPECT_TRUE(store.checkCode("88887", lunch).ok()) << "its own code";
     EXPECT_EQ(store.checkCode("88888", lunch).message(), "The break code 88888 is already in use.");
@@ -26,6 +29,38 @@ TEST_F(StoresTest, BreakCodesAreCheckedAndNumberedWithoutGaps)
     EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 ORDER BY RECNUM"), (QStringList{"70001|6", "70002|7"}));
     EXPECT_EQ(db->query(BreakCodeStore::standardSql()).size(), 5);
     EXPECT_EQ(db->query(BreakCodeStore::otherSql()).size(), 2);
+}
+
+TEST_F(StoresTest, TheBreakCodeFileFollowsTheFolderAndModeHandedIn)
+{
+    // The program state stays in stand-alone mode with its own DOS folder:
+    // the store works by what its caller hands in.
+    setDosHooks(defaultDosHooks());
+    auto db = open();
+    const QString folder = path(QStringLiteral("dosfiles")) + '/';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_NE(folder, dosDir());
+    QFile::remove(dosDir() + "concur.brk");
+    db->exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70001', 0)");
+
+    ASSERT_TRUE(BreakCodeStore(*db, {folder, false, nullptr}).renumberWithFile().ok());
+    EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5"), QStringList{"70001|6"});
+    EXPECT_FALSE(QFile::exists(folder + "concur.brk")) << "stand-alone: no file";
+
+    ASSERT_TRUE(BreakCodeStore(*db, {folder, true, nullptr}).renumberWithFile().ok());
+    QFile written(folder + "concur.brk");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().endsWith("70001\r\n"));
+    EXPECT_FALSE(QFile::exists(dosDir() + "concur.brk")) << "nothing in the program's own folder";
+
+    // A folder that cannot be written is named in the failure, and the
+    // numbers stay as they were.
+    db->exec("INSERT INTO CONCUR (OPCODE, RECNUM) VALUES ('70002', 0)");
+    const QString missing = path(QStringLiteral("nowhere")) + '/';
+    const Outcome o = BreakCodeStore(*db, {missing, true, nullptr}).renumberWithFile();
+    EXPECT_TRUE(o.isFailed());
+    EXPECT_TRUE(o.message().startsWith("While saving " + missing + "concur.brk:  ")) << o.message().toStdString();
+    EXPECT_EQ(rows("SELECT OPCODE, RECNUM FROM CONCUR WHERE RECNUM > 5 OR RECNUM = 0 ORDER BY OPCODE"), (QStringList{"70001|6", "70002|0"}));
 }
 
 TEST_F(StoresTest, StockMarkupsFollowTheStockTable)

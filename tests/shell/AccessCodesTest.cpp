@@ -84,6 +84,26 @@ TEST_F(AccessCodesTest, DefaultCodeIsASetting)
     EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
 }
 
+TEST_F(AccessCodesTest, TheStoreSeedsWithTheDefaultCodeItIsHanded)
+{
+    // The setting is the shell's to read; the store takes what it is given,
+    // for the seeded rows, a row found missing and an empty item of the DOS file.
+    m_settings->put(QStringLiteral("Dravick/DefaultAccessCode"), QStringLiteral("9911"));
+    QString hash;
+    ASSERT_TRUE(readAccessCode(dbPath(), dosDir, QStringLiteral("ABC12"), 2, &hash).ok());
+    EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("abc12")));
+    EXPECT_FALSE(accessCodeMatches(hash, QStringLiteral("9911")));
+    ASSERT_TRUE(readAccessCode(dbPath(), dosDir, QStringLiteral("XYZ"), 3, &hash).ok());
+    EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("XYZ")));
+    EXPECT_TRUE(accessCodeMatches(rows().value(1), QStringLiteral("ABC12")));
+
+    { auto db = db::Database::open(dbPath()); db->dropTable(QStringLiteral("PWD")); }
+    writeDosFile("FIRST,,THIRD\r\n");
+    ASSERT_TRUE(readAccessCode(dbPath(), dosDir, QStringLiteral("ABC12"), 2, &hash).ok());
+    EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("ABC12")));
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
 TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)
 {
     struct Case {

@@ -3,9 +3,10 @@
 # the program state, the shared connection or a platform service (settings,
 # prompter, clock, launcher). What a store needs is handed to it. The DOS
 # write context for the views (DosWriteContext) is the one file that reads
-# the program state, on the views' behalf.
-set(includes "#[ \t]*include[ \t]*\"(database/ProgramState|platform/Services)\\.h\"")
-set(calls "(^|[^A-Za-z0-9_.>])(dk::)?((state|sharedDatabase|settings|prompter|clock|launcher)[ \t]*\\([ \t]*[),]|withSharedDatabase[ \t]*\\()")
+# the program state, on the views' behalf: a store that includes it or calls
+# dosContext(...) reads the state through it, and is named too.
+set(includes "#[ \t]*include[ \t]*\"(database/ProgramState|platform/Services|([A-Za-z0-9_]+/)*DosWriteContext)\\.h\"")
+set(calls "(^|[^A-Za-z0-9_.>])(dk::)?(shop::)?((state|sharedDatabase|settings|prompter|clock|launcher)[ \t]*\\([ \t]*[),]|(withSharedDatabase|dosContext)[ \t]*\\()")
 file(GLOB_RECURSE files ${SHOP_DIR}/*.h ${SHOP_DIR}/*.cpp)
 list(FILTER files EXCLUDE REGEX "/DosWriteContext\\.(h|cpp)$")
 set(reads "")

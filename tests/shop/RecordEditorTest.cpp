@@ -2,7 +2,6 @@
 // write-back, commit) and what a refusal or failure leaves behind.
 #include "TestServices.h"
 
-#include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "shop/RecordEditor.h"
@@ -35,16 +34,16 @@ protected:
         editor.addField({QStringLiteral("HRS"), QStringLiteral("Hours")});
         editor.requiredFields = [] { return QStringList{QStringLiteral("DEPTID"), QStringLiteral("DEPT")}; };
         editor.duplicateText = [](const Values &r) { return QStringLiteral("Department %1 already exists.").arg(r.value("DEPTID")); };
-        editor.dosActive = [] { return true; };
-        editor.writeDos = [this](db::Database &, const Values &typed, const Values &, bool &adding) {
+        editor.writeBackContext = [this] { return dos::Context{dosFolder(), true, nullptr}; };
+        editor.writeDos = [this](const dos::Context &dos, const Values &typed, const Values &, bool &adding) {
             // What the write-back sees of the table: the row is already written.
             dosCalls << QStringLiteral("%1 %2 %3").arg(typed.value("DEPTID"), adding ? "adding" : "editing",
                                                         db->scalar("SELECT DEPT FROM DEPTS WHERE DEPTID = ?", {typed.value("DEPTID")}).toString());
-            return dosAnswer;
+            return handedIn(dos) ? dosAnswer : Outcome::failed(51, QStringLiteral("not the context handed in"));
         };
-        editor.deleteDos = [this](db::Database &, const Values &stored) {
+        editor.deleteDos = [this](const dos::Context &dos, const Values &stored) {
             dosCalls << QStringLiteral("delete %1 %2").arg(stored.value("DEPTID")).arg(db->scalar("SELECT count(*) FROM DEPTS").toInt());
-            return dosAnswer;
+            return handedIn(dos) ? dosAnswer : Outcome::failed(51, QStringLiteral("not the context handed in"));
         };
         ASSERT_TRUE(editor.loadLayout(*db).ok());
     }
@@ -56,6 +55,10 @@ protected:
         return out;
     }
     Outcome save(const Values &v, qint64 &rid) { return editor.save(*db, v, v, {}, rid); }
+    QString dosFolder() const { return path(QStringLiteral("dos")) + '/'; }
+    // The owner's folder and mode, on the editor's connection (whose
+    // transaction holds the row just written).
+    bool handedIn(const dos::Context &dos) const { return dos.folder == dosFolder() && dos.compatible && dos.db == db.get(); }
 };
 
 TEST_F(RecordEditorTest, ChecksRefuseWithTheirMessagesBeforeAnythingIsWritten)
@@ -121,13 +124,25 @@ TEST_F(RecordEditorTest, ARemoveTheWriteBackRefusesKeepsTheRow)
 
 TEST_F(RecordEditorTest, OutsideCompatibleModeThereIsNoWriteBackAndTheTableStillRefuses)
 {
-    editor.dosActive = [] { return false; };
-    db->exec("CREATE TRIGGER no_new BEFORE INSERT ON DEPTS BEGIN SELECT RAISE(ABORT, 'no new departments'); END");
-    qint64 rid = -1;
-    const Outcome o = save({{"DEPTID", "02"}, {"DEPT", "Bindery"}, {"HRS", "7"}}, rid);
-    EXPECT_TRUE(o.isFailed());
-    EXPECT_TRUE(o.errorDescription().contains("no new departments")) << o.message().toStdString();
-    EXPECT_EQ(editor.failedAt(), RecordEditor::Step::Row);
+    db->exec("CREATE TRIGGER no_bindery BEFORE INSERT ON DEPTS WHEN NEW.DEPTID = '02' "
+             "BEGIN SELECT RAISE(ABORT, 'no bindery'); END");
+    // Stand-alone mode, and an owner that hands in no DOS context at all.
+    const std::function<dos::Context()> contexts[] = {[this] { return dos::Context{dosFolder(), false, nullptr}; }, nullptr};
+    for (const auto &context : contexts) {
+        editor.writeBackContext = context;
+        qint64 rid = -1;
+        const Outcome o = save({{"DEPTID", "02"}, {"DEPT", "Bindery"}, {"HRS", "7"}}, rid);
+        EXPECT_TRUE(o.isFailed());
+        EXPECT_TRUE(o.errorDescription().contains("no bindery")) << o.message().toStdString();
+        EXPECT_EQ(editor.failedAt(), RecordEditor::Step::Row);
+
+        rid = -1;
+        ASSERT_TRUE(save({{"DEPTID", "03"}, {"DEPT", "Mailing"}, {"HRS", "6"}}, rid).ok());
+        EXPECT_TRUE(save({{"DEPTID", "03"}, {"DEPT", "Mail room"}, {"HRS", "6"}}, rid).ok());
+        EXPECT_EQ(rows(), (QStringList{"01|Press|8", "03|Mail room|6"}));
+        EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "03"}}).ok());
+        EXPECT_EQ(rows(), QStringList{"01|Press|8"});
+    }
     EXPECT_TRUE(dosCalls.isEmpty());
 }
 

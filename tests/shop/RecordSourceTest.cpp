@@ -4,6 +4,7 @@
 #include "TestServices.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "shop/RecordSource.h"
 
 using namespace dk;
@@ -34,10 +35,9 @@ protected:
     }
     RecordSource source(int pageSize, const QString &where = {}, const QVariantList &params = {})
     {
-        RecordSource s;
+        RecordSource s([this](const std::function<void(db::Database &)> &f) { f(*db); });
         s.setTable(QStringLiteral("OPN"), {QStringLiteral("OPN")}, where, params);
         s.setPageSize(pageSize);
-        s.setConnection([this](const std::function<void(db::Database &)> &f) { f(*db); });
         s.requery(*db);
         return s;
     }
@@ -125,6 +125,17 @@ TEST_F(RecordSourceTest, ConditionFindRequeryAndRemoval)
     s.requery(*db);
     EXPECT_TRUE(s.isEmpty());
     EXPECT_TRUE(s.isFirst() && s.isLast());
+}
+
+TEST_F(RecordSourceTest, ASourceReadsOnlyOnTheConnectionItIsHanded)
+{
+    // No connection: a move that must read fails as a database error, never
+    // falls back on some other connection.
+    RecordSource s(nullptr);
+    s.setTable(QStringLiteral("OPN"), {QStringLiteral("OPN")});
+    EXPECT_THROW(s.first(), db::DbError);
+    EXPECT_THROW(s.count(), db::DbError);
+    EXPECT_TRUE(s.isEmpty());
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(ModelContractTest, TheEditableGridsRowsThroughPagesEditsNewRowsAndRemoval
     m.setTable({QStringLiteral("STOCKID")});
     m.setPageSize(7);
     m.setNewRow(true);
-    m.editor().dosActive = [] { return false; };
+    m.editor().writeBackContext = nullptr;
     m.editor().requiredFields = [] { return QStringList{QStringLiteral("STOCKID")}; };
     m.editor().duplicateText = [](const Values &r) { return QStringLiteral("Stock %1 has a markup already.").arg(r.value("STOCKID")); };
     ASSERT_TRUE(m.reload().ok());

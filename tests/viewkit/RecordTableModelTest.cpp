@@ -36,7 +36,7 @@ protected:
                        {QStringLiteral("PCT"), QStringLiteral("% Markup"), true, Qt::AlignRight | Qt::AlignVCenter}});
         m->setTable({QStringLiteral("STOCKID")});
         m->setPageSize(pageSize);
-        m->editor().dosActive = [] { return false; };
+        m->editor().writeBackContext = nullptr;
         m->editor().requiredFields = [] { return QStringList{QStringLiteral("STOCKID")}; };
         m->editor().duplicateText = [](const Values &r) { return QStringLiteral("Stock %1 has a markup already.").arg(r.value("STOCKID")); };
         m->editor().validate = [](const Values &r) {

@@ -2,10 +2,8 @@
 
 #include "DosHooks.h"
 
-#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
 
-#include "database/ProgramState.h"
 #include "dos/files/UndoJournal.h"
 
 #include "platform/db/Database.h"
@@ -79,15 +77,15 @@ Outcome BreakCodeStore::writeFile()
     // The file's lines follow the codes' numbers: the new code's too.
     if (Outcome o = renumber(); !o.ok())
         return o;
-    if (!dosActive() || !dosHooks().writeConcur)
+    if (!m_dos.compatible || !dosHooks().writeConcur)
         return Outcome::done();
-    const Outcome o = dosHooks().writeConcur(shop::dosContext(m_db));
-    return o.ok() ? o : Outcome::failed(dos::concurFailureText(state().dosDir, o));
+    const Outcome o = dosHooks().writeConcur(m_dos);
+    return o.ok() ? o : Outcome::failed(dos::concurFailureText(m_dos.folder, o));
 }
 
 Outcome BreakCodeStore::renumberWithFile()
 {
-    return dos::SaveJournal::save(shop::dosContext(m_db), [&](dos::SaveJournal &journal) {
+    return dos::SaveJournal::save(m_dos, [&](dos::SaveJournal &journal) {
         return journal.run([&] { return writeFile(); });
     });
 }

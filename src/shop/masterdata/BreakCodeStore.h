@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 
 #include <QList>
@@ -18,7 +19,9 @@ bool isBreakCodeText(const QString &code);
 // is final when it returns done.
 class BreakCodeStore {
 public:
-    explicit BreakCodeStore(db::Database &db) : m_db(db) {}
+    // dos: the DOS folder and the mode the break-code file is kept in step
+    // by, worked on db.
+    BreakCodeStore(db::Database &db, const dos::Context &dos) : m_db(db), m_dos(dos.on(db)) {}
 
     // The grids' statements (rowid as RID): the standard codes by number,
     // the further ones by number.
@@ -49,6 +52,7 @@ public:
 
 private:
     db::Database &m_db;
+    dos::Context m_dos;
 };
 
 } // namespace dk::masterdata

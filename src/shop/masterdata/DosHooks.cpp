@@ -1,8 +1,5 @@
 #include "DosHooks.h"
 
-#include "database/ProgramState.h"
-#include "shop/DosWriteContext.h"
-
 namespace dk::masterdata {
 
 DosHooks defaultDosHooks()
@@ -31,18 +28,13 @@ void setDosHooks(const DosHooks &hooks)
     dosHooks() = hooks;
 }
 
-bool dosActive()
-{
-    return state().mode == 1;
-}
-
 namespace {
 
-// Runs the hook on db's writers' context; an empty hook counts as done.
+// Runs the hook on the writers' context; an empty hook counts as done.
 template <class Hook, class... Args>
-Outcome callHook(const Hook &hook, db::Database &db, Args &&...args)
+Outcome callHook(const Hook &hook, const Context &dos, Args &&...args)
 {
-    return hook ? hook(shop::dosContext(db), std::forward<Args>(args)...) : Outcome::done();
+    return hook ? hook(dos, std::forward<Args>(args)...) : Outcome::done();
 }
 
 // A column's text of a record's values.
@@ -60,53 +52,53 @@ OpnEntry opnEntry(const QString &deptId, const QString &deptName, const shop::Va
 
 } // namespace
 
-Outcome writeDeptToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding)
+Outcome writeDeptToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding)
 {
     const DeptEntry e{columnText(typed, "DEPTID"),        columnText(typed, "DEPT"),
                       columnText(typed, "CostPerHour"),   columnText(typed, "PercentMarkup"),
                       columnText(typed, "HrsDay"),        columnText(stored, "DEPTID")};
-    return callHook(dosHooks().writeDept, db, e, adding);
+    return callHook(dosHooks().writeDept, dos, e, adding);
 }
 
-Outcome deleteDeptFromDos(db::Database &db, const shop::Values &stored)
+Outcome deleteDeptFromDos(const Context &dos, const shop::Values &stored)
 {
-    return callHook(dosHooks().deleteDept, db, columnText(stored, "DEPTID"), columnText(stored, "DEPT"));
+    return callHook(dosHooks().deleteDept, dos, columnText(stored, "DEPTID"), columnText(stored, "DEPT"));
 }
 
-Outcome writeEmplToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding)
+Outcome writeEmplToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding)
 {
     const EmplEntry e{columnText(typed, "EMPLID"),    columnText(typed, "NAME"),  columnText(typed, "ADDRESS"),
                       columnText(typed, "CITY"),      columnText(typed, "STATE"), columnText(typed, "ZIP"),
                       columnText(typed, "PHONE"),     columnText(typed, "SSN"),   columnText(typed, "HRSPERDAY"),
                       columnText(stored, "EMPLID")};
-    return callHook(dosHooks().writeEmpl, db, e, adding);
+    return callHook(dosHooks().writeEmpl, dos, e, adding);
 }
 
-Outcome deleteEmplFromDos(db::Database &db, const shop::Values &stored)
+Outcome deleteEmplFromDos(const Context &dos, const shop::Values &stored)
 {
-    return callHook(dosHooks().deleteEmpl, db, columnText(stored, "EMPLID"));
+    return callHook(dosHooks().deleteEmpl, dos, columnText(stored, "EMPLID"));
 }
 
-Outcome writeProdToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding)
+Outcome writeProdToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding)
 {
     const ProdEntry e{columnText(typed, "PRODUCTID"), columnText(typed, "DESC"), columnText(stored, "PRODUCTID")};
-    return callHook(dosHooks().writeProd, db, e, adding);
+    return callHook(dosHooks().writeProd, dos, e, adding);
 }
 
-Outcome deleteProdFromDos(db::Database &db, const shop::Values &stored)
+Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored)
 {
-    return callHook(dosHooks().deleteProd, db, columnText(stored, "PRODUCTID"), columnText(stored, "DESC"));
+    return callHook(dosHooks().deleteProd, dos, columnText(stored, "PRODUCTID"), columnText(stored, "DESC"));
 }
 
-Outcome writeOpnToDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &typed,
+Outcome writeOpnToDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &typed,
                       const shop::Values &stored)
 {
-    return callHook(dosHooks().writeOpn, db, opnEntry(deptId, deptName, typed, stored));
+    return callHook(dosHooks().writeOpn, dos, opnEntry(deptId, deptName, typed, stored));
 }
 
-Outcome deleteOpnFromDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &stored)
+Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &stored)
 {
-    return callHook(dosHooks().deleteOpn, db, opnEntry(deptId, deptName, stored, stored));
+    return callHook(dosHooks().deleteOpn, dos, opnEntry(deptId, deptName, stored, stored));
 }
 
 } // namespace dk::masterdata

@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-namespace dk::db { class Database; }
-
 namespace dk::masterdata {
 
 // What the master-data records hand the DOS write-back in compatible mode:
@@ -38,29 +36,27 @@ struct DosHooks {
     std::function<dk::Outcome(const Context &)> writeConcur;
 };
 
-// The hooks the write-backs below call, only in compatible mode (mode 1).
-// The defaults are the DOS library's writers (writeDOSDept, deleteDOSDept,
-// ...); tests install their own. A hook left empty counts as done.
+// The hooks the write-backs below call. The defaults are the DOS library's
+// writers (writeDOSDept, deleteDOSDept, ...); tests install their own. A
+// hook left empty counts as done.
 DosHooks &dosHooks();
 void setDosHooks(const DosHooks &hooks);
 DosHooks defaultDosHooks();
 
-// True in compatible mode: only then are the hooks called.
-bool dosActive();
-
 // The write-backs of the master-data records (shop::RecordEditor's writeDos
-// and deleteDos), on db inside the save's or delete's transaction: typed,
-// the values as entered; stored, the row as it was before the edit (empty
-// for a new one).
-Outcome writeDeptToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
-Outcome deleteDeptFromDos(db::Database &db, const shop::Values &stored);
-Outcome writeEmplToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
-Outcome deleteEmplFromDos(db::Database &db, const shop::Values &stored);
-Outcome writeProdToDos(db::Database &db, const shop::Values &typed, const shop::Values &stored, bool &adding);
-Outcome deleteProdFromDos(db::Database &db, const shop::Values &stored);
+// and deleteDos, which run them only in compatible mode), on the context
+// their caller hands in: the DOS folder and the mode, on the connection
+// inside the save's or delete's transaction. typed, the values as entered;
+// stored, the row as it was before the edit (empty for a new one).
+Outcome writeDeptToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteDeptFromDos(const Context &dos, const shop::Values &stored);
+Outcome writeEmplToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteEmplFromDos(const Context &dos, const shop::Values &stored);
+Outcome writeProdToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding);
+Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored);
 // An operation belongs to its department (id and name as the view shows it).
-Outcome writeOpnToDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &typed,
+Outcome writeOpnToDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &typed,
                       const shop::Values &stored);
-Outcome deleteOpnFromDos(db::Database &db, const QString &deptId, const QString &deptName, const shop::Values &stored);
+Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &stored);
 
 } // namespace dk::masterdata

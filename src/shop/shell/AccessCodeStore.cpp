@@ -2,10 +2,8 @@
 
 #include "AccessCodeHash.h"
 
-#include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 
 #include <QDir>
@@ -80,7 +78,7 @@ QString addRow(Database &db, int id, const QString &code)
 }
 
 // Seeds an empty PWD from the code file in dosFolder; returns the hash of code id.
-QString seed(Database &db, const QString &dosFolder, int id)
+QString seed(Database &db, const QString &dosFolder, const QString &defaultCode, int id)
 {
     const QString file = dosCodeFile(dosFolder);
     if (!file.isEmpty() && QFileInfo(file).size() > 0) {
@@ -88,23 +86,23 @@ QString seed(Database &db, const QString &dosFolder, int id)
         QString result;
         for (int k = 1; k <= items.size(); ++k) {
             // An empty item is no usable code: that code starts as the default one.
-            const QString code = items[k - 1].isEmpty() ? defaultAccessCode() : items[k - 1];
+            const QString code = items[k - 1].isEmpty() ? defaultCode : items[k - 1];
             const QString hash = addRow(db, k, code);
             if (k == id)
                 result = hash;
         }
         return result;
     }
-    const QString first = addRow(db, 1, defaultAccessCode());
-    const QString second = addRow(db, 2, defaultAccessCode());
+    const QString first = addRow(db, 1, defaultCode);
+    const QString second = addRow(db, 2, defaultCode);
     return id == 1 ? first : id == 2 ? second : QString();
 }
 
-QString readCode(Database &db, int id)
+QString readCode(Database &db, const QString &defaultCode, int id)
 {
     const auto row = db.first(QStringLiteral("SELECT PASSWORD FROM PWD WHERE ID = ?"), {id});
     if (!row)
-        return addRow(db, id, defaultAccessCode());
+        return addRow(db, id, defaultCode);
     if (row->isNull(QStringLiteral("PASSWORD")))
         throw Error(94, QStringLiteral("Invalid use of Null"));
     const QString stored = row->text(QStringLiteral("PASSWORD"));
@@ -141,13 +139,7 @@ TableDef pwdLayout()
     return t;
 }
 
-QString defaultAccessCode()
-{
-    const QString stored = settings().peek(QStringLiteral("Dravick/DefaultAccessCode")).trimmed();
-    return stored.isEmpty() ? QStringLiteral("47302") : stored;
-}
-
-Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, int id, QString *hash)
+Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, const QString &defaultCode, int id, QString *hash)
 {
     std::unique_ptr<Database> own;
     try {
@@ -157,7 +149,7 @@ Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, int id, 
     }
     return inCodeTable(*own, [&](Database &db) {
         const bool empty = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PWD")).toInt() == 0;
-        *hash = empty ? seed(db, dosFolder, id) : readCode(db, id);
+        *hash = empty ? seed(db, dosFolder, defaultCode, id) : readCode(db, defaultCode, id);
     });
 }
 

@@ -20,20 +20,17 @@ namespace dk::shell {
 // Table PWD: ID (Integer, primary index "ID"), PASSWORD (Text, the hash).
 db::TableDef pwdLayout();
 
-// The code both rows start with when there is nothing to take over
-// (setting "Dravick/DefaultAccessCode", "47302" when it is not set).
-QString defaultAccessCode();
-
 // The stored hash of code id, read on a connection of its own to the
 // database at dbPath (start-up reads the codes before the shared connection
 // is open), in one transaction that creates the table when it is missing
 // (or widens a column too narrow for a hash). A table without rows is
 // seeded once: from the DOS access-code file "dsadmin.ter" in dosFolder
-// when it is there and not empty (item k becomes code k), otherwise with
-// the default code for codes 1 and 2. A missing row is added with the
-// default code. Done with *hash set, or failed with the error (a code file
-// or a stored code that cannot be read included); then nothing changed.
-Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, int id, QString *hash);
+// when it is there and not empty (item k becomes code k, an empty item the
+// default code), otherwise with defaultCode for codes 1 and 2. A missing row
+// is added with defaultCode. Done with *hash set, or failed with the error
+// (a code file or a stored code that cannot be read included); then nothing
+// changed.
+Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, const QString &defaultCode, int id, QString *hash);
 
 // Stores each code (trimmed, upper-cased, hashed) as the row of its number,
 // replacing or adding it, all in one transaction on db. A blank code fails
