@@ -1,5 +1,6 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
-// editor, Order Entry with a delete, the Departments view), each scenario
+// editor, Order Entry with a delete, the Departments view, the break-code
+// dialog with a delete of several codes), each scenario
 // two or three saves, killed anywhere, then the next start: the shop is as
 // a station leaves it after some number of whole saves, no more and no
 // fewer, in the database tables the saves write and in every byte of the
@@ -98,5 +99,8 @@ DK_CRASH_CASE(labourLineSave, wholeSaves(QStringLiteral("labourline"), 2,
                                          {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"), QStringLiteral("EMPL_SUMMARY")}));
 DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
 DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
+// Two codes added one at a time, then deleted together: both go from CONCUR
+// and concur.brk, or neither does.
+DK_CRASH_CASE(breakCodes, wholeSaves(QStringLiteral("breakcodes"), 3, {QStringLiteral("CONCUR")}));
 
 } // namespace dk::test::crash
