@@ -1,6 +1,5 @@
 #include "JobActivityView.h"
 
-#include "database/JobNumbers.h"
 #include "shop/cost/JobActivityStore.h"
 #include "shop/cost/JobCostStore.h"
 #include "JobHeaderGrid.h"
@@ -17,13 +16,10 @@
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace dk::cost {
 
@@ -71,10 +67,7 @@ JobActivityView::JobActivityView(QWidget *parent) : ReportView(parent)
     grid()->gridModel()->setSource([] { return mainDatabase(); });
     grid()->applyColumnWidths();
 
-    // Ctrl+F is the Client tool's key, as its tip says.
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] { viewTool(QStringLiteral("CLIENT")); });
+    addClientLookupKey(this, [this] { viewTool(QStringLiteral("CLIENT")); });
 
     Loading loading(this);
     fillJobs();

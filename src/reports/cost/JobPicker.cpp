@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 namespace dk::cost {
@@ -139,6 +140,13 @@ JobByClientLookup &jobByClient()
 void installJobByClientLookup(JobByClientLookup lookup)
 {
     jobByClient() = std::move(lookup);
+}
+
+void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp)
+{
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), view);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(find, &QShortcut::activated, view, lookUp);
 }
 
 QString lookUpJobByClient(QWidget *parent)

@@ -59,5 +59,7 @@ namespace dk::cost {
 using JobByClientLookup = std::function<QString(QWidget *parent)>;
 void installJobByClientLookup(JobByClientLookup lookup);
 QString lookUpJobByClient(QWidget *parent);
+// Ctrl+F anywhere in a job view runs lookUp: the key the Client tool's tip names.
+void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp);
 
 } // namespace dk::cost

@@ -5,7 +5,6 @@
 #include "platform/db/Database.h"
 
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace dk::cost {
 
@@ -25,10 +24,7 @@ JobReportView::JobReportView(const QString &name, const QString &title, bool acc
         if (!isLoading())
             showJob();
     });
-    // Ctrl+F is the Client tool's key, as its tip says.
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, &JobReportView::lookUpClient);
+    addClientLookupKey(this, [this] { lookUpClient(); });
 }
 
 QString JobReportView::job() const
