@@ -24,6 +24,13 @@ void ProgramTest::SetUp()
     w->show();
 }
 
+void ProgramAtDefaultSize::SetUp()
+{
+    ProgramTest::SetUp();
+    if (!::testing::Test::HasFatalFailure())
+        showAtDefaultSize();
+}
+
 void ProgramTest::putToolbarLayouts()
 {
     const QDir programFolder(QStringLiteral(DK_APP_DIR));
@@ -39,6 +46,31 @@ viewkit::HostedView *ProgramTest::host(const QString &key, QSize size)
     w->host(key);
     settle();
     return w->openView(key);
+}
+
+void ProgramTest::showAtDefaultSize()
+{
+    w->resize(626, 480);
+    QApplication::setActiveWindow(w);
+    settle();
+}
+
+viewkit::HostedView *ProgramTest::choose(const QString &key)
+{
+    clickListItem(w, key);
+    settle();
+    // On a slow machine a passing window (the list bar's tool tip, shown
+    // while a view is still being made) can take the activation for a
+    // moment. The focus inside the window is what is checked.
+    reactivate();
+    return w->openView(key);
+}
+
+void ProgramTest::reactivate()
+{
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(w);
+    settle();
 }
 
 void ProgramTest::settle()

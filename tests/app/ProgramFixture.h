@@ -18,9 +18,24 @@ protected:
 
     // Hosts a view with its group open, at a window size.
     viewkit::HostedView *host(const QString &key, QSize size);
+    // The main window at the default size (626x480), the active window.
+    void showAtDefaultSize();
+    // The view of the key, chosen in the list bar with the mouse.
+    viewkit::HostedView *choose(const QString &key);
+    // What a window manager does once a dialog or a passing window is gone:
+    // the main window is active again (the offscreen platform does not do it).
+    void reactivate();
     static void settle();
 
     shell::MainWindow *w = nullptr;
+};
+
+// The program with its toolbar layouts beside it, its main window at the
+// default size and active, as a user first sees it.
+class ProgramAtDefaultSize : public ProgramTest {
+protected:
+    void prepareProgramFolder() override { putToolbarLayouts(); }
+    void SetUp() override;
 };
 
 } // namespace dk::test

@@ -31,35 +31,8 @@ using namespace dk;
 
 namespace {
 
-class ViewFocus : public test::ProgramTest {
+class ViewFocus : public test::ProgramAtDefaultSize {
 protected:
-    void prepareProgramFolder() override { putToolbarLayouts(); }
-
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        w->resize(626, 480);
-        QApplication::setActiveWindow(w);
-        settle();
-    }
-
-    // The view of the key, chosen in the list bar with the mouse.
-    viewkit::HostedView *choose(const QString &key)
-    {
-        clickListItem(w, key);
-        settle();
-        // On a slow machine a passing window (the list bar's tool tip, shown
-        // while a view is still being made) can take the activation for a
-        // moment; when it goes, a window manager gives it back to the main
-        // window, which the offscreen platform does not. The focus inside
-        // the window is what is checked.
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(w);
-        return w->openView(key);
-    }
-
     static std::string focusName()
     {
         const QWidget *f = QApplication::focusWidget();

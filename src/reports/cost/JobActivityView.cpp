@@ -71,7 +71,7 @@ JobActivityView::JobActivityView(QWidget *parent) : ReportView(parent)
 
     Loading loading(this);
     fillJobs();
-    refreshView(cboJob2->currentText());
+    refreshView(cboJob2->job());
 }
 
 void JobActivityView::buildHeader()
@@ -165,8 +165,10 @@ void JobActivityView::afterHosted()
 
 void JobActivityView::refreshOpenView()
 {
-    // The list and the job shown are read again; what is typed stays.
+    // The list and the job shown are read again; the box shows that job
+    // (keys typed without Enter are dropped).
     readJobList();
+    cboJob2->putJob(m_shownJob);
     refreshView(m_shownJob);
 }
 

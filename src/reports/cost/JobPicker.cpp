@@ -40,16 +40,17 @@ void JobPicker::setJobs(const QStringList &jobs)
 
 void JobPicker::putJob(const QString &job)
 {
-    const bool changed = job != currentText();
+    // Keys typed before it are dropped: the box, the figures and whatever
+    // the view does next (a post, a print) are all on this job.
+    const bool changed = job != m_shown;
+    m_typing = false;
+    m_shown = job;
     {
         const QSignalBlocker block(this);
-        const int i = findText(job, Qt::MatchFixedString);
-        setCurrentIndex(i);
+        setCurrentIndex(findText(job, Qt::MatchFixedString));
         setEditText(job);
     }
-    if (!m_typing)
-        m_shown = job;
-    if (changed && !m_typing)
+    if (changed)
         emit jobChosen();
 }
 
@@ -118,8 +119,14 @@ void JobPicker::keyPressEvent(QKeyEvent *key)
 void JobPicker::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    // Leaving the box accepts what it holds; not when its own list takes the focus.
-    if (m_acceptOnLeave && event->reason() != Qt::PopupFocusReason && (m_typing || !isListed(currentText())))
+    // Leaving the box accepts what it holds. The box is not left when its
+    // own list or another window (the client lookup, say) takes the focus,
+    // nor when a click on no box of the view (a tool of the toolbar) gives
+    // it to the view itself: the tool acts on the job shown.
+    const QWidget *now = QApplication::focusWidget();
+    const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
+    const bool left = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !toTheView;
+    if (m_acceptOnLeave && left && (m_typing || !isListed(currentText())))
         accept();
 }
 

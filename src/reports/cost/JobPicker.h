@@ -21,8 +21,10 @@ public:
 
     // The list; the text stays as it was.
     void setJobs(const QStringList &jobs);
-    QString job() const { return currentText(); }
-    // Text put in by code (the load, the client lookup, the shell's refresh).
+    // The job the view shows: the box's text, but for keys typed and not yet accepted.
+    QString job() const { return m_shown; }
+    // A job put in by code (the load, the client lookup, the shell's
+    // refresh): it becomes the job shown, whatever was typed before it.
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }

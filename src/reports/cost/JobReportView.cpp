@@ -59,6 +59,7 @@ void JobReportView::focusJob()
 
 void JobReportView::refreshOpenView()
 {
+    // The job shown, not keys typed without Enter: it is put back in the box.
     const QString kept = job();
     {
         Loading loading(this);

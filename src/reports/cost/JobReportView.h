@@ -21,7 +21,8 @@ public:
 
     // The job box takes the focus with its text selected.
     void afterHosted() override;
-    // The job list is read again, the job in the box stays and is shown again.
+    // The job list is read again; the job shown stays, is put back in the box
+    // (keys typed without Enter are dropped) and is shown again.
     void refreshOpenView() override;
 
 protected:

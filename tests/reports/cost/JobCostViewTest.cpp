@@ -156,7 +156,7 @@ TEST_F(JobCostViewTest, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
         SCOPED_TRACE(c.typed);
         m_prompter.clear();
         typeJob(*v, QString::fromLatin1(c.typed), c.enter);
-        EXPECT_EQ(v->job(), QString::fromLatin1(c.boxAfter));
+        EXPECT_EQ(picker(*v)->currentText(), QString::fromLatin1(c.boxAfter));
         EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QString::fromUtf8(c.shownJob));
         EXPECT_EQ(m_prompter.messages(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }

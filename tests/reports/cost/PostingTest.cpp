@@ -145,10 +145,19 @@ TEST_F(Posting, AnEmptyOrUnknownJobSaysSo)
     v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00001004 is not in the job register; nothing was posted."});
     EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
+    // The number deleted from the box: the job shown comes back, and nothing is posted.
     m_prompter.clear();
-    auto *e = v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->lineEdit();
-    e->clear();
-    v->postJob();
+    test::WidgetDriver::typeInto(v->findChild<JobPicker *>(QStringLiteral("cboJob2")), QString());
+    test::WidgetDriver::press(Qt::Key_Backspace);
+    v->toolBar()->click(QStringLiteral("POST"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->currentText(), QStringLiteral("00001004"));
+    EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
+    // A register with no job: the view shows none, and Post says so.
+    db().exec("DELETE FROM JOBLOG");
+    auto empty = std::make_unique<cost::JobCostView>(true);
+    empty->show();
+    empty->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"No job to post: the job box is empty."});
 }
 

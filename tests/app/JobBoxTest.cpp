@@ -1,0 +1,161 @@
+// The job box of the job views and the figures under it belong to one job,
+// whatever puts the job into the box. A job found by its client after a key
+// was typed without Enter is the job shown: the key is dropped, the header,
+// the lines and the totals follow, and Post and Print act on that job.
+#include "ProgramFixture.h"
+#include "WhenModal.h"
+#include "WidgetDriver.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "shell/MainWindow.h"
+#include "viewkit/HostedView.h"
+#include "viewkit/PrintScope.h"
+#include "viewkit/ReportView.h"
+#include "viewkit/ToolbarLayout.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+using namespace dk;
+using test::WidgetDriver;
+
+namespace {
+
+class JobBox : public test::ProgramAtDefaultSize {
+protected:
+    // What the view shows of its job: every label and every cell of its grids.
+    static QStringList shown(QWidget *view)
+    {
+        QStringList out;
+        for (const QLabel *l : view->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty())
+                out << l->objectName() + QLatin1Char('=') + l->text();
+        for (const QTableView *grid : view->findChildren<QTableView *>()) {
+            const QAbstractItemModel *m = grid->model();
+            for (int r = 0; m && r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    out << m->index(r, c).data().toString();
+        }
+        return out;
+    }
+
+    // The Client tool's button, clicked with the mouse.
+    static void clickClientTool(QWidget *view)
+    {
+        auto *toolbar = view->findChild<viewkit::ToolbarLayout *>();
+        ASSERT_TRUE(toolbar);
+        QAction *tool = toolbar->tool(QStringLiteral("CLIENT"));
+        ASSERT_TRUE(tool);
+        QWidget *button = nullptr;
+        for (QToolBar *band : view->findChildren<QToolBar *>())
+            if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
+                button = b;
+        ASSERT_TRUE(button) << "the Client tool is not in sight";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Ctrl+F where the focus is, or a click on the Client tool, and the
+    // Client Lookup answered as a user answers it: the client's name typed,
+    // then Enter for its first job.
+    void findByClient(QWidget *view, const QString &client, bool byKey = true)
+    {
+        test::whenModal(
+            [client](QWidget *) {
+                WidgetDriver::typeHere(client);
+                WidgetDriver::press(Qt::Key_Return);
+            },
+            "dk::viewkit::ClientLookupDialog", 300, view);
+        if (byKey)
+            WidgetDriver::press(Qt::Key_F, Qt::ControlModifier);
+        else
+            clickClientTool(view);
+        reactivate();
+    }
+};
+
+TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
+{
+    QString scopeJob;
+    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
+        scopeJob = job;
+        return int(viewkit::ScopeCancelled);
+    });
+    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+        SCOPED_TRACE(key);
+        viewkit::HostedView *view = choose(QString::fromLatin1(key));
+        ASSERT_TRUE(view);
+        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+        ASSERT_TRUE(box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+
+        // What the view shows for job 00001002 (Blue Oak Dental's), chosen by Enter.
+        WidgetDriver::typeHere(QStringLiteral("1002"));
+        WidgetDriver::press(Qt::Key_Return);
+        settle();
+        const QStringList of1002 = shown(view);
+        ASSERT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
+        WidgetDriver::typeHere(QStringLiteral("1001"));
+        WidgetDriver::press(Qt::Key_Return);
+        settle();
+        ASSERT_NE(shown(view), of1002);
+
+        // One key typed, no Enter, then the job found by its client, by
+        // Ctrl+F or by the Client tool.
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(byKey ? "Ctrl+F" : "the Client tool");
+            WidgetDriver::typeHere(QStringLiteral("1001"));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            WidgetDriver::typeHere(QStringLiteral("7"));
+            findByClient(view, QStringLiteral("Blue Oak"), byKey);
+            EXPECT_EQ(box->currentText().toStdString(), "00001002");
+            EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+        }
+
+        // The same after a refresh that comes while a key is pending: the
+        // box shows the job whose figures are shown.
+        WidgetDriver::typeHere(QStringLiteral("9"));
+        view->refreshOpenView();
+        settle();
+        EXPECT_EQ(box->currentText().toStdString(), "00001002");
+        EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
+
+        if (QLatin1String(key) == QLatin1String("JOBSTATUS"))
+            continue; // its print is the location report of all jobs
+        WidgetDriver::typeHere(QStringLiteral("7"));
+        findByClient(view, QStringLiteral("Blue Oak"));
+        scopeJob.clear();
+        WidgetDriver::press(Qt::Key_F5);
+        settle();
+        EXPECT_EQ(scopeJob.toStdString(), "00001002") << "the job Print asks about";
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+    }
+    viewkit::installPrintScopeAsker(nullptr);
+
+    // Integrated Invoices posts the job it shows.
+    viewkit::HostedView *invoices = choose(QStringLiteral("INTINV"));
+    ASSERT_TRUE(invoices);
+    WidgetDriver::typeHere(QStringLiteral("7"));
+    findByClient(invoices, QStringLiteral("Blue Oak"));
+    auto *report = qobject_cast<viewkit::ReportView *>(invoices);
+    ASSERT_TRUE(report);
+    m_prompter.clear();
+    m_prompter.answer(Prompter::Answer::Yes); // the sample shop's job 00001002 is closed: posted again
+    report->toolBar()->click(QStringLiteral("POST"));
+    settle();
+    EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "Job already posted.  Post again?|Job successfully posted.");
+    auto posted = db::Database::open(state().dataDir + QStringLiteral("PostedJobs.mdb"));
+    EXPECT_EQ(posted->scalar(QStringLiteral("SELECT COUNT(DISTINCT JOB) FROM POSTED")).toInt(), 1);
+    EXPECT_EQ(posted->scalar(QStringLiteral("SELECT JOB FROM POSTED")).toString().toStdString(), "00001002");
+}
+
+} // namespace
