@@ -101,6 +101,15 @@ shell::MainWindow *ShellTest::startMainWindow()
     return m_window.get();
 }
 
+QStringList ShellTest::folderPrompts() const
+{
+    QStringList t;
+    for (const auto &a : m_prompter.asked())
+        if (a.kind == QLatin1String("folder"))
+            t << a.title;
+    return t;
+}
+
 QString ShellTest::errorLog() const
 {
     QFile f(state().errorLog.isEmpty() ? appDir() + QStringLiteral("dkerror.txt") : state().errorLog);

@@ -32,6 +32,8 @@ protected:
     // Starts up and keeps the main window (start-up must succeed).
     shell::MainWindow *startMainWindow();
     QString errorLog() const;
+    // The titles of the folder prompts asked so far, in order.
+    QStringList folderPrompts() const;
     // Clicks a list-bar item of the window, opening its group first.
     static void clickListItem(shell::MainWindow *w, const QString &key);
     // A place in the list bar for a view or action a test registers: an

@@ -31,22 +31,32 @@ QString withSlash(QString folder)
 
 } // namespace
 
-void makeSureOfDosFolder()
+bool makeSureOfDosFolder()
 {
     auto &s = state();
     if (s.compatible())
-        return;
+        return true;
     s.dosDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir, QString()));
     if (!s.dosDir.isEmpty())
-        return;
-    while (s.dosDir.isEmpty()) {
-        const QString chosen = withSlash(browseForFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located.")));
+        return true;
+    // Asked for an action the user chose: Cancel leaves the action, and the
+    // program goes on.
+    for (;;) {
+        const QString chosen = withSlash(browseForFolder(
+            QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."), true));
         if (chosen.isEmpty())
-            return; // the program is ending
-        if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty())
+            return false;
+        if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty()) {
             s.dosDir = chosen;
+            break;
+        }
+        prompter().message(QStringLiteral("The folder %1 holds no costfile.dat: it is not the DOS version's data folder.\n\n"
+                                          "Please choose the folder that holds costfile.dat, or Cancel.")
+                               .arg(chosen),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
     viewkit::writeSetting(viewkit::keys::OldMainDir, s.dosDir);
+    return true;
 }
 
 void refreshItems()
@@ -60,8 +70,7 @@ void refreshItems()
     }
     if (items.isEmpty())
         return;
-    makeSureOfDosFolder();
-    if (state().dosDir.isEmpty() || !state().db)
+    if (!makeSureOfDosFolder() || state().dosDir.isEmpty() || !state().db)
         return;
     waitForPeriodicLoads();
 

@@ -11,8 +11,10 @@ namespace dk::dosimport {
 void refreshItems();
 
 // Outside compatible mode: the DOS folder from the settings (OldMainDir), or
-// asked for until a folder holding "costfile.dat" is chosen, then kept.
-void makeSureOfDosFolder();
+// asked for until a folder holding "costfile.dat" is chosen (a folder
+// without it is named as such), then kept. False when the user cancelled the
+// folder prompt: nothing is kept or written, and the action is left.
+bool makeSureOfDosFolder();
 
 // List-bar IMPORT: the one-time full import behind access code 2 (askCode
 // asks it and says whether it was given), a confirmation, exclusive use of

@@ -106,7 +106,8 @@ void importDataFiles(const std::function<bool()> &askCode)
         return;
     viewkit::RefreshHold hold;
     // The import erases what the DOS files fill: it needs a folder that holds them.
-    makeSureOfDosFolder();
+    if (!makeSureOfDosFolder())
+        return;
     const QString dosDir = state().dosDir;
     if (dosDir.isEmpty() || (findDosFile(dosDir, QStringLiteral("costfile.dat")).isEmpty() &&
                              findDosFile(dosDir, QStringLiteral("Job.log")).isEmpty() &&
