@@ -14,13 +14,33 @@ void createNewDatabase(const QString &path)
 {
     auto db = Database::create(path);
     Transaction t(*db);
-    for (const auto &layout : suiteLayouts())
-        db->createTable(layout);
-    createStockTable(*db);
-    db->createTable(testDbLayout());
-    if (!upgradeDatabase(*db))
+    bool made = false;
+    addMissingTables(*db, &made);
+    if (!made || !upgradeDatabase(*db))
         throw DbError(err::General, QStringLiteral("The new database could not be given all its tables."));
     t.commit();
+}
+
+QStringList addMissingTables(Database &db, bool *allMade)
+{
+    QStringList before;
+    for (const QString &name : db.tableNames())
+        before << name.toUpper();
+    for (const auto &layout : suiteLayouts())
+        if (!db.hasTable(layout.name))
+            db.createTable(layout);
+    if (!db.hasTable(QStringLiteral("STOCK")))
+        createStockTable(db);
+    if (!db.hasTable(QStringLiteral("TESTDB")))
+        db.createTable(testDbLayout());
+    const bool owned = makeMissingOwnedTables(db);
+    if (allMade)
+        *allMade = owned;
+    QStringList made;
+    for (const QString &name : db.tableNames())
+        if (!before.contains(name.toUpper()))
+            made << name;
+    return made;
 }
 
 } // namespace dk

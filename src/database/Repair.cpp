@@ -2,6 +2,7 @@
 
 #include "ErrorLog.h"
 #include "Messages.h"
+#include "NewDatabase.h"
 #include "ProgramState.h"
 #include "RepairFiles.h"
 #include "SharedDatabase.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <map>
@@ -37,6 +39,33 @@ QStringList backupsOf(const QString &path)
     for (const QString &n : QDir(fi.absolutePath()).entryList({fi.completeBaseName() + QStringLiteral(".*.bak")}, QDir::Files))
         out << fi.absolutePath() + QLatin1Char('/') + n;
     return out;
+}
+
+// Where the copies of the file are: the backups of repairs (any station's)
+// and of full imports (hvdata.000, hvdata.001, ...), newest first.
+QString backupsText(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QDir folder(fi.absolutePath());
+    QFileInfoList copies;
+    for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
+        const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
+        const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
+        bool number = false;
+        rest.toInt(&number);
+        if (repairBackup || (number && rest.size() >= 3))
+            copies << f;
+    }
+    if (copies.isEmpty())
+        return QStringLiteral("There is no backup of it in the folder %1: put back the copy of the data folder kept last, "
+                              "then start Dravick again.")
+            .arg(folder.absolutePath());
+    QStringList names;
+    for (const QFileInfo &f : copies)
+        names << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+    return QStringLiteral("The backups of it are in the folder %1, newest first:\n%2\n\nPut the one you want back in place of %3 "
+                          "(or put back the copy of the data folder kept last), then start Dravick again.")
+        .arg(folder.absolutePath(), names.join(QLatin1Char('\n')), fi.fileName());
 }
 
 // Empties the work copy, keeping its name.
@@ -93,8 +122,9 @@ bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList valu
 // damaged tables first. A read that meets a damaged page puts the engine's
 // view of the file in an error state until its transaction ends, so every
 // attempt ends its own.
-void salvageInto(const QString &source, const QString &target, bool *rowsLost)
+void salvageInto(const QString &source, const QString &target, RepairOutcome &out)
 {
+    bool *rowsLost = &out.rowsLost;
     auto dst = Database::create(target, true);
     PageSalvage pages;
     const bool readable = pages.open(source);
@@ -116,15 +146,23 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
                                                        "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")))
             objects.append({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
     } catch (const DbError &) {
-        *rowsLost = true;
+        // The schema from the pages: whole when its tree was read whole.
         objects.clear();
         if (readable)
             for (const auto &e : pages.schema())
                 if (!e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                     objects.append({e.type, e.name, e.tableName, e.sql, e.rootPage});
+        if (!readable || pages.damageMet())
+            *rowsLost = true;
     }
-    if (objects.isEmpty())
+    // Rows outside every tree are looked for only when a tree was found
+    // damaged: otherwise a page no tree reaches is a free page, whose rows
+    // were deleted (a header written over no longer names the free pages).
+    bool treeDamaged = !readable || pages.damageMet();
+    if (objects.isEmpty()) {
+        out.nothingSaved = true;
         throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
+    }
 
     std::vector<CopyTable> tables;
     {
@@ -173,15 +211,27 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
                 pages.markTree(ct.root);
             continue;
         }
-        *rowsLost = true;
-        if (!readable)
+        if (!readable) {
+            *rowsLost = true;
             continue;
+        }
+        // A table the engine cannot read is read from its pages: nothing is
+        // lost when its whole tree was read and the copy took every row.
+        pages.clearDamage();
+        bool refused = false;
         Transaction rows(*dst);
-        pages.tableRows(ct.root, [&](qint64 rowid, const QVariantList &values) { insertSalvaged(*dst, ct, rowid, values); });
+        pages.tableRows(ct.root, [&](qint64 rowid, const QVariantList &values) {
+            if (!insertSalvaged(*dst, ct, rowid, values))
+                refused = true;
+        });
         rows.commit();
+        if (pages.damageMet())
+            treeDamaged = true;
+        if (pages.damageMet() || refused)
+            *rowsLost = true;
     }
 
-    if (readable) {
+    if (readable && treeDamaged) {
         for (const auto &o : objects)
             if (o.type != QLatin1String("table"))
                 pages.markTree(o.root);
@@ -239,7 +289,7 @@ void salvageInto(const QString &source, const QString &target, bool *rowsLost)
 // which proves both its structure and every row against the table rules
 // (which the vacuum copies without testing); whatever the vacuum or that
 // check finds, the source is salvaged instead.
-void buildCopy(const QString &path, const QString &work, bool salvage, bool *rowsLost)
+void buildCopy(const QString &path, const QString &work, bool salvage, RepairOutcome &out)
 {
     bool sound = false;
     try {
@@ -260,12 +310,33 @@ void buildCopy(const QString &path, const QString &work, bool salvage, bool *row
     emptyWorkCopy(work);
     if (!salvage)
         throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
-    salvageInto(path, work, rowsLost);
+    salvageInto(path, work, out);
     // The work copy is a file of its own.
     auto check = Database::open(work, Database::Mode::Private);
     const QStringList problems = check->integrityProblems(false);
     if (!problems.isEmpty())
         throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
+    qint64 rows = 0;
+    for (const QString &table : check->tableNames())
+        rows += check->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema_sql::quoteIdent(table))).toLongLong();
+    if (rows == 0) {
+        out.nothingSaved = true;
+        throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
+    }
+}
+
+// The tables of the program's schema that the repaired copy lacks (the
+// salvage could not find them) are made in it, empty, so that the program
+// can start on it.
+QStringList completeSchema(const QString &work)
+{
+    // The work copy is a file of its own.
+    auto db = Database::open(work, Database::Mode::Private);
+    Transaction t(*db);
+    const QStringList made = addMissingTables(*db);
+    t.commit();
+    db->close();
+    return made;
 }
 
 // The run's files and the order of its steps are what start-up reads when
@@ -317,7 +388,9 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        buildCopy(path, run.work(), salvage, &out.rowsLost);
+        buildCopy(path, run.work(), salvage, out);
+        if (salvage)
+            out.tablesMadeAnew = completeSchema(run.work());
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
@@ -382,22 +455,13 @@ RepairOutcome compactDatabaseFile(const QString &path)
     return rebuildInPlace(path, false);
 }
 
-bool repairDataFile(const QString &path, bool showMessages)
+RepairOutcome repairSharedFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
-        if (showMessages)
-            prompter().message(withSupport(QStringLiteral("Could not locate file %1 for repair.").arg(path)), suiteTitle(),
-                               Prompter::Icon::Information);
-        return false;
-    }
-    // The shared connection lets go of the file for the run, and is opened
-    // again after it, whatever the outcome.
-    const bool shared = state().db != nullptr;
-    if (shared)
+    // The shared connection lets go of the file for the run.
+    if (state().db)
         state().db->close();
     state().db.reset();
-    RepairOutcome out;
-    out = repairDatabaseFile(path);
+    const RepairOutcome out = repairDatabaseFile(path);
     // Lost rows and failures go to the error log whether or not they are shown.
     if (out.ok && out.rowsLost)
         writeErrorLog(state().errorLog, err::NotADatabase,
@@ -407,24 +471,57 @@ bool repairDataFile(const QString &path, bool showMessages)
     else if (!out.ok)
         writeErrorLog(state().errorLog, out.errorNumber,
                       QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
-    if (showMessages) {
-        if (out.ok && !out.rowsLost)
-            prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);
-        else if (out.ok)
-            prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
-                                                          "recovered. The file as it was before the repair is kept as %1.")
-                                               .arg(out.backupKept)),
-                               suiteTitle(), Prompter::Icon::Warning);
-        else if (out.notADatabase)
-            prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
-                               suiteTitle(), Prompter::Icon::Warning);
-        else
-            prompter().message(withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3")
-                                               .arg(path)
-                                               .arg(out.errorNumber)
-                                               .arg(out.errorText)),
-                               suiteTitle(), Prompter::Icon::Warning);
+    if (out.ok && !out.tablesMadeAnew.isEmpty())
+        writeErrorLog(state().errorLog, err::NotADatabase,
+                      QStringLiteral("The repair of %1 made these tables anew, empty: %2.").arg(path, out.tablesMadeAnew.join(QStringLiteral(", "))),
+                      QStringLiteral("RepairDataFile"));
+    return out;
+}
+
+void showRepairOutcome(const QString &path, const RepairOutcome &out)
+{
+    const QString madeAnew = out.tablesMadeAnew.isEmpty()
+        ? QString()
+        : QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
+    if (out.ok && !out.rowsLost && madeAnew.isEmpty())
+        prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);
+    else if (out.ok && !out.rowsLost)
+        prompter().message(withSupport(QStringLiteral("Data files repaired.") + madeAnew), suiteTitle(), Prompter::Icon::Warning);
+    else if (out.ok)
+        prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
+                                                      "recovered. The file as it was before the repair is kept as %1.")
+                                           .arg(out.backupKept) +
+                                       madeAnew),
+                           suiteTitle(), Prompter::Icon::Warning);
+    else if (out.notADatabase)
+        prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
+                           suiteTitle(), Prompter::Icon::Warning);
+    else if (out.nothingSaved)
+        prompter().message(withSupport(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records "
+                                                      "can be read. It is left as it is.\n\n%2")
+                                           .arg(path, backupsText(path))),
+                           suiteTitle(), Prompter::Icon::Critical);
+    else
+        prompter().message(withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3")
+                                           .arg(path)
+                                           .arg(out.errorNumber)
+                                           .arg(out.errorText)),
+                           suiteTitle(), Prompter::Icon::Warning);
+}
+
+bool repairDataFile(const QString &path, bool showMessages)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (showMessages)
+            prompter().message(withSupport(QStringLiteral("Could not locate file %1 for repair.").arg(path)), suiteTitle(),
+                               Prompter::Icon::Information);
+        return false;
     }
+    // The shared connection is opened again after the run, whatever its outcome.
+    const bool shared = state().db != nullptr;
+    const RepairOutcome out = repairSharedFile(path);
+    if (showMessages)
+        showRepairOutcome(path, out);
     if (shared)
         openSharedDatabase();
     return out.ok;

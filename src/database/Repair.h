@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace dk {
 
 // Repairs and compacts the database file in place. Holds the file
 // exclusively for the whole run (other stations must be out), takes a backup
 // first, builds a sound, compact copy and puts it in the file's place. The
+// tables of the program's schema that the copy lacks are made in it, empty,
+// so that the program can run on it; a file from which no table and no row
+// can be read is left as it was, with its backup. The
 // shared connection, when it is open, is closed for the run and opened again
 // at the end (openSharedDatabase), after a failure too. After a success no backup
 // or work file is left; after a failure the backup is kept (and put back when
@@ -24,11 +28,22 @@ struct RepairOutcome {
     bool ok = false;
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool rowsLost = false;     // some rows of a damaged file could not be read
+    bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
+    QStringList tablesMadeAnew; // tables the repair could not find, made anew, empty
     QString backupKept;        // path of the backup left behind, if any
     int errorNumber = 0;
     QString errorText;
 };
 RepairOutcome repairDatabaseFile(const QString &path);
+
+// repairDataFile without its messages: the shared connection let go of (the
+// caller opens it again), what went wrong or was lost logged.
+RepairOutcome repairSharedFile(const QString &path);
+// The message of repairDataFile for an outcome: repaired (with the records
+// and tables that could not be saved, and where the file as it was is
+// kept), not a database, nothing in it saved (with where its backups are),
+// or the error.
+void showRepairOutcome(const QString &path, const RepairOutcome &out);
 
 // A compact copy of a sound database put in the file's place (no repair of
 // damaged pages). The caller must have closed its own connections.

@@ -155,25 +155,36 @@ bool indexModaOpcodes(Database &db)
     }
 }
 
+namespace {
+// The tables the program owns, each with the step that makes it when it is
+// missing (and seeds it), in the order the check makes them.
+struct OwnedTable {
+    const char *name;
+    bool (*make)(Database &);
+};
+const OwnedTable kOwnedTables[] = {
+    {"JOB", createJobTable},         {"STOCKCAT", createStockCatTable}, {"STOCKMARKUP", createStockMarkupTable},
+    {"MAXJOB", createMaxJobTable},   {"CLIENT", createClientTable},     {"SALESMEN", createSalesmenTable},
+    {"JOBARCH", createJobArchTable}, {"REFRESHING", createRefreshingTable}, {"JOBDETLARCH", createJobDetlArchTable},
+    {"JOBLOG", createJobLogTable},   {"PROD", createProdTable},
+};
+
+// STOCK comes from the stock loader: until it exists, the markup seed and
+// the stock columns wait for a later start.
+bool madeOrWaits(Database &db, const OwnedTable &t)
+{
+    const bool made = t.make(db);
+    return made || (QLatin1String(t.name) == QLatin1String("STOCKMARKUP") && !db.hasTable(QStringLiteral("STOCK")));
+}
+} // namespace
+
 bool upgradeDatabase(Database &db)
 {
     // Every step runs, whatever the ones before it returned; the check fails
-    // when any step that should have succeeded did not. STOCK comes from the
-    // stock loader: until it exists, the markup seed and the stock columns
-    // wait for a later start.
+    // when any step that should have succeeded did not.
     bool ok = true;
-    ok = createJobTable(db) && ok;
-    ok = createStockCatTable(db) && ok;
-    const bool markup = createStockMarkupTable(db);
-    ok = (markup || !db.hasTable(QStringLiteral("STOCK"))) && ok;
-    ok = createMaxJobTable(db) && ok;
-    ok = createClientTable(db) && ok;
-    ok = createSalesmenTable(db) && ok;
-    ok = createJobArchTable(db) && ok;
-    ok = createRefreshingTable(db) && ok;
-    ok = createJobDetlArchTable(db) && ok;
-    ok = createJobLogTable(db) && ok;
-    ok = createProdTable(db) && ok;
+    for (const OwnedTable &t : kOwnedTables)
+        ok = madeOrWaits(db, t) && ok;
     ok = upgradeInvQty(db) && ok;
     ok = upgradeModaQty(db) && ok;
     ok = upgradeModaId(db) && ok;
@@ -182,6 +193,15 @@ bool upgradeDatabase(Database &db)
     // The indexes the report views' queries need, for files made before them.
     ok = createReportIndexes(db) && ok;
     return ok;
+}
+
+bool makeMissingOwnedTables(Database &db)
+{
+    bool ok = true;
+    for (const OwnedTable &t : kOwnedTables)
+        if (!db.hasTable(QString::fromLatin1(t.name)))
+            ok = madeOrWaits(db, t) && ok;
+    return createReportIndexes(db) && ok;
 }
 
 namespace {
@@ -234,11 +254,18 @@ bool checkDatabase(const QString &path, bool repairAllowed)
     }
     if (!repairAllowed)
         return false;
-    // The user is told what the repair did (rows it could not read above all).
-    if (!repairDataFile(path, true))
+    const RepairOutcome repaired = repairSharedFile(path);
+    if (!repaired.ok) {
+        showRepairOutcome(path, repaired);
         return false;
+    }
     // The second pass has no trap of its own: an error goes to the caller.
-    return checkPass(path, QStringLiteral("Y"));
+    if (!checkPass(path, QStringLiteral("Y")))
+        return false;
+    // The repair is reported as done once the program can run on what it
+    // made: the user is told what it could not save, above all.
+    showRepairOutcome(path, repaired);
+    return true;
 }
 
 } // namespace dk

@@ -8,9 +8,10 @@ namespace dk {
 // file can be opened and written (one TESTDB row per pass), then brings every
 // table the program owns up to date. When the first pass fails and repair is
 // allowed, this station's left-overs of an unfinished repair are cleared
-// first, and after a failed pass the file is repaired once (the user is told
-// what the repair did) and checked again; an engine error in that second
-// pass is thrown to the caller. A file held by another station (its repair
+// first, and after a failed pass the file is repaired once and checked
+// again; the user is told what the repair did once that second pass has
+// passed (a failed repair at once), and an engine error in that second pass
+// is thrown to the caller. A file held by another station (its repair
 // or import) is not damage: that error is thrown at once, with no repair.
 // False for a missing file (nothing is created), a failed repair, or an
 // upgrade step that failed.
@@ -22,6 +23,9 @@ bool isInUseElsewhere(const db::DbError &e);
 // The schema steps in their fixed order. True when none of them failed. A
 // missing INV, MODA, MODATEMP or MODASTD throws.
 bool upgradeDatabase(db::Database &db);
+// Makes the tables the program owns that the file lacks (and the report
+// indexes), leaving the ones it has as they are. True when none failed.
+bool makeMissingOwnedTables(db::Database &db);
 
 bool upgradeInvQty(db::Database &db);
 bool upgradeModaQty(db::Database &db);

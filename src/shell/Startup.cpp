@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <cerrno>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -307,8 +308,6 @@ void init()
         // cut short may have left it missing with its backup beside it.
         cleanLeftoverRepairFiles(s.dbPath);
         checkDatabaseFile();
-        loadBreakCodes(s.dbPath);
-        runAccessCodeReader();
         bool sound = false;
         try {
             sound = checkDatabase(s.dbPath, true);
@@ -323,6 +322,10 @@ void init()
             endProgram();
         }
         if (sound) {
+            // The break codes and the access codes are read from the file as
+            // checked (and repaired, when it had to be).
+            loadBreakCodes(s.dbPath);
+            runAccessCodeReader();
             // The shared connection, handed down to every view from here on;
             // a user who ends the program rather than try again ends start-up.
             if (!openSharedDatabase())
@@ -390,8 +393,9 @@ void takeSplashDown()
 
 // Damage that the start-up check did not see, met by a later step: the
 // repair is offered there, since the main window (and its Repair item) will
-// not open. True when the file was repaired.
-bool offerRepair(const Outcome &failure)
+// not open. The outcome of a repair that was done, to be told once the step
+// has run on the file; a failed repair is told here.
+std::optional<RepairOutcome> offerRepair(const Outcome &failure)
 {
     auto &s = state();
     const auto answer = prompter().message(
@@ -400,13 +404,17 @@ bool offerRepair(const Outcome &failure)
             .arg(s.dbPath, failure.errorDescription()),
         programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
     if (answer != Prompter::Answer::Yes)
-        return false;
+        return std::nullopt;
     takeSplashDown();
     const bool shared = s.db != nullptr;
-    const bool repaired = repairDataFile(s.dbPath, true);
+    const RepairOutcome repaired = repairSharedFile(s.dbPath);
+    if (!repaired.ok)
+        showRepairOutcome(s.dbPath, repaired);
     // The user ended the program rather than go on without its database.
-    if (shared && !s.db)
+    if (shared && !openSharedDatabase())
         throw ProgramEnded{};
+    if (!repaired.ok)
+        return std::nullopt;
     return repaired;
 }
 
@@ -498,8 +506,15 @@ StartupResult runStartup(const StartupOptions &options)
         }
 
         Outcome fixed = runStartupFixes();
-        if (!fixed && fixed.errorNumber() == db::err::NotADatabase && offerRepair(fixed)) {
-            fixed = runStartupFixes();
+        if (!fixed && fixed.errorNumber() == db::err::NotADatabase) {
+            if (const std::optional<RepairOutcome> repaired = offerRepair(fixed)) {
+                loadBreakCodes(s.dbPath);
+                runAccessCodeReader();
+                fixed = runStartupFixes();
+                // Told as done only when the program runs on what it made.
+                if (fixed)
+                    showRepairOutcome(s.dbPath, *repaired);
+            }
         }
         if (!fixed) {
             takeSplashDown();

@@ -70,12 +70,19 @@ TEST_F(CheckTest, FileThatCannotBeWrittenFailsCleanly)
     EXPECT_TRUE(checkDatabase(dbPath(), true));
 }
 
-TEST_F(CheckTest, MissingSuiteTableRepairsOnceThenRaisesToTheCaller)
+// A table of the program's schema missing from the file: the check fails,
+// the repair makes it anew, empty, and says so, and the second pass passes.
+TEST_F(CheckTest, AMissingSuiteTableIsMadeAnewByTheRepairAndNamed)
 {
     open()->dropTable(QStringLiteral("INV"));
-    EXPECT_THROW(checkDatabase(dbPath(), true), DbError);
+    EXPECT_TRUE(checkDatabase(dbPath(), true));
     auto db = open();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat(TEST, '') FROM TESTDB")).toString(), QStringLiteral("NY"));
+    ASSERT_TRUE(db->hasTable(QStringLiteral("INV")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM INV")).toInt(), 0);
+    EXPECT_EQ(m_prompter.messages().join('|').toStdString(),
+              "Data files repaired.\n\nThese tables could not be found and were made anew, empty: INV.\n\n"
+              "Please Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance.");
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.bak")}).isEmpty());
 }
 

@@ -105,9 +105,15 @@ TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
 {
     damageBeyondRepair(10000, '\x01');
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Error while attempting to repair file %1:\n\n(").arg(dbPath())));
+    // Said plainly, with where the copies of the file are.
+    const QStringList backups = QDir(dir()).entryList({QStringLiteral("*.bak")});
+    ASSERT_EQ(backups.size(), 1);
+    const QString told = m_prompter.lastMessage();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be "
+                                               "read. It is left as it is.\n\nThe backups of it are in the folder %2, newest first:\n%3 (")
+                                    .arg(dbPath(), QDir(dir()).absolutePath(), backups.first())))
+        << told.toStdString();
     EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
-    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
     EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
 }
 

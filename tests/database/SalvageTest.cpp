@@ -127,6 +127,7 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
         std::function<void(QFile &)> damage;
         qint64 lastPage, damagedPage;
         int damagedFrom, damagedTo; // the bytes of the damaged page overwritten
+        bool nothingLost = false;   // every row is back, and none is said lost
     } cases[] = {
         {"the end of the file cut off", "cut.mdb", [&](QFile &f) { f.resize(cutTo * kPage); }, cutTo, 0, 0, 0},
         {"the table's root page gone", "root.mdb",
@@ -141,6 +142,13 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
              f.write(QByteArray(3000, '\x5a'));
          },
          all, middle, 16, 16 + 3000},
+        // The engine calls the file no database; its pages are all there.
+        {"the file's header written over", "header.mdb",
+         [](QFile &f) {
+             f.seek(0);
+             f.write(QByteArray(100, '\x5a'));
+         },
+         all, 0, 0, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,11 +161,19 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
         ASSERT_TRUE(out.ok) << out.errorText.toStdString();
         auto db = Database::open(file, Database::Mode::Private);
         EXPECT_TRUE(db->integrityProblems().isEmpty());
-        const qint64 kept = rowsIn(*db);
+        // Tables the salvage could not find are made anew: their seed rows are no rows kept.
+        qint64 kept = rowsIn(*db);
+        for (const QString &made : out.tablesMadeAnew)
+            kept -= db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(made)).toLongLong();
         EXPECT_GE(kept, intact) << "rows on intact pages were lost";
         EXPECT_GE(kept, intact + onDamagedPage) << "rows left whole on the damaged page were lost";
         EXPECT_LE(kept, m_rowsBefore);
         EXPECT_TRUE(out.rowsLost || kept == m_rowsBefore);
+        if (c.nothingLost) {
+            EXPECT_EQ(kept, m_rowsBefore);
+            EXPECT_FALSE(out.rowsLost);
+            EXPECT_EQ(out.tablesMadeAnew, QStringList());
+        }
         // Every job kept is a job written, whole.
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG WHERE JOB = printf('%08d', QTY) AND \"DESC\" = 'Job ' || QTY "
                                             "AND DESCRIPTION = ?"),

@@ -12,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/files/OfdLock.h"
+#include "shell/AccessCodes.h"
 #include "shell/AccessGuard.h"
 #include "shell/DosRefresh.h"
 #include "shell/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "shell/Splash.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -41,14 +43,6 @@ protected:
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
-    }
-    QStringList folderPrompts() const
-    {
-        QStringList t;
-        for (const auto &a : m_prompter.asked())
-            if (a.kind == QLatin1String("folder"))
-                t << a.title;
-        return t;
     }
     QString setting(const QString &key) const { return m_settings->peek(key); }
 };
@@ -710,6 +704,141 @@ TEST_F(StartupTest, AStartUpRepairThatLosesRowsSaysSoAndLogsIt)
     m_window = std::move(r.window);
 }
 
+// Damage on disk that the start-up check meets, and the start after it.
+class StartupRepairTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        installAccessCodeReader(readAccessCodes); // the codes as the program reads them
+        m_data = makeDataFolder();
+        auto db = db::Database::open(file());
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        m_rows = rowCounts(*db);
+        for (const auto &r : db->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pageno > 1")))
+            m_schemaPages << r.integer(QStringLiteral("pageno"));
+        m_pages = QFileInfo(file()).size() / kPage;
+    }
+    QString file() const { return m_data + QStringLiteral("hvdata.mdb"); }
+    void overwrite(qint64 offset, qint64 bytes)
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(offset);
+        f.write(QByteArray(bytes, '\x5a'));
+    }
+    static QMap<QString, qint64> rowCounts(db::Database &db)
+    {
+        QMap<QString, qint64> rows;
+        for (const QString &t : db.tableNames())
+            rows.insert(t.toUpper(), db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t)).toLongLong());
+        return rows;
+    }
+    QByteArray bytes() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Starts as a user starts the program; the window is let go of at once.
+    StartupOutcome start()
+    {
+        m_prompter.clear();
+        auto r = startup();
+        const StartupOutcome outcome = r.outcome;
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+        return outcome;
+    }
+    std::string told() const { return m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(); }
+
+    static constexpr qint64 kPage = 4096;
+    QString m_data;
+    QMap<QString, qint64> m_rows;
+    QList<qint64> m_schemaPages;
+    qint64 m_pages = 0;
+};
+
+// Its first 100 bytes written over, the file is no database to the engine;
+// the repair reads every table from its pages, and the program runs on it
+// with every row. The next start has nothing to repair.
+TEST_F(StartupRepairTest, AFileHeaderWrittenOverIsRepairedWithEveryRow)
+{
+    overwrite(0, 100);
+    useDataFolder(m_data);
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "Data files successfully repaired.\n\nPlease Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance.");
+    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    auto db = db::Database::open(file());
+    QMap<QString, qint64> rows = rowCounts(*db);
+    EXPECT_EQ(rows.take(QStringLiteral("TESTDB")), m_rows.take(QStringLiteral("TESTDB")) + 1) << "the second pass's test row";
+    for (const QString &t : m_rows.keys())
+        EXPECT_EQ(rows.value(t), m_rows.value(t)) << t.toStdString();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+}
+
+// A page of the schema written over: the tables it named cannot be found.
+// They are made anew, empty, and named with the loss; the program runs on
+// what the repair made, the codes read from it, and the next start has
+// nothing to repair.
+TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
+{
+    ASSERT_FALSE(m_schemaPages.isEmpty()) << "the schema fits on the first page";
+    overwrite((m_schemaPages.first() - 1) * kPage, kPage);
+    useDataFolder(m_data);
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    ASSERT_EQ(m_prompter.messages().size(), 1) << told();
+    const QString message = m_prompter.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Data files repaired, but some records could not be read and were not recovered. "
+                                                  "The file as it was before the repair is kept as %1hvdata.")
+                                       .arg(m_data)))
+        << told();
+    const QString lead = QStringLiteral("These tables could not be found and were made anew, empty: ");
+    const qsizetype at = message.indexOf(lead);
+    ASSERT_GE(at, 0) << told();
+    const QStringList made = message.mid(at + lead.size()).section(QLatin1Char('.'), 0, 0).split(QStringLiteral(", "));
+    auto db = db::Database::open(file());
+    for (const QString &t : made)
+        EXPECT_TRUE(m_rows.contains(t.toUpper())) << t.toStdString() << " is no table of the file";
+    for (const QString &t : m_rows.keys())
+        EXPECT_TRUE(db->hasTable(t)) << t.toStdString();
+    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("made these tables anew, empty: ") + made.join(QStringLiteral(", "))))
+        << errorLog().toStdString();
+    db.reset();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+}
+
+// Every page but the schema's written over: not a row can be read. The file
+// is left as it was, with one backup, and the user is told plainly, with
+// where the backups are; never that it was repaired, start after start.
+TEST_F(StartupRepairTest, AFileWithNothingToSaveIsLeftAsItWasAndSaidSoEveryStart)
+{
+    for (qint64 page = 2; page <= m_pages; ++page)
+        if (!m_schemaPages.contains(page))
+            overwrite((page - 1) * kPage, kPage);
+    const QByteArray damaged = bytes();
+    useDataFolder(m_data);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_NE(start(), StartupOutcome::Running);
+        const QStringList backups = QDir(m_data).entryList({QStringLiteral("hvdata.*.bak")}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1);
+        ASSERT_FALSE(m_prompter.messages().isEmpty());
+        EXPECT_TRUE(m_prompter.messages().first().startsWith(
+            QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It is left as it "
+                           "is.\n\nThe backups of it are in the folder %2, newest first:\n%3 (")
+                .arg(file(), QDir(m_data).absolutePath(), backups.first())))
+            << told();
+        EXPECT_FALSE(QString::fromStdString(told()).contains(QStringLiteral("repaired."))) << told();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
+}
+
 TEST_F(StartupTest, DamageMetByTheStartUpFixesOffersTheRepairThere)
 {
     for (const bool repair : {false, true}) {
@@ -780,31 +909,35 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedAsksToRetryOrEnd)
             QFile::remove(lock);
             ASSERT_TRUE(otherStation.acquire(lock, files::OfdLock::Kind::Exclusive));
         };
+        // The check reads the clock first while it holds the file; the
+        // repair reads it when it logs the records it could not read.
         ClockWithStep clock;
+        installClock(&clock);
         if (c.afterRepair) {
             damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("CONCUR"));
             m_prompter.answer(Answer::Yes);
-            m_prompter.onNext(nullptr);
-            m_prompter.answer(Answer::Ok); // the repair's own outcome
-            m_prompter.onNext(takeTheFile);
+            m_prompter.onNext([&] { clock.m_step = takeTheFile; });
         } else {
-            installClock(&clock);
-            installAccessCodeReader([&] { clock.m_step = takeTheFile; });
+            clock.m_step = takeTheFile;
         }
         m_prompter.answer(c.answer);
         m_prompter.onNext([&] { otherStation.release(); });
+        m_prompter.answer(Answer::Ok); // the repair's own outcome, once the program runs on the file
         auto r = startup();
         installClock(&m_clock);
-        installAccessCodeReader(nullptr);
 
         EXPECT_EQ(r.outcome, c.outcome) << m_prompter.lastMessage().toStdString();
-        const int at = c.afterRepair ? 2 : 0;
+        const int at = c.afterRepair ? 1 : 0;
         ASSERT_GT(m_prompter.asked().size(), at);
         const auto &box = m_prompter.asked()[at];
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("The database could not be opened again: Error "))) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QStringLiteral("opened exclusively by another user"))) << box.text.toStdString();
         EXPECT_EQ(box.buttons, Prompter::Buttons::RetryCancel);
-        EXPECT_EQ(m_prompter.asked().size(), at + 1) << m_prompter.lastMessage().toStdString();
+        const bool toldRepaired = c.afterRepair && c.answer == Answer::Retry;
+        EXPECT_EQ(m_prompter.asked().size(), at + 1 + (toldRepaired ? 1 : 0)) << m_prompter.lastMessage().toStdString();
+        if (toldRepaired)
+            EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files repaired, but some records could not be read")))
+                << m_prompter.lastMessage().toStdString();
         QFile log(state().errorLog);
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(log.readAll().contains("(OpenSharedDatabase)"));

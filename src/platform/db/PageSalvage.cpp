@@ -60,22 +60,56 @@ bool PageSalvage::open(const QString &path)
     m_data = m_file.map(0, m_size);
     if (!m_data)
         return false;
+    // A header without its opening text was written over: none of its
+    // fields is to be trusted, and the page size is the one at which the
+    // file's pages begin as tree pages.
+    static const char kMagic[] = "SQLite format 3";
+    const bool headerWhole = std::memcmp(m_data, kMagic, sizeof kMagic) == 0;
     quint32 size = be16(m_data + 16);
     if (size == 1)
         size = 65536;
-    if (size < 512 || size > 65536 || (size & (size - 1)) != 0)
-        size = 4096; // a damaged header: the usual size
+    if (!headerWhole || size < 512 || size > 65536 || (size & (size - 1)) != 0)
+        size = likelyPageSize();
     m_pageSize = size;
-    const quint32 reserved = m_data[20];
+    const quint32 reserved = headerWhole ? m_data[20] : 0;
     m_usable = reserved < m_pageSize - 480 ? m_pageSize - reserved : m_pageSize;
     m_pageCount = quint32(m_size / m_pageSize);
     // Pages past the size the header gives (when it is to be trusted) are no
     // part of the database.
     const quint32 stated = be32(m_data + 28);
-    if (stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
+    if (headerWhole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
         m_pageCount = stated;
     m_reached = QVector<bool>(int(m_pageCount) + 1, false);
     return m_pageCount > 0;
+}
+
+quint32 PageSalvage::likelyPageSize() const
+{
+    // Each size is tried over the same stretch of the file: at the true size
+    // most places it names start a tree page (a tree page's type, and no more
+    // cells than the page holds); at half of it only every other one does;
+    // at a multiple of it as large a share, but fewer of them. So the size
+    // taken is the one with the most tree pages among those where most
+    // places start one; the usual size when there is none.
+    const qint64 stretch = std::min<qint64>(m_size, qint64(2) << 20);
+    quint32 best = 4096;
+    int bestTrees = 0;
+    for (quint32 size = 512; size <= 65536; size *= 2) {
+        int places = 0, trees = 0;
+        for (qint64 at = size; at + size <= stretch; at += size) {
+            ++places;
+            const uchar *p = m_data + at;
+            const bool interior = p[0] == kTableInterior || p[0] == kIndexInterior;
+            const bool leaf = p[0] == kTableLeaf || p[0] == kIndexLeaf;
+            if ((interior || leaf) && be16(p + 3) <= (size - (interior ? 12 : 8)) / 2)
+                ++trees;
+        }
+        if (places > 0 && trees * 10 >= places * 6 && trees > bestTrees) {
+            best = size;
+            bestTrees = trees;
+        }
+    }
+    return best;
 }
 
 const uchar *PageSalvage::page(quint32 number) const
@@ -184,24 +218,34 @@ bool PageSalvage::decodeRecord(const QByteArray &payload, QVariantList *values)
 void PageSalvage::walk(quint32 number, int depth, const RowSink *sink)
 {
     const uchar *p = page(number);
-    if (!p || depth > kMaxDepth || m_reached[int(number)])
+    if (!p || depth > kMaxDepth) {
+        m_damageMet = true;
+        return;
+    }
+    if (m_reached[int(number)])
         return;
     m_reached[int(number)] = true;
     const uchar *h = p + headerOffset(number);
     const uchar type = h[0];
     const bool interior = type == kTableInterior || type == kIndexInterior;
-    if (!interior && type != kTableLeaf && type != kIndexLeaf)
-        return; // not a tree page: damaged
+    if (!interior && type != kTableLeaf && type != kIndexLeaf) {
+        m_damageMet = true; // not a tree page: damaged
+        return;
+    }
     const int headerSize = interior ? 12 : 8;
     const quint32 cells = be16(h + 3);
     const uchar *pointers = h + headerSize;
     const uchar *end = p + m_usable;
-    if (pointers + 2 * cells > end)
+    if (pointers + 2 * cells > end) {
+        m_damageMet = true;
         return;
+    }
     for (quint32 i = 0; i < cells; ++i) {
         const quint32 offset = be16(pointers + 2 * i);
-        if (offset < quint32(pointers - p) || offset + 4 > m_usable)
+        if (offset < quint32(pointers - p) || offset + 4 > m_usable) {
+            m_damageMet = true;
             continue;
+        }
         const uchar *cell = p + offset;
         if (interior) {
             walk(be32(cell), depth + 1, sink);
@@ -211,6 +255,8 @@ void PageSalvage::walk(quint32 number, int depth, const RowSink *sink)
             QVariantList values;
             if (cellPayload(number, cell, end, &payload, &rowid) && decodeRecord(payload, &values))
                 (*sink)(rowid, values);
+            else
+                m_damageMet = true;
         }
     }
     if (interior)

@@ -44,9 +44,14 @@ public:
     QList<quint32> orphanLeaves() const;
     // The rows of one table leaf page.
     void leafRows(quint32 page, const RowSink &sink);
+    // Whether a walk since the last clearDamage() met a page or a cell it
+    // could not read (a tree reached whole leaves it false).
+    bool damageMet() const { return m_damageMet; }
+    void clearDamage() { m_damageMet = false; }
 
 private:
     const uchar *page(quint32 number) const;
+    quint32 likelyPageSize() const;
     int headerOffset(quint32 number) const { return number == 1 ? 100 : 0; }
     void walk(quint32 number, int depth, const RowSink *sink);
     bool cellPayload(quint32 number, const uchar *cell, const uchar *end, QByteArray *payload, qint64 *rowid);
@@ -59,6 +64,7 @@ private:
     quint32 m_usable = 4096;
     quint32 m_pageCount = 0;
     QVector<bool> m_reached;
+    bool m_damageMet = false;
 };
 
 } // namespace dk::db
