@@ -119,9 +119,14 @@ void JobLinesView::buildHeader()
     m_lblDueDate = headerValue(QStringLiteral("lblDueDate"), 90);
     m_lblQty = headerValue(QStringLiteral("lblQty"), 90);
     m_lblCost = headerValue(QStringLiteral("lblCost"), 90);
+    // The note has a row of its own across the strip: its length never
+    // moves the columns, and a long one takes a second line.
     m_lblNote = new QLabel(strip);
     m_lblNote->setObjectName(QStringLiteral("lblNote"));
     m_lblNote->setStyleSheet(QStringLiteral("color: rgb(176, 0, 0); font-style: italic; background: transparent;"));
+    m_lblNote->setWordWrap(true);
+    m_lblNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    m_lblNote->setMinimumHeight(m_lblNote->fontMetrics().height());
     g->addWidget(jobCaption, 0, 0);
     g->addWidget(m_cboJob2, 0, 1, Qt::AlignLeft);
     g->addWidget(headerCaption(QStringLiteral("Client:")), 1, 0);
@@ -130,7 +135,7 @@ void JobLinesView::buildHeader()
     g->addWidget(m_lblDesc, 2, 1);
     g->addWidget(headerCaption(QStringLiteral("Stock:")), 3, 0);
     g->addWidget(m_lblStock, 3, 1);
-    g->addWidget(m_lblNote, 4, 0, 1, 2);
+    g->addWidget(m_lblNote, 5, 0, 1, 5);
     g->addWidget(headerCaption(QStringLiteral("Start:")), 0, 2);
     g->addWidget(m_lblStartDate, 0, 3);
     g->addWidget(headerCaption(QStringLiteral("Proof:")), 1, 2);

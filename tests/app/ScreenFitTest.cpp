@@ -13,7 +13,10 @@
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -142,6 +145,44 @@ TEST_F(ScreenFit, TheTimeCardsNotesShowWhole)
         }
         m_prompter.clear();
     }
+}
+
+// Data Files -> Jobs after a job that is not on file: the note says it
+// whole (on a second line when it needs one), and the form stands where it
+// stood whatever the note's length.
+TEST_F(ScreenFit, TheJobLinesNoteShowsWholeAndTheFormStandsStill)
+{
+    using test::WidgetDriver;
+    // Where each named box and label of the view stands, but the note's own.
+    auto places = [](QWidget *view) {
+        QStringList out;
+        for (QWidget *c : view->findChildren<QWidget *>())
+            if (c->isVisible() && !c->objectName().isEmpty() && c->objectName() != QLatin1String("lblNote") &&
+                (qobject_cast<QLabel *>(c) || qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c)))
+                out << QStringLiteral("%1@%2,%3").arg(c->objectName()).arg(c->mapTo(view, QPoint()).x()).arg(c->mapTo(view, QPoint()).y());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        m_accessAnswers.push_back(true);
+        viewkit::HostedView *view = host(QStringLiteral("JOB"), size);
+        ASSERT_TRUE(view);
+        const QString shown = view->findChild<QComboBox *>(QStringLiteral("cboJob2"))->currentText();
+        const std::string before = places(view);
+        for (const char *typed : {"99999999", "12", "99999999"}) {
+            SCOPED_TRACE(typed);
+            WidgetDriver::typeHere(QString::fromLatin1(typed));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(WidgetDriver::label(view, QStringLiteral("lblNote")).toStdString(),
+                      QStringLiteral("Job %1 is not on file; still showing job %2")
+                          .arg(QStringLiteral("%1").arg(QString::fromLatin1(typed), 8, QLatin1Char('0')), shown)
+                          .toStdString());
+            EXPECT_EQ(list(test::cutTexts(view)), "");
+            EXPECT_EQ(places(view), before) << "the form moved";
+        }
+    }
+    EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 
 TEST_F(ScreenFit, SummaryShiftKeepsItsColumnsTogetherOnAWideWindow)
