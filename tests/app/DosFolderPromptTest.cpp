@@ -91,7 +91,7 @@ TEST_F(DosFolderPrompt, CancelLeavesTheRefreshOrImportAndTheProgramGoesOn)
         EXPECT_TRUE(m_prompter.scriptDone());
         EXPECT_EQ(m_ends, 0) << "the program was ended";
         // Nothing loaded, nothing stored, the folder not kept.
-        EXPECT_EQ(viewkit::readSetting(viewkit::keys::OldMainDir).toStdString(), "");
+        EXPECT_FALSE(m_settings->contains(viewkit::keys::OldMainDir)) << "the setting was written";
         ASSERT_TRUE(state().db);
         EXPECT_EQ(employees().join('|').toStdString(), before.join('|').toStdString());
         EXPECT_TRUE(w->isVisible());

@@ -36,7 +36,7 @@ bool makeSureOfDosFolder()
     auto &s = state();
     if (s.compatible())
         return true;
-    s.dosDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir, QString()));
+    s.dosDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir));
     if (!s.dosDir.isEmpty())
         return true;
     // Asked for an action the user chose: Cancel leaves the action, and the
