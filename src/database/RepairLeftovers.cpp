@@ -2,9 +2,9 @@
 // station whose process is gone (killed, or the machine stopped). The files
 // of a run say how far it got (RepairFiles.h, and the order of the steps in
 // Repair.cpp):
-//   - its work copy is there: the file was not replaced, so the copy goes;
-//     so does the backup, which holds the file as it still is, once the file
-//     is whole;
+//   - its work copy is there: the file was not replaced, so the copy goes,
+//     whatever state the file is in; so does the backup, which holds the
+//     file as it still is, once the file is whole;
 //   - its swap backup is there without the work copy: the copy replaced the
 //     file; the backup goes once the file is whole;
 //   - its backup alone: a backup the run kept on purpose (rows a repair
@@ -197,7 +197,10 @@ void cleanLeftoverRepairFiles(const QString &path)
         // is for a start that has the file to itself.
         if (!alone && logSize(bak) > 0)
             continue;
-        if (run.working && (file == FileState::Whole || !bak.isEmpty()))
+        // A work copy is never the one good copy: until the swap the file
+        // (and, once written, the backup) holds what it holds, and the swap
+        // renames the copy into the file's place.
+        if (run.working)
             removeDatabaseFile(run.files.work());
         if (!bak.isEmpty() && (redundant.at(i) || (file == FileState::Whole && run.disposable())))
             removeDatabaseFile(bak);

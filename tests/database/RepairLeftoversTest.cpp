@@ -179,6 +179,18 @@ TEST_F(RepairLeftoversTest, AFileThatIsNotWholeIsReplacedByTheRunsBackupAndKeptB
     EXPECT_TRUE(bytesOf(state().errorLog).contains("it was put back from " + (stem(1) + QStringLiteral(".swap.bak")).toUtf8()));
 }
 
+// A repair of a damaged file killed before its backup was written: its
+// work copy goes, and the file is left for the next repair as it is.
+TEST_F(RepairLeftoversTest, TheWorkCopyOfARunCutShortOnADamagedFileGoes)
+{
+    leave(1, {{".tmp", Content::Empty}});
+    const QByteArray damaged(10000, '\x01');
+    write(dbPath(), damaged);
+    cleanLeftoverRepairFiles(dbPath());
+    EXPECT_EQ(bytesOf(dbPath()), damaged);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
 {
     leave(1, {{".bak", Content::OlderState}});

@@ -739,12 +739,14 @@ protected:
         QFile f(file());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Starts as a user starts the program; the window is let go of at once.
+    // Starts as a user starts the program; a start that runs shows the main
+    // window, which is let go of at once.
     StartupOutcome start()
     {
         m_prompter.clear();
         auto r = startup();
         const StartupOutcome outcome = r.outcome;
+        EXPECT_EQ(outcome == StartupOutcome::Running, r.window && r.window->isVisible()) << "the main window";
         r.window.reset();
         removeSplash();
         releaseInstanceLock();

@@ -1,8 +1,10 @@
-// A compaction killed anywhere, then the next start: the database file opens
-// whole with every row of the shop, and nothing the compaction made is left
-// in the data folder (its work copy and the work copy's journal files, its
-// backups, a copy cut short), since the file is whole and none of them is
-// the one good copy.
+// A rebuild of the database file killed anywhere, then the next start: the
+// compaction of the Repair Data File item, and the repair that start-up
+// makes of a file whose header was written over (every row of it can be
+// read). The database file opens whole with every row of the shop, and
+// nothing the rebuild made is left in the data folder (its work copy and the
+// work copy's journal files, its backups, a copy cut short), since the file
+// is whole and none of them is the one good copy.
 #include "CrashHarness.h"
 
 #include <QDir>
@@ -45,5 +47,7 @@ QStringList wholeWithEveryRow(const QString &folder)
 
 DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone,
                                  {QStringLiteral("start")}, wholeWithEveryRow});
+DK_CRASH_CASE(repairstart, CrashCase{QStringLiteral("repairstart"), QStringLiteral("repairstart"), {}, Mode::StandAlone,
+                                     {QStringLiteral("start")}, wholeWithEveryRow});
 
 } // namespace dk::test::crash
