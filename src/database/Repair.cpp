@@ -124,7 +124,6 @@ bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList valu
 // attempt ends its own.
 void salvageInto(const QString &source, const QString &target, RepairOutcome &out)
 {
-    bool *rowsLost = &out.rowsLost;
     auto dst = Database::create(target, true);
     PageSalvage pages;
     const bool readable = pages.open(source);
@@ -153,7 +152,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
                 if (!e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                     objects.append({e.type, e.name, e.tableName, e.sql, e.rootPage});
         if (!readable || pages.damageMet())
-            *rowsLost = true;
+            out.rowsLost = true;
     }
     // Rows outside every tree are looked for only when a tree was found
     // damaged: otherwise a page no tree reaches is a free page, whose rows
@@ -173,7 +172,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             try {
                 dst->exec(o.sql);
             } catch (const DbError &) {
-                *rowsLost = true;
+                out.rowsLost = true;
                 continue;
             }
             CopyTable ct;
@@ -212,7 +211,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             continue;
         }
         if (!readable) {
-            *rowsLost = true;
+            out.rowsLost = true;
             continue;
         }
         // A table the engine cannot read is read from its pages: nothing is
@@ -228,7 +227,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
         if (pages.damageMet())
             treeDamaged = true;
         if (pages.damageMet() || refused)
-            *rowsLost = true;
+            out.rowsLost = true;
     }
 
     if (readable && treeDamaged) {
@@ -263,7 +262,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             dst->exec(o.sql);
         } catch (const DbError &) {
             // Rows a damaged unique index let through twice: keep the first.
-            *rowsLost = true;
+            out.rowsLost = true;
             try {
                 const QString t = schema_sql::quoteIdent(o.table);
                 QStringList cols;
@@ -435,8 +434,8 @@ QString whyNotADatabase(const QString &path)
         return {};
     if (f.size() == 0)
         return QStringLiteral("it is empty");
-    static const QByteArray kHeader("SQLite format 3", 16);   // with its closing zero byte
-    if (f.read(kHeader.size()) == kHeader)
+    const QByteArray start = f.read(16);
+    if (PageSalvage::headerWhole(start.constData(), start.size()))
         return {};
     // A damaged header: a database still when its tables can be found.
     PageSalvage pages;

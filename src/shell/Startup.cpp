@@ -135,6 +135,14 @@ void readDosFolder()
     }
 }
 
+// The break codes and the access codes, read from the database file as the
+// start-up check (or a repair) left it.
+void readCodes()
+{
+    loadBreakCodes(state().dbPath);
+    runAccessCodeReader();
+}
+
 void showError(const QString &text)
 {
     prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
@@ -322,10 +330,7 @@ void init()
             endProgram();
         }
         if (sound) {
-            // The break codes and the access codes are read from the file as
-            // checked (and repaired, when it had to be).
-            loadBreakCodes(s.dbPath);
-            runAccessCodeReader();
+            readCodes();
             // The shared connection, handed down to every view from here on;
             // a user who ends the program rather than try again ends start-up.
             if (!openSharedDatabase())
@@ -508,8 +513,7 @@ StartupResult runStartup(const StartupOptions &options)
         Outcome fixed = runStartupFixes();
         if (!fixed && fixed.errorNumber() == db::err::NotADatabase) {
             if (const std::optional<RepairOutcome> repaired = offerRepair(fixed)) {
-                loadBreakCodes(s.dbPath);
-                runAccessCodeReader();
+                readCodes();
                 fixed = runStartupFixes();
                 // Told as done only when the program runs on what it made.
                 if (fixed)

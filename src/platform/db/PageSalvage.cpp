@@ -60,27 +60,31 @@ bool PageSalvage::open(const QString &path)
     m_data = m_file.map(0, m_size);
     if (!m_data)
         return false;
-    // A header without its opening text was written over: none of its
-    // fields is to be trusted, and the page size is the one at which the
-    // file's pages begin as tree pages.
-    static const char kMagic[] = "SQLite format 3";
-    const bool headerWhole = std::memcmp(m_data, kMagic, sizeof kMagic) == 0;
+    // A header written over: none of its fields is to be trusted, and the
+    // page size is the one at which the file's pages begin as tree pages.
+    const bool whole = headerWhole(reinterpret_cast<const char *>(m_data), m_size);
     quint32 size = be16(m_data + 16);
     if (size == 1)
         size = 65536;
-    if (!headerWhole || size < 512 || size > 65536 || (size & (size - 1)) != 0)
+    if (!whole || size < 512 || size > 65536 || (size & (size - 1)) != 0)
         size = likelyPageSize();
     m_pageSize = size;
-    const quint32 reserved = headerWhole ? m_data[20] : 0;
+    const quint32 reserved = whole ? m_data[20] : 0;
     m_usable = reserved < m_pageSize - 480 ? m_pageSize - reserved : m_pageSize;
     m_pageCount = quint32(m_size / m_pageSize);
     // Pages past the size the header gives (when it is to be trusted) are no
     // part of the database.
     const quint32 stated = be32(m_data + 28);
-    if (headerWhole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
+    if (whole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
         m_pageCount = stated;
     m_reached = QVector<bool>(int(m_pageCount) + 1, false);
     return m_pageCount > 0;
+}
+
+bool PageSalvage::headerWhole(const char *start, qint64 size)
+{
+    static const char kText[] = "SQLite format 3"; // with its closing zero byte
+    return size >= qint64(sizeof kText) && std::memcmp(start, kText, sizeof kText) == 0;
 }
 
 quint32 PageSalvage::likelyPageSize() const

@@ -30,6 +30,9 @@ public:
 
     // False when the file is not there or too short to hold a database page.
     bool open(const QString &path);
+    // Whether a file's first bytes begin with the text of a database's
+    // header; a header without it was written over and is not trusted.
+    static bool headerWhole(const char *start, qint64 size);
     quint32 pageCount() const { return m_pageCount; }
 
     // The schema as far as the first page's tree can be read.
