@@ -5,6 +5,7 @@
 #include "NewDatabase.h"
 #include "ProgramState.h"
 #include "RepairFiles.h"
+#include "Salvage.h"
 #include "SharedDatabase.h"
 
 #include "platform/Services.h"
@@ -13,15 +14,12 @@
 #include "platform/db/SchemaSql.h"
 #include "platform/files/OfdLock.h"
 #include "platform/prompter/Prompter.h"
-#include "platform/db/RowInserter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <map>
-#include <vector>
 
 namespace dk {
 
@@ -42,30 +40,41 @@ QStringList backupsOf(const QString &path)
 }
 
 // Where the copies of the file are: the backups of repairs (any station's)
-// and of full imports (hvdata.000, hvdata.001, ...), newest first.
+// and of full imports (hvdata.000, hvdata.001, ...), newest first. A copy
+// that holds the file as it stands is no earlier state to put back: it is
+// named apart, for what it is.
 QString backupsText(const QString &path)
 {
     const QFileInfo fi(path);
     const QDir folder(fi.absolutePath());
-    QFileInfoList copies;
+    QStringList earlier, same;
     for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
         const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
         const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
         bool number = false;
         rest.toInt(&number);
-        if (repairBackup || (number && rest.size() >= 3))
-            copies << f;
+        if (!repairBackup && !(number && rest.size() >= 3))
+            continue;
+        if (QFileInfo(walOf(f.absoluteFilePath())).size() == 0 && QFileInfo(walOf(path)).size() == 0 &&
+            sameContents(f.absoluteFilePath(), path))
+            same << f.fileName();
+        else
+            earlier << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
     }
-    if (copies.isEmpty())
-        return QStringLiteral("There is no backup of it in the folder %1: put back the copy of the data folder kept last, "
-                              "then start Dravick again.")
-            .arg(folder.absolutePath());
-    QStringList names;
-    for (const QFileInfo &f : copies)
-        names << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
-    return QStringLiteral("The backups of it are in the folder %1, newest first:\n%2\n\nPut the one you want back in place of %3 "
-                          "(or put back the copy of the data folder kept last), then start Dravick again.")
-        .arg(folder.absolutePath(), names.join(QLatin1Char('\n')), fi.fileName());
+    const QString asItStands = same.isEmpty()
+        ? QString()
+        : QStringLiteral("\n\n%1 in that folder %2 a copy of the file as it stands now, with the same damage: putting it back "
+                         "changes nothing.")
+              .arg(same.join(QStringLiteral(", ")), same.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    if (earlier.isEmpty())
+        return QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder "
+                              "kept last, then start Dravick again.")
+                   .arg(folder.absolutePath()) +
+               asItStands;
+    return QStringLiteral("The backups of an earlier state of it are in the folder %1, newest first:\n%2\n\nPut the one you want "
+                          "back in place of %3 (or put back the copy of the data folder kept last), then start Dravick again.")
+               .arg(folder.absolutePath(), earlier.join(QLatin1Char('\n')), fi.fileName()) +
+           asItStands;
 }
 
 // Empties the work copy, keeping its name.
@@ -77,210 +86,6 @@ void emptyWorkCopy(const QString &work)
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(work));
 }
 
-// One table of the copy: its columns, and the column that stands for the
-// rowid (an INTEGER PRIMARY KEY), whose stored value is Null.
-struct CopyTable {
-    QString name;
-    quint32 root = 0;
-    QStringList columns;
-    int rowidColumn = -1;
-    bool whole = false;
-    std::map<int, Statement> inserts; // by the number of values given
-};
-
-// Inserts one row read from the pages; false when the table refused it.
-bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList values)
-{
-    if (values.size() > t.columns.size() || values.isEmpty())
-        return false;
-    if (t.rowidColumn >= 0 && t.rowidColumn < values.size() && !values.at(t.rowidColumn).isValid())
-        values[t.rowidColumn] = rowid;
-    const int n = int(values.size());
-    auto it = t.inserts.find(n);
-    if (it == t.inserts.end()) {
-        const QStringList cols = t.columns.mid(0, n);
-        const bool rowidListed = t.rowidColumn < 0 || t.rowidColumn >= n;
-        const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
-        it = t.inserts
-                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
-                                             .arg(schema_sql::quoteIdent(t.name), list, db::placeholders(n + (rowidListed ? 1 : 0)))))
-                 .first;
-    }
-    if (t.rowidColumn < 0 || t.rowidColumn >= n)
-        values.prepend(rowid);
-    try {
-        return it->second.exec(values) > 0;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
-// Copies every readable row of a damaged file into a new one: whole tables
-// when the engine reads them, otherwise from the table's pages as far as they
-// can be read; then the rows of table pages that no tree reaches any more
-// (a lost root or interior page) go to the first table that takes them, the
-// damaged tables first. A read that meets a damaged page puts the engine's
-// view of the file in an error state until its transaction ends, so every
-// attempt ends its own.
-void salvageInto(const QString &source, const QString &target, RepairOutcome &out)
-{
-    auto dst = Database::create(target, true);
-    PageSalvage pages;
-    const bool readable = pages.open(source);
-    bool attached = false;
-    try {
-        dst->attach(source, QStringLiteral("src"));
-        attached = true;
-    } catch (const DbError &) {
-    }
-    struct Object {
-        QString type, name, table, sql;
-        quint32 root = 0;
-    };
-    QList<Object> objects;
-    try {
-        if (!attached)
-            throw DbError(err::NotADatabase, QString());
-        for (const auto &o : dst->query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM src.sqlite_master "
-                                                       "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")))
-            objects.append({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
-    } catch (const DbError &) {
-        // The schema from the pages: whole when its tree was read whole.
-        objects.clear();
-        if (readable)
-            for (const auto &e : pages.schema())
-                if (!e.sql.isEmpty() && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                    objects.append({e.type, e.name, e.tableName, e.sql, e.rootPage});
-        if (!readable || pages.damageMet())
-            out.rowsLost = true;
-    }
-    // Rows outside every tree are looked for only when a tree was found
-    // damaged: otherwise a page no tree reaches is a free page, whose rows
-    // were deleted (a header written over no longer names the free pages).
-    bool treeDamaged = !readable || pages.damageMet();
-    if (objects.isEmpty()) {
-        out.nothingSaved = true;
-        throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
-    }
-
-    std::vector<CopyTable> tables;
-    {
-        Transaction t(*dst);
-        for (const auto &o : objects) {
-            if (o.type != QLatin1String("table"))
-                continue;
-            try {
-                dst->exec(o.sql);
-            } catch (const DbError &) {
-                out.rowsLost = true;
-                continue;
-            }
-            CopyTable ct;
-            ct.name = o.name;
-            ct.root = o.root;
-            int keys = 0, integerKey = -1;
-            for (const auto &c : dst->query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(o.name)))) {
-                if (c.integer("pk") > 0) {
-                    ++keys;
-                    if (c.text("type").compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                        integerKey = int(ct.columns.size());
-                }
-                ct.columns << schema_sql::quoteIdent(c.text("name"));
-            }
-            ct.rowidColumn = keys == 1 ? integerKey : -1;
-            tables.push_back(std::move(ct));
-        }
-        t.commit();
-    }
-
-    for (CopyTable &ct : tables) {
-        const QString t = schema_sql::quoteIdent(ct.name);
-        const QString list = ct.columns.join(',');
-        if (attached) {
-            try {
-                Transaction whole(*dst);
-                dst->exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
-                whole.commit();
-                ct.whole = true;
-            } catch (const DbError &) {
-            }
-        }
-        if (ct.whole) {
-            if (readable)
-                pages.markTree(ct.root);
-            continue;
-        }
-        if (!readable) {
-            out.rowsLost = true;
-            continue;
-        }
-        // A table the engine cannot read is read from its pages: nothing is
-        // lost when its whole tree was read and the copy took every row.
-        pages.clearDamage();
-        bool refused = false;
-        Transaction rows(*dst);
-        pages.tableRows(ct.root, [&](qint64 rowid, const QVariantList &values) {
-            if (!insertSalvaged(*dst, ct, rowid, values))
-                refused = true;
-        });
-        rows.commit();
-        if (pages.damageMet())
-            treeDamaged = true;
-        if (pages.damageMet() || refused)
-            out.rowsLost = true;
-    }
-
-    if (readable && treeDamaged) {
-        for (const auto &o : objects)
-            if (o.type != QLatin1String("table"))
-                pages.markTree(o.root);
-        pages.markFreeList();
-        QList<CopyTable *> order;
-        for (CopyTable &ct : tables)
-            if (!ct.whole)
-                order << &ct;
-        for (CopyTable &ct : tables)
-            if (ct.whole)
-                order << &ct;
-        Transaction orphans(*dst);
-        for (quint32 leaf : pages.orphanLeaves()) {
-            pages.leafRows(leaf, [&](qint64 rowid, const QVariantList &values) {
-                for (CopyTable *ct : order)
-                    if (insertSalvaged(*dst, *ct, rowid, values))
-                        return;
-            });
-        }
-        orphans.commit();
-    }
-    for (CopyTable &ct : tables)
-        ct.inserts.clear();
-
-    for (const auto &o : objects) {
-        if (o.type != QLatin1String("index"))
-            continue;
-        try {
-            dst->exec(o.sql);
-        } catch (const DbError &) {
-            // Rows a damaged unique index let through twice: keep the first.
-            out.rowsLost = true;
-            try {
-                const QString t = schema_sql::quoteIdent(o.table);
-                QStringList cols;
-                for (const auto &c : dst->query(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(schema_sql::quoteIdent(o.name))))
-                    if (c.integer("key") == 1 && !c.text("name").isEmpty())
-                        cols << schema_sql::quoteIdent(c.text("name"));
-                if (!cols.isEmpty())
-                    dst->exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)")
-                                  .arg(t, cols.join(',')));
-                dst->exec(o.sql);
-            } catch (const DbError &) {
-            }
-        }
-    }
-    if (attached)
-        dst->detach(QStringLiteral("src"));
-}
-
 // Builds the sound, compact copy of the file at work. The vacuum reads every
 // row of every table (a damaged table page stops it) and builds each index
 // afresh from them. A compaction takes that copy as it is: it holds the rows
@@ -288,7 +93,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
 // which proves both its structure and every row against the table rules
 // (which the vacuum copies without testing); whatever the vacuum or that
 // check finds, the source is salvaged instead.
-void buildCopy(const QString &path, const QString &work, bool salvage, RepairOutcome &out)
+void buildCopy(const QString &path, const QString &work, bool salvage, RepairOutcome &out, SalvageNotes &notes)
 {
     bool sound = false;
     try {
@@ -309,7 +114,7 @@ void buildCopy(const QString &path, const QString &work, bool salvage, RepairOut
     emptyWorkCopy(work);
     if (!salvage)
         throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
-    salvageInto(path, work, out);
+    salvageInto(path, work, out, notes);
     // The work copy is a file of its own.
     auto check = Database::open(work, Database::Mode::Private);
     const QStringList problems = check->integrityProblems(false);
@@ -343,7 +148,8 @@ QStringList completeSchema(const QString &work)
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
 // built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept for rows that could not be read keeps the backup's name.
+// backup kept (rows that could not be read, or a file read page by page)
+// keeps the backup's name.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
@@ -387,13 +193,19 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        buildCopy(path, run.work(), salvage, out);
-        if (salvage)
+        SalvageNotes notes;
+        buildCopy(path, run.work(), salvage, out, notes);
+        if (salvage) {
             out.tablesMadeAnew = completeSchema(run.work());
+            keepCounters(run.work(), notes);
+        }
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
-        if (!out.rowsLost) {
+        // A file that had to be read page by page keeps its backup, whatever
+        // the salvage judged it saved: that copy is the way back.
+        const bool keepBackup = out.rowsLost || out.readByPages;
+        if (!keepBackup) {
             if (!moveBackup(bak, run.swapBackup()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
             bak = run.swapBackup();
@@ -403,7 +215,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         if (!moveFile(run.work(), path))
             throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(path));
         reserved = false;
-        if (out.rowsLost)
+        if (keepBackup)
             out.backupKept = bak;
         else
             removeDatabaseFile(bak);
@@ -467,6 +279,11 @@ RepairOutcome repairSharedFile(const QString &path)
                       QStringLiteral("The repair of %1 could not read some records; the file as it was is kept as %2.")
                           .arg(path, out.backupKept),
                       QStringLiteral("RepairDataFile"));
+    else if (out.ok && out.readByPages)
+        writeErrorLog(state().errorLog, err::NotADatabase,
+                      QStringLiteral("The repair of %1 read it page by page and found no record missing; the file as it was is kept as %2.")
+                          .arg(path, out.backupKept),
+                      QStringLiteral("RepairDataFile"));
     else if (!out.ok)
         writeErrorLog(state().errorLog, out.errorNumber,
                       QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
@@ -482,8 +299,15 @@ void showRepairOutcome(const QString &path, const RepairOutcome &out)
     const QString madeAnew = out.tablesMadeAnew.isEmpty()
         ? QString()
         : QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
-    if (out.ok && !out.rowsLost && madeAnew.isEmpty())
+    if (out.ok && !out.rowsLost && !out.readByPages && madeAnew.isEmpty())
         prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);
+    else if (out.ok && !out.rowsLost && out.readByPages)
+        prompter().message(withSupport(QStringLiteral("Data files repaired. The file could not be read whole and was read page by "
+                                                      "page; no record was found missing, but the file as it was before the repair is "
+                                                      "kept as %1, in case one was missed.")
+                                           .arg(out.backupKept) +
+                                       madeAnew),
+                           suiteTitle(), Prompter::Icon::Warning);
     else if (out.ok && !out.rowsLost)
         prompter().message(withSupport(QStringLiteral("Data files repaired.") + madeAnew), suiteTitle(), Prompter::Icon::Warning);
     else if (out.ok)

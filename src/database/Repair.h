@@ -12,8 +12,9 @@ namespace dk {
 // so that the program can run on it; a file from which no table and no row
 // can be read is left as it was, with its backup. The
 // shared connection, when it is open, is closed for the run and opened again
-// at the end (openSharedDatabase), after a failure too. After a success no backup
-// or work file is left; after a failure the backup is kept (and put back when
+// at the end (openSharedDatabase), after a failure too. After a success no work
+// file is left, and the backup only when the file had to be read page by page
+// or rows were lost; after a failure the backup is kept (and put back when
 // the file itself was lost). Messages go through the prompter when shown.
 bool repairDataFile(const QString &path, bool showMessages);
 
@@ -28,6 +29,7 @@ struct RepairOutcome {
     bool ok = false;
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool rowsLost = false;     // some rows of a damaged file could not be read
+    bool readByPages = false;  // the engine could not copy the file: tables were read page by page (the backup is kept)
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
     QStringList tablesMadeAnew; // tables the repair could not find, made anew, empty
     QString backupKept;        // path of the backup left behind, if any
@@ -41,8 +43,8 @@ RepairOutcome repairDatabaseFile(const QString &path);
 RepairOutcome repairSharedFile(const QString &path);
 // The message of repairDataFile for an outcome: repaired (with the records
 // and tables that could not be saved, and where the file as it was is
-// kept), not a database, nothing in it saved (with where its backups are),
-// or the error.
+// kept), not a database, nothing in it saved (with where its backups of an
+// earlier state are, and which copies hold it as it stands), or the error.
 void showRepairOutcome(const QString &path, const RepairOutcome &out);
 
 // A compact copy of a sound database put in the file's place (no repair of

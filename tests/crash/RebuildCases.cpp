@@ -1,13 +1,17 @@
 // A rebuild of the database file killed anywhere, then the next start: the
 // compaction of the Repair Data File item, and the repair that start-up
 // makes of a file whose header was written over (every row of it can be
-// read). The database file opens whole with every row of the shop, and
-// nothing the rebuild made is left in the data folder (its work copy and the
-// work copy's journal files, its backups, a copy cut short), since the file
-// is whole and none of them is the one good copy.
+// read, page by page). The database file opens whole with every row of the
+// shop, and nothing the rebuild made is left in the data folder (its work
+// copy and the work copy's journal files, a copy cut short, the backups
+// that stood in for the file while it was replaced), since the file is whole
+// and none of them is the one good copy. The one thing a repair leaves on
+// purpose is the file as it found it, when it had to read it page by page:
+// one backup, whole, holding the header written over.
 #include "CrashHarness.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace dk::test::crash {
@@ -24,7 +28,18 @@ QStringList sortedRows(const QString &dbPath, const QString &table)
     return rows;
 }
 
-QStringList wholeWithEveryRow(const QString &folder)
+// The backup a repair keeps of a file whose header was written over: the
+// whole damaged file, under a backup's name.
+bool keptDamagedFile(const QString &folder, const QString &name)
+{
+    if (!name.endsWith(QLatin1String(".bak")) || name.endsWith(QLatin1String(".swap.bak")))
+        return false;
+    QFile f(folder + QStringLiteral("data/") + name);
+    const QString was = templateShop(Mode::StandAlone) + QStringLiteral("data/hvdata.mdb");
+    return f.open(QIODevice::ReadOnly) && f.size() >= QFileInfo(was).size() && f.read(100) == QByteArray(100, '\x5a');
+}
+
+QStringList wholeWithEveryRow(const QString &folder, bool damagedFileKept)
 {
     const QString was = templateShop(Mode::StandAlone) + QStringLiteral("data/hvdata.mdb");
     const QString now = folder + QStringLiteral("data/hvdata.mdb");
@@ -38,16 +53,20 @@ QStringList wholeWithEveryRow(const QString &folder)
                                                            "'sqlite!_%' ESCAPE '!' AND name <> 'TESTDB' ORDER BY name")))
         if (sortedRows(now, table) != sortedRows(was, table))
             problems << QStringLiteral("rows changed: ") + table;
-    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if ((name.startsWith(QLatin1String("hvdata.")) && !kDatabaseFiles.contains(name)) || name.startsWith(QLatin1String("qt_temp.")))
+    int kept = 0;
+    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (damagedFileKept && kept == 0 && keptDamagedFile(folder, name))
+            ++kept;
+        else if ((name.startsWith(QLatin1String("hvdata.")) && !kDatabaseFiles.contains(name)) || name.startsWith(QLatin1String("qt_temp.")))
             problems << QStringLiteral("left behind: ") + name;
+    }
     return problems;
 }
 } // namespace
 
-DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone,
-                                 {QStringLiteral("start")}, wholeWithEveryRow});
+DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone, {QStringLiteral("start")},
+                                 [](const QString &folder) { return wholeWithEveryRow(folder, false); }});
 DK_CRASH_CASE(repairstart, CrashCase{QStringLiteral("repairstart"), QStringLiteral("repairstart"), {}, Mode::StandAlone,
-                                     {QStringLiteral("start")}, wholeWithEveryRow});
+                                     {QStringLiteral("start")}, [](const QString &folder) { return wholeWithEveryRow(folder, true); }});
 
 } // namespace dk::test::crash

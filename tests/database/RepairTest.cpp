@@ -105,12 +105,16 @@ TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
 {
     damageBeyondRepair(10000, '\x01');
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    // Said plainly, with where the copies of the file are.
+    // Said plainly, with where the copies of the file are: the one copy
+    // there holds the same damage, and is named for what it is.
     const QStringList backups = QDir(dir()).entryList({QStringLiteral("*.bak")});
     ASSERT_EQ(backups.size(), 1);
     const QString told = m_prompter.lastMessage();
     EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be "
-                                               "read. It is left as it is.\n\nThe backups of it are in the folder %2, newest first:\n%3 (")
+                                               "read. It is left as it is.\n\nThere is no backup of an earlier state of it in the "
+                                               "folder %2: put back the copy of the data folder kept last, then start Dravick again."
+                                               "\n\n%3 in that folder is a copy of the file as it stands now, with the same damage: "
+                                               "putting it back changes nothing.")
                                     .arg(dbPath(), QDir(dir()).absolutePath(), backups.first())))
         << told.toStdString();
     EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);

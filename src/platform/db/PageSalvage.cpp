@@ -12,6 +12,8 @@ constexpr uchar kTableInterior = 0x05;
 constexpr uchar kIndexLeaf = 0x0A;
 constexpr uchar kTableLeaf = 0x0D;
 constexpr int kMaxDepth = 40;
+// The owner of the free list's pages.
+constexpr quint32 kFreePage = 0xffffffffu;
 
 quint32 be16(const uchar *p) { return (quint32(p[0]) << 8) | p[1]; }
 quint32 be32(const uchar *p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
@@ -77,7 +79,9 @@ bool PageSalvage::open(const QString &path)
     const quint32 stated = be32(m_data + 28);
     if (whole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
         m_pageCount = stated;
-    m_reached = QVector<bool>(int(m_pageCount) + 1, false);
+    m_headerWhole = whole;
+    m_owner = QVector<quint32>(int(m_pageCount) + 1, 0);
+    m_visit = QVector<quint32>(int(m_pageCount) + 1, 0);
     return m_pageCount > 0;
 }
 
@@ -219,55 +223,141 @@ bool PageSalvage::decodeRecord(const QByteArray &payload, QVariantList *values)
     return true;
 }
 
-void PageSalvage::walk(quint32 number, int depth, const RowSink *sink)
+// The cells of a table page: for each, its row number (a leaf's row, an
+// interior cell's highest row below it) and an interior cell's child. A cell
+// whose place or numbers run off the page is not read. False when the page
+// is no table page or its cell list runs off it.
+bool PageSalvage::readCells(quint32 number, QVector<Cell> *cells, bool *leaf) const
 {
     const uchar *p = page(number);
-    if (!p || depth > kMaxDepth) {
-        m_damageMet = true;
-        return;
-    }
-    if (m_reached[int(number)])
-        return;
-    m_reached[int(number)] = true;
     const uchar *h = p + headerOffset(number);
-    const uchar type = h[0];
-    const bool interior = type == kTableInterior || type == kIndexInterior;
-    if (!interior && type != kTableLeaf && type != kIndexLeaf) {
-        m_damageMet = true; // not a tree page: damaged
-        return;
-    }
-    const int headerSize = interior ? 12 : 8;
-    const quint32 cells = be16(h + 3);
+    if (h[0] != kTableInterior && h[0] != kTableLeaf)
+        return false;
+    *leaf = h[0] == kTableLeaf;
+    const int headerSize = *leaf ? 8 : 12;
+    const quint32 count = be16(h + 3);
     const uchar *pointers = h + headerSize;
     const uchar *end = p + m_usable;
-    if (pointers + 2 * cells > end) {
-        m_damageMet = true;
-        return;
-    }
-    for (quint32 i = 0; i < cells; ++i) {
+    if (pointers + 2 * count > end)
+        return false;
+    cells->resize(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        Cell &c = (*cells)[int(i)];
         const quint32 offset = be16(pointers + 2 * i);
-        if (offset < quint32(pointers - p) || offset + 4 > m_usable) {
-            m_damageMet = true;
+        if (offset < quint32(pointers + 2 * count - p) || offset + 4 > m_usable)
             continue;
+        c.at = p + offset;
+        quint64 value = 0;
+        int length = 0;
+        if (*leaf) {
+            quint64 size = 0;
+            if (!varint(c.at, end, &size, &length) || !varint(c.at + length, end, &value, &length))
+                continue;
+        } else {
+            c.child = be32(c.at);
+            if (!varint(c.at + 4, end, &value, &length))
+                continue;
         }
-        const uchar *cell = p + offset;
-        if (interior) {
-            walk(be32(cell), depth + 1, sink);
-        } else if (type == kTableLeaf && sink) {
-            QByteArray payload;
-            qint64 rowid = 0;
-            QVariantList values;
-            if (cellPayload(number, cell, end, &payload, &rowid) && decodeRecord(payload, &values))
-                (*sink)(rowid, values);
-            else
-                m_damageMet = true;
-        }
+        c.key = qint64(value);
+        c.read = true;
     }
-    if (interior)
-        walk(be32(h + 8), depth + 1, sink);
+    return true;
 }
 
-QList<PageSalvage::SchemaEntry> PageSalvage::schema()
+void PageSalvage::addGap(Walk &w, qint64 low, qint64 high, int leaves) const
+{
+    for (Gap &g : w.found.gaps)
+        if (g.low == low && g.high == high) {
+            g.leaves = g.leaves > 0 && leaves > 0 ? g.leaves + leaves : 0;
+            return;
+        }
+    w.found.gaps.append({low, high, leaves});
+}
+
+int PageSalvage::readLeaf(quint32 number, const QVector<Cell> &cells, qint64 low, qint64 high, const RowSink *sink)
+{
+    int lost = 0;
+    const uchar *end = page(number) + m_usable;
+    for (const Cell &c : cells) {
+        if (!c.read || c.key <= low || c.key > high) {
+            ++lost;
+            continue;
+        }
+        if (!sink)
+            continue;
+        QByteArray payload;
+        qint64 rowid = 0;
+        QVariantList values;
+        if (cellPayload(number, c.at, end, &payload, &rowid) && decodeRecord(payload, &values))
+            (*sink)(rowid, values);
+        else
+            ++lost;
+    }
+    return lost;
+}
+
+// One page of a table tree, reached by a link that says its rows lie above
+// low and not above high.
+PageSalvage::Link PageSalvage::walk(quint32 number, int depth, qint64 low, qint64 high, Walk &w)
+{
+    if (!page(number) || depth > kMaxDepth)
+        return Link::Broken;
+    // A page reached twice, or held by another tree or the free list.
+    if (m_visit[int(number)] == m_walk || (m_owner[int(number)] != 0 && m_owner[int(number)] != w.root))
+        return Link::Broken;
+    QVector<Cell> cells;
+    bool leaf = false;
+    if (!readCells(number, &cells, &leaf))
+        return Link::Broken; // no table page
+    // A page none of whose rows lie in the link's range is another part's.
+    bool inRange = cells.isEmpty();
+    for (const Cell &c : cells)
+        inRange = inRange || (c.read && c.key > low && c.key <= high);
+    if (!inRange)
+        return Link::Broken;
+    m_visit[int(number)] = m_walk;
+    m_owner[int(number)] = w.root;
+    if (leaf) {
+        w.found.cellsLost += readLeaf(number, cells, low, high, w.sink);
+        return Link::Leaf;
+    }
+    // Each child holds the rows above the key before it and up to its own.
+    struct Broken {
+        qint64 low, high;
+    };
+    QList<Broken> broken;
+    bool leavesBelow = false;
+    qint64 below = low;
+    for (int i = 0; i <= cells.size(); ++i) {
+        const bool last = i == cells.size();
+        const bool keyed = !last && cells[i].read && cells[i].key > below && cells[i].key <= high;
+        qint64 upTo = high;
+        if (keyed) {
+            upTo = cells[i].key;
+        } else if (!last) {
+            // A key that cannot be read or is out of order: the child may
+            // hold anything up to the next sound key.
+            for (int j = i + 1; j < cells.size(); ++j)
+                if (cells[j].read && cells[j].key > below && cells[j].key <= high) {
+                    upTo = cells[j].key;
+                    break;
+                }
+        }
+        const quint32 child = last ? be32(page(number) + headerOffset(number) + 8) : cells[i].child;
+        const Link l = last || cells[i].read ? walk(child, depth + 1, below, upTo, w) : Link::Broken;
+        if (l == Link::Broken)
+            broken.append({below, upTo});
+        else
+            leavesBelow = leavesBelow || l == Link::Leaf;
+        if (keyed)
+            below = cells[i].key;
+    }
+    for (const Broken &b : broken)
+        addGap(w, b.low, b.high, leavesBelow ? 1 : 0);
+    return Link::Interior;
+}
+
+QList<PageSalvage::SchemaEntry> PageSalvage::schema(TreeWalk *found)
 {
     QList<SchemaEntry> out;
     const RowSink sink = [&](qint64, const QVariantList &v) {
@@ -281,35 +371,38 @@ QList<PageSalvage::SchemaEntry> PageSalvage::schema()
         e.sql = v.at(4).toString();
         out << e;
     };
-    walk(1, 0, &sink);
+    const TreeWalk w = tableTree(1, &sink);
+    if (found)
+        *found = w;
     return out;
 }
 
-void PageSalvage::tableRows(quint32 root, const RowSink &sink)
+PageSalvage::TreeWalk PageSalvage::tableTree(quint32 root, const RowSink *sink)
 {
-    walk(root, 0, &sink);
-}
-
-void PageSalvage::markTree(quint32 root)
-{
-    walk(root, 0, nullptr);
+    Walk w;
+    w.root = root;
+    w.sink = sink;
+    ++m_walk;
+    if (walk(root, 0, kNoLow, kNoHigh, w) == Link::Broken)
+        addGap(w, kNoLow, kNoHigh, 0);
+    return w.found;
 }
 
 void PageSalvage::markFreeList()
 {
-    if (!m_data)
+    if (!m_data || !m_headerWhole)
         return;
     quint32 trunk = be32(m_data + 32);
     quint32 steps = 0;
     while (const uchar *t = page(trunk)) {
-        if (++steps > m_pageCount)
+        if (++steps > m_pageCount || m_owner[int(trunk)] != 0)
             break;
-        m_reached[int(trunk)] = true;
+        m_owner[int(trunk)] = kFreePage;
         const quint32 leaves = std::min<quint32>(be32(t + 4), (m_usable - 8) / 4);
         for (quint32 i = 0; i < leaves; ++i) {
             const quint32 leaf = be32(t + 8 + 4 * i);
-            if (leaf > 0 && leaf <= m_pageCount)
-                m_reached[int(leaf)] = true;
+            if (leaf > 0 && leaf <= m_pageCount && m_owner[int(leaf)] == 0)
+                m_owner[int(leaf)] = kFreePage;
         }
         trunk = be32(t);
     }
@@ -319,14 +412,18 @@ QList<quint32> PageSalvage::orphanLeaves() const
 {
     QList<quint32> out;
     for (quint32 n = 2; n <= m_pageCount; ++n)
-        if (!m_reached[int(n)] && page(n)[0] == kTableLeaf)
+        if (m_owner[int(n)] == 0 && page(n)[0] == kTableLeaf)
             out << n;
     return out;
 }
 
-void PageSalvage::leafRows(quint32 number, const RowSink &sink)
+int PageSalvage::leafRows(quint32 number, const RowSink &sink)
 {
-    walk(number, 0, &sink);
+    QVector<Cell> cells;
+    bool leaf = false;
+    if (!page(number) || !readCells(number, &cells, &leaf) || !leaf)
+        return 0;
+    return readLeaf(number, cells, kNoLow, kNoHigh, &sink);
 }
 
 } // namespace dk::db

@@ -1,0 +1,406 @@
+// Damage on disk that the start-up check meets, the repair it makes, and the
+// start after it. The shop is the sample shop grown to a few thousand
+// labour lines and started once, so that its file holds what any shop's
+// holds after its first start (the engine's statistics, the counters of its
+// numbered tables). Rows are counted and compared through each table itself,
+// never through an index, and every backup is held byte for byte against the
+// damaged file.
+#include "ShellFixture.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "shell/AccessCodes.h"
+#include "shell/AccessGuard.h"
+#include "shell/ShellActions.h"
+#include "shell/Splash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+using namespace dk;
+using namespace dk::shell;
+using dk::test::ShellTest;
+
+namespace {
+
+class StartupRepairTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        installAccessCodeReader(readAccessCodes); // the codes as the program reads them
+        registerShellActions();
+        m_data = makeDataFolder();
+        {
+            // A shop of some years: 3,456 labour lines.
+            auto db = db::Database::open(file());
+            db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3402) "
+                                    "INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, INDOSFILE) "
+                                    "SELECT JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, INDOSFILE "
+                                    "FROM JOB, n WHERE JOB.ID = (SELECT MIN(ID) FROM JOB) + n.i % 54"));
+        }
+        useDataFolder(m_data);
+        EXPECT_EQ(start(), StartupOutcome::Running) << told();
+        auto db = db::Database::open(file());
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        EXPECT_TRUE(db->first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'"))) << "statistics after a start";
+        m_rows = rowsOf(*db);
+        m_jobRoot = db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'JOB'")).toLongLong();
+        m_jobCounter = db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong();
+        for (const auto &r : db->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pageno > 1")))
+            m_schemaPages << r.integer(QStringLiteral("pageno"));
+        m_pages = QFileInfo(file()).size() / kPage;
+    }
+    QString file() const { return m_data + QStringLiteral("hvdata.mdb"); }
+    void overwrite(qint64 offset, qint64 bytes)
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(offset);
+        f.write(QByteArray(bytes, '\x5a'));
+    }
+    void writeAt(qint64 offset, const QByteArray &bytes)
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(offset);
+        f.write(bytes);
+    }
+    QByteArray readAt(qint64 offset, qint64 bytes) const
+    {
+        QFile f(file());
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+            return {};
+        return f.read(bytes);
+    }
+    static quint32 be(const QByteArray &b, int at, int bytes)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(b.at(at + i));
+        return v;
+    }
+    // The child page named by a cell of a table's interior page, and where
+    // its number is stored.
+    qint64 childLinkAt(qint64 page, int cell) const
+    {
+        const QByteArray p = readAt((page - 1) * kPage, kPage);
+        return (page - 1) * kPage + be(p, 12 + 2 * cell, 2);
+    }
+    qint64 childOf(qint64 page, int cell) const { return be(readAt(childLinkAt(page, cell), 4), 0, 4); }
+    void setChild(qint64 page, int cell, qint64 child)
+    {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char(quint8(child >> (8 * (3 - i))));
+        writeAt(childLinkAt(page, cell), b);
+    }
+
+    // Every row of every table of the program, read through the table
+    // itself, in a stable order.
+    static QMap<QString, QStringList> rowsOf(db::Database &db)
+    {
+        QMap<QString, QStringList> rows;
+        for (const QString &t : db.tableNames()) {
+            QStringList list;
+            for (const auto &r : db.query(QStringLiteral("SELECT * FROM \"%1\" NOT INDEXED").arg(t))) {
+                QStringList values;
+                for (const QVariant &v : r.values())
+                    values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                list << values.join(QLatin1Char('|'));
+            }
+            list.sort();
+            rows.insert(t.toUpper(), list);
+        }
+        return rows;
+    }
+    QByteArray bytes() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList backups() const { return QDir(m_data).entryList({QStringLiteral("hvdata.*.bak")}, QDir::Files); }
+    QByteArray backupBytes() const
+    {
+        const QStringList b = backups();
+        QFile f(m_data + (b.isEmpty() ? QString() : b.first()));
+        return b.size() == 1 && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Starts as a user starts the program; a start that runs shows the main
+    // window, which is let go of at once.
+    StartupOutcome start()
+    {
+        m_prompter.clear();
+        auto r = startup();
+        const StartupOutcome outcome = r.outcome;
+        EXPECT_EQ(outcome == StartupOutcome::Running, r.window && r.window->isVisible()) << "the main window";
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+        return outcome;
+    }
+    // Damage that start-up does not meet: the program runs, and the user
+    // chooses Data Files -> Repair Data File in the list bar, gives the
+    // codes and answers Yes. What the repair said is in the prompter; the
+    // file as the repair found it in m_found.
+    void repairFromTheListBar()
+    {
+        m_prompter.clear();
+        auto r = startup();
+        ASSERT_EQ(r.outcome, StartupOutcome::Running) << told();
+        // What the repair will find: the file with what the start wrote to it.
+        state().db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        m_found = bytes();
+        m_prompter.clear();
+        m_accessAnswers = {true, true};
+        m_prompter.answer(Prompter::Answer::Yes);
+        clickListItem(r.window.get(), QStringLiteral("REPAIR"));
+        ASSERT_TRUE(m_prompter.asked().size() >= 2) << told();
+        EXPECT_TRUE(m_prompter.asked().first().text.endsWith(QStringLiteral("Proceed with repair?")));
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
+    // What the program said, the repair's question aside.
+    std::string told() const
+    {
+        QStringList said = m_prompter.messages();
+        said.removeIf([](const QString &m) { return m.endsWith(QStringLiteral("Proceed with repair?")); });
+        return said.join(QStringLiteral("\n---\n")).toStdString();
+    }
+    // The rows now, TESTDB aside (each start adds one to it).
+    QMap<QString, QStringList> rowsNow() const
+    {
+        auto db = db::Database::open(file());
+        QMap<QString, QStringList> rows = rowsOf(*db);
+        rows.remove(QStringLiteral("TESTDB"));
+        return rows;
+    }
+    QMap<QString, QStringList> rowsBefore() const
+    {
+        QMap<QString, QStringList> rows = m_rows;
+        rows.remove(QStringLiteral("TESTDB"));
+        return rows;
+    }
+
+    // The rows each table gained ("+") or lost ("-") since before, a few of each; "" when none.
+    static std::string changes(const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &now)
+    {
+        QStringList out;
+        QStringList tables = before.keys() + now.keys();
+        tables.removeDuplicates();
+        for (const QString &t : tables) {
+            const QStringList was = before.value(t), is = now.value(t);
+            QStringList gained, lost;
+            for (const QString &r : is)
+                if (!was.contains(r))
+                    gained << r;
+            for (const QString &r : was)
+                if (!is.contains(r))
+                    lost << r;
+            if (!gained.isEmpty())
+                out << QStringLiteral("%1 +%2: %3").arg(t).arg(gained.size()).arg(gained.mid(0, 3).join(QStringLiteral(" / ")));
+            if (!lost.isEmpty())
+                out << QStringLiteral("%1 -%2: %3").arg(t).arg(lost.size()).arg(lost.mid(0, 3).join(QStringLiteral(" / ")));
+        }
+        return out.join(QLatin1Char('\n')).toStdString();
+    }
+
+    static constexpr qint64 kPage = 4096;
+    QString m_data;
+    QByteArray m_found;
+    QMap<QString, QStringList> m_rows;
+    qint64 m_jobRoot = 0;
+    qint64 m_jobCounter = 0;
+    QList<qint64> m_schemaPages;
+    qint64 m_pages = 0;
+};
+
+// Its first 100 bytes written over, the file is no database to the engine;
+// the repair reads every table from its pages, and the program runs on it
+// with every row. The file as it was is kept, and named: the salvage's
+// judgement is all that says nothing was lost. The next start has nothing to
+// repair.
+TEST_F(StartupRepairTest, AFileHeaderWrittenOverIsRepairedWithEveryRowAndKept)
+{
+    overwrite(0, 100);
+    const QByteArray damaged = bytes();
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(told(), QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
+                                     "found missing, but the file as it was before the repair is kept as %1, in case one was "
+                                     "missed.\n\nPlease Call Halvorsten Technical Support\nat 1-800-555-0142 for further assistance.")
+                          .arg(m_data + backups().first())
+                          .toStdString());
+    EXPECT_TRUE(backupBytes() == damaged) << "the backup is the file as it was found";
+    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+    EXPECT_TRUE(backupBytes() == damaged) << "the backup stays";
+}
+
+// A link of a table's tree that leads to a page of another kind, or to a page
+// the tree already holds, is damage: the page it should lead to is found
+// among the pages no tree holds, and its rows go back where they were. The
+// file as it was is kept, byte for byte.
+TEST_F(StartupRepairTest, ALinkToAnIndexPageOrToAPageAlreadyReadLosesNoRow)
+{
+    const qint64 indexLeaf = [this] {
+        auto db = db::Database::open(file());
+        return db->scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'JOB$DATE' AND pagetype = 'leaf' LIMIT 1")).toLongLong();
+    }();
+    const QByteArray sound = bytes();
+    const struct {
+        const char *what;
+        qint64 to;
+    } cases[] = {
+        {"a link of JOB's root turned to an index leaf", indexLeaf},
+        {"a link of JOB's root turned to the page its neighbour names", childOf(m_jobRoot, 11)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The shop as it was before the damage, afresh.
+        state().db.reset();
+        for (const QString &b : backups() + QStringList{QStringLiteral("hvdata.mdb-wal"), QStringLiteral("hvdata.mdb-shm")})
+            QFile::remove(m_data + b);
+        {
+            QFile f(file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_NE(childOf(m_jobRoot, 10), c.to);
+        setChild(m_jobRoot, 10, c.to);
+
+        repairFromTheListBar();
+        ASSERT_EQ(backups().size(), 1) << told();
+        // Every row is back, and the salvage knows it: the one page the link
+        // led away from was found.
+        EXPECT_TRUE(QString::fromStdString(told()).startsWith(
+            QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was found "
+                           "missing, but the file as it was before the repair is kept as %1,")
+                .arg(m_data + backups().first())))
+            << told();
+        EXPECT_TRUE(backupBytes() == m_found) << "the backup is the file as it was found";
+        EXPECT_EQ(rowsNow().value(QStringLiteral("JOB")).size(), 3456);
+        EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
+
+        ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        EXPECT_EQ(told(), "");
+    }
+}
+
+// A leaf of JOB written over, in a shop with the engine's statistics: the
+// rows of that leaf are lost and said to be, every other table holds the
+// very rows it held (none of the engine's own rows lands in one), and the
+// counter of JOB's numbers stays where it was, so that the numbers of the
+// lost lines are not handed out again.
+TEST_F(StartupRepairTest, ALeafWrittenOverLosesItsRowsAndPutsNoneWhereTheyNeverWere)
+{
+    qint64 leaf = 0, onLeaf = 0;
+    {
+        auto db = db::Database::open(file());
+        // The leaf of JOB's last lines: the highest numbers handed out.
+        const auto r = db->query(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'JOB' AND pagetype = 'leaf' "
+                                                "ORDER BY path DESC LIMIT 1"));
+        ASSERT_EQ(r.size(), 1);
+        leaf = r.front().integer(QStringLiteral("pageno"));
+        onLeaf = r.front().integer(QStringLiteral("ncell"));
+    }
+    overwrite((leaf - 1) * kPage, kPage);
+
+    repairFromTheListBar();
+    ASSERT_EQ(backups().size(), 1) << told();
+    EXPECT_TRUE(QString::fromStdString(told()).startsWith(
+        QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was before "
+                       "the repair is kept as %1.")
+            .arg(m_data + backups().first())))
+        << told();
+    EXPECT_TRUE(backupBytes() == m_found) << "the backup is the file as it was found";
+
+    // The one change: the lines of that leaf are gone. No table gained a row.
+    const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
+    EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("JOB -%1").arg(onLeaf).toStdString())
+        << changed.toStdString();
+    EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
+    auto db = db::Database::open(file());
+    EXPECT_GE(db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(), m_jobCounter);
+    db.reset();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+}
+
+// A page of the schema written over: the tables it named cannot be found.
+// They are made anew, empty, and named with the loss; the program runs on
+// what the repair made, the codes read from it, and the next start has
+// nothing to repair.
+TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
+{
+    ASSERT_FALSE(m_schemaPages.isEmpty()) << "the schema fits on the first page";
+    overwrite((m_schemaPages.first() - 1) * kPage, kPage);
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    ASSERT_EQ(m_prompter.messages().size(), 1) << told();
+    const QString message = m_prompter.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Data files repaired, but some records could not be read and were not recovered. "
+                                                  "The file as it was before the repair is kept as %1hvdata.")
+                                       .arg(m_data)))
+        << told();
+    const QString lead = QStringLiteral("These tables could not be found and were made anew, empty: ");
+    const qsizetype at = message.indexOf(lead);
+    ASSERT_GE(at, 0) << told();
+    const QStringList made = message.mid(at + lead.size()).section(QLatin1Char('.'), 0, 0).split(QStringLiteral(", "));
+    auto db = db::Database::open(file());
+    for (const QString &t : made)
+        EXPECT_TRUE(m_rows.contains(t.toUpper())) << t.toStdString() << " is no table of the file";
+    for (const QString &t : m_rows.keys())
+        EXPECT_TRUE(db->hasTable(t)) << t.toStdString();
+    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("made these tables anew, empty: ") + made.join(QStringLiteral(", "))))
+        << errorLog().toStdString();
+    db.reset();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+}
+
+// Every page but the schema's written over: not a row can be read. The file
+// is left as it was, with one backup, and the user is told plainly, with
+// where the backups are; never that it was repaired, start after start. The
+// copy this start made holds the same damage: it is named for what it is,
+// apart from the backup of an earlier state (an import's hvdata.000), which
+// is the one offered to put back.
+TEST_F(StartupRepairTest, AFileWithNothingToSaveIsLeftAsItWasAndOnlyAnEarlierStateIsOffered)
+{
+    ASSERT_TRUE(QFile::copy(file(), m_data + QStringLiteral("hvdata.000")));
+    for (qint64 page = 2; page <= m_pages; ++page)
+        if (!m_schemaPages.contains(page))
+            overwrite((page - 1) * kPage, kPage);
+    const QByteArray damaged = bytes();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_NE(start(), StartupOutcome::Running);
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_TRUE(backupBytes() == damaged);
+        ASSERT_FALSE(m_prompter.messages().isEmpty());
+        const QString message = m_prompter.messages().first();
+        const QString offered = QStringLiteral(
+                                    "The database file %1 cannot be repaired: not one of its tables or records can be read. It is left "
+                                    "as it is.\n\nThe backups of an earlier state of it are in the folder %2, newest first:\n"
+                                    "hvdata.000 (")
+                                    .arg(file(), QDir(m_data).absolutePath());
+        EXPECT_TRUE(message.startsWith(offered)) << told();
+        const QString list = message.section(QStringLiteral("\n\n"), 1, 1);
+        EXPECT_FALSE(list.contains(backups().first())) << "the copy of the damaged file is offered to put back: " << told();
+        EXPECT_TRUE(message.contains(QStringLiteral("%1 in that folder is a copy of the file as it stands now, with the same damage: "
+                                                    "putting it back changes nothing.")
+                                         .arg(backups().first())))
+            << told();
+        EXPECT_FALSE(QString::fromStdString(told()).contains(QStringLiteral("repaired."))) << told();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
+}
+
+} // namespace
