@@ -103,4 +103,122 @@ void BM_CompactAfterMassDelete(benchmark::State &state)
 }
 BENCHMARK(BM_CompactAfterMassDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// A leaf of JOB amid the labour lines, and the row numbers on it.
+struct DamagedLeaf {
+    qint64 page = 0, first = 0, last = 0;
+};
+constexpr qint64 kPage = 4096;
+
+DamagedLeaf middleLeafOfJob(const QString &path)
+{
+    DamagedLeaf leaf;
+    {
+        auto db = db::Database::open(path, db::Database::Mode::Private);
+        const qint64 leaves = db->scalar(QStringLiteral("SELECT COUNT(*) FROM dbstat WHERE name = 'JOB' AND pagetype = 'leaf'")).toLongLong();
+        leaf.page = db->scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'JOB' AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET ?"),
+                               {leaves / 2})
+                        .toLongLong();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek((leaf.page - 1) * kPage))
+        return leaf;
+    const QByteArray page = f.read(kPage);
+    const auto *p = reinterpret_cast<const uchar *>(page.constData());
+    const auto varint = [p](int at, int *length) {
+        quint64 v = 0;
+        for (int i = 0; i < 9; ++i) {
+            *length = i + 1;
+            if (i == 8)
+                return (v << 8) | p[at + i];
+            v = (v << 7) | (p[at + i] & 0x7f);
+            if (!(p[at + i] & 0x80))
+                break;
+        }
+        return v;
+    };
+    const int cells = (p[3] << 8) | p[4];
+    for (const int cell : {0, cells - 1}) {
+        const int at = (p[8 + 2 * cell] << 8) | p[9 + 2 * cell];
+        int a = 0, b = 0;
+        varint(at, &a);
+        (cell == 0 ? leaf.first : leaf.last) = qint64(varint(at + a, &b));
+    }
+    return leaf;
+}
+
+// Rows of every table of a file, counted through the tables themselves.
+double rowsIn(const QString &path)
+{
+    auto db = db::Database::open(path, db::Database::Mode::Private);
+    double rows = 0;
+    for (const QString &t : db->tableNames())
+        rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" NOT INDEXED").arg(t)).toDouble();
+    return rows;
+}
+
+// The floor of the repair of that file: the rows it still holds copied the
+// cheapest sound way with the engine, from the file as it was before the
+// damage (the engine cannot step past a damaged page), into a new file with
+// the same schema and indexes, put in the file's place.
+double salvageByHand(const QString &path, const QString &sound, const DamagedLeaf &leaf)
+{
+    const QString work = path + QStringLiteral(".floor.tmp");
+    QFile::remove(work);
+    {
+        auto dst = db::Database::create(work, true);
+        dst->attach(sound, QStringLiteral("src"));
+        const db::Rows schema = dst->query(QStringLiteral("SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND "
+                                                          "name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type DESC"));
+        db::Transaction t(*dst);
+        for (const auto &o : schema) {
+            if (o.text("type") != QLatin1String("table"))
+                continue;
+            dst->exec(o.text("sql"));
+            const QString name = QStringLiteral("\"%1\"").arg(o.text("name"));
+            if (o.text("name") == QLatin1String("JOB")) {
+                dst->exec(QStringLiteral("INSERT INTO main.JOB SELECT * FROM src.JOB WHERE rowid < ? OR rowid > ?"), {leaf.first, leaf.last});
+            } else {
+                dst->exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1").arg(name));
+            }
+        }
+        for (const auto &o : schema)
+            if (o.text("type") == QLatin1String("index"))
+                dst->exec(o.text("sql"));
+        t.commit();
+        dst->detach(QStringLiteral("src"));
+    }
+    std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData());
+    return rowsIn(path);
+}
+
+// The repair of a shop one of whose labour-line pages was written over: the
+// engine copies every other table, JOB is read from its pages, and the rows
+// of the damaged page are said to be lost. Beside it, its floor.
+void BM_RepairOfADamagedLabourPage(benchmark::State &state)
+{
+    const QString source = bench::cachedShop();
+    const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/damaged.mdb");
+    const DamagedLeaf leaf = middleLeafOfJob(source);
+    bool rowsLost = false;
+    bench::runSideBySide(state, {[&] {
+                                     const RepairOutcome out = repairDatabaseFile(path);
+                                     rowsLost = out.rowsLost;
+                                     QFile::remove(out.backupKept);
+                                     return out.ok ? rowsIn(path) : -1.0;
+                                 },
+                                 [&] { return salvageByHand(path, source, leaf); },
+                                 [&] {
+                                     for (const char *ext : {"", "-wal", "-shm"})
+                                         QFile::remove(path + QLatin1String(ext));
+                                     QFile::copy(source, path);
+                                     QFile f(path);
+                                     if (f.open(QIODevice::ReadWrite) && f.seek((leaf.page - 1) * kPage))
+                                         f.write(QByteArray(kPage, '\x5a'));
+                                 }});
+    if (!rowsLost)
+        state.SkipWithError("the rows of the damaged page were not said to be lost");
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_RepairOfADamagedLabourPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
