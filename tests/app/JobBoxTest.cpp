@@ -1,7 +1,8 @@
 // The job box of the job views and the figures under it belong to one job,
-// whatever puts the job into the box. A job found by its client after a key
-// was typed without Enter is the job shown: the key is dropped, the header,
-// the lines and the totals follow, and Post and Print act on that job.
+// whatever puts the job into the box. A job found by its client, or chosen
+// in the box's list, after a key was typed without Enter is the job shown:
+// the key is dropped, the header, the lines and the totals follow, and Post
+// and Print act on that job.
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
@@ -15,6 +16,7 @@
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +47,39 @@ protected:
                     out << m->index(r, c).data().toString();
         }
         return out;
+    }
+
+    // The job typed over what the box that has the focus holds, then Enter;
+    // what the view shows of it.
+    static QStringList showTyped(QWidget *view, const QString &number)
+    {
+        WidgetDriver::typeOver(number, true);
+        settle();
+        return shown(view);
+    }
+
+    // The box's list opened with a click on its arrow, then the job clicked in it.
+    void clickInList(QComboBox *box, const QString &job)
+    {
+        const QPoint arrow(box->width() - 6, box->height() / 2);
+        QWidget *under = box->childAt(arrow);
+        if (!under)
+            under = box;
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(box, arrow));
+        settle();
+        QAbstractItemView *list = box->view();
+        ASSERT_TRUE(list->isVisible()) << "the list did not open";
+        // A user's click comes a moment after the list is up.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int row = box->findText(job);
+        ASSERT_GE(row, 0) << job.toStdString() << " is not in the list";
+        const QPoint at = list->visualRect(list->model()->index(row, box->modelColumn())).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_FALSE(list->isVisible()) << "the list stayed open";
+        // The list was a window of its own.
+        reactivate();
     }
 
     // The Client tool's button, clicked with the mouse.
@@ -156,6 +191,52 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
     auto posted = db::Database::open(state().dataDir + QStringLiteral("PostedJobs.mdb"));
     EXPECT_EQ(posted->scalar(QStringLiteral("SELECT COUNT(DISTINCT JOB) FROM POSTED")).toInt(), 1);
     EXPECT_EQ(posted->scalar(QStringLiteral("SELECT JOB FROM POSTED")).toString().toStdString(), "00001002");
+}
+
+// A job chosen in the box's own list, clicked or reached with the arrow
+// keys, is the job shown whatever key was typed before it: the header, the
+// lines and the totals are those of the job chosen.
+TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
+{
+    waitForTheSplashToGo();
+    enum class Way { Click, Down, Up };
+    const struct {
+        const char *name;
+        const char *from; // the job shown before
+        Way way;
+    } choices[] = {
+        {"clicked in the list", "1001", Way::Click},
+        {"the Down key", "1001", Way::Down},
+        {"the Up key", "1003", Way::Up},
+    };
+    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+        SCOPED_TRACE(key);
+        viewkit::HostedView *view = choose(QString::fromLatin1(key));
+        ASSERT_TRUE(view);
+        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+        ASSERT_TRUE(box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+        ASSERT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
+
+        for (const auto &c : choices) {
+            for (const Qt::Key typed : {Qt::Key_7, Qt::Key_Escape}) {
+                SCOPED_TRACE(std::string(c.name) + (typed == Qt::Key_7 ? " after a digit" : " after Esc"));
+                ASSERT_NE(showTyped(view, QString::fromLatin1(c.from)), of1002);
+                WidgetDriver::press(typed);
+                switch (c.way) {
+                case Way::Click: clickInList(box, QStringLiteral("00001002")); break;
+                case Way::Down: WidgetDriver::press(Qt::Key_Down); break;
+                case Way::Up: WidgetDriver::press(Qt::Key_Up); break;
+                }
+                settle();
+                EXPECT_EQ(box->currentText().toStdString(), "00001002");
+                EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
+                EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+                m_prompter.clear();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -12,8 +12,8 @@ namespace dk::cost {
 // job. Anything else beeps, says the job is not on file (when something was
 // typed) and puts the job the view shows back in the box, so that the box
 // and the figures always belong to the same job. A choice from the list, or
-// a job put in by code, asks for a re-read unless keys were typed since the
-// last accepted Enter. With acceptOnLeave, leaving the box accepts like Enter.
+// a job put in by code, is the job shown, whatever was typed before it. With
+// acceptOnLeave, leaving the box accepts like Enter.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
