@@ -2,7 +2,8 @@
 // whatever puts the job into the box. A job found by its client, or chosen
 // in the box's list, after a key was typed without Enter is the job shown:
 // the key is dropped, the header, the lines and the totals follow, and Post
-// and Print act on that job.
+// and Print act on that job. A refresh keeps both the job shown and what is
+// being typed.
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
@@ -156,12 +157,12 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
             EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
         }
 
-        // The same after a refresh that comes while a key is pending: the
-        // box shows the job whose figures are shown.
+        // A refresh that comes while a key is pending leaves the key in the
+        // box; the figures stay on the job shown.
         WidgetDriver::typeHere(QStringLiteral("9"));
         view->refreshOpenView();
         settle();
-        EXPECT_EQ(box->currentText().toStdString(), "00001002");
+        EXPECT_EQ(box->currentText().toStdString(), "9");
         EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
 
         if (QLatin1String(key) == QLatin1String("JOBSTATUS"))
@@ -235,6 +236,56 @@ TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
                 EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
                 m_prompter.clear();
             }
+        }
+    }
+}
+
+// The refresh the program runs every few minutes and after saves, coming
+// while a job number is being typed: the text, the cursor and the selection
+// stay as they are, the figures stay on the job shown, and the keys typed
+// after it go on with the number.
+TEST_F(JobBox, ARefreshLeavesTheNumberBeingTypedAsItIs)
+{
+    waitForTheSplashToGo();
+    const struct {
+        const char *name;
+        const char *before; // typed before the refresh
+        Qt::Key move;       // then pressed (Key_unknown: nothing)
+        Qt::KeyboardModifiers mods;
+        const char *after; // typed after the refresh, then Enter
+    } cases[] = {
+        {"the cursor at the end", "10", Qt::Key_unknown, {}, "02"},
+        {"the cursor inside", "12", Qt::Key_Left, {}, "00"},
+        {"the text selected", "10", Qt::Key_Home, Qt::ShiftModifier, "1002"},
+    };
+    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+        SCOPED_TRACE(key);
+        viewkit::HostedView *view = choose(QString::fromLatin1(key));
+        ASSERT_TRUE(view);
+        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+        ASSERT_TRUE(box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList of1001 = showTyped(view, QStringLiteral("1001"));
+            ASSERT_NE(of1001, of1002);
+            WidgetDriver::typeHere(QString::fromLatin1(c.before));
+            if (c.move != Qt::Key_unknown)
+                WidgetDriver::press(c.move, c.mods);
+            w->refreshOpenViews();
+            settle();
+            EXPECT_EQ(box->currentText().toStdString(), c.before);
+            EXPECT_EQ(shown(view).join('|').toStdString(), of1001.join('|').toStdString());
+
+            WidgetDriver::typeHere(QString::fromLatin1(c.after));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(box->currentText().toStdString(), "00001002");
+            EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+            m_prompter.clear();
         }
     }
 }

@@ -32,12 +32,25 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
 
 void JobPicker::setJobs(const QStringList &jobs)
 {
-    const QString text = currentText();
+    // Refilling the list empties the line edit: what it held goes back as it
+    // was, with its cursor and selection, so that a number being typed goes
+    // on where the user left it.
+    QLineEdit *edit = lineEdit();
+    const QString text = m_typing ? edit->text() : m_shown;
+    const int cursor = edit->cursorPosition();
+    const int selected = edit->selectionLength();
+    const int selectionStart = edit->selectionStart();
     const QSignalBlocker block(this);
     clear();
     addItems(jobs);
-    setCurrentIndex(-1);
+    setCurrentIndex(findText(m_shown, Qt::MatchFixedString));
     setEditText(text);
+    if (selected == 0)
+        edit->setCursorPosition(cursor);
+    else if (cursor == selectionStart) // selected leftwards (Shift+Home): the cursor stays at its start
+        edit->setSelection(selectionStart + selected, -selected);
+    else
+        edit->setSelection(selectionStart, selected);
 }
 
 void JobPicker::putJob(const QString &job)

@@ -19,12 +19,13 @@ class JobPicker : public QComboBox {
 public:
     explicit JobPicker(bool acceptOnLeave, QWidget *parent = nullptr);
 
-    // The list; the text stays as it was.
+    // The list, read again: the job shown stays the job shown, and what is
+    // being typed stays as it is (text, cursor and selection).
     void setJobs(const QStringList &jobs);
     // The job the view shows: the box's text, but for keys typed and not yet accepted.
     QString job() const { return m_shown; }
-    // A job put in by code (the load, the client lookup, the shell's
-    // refresh): it becomes the job shown, whatever was typed before it.
+    // A job put in by code (the load, the client lookup): it becomes the
+    // job shown, whatever was typed before it.
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
