@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
+
 using namespace dk;
 using test::WidgetDriver;
 
@@ -48,6 +50,43 @@ protected:
                     out << m->index(r, c).data().toString();
         }
         return out;
+    }
+
+    // The job view of the key, chosen in the list bar, and its job box,
+    // which has the focus (null, and a failure, when it has not).
+    QComboBox *openJobView(const char *key, viewkit::HostedView *&view)
+    {
+        view = choose(QString::fromLatin1(key));
+        auto *box = view ? view->findChild<QComboBox *>(QStringLiteral("cboJob2")) : nullptr;
+        EXPECT_TRUE(box && QApplication::focusWidget() == box) << "no job box with the focus in " << key;
+        return box && QApplication::focusWidget() == box ? box : nullptr;
+    }
+
+    // Runs check in each job view, chosen in the list bar, with its job box
+    // (which has the focus) and what the view shows for job 00001002
+    // (Blue Oak Dental's), chosen by typing its number and Enter.
+    void inEachJobView(const std::function<void(viewkit::HostedView *, QComboBox *, const QStringList &of1002)> &check)
+    {
+        for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+            SCOPED_TRACE(key);
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(key, view);
+            if (!box)
+                continue;
+            const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+            EXPECT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
+            check(view, box, of1002);
+        }
+    }
+
+    // The box shows the job, the view the figures it shows for it, and
+    // nothing was said.
+    void expectShown(QComboBox *box, QWidget *view, const char *job, const QStringList &figures)
+    {
+        EXPECT_EQ(box->currentText().toStdString(), job);
+        EXPECT_EQ(shown(view).join('|').toStdString(), figures.join('|').toStdString());
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+        m_prompter.clear();
     }
 
     // The job typed over what the box that has the focus holds, then Enter;
@@ -126,11 +165,9 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
     });
     for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
         SCOPED_TRACE(key);
-        viewkit::HostedView *view = choose(QString::fromLatin1(key));
-        ASSERT_TRUE(view);
-        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+        viewkit::HostedView *view = nullptr;
+        QComboBox *box = openJobView(key, view);
         ASSERT_TRUE(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
 
         // What the view shows for job 00001002 (Blue Oak Dental's), chosen by Enter.
         WidgetDriver::typeHere(QStringLiteral("1002"));
@@ -152,9 +189,7 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
             settle();
             WidgetDriver::typeHere(QStringLiteral("7"));
             findByClient(view, QStringLiteral("Blue Oak"), byKey);
-            EXPECT_EQ(box->currentText().toStdString(), "00001002");
-            EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
-            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+            expectShown(box, view, "00001002", of1002);
         }
 
         // A refresh that comes while a key is pending leaves the key in the
@@ -210,16 +245,7 @@ TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
         {"the Down key", "1001", Way::Down},
         {"the Up key", "1003", Way::Up},
     };
-    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
-        SCOPED_TRACE(key);
-        viewkit::HostedView *view = choose(QString::fromLatin1(key));
-        ASSERT_TRUE(view);
-        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
-        ASSERT_TRUE(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
-        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
-        ASSERT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
-
+    inEachJobView([&](viewkit::HostedView *view, QComboBox *box, const QStringList &of1002) {
         for (const auto &c : choices) {
             for (const Qt::Key typed : {Qt::Key_7, Qt::Key_Escape}) {
                 SCOPED_TRACE(std::string(c.name) + (typed == Qt::Key_7 ? " after a digit" : " after Esc"));
@@ -231,13 +257,10 @@ TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
                 case Way::Up: WidgetDriver::press(Qt::Key_Up); break;
                 }
                 settle();
-                EXPECT_EQ(box->currentText().toStdString(), "00001002");
-                EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
-                EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
-                m_prompter.clear();
+                expectShown(box, view, "00001002", of1002);
             }
         }
-    }
+    });
 }
 
 // The refresh the program runs every few minutes and after saves, coming
@@ -258,15 +281,7 @@ TEST_F(JobBox, ARefreshLeavesTheNumberBeingTypedAsItIs)
         {"the cursor inside", "12", Qt::Key_Left, {}, "00"},
         {"the text selected", "10", Qt::Key_Home, Qt::ShiftModifier, "1002"},
     };
-    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
-        SCOPED_TRACE(key);
-        viewkit::HostedView *view = choose(QString::fromLatin1(key));
-        ASSERT_TRUE(view);
-        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
-        ASSERT_TRUE(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
-        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
-
+    inEachJobView([&](viewkit::HostedView *view, QComboBox *box, const QStringList &of1002) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
             const QStringList of1001 = showTyped(view, QStringLiteral("1001"));
@@ -282,12 +297,9 @@ TEST_F(JobBox, ARefreshLeavesTheNumberBeingTypedAsItIs)
             WidgetDriver::typeHere(QString::fromLatin1(c.after));
             WidgetDriver::press(Qt::Key_Return);
             settle();
-            EXPECT_EQ(box->currentText().toStdString(), "00001002");
-            EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
-            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
-            m_prompter.clear();
+            expectShown(box, view, "00001002", of1002);
         }
-    }
+    });
 }
 
 } // namespace
