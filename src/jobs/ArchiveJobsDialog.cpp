@@ -79,6 +79,9 @@ ArchiveJobsDialog::ArchiveJobsDialog(QWidget *parent) : QDialog(parent)
     connect(cboJobNo, &QComboBox::activated, this, [this](int i) { findJob(cboJobNo->itemText(i), false); });
     connect(cboJobNo->lineEdit(), &QLineEdit::returnPressed, this, [this] { findJob(cboJobNo->currentText(), true); });
     fillClientCombo();
+    // The Client box has the focus as the dialog opens, its "<All>" selected
+    // as Tab leaves it: the first letters typed start a client's name.
+    dk::selectAll(cboClientID);
 }
 
 void ArchiveJobsDialog::start()

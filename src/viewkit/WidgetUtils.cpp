@@ -118,7 +118,7 @@ void centerWindow(QWidget *window)
     if (QWidget *p = window->parentWidget(); p && !window->isWindow())
         area = p->rect();
     else if (QWidget *p2 = window->parentWidget())
-        area = p2->frameGeometry();
+        area = p2->window()->frameGeometry(); // a dialog of a view: over the view's window, in screen coordinates
     else if (QScreen *s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
         area = s->availableGeometry();
     const QSize size = window->frameGeometry().size();

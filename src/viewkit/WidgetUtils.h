@@ -36,7 +36,8 @@ void selectAll(QWidget *control);
 extern const char *const kHelpContextProperty;
 void setHelpTopic(QWidget *window, int topic);
 
-// Centres a window in its parent, or on the screen when it has none.
+// Centres a window over its parent's window (a child widget in its parent),
+// or on the screen when it has none.
 void centerWindow(QWidget *window);
 void setTopMost(QWidget *window, bool on);
 

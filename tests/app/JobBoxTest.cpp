@@ -1,7 +1,9 @@
 // The job box of the job views and the figures under it belong to one job,
-// whatever puts the job into the box. A job found by its client after a key
-// was typed without Enter is the job shown: the key is dropped, the header,
-// the lines and the totals follow, and Post and Print act on that job.
+// whatever puts the job into the box. A job found by its client, or chosen
+// in the box's list, after a key was typed without Enter is the job shown:
+// the key is dropped, the header, the lines and the totals follow, and Post
+// and Print act on that job. A refresh keeps both the job shown and what is
+// being typed.
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
@@ -15,6 +17,7 @@
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace dk;
 using test::WidgetDriver;
@@ -45,6 +50,76 @@ protected:
                     out << m->index(r, c).data().toString();
         }
         return out;
+    }
+
+    // The job view of the key, chosen in the list bar, and its job box,
+    // which has the focus (null, and a failure, when it has not).
+    QComboBox *openJobView(const char *key, viewkit::HostedView *&view)
+    {
+        view = choose(QString::fromLatin1(key));
+        auto *box = view ? view->findChild<QComboBox *>(QStringLiteral("cboJob2")) : nullptr;
+        EXPECT_TRUE(box && QApplication::focusWidget() == box) << "no job box with the focus in " << key;
+        return box && QApplication::focusWidget() == box ? box : nullptr;
+    }
+
+    // Runs check in each job view, chosen in the list bar, with its job box
+    // (which has the focus) and what the view shows for job 00001002
+    // (Blue Oak Dental's), chosen by typing its number and Enter.
+    void inEachJobView(const std::function<void(viewkit::HostedView *, QComboBox *, const QStringList &of1002)> &check)
+    {
+        for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+            SCOPED_TRACE(key);
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(key, view);
+            if (!box)
+                continue;
+            const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+            EXPECT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
+            check(view, box, of1002);
+        }
+    }
+
+    // The box shows the job, the view the figures it shows for it, and
+    // nothing was said.
+    void expectShown(QComboBox *box, QWidget *view, const char *job, const QStringList &figures)
+    {
+        EXPECT_EQ(box->currentText().toStdString(), job);
+        EXPECT_EQ(shown(view).join('|').toStdString(), figures.join('|').toStdString());
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+        m_prompter.clear();
+    }
+
+    // The job typed over what the box that has the focus holds, then Enter;
+    // what the view shows of it.
+    static QStringList showTyped(QWidget *view, const QString &number)
+    {
+        WidgetDriver::typeOver(number, true);
+        settle();
+        return shown(view);
+    }
+
+    // The box's list opened with a click on its arrow, then the job clicked in it.
+    void clickInList(QComboBox *box, const QString &job)
+    {
+        const QPoint arrow(box->width() - 6, box->height() / 2);
+        QWidget *under = box->childAt(arrow);
+        if (!under)
+            under = box;
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(box, arrow));
+        settle();
+        QAbstractItemView *list = box->view();
+        ASSERT_TRUE(list->isVisible()) << "the list did not open";
+        // A user's click comes a moment after the list is up.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int row = box->findText(job);
+        ASSERT_GE(row, 0) << job.toStdString() << " is not in the list";
+        const QPoint at = list->visualRect(list->model()->index(row, box->modelColumn())).center();
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_FALSE(list->isVisible()) << "the list stayed open";
+        // The list was a window of its own.
+        reactivate();
     }
 
     // The Client tool's button, clicked with the mouse.
@@ -90,11 +165,9 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
     });
     for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
         SCOPED_TRACE(key);
-        viewkit::HostedView *view = choose(QString::fromLatin1(key));
-        ASSERT_TRUE(view);
-        auto *box = view->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+        viewkit::HostedView *view = nullptr;
+        QComboBox *box = openJobView(key, view);
         ASSERT_TRUE(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
 
         // What the view shows for job 00001002 (Blue Oak Dental's), chosen by Enter.
         WidgetDriver::typeHere(QStringLiteral("1002"));
@@ -116,17 +189,15 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
             settle();
             WidgetDriver::typeHere(QStringLiteral("7"));
             findByClient(view, QStringLiteral("Blue Oak"), byKey);
-            EXPECT_EQ(box->currentText().toStdString(), "00001002");
-            EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
-            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+            expectShown(box, view, "00001002", of1002);
         }
 
-        // The same after a refresh that comes while a key is pending: the
-        // box shows the job whose figures are shown.
+        // A refresh that comes while a key is pending leaves the key in the
+        // box; the figures stay on the job shown.
         WidgetDriver::typeHere(QStringLiteral("9"));
         view->refreshOpenView();
         settle();
-        EXPECT_EQ(box->currentText().toStdString(), "00001002");
+        EXPECT_EQ(box->currentText().toStdString(), "9");
         EXPECT_EQ(shown(view).join('|').toStdString(), of1002.join('|').toStdString());
 
         if (QLatin1String(key) == QLatin1String("JOBSTATUS"))
@@ -156,6 +227,79 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
     auto posted = db::Database::open(state().dataDir + QStringLiteral("PostedJobs.mdb"));
     EXPECT_EQ(posted->scalar(QStringLiteral("SELECT COUNT(DISTINCT JOB) FROM POSTED")).toInt(), 1);
     EXPECT_EQ(posted->scalar(QStringLiteral("SELECT JOB FROM POSTED")).toString().toStdString(), "00001002");
+}
+
+// A job chosen in the box's own list, clicked or reached with the arrow
+// keys, is the job shown whatever key was typed before it: the header, the
+// lines and the totals are those of the job chosen.
+TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
+{
+    waitForTheSplashToGo();
+    enum class Way { Click, Down, Up };
+    const struct {
+        const char *name;
+        const char *from; // the job shown before
+        Way way;
+    } choices[] = {
+        {"clicked in the list", "1001", Way::Click},
+        {"the Down key", "1001", Way::Down},
+        {"the Up key", "1003", Way::Up},
+    };
+    inEachJobView([&](viewkit::HostedView *view, QComboBox *box, const QStringList &of1002) {
+        for (const auto &c : choices) {
+            for (const Qt::Key typed : {Qt::Key_7, Qt::Key_Escape}) {
+                SCOPED_TRACE(std::string(c.name) + (typed == Qt::Key_7 ? " after a digit" : " after Esc"));
+                ASSERT_NE(showTyped(view, QString::fromLatin1(c.from)), of1002);
+                WidgetDriver::press(typed);
+                switch (c.way) {
+                case Way::Click: clickInList(box, QStringLiteral("00001002")); break;
+                case Way::Down: WidgetDriver::press(Qt::Key_Down); break;
+                case Way::Up: WidgetDriver::press(Qt::Key_Up); break;
+                }
+                settle();
+                expectShown(box, view, "00001002", of1002);
+            }
+        }
+    });
+}
+
+// The refresh the program runs every few minutes and after saves, coming
+// while a job number is being typed: the text, the cursor and the selection
+// stay as they are, the figures stay on the job shown, and the keys typed
+// after it go on with the number.
+TEST_F(JobBox, ARefreshLeavesTheNumberBeingTypedAsItIs)
+{
+    waitForTheSplashToGo();
+    const struct {
+        const char *name;
+        const char *before; // typed before the refresh
+        Qt::Key move;       // then pressed (Key_unknown: nothing)
+        Qt::KeyboardModifiers mods;
+        const char *after; // typed after the refresh, then Enter
+    } cases[] = {
+        {"the cursor at the end", "10", Qt::Key_unknown, {}, "02"},
+        {"the cursor inside", "12", Qt::Key_Left, {}, "00"},
+        {"the text selected", "10", Qt::Key_Home, Qt::ShiftModifier, "1002"},
+    };
+    inEachJobView([&](viewkit::HostedView *view, QComboBox *box, const QStringList &of1002) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList of1001 = showTyped(view, QStringLiteral("1001"));
+            ASSERT_NE(of1001, of1002);
+            WidgetDriver::typeHere(QString::fromLatin1(c.before));
+            if (c.move != Qt::Key_unknown)
+                WidgetDriver::press(c.move, c.mods);
+            w->refreshOpenViews();
+            settle();
+            EXPECT_EQ(box->currentText().toStdString(), c.before);
+            EXPECT_EQ(shown(view).join('|').toStdString(), of1001.join('|').toStdString());
+
+            WidgetDriver::typeHere(QString::fromLatin1(c.after));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            expectShown(box, view, "00001002", of1002);
+        }
+    });
 }
 
 } // namespace

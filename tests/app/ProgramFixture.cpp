@@ -4,6 +4,7 @@
 
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
+#include "shell/Splash.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QApplication>
@@ -71,6 +72,12 @@ void ProgramTest::reactivate()
     if (!QApplication::activeWindow())
         QApplication::setActiveWindow(w);
     settle();
+}
+
+void ProgramTest::waitForTheSplashToGo()
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::currentSplash(); }, 10000)) << "the splash stayed up";
+    reactivate();
 }
 
 void ProgramTest::settle()

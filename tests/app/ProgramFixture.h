@@ -25,6 +25,10 @@ protected:
     // What a window manager does once a dialog or a passing window is gone:
     // the main window is active again (the offscreen platform does not do it).
     void reactivate();
+    // Waits out the few seconds the splash stays up after start (on the
+    // offscreen platform its going takes the activation), then reactivates.
+    // A test that runs for more than those seconds calls it first.
+    void waitForTheSplashToGo();
     static void settle();
 
     shell::MainWindow *w = nullptr;

@@ -1,8 +1,10 @@
 // A view chosen in the list bar takes the keys at once: the focus goes into
 // it (its job box, its employee box, its first entry box), and the keys a
-// user presses next, sent where the focus is, do what they say.
+// user presses next, sent where the focus is, do what they say. So does
+// the Archive Jobs dialog.
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "WhenModal.h"
 #include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
@@ -21,11 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QTableView>
+#include <QTest>
 
 using namespace dk;
 
@@ -273,6 +278,34 @@ TEST_F(ViewFocus, TheFirstKeysTypedInAViewStartANewEntryWhenItOpensAndWhenTheUse
             EXPECT_EQ(shownText(view, QString::fromLatin1(v.shown)).toStdString(), e.shows);
         }
     }
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+// Order Entry -> Archive Jobs opens with the cursor in its Client box,
+// whose "<All>" the first letters typed replace, as in a box entered with
+// Tab: the box holds the client they begin and the list shows its jobs.
+TEST_F(ViewFocus, ArchiveJobsTakesTheFirstLettersOfAClientTypedAsItOpens)
+{
+    QString focus, client;
+    QStringList jobs;
+    test::whenModal(
+        [&](QWidget *dlg) {
+            EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->isActiveWindow(); }, 2000)) << "the dialog is not active";
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            test::WidgetDriver::typeHere(QStringLiteral("Har"));
+            if (auto *box = dlg->findChild<QComboBox *>(QStringLiteral("cboClientID")))
+                client = box->currentText();
+            if (auto *list = dlg->findChild<QListWidget *>(QStringLiteral("lstJob")))
+                for (int i = 0; i < list->count(); ++i)
+                    jobs << list->item(i)->text();
+            static_cast<QDialog *>(dlg)->reject();
+        },
+        "dk::jobs::ArchiveJobsDialog", 300, w);
+    m_accessAnswers.push_back(true); // Order Entry asks for the master access code
+    clickListItem(w, QStringLiteral("ARCHIVEJOBS"));
+    EXPECT_EQ(focus.toStdString(), "cboClientID");
+    EXPECT_EQ(client.toUpper().toStdString(), "HARBOR");
+    EXPECT_EQ(jobs.join('|').toStdString(), "00001004 - Open house flyers|00001010 - Listing brochure, 8 pages");
     EXPECT_EQ(m_prompter.messages(), QStringList());
 }
 

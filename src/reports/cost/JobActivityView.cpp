@@ -165,10 +165,9 @@ void JobActivityView::afterHosted()
 
 void JobActivityView::refreshOpenView()
 {
-    // The list and the job shown are read again; the box shows that job
-    // (keys typed without Enter are dropped).
+    // The list and the job shown are read again; a number being typed in
+    // the box stays as it is.
     readJobList();
-    cboJob2->putJob(m_shownJob);
     refreshView(m_shownJob);
 }
 

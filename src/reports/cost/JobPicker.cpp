@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,9 +21,10 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(20);
+    // A job chosen in the list, with the mouse or the arrow keys, is the
+    // user's choice: keys typed before it are dropped.
     connect(this, &QComboBox::activated, this, [this] {
-        if (m_typing)
-            return;
+        m_typing = false;
         m_shown = currentText();
         emit jobChosen();
     });
@@ -30,12 +32,25 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
 
 void JobPicker::setJobs(const QStringList &jobs)
 {
-    const QString text = currentText();
+    // Refilling the list empties the line edit: what it held goes back as it
+    // was, with its cursor and selection, so that a number being typed goes
+    // on where the user left it.
+    QLineEdit *edit = lineEdit();
+    const QString text = m_typing ? edit->text() : m_shown;
+    const int cursor = edit->cursorPosition();
+    const int selected = edit->selectionLength();
+    const int selectionStart = edit->selectionStart();
     const QSignalBlocker block(this);
     clear();
     addItems(jobs);
-    setCurrentIndex(-1);
+    setCurrentIndex(findText(m_shown, Qt::MatchFixedString));
     setEditText(text);
+    if (selected == 0)
+        edit->setCursorPosition(cursor);
+    else if (cursor == selectionStart) // selected leftwards (Shift+Home): the cursor stays at its start
+        edit->setSelection(selectionStart + selected, -selected);
+    else
+        edit->setSelection(selectionStart, selected);
 }
 
 void JobPicker::putJob(const QString &job)
@@ -125,7 +140,9 @@ void JobPicker::focusOutEvent(QFocusEvent *event)
     // it to the view itself: the tool acts on the job shown.
     const QWidget *now = QApplication::focusWidget();
     const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
-    const bool left = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !toTheView;
+    const bool toTheList = now && (now == view() || view()->isAncestorOf(now));
+    const bool left = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !toTheView
+                      && !toTheList;
     if (m_acceptOnLeave && left && (m_typing || !isListed(currentText())))
         accept();
 }

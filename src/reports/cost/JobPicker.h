@@ -12,19 +12,20 @@ namespace dk::cost {
 // job. Anything else beeps, says the job is not on file (when something was
 // typed) and puts the job the view shows back in the box, so that the box
 // and the figures always belong to the same job. A choice from the list, or
-// a job put in by code, asks for a re-read unless keys were typed since the
-// last accepted Enter. With acceptOnLeave, leaving the box accepts like Enter.
+// a job put in by code, is the job shown, whatever was typed before it. With
+// acceptOnLeave, leaving the box accepts like Enter.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
     explicit JobPicker(bool acceptOnLeave, QWidget *parent = nullptr);
 
-    // The list; the text stays as it was.
+    // The list, read again: the job shown stays the job shown, and what is
+    // being typed stays as it is (text, cursor and selection).
     void setJobs(const QStringList &jobs);
     // The job the view shows: the box's text, but for keys typed and not yet accepted.
     QString job() const { return m_shown; }
-    // A job put in by code (the load, the client lookup, the shell's
-    // refresh): it becomes the job shown, whatever was typed before it.
+    // A job put in by code (the load, the client lookup): it becomes the
+    // job shown, whatever was typed before it.
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }

@@ -59,12 +59,11 @@ void JobReportView::focusJob()
 
 void JobReportView::refreshOpenView()
 {
-    // The job shown, not keys typed without Enter: it is put back in the box.
-    const QString kept = job();
+    // The list and the job shown are read again; a number being typed in
+    // the box stays as it is.
     {
         Loading loading(this);
         fillJobs();
-        cboJob2->putJob(kept);
     }
     showJob();
 }

@@ -91,13 +91,17 @@ TEST_F(JobActivity, OpensOnTheFirstJobAndShowsATypedJobOnEnter)
     EXPECT_EQ(m_prompter.messages(), (QStringList{QStringLiteral("Job 99999999 is not on file."), QStringLiteral("Job 12a is not on file.")}));
     m_prompter.clear();
 
-    // Typing alone changes nothing, nor does a step through the list while
-    // typed keys wait for their Enter; a choice from the list then shows at once.
-    test::WidgetDriver::typeHere(QStringLiteral("1004"));
+    // Typing alone changes nothing; a step through the list shows the job
+    // stepped to at once, also while typed keys wait for their Enter (they
+    // are dropped).
+    test::WidgetDriver::typeHere(QStringLiteral("1005"));
     EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
     test::WidgetDriver::press(Qt::Key_Down);
-    EXPECT_EQ(v->shownJob(), QStringLiteral("00001003"));
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001004"));
+    EXPECT_EQ(v->picker()->currentText(), QStringLiteral("00001004"));
     test::WidgetDriver::press(Qt::Key_Return);
+    EXPECT_EQ(v->shownJob(), QStringLiteral("00001004"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
     v->picker()->setCurrentIndex(-1);
     test::WidgetDriver::press(Qt::Key_Down);
     EXPECT_EQ(v->shownJob(), v->picker()->currentText());

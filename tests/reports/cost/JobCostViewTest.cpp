@@ -161,13 +161,14 @@ TEST_F(JobCostViewTest, TheJobBoxPadsNumbersAndPutsTheShownJobBackForTheRest)
         EXPECT_EQ(m_prompter.messages(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
     m_prompter.clear();
-    // Keys typed without Enter: a choice from the list waits for the next
-    // accepted Enter.
+    // Keys typed without Enter, then a choice from the list: the choice is
+    // shown at once and the keys are dropped.
     picker(*v)->setCurrentIndex(picker(*v)->findText(QStringLiteral("00001006")));
     emit picker(*v)->activated(picker(*v)->currentIndex());
-    EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Sunrise Bakery"));
     test::WidgetDriver::press(Qt::Key_Return);
     EXPECT_EQ(label(*v, QStringLiteral("lblClient")), QStringLiteral("Sunrise Bakery"));
+    EXPECT_EQ(m_prompter.messages(), QStringList());
     // Leaving the box accepts what was typed.
     typeJob(*v, QStringLiteral("1010"), false);
     test::WidgetDriver::clickInto(v->grid());
