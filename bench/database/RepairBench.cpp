@@ -5,12 +5,14 @@
 #include "database/ProgramState.h"
 #include "database/Repair.h"
 #include "platform/db/Database.h"
+#include "platform/db/PageSalvage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -119,30 +121,14 @@ DamagedLeaf middleLeafOfJob(const QString &path)
                                {leaves / 2})
                         .toLongLong();
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek((leaf.page - 1) * kPage))
+    db::PageSalvage pages;
+    if (!pages.open(path))
         return leaf;
-    const QByteArray page = f.read(kPage);
-    const auto *p = reinterpret_cast<const uchar *>(page.constData());
-    const auto varint = [p](int at, int *length) {
-        quint64 v = 0;
-        for (int i = 0; i < 9; ++i) {
-            *length = i + 1;
-            if (i == 8)
-                return (v << 8) | p[at + i];
-            v = (v << 7) | (p[at + i] & 0x7f);
-            if (!(p[at + i] & 0x80))
-                break;
-        }
-        return v;
-    };
-    const int cells = (p[3] << 8) | p[4];
-    for (const int cell : {0, cells - 1}) {
-        const int at = (p[8 + 2 * cell] << 8) | p[9 + 2 * cell];
-        int a = 0, b = 0;
-        varint(at, &a);
-        (cell == 0 ? leaf.first : leaf.last) = qint64(varint(at + a, &b));
-    }
+    leaf.first = db::PageSalvage::kNoHigh;
+    pages.leafRows(quint32(leaf.page), [&leaf](qint64 rowid, const QVariantList &) {
+        leaf.first = std::min(leaf.first, rowid);
+        leaf.last = std::max(leaf.last, rowid);
+    });
     return leaf;
 }
 

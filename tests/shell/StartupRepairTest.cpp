@@ -162,6 +162,14 @@ protected:
         removeSplash();
         releaseInstanceLock();
     }
+    // The repair's message begins with lead (its %1 the backup kept), and
+    // that one backup is the file as the repair found it, byte for byte.
+    void expectTheFileAsFoundKept(const QString &lead) const
+    {
+        ASSERT_EQ(backups().size(), 1) << told();
+        EXPECT_TRUE(QString::fromStdString(told()).startsWith(lead.arg(m_data + backups().first()))) << told();
+        EXPECT_TRUE(backupBytes() == m_found) << "the backup is the file as it was found";
+    }
     // What the program said, the repair's question aside.
     std::string told() const
     {
@@ -275,15 +283,10 @@ TEST_F(StartupRepairTest, ALinkToAnIndexPageOrToAPageAlreadyReadLosesNoRow)
         setChild(m_jobRoot, 10, c.to);
 
         repairFromTheListBar();
-        ASSERT_EQ(backups().size(), 1) << told();
         // Every row is back, and the salvage knows it: the one page the link
         // led away from was found.
-        EXPECT_TRUE(QString::fromStdString(told()).startsWith(
-            QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was found "
-                           "missing, but the file as it was before the repair is kept as %1,")
-                .arg(m_data + backups().first())))
-            << told();
-        EXPECT_TRUE(backupBytes() == m_found) << "the backup is the file as it was found";
+        expectTheFileAsFoundKept(QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no "
+                                                "record was found missing, but the file as it was before the repair is kept as %1,"));
         EXPECT_EQ(rowsNow().value(QStringLiteral("JOB")).size(), 3456);
         EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
 
@@ -312,13 +315,8 @@ TEST_F(StartupRepairTest, ALeafWrittenOverLosesItsRowsAndPutsNoneWhereTheyNeverW
     overwrite((leaf - 1) * kPage, kPage);
 
     repairFromTheListBar();
-    ASSERT_EQ(backups().size(), 1) << told();
-    EXPECT_TRUE(QString::fromStdString(told()).startsWith(
-        QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was before "
-                       "the repair is kept as %1.")
-            .arg(m_data + backups().first())))
-        << told();
-    EXPECT_TRUE(backupBytes() == m_found) << "the backup is the file as it was found";
+    expectTheFileAsFoundKept(QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
+                                            "as it was before the repair is kept as %1."));
 
     // The one change: the lines of that leaf are gone. No table gained a row.
     const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
