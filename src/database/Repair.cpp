@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-
 namespace dk {
 
 using namespace db;
@@ -55,8 +54,7 @@ QString backupsText(const QString &path)
         rest.toInt(&number);
         if (!repairBackup && !(number && rest.size() >= 3))
             continue;
-        if (QFileInfo(walOf(f.absoluteFilePath())).size() == 0 && QFileInfo(walOf(path)).size() == 0 &&
-            sameContents(f.absoluteFilePath(), path))
+        if (sameState(f.absoluteFilePath(), path))
             same << f.fileName();
         else
             earlier << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
@@ -179,13 +177,12 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // One backup per state of the file: a backup that already holds
         // these very bytes (an earlier attempt on the same damaged file)
         // serves again.
+        for (const QString &old : backupsOf(path))
+            if (sameState(old, path)) {
+                bak = old;
+                break;
+            }
         const bool journal = QFileInfo(walOf(path)).size() > 0;
-        if (!journal)
-            for (const QString &old : backupsOf(path))
-                if (QFileInfo(walOf(old)).size() == 0 && sameContents(old, path)) {
-                    bak = old;
-                    break;
-                }
         if (bak.isEmpty()) {
             if (journal && !copyWhole(walOf(path), walOf(run.backup()), run.partial()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(run.backup())));

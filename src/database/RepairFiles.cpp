@@ -161,6 +161,12 @@ bool sameContents(const QString &a, const QString &b)
     return true;
 }
 
+bool sameState(const QString &copy, const QString &dbPath)
+{
+    return QFileInfo(walOf(copy)).size() == 0 && QFileInfo(walOf(dbPath)).size() == 0 && QFileInfo(dbPath).isFile() &&
+           sameContents(copy, dbPath);
+}
+
 bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial)
 {
     const bool withLog = QFileInfo(walOf(backup)).size() > 0;

@@ -61,6 +61,9 @@ bool moveFile(const QString &from, const QString &to);
 bool moveBackup(const QString &from, const QString &to);
 // Whether two files hold the same bytes.
 bool sameContents(const QString &a, const QString &b);
+// Whether a copy holds the database file's very state: the same bytes, and
+// neither has a log beside it.
+bool sameState(const QString &copy, const QString &dbPath);
 // Puts a backup in the database file's place, replacing the file in one
 // step. A backup with a -wal: the file is removed first, then the -wal and
 // last the file are copied, so that a cut leaves the file missing, never

@@ -122,12 +122,6 @@ void putBackRemovedLog(const QString &path, const Run &run)
     copyWhole(walOf(bak), walOf(path), run.files.partial());
 }
 
-// A backup the file holds the very same bytes as, log and all.
-bool sameAsFile(const QString &bak, const QString &path)
-{
-    return logSize(bak) == 0 && logSize(path) == 0 && QFileInfo(path).isFile() && sameContents(bak, path);
-}
-
 // Puts the newest whole backup in the place of a file that is missing or not
 // whole; a backup kept on purpose only for a missing file. The backup goes
 // once the file put back reads whole. True when a backup was put back.
@@ -185,7 +179,7 @@ void cleanLeftoverRepairFiles(const QString &path)
         pairBackupLog(run);
         if (alone)
             putBackRemovedLog(path, run);
-        redundant << (alone && !run.backup().isEmpty() && sameAsFile(run.backup(), path));
+        redundant << (alone && !run.backup().isEmpty() && sameState(run.backup(), path));
     }
     FileState file = stateOf(path, alone ? Database::Mode::Private : Database::Mode::Shared);
     if (alone && (file == FileState::Missing || file == FileState::NotWhole) && putBackBackup(path, runs, file))

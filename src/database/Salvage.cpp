@@ -47,7 +47,6 @@ struct CopyTable {
     QStringList columns;
     QVector<bool> textColumns;
     int rowidColumn = -1;
-    bool whole = false;        // copied by the engine, its pages sound
     PageSalvage::TreeWalk walk; // what the walk of its pages met
     QVector<int> gapPagesFound; // orphan pages found, by gap
     int rowsRefused = 0;
@@ -188,7 +187,6 @@ void copyTable(Database &dst, bool attached, PageSalvage *pages, CopyTable &ct, 
             Transaction whole(dst);
             dst.exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
             whole.commit();
-            ct.whole = true;
             return;
         } catch (const DbError &) {
         }

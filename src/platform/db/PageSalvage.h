@@ -56,8 +56,6 @@ public:
     // Whether a file's first bytes begin with the text of a database's
     // header; a header without it was written over and is not trusted.
     static bool headerWhole(const char *start, qint64 size);
-    // Whether the header can be trusted (then the free list is known).
-    bool headerTrusted() const { return m_headerWhole; }
     quint32 pageCount() const { return m_pageCount; }
 
     // The schema as far as the first page's tree can be read; its pages are
@@ -105,7 +103,7 @@ private:
     quint32 m_pageSize = 4096;
     quint32 m_usable = 4096;
     quint32 m_pageCount = 0;
-    bool m_headerWhole = false;
+    bool m_headerWhole = false; // the header can be trusted: the free list is known
     QVector<quint32> m_owner; // the root of the tree that holds each page; kFreePage for the free list's
     QVector<quint32> m_visit; // the walk that last reached each page
     quint32 m_walk = 0;
