@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace dk;
 using namespace dk::db;
@@ -36,16 +37,26 @@ protected:
         db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         m_root = db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'JOBLOG'")).toLongLong();
         m_rowsBefore = rowsIn(*db);
+        m_tablesBefore = rowsByTable(*db);
     }
 
-    // Rows of every table (the shell's lost_and_found included).
+    // Rows of every table (the shell's lost_and_found included), counted
+    // through each table itself: an index may still count rows it lost.
     static qint64 rowsIn(Database &db)
     {
         qint64 n = 0;
+        for (const qint64 rows : rowsByTable(db))
+            n += rows;
+        return n;
+    }
+    static QMap<QString, qint64> rowsByTable(Database &db)
+    {
+        QMap<QString, qint64> rows;
         for (const auto &t : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
                                                      "ESCAPE '!'")))
-            n += db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t.text("name"))).toLongLong();
-        return n;
+            rows.insert(t.text("name"),
+                        db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" NOT INDEXED").arg(t.text("name"))).toLongLong());
+        return rows;
     }
 
     // A copy of the database with the damage done to it.
@@ -111,9 +122,15 @@ protected:
             .toLongLong();
     }
     qint64 pages() const { return QFileInfo(dbPath()).size() / kPage; }
+    static QByteArray bytesOf(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     qint64 m_root = 0;
     qint64 m_rowsBefore = 0;
+    QMap<QString, qint64> m_tablesBefore;
 };
 
 TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
@@ -157,17 +174,27 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
         const qint64 onDamagedPage = c.damagedPage == m_root || c.damagedPage == 0 ? 0 : cellsOutside(c.damagedPage, c.damagedFrom, c.damagedTo);
         ASSERT_GE(onDamagedPage, 0);
         const QString file = damagedCopy(QString::fromLatin1(c.file), c.damage);
+        const QByteArray damaged = bytesOf(file);
         const RepairOutcome out = repairDatabaseFile(file);
         ASSERT_TRUE(out.ok) << out.errorText.toStdString();
+        // Read page by page: the file as it was is kept, byte for byte.
+        EXPECT_TRUE(out.readByPages);
+        EXPECT_TRUE(bytesOf(out.backupKept) == damaged) << "kept: " << out.backupKept.toStdString();
         auto db = Database::open(file, Database::Mode::Private);
         EXPECT_TRUE(db->integrityProblems().isEmpty());
         // Tables the salvage could not find are made anew: their seed rows are no rows kept.
         qint64 kept = rowsIn(*db);
         for (const QString &made : out.tablesMadeAnew)
-            kept -= db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(made)).toLongLong();
+            kept -= db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\" NOT INDEXED").arg(made)).toLongLong();
         EXPECT_GE(kept, intact) << "rows on intact pages were lost";
         EXPECT_GE(kept, intact + onDamagedPage) << "rows left whole on the damaged page were lost";
         EXPECT_LE(kept, m_rowsBefore);
+        // No table holds a row it never held: a table made anew holds its
+        // seed rows, any other no more rows than it had.
+        const QMap<QString, qint64> tables = rowsByTable(*db);
+        for (auto t = tables.begin(); t != tables.end(); ++t)
+            if (!out.tablesMadeAnew.contains(t.key()))
+                EXPECT_LE(t.value(), m_tablesBefore.value(t.key())) << t.key().toStdString() << " gained rows";
         EXPECT_TRUE(out.rowsLost || kept == m_rowsBefore);
         if (c.nothingLost) {
             EXPECT_EQ(kept, m_rowsBefore);

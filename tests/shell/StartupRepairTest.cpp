@@ -149,6 +149,7 @@ protected:
         m_prompter.clear();
         auto r = startup();
         ASSERT_EQ(r.outcome, StartupOutcome::Running) << told();
+        ASSERT_TRUE(r.window && r.window->isVisible()) << "the main window";
         // What the repair will find: the file with what the start wrote to it.
         state().db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         m_found = bytes();
@@ -157,6 +158,8 @@ protected:
         m_prompter.answer(Prompter::Answer::Yes);
         clickListItem(r.window.get(), QStringLiteral("REPAIR"));
         ASSERT_TRUE(m_prompter.asked().size() >= 2) << told();
+        EXPECT_TRUE(state().db && state().db->isOpen()) << "the program goes on, its database open again";
+        EXPECT_TRUE(r.window->isVisible()) << "the main window";
         EXPECT_TRUE(m_prompter.asked().first().text.endsWith(QStringLiteral("Proceed with repair?")));
         r.window.reset();
         removeSplash();
