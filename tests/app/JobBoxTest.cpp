@@ -20,9 +20,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -96,6 +100,35 @@ protected:
         WidgetDriver::typeOver(number, true);
         settle();
         return shown(view);
+    }
+
+    // The clipboard's text pasted into the box with the mouse: the context
+    // menu a right click in the middle of the box asks for, given to the
+    // widget under the pointer there (QTest's clicks go to the widget and
+    // never ask for it), then Paste clicked in the menu that pops up.
+    void pasteWithMenu(QComboBox *box)
+    {
+        const QPoint middle = box->rect().center();
+        QWidget *under = box->childAt(middle);
+        if (!under)
+            under = box;
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, under->mapFrom(box, middle), box->mapToGlobal(middle));
+        QApplication::sendEvent(under, &rightClick);
+        settle();
+        QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "no menu popped up";
+        // Paste is the item that names its key, Ctrl+V.
+        const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text().endsWith(pasteKey))
+                paste = a;
+        ASSERT_TRUE(paste && paste->isEnabled()) << "no Paste to click in the menu";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        settle();
+        ASSERT_FALSE(menu && menu->isVisible()) << "the menu stayed open";
+        // The menu was a window of its own.
+        reactivate();
     }
 
     // The box's list opened with a click on its arrow, then the job clicked in it.
@@ -300,6 +333,71 @@ TEST_F(JobBox, ARefreshLeavesTheNumberBeingTypedAsItIs)
             expectShown(box, view, "00001002", of1002);
         }
     });
+}
+
+// A job number pasted into the box with its context menu is typed like one
+// typed by keys: Print and Post act on the pasted job, and the figures
+// follow it; a number of no job is refused as a typed one is.
+TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
+{
+    waitForTheSplashToGo();
+    QString scopeJob;
+    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
+        scopeJob = job;
+        return int(viewkit::ScopeCancelled);
+    });
+    const struct {
+        const char *view;
+        const char *pasted;
+        bool post;       // Post, else Print (F5)
+        const char *job; // the job acted on, null when the pasted number names none
+    } cases[] = {
+        {"DRAVICKSINGLE", "1002", false, "00001002"},
+        {"INTINV", "4711", false, nullptr},
+        {"ACTSINGLE", "00001002", false, "00001002"},
+        {"INTINV", "1002", true, "00001002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.view) + (c.post ? " Post " : " Print ") + c.pasted);
+        viewkit::HostedView *view = nullptr;
+        QComboBox *box = openJobView(c.view, view);
+        ASSERT_TRUE(box);
+        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+        ASSERT_TRUE(of1002.contains(QStringLiteral("lblClient=Blue Oak Dental"))) << of1002.join(' ').toStdString();
+        const QStringList of1001 = showTyped(view, QStringLiteral("1001"));
+        ASSERT_NE(of1001, of1002);
+
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        pasteWithMenu(box);
+        ASSERT_EQ(box->currentText().toStdString(), c.pasted);
+        m_prompter.clear();
+        scopeJob.clear();
+        if (c.post) {
+            auto *report = qobject_cast<viewkit::ReportView *>(view);
+            ASSERT_TRUE(report);
+            m_prompter.answer(Prompter::Answer::Yes); // the sample shop's job 00001002 is closed: posted again
+            report->toolBar()->click(QStringLiteral("POST"));
+            settle();
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "Job already posted.  Post again?|Job successfully posted.");
+            m_prompter.clear();
+            auto posted = db::Database::open(state().dataDir + QStringLiteral("PostedJobs.mdb"));
+            EXPECT_EQ(posted->scalar(QStringLiteral("SELECT COUNT(DISTINCT JOB) FROM POSTED")).toInt(), 1);
+            EXPECT_EQ(posted->scalar(QStringLiteral("SELECT JOB FROM POSTED")).toString().toStdString(), c.job);
+        } else {
+            WidgetDriver::press(Qt::Key_F5);
+            settle();
+            EXPECT_EQ(scopeJob.toStdString(), c.job ? c.job : "") << "the job Print asks about";
+        }
+        if (c.job) {
+            expectShown(box, view, c.job, of1002);
+        } else {
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "Job 00004711 is not on file.");
+            m_prompter.clear();
+            EXPECT_EQ(box->currentText().toStdString(), "00001001");
+            EXPECT_EQ(shown(view).join('|').toStdString(), of1001.join('|').toStdString());
+        }
+    }
+    viewkit::installPrintScopeAsker(nullptr);
 }
 
 } // namespace

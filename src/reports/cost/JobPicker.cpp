@@ -28,6 +28,10 @@ JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m
         m_shown = currentText();
         emit jobChosen();
     });
+    // Any edit of the text by the user is typing, whether by keys or with the
+    // mouse (Paste, Cut, Undo or Delete of the box's context menu): Post and
+    // Print accept it first. Text the code puts in (setEditText) is no edit.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
 }
 
 void JobPicker::setJobs(const QStringList &jobs)

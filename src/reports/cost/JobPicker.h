@@ -7,6 +7,7 @@
 namespace dk::cost {
 
 // The job box of the job views: an editable drop-down of every job. Typing
+// (keys, or any edit of the text by the user: a paste with the mouse, say)
 // never re-reads the view; Enter pads a number to eight digits ("1001"
 // becomes "00001001") and asks for a re-read when the result is a listed
 // job. Anything else beeps, says the job is not on file (when something was
@@ -22,16 +23,16 @@ public:
     // The list, read again: the job shown stays the job shown, and what is
     // being typed stays as it is (text, cursor and selection).
     void setJobs(const QStringList &jobs);
-    // The job the view shows: the box's text, but for keys typed and not yet accepted.
+    // The job the view shows: the box's text, but for what was typed and not yet accepted.
     QString job() const { return m_shown; }
     // A job put in by code (the load, the client lookup): it becomes the
     // job shown, whatever was typed before it.
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
-    // Before the view acts on the job (posting, printing): keys typed since
-    // the last accepted Enter are accepted as Enter accepts them. False when
-    // they named no job of the list; the shown job is back in the box then.
+    // Before the view acts on the job (posting, printing): what was typed
+    // since the last accepted Enter is accepted as Enter accepts it. False
+    // when it named no job of the list; the shown job is back in the box then.
     bool settle();
 
 signals:
