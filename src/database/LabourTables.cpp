@@ -42,6 +42,11 @@ TableDef jobLinesLayout()
     return t;
 }
 
+QList<NumberReference> numberReferences()
+{
+    return {{QStringLiteral("JOB"), QStringLiteral("MODAID"), QStringLiteral("MODA")}};
+}
+
 TableDef jobDetlArchLayout()
 {
     TableDef t;

@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <map>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -84,46 +86,63 @@ void emptyWorkCopy(const QString &work)
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(work));
 }
 
-// Builds the sound, compact copy of the file at work. The vacuum reads every
-// row of every table (a damaged table page stops it) and builds each index
-// afresh from them. A compaction takes that copy as it is: it holds the rows
-// of the file, no fewer and no others. A repair then quick-checks it once,
-// which proves both its structure and every row against the table rules
-// (which the vacuum copies without testing); whatever the vacuum or that
-// check finds, the source is salvaged instead.
-void buildCopy(const QString &path, const QString &work, bool salvage, RepairOutcome &out, SalvageNotes &notes)
+// The file's own tables (not the engine's, nor links to other files).
+QStringList ownTables(Database &db)
 {
-    bool sound = false;
+    QStringList out;
+    for (const auto &r : db.query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+                                                 "ESCAPE '!' ORDER BY rowid")))
+        out << r.text("name");
+    return out;
+}
+
+// Rows of each table, counted through the table itself: an index may count
+// rows its table does not hold.
+std::map<QString, qint64> rowsByTable(Database &db)
+{
+    std::map<QString, qint64> rows;
+    for (const QString &t : ownTables(db))
+        rows[t] = db.scalar(QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED").arg(schema_sql::quoteIdent(t))).toLongLong();
+    return rows;
+}
+
+// A compaction's copy: the engine's copy of a sound file, taken as it is
+// (it holds the rows of the file, no fewer and no others).
+void compactCopy(const QString &path, const QString &work)
+{
     try {
-        // The repair holds the file alone, the shared connection closed.
+        // The compaction holds the file alone, the shared connection closed.
         auto src = Database::open(path, Database::Mode::Private);
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
-        src.reset();
-        if (!salvage)
-            return;
-        // The work copy is a file of its own.
-        auto check = Database::open(work, Database::Mode::Private);
-        sound = check->integrityProblems(true).isEmpty();
-    } catch (const DbError &) {
-        sound = false;
-    }
-    if (sound)
         return;
+    } catch (const DbError &) {
+    }
     emptyWorkCopy(work);
-    if (!salvage)
-        throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
-    salvageInto(path, work, out, notes);
-    // The work copy is a file of its own.
-    auto check = Database::open(work, Database::Mode::Private);
-    const QStringList problems = check->integrityProblems(false);
-    if (!problems.isEmpty())
-        throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
-    qint64 rows = 0;
-    for (const QString &table : check->tableNames())
-        rows += check->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(schema_sql::quoteIdent(table))).toLongLong();
-    if (rows == 0) {
-        out.nothingSaved = true;
-        throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
+    throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
+}
+
+// The engine's copy of a damaged file, at work, when it can be trusted
+// whole: only when the file itself passes the engine's check (every page
+// used once and of its right kind, every row within its table's rules;
+// anything that check names sends the file to the salvage) and the copy
+// holds as many rows of each table as the file. The file is read without
+// changing it.
+bool engineCopy(const QString &path, const QString &work)
+{
+    try {
+        std::map<QString, qint64> rows;
+        {
+            auto src = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
+            if (!src->integrityProblems(true).isEmpty())
+                return false;
+            rows = rowsByTable(*src);
+            src->exec(QStringLiteral("VACUUM INTO ?"), {work});
+        }
+        // The work copy is a file of its own.
+        auto copy = Database::open(work, Database::Mode::Private);
+        return rowsByTable(*copy) == rows;
+    } catch (const DbError &) {
+        return false;
     }
 }
 
@@ -141,13 +160,51 @@ QStringList completeSchema(const QString &work)
     return made;
 }
 
+// Builds the repaired copy of the file at work: the engine's copy when it
+// can be trusted, otherwise the salvage's, which accounts for every row.
+// Either is given the tables the program needs and counters that hand out
+// no number used before, and stands only once it passes the engine's full
+// check (every index against its table): the engine's copy carries over an
+// index that disagrees with its table, which the file's quick check cannot
+// see, and is then set aside for the salvage's.
+void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &out)
+{
+    bool salvaged = !engineCopy(path, work);
+    for (;;) {
+        SalvageNotes notes;
+        if (salvaged) {
+            emptyWorkCopy(work);
+            salvageInto(path, work, out, notes);
+            // The work copy is a file of its own.
+            auto copy = Database::open(work, Database::Mode::Private);
+            qint64 rows = 0;
+            for (const auto &[table, n] : rowsByTable(*copy))
+                rows += n;
+            if (rows == 0) {
+                out.nothingSaved = true;
+                throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
+            }
+        }
+        out.tablesMadeAnew = completeSchema(work);
+        keepCounters(work, notes, out);
+        // The work copy is a file of its own.
+        auto check = Database::open(work, Database::Mode::Private);
+        const QStringList problems = check->integrityProblems(false);
+        if (problems.isEmpty())
+            return;
+        if (salvaged)
+            throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
+        salvaged = true;
+    }
+}
+
 // The run's files and the order of its steps are what start-up reads when
 // a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
 // built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept (rows that could not be read, or a file read page by page)
-// keeps the backup's name.
+// backup kept (rows that were lost, a file read page by page, counters
+// rebuilt) keeps the backup's name.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
@@ -164,19 +221,13 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
-        // Fold a left-over journal into the file so that the backup is whole
-        // (the repair holds the file alone, the shared connection closed).
-        try {
-            auto db = Database::open(path, Database::Mode::Private);
-            db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        } catch (const DbError &) {
-        }
         if (!reserveFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
         reserved = true;
-        // One backup per state of the file: a backup that already holds
-        // these very bytes (an earlier attempt on the same damaged file)
-        // serves again.
+        // The backup is the file as the run found it, log and all: it is
+        // taken before anything opens the file. One backup per state of the
+        // file: a backup that already holds these very bytes (an earlier
+        // attempt on the same damaged file) serves again.
         for (const QString &old : backupsOf(path))
             if (sameState(old, path)) {
                 bak = old;
@@ -190,18 +241,26 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        SalvageNotes notes;
-        buildCopy(path, run.work(), salvage, out, notes);
-        if (salvage) {
-            out.tablesMadeAnew = completeSchema(run.work());
-            keepCounters(run.work(), notes);
+        // A left-over log is folded into the file, whose pages the salvage
+        // reads (the run holds the file alone, the shared connection closed).
+        if (journal) {
+            try {
+                auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
+                db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            } catch (const DbError &) {
+            }
         }
+        if (salvage)
+            buildRepairedCopy(path, run.work(), out);
+        else
+            compactCopy(path, run.work());
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
         // A file that had to be read page by page keeps its backup, whatever
-        // the salvage judged it saved: that copy is the way back.
-        const bool keepBackup = out.rowsLost || out.readByPages;
+        // the salvage judged it saved: that copy is the way back. So does a
+        // file whose counters had to be rebuilt.
+        const bool keepBackup = out.rowsLost || out.readByPages || out.countersRebuilt;
         if (!keepBackup) {
             if (!moveBackup(bak, run.swapBackup()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
@@ -232,6 +291,33 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         }
     }
     return out;
+}
+
+// The records a repair could not carry over, as the user reads them.
+QString lostRecordsText(const QList<RecordsLost> &lost)
+{
+    QStringList parts;
+    for (const RecordsLost &l : lost) {
+        switch (l.where) {
+        case RecordsLost::Where::Table:
+            parts << (l.count < 0 ? QStringLiteral("some in %1 (how many cannot be told)").arg(l.table)
+                                  : QStringLiteral("%1 in %2").arg(l.count).arg(l.table));
+            break;
+        case RecordsLost::Where::NoTable:
+            parts << QStringLiteral("%1 on pages that cannot be told to be any one table's").arg(l.count);
+            break;
+        case RecordsLost::Where::UnnamedTables:
+            parts << QStringLiteral("those of tables whose place the damaged file no longer names");
+            break;
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString countersRebuiltText()
+{
+    return QStringLiteral("The counters that number new labour lines and transactions could not be read: each was set to the highest "
+                          "number found in its table and in the records that refer to it.");
 }
 
 } // namespace
@@ -273,10 +359,10 @@ RepairOutcome repairSharedFile(const QString &path)
     // Lost rows and failures go to the error log whether or not they are shown.
     if (out.ok && out.rowsLost)
         writeErrorLog(state().errorLog, err::NotADatabase,
-                      QStringLiteral("The repair of %1 could not read some records; the file as it was is kept as %2.")
-                          .arg(path, out.backupKept),
+                      QStringLiteral("The repair of %1 could not read some records (%2); the file as it was is kept as %3.")
+                          .arg(path, lostRecordsText(out.lost), out.backupKept),
                       QStringLiteral("RepairDataFile"));
-    else if (out.ok && out.readByPages)
+    else if (out.ok && (out.readByPages || out.countersRebuilt))
         writeErrorLog(state().errorLog, err::NotADatabase,
                       QStringLiteral("The repair of %1 read it page by page and found no record missing; the file as it was is kept as %2.")
                           .arg(path, out.backupKept),
@@ -284,6 +370,9 @@ RepairOutcome repairSharedFile(const QString &path)
     else if (!out.ok)
         writeErrorLog(state().errorLog, out.errorNumber,
                       QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
+    if (out.ok && out.countersRebuilt)
+        writeErrorLog(state().errorLog, err::NotADatabase, QStringLiteral("The repair of %1: %2").arg(path, countersRebuiltText()),
+                      QStringLiteral("RepairDataFile"));
     if (out.ok && !out.tablesMadeAnew.isEmpty())
         writeErrorLog(state().errorLog, err::NotADatabase,
                       QStringLiteral("The repair of %1 made these tables anew, empty: %2.").arg(path, out.tablesMadeAnew.join(QStringLiteral(", "))),
@@ -293,26 +382,38 @@ RepairOutcome repairSharedFile(const QString &path)
 
 void showRepairOutcome(const QString &path, const RepairOutcome &out)
 {
-    const QString madeAnew = out.tablesMadeAnew.isEmpty()
-        ? QString()
-        : QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
-    if (out.ok && !out.rowsLost && !out.readByPages && madeAnew.isEmpty())
+    // What the user is told beyond the first sentence: the records lost,
+    // the counters rebuilt, the tables made anew.
+    QString more;
+    if (out.rowsLost)
+        more += QStringLiteral("\n\nRecords not recovered: %1.").arg(lostRecordsText(out.lost));
+    if (out.countersRebuilt)
+        more += QStringLiteral("\n\n") + countersRebuiltText();
+    if (!out.tablesMadeAnew.isEmpty())
+        more += QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
+    if (out.ok && more.isEmpty() && !out.readByPages)
         prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);
-    else if (out.ok && !out.rowsLost && out.readByPages)
+    else if (out.ok && out.rowsLost)
+        prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
+                                                      "recovered. The file as it was before the repair is kept as %1.")
+                                           .arg(out.backupKept) +
+                                       more),
+                           suiteTitle(), Prompter::Icon::Warning);
+    else if (out.ok && out.readByPages)
         prompter().message(withSupport(QStringLiteral("Data files repaired. The file could not be read whole and was read page by "
                                                       "page; no record was found missing, but the file as it was before the repair is "
                                                       "kept as %1, in case one was missed.")
                                            .arg(out.backupKept) +
-                                       madeAnew),
+                                       more),
                            suiteTitle(), Prompter::Icon::Warning);
-    else if (out.ok && !out.rowsLost)
-        prompter().message(withSupport(QStringLiteral("Data files repaired.") + madeAnew), suiteTitle(), Prompter::Icon::Warning);
-    else if (out.ok)
-        prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
-                                                      "recovered. The file as it was before the repair is kept as %1.")
+    else if (out.ok && out.countersRebuilt)
+        prompter().message(withSupport(QStringLiteral("Data files repaired; no record was found missing, but the file as it was before "
+                                                      "the repair is kept as %1.")
                                            .arg(out.backupKept) +
-                                       madeAnew),
+                                       more),
                            suiteTitle(), Prompter::Icon::Warning);
+    else if (out.ok)
+        prompter().message(withSupport(QStringLiteral("Data files repaired.") + more), suiteTitle(), Prompter::Icon::Warning);
     else if (out.notADatabase)
         prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
                            suiteTitle(), Prompter::Icon::Warning);

@@ -1,6 +1,8 @@
 #include "Salvage.h"
 
+#include "LabourTables.h"
 #include "Repair.h"
+#include "SalvageLedger.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace dk {
@@ -30,8 +34,27 @@ bool isEngineTable(const QString &name)
     return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
+bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+bool isNumber(const QVariant &v) { return v.typeId() == QMetaType::LongLong; }
+
+// The rows the engine's own tables hold, so that a page of theirs found
+// outside every tree can be told from a page of the program's tables.
+PageSalvage::RowFit engineRows(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("sqlite_sequence"))
+        return [](const QVariantList &v) { return v.size() == 2 && isText(v.at(0)) && isNumber(v.at(1)); };
+    if (n == QLatin1String("sqlite_stat1"))
+        return [](const QVariantList &v) {
+            return v.size() == 3 && isText(v.at(0)) && (v.at(1).isNull() || isText(v.at(1))) && isText(v.at(2));
+        };
+    if (n == QLatin1String("sqlite_stat4"))
+        return [](const QVariantList &v) { return v.size() == 6 && isText(v.at(0)) && isText(v.at(1)); };
+    return {};
+}
+
 // Whether a column of this declared type keeps only text (or Null): the
-// engine stores any value given to such a column as text.
+// engine stores any number given to such a column as text.
 bool keepsText(const QString &declared)
 {
     const QString t = declared.toUpper();
@@ -45,44 +68,28 @@ struct CopyTable {
     QString name;
     quint32 root = 0;
     QStringList columns;
-    QVector<bool> textColumns;
+    QVector<bool> textColumns, requiredColumns;
     int rowidColumn = -1;
-    PageSalvage::TreeWalk walk; // what the walk of its pages met
-    QVector<int> gapPagesFound; // orphan pages found, by gap
-    int rowsRefused = 0;
     std::map<int, Statement> inserts; // by the number of values given
 
     // Whether a row read from the pages can be one of this table's: no more
-    // values than it has columns, Null where the rowid stands, and text in
-    // the columns that keep text.
+    // values than it has columns (a row written before columns were added
+    // has fewer), Null where the rowid stands and nowhere else a value is
+    // required, and text in the columns that keep text.
     bool fits(const QVariantList &values) const
     {
         if (values.isEmpty() || values.size() > columns.size())
             return false;
-        if (rowidColumn >= 0 && rowidColumn < values.size() && !values.at(rowidColumn).isNull())
-            return false;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            if (textColumns.at(i) && !values.at(i).isNull() && values.at(i).typeId() != QMetaType::QString)
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            if (int(i) == rowidColumn) {
+                if (!v.isNull())
+                    return false;
+            } else if ((requiredColumns.at(i) && v.isNull()) || (textColumns.at(i) && !v.isNull() && !isText(v))) {
                 return false;
+            }
+        }
         return true;
-    }
-    int gapOf(qint64 rowid) const
-    {
-        for (int i = 0; i < walk.gaps.size(); ++i)
-            if (walk.gaps.at(i).holds(rowid))
-                return i;
-        return -1;
-    }
-    // Rows lost: cells of its pages that could not be read, rows the copy
-    // refused, and gaps not filled by the pages found for them.
-    bool lostRows() const
-    {
-        if (walk.cellsLost > 0 || rowsRefused > 0)
-            return true;
-        for (int i = 0; i < walk.gaps.size(); ++i)
-            if (walk.gaps.at(i).leaves == 0 || gapPagesFound.value(i) < walk.gaps.at(i).leaves)
-                return true;
-        return false;
     }
 };
 
@@ -125,29 +132,43 @@ void keepHigher(SalvageNotes &notes, const QString &table, qint64 seq)
         it->second = std::max(it->second, seq);
 }
 
-// The engine's own tables: their pages are taken as theirs, so that no
-// statistics or counters are taken for lost rows; the counters are noted.
-void readEngineTables(Database &dst, bool attached, PageSalvage *pages, const QList<Object> &engineTables, SalvageNotes &notes)
+// The counters of the numbered tables, by the engine where the census finds
+// their tree whole, else from their pages. They are whole only when their
+// tree is; a file whose numbered tables have no counters at all has lost them.
+void readCounters(Database &dst, bool attached, const PageSalvage *pages, const QList<Object> &engineTables,
+                  const QList<Object> &objects, SalvageNotes &notes)
 {
-    for (const Object &o : engineTables) {
-        const bool counters = o.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
-        bool read = false;
-        if (counters && attached) {
-            try {
-                for (const auto &r : dst.query(QStringLiteral("SELECT name, seq FROM src.sqlite_sequence")))
-                    keepHigher(notes, r.text("name"), r.integer("seq"));
-                read = true;
-            } catch (const DbError &) {
-            }
-        }
-        if (!pages)
-            continue;
-        const PageSalvage::RowSink sink = [&](qint64, const QVariantList &v) {
-            if (v.size() >= 2)
-                keepHigher(notes, v.at(0).toString(), v.at(1).toLongLong());
-        };
-        pages->tableTree(o.root, counters && !read ? &sink : nullptr);
+    const Object *counters = nullptr;
+    for (const Object &o : engineTables)
+        if (o.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+            counters = &o;
+    if (!counters) {
+        for (const Object &o : objects)
+            if (o.type == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                notes.countersWhole = false;
+        return;
     }
+    const bool whole = !pages || !pages->tree(counters->root).damaged();
+    if (attached && whole) {
+        try {
+            std::map<QString, qint64> read;
+            for (const auto &r : dst.query(QStringLiteral("SELECT name, seq FROM src.sqlite_sequence")))
+                read[r.text("name")] = r.integer("seq");
+            for (const auto &[table, seq] : read)
+                keepHigher(notes, table, seq);
+            return;
+        } catch (const DbError &) {
+        }
+    }
+    if (!pages) {
+        notes.countersWhole = false;
+        return;
+    }
+    const qint64 unread = pages->rows(counters->root, [&](qint64, const QVariantList &v) {
+        if (v.size() >= 2)
+            keepHigher(notes, v.at(0).toString(), v.at(1).toLongLong());
+    });
+    notes.countersWhole = whole && unread == 0;
 }
 
 // The copy's table for a schema entry, made in the new file.
@@ -169,93 +190,76 @@ bool makeTable(Database &dst, const Object &o, CopyTable *ct)
         }
         ct->columns << schema_sql::quoteIdent(c.text("name"));
         ct->textColumns << keepsText(c.text("type"));
+        ct->requiredColumns << (c.integer("notnull") != 0);
     }
     ct->rowidColumn = keys == 1 ? integerKey : -1;
     return true;
 }
 
-// A table whose pages are sound is copied by the engine; otherwise, or when
-// the engine cannot read it, its rows are read from its pages.
-void copyTable(Database &dst, bool attached, PageSalvage *pages, CopyTable &ct, RepairOutcome &out)
+// A table whose tree the census finds whole is copied by the engine, all of
+// it or nothing: the engine must take every row its pages hold. Otherwise,
+// or when the engine cannot, its rows are read from the pages the census
+// gives it, one by one, and those the copy refuses are lost.
+void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable &ct, SalvageLedger &ledger)
 {
-    if (pages)
-        ct.walk = pages->tableTree(ct.root, nullptr);
-    if (attached && (!pages || !ct.walk.damaged())) {
+    SalvageLedger::Account &account = ledger.table(ct.name);
+    const PageSalvage::TreeWalk walk = pages ? pages->tree(ct.root) : PageSalvage::TreeWalk();
+    account.held = walk.cells;
+    if (attached && (!pages || !walk.damaged())) {
         const QString t = schema_sql::quoteIdent(ct.name);
         const QString list = ct.columns.join(',');
         try {
             Transaction whole(dst);
-            dst.exec(QStringLiteral("INSERT OR IGNORE INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
-            whole.commit();
-            return;
+            const int copied = dst.exec(QStringLiteral("INSERT INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
+            if (!pages || copied == walk.cells) {
+                whole.commit();
+                account.held = account.carried = copied;
+                return;
+            }
         } catch (const DbError &) {
         }
     }
     if (!pages) {
-        out.rowsLost = true;
+        account.uncounted = true;
         return;
     }
-    out.readByPages = true;
+    ledger.readByPages();
     Transaction rows(dst);
-    const PageSalvage::RowSink sink = [&](qint64 rowid, const QVariantList &values) {
-        if (!insertSalvaged(dst, ct, rowid, values))
-            ++ct.rowsRefused;
-    };
-    ct.walk = pages->tableTree(ct.root, &sink);
+    pages->rows(ct.root, [&](qint64 rowid, const QVariantList &values) {
+        if (insertSalvaged(dst, ct, rowid, values))
+            ++account.carried;
+    });
     rows.commit();
 }
 
-// The table leaf pages no tree holds: each goes to the table whose gaps hold
-// most of its rows and whose columns those rows fit; a page that fills a gap
-// whole (every row of it in the gap, and copied) is counted for that gap.
-// Returns how many rows were found that fit no table's gaps, or could not
-// be read.
-int placeOrphans(Database &dst, PageSalvage &pages, std::vector<CopyTable> &tables)
+// The rows a table's broken links hid, settled by the pages found for them
+// or counted by a whole index of the table.
+void settleGaps(Database &dst, const PageSalvage &pages, const CopyTable &ct, const QList<Object> &objects, SalvageLedger &ledger)
 {
-    int lost = 0;
-    pages.markFreeList();
-    Transaction orphans(dst);
-    for (const quint32 leaf : pages.orphanLeaves()) {
-        QList<std::pair<qint64, QVariantList>> rows;
-        const int unread = pages.leafRows(leaf, [&](qint64 rowid, const QVariantList &values) { rows.append({rowid, values}); });
-        CopyTable *best = nullptr;
-        int bestRows = 0;
-        for (CopyTable &ct : tables) {
-            int n = 0;
-            for (const auto &[rowid, values] : rows)
-                n += ct.gapOf(rowid) >= 0 && ct.fits(values) ? 1 : 0;
-            if (n > bestRows) {
-                best = &ct;
-                bestRows = n;
-            }
-        }
-        lost += unread;
-        if (!best) {
-            lost += int(rows.size());
-            continue;
-        }
-        int gap = rows.isEmpty() ? -1 : best->gapOf(rows.first().first);
-        for (const auto &[rowid, values] : rows) {
-            const int g = best->gapOf(rowid);
-            if (g != gap)
-                gap = -1;
-            if (g < 0 || !insertSalvaged(dst, *best, rowid, values)) {
-                ++lost;
-                gap = -1;
-            }
-        }
-        if (gap >= 0 && unread == 0) {
-            best->gapPagesFound.resize(best->walk.gaps.size());
-            ++best->gapPagesFound[gap];
-        }
+    const QList<PageSalvage::Gap> gaps = pages.tree(ct.root).gaps;
+    if (std::all_of(gaps.begin(), gaps.end(), SalvageLedger::filledByPages))
+        return;
+    std::optional<QVector<qint64>> indexRowids;
+    for (const Object &o : objects)
+        if (!indexRowids && o.type == QLatin1String("index") && o.table.compare(ct.name, Qt::CaseInsensitive) == 0 &&
+            !o.sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive))
+            indexRowids = pages.indexRowids(o.root);
+    QList<QVector<qint64>> carried;
+    for (const PageSalvage::Gap &g : gaps) {
+        QVector<qint64> rowids;
+        if (indexRowids && !SalvageLedger::filledByPages(g))
+            for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.%1 WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                                               .arg(schema_sql::quoteIdent(ct.name)),
+                                           {g.low, g.high}))
+                rowids << r.value(0).toLongLong();
+        carried << rowids;
     }
-    orphans.commit();
-    return lost;
+    ledger.settleGaps(ct.name, gaps, indexRowids, carried);
 }
 
 // The indexes, made anew over the rows copied. Rows a damaged unique index
-// let through twice: the first is kept.
-void makeIndexes(Database &dst, const QList<Object> &objects, RepairOutcome &out)
+// let through twice: the first is kept, the others are lost.
+void makeIndexes(Database &dst, const QList<Object> &objects, SalvageLedger &ledger)
 {
     for (const auto &o : objects) {
         if (o.type != QLatin1String("index"))
@@ -263,7 +267,6 @@ void makeIndexes(Database &dst, const QList<Object> &objects, RepairOutcome &out
         try {
             dst.exec(o.sql);
         } catch (const DbError &) {
-            out.rowsLost = true;
             try {
                 const QString t = schema_sql::quoteIdent(o.table);
                 QStringList cols;
@@ -271,13 +274,33 @@ void makeIndexes(Database &dst, const QList<Object> &objects, RepairOutcome &out
                     if (c.integer("key") == 1 && !c.text("name").isEmpty())
                         cols << schema_sql::quoteIdent(c.text("name"));
                 if (!cols.isEmpty())
-                    dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)")
-                                 .arg(t, cols.join(',')));
+                    ledger.table(o.table).carried -= dst.exec(
+                        QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)")
+                            .arg(t, cols.join(',')));
                 dst.exec(o.sql);
             } catch (const DbError &) {
+                ledger.table(o.table).uncounted = true;
             }
         }
     }
+}
+
+// The trees the census is to settle: the schema's own, the engine's tables
+// and the program's, with the rows each can hold, and the indexes.
+QList<PageSalvage::Tree> treesOf(const QList<Object> &engineTables, const std::vector<CopyTable> &tables, const QList<Object> &objects)
+{
+    QList<PageSalvage::Tree> trees;
+    trees.append({1, false, [](const QVariantList &v) {
+                      return v.size() == 5 && isText(v.at(0)) && isText(v.at(1)) && isText(v.at(2)) && isNumber(v.at(3));
+                  }});
+    for (const Object &o : engineTables)
+        trees.append({o.root, false, engineRows(o.name)});
+    for (const CopyTable &ct : tables)
+        trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
+    for (const Object &o : objects)
+        if (o.type == QLatin1String("index") && o.root > 0)
+            trees.append({o.root, true, {}});
+    return trees;
 }
 
 } // namespace
@@ -295,9 +318,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
         attached = true;
     } catch (const DbError &) {
     }
-    // The schema's pages are the schema tree's, however it is read.
-    PageSalvage::TreeWalk schemaWalk;
-    const QList<PageSalvage::SchemaEntry> pageSchema = pages ? pages->schema(&schemaWalk) : QList<PageSalvage::SchemaEntry>();
+    SalvageLedger ledger;
     QList<Object> objects, engineTables;
     const auto sort = [&](const Object &o) {
         if (isEngineTable(o.name)) {
@@ -316,11 +337,13 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
         // The schema from the pages: whole when its tree was read whole.
         objects.clear();
         engineTables.clear();
-        for (const auto &e : pageSchema)
-            sort({e.type, e.name, e.tableName, e.sql, e.rootPage});
-        out.readByPages = true;
+        PageSalvage::TreeWalk schemaWalk;
+        if (pages)
+            for (const auto &e : pages->schema(&schemaWalk))
+                sort({e.type, e.name, e.tableName, e.sql, e.rootPage});
+        ledger.readByPages();
         if (!pages || schemaWalk.damaged())
-            out.rowsLost = true;
+            ledger.schemaUnread();
     }
     if (objects.isEmpty()) {
         out.nothingSaved = true;
@@ -337,47 +360,70 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             if (makeTable(*dst, o, &ct))
                 tables.push_back(std::move(ct));
             else
-                out.rowsLost = true;
+                ledger.table(o.name).uncounted = true;
         }
         t.commit();
     }
-    readEngineTables(*dst, attached, pages, engineTables, notes);
-    for (CopyTable &ct : tables)
-        copyTable(*dst, attached, pages, ct, out);
-
-    bool gaps = false;
-    for (const CopyTable &ct : tables)
-        gaps = gaps || !ct.walk.gaps.isEmpty();
-    if (pages && gaps && placeOrphans(*dst, *pages, tables) > 0)
-        out.rowsLost = true;
-    for (CopyTable &ct : tables) {
-        if (ct.lostRows())
-            out.rowsLost = true;
-        ct.inserts.clear();
+    if (pages) {
+        pages->settle(treesOf(engineTables, tables, objects));
+        // The schema's tree as the census found it: a page of it lost, or
+        // one given to it, is a table whose place is not known.
+        if (pages->tree(1).damaged())
+            ledger.schemaUnread();
     }
-    makeIndexes(*dst, objects, out);
+    readCounters(*dst, attached, pages, engineTables, objects, notes);
+    for (CopyTable &ct : tables)
+        copyTable(*dst, attached, pages, ct, ledger);
+    if (pages) {
+        for (const CopyTable &ct : tables)
+            settleGaps(*dst, *pages, ct, objects, ledger);
+        ledger.rowsOfNoTable(pages->rowsOfNoTable());
+    }
+    for (CopyTable &ct : tables)
+        ct.inserts.clear();
+    makeIndexes(*dst, objects, ledger);
     if (attached)
         dst->detach(QStringLiteral("src"));
+    ledger.into(out);
 }
 
-void keepCounters(const QString &path, const SalvageNotes &notes)
+void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome &out)
 {
-    if (notes.counters.empty())
-        return;
     // The repaired copy is a file of its own.
     auto db = Database::open(path, Database::Mode::Private);
-    if (!db->first(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")))
+    QStringList numbered;
+    for (const auto &r : db->query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")))
+        if (r.text("sql").contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            numbered << r.text("name");
+    if (numbered.isEmpty() || (notes.countersWhole && notes.counters.empty()))
         return;
+    std::map<QString, qint64> counters;
+    for (const QString &table : numbered) {
+        const auto it = notes.counters.find(table);
+        qint64 seq = it != notes.counters.end() ? it->second : 0;
+        if (!notes.countersWhole) {
+            // Rebuilt: the highest number its table holds, and the highest
+            // any column holding its numbers names.
+            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(schema_sql::quoteIdent(table)))
+                                    .toLongLong());
+            for (const NumberReference &ref : numberReferences())
+                if (ref.numbering.compare(table, Qt::CaseInsensitive) == 0 && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))
+                    seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                                       .arg(schema_sql::quoteIdent(ref.column), schema_sql::quoteIdent(ref.table)))
+                                            .toLongLong());
+        }
+        counters[table] = seq;
+    }
     Transaction t(*db);
-    for (const auto &[table, seq] : notes.counters) {
-        if (!db->hasTable(table))
-            continue;
+    for (const auto &[table, seq] : counters) {
         db->exec(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?"), {seq, table, seq});
         db->exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? WHERE NOT EXISTS "
                                 "(SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
                  {table, seq, table});
     }
     t.commit();
+    if (!notes.countersWhole)
+        out.countersRebuilt = true;
 }
 
 } // namespace dk

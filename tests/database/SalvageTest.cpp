@@ -59,12 +59,18 @@ protected:
         return rows;
     }
 
-    // A copy of the database with the damage done to it.
-    QString damagedCopy(const QString &name, const std::function<void(QFile &)> &damage) const
+    // A copy of the database with the damage done to it; kept with the
+    // rollback journal (as on a shared folder) when rollback.
+    QString damagedCopy(const QString &name, const std::function<void(QFile &)> &damage, bool rollback = false) const
     {
         const QString copy = path(name);
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(dbPath(), copy));
+        if (rollback)
+            EXPECT_EQ(Database::open(copy, Database::Mode::Private, Database::Journal::Rollback)
+                          ->scalar(QStringLiteral("PRAGMA journal_mode"))
+                          .toString(),
+                      QStringLiteral("delete"));
         QFile f(copy);
         EXPECT_TRUE(f.open(QIODevice::ReadWrite));
         damage(f);
@@ -145,20 +151,29 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
         qint64 lastPage, damagedPage;
         int damagedFrom, damagedTo; // the bytes of the damaged page overwritten
         bool nothingLost = false;   // every row is back, and none is said lost
+        bool rollback = false;      // the file is kept with the rollback journal
     } cases[] = {
         {"the end of the file cut off", "cut.mdb", [&](QFile &f) { f.resize(cutTo * kPage); }, cutTo, 0, 0, 0},
+        // Every leaf is found, and the table's index counts its rows.
         {"the table's root page gone", "root.mdb",
          [this](QFile &f) {
              f.seek((m_root - 1) * kPage);
              f.write(QByteArray(kPage, '\0'));
          },
-         all, m_root, 0, kPage},
+         all, m_root, 0, kPage, true},
         {"a page amid the table overwritten", "page.mdb",
          [&](QFile &f) {
              f.seek((middle - 1) * kPage + 16);
              f.write(QByteArray(3000, '\x5a'));
          },
          all, middle, 16, 16 + 3000},
+        // The repair opens nothing of the file before its backup is taken.
+        {"a page amid the table overwritten, in a file kept with the rollback journal", "rollback.mdb",
+         [&](QFile &f) {
+             f.seek((middle - 1) * kPage + 16);
+             f.write(QByteArray(3000, '\x5a'));
+         },
+         all, middle, 16, 16 + 3000, false, true},
         // The engine calls the file no database; its pages are all there.
         {"the file's header written over", "header.mdb",
          [](QFile &f) {
@@ -173,7 +188,7 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
         // The root page is an interior page: it holds no rows.
         const qint64 onDamagedPage = c.damagedPage == m_root || c.damagedPage == 0 ? 0 : cellsOutside(c.damagedPage, c.damagedFrom, c.damagedTo);
         ASSERT_GE(onDamagedPage, 0);
-        const QString file = damagedCopy(QString::fromLatin1(c.file), c.damage);
+        const QString file = damagedCopy(QString::fromLatin1(c.file), c.damage, c.rollback);
         const QByteArray damaged = bytesOf(file);
         const RepairOutcome out = repairDatabaseFile(file);
         ASSERT_TRUE(out.ok) << out.errorText.toStdString();

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QMap>
 
+#include <functional>
+
 using namespace dk;
 using namespace dk::shell;
 using dk::test::ShellTest;
@@ -33,12 +35,25 @@ protected:
         registerShellActions();
         m_data = makeDataFolder();
         {
-            // A shop of some years: 3,456 labour lines.
+            // A shop of some years: 3,456 labour lines booked, those of job
+            // 00001001 since archived (JOBDETLARCH holds them), the last ten
+            // deleted, so that JOB's counter stands above its highest
+            // number; the last transactions dropped from MODA, while lines
+            // still name two of them, so that MODA's counter stands above
+            // its highest number and a line names a number above it too.
             auto db = db::Database::open(file());
             db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3402) "
                                     "INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, INDOSFILE) "
                                     "SELECT JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, INDOSFILE "
                                     "FROM JOB, n WHERE JOB.ID = (SELECT MIN(ID) FROM JOB) + n.i % 54"));
+            db::Transaction t(*db);
+            db->exec(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                    "SELECT JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY FROM JOB "
+                                    "WHERE JOB = '00001001' ORDER BY ID"));
+            db->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = '00001001'"));
+            db->exec(QStringLiteral("DELETE FROM JOB WHERE ID > (SELECT MAX(ID) - 10 FROM JOB)"));
+            db->exec(QStringLiteral("DELETE FROM MODA WHERE ID > (SELECT MAX(MODAID) FROM JOB) - 2"));
+            t.commit();
         }
         useDataFolder(m_data);
         EXPECT_EQ(start(), StartupOutcome::Running) << told();
@@ -48,6 +63,10 @@ protected:
         m_rows = rowsOf(*db);
         m_jobRoot = db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'JOB'")).toLongLong();
         m_jobCounter = db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong();
+        EXPECT_GT(m_jobCounter, db->scalar(QStringLiteral("SELECT MAX(ID) FROM JOB")).toLongLong());
+        EXPECT_GT(db->scalar(QStringLiteral("SELECT MAX(MODAID) FROM JOB")).toLongLong(),
+                  db->scalar(QStringLiteral("SELECT MAX(ID) FROM MODA")).toLongLong());
+        EXPECT_GT(db->scalar(QStringLiteral("SELECT COUNT(*) FROM dbstat WHERE name = 'JOBDETLARCH' AND pagetype = 'leaf'")).toInt(), 3);
         for (const auto &r : db->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name IN ('sqlite_master', 'sqlite_schema') AND pageno > 1")))
             m_schemaPages << r.integer(QStringLiteral("pageno"));
         m_pages = QFileInfo(file()).size() / kPage;
@@ -95,6 +114,68 @@ protected:
         for (int i = 0; i < 4; ++i)
             b[i] = char(quint8(child >> (8 * (3 - i))));
         writeAt(childLinkAt(page, cell), b);
+    }
+
+    // The key of a cell of a table's interior page: the highest row number
+    // below its child.
+    qint64 keyOf(qint64 page, int cell) const
+    {
+        const QByteArray k = readAt(childLinkAt(page, cell) + 4, 9);
+        qint64 v = 0;
+        for (int i = 0; i < k.size(); ++i) {
+            v = (v << 7) | (quint8(k.at(i)) & 0x7f);
+            if (!(quint8(k.at(i)) & 0x80))
+                break;
+        }
+        return v;
+    }
+    int cellsOn(qint64 page) const { return int(be(readAt((page - 1) * kPage, 8), 3, 2)); }
+    // The row numbers on a table leaf page, read from its bytes.
+    QList<qint64> rowidsOn(qint64 page) const
+    {
+        const QByteArray p = readAt((page - 1) * kPage, kPage);
+        QList<qint64> rowids;
+        for (int i = 0; i < cellsOn(page); ++i) {
+            int at = int(be(p, 8 + 2 * i, 2));
+            while (quint8(p.at(at)) & 0x80) // the payload's size
+                ++at;
+            qint64 v = 0;
+            for (++at; at < p.size(); ++at) {
+                v = (v << 7) | (quint8(p.at(at)) & 0x7f);
+                if (!(quint8(p.at(at)) & 0x80))
+                    break;
+            }
+            rowids << v;
+        }
+        return rowids;
+    }
+    QList<qint64> leavesOf(const QString &table) const
+    {
+        auto db = db::Database::open(file());
+        QList<qint64> pages;
+        for (const auto &r : db->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path"), {table}))
+            pages << r.integer(QStringLiteral("pageno"));
+        return pages;
+    }
+    qint64 rootOf(const QString &table) const
+    {
+        return db::Database::open(file())->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table}).toLongLong();
+    }
+    // The shop as it was before any damage, afresh: no backup, no log.
+    void putBack(const QByteArray &sound)
+    {
+        state().db.reset();
+        for (const QString &b : backups() + QStringList{QStringLiteral("hvdata.mdb-wal"), QStringLiteral("hvdata.mdb-shm")})
+            QFile::remove(m_data + b);
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+    }
+    // The engine's full check of the file, indexes against their tables: "" when sound.
+    std::string fullCheck() const
+    {
+        QStringList problems = db::Database::open(file())->integrityProblems(false);
+        return problems.join(QLatin1Char('\n')).toStdString();
     }
 
     // Every row of every table of the program, read through the table
@@ -290,7 +371,7 @@ TEST_F(StartupRepairTest, ALinkToAnIndexPageOrToAPageAlreadyReadLosesNoRow)
         // led away from was found.
         expectTheFileAsFoundKept(QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no "
                                                 "record was found missing, but the file as it was before the repair is kept as %1,"));
-        EXPECT_EQ(rowsNow().value(QStringLiteral("JOB")).size(), 3456);
+        EXPECT_EQ(rowsNow().value(QStringLiteral("JOB")).size(), m_rows.value(QStringLiteral("JOB")).size());
         EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
 
         ASSERT_EQ(start(), StartupOutcome::Running) << told();
@@ -328,6 +409,132 @@ TEST_F(StartupRepairTest, ALeafWrittenOverLosesItsRowsAndPutsNoneWhereTheyNeverW
     EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
     auto db = db::Database::open(file());
     EXPECT_GE(db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(), m_jobCounter);
+    db.reset();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+}
+
+// Damage that leaves a tree pointing where it should not, or pointing
+// nowhere, repaired from the list bar. A page is a table's only when the
+// file shows it: its root is its own, and a page two trees name goes to the
+// one whose own page for that link is not found elsewhere. Each table gets
+// back every row its pages and the pages found for its broken links hold;
+// no table gains a row it never held; what no table can be shown to hold,
+// and what a broken link hid and no page was found for, is counted (by the
+// table's index) and told. The repaired file passes the engine's full check,
+// the file as it was is kept byte for byte, and the next start is silent.
+TEST_F(StartupRepairTest, EveryRowTheStructureShowsIsKeptAndEveryOtherOneIsTold)
+{
+    const QByteArray sound = bytes();
+    const QList<qint64> archive = leavesOf(QStringLiteral("JOBDETLARCH"));
+    const qint64 archiveRoot = rootOf(QStringLiteral("JOBDETLARCH"));
+    const int archived = m_rows.value(QStringLiteral("JOBDETLARCH")).size();
+    // An archive page whose row numbers lie in a link of JOB's root, not its first.
+    const qint64 archivePage = archive.at(3);
+    const qint64 archiveRowid = rowidsOn(archivePage).last();
+    int link = 1;
+    while (link < cellsOn(m_jobRoot) && keyOf(m_jobRoot, link) < archiveRowid)
+        ++link;
+    ASSERT_LT(link, cellsOn(m_jobRoot));
+    ASSERT_GT(archiveRowid, keyOf(m_jobRoot, link - 1));
+    ASSERT_LE(rowidsOn(archive.first()).first(), keyOf(m_jobRoot, 0));
+    const qint64 lastLeaf = be(readAt((m_jobRoot - 1) * kPage + 8, 4), 0, 4);
+    const int onLastLeaf = cellsOn(lastLeaf);
+
+    const QString keptAll = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record "
+                                           "was found missing, but the file as it was before the repair is kept as %1,");
+    const QString someLost = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
+                                            "as it was before the repair is kept as %1.");
+    const struct {
+        const char *what;
+        std::function<void()> damage;
+        QString lead;
+        QString notRecovered; // what the message says was lost; "" when nothing
+        QString changed;      // the one table that lost rows, and how many; "" when none
+    } cases[] = {
+        {"a link of JOB's root turned to the archive's first page", [&] { setChild(m_jobRoot, 0, archive.first()); }, keptAll, {}, {}},
+        {"a link of JOB's root turned to an archive page whose rows lie in the link's range",
+         [&] { setChild(m_jobRoot, link, archivePage); }, keptAll, {}, {}},
+        {"a link of JOB's root turned to JOBLOG's root, a table of one page",
+         [&] { setChild(m_jobRoot, 5, rootOf(QStringLiteral("JOBLOG"))); }, keptAll, {}, {}},
+        {"JOB's root written over, every leaf whole", [&] { overwrite((m_jobRoot - 1) * kPage, kPage); }, keptAll, {}, {}},
+        {"JOB's root as a lost write leaves it: its last link gone",
+         [&] {
+             const int cells = cellsOn(m_jobRoot);
+             const QByteArray lastChild = readAt(childLinkAt(m_jobRoot, cells - 1), 4);
+             writeAt((m_jobRoot - 1) * kPage + 8, lastChild);
+             writeAt((m_jobRoot - 1) * kPage + 3, QByteArray(1, char(quint8((cells - 1) >> 8))) + char(quint8(cells - 1)));
+         },
+         someLost, QStringLiteral("%1 on pages that cannot be told to be any one table's").arg(onLastLeaf),
+         QStringLiteral("JOB -%1").arg(onLastLeaf)},
+        {"JOB's root and the archive's written over",
+         [&] {
+             overwrite((m_jobRoot - 1) * kPage, kPage);
+             overwrite((archiveRoot - 1) * kPage, kPage);
+         },
+         someLost, QStringLiteral("%1 in JOBDETLARCH; %1 on pages that cannot be told to be any one table's").arg(archived),
+         QStringLiteral("JOBDETLARCH -%1").arg(archived)},
+        {"a line that breaks one of JOB's rules",
+         [&] {
+             auto db = db::Database::open(file());
+             db->exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
+             db->exec(QStringLiteral("UPDATE JOB SET ELAPSED = '' WHERE ID = (SELECT MIN(ID) FROM JOB)"));
+             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+         },
+         someLost, QStringLiteral("1 in JOB"), QStringLiteral("JOB -1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putBack(sound);
+        c.damage();
+
+        repairFromTheListBar();
+        expectTheFileAsFoundKept(c.lead);
+        if (c.notRecovered.isEmpty())
+            EXPECT_FALSE(QString::fromStdString(told()).contains(QStringLiteral("Records not recovered"))) << told();
+        else
+            EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(c.notRecovered)))
+                << told();
+        const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
+        EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
+        EXPECT_EQ(fullCheck(), "");
+
+        ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        EXPECT_EQ(told(), "");
+    }
+}
+
+// The page of the counters written over, in a shop whose counters stand
+// above the highest numbers of their tables: each counter is set to at
+// least the highest number found in its table and in every column that
+// holds its numbers, so that no number a line names is handed out again;
+// the repair says the counters were rebuilt, and keeps the file as it was.
+TEST_F(StartupRepairTest, CountersThatCannotBeReadAreRebuiltAboveEveryNumberInUse)
+{
+    const qint64 counters = rootOf(QStringLiteral("sqlite_sequence"));
+    qint64 jobMax = 0, modaNamed = 0;
+    {
+        auto db = db::Database::open(file());
+        jobMax = db->scalar(QStringLiteral("SELECT MAX(ID) FROM JOB")).toLongLong();
+        modaNamed = db->scalar(QStringLiteral("SELECT MAX(MODAID) FROM JOB")).toLongLong();
+    }
+    overwrite((counters - 1) * kPage, kPage);
+
+    repairFromTheListBar();
+    expectTheFileAsFoundKept(QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair "
+                                            "is kept as %1."));
+    EXPECT_TRUE(QString::fromStdString(told()).contains(
+        QStringLiteral("\n\nThe counters that number new labour lines and transactions could not be read: each was set to the highest "
+                       "number found in its table and in the records that refer to it.")))
+        << told();
+    EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
+    EXPECT_EQ(fullCheck(), "");
+    auto db = db::Database::open(file());
+    EXPECT_GE(db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(), jobMax);
+    EXPECT_GE(db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'MODA'")).toLongLong(), modaNamed)
+        << "a transaction booked next would take a number lines already name";
     db.reset();
 
     ASSERT_EQ(start(), StartupOutcome::Running) << told();

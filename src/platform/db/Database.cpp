@@ -189,6 +189,8 @@ void Database::configure()
 {
     // Reading the schema proves the file is a database the engine understands.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (m_journal == Journal::AsItIs)
+        return;
     const bool local = m_journal == Journal::ByFileSystem && isOnLocalFileSystem(m_path);
     try {
         const QString current = scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();

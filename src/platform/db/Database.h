@@ -30,8 +30,10 @@ public:
     enum class Mode { Shared, Exclusive, Private };
     // The journal: WAL on a local file system and the rollback journal
     // elsewhere, or the rollback journal always (a file whose transactions
-    // must commit together with another file's through ATTACH).
-    enum class Journal { ByFileSystem, Rollback };
+    // must commit together with another file's through ATTACH), or the one
+    // the file has (an open that must not change the file: the repair's
+    // reads of the damaged file).
+    enum class Journal { ByFileSystem, Rollback, AsItIs };
 
     // Opens an existing file; a missing file is an error and nothing is created.
     static std::unique_ptr<Database> open(const QString &path, Mode mode = Mode::Shared,

@@ -1,28 +1,46 @@
 #pragma once
 
-#include <QFile>
+#include "PageFile.h"
+
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace dk::db {
 
-// Reads a damaged database file page by page, without the engine: whatever
-// rows its table pages still hold, whether or not the pages above them (a
-// table's root, an interior page, the file's end) can be read. Used by the
-// repair when the engine cannot read a table whole.
+// Reads a damaged database file page by page, without the engine, and
+// settles which tree holds each of its pages: the one place that decides
+// where a page belongs. Used by the repair when the engine cannot be
+// trusted to read a table whole.
 //
-// A table tree's pages are taken as its own only when they are table pages
-// whose row numbers lie in the range the link to them gives: a link that
-// leads past the file, to a page of another kind (an index page, an overflow
-// or a free page), to a page this tree or another one already holds, or to
-// a page whose rows lie outside that range, is a broken link, and the rows
-// it should have led to are a gap of the tree. After every tree has been
-// walked (and the free list marked), the table leaf pages no tree holds are
-// the orphans: where a gap's rows may still be found.
+// The census (settle) takes the file's trees as its schema names them and
+// holds to these rules:
+// - a tree's root page is that tree's own, and a page of the free list (when
+//   the header can be trusted to name it) is no tree's;
+// - a table tree's link leads to a page of its own only when that page is a
+//   table page, not reached before by this tree, whose row numbers lie
+//   (some of them) in the range the link gives; any other link is broken,
+//   and the rows it should lead to are a gap of the tree;
+// - a page that two trees' links name goes to the one whose claim the file
+//   bears out: a tree whose own page for that link is found among the pages
+//   no tree holds (its row numbers in the link's range, its rows the
+//   table's) has a broken link, not a claim; when that leaves one tree, the
+//   page is its own, and when it leaves none or several, the page is no
+//   tree's and its rows are counted as no table's;
+// - a table leaf page no tree holds goes into the gap of the one table
+//   whose gap holds all its row numbers and whose rows they can be; when no
+//   table's gap, or more than one, can take it, its rows are counted as no
+//   table's (unless the free list is not known: such a page is then taken
+//   for one of the free list's, whose old contents are no rows).
+// Rows of one table never go to another: a page either holds rows of the
+// tree it is given to, or it is given to none.
 class PageSalvage {
 public:
     struct SchemaEntry {
@@ -33,80 +51,102 @@ public:
         QString sql;
     };
     using RowSink = std::function<void(qint64 rowid, const QVariantList &values)>;
+    using RowFit = std::function<bool(const QVariantList &values)>;
 
     static constexpr qint64 kNoLow = std::numeric_limits<qint64>::min();
     static constexpr qint64 kNoHigh = std::numeric_limits<qint64>::max();
+
+    // A tree of the file, as its schema names it.
+    struct Tree {
+        quint32 root = 0;
+        bool index = false; // an index: its pages are its own, it holds no rows
+        RowFit fits;        // a table: whether a row found elsewhere can be one of its rows
+    };
     // The rows a broken link of a table tree leads no more to: those whose
     // row number is above low and not above high.
     struct Gap {
         qint64 low = kNoLow;
         qint64 high = kNoHigh;
         int leaves = 0; // how many leaf pages the links led to; 0 when not known (the pages above leaves)
+        int given = 0;  // pages no tree held, given to the gap
         bool holds(qint64 rowid) const { return rowid > low && rowid <= high; }
     };
-    // What the walk of a table tree met.
+    // What the census settled of one table tree.
     struct TreeWalk {
         QList<Gap> gaps;
-        int cellsLost = 0; // cells of the tree's own pages that could not be read
-        bool damaged() const { return !gaps.isEmpty() || cellsLost > 0; }
+        qint64 cells = 0;   // cells of its pages, its own and those given to it: the rows the file holds for it
+        int given = 0;      // pages given to it
+        int outOfPlace = 0; // cells of its pages that could not be read or lie outside their link's range
+        bool damaged() const { return !gaps.isEmpty() || given > 0 || outOfPlace > 0; }
     };
 
     // False when the file is not there or too short to hold a database page.
     bool open(const QString &path);
-    // Whether a file's first bytes begin with the text of a database's
-    // header; a header without it was written over and is not trusted.
-    static bool headerWhole(const char *start, qint64 size);
-    quint32 pageCount() const { return m_pageCount; }
+    static bool headerWhole(const char *start, qint64 size) { return PageFile::headerWhole(start, size); }
 
-    // The schema as far as the first page's tree can be read; its pages are
-    // taken as that tree's.
+    // The schema as far as the first page's tree can be read (before, and
+    // apart from, the census); walk tells what that read met.
     QList<SchemaEntry> schema(TreeWalk *walk = nullptr);
-    // Walks the table tree rooted at root, taking its pages as its own, and
-    // hands each row to sink (none: only the pages are taken). The same tree
-    // may be walked again.
-    TreeWalk tableTree(quint32 root, const RowSink *sink);
-    // Marks the free list's pages, whose old contents are no rows.
-    void markFreeList();
-    // Table leaf pages that no tree holds, in page order.
-    QList<quint32> orphanLeaves() const;
+
+    // The census of the whole file over these trees (the schema's own,
+    // page 1, among them), by the rules above. Settled once; what follows
+    // asks it.
+    void settle(const QList<Tree> &trees);
+    // What the census settled of a table tree.
+    TreeWalk tree(quint32 root) const;
+    // Hands each row of a table tree's pages, its own and those given to
+    // it, to sink; returns how many of their cells could not be handed.
+    qint64 rows(quint32 root, const RowSink &sink) const;
+    // Rows on table pages that the census gave to no tree.
+    qint64 rowsOfNoTable() const { return m_rowsOfNoTable; }
+    // The row numbers an index tree holds, in order, when every page and
+    // entry of the tree can be read and no other tree holds its pages;
+    // nothing otherwise.
+    std::optional<QVector<qint64>> indexRowids(quint32 root) const;
+
     // The rows of one table leaf page; returns how many of its cells could
     // not be read.
-    int leafRows(quint32 page, const RowSink &sink);
+    int leafRows(quint32 page, const RowSink &sink) const;
 
 private:
     enum class Link { Leaf, Interior, Broken };
-    struct Cell {
-        bool read = false;
-        quint32 child = 0;
-        qint64 key = 0;
-        const uchar *at = nullptr;
+    // A leaf of a tree and the range of row numbers the link to it gives.
+    struct Leaf {
+        quint32 page = 0;
+        qint64 low = kNoLow, high = kNoHigh;
     };
-    struct Walk {
-        quint32 root = 0;
-        const RowSink *sink = nullptr;
+    // A table tree's link to a page.
+    struct Claim {
+        int tree = -1;
+        quint32 parent = 0;
+        qint64 low = kNoLow, high = kNoHigh;
+    };
+    struct TableTree {
+        Tree spec;
+        QSet<quint32> refused; // pages the census found not to be this tree's
         TreeWalk found;
+        QList<Leaf> leaves; // its own, then those given to it
     };
 
-    const uchar *page(quint32 number) const;
-    quint32 likelyPageSize() const;
-    int headerOffset(quint32 number) const { return number == 1 ? 100 : 0; }
-    Link walk(quint32 number, int depth, qint64 low, qint64 high, Walk &w);
-    void addGap(Walk &w, qint64 low, qint64 high, int leaves) const;
-    bool readCells(quint32 number, QVector<Cell> *cells, bool *leaf) const;
-    int readLeaf(quint32 number, const QVector<Cell> &cells, qint64 low, qint64 high, const RowSink *sink);
-    bool cellPayload(quint32 number, const uchar *cell, const uchar *end, QByteArray *payload, qint64 *rowid);
-    static bool decodeRecord(const QByteArray &payload, QVariantList *values);
+    void begin(const QList<Tree> &trees);
+    Link survey(quint32 number, int depth, qint64 low, qint64 high, quint32 parent, int tree);
+    void surveyAll();
+    bool resolveDisputes();
+    bool explained(const Claim &claim, quint32 page, const QList<quint32> &orphans) const;
+    void giveOrphans();
+    void addGap(TreeWalk &w, qint64 low, qint64 high, int leaves) const;
+    int readLeaf(const Leaf &leaf, const RowSink *sink) const;
+    bool indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit, QVector<qint64> &rowids) const;
 
-    QFile m_file;
-    const uchar *m_data = nullptr;
-    qint64 m_size = 0;
-    quint32 m_pageSize = 4096;
-    quint32 m_usable = 4096;
-    quint32 m_pageCount = 0;
-    bool m_headerWhole = false; // the header can be trusted: the free list is known
-    QVector<quint32> m_owner; // the root of the tree that holds each page; kFreePage for the free list's
-    QVector<quint32> m_visit; // the walk that last reached each page
+    PageFile m_file;
+    std::vector<TableTree> m_tables;
+    QHash<quint32, int> m_tableOf;
+    QVector<quint32> m_owner;  // the root of the tree that holds each page; kFree, kNoTree
+    QVector<Claim> m_claim;    // the first tree's link to each page in the last survey
+    QHash<quint32, QList<Claim>> m_moreClaims; // the other trees' links to a page
+    QVector<quint32> m_visit;  // the walk that last reached each page
     quint32 m_walk = 0;
+    qint64 m_rowsOfNoTable = 0;
 };
 
 } // namespace dk::db

@@ -1,0 +1,324 @@
+#include "PageFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dk::db {
+
+namespace {
+
+quint32 be16(const uchar *p) { return (quint32(p[0]) << 8) | p[1]; }
+quint32 be32(const uchar *p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+
+// A variable-length integer; false when it runs past end.
+bool varint(const uchar *p, const uchar *end, quint64 *value, int *length)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p + i >= end)
+            return false;
+        if (i == 8) {
+            v = (v << 8) | p[i];
+            *value = v;
+            *length = 9;
+            return true;
+        }
+        v = (v << 7) | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) {
+            *value = v;
+            *length = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 signedBigEndian(const uchar *p, int bytes)
+{
+    quint64 v = (p[0] & 0x80) ? ~quint64(0) : 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return qint64(v);
+}
+
+} // namespace
+
+bool PageFile::open(const QString &path)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_size = m_file.size();
+    if (m_size < 512)
+        return false;
+    m_data = m_file.map(0, m_size);
+    if (!m_data)
+        return false;
+    // A header written over: none of its fields is to be trusted, and the
+    // page size is the one at which the file's pages begin as tree pages.
+    const bool whole = headerWhole(reinterpret_cast<const char *>(m_data), m_size);
+    quint32 size = be16(m_data + 16);
+    if (size == 1)
+        size = 65536;
+    if (!whole || size < 512 || size > 65536 || (size & (size - 1)) != 0)
+        size = likelyPageSize();
+    m_pageSize = size;
+    const quint32 reserved = whole ? m_data[20] : 0;
+    m_usable = reserved < m_pageSize - 480 ? m_pageSize - reserved : m_pageSize;
+    m_pageCount = quint32(m_size / m_pageSize);
+    // Pages past the size the header gives (when it is to be trusted) are no
+    // part of the database.
+    const quint32 stated = be32(m_data + 28);
+    if (whole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
+        m_pageCount = stated;
+    m_headerWhole = whole;
+    return m_pageCount > 0;
+}
+
+bool PageFile::headerWhole(const char *start, qint64 size)
+{
+    static const char kText[] = "SQLite format 3"; // with its closing zero byte
+    return size >= qint64(sizeof kText) && std::memcmp(start, kText, sizeof kText) == 0;
+}
+
+quint32 PageFile::likelyPageSize() const
+{
+    // Each size is tried over the same stretch of the file: at the true size
+    // most places it names start a tree page (a tree page's type, and no more
+    // cells than the page holds); at half of it only every other one does;
+    // at a multiple of it as large a share, but fewer of them. So the size
+    // taken is the one with the most tree pages among those where most
+    // places start one; the usual size when there is none.
+    const qint64 stretch = std::min<qint64>(m_size, qint64(2) << 20);
+    quint32 best = 4096;
+    int bestTrees = 0;
+    for (quint32 size = 512; size <= 65536; size *= 2) {
+        int places = 0, trees = 0;
+        for (qint64 at = size; at + size <= stretch; at += size) {
+            ++places;
+            const uchar *p = m_data + at;
+            const bool interior = p[0] == kTableInterior || p[0] == kIndexInterior;
+            const bool leaf = p[0] == kTableLeaf || p[0] == kIndexLeaf;
+            if ((interior || leaf) && be16(p + 3) <= (size - (interior ? 12 : 8)) / 2)
+                ++trees;
+        }
+        if (places > 0 && trees * 10 >= places * 6 && trees > bestTrees) {
+            best = size;
+            bestTrees = trees;
+        }
+    }
+    return best;
+}
+
+const uchar *PageFile::page(quint32 number) const
+{
+    if (number == 0 || number > m_pageCount)
+        return nullptr;
+    return m_data + qint64(number - 1) * m_pageSize;
+}
+
+uchar PageFile::type(quint32 number) const
+{
+    const uchar *p = page(number);
+    return p ? p[headerOffset(number)] : 0;
+}
+
+// The payload of total bytes that begins at start on the page: its first
+// part lies there, up to end; the rest on the overflow pages it names, each
+// read only as far as the usable part of a page. A chain that leads past the
+// file, back to the page or round in a circle is unreadable.
+bool PageFile::payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out) const
+{
+    const quint64 usable = m_usable;
+    if (total > quint64(m_pageCount) * usable)
+        return false;
+    const quint64 maxLocal = index ? (usable - 12) * 64 / 255 - 23 : usable - 35;
+    const quint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    quint64 local = total;
+    if (total > maxLocal) {
+        const quint64 k = minLocal + (total - minLocal) % (usable - 4);
+        local = k <= maxLocal ? k : minLocal;
+    }
+    if (start > end || local > quint64(end - start))
+        return false;
+    out->clear();
+    out->append(reinterpret_cast<const char *>(start), qsizetype(local));
+    if (local == total)
+        return true;
+    if (quint64(end - start) - local < 4)
+        return false;
+    quint32 next = be32(start + local);
+    quint32 steps = 0;
+    while (quint64(out->size()) < total) {
+        const uchar *o = page(next);
+        if (!o || next == number || ++steps > m_pageCount)
+            return false;
+        const quint64 take = std::min<quint64>(usable - 4, total - quint64(out->size()));
+        out->append(reinterpret_cast<const char *>(o + 4), qsizetype(take));
+        next = be32(o);
+    }
+    return true;
+}
+
+bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
+{
+    const auto *p = reinterpret_cast<const uchar *>(payload.constData());
+    const uchar *end = p + payload.size();
+    quint64 headerSize = 0;
+    int l = 0;
+    if (!varint(p, end, &headerSize, &l) || headerSize > quint64(payload.size()) || headerSize < quint64(l))
+        return false;
+    const uchar *types = p + l;
+    const uchar *typesEnd = p + headerSize;
+    const uchar *body = typesEnd;
+    values->clear();
+    while (types < typesEnd) {
+        quint64 t = 0;
+        int tl = 0;
+        if (!varint(types, typesEnd, &t, &tl))
+            return false;
+        types += tl;
+        quint64 size = 0;
+        switch (t) {
+        case 0: case 8: case 9: size = 0; break;
+        case 1: case 2: case 3: case 4: size = t; break;
+        case 5: size = 6; break;
+        case 6: case 7: size = 8; break;
+        case 10: case 11: return false;
+        default: size = (t - 12) / 2; break;
+        }
+        if (size > quint64(end - body))
+            return false;
+        switch (t) {
+        case 0: values->append(QVariant()); break;
+        case 8: values->append(qint64(0)); break;
+        case 9: values->append(qint64(1)); break;
+        case 1: case 2: case 3: case 4: case 5: case 6:
+            values->append(signedBigEndian(body, int(size)));
+            break;
+        case 7: {
+            const quint64 bits = quint64(signedBigEndian(body, 8));
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            values->append(d);
+            break;
+        }
+        default:
+            if (t % 2 == 0)
+                values->append(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)));
+            else
+                values->append(QString::fromUtf8(reinterpret_cast<const char *>(body), qsizetype(size)));
+            break;
+        }
+        body += size;
+    }
+    return true;
+}
+
+bool PageFile::cells(quint32 number, bool index, QVector<Cell> *cells, bool *leaf, quint32 *rightChild) const
+{
+    const uchar *p = page(number);
+    if (!p)
+        return false;
+    const uchar *h = p + headerOffset(number);
+    const uchar leafType = index ? kIndexLeaf : kTableLeaf;
+    const uchar interiorType = index ? kIndexInterior : kTableInterior;
+    if (h[0] != leafType && h[0] != interiorType)
+        return false;
+    *leaf = h[0] == leafType;
+    const int headerSize = *leaf ? 8 : 12;
+    const quint32 count = be16(h + 3);
+    const uchar *pointers = h + headerSize;
+    const uchar *end = pageEnd(number);
+    if (pointers > end || 2 * qint64(count) > end - pointers)
+        return false;
+    if (rightChild)
+        *rightChild = *leaf ? 0 : be32(h + 8);
+    cells->resize(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        Cell &c = (*cells)[int(i)];
+        c = Cell();
+        const quint32 offset = be16(pointers + 2 * i);
+        if (offset < quint32(pointers + 2 * count - p) || offset + 4 > m_usable)
+            continue;
+        c.at = p + offset;
+        quint64 value = 0;
+        int length = 0;
+        if (!*leaf)
+            c.child = be32(c.at);
+        const uchar *sizeAt = *leaf ? c.at : c.at + 4;
+        if (index) {
+            // An index cell's payload size; its key is the record itself.
+            if (!varint(sizeAt, end, &value, &length))
+                continue;
+        } else if (*leaf) {
+            quint64 size = 0;
+            if (!varint(sizeAt, end, &size, &length) || !varint(sizeAt + length, end, &value, &length))
+                continue;
+            c.key = qint64(value);
+        } else {
+            if (!varint(sizeAt, end, &value, &length))
+                continue;
+            c.key = qint64(value);
+        }
+        c.read = true;
+    }
+    return true;
+}
+
+bool PageFile::tableRow(quint32 number, const Cell &cell, qint64 *rowid, QVariantList *values) const
+{
+    if (!cell.read || !cell.at)
+        return false;
+    const uchar *end = pageEnd(number);
+    quint64 total = 0, key = 0;
+    int l1 = 0, l2 = 0;
+    if (!varint(cell.at, end, &total, &l1) || !varint(cell.at + l1, end, &key, &l2))
+        return false;
+    QByteArray bytes;
+    if (!payload(number, cell.at + l1 + l2, total, end, false, &bytes) || !decodeRecord(bytes, values))
+        return false;
+    *rowid = qint64(key);
+    return true;
+}
+
+bool PageFile::indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const
+{
+    if (!cell.read || !cell.at)
+        return false;
+    const uchar *end = pageEnd(number);
+    const uchar *sizeAt = leaf ? cell.at : cell.at + 4;
+    quint64 total = 0;
+    int l = 0;
+    if (!varint(sizeAt, end, &total, &l))
+        return false;
+    QByteArray bytes;
+    return payload(number, sizeAt + l, total, end, true, &bytes) && decodeRecord(bytes, values);
+}
+
+QVector<quint32> PageFile::freePages() const
+{
+    QVector<quint32> out;
+    if (!m_data || !m_headerWhole)
+        return out;
+    QVector<bool> seen(int(m_pageCount) + 1, false);
+    quint32 trunk = be32(m_data + 32);
+    while (const uchar *t = page(trunk)) {
+        if (seen[int(trunk)])
+            break;
+        seen[int(trunk)] = true;
+        out << trunk;
+        const quint32 leaves = std::min<quint32>(be32(t + 4), (m_usable - 8) / 4);
+        for (quint32 i = 0; i < leaves; ++i) {
+            const quint32 leaf = be32(t + 8 + 4 * i);
+            if (leaf > 0 && leaf <= m_pageCount && !seen[int(leaf)]) {
+                seen[int(leaf)] = true;
+                out << leaf;
+            }
+        }
+        trunk = be32(t);
+    }
+    return out;
+}
+
+} // namespace dk::db
