@@ -33,20 +33,61 @@ double peakMegabytes()
 }
 
 
+// Rows of every table of a file, counted through the tables themselves.
+double rowsIn(const QString &path)
+{
+    auto db = db::Database::open(path, db::Database::Mode::Private);
+    double rows = 0;
+    for (const QString &t : db->tableNames())
+        rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" NOT INDEXED").arg(t)).toDouble();
+    return rows;
+}
+
+// The floor of the repair of a sound file: what the repair must do, done
+// with the engine alone: a backup copy, the engine's check of the file, its
+// copy (VACUUM INTO), the engine's full check of the copy (with the same
+// cache), the copy in the file's place, the backup removed.
+double repairByHand(const QString &path)
+{
+    const QString bak = path + QStringLiteral(".floor.bak"), work = path + QStringLiteral(".floor.tmp");
+    QFile::remove(bak);
+    QFile::remove(work);
+    QFile::copy(path, bak);
+    {
+        auto src = db::Database::open(path, db::Database::Mode::Private);
+        if (src->scalar(QStringLiteral("PRAGMA main.quick_check")).toString() != QLatin1String("ok"))
+            return -1;
+        src->exec(QStringLiteral("VACUUM INTO ?"), {work});
+    }
+    {
+        auto copy = db::Database::open(work, db::Database::Mode::Private);
+        copy->exec(QStringLiteral("PRAGMA cache_size = -131072"));
+        if (copy->scalar(QStringLiteral("PRAGMA main.integrity_check")).toString() != QLatin1String("ok"))
+            return -1;
+    }
+    std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData());
+    QFile::remove(bak);
+    return rowsIn(path);
+}
+
+// The repair of a sound shop: the file's own check, the engine's copy, the
+// full check of the copy. Beside it, its floor.
 void BM_RepairDataFile(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = bench::copyOfCachedShop(QStringLiteral("repair.mdb"));
-        dk::state().dbPath = path;
-        dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
-        state.ResumeTiming();
-        if (!repairDataFile(path, false))
-            state.SkipWithError("repair failed");
-    }
+    const QString source = bench::cachedShop();
+    const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/repair.mdb");
+    dk::state().dbPath = path;
+    dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
+    bench::runSideBySide(state, {[&] { return repairDataFile(path, false) ? rowsIn(path) : -1.0; },
+                                 [&] { return repairByHand(path); },
+                                 [&] {
+                                     for (const char *ext : {"", "-wal", "-shm"})
+                                         QFile::remove(path + QLatin1String(ext));
+                                     QFile::copy(source, path);
+                                 }});
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_RepairDataFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepairDataFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The cached shop after a mass delete (the terminal transactions before
 // 2023), made once beside it.
@@ -130,16 +171,6 @@ DamagedLeaf middleLeafOfJob(const QString &path)
         leaf.last = std::max(leaf.last, rowid);
     });
     return leaf;
-}
-
-// Rows of every table of a file, counted through the tables themselves.
-double rowsIn(const QString &path)
-{
-    auto db = db::Database::open(path, db::Database::Mode::Private);
-    double rows = 0;
-    for (const QString &t : db->tableNames())
-        rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" NOT INDEXED").arg(t)).toDouble();
-    return rows;
 }
 
 // The floor of the repair of that file: the rows it still holds copied the

@@ -391,43 +391,39 @@ void showRepairOutcome(const QString &path, const RepairOutcome &out)
         more += QStringLiteral("\n\n") + countersRebuiltText();
     if (!out.tablesMadeAnew.isEmpty())
         more += QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
-    if (out.ok && more.isEmpty() && !out.readByPages)
-        prompter().message(withSupport(QStringLiteral("Data files successfully repaired.")), suiteTitle(), Prompter::Icon::Information);
-    else if (out.ok && out.rowsLost)
-        prompter().message(withSupport(QStringLiteral("Data files repaired, but some records could not be read and were not "
-                                                      "recovered. The file as it was before the repair is kept as %1.")
-                                           .arg(out.backupKept) +
-                                       more),
-                           suiteTitle(), Prompter::Icon::Warning);
-    else if (out.ok && out.readByPages)
-        prompter().message(withSupport(QStringLiteral("Data files repaired. The file could not be read whole and was read page by "
-                                                      "page; no record was found missing, but the file as it was before the repair is "
-                                                      "kept as %1, in case one was missed.")
-                                           .arg(out.backupKept) +
-                                       more),
-                           suiteTitle(), Prompter::Icon::Warning);
-    else if (out.ok && out.countersRebuilt)
-        prompter().message(withSupport(QStringLiteral("Data files repaired; no record was found missing, but the file as it was before "
-                                                      "the repair is kept as %1.")
-                                           .arg(out.backupKept) +
-                                       more),
-                           suiteTitle(), Prompter::Icon::Warning);
-    else if (out.ok)
-        prompter().message(withSupport(QStringLiteral("Data files repaired.") + more), suiteTitle(), Prompter::Icon::Warning);
-    else if (out.notADatabase)
+    if (out.ok) {
+        QString lead;
+        if (out.rowsLost)
+            lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                                  "before the repair is kept as %1.")
+                       .arg(out.backupKept);
+        else if (out.readByPages)
+            lead = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
+                                  "found missing, but the file as it was before the repair is kept as %1, in case one was missed.")
+                       .arg(out.backupKept);
+        else if (out.countersRebuilt)
+            lead = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept "
+                                  "as %1.")
+                       .arg(out.backupKept);
+        else
+            lead = more.isEmpty() ? QStringLiteral("Data files successfully repaired.") : QStringLiteral("Data files repaired.");
+        const bool clean = !out.readByPages && more.isEmpty();
+        prompter().message(withSupport(lead + more), suiteTitle(), clean ? Prompter::Icon::Information : Prompter::Icon::Warning);
+    } else if (out.notADatabase) {
         prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
                            suiteTitle(), Prompter::Icon::Warning);
-    else if (out.nothingSaved)
+    } else if (out.nothingSaved) {
         prompter().message(withSupport(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records "
                                                       "can be read. It is left as it is.\n\n%2")
                                            .arg(path, backupsText(path))),
                            suiteTitle(), Prompter::Icon::Critical);
-    else
+    } else {
         prompter().message(withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3")
                                            .arg(path)
                                            .arg(out.errorNumber)
                                            .arg(out.errorText)),
                            suiteTitle(), Prompter::Icon::Warning);
+    }
 }
 
 bool repairDataFile(const QString &path, bool showMessages)

@@ -354,15 +354,7 @@ TEST_F(StartupRepairTest, ALinkToAnIndexPageOrToAPageAlreadyReadLosesNoRow)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        // The shop as it was before the damage, afresh.
-        state().db.reset();
-        for (const QString &b : backups() + QStringList{QStringLiteral("hvdata.mdb-wal"), QStringLiteral("hvdata.mdb-shm")})
-            QFile::remove(m_data + b);
-        {
-            QFile f(file());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(sound);
-        }
+        putBack(sound);
         ASSERT_NE(childOf(m_jobRoot, 10), c.to);
         setChild(m_jobRoot, 10, c.to);
 

@@ -586,9 +586,31 @@ QStringList Database::integrityProblems(bool quick, bool checkRules)
 {
     QStringList problems;
     const auto check = [&] {
-        for (const auto &r : query(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check")))
+        for (const auto &r : query(quick ? QStringLiteral("PRAGMA main.quick_check") : QStringLiteral("PRAGMA main.integrity_check")))
             problems << r.value(0).toString();
     };
+    // The full check looks each row up in every index of its table: with
+    // the usual cache it reads the same index pages from the file again and
+    // again (a large file's check takes three times as long), so it runs
+    // with a cache of 128 MB, given back after it.
+    struct LargerCache {
+        Database &db;
+        qint64 was = 0;
+        explicit LargerCache(Database &d) : db(d), was(d.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong())
+        {
+            db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+        }
+        ~LargerCache()
+        {
+            try {
+                db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(was));
+            } catch (const DbError &) {
+            }
+        }
+    };
+    std::optional<LargerCache> cache;
+    if (!quick)
+        cache.emplace(*this);
     if (checkRules)
         check();
     else

@@ -117,7 +117,8 @@ public:
     QStringList queryNames();
     QString querySql(const QString &name);    // empty when there is none
 
-    // Engine integrity check: empty when sound, else the problems found. The
+    // Engine integrity check of this file (not of files attached to it):
+    // empty when sound, else the problems found. The
     // quick check reads every page and record but does not compare indexes
     // with their tables. Without checkRules the rows' CHECK rules are not
     // tested (the structure alone: for a copy of rows already checked).
