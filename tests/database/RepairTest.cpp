@@ -51,6 +51,40 @@ TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
     EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
+// An index that disagrees with its table passes the file's quick check,
+// and the engine's copy carries it over: the copy's full check finds it, and
+// the indexes are built anew from the rows. No row was lost, so nothing is
+// kept and the files are said to be repaired.
+TEST_F(RepairTest, AnIndexThatDisagreesWithItsTableIsBuiltAnewFromTheRows)
+{
+    fillJobs(50);
+    {
+        // JOBLOG's index on JOB, said to be on DESC: its entries no longer
+        // name what the rows hold.
+        auto db = open();
+        const QString index = db->scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'JOBLOG' "
+                                                        "AND sql LIKE '%(\"JOB\")%'"))
+                                  .toString();
+        ASSERT_FALSE(index.isEmpty());
+        db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') WHERE name = ?"), {index});
+        db->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    {
+        auto db = open();
+        ASSERT_TRUE(db->integrityProblems(true).isEmpty());
+        ASSERT_FALSE(db->integrityProblems(false).isEmpty());
+    }
+    state().db = open();
+    EXPECT_TRUE(repairDataFile(dbPath(), true));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\nPlease Call"))) << m_prompter.lastMessage().toStdString();
+    ASSERT_TRUE(state().db);
+    EXPECT_TRUE(state().db->integrityProblems(false).isEmpty());
+    EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), 50);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+}
+
 TEST_F(RepairTest, WithMessagesOffNothingIsShownInAnyOutcome)
 {
     EXPECT_TRUE(repairDataFile(dbPath(), false));
