@@ -188,6 +188,9 @@ bool PageSalvage::resolveDisputes()
     return true;
 }
 
+// The table leaf pages no tree holds: each goes into the gap of the one
+// table that can take it whole; one that several tables could take, or
+// (the free list known) none, is no table's, and so is a page in dispute.
 void PageSalvage::giveOrphans()
 {
     for (quint32 n = 2; n <= m_file.pageCount(); ++n) {
