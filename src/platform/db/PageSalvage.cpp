@@ -39,7 +39,7 @@ PageSalvage::Link PageSalvage::survey(quint32 number, int depth, qint64 low, qin
     // Another tree's root, a free page, a page given to no tree, one found
     // to be another tree's, or one this walk already reached.
     const quint32 owner = m_owner[int(number)];
-    if ((owner != 0 && owner != t.spec.root) || t.refused.contains(number) || m_visit[int(number)] == m_walk)
+    if ((owner != 0 && owner != t.named.root) || t.refused.contains(number) || m_visit[int(number)] == m_walk)
         return Link::Broken;
     QVector<PageFile::Cell> cells;
     bool leaf = false;
@@ -110,7 +110,7 @@ void PageSalvage::surveyAll()
         t.found = TreeWalk();
         t.leaves.clear();
         ++m_walk;
-        if (survey(t.spec.root, 0, kNoLow, kNoHigh, 0, int(i)) == Link::Broken)
+        if (survey(t.named.root, 0, kNoLow, kNoHigh, 0, int(i)) == Link::Broken)
             addGap(t.found, kNoLow, kNoHigh, 0);
     }
 }
@@ -135,13 +135,13 @@ bool PageSalvage::explained(const Claim &claim, quint32 page, const QList<quint3
             }
         if (!any || !within)
             continue;
-        if (!leaf || !t.spec.fits)
+        if (!leaf || !t.named.fits)
             return true;
         bool fits = true;
         for (const PageFile::Cell &c : cells) {
             qint64 rowid = 0;
             QVariantList values;
-            if (m_file.tableRow(o, c, &rowid, &values) && !t.spec.fits(values)) {
+            if (m_file.tableRow(o, c, &rowid, &values) && !t.named.fits(values)) {
                 fits = false;
                 break;
             }
@@ -216,12 +216,12 @@ void PageSalvage::giveOrphans()
         QList<std::pair<int, int>> takers; // table, gap
         for (size_t i = 0; i < m_tables.size() && !rows.isEmpty(); ++i) {
             const TableTree &t = m_tables[i];
-            if (!t.spec.fits)
+            if (!t.named.fits)
                 continue;
             for (int g = 0; g < t.found.gaps.size(); ++g) {
                 const Gap &gap = t.found.gaps.at(g);
                 const bool takes = std::all_of(rows.begin(), rows.end(), [&](const auto &r) {
-                    return gap.holds(r.first) && t.spec.fits(r.second);
+                    return gap.holds(r.first) && t.named.fits(r.second);
                 });
                 if (takes) {
                     takers.append({int(i), g});
@@ -236,7 +236,7 @@ void PageSalvage::giveOrphans()
             ++t.found.given;
             t.found.cells += cells.size();
             t.leaves.append({n, gap.low, gap.high});
-            m_owner[int(n)] = t.spec.root;
+            m_owner[int(n)] = t.named.root;
         } else if (!takers.isEmpty() || m_file.headerTrusted()) {
             m_rowsOfNoTable += cells.size();
             m_owner[int(n)] = kNoTree;
@@ -278,7 +278,7 @@ void PageSalvage::settle(const QList<Tree> &trees)
     while (resolveDisputes());
     for (int n = 1; n < m_claim.size(); ++n)
         if (m_claim[n].tree >= 0)
-            m_owner[n] = m_tables[size_t(m_claim[n].tree)].spec.root;
+            m_owner[n] = m_tables[size_t(m_claim[n].tree)].named.root;
     giveOrphans();
 }
 

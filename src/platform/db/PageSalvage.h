@@ -122,7 +122,7 @@ private:
         qint64 low = kNoLow, high = kNoHigh;
     };
     struct TableTree {
-        Tree spec;
+        Tree named; // the tree as the schema names it
         QSet<quint32> refused; // pages the census found not to be this tree's
         TreeWalk found;
         QList<Leaf> leaves; // its own, then those given to it
