@@ -151,11 +151,8 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
     const bool whole = !pages || !pages->tree(counters->root).damaged();
     if (attached && whole) {
         try {
-            std::map<QString, qint64> read;
             for (const auto &r : dst.query(QStringLiteral("SELECT name, seq FROM src.sqlite_sequence")))
-                read[r.text("name")] = r.integer("seq");
-            for (const auto &[table, seq] : read)
-                keepHigher(notes, table, seq);
+                keepHigher(notes, r.text("name"), r.integer("seq"));
             return;
         } catch (const DbError &) {
         }
