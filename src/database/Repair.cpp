@@ -1,11 +1,13 @@
 #include "Repair.h"
 
-#include "ErrorLog.h"
 #include "Messages.h"
 #include "NewDatabase.h"
+#include "ProgramSchema.h"
 #include "ProgramState.h"
 #include "RepairFiles.h"
+#include "RepairMessages.h"
 #include "Salvage.h"
+#include "SalvageIndexes.h"
 #include "SharedDatabase.h"
 
 #include "platform/Services.h"
@@ -18,9 +20,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <map>
-#include <QDateTime>
 #include <QFileInfo>
+
+#include <map>
 
 namespace dk {
 
@@ -38,43 +40,6 @@ QStringList backupsOf(const QString &path)
     for (const QString &n : QDir(fi.absolutePath()).entryList({fi.completeBaseName() + QStringLiteral(".*.bak")}, QDir::Files))
         out << fi.absolutePath() + QLatin1Char('/') + n;
     return out;
-}
-
-// Where the copies of the file are: the backups of repairs (any station's)
-// and of full imports (hvdata.000, hvdata.001, ...), newest first. A copy
-// that holds the file as it stands is no earlier state to put back: it is
-// named apart, for what it is.
-QString backupsText(const QString &path)
-{
-    const QFileInfo fi(path);
-    const QDir folder(fi.absolutePath());
-    QStringList earlier, same;
-    for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
-        const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
-        const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
-        bool number = false;
-        rest.toInt(&number);
-        if (!repairBackup && !(number && rest.size() >= 3))
-            continue;
-        if (sameState(f.absoluteFilePath(), path))
-            same << f.fileName();
-        else
-            earlier << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
-    }
-    const QString asItStands = same.isEmpty()
-        ? QString()
-        : QStringLiteral("\n\n%1 in that folder %2 a copy of the file as it stands now, with the same damage: putting it back "
-                         "changes nothing.")
-              .arg(same.join(QStringLiteral(", ")), same.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-    if (earlier.isEmpty())
-        return QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder "
-                              "kept last, then start Dravick again.")
-                   .arg(folder.absolutePath()) +
-               asItStands;
-    return QStringLiteral("The backups of an earlier state of it are in the folder %1, newest first:\n%2\n\nPut the one you want "
-                          "back in place of %3 (or put back the copy of the data folder kept last), then start Dravick again.")
-               .arg(folder.absolutePath(), earlier.join(QLatin1Char('\n')), fi.fileName()) +
-           asItStands;
 }
 
 // Empties the work copy, keeping its name.
@@ -124,52 +89,94 @@ void compactCopy(const QString &path, const QString &work)
 // The engine's copy of a damaged file, at work, when it can be trusted
 // whole: only when the file itself passes the engine's check (every page
 // used once and of its right kind, every row within its table's rules;
-// anything that check names sends the file to the salvage) and the copy
-// holds as many rows of each table as the file. The file is read without
-// changing it.
-bool engineCopy(const QString &path, const QString &work)
+// anything that check names, its findings, sends the file to the salvage)
+// and the copy holds as many rows of each table as the file. The file is
+// read without changing it.
+bool engineCopy(const QString &path, const QString &work, RepairOutcome &out)
 {
     try {
         std::map<QString, qint64> rows;
         {
             auto src = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
-            if (!src->integrityProblems(true).isEmpty())
+            out.checkFindings = src->integrityProblems(true);
+            if (!out.checkFindings.isEmpty())
                 return false;
             rows = rowsByTable(*src);
             src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         }
         // The work copy is a file of its own.
         auto copy = Database::open(work, Database::Mode::Private);
-        return rowsByTable(*copy) == rows;
-    } catch (const DbError &) {
-        return false;
+        if (rowsByTable(*copy) == rows)
+            return true;
+        out.checkFindings << QStringLiteral("the engine's copy of the file holds other rows than the file");
+    } catch (const DbError &e) {
+        out.checkFindings << e.description();
     }
+    return false;
 }
 
 // The tables of the program's schema that the repaired copy lacks (the
-// salvage could not find them) are made in it, empty, so that the program
-// can start on it.
-QStringList completeSchema(const QString &work)
+// salvage could not find them) are made in it, empty, and the indexes of
+// the program's schema that its tables lack are made over their rows, so
+// that the program can start on it. Rows a unique index made so refuses:
+// the first of each key is kept, the others are lost.
+void completeSchema(const QString &work, RepairOutcome &out)
 {
     // The work copy is a file of its own.
     auto db = Database::open(work, Database::Mode::Private);
     Transaction t(*db);
-    const QStringList made = addMissingTables(*db);
+    out.tablesMadeAnew = addMissingTables(*db);
+    QStringList indexes;
+    QList<SchemaObject> tables;
+    for (const auto &r : db->query(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL")))
+        if (r.text("type") == QLatin1String("index"))
+            indexes << r.text("name");
+        else if (r.text("type") == QLatin1String("table") && !out.tablesMadeAnew.contains(r.text("name"), Qt::CaseInsensitive))
+            tables.append({r.text("type"), r.text("name"), r.text("name"), r.text("sql")});
+    QList<SchemaObject> missing;
+    for (const SchemaObject &o : programSchema())
+        if (o.type == QLatin1String("index") && !indexes.contains(o.name, Qt::CaseInsensitive))
+            missing << o;
+    for (const IndexPlan &plan : planIndexes(tables, {}, missing, &out.objectsNotMade)) {
+        try {
+            const qsizetype dropped = makeIndex(*db, plan).size();
+            out.indexesBuiltAnew << plan.name;
+            if (dropped > 0) {
+                out.lost.append({RecordsLost::Where::Table, plan.table, qint64(dropped)});
+                out.rowsLost = true;
+            }
+        } catch (const DbError &) {
+            out.objectsNotMade << plan.name;
+        }
+    }
     t.commit();
     db->close();
-    return made;
+}
+
+// Each finding of the engine's check of the damaged file is answered by
+// what the repair counted or mended (rows lost or held two ways, pages
+// read one by one, counters, tables and indexes made anew); findings that
+// nothing answers leave the repair not sure of the file.
+void answerFindings(RepairOutcome &out)
+{
+    if (out.checkFindings.isEmpty())
+        return;
+    RepairOutcome rest = out;
+    rest.checkFindings.clear();
+    out.unaccounted = !rest.anythingFound();
 }
 
 // Builds the repaired copy of the file at work: the engine's copy when it
 // can be trusted, otherwise the salvage's, which accounts for every row.
-// Either is given the tables the program needs and counters that hand out
-// no number used before, and stands only once it passes the engine's full
-// check (every index against its table): the engine's copy carries over an
-// index that disagrees with its table, which the file's quick check cannot
-// see, and is then set aside for the salvage's.
+// Either is given the tables and indexes the program needs and counters
+// that hand out no number used before, and stands only once it passes the
+// engine's full check (every index against its table). The engine's copy
+// carries the file's indexes over as they are, so its full check stands for
+// the file's: what it finds sets it aside for the salvage's, and keeps the
+// file.
 void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &out)
 {
-    bool salvaged = !engineCopy(path, work);
+    bool salvaged = !engineCopy(path, work, out);
     for (;;) {
         SalvageNotes notes;
         if (salvaged) {
@@ -185,15 +192,24 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
                 throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
             }
         }
-        out.tablesMadeAnew = completeSchema(work);
+        completeSchema(work, out);
         keepCounters(work, notes, out);
         // The work copy is a file of its own.
         auto check = Database::open(work, Database::Mode::Private);
         const QStringList problems = check->integrityProblems(false);
-        if (problems.isEmpty())
+        if (problems.isEmpty()) {
+            answerFindings(out);
             return;
+        }
         if (salvaged)
             throw DbError(err::NotADatabase, QStringLiteral("The repaired copy is not sound: %1").arg(problems.first()));
+        out.checkFindings << problems;
+        out.tablesMadeAnew.clear();
+        out.indexesBuiltAnew.clear();
+        out.objectsNotMade.clear();
+        out.lost.clear();
+        out.rowsLost = false;
+        out.countersRebuilt = false;
         salvaged = true;
     }
 }
@@ -257,10 +273,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
-        // A file that had to be read page by page keeps its backup, whatever
-        // the salvage judged it saved: that copy is the way back. So does a
-        // file whose counters had to be rebuilt.
-        const bool keepBackup = out.rowsLost || out.readByPages || out.countersRebuilt;
+        // The backup goes only after a plain success: a file in which the
+        // engine's check, the page census or the indexes found anything
+        // keeps it, whatever the repair judged it saved: that copy is the way
+        // back.
+        const bool keepBackup = out.keepsFile();
         if (!keepBackup) {
             if (!moveBackup(bak, run.swapBackup()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
@@ -291,33 +308,6 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         }
     }
     return out;
-}
-
-// The records a repair could not carry over, as the user reads them.
-QString lostRecordsText(const QList<RecordsLost> &lost)
-{
-    QStringList parts;
-    for (const RecordsLost &l : lost) {
-        switch (l.where) {
-        case RecordsLost::Where::Table:
-            parts << (l.count < 0 ? QStringLiteral("some in %1 (how many cannot be told)").arg(l.table)
-                                  : QStringLiteral("%1 in %2").arg(l.count).arg(l.table));
-            break;
-        case RecordsLost::Where::NoTable:
-            parts << QStringLiteral("%1 on pages that cannot be told to be any one table's").arg(l.count);
-            break;
-        case RecordsLost::Where::UnnamedTables:
-            parts << QStringLiteral("those of tables whose place the damaged file no longer names");
-            break;
-        }
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
-QString countersRebuiltText()
-{
-    return QStringLiteral("The counters that number new labour lines and transactions could not be read: each was set to the highest "
-                          "number found in its table and in the records that refer to it.");
 }
 
 } // namespace
@@ -356,74 +346,13 @@ RepairOutcome repairSharedFile(const QString &path)
         state().db->close();
     state().db.reset();
     const RepairOutcome out = repairDatabaseFile(path);
-    // Lost rows and failures go to the error log whether or not they are shown.
-    if (out.ok && out.rowsLost)
-        writeErrorLog(state().errorLog, err::NotADatabase,
-                      QStringLiteral("The repair of %1 could not read some records (%2); the file as it was is kept as %3.")
-                          .arg(path, lostRecordsText(out.lost), out.backupKept),
-                      QStringLiteral("RepairDataFile"));
-    else if (out.ok && (out.readByPages || out.countersRebuilt))
-        writeErrorLog(state().errorLog, err::NotADatabase,
-                      QStringLiteral("The repair of %1 read it page by page and found no record missing; the file as it was is kept as %2.")
-                          .arg(path, out.backupKept),
-                      QStringLiteral("RepairDataFile"));
-    else if (!out.ok)
-        writeErrorLog(state().errorLog, out.errorNumber,
-                      QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText), QStringLiteral("RepairDataFile"));
-    if (out.ok && out.countersRebuilt)
-        writeErrorLog(state().errorLog, err::NotADatabase, QStringLiteral("The repair of %1: %2").arg(path, countersRebuiltText()),
-                      QStringLiteral("RepairDataFile"));
-    if (out.ok && !out.tablesMadeAnew.isEmpty())
-        writeErrorLog(state().errorLog, err::NotADatabase,
-                      QStringLiteral("The repair of %1 made these tables anew, empty: %2.").arg(path, out.tablesMadeAnew.join(QStringLiteral(", "))),
-                      QStringLiteral("RepairDataFile"));
+    logRepairOutcome(path, out);
     return out;
 }
 
 void showRepairOutcome(const QString &path, const RepairOutcome &out)
 {
-    // What the user is told beyond the first sentence: the records lost,
-    // the counters rebuilt, the tables made anew.
-    QString more;
-    if (out.rowsLost)
-        more += QStringLiteral("\n\nRecords not recovered: %1.").arg(lostRecordsText(out.lost));
-    if (out.countersRebuilt)
-        more += QStringLiteral("\n\n") + countersRebuiltText();
-    if (!out.tablesMadeAnew.isEmpty())
-        more += QStringLiteral("\n\nThese tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
-    if (out.ok) {
-        QString lead;
-        if (out.rowsLost)
-            lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
-                                  "before the repair is kept as %1.")
-                       .arg(out.backupKept);
-        else if (out.readByPages)
-            lead = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
-                                  "found missing, but the file as it was before the repair is kept as %1, in case one was missed.")
-                       .arg(out.backupKept);
-        else if (out.countersRebuilt)
-            lead = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept "
-                                  "as %1.")
-                       .arg(out.backupKept);
-        else
-            lead = more.isEmpty() ? QStringLiteral("Data files successfully repaired.") : QStringLiteral("Data files repaired.");
-        const bool clean = !out.readByPages && more.isEmpty();
-        prompter().message(withSupport(lead + more), suiteTitle(), clean ? Prompter::Icon::Information : Prompter::Icon::Warning);
-    } else if (out.notADatabase) {
-        prompter().message(out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is."),
-                           suiteTitle(), Prompter::Icon::Warning);
-    } else if (out.nothingSaved) {
-        prompter().message(withSupport(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records "
-                                                      "can be read. It is left as it is.\n\n%2")
-                                           .arg(path, backupsText(path))),
-                           suiteTitle(), Prompter::Icon::Critical);
-    } else {
-        prompter().message(withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3")
-                                           .arg(path)
-                                           .arg(out.errorNumber)
-                                           .arg(out.errorText)),
-                           suiteTitle(), Prompter::Icon::Warning);
-    }
+    prompter().message(repairOutcomeText(path, out), suiteTitle(), repairOutcomeIcon(out));
 }
 
 bool repairDataFile(const QString &path, bool showMessages)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "RepairOutcome.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace dk {
 
@@ -25,32 +25,6 @@ bool repairDataFile(const QString &path, bool showMessages);
 // database" for other bytes.
 QString whyNotADatabase(const QString &path);
 
-// Records of a damaged file that a repair could not carry over.
-struct RecordsLost {
-    enum class Where {
-        Table,         // records of the table named
-        NoTable,       // records on pages that cannot be told to be any one table's
-        UnnamedTables, // records of tables whose place the damaged file no longer names
-    };
-    Where where = Where::Table;
-    QString table;
-    qint64 count = -1; // -1 when how many cannot be told
-};
-
-// What a repair or compaction did, for callers that want the detail.
-struct RepairOutcome {
-    bool ok = false;
-    bool notADatabase = false; // the file is no database: nothing was done, no backup made
-    bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
-    QList<RecordsLost> lost;
-    bool readByPages = false;  // the engine could not copy the file: tables were read page by page (the backup is kept)
-    bool countersRebuilt = false; // the counters of numbered tables could not be read and were set from the numbers found (the backup is kept)
-    bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
-    QStringList tablesMadeAnew; // tables the repair could not find, made anew, empty
-    QString backupKept;        // path of the backup left behind, if any
-    int errorNumber = 0;
-    QString errorText;
-};
 RepairOutcome repairDatabaseFile(const QString &path);
 
 // repairDataFile without its messages: the shared connection let go of (the

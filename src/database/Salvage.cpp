@@ -1,12 +1,15 @@
 #include "Salvage.h"
 
 #include "LabourTables.h"
-#include "Repair.h"
+#include "ProgramSchema.h"
+#include "RepairOutcome.h"
+#include "RowWitness.h"
+#include "SalvageCopy.h"
+#include "SalvageIndexes.h"
 #include "SalvageLedger.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
-#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QList>
@@ -22,12 +25,6 @@ namespace dk {
 using namespace db;
 
 namespace {
-
-// A schema entry of the damaged file.
-struct Object {
-    QString type, name, table, sql;
-    quint32 root = 0;
-};
 
 bool isEngineTable(const QString &name)
 {
@@ -53,74 +50,6 @@ PageSalvage::RowFit engineRows(const QString &name)
     return {};
 }
 
-// Whether a column of this declared type keeps only text (or Null): the
-// engine stores any number given to such a column as text.
-bool keepsText(const QString &declared)
-{
-    const QString t = declared.toUpper();
-    return !t.contains(QLatin1String("INT")) &&
-           (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")));
-}
-
-// One table of the copy: its columns, and the column that stands for the
-// rowid (an INTEGER PRIMARY KEY), whose stored value is Null.
-struct CopyTable {
-    QString name;
-    quint32 root = 0;
-    QStringList columns;
-    QVector<bool> textColumns, requiredColumns;
-    int rowidColumn = -1;
-    std::map<int, Statement> inserts; // by the number of values given
-
-    // Whether a row read from the pages can be one of this table's: no more
-    // values than it has columns (a row written before columns were added
-    // has fewer), Null where the rowid stands and nowhere else a value is
-    // required, and text in the columns that keep text.
-    bool fits(const QVariantList &values) const
-    {
-        if (values.isEmpty() || values.size() > columns.size())
-            return false;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            if (int(i) == rowidColumn) {
-                if (!v.isNull())
-                    return false;
-            } else if ((requiredColumns.at(i) && v.isNull()) || (textColumns.at(i) && !v.isNull() && !isText(v))) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-// Inserts one row read from the pages; false when it does not fit the table
-// or the table refused it.
-bool insertSalvaged(Database &dst, CopyTable &t, qint64 rowid, QVariantList values)
-{
-    if (!t.fits(values))
-        return false;
-    if (t.rowidColumn >= 0 && t.rowidColumn < values.size())
-        values[t.rowidColumn] = rowid;
-    const int n = int(values.size());
-    auto it = t.inserts.find(n);
-    if (it == t.inserts.end()) {
-        const QStringList cols = t.columns.mid(0, n);
-        const bool rowidListed = t.rowidColumn < 0 || t.rowidColumn >= n;
-        const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
-        it = t.inserts
-                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
-                                             .arg(schema_sql::quoteIdent(t.name), list, db::placeholders(n + (rowidListed ? 1 : 0)))))
-                 .first;
-    }
-    if (t.rowidColumn < 0 || t.rowidColumn >= n)
-        values.prepend(rowid);
-    try {
-        return it->second.exec(values) > 0;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 void keepHigher(SalvageNotes &notes, const QString &table, qint64 seq)
 {
     if (table.isEmpty())
@@ -135,15 +64,15 @@ void keepHigher(SalvageNotes &notes, const QString &table, qint64 seq)
 // The counters of the numbered tables, by the engine where the census finds
 // their tree whole, else from their pages. They are whole only when their
 // tree is; a file whose numbered tables have no counters at all has lost them.
-void readCounters(Database &dst, bool attached, const PageSalvage *pages, const QList<Object> &engineTables,
-                  const QList<Object> &objects, SalvageNotes &notes)
+void readCounters(Database &dst, bool attached, const PageSalvage *pages, const QList<SchemaObject> &engineTables,
+                  const QList<SchemaObject> &objects, SalvageNotes &notes)
 {
-    const Object *counters = nullptr;
-    for (const Object &o : engineTables)
+    const SchemaObject *counters = nullptr;
+    for (const SchemaObject &o : engineTables)
         if (o.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
             counters = &o;
     if (!counters) {
-        for (const Object &o : objects)
+        for (const SchemaObject &o : objects)
             if (o.type == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
                 notes.countersWhole = false;
         return;
@@ -168,40 +97,37 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
     notes.countersWhole = whole && unread == 0;
 }
 
-// The copy's table for a schema entry, made in the new file.
-bool makeTable(Database &dst, const Object &o, CopyTable *ct)
+// A table without row numbers keeps its rows in a tree of index pages,
+// which the salvage cannot read row by row: the engine copies it, all of it
+// or nothing, when its tree reads whole.
+void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, const CopyTable &ct, SalvageLedger &ledger)
 {
-    try {
-        dst.exec(o.sql);
-    } catch (const DbError &) {
-        return false;
-    }
-    ct->name = o.name;
-    ct->root = o.root;
-    int keys = 0, integerKey = -1;
-    for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(o.name)))) {
-        if (c.integer("pk") > 0) {
-            ++keys;
-            if (c.text("type").compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                integerKey = int(ct->columns.size());
+    if (attached && (!pages || pages->indexEntries(ct.root, {}))) {
+        try {
+            Transaction whole(dst);
+            dst.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1").arg(schema_sql::quoteIdent(ct.name)));
+            whole.commit();
+            return;
+        } catch (const DbError &) {
         }
-        ct->columns << schema_sql::quoteIdent(c.text("name"));
-        ct->textColumns << keepsText(c.text("type"));
-        ct->requiredColumns << (c.integer("notnull") != 0);
     }
-    ct->rowidColumn = keys == 1 ? integerKey : -1;
-    return true;
+    ledger.table(ct.name).uncounted = true;
 }
 
 // A table whose tree the census finds whole is copied by the engine, all of
 // it or nothing: the engine must take every row its pages hold. Otherwise,
 // or when the engine cannot, its rows are read from the pages the census
-// gives it, one by one, and those the copy refuses are lost.
-void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable &ct, SalvageLedger &ledger)
+// gives it, one by one. A row the copy refuses, or one found out of its
+// place, is a spare row for the witnesses; one that cannot be read whole
+// is cut.
+void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable &ct, SalvageLedger &ledger, RowWitness &witness)
 {
+    if (ct.withoutRowid) {
+        copyKeyedTable(dst, attached, pages, ct, ledger);
+        return;
+    }
     SalvageLedger::Account &account = ledger.table(ct.name);
     const PageSalvage::TreeWalk walk = pages ? pages->tree(ct.root) : PageSalvage::TreeWalk();
-    account.held = walk.cells;
     if (attached && (!pages || !walk.damaged())) {
         const QString t = schema_sql::quoteIdent(ct.name);
         const QString list = ct.columns.join(',');
@@ -210,7 +136,6 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
             const int copied = dst.exec(QStringLiteral("INSERT INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
             if (!pages || copied == walk.cells) {
                 whole.commit();
-                account.held = account.carried = copied;
                 return;
             }
         } catch (const DbError &) {
@@ -222,82 +147,84 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
     }
     ledger.readByPages();
     Transaction rows(dst);
-    pages->rows(ct.root, [&](qint64 rowid, const QVariantList &values) {
-        if (insertSalvaged(dst, ct, rowid, values))
-            ++account.carried;
-    });
+    pages->rows(ct.root, PageSalvage::RowSinks{
+                             [&](qint64 rowid, const QVariantList &values) {
+                                 if (!ct.insert(dst, rowid, values))
+                                     witness.addSpare(ct.name, rowid, values);
+                             },
+                             [&](qint64 rowid, const QVariantList &values) { witness.addSpare(ct.name, rowid, values); },
+                             [&](qint64 rowid) {
+                                 if (rowid == PageSalvage::kNoRowid)
+                                     ++account.cutUnnumbered;
+                                 else
+                                     account.cut.insert(rowid);
+                             }});
     rows.commit();
 }
 
-// The rows a table's broken links hid, settled by the pages found for them
-// or counted by a whole index of the table.
-void settleGaps(Database &dst, const PageSalvage &pages, const CopyTable &ct, const QList<Object> &objects, SalvageLedger &ledger)
-{
-    const QList<PageSalvage::Gap> gaps = pages.tree(ct.root).gaps;
-    if (std::all_of(gaps.begin(), gaps.end(), SalvageLedger::filledByPages))
-        return;
-    std::optional<QVector<qint64>> indexRowids;
-    for (const Object &o : objects)
-        if (!indexRowids && o.type == QLatin1String("index") && o.table.compare(ct.name, Qt::CaseInsensitive) == 0 &&
-            !o.sql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive))
-            indexRowids = pages.indexRowids(o.root);
-    QList<QVector<qint64>> carried;
-    for (const PageSalvage::Gap &g : gaps) {
-        QVector<qint64> rowids;
-        if (indexRowids && !SalvageLedger::filledByPages(g))
-            for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.%1 WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
-                                               .arg(schema_sql::quoteIdent(ct.name)),
-                                           {g.low, g.high}))
-                rowids << r.value(0).toLongLong();
-        carried << rowids;
-    }
-    ledger.settleGaps(ct.name, gaps, indexRowids, carried);
-}
-
-// The indexes, made anew over the rows copied. Rows a damaged unique index
-// let through twice: the first is kept, the others are lost.
-void makeIndexes(Database &dst, const QList<Object> &objects, SalvageLedger &ledger)
-{
-    for (const auto &o : objects) {
-        if (o.type != QLatin1String("index"))
-            continue;
-        try {
-            dst.exec(o.sql);
-        } catch (const DbError &) {
-            try {
-                const QString t = schema_sql::quoteIdent(o.table);
-                QStringList cols;
-                for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(schema_sql::quoteIdent(o.name))))
-                    if (c.integer("key") == 1 && !c.text("name").isEmpty())
-                        cols << schema_sql::quoteIdent(c.text("name"));
-                if (!cols.isEmpty())
-                    ledger.table(o.table).carried -= dst.exec(
-                        QStringLiteral("DELETE FROM main.%1 WHERE rowid NOT IN (SELECT MIN(rowid) FROM main.%1 GROUP BY %2)")
-                            .arg(t, cols.join(',')));
-                dst.exec(o.sql);
-            } catch (const DbError &) {
-                ledger.table(o.table).uncounted = true;
-            }
-        }
-    }
-}
-
 // The trees the census is to settle: the schema's own, the engine's tables
-// and the program's, with the rows each can hold, and the indexes.
-QList<PageSalvage::Tree> treesOf(const QList<Object> &engineTables, const std::vector<CopyTable> &tables, const QList<Object> &objects)
+// and the program's, with the rows each can hold, and the indexes (and the
+// tables without row numbers, whose trees are of index pages).
+QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const std::vector<CopyTable> &tables,
+                                 const QList<SchemaObject> &objects)
 {
     QList<PageSalvage::Tree> trees;
     trees.append({1, false, [](const QVariantList &v) {
                       return v.size() == 5 && isText(v.at(0)) && isText(v.at(1)) && isText(v.at(2)) && isNumber(v.at(3));
                   }});
-    for (const Object &o : engineTables)
+    for (const SchemaObject &o : engineTables)
         trees.append({o.root, false, engineRows(o.name)});
     for (const CopyTable &ct : tables)
-        trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
-    for (const Object &o : objects)
+        if (ct.withoutRowid)
+            trees.append({ct.root, true, {}});
+        else
+            trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
+    for (const SchemaObject &o : objects)
         if (o.type == QLatin1String("index") && o.root > 0)
             trees.append({o.root, true, {}});
     return trees;
+}
+
+// The indexes, made anew over the rows copied. Rows a damaged unique index
+// let through twice: the first is kept, the others are lost. What could
+// not be made is told.
+void makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
+{
+    for (const IndexPlan &plan : plans) {
+        try {
+            for (const qint64 rowid : makeIndex(dst, plan))
+                ledger.table(plan.table).dropped.insert(rowid);
+        } catch (const DbError &) {
+            out.objectsNotMade << plan.name;
+        }
+    }
+}
+
+// The views and triggers of the file, made once the rows are in (a trigger
+// made before would act on the copy's own inserts).
+void makeViewsAndTriggers(Database &dst, const QList<SchemaObject> &objects, RepairOutcome &out)
+{
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1String("view") && o.type != QLatin1String("trigger"))
+            continue;
+        try {
+            dst.exec(o.sql);
+        } catch (const DbError &) {
+            out.objectsNotMade << o.name;
+        }
+    }
+}
+
+// The indexes the repair says it built anew: those made from the
+// program's text, and those whose entries disagreed with the rows where
+// that is not already told as the rows of their table lost or held two ways.
+void tellIndexes(const QList<IndexPlan> &plans, const QStringList &disagreeing, const SalvageLedger &ledger, RepairOutcome &out)
+{
+    for (const IndexPlan &plan : plans) {
+        const bool told = ledger.told(plan.table);
+        if (plan.fromProgram || (disagreeing.contains(plan.name) && !told))
+            out.indexesBuiltAnew << plan.name;
+    }
 }
 
 } // namespace
@@ -316,8 +243,8 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
     } catch (const DbError &) {
     }
     SalvageLedger ledger;
-    QList<Object> objects, engineTables;
-    const auto sort = [&](const Object &o) {
+    QList<SchemaObject> objects, engineTables;
+    const auto sort = [&](const SchemaObject &o) {
         if (isEngineTable(o.name)) {
             if (o.type == QLatin1String("table") && o.root > 0)
                 engineTables.append(o);
@@ -348,19 +275,25 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
     }
 
     std::vector<CopyTable> tables;
+    QList<SchemaObject> made, fileIndexes;
     {
         Transaction t(*dst);
         for (const auto &o : objects) {
+            if (o.type == QLatin1String("index"))
+                fileIndexes << o;
             if (o.type != QLatin1String("table"))
                 continue;
             CopyTable ct;
-            if (makeTable(*dst, o, &ct))
+            if (makeCopyTable(*dst, o.name, o.sql, o.root, &ct)) {
+                made << o;
                 tables.push_back(std::move(ct));
-            else
+            } else {
                 ledger.table(o.name).uncounted = true;
+            }
         }
         t.commit();
     }
+    const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, programSchema(), &out.objectsNotMade);
     if (pages) {
         pages->settle(treesOf(engineTables, tables, objects));
         // The schema's tree as the census found it: a page of it lost, or
@@ -369,16 +302,30 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             ledger.schemaUnread();
     }
     readCounters(*dst, attached, pages, engineTables, objects, notes);
-    for (CopyTable &ct : tables)
-        copyTable(*dst, attached, pages, ct, ledger);
-    if (pages) {
-        for (const CopyTable &ct : tables)
-            settleGaps(*dst, *pages, ct, objects, ledger);
-        ledger.rowsOfNoTable(pages->rowsOfNoTable());
+    QStringList disagreeing;
+    {
+        RowWitness witness(*dst, tables);
+        for (CopyTable &ct : tables)
+            copyTable(*dst, attached, pages, ct, ledger, witness);
+        if (pages) {
+            Transaction settle(*dst);
+            for (const IndexPlan &plan : indexes)
+                witness.addIndex(*pages, plan);
+            pages->noTreeRows(PageSalvage::RowSinks{{}, [&](qint64 rowid, const QVariantList &values) { witness.addSpare(QString(), rowid, values); },
+                                                    [&](qint64) { ledger.rowsOfNoTable(1); }});
+            witness.settle(ledger);
+            for (const CopyTable &ct : tables)
+                if (!ct.withoutRowid && !ledger.table(ct.name).witnessed)
+                    ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
+            disagreeing = witness.disagreeing();
+            settle.commit();
+        }
+        for (CopyTable &ct : tables)
+            ct.inserts.clear();
     }
-    for (CopyTable &ct : tables)
-        ct.inserts.clear();
-    makeIndexes(*dst, objects, ledger);
+    makeIndexes(*dst, indexes, ledger, out);
+    makeViewsAndTriggers(*dst, objects, out);
+    tellIndexes(indexes, disagreeing, ledger, out);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);

@@ -1,10 +1,25 @@
 #include "SalvageLedger.h"
 
-#include "Repair.h"
+#include "RepairOutcome.h"
 
 #include <algorithm>
 
 namespace dk {
+
+qint64 SalvageLedger::Account::lost() const
+{
+    QSet<qint64> numbered = cut;
+    numbered.unite(dropped);
+    if (!witnessed)
+        return qint64(numbered.size()) + cutUnnumbered + spareLost;
+    // Rows whose number could not be read are among the rows the indexes
+    // name and the copy lacks, as far as those go.
+    qsizetype namedOnly = 0;
+    for (const qint64 r : missing)
+        namedOnly += cut.contains(r) ? 0 : 1;
+    numbered.unite(missing);
+    return qint64(numbered.size()) + spareLost + std::max<qint64>(0, cutUnnumbered - qint64(namedOnly));
+}
 
 SalvageLedger::Account &SalvageLedger::table(const QString &name)
 {
@@ -16,34 +31,17 @@ SalvageLedger::Account &SalvageLedger::table(const QString &name)
     return it->second;
 }
 
-void SalvageLedger::settleGaps(const QString &name, const QList<db::PageSalvage::Gap> &gaps,
-                               const std::optional<QVector<qint64>> &indexRowids, const QList<QVector<qint64>> &carried)
+bool SalvageLedger::told(const QString &name) const
+{
+    const auto it = m_accounts.find(name);
+    return it != m_accounts.end() && (it->second.anyLost() || it->second.twoWays > 0);
+}
+
+void SalvageLedger::settleGaps(const QString &name, const QList<db::PageSalvage::Gap> &gaps)
 {
     Account &a = table(name);
-    for (int i = 0; i < gaps.size(); ++i) {
-        const db::PageSalvage::Gap &g = gaps.at(i);
-        if (filledByPages(g))
-            continue;
-        if (!indexRowids) {
-            a.uncounted = true;
-            continue;
-        }
-        // The index's rows in the gap that the copy lacks.
-        const auto from = std::upper_bound(indexRowids->begin(), indexRowids->end(), g.low);
-        const auto to = std::upper_bound(from, indexRowids->end(), g.high);
-        const QVector<qint64> found = carried.value(i);
-        qint64 missing = 0;
-        auto f = found.begin();
-        for (auto e = from; e != to; ++e) {
-            while (f != found.end() && *f < *e)
-                ++f;
-            if (f != found.end() && *f == *e)
-                ++f;
-            else
-                ++missing;
-        }
-        a.hidden += missing;
-    }
+    if (!std::all_of(gaps.begin(), gaps.end(), filledByPages))
+        a.uncounted = true;
 }
 
 void SalvageLedger::into(RepairOutcome &out) const
@@ -52,7 +50,9 @@ void SalvageLedger::into(RepairOutcome &out) const
     for (const QString &name : m_order) {
         const Account &a = m_accounts.at(name);
         if (a.anyLost())
-            out.lost.append({RecordsLost::Where::Table, name, a.uncounted ? -1 : a.lost()});
+            out.lost.append({RecordsLost::Where::Table, name, a.uncounted && !a.witnessed ? -1 : a.lost()});
+        if (a.twoWays > 0)
+            out.heldTwoWays.append({RecordsLost::Where::Table, name, a.twoWays});
     }
     if (m_rowsOfNoTable > 0)
         out.lost.append({RecordsLost::Where::NoTable, QString(), m_rowsOfNoTable});

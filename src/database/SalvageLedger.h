@@ -2,33 +2,43 @@
 
 #include "platform/db/PageSalvage.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <map>
-#include <optional>
 
 namespace dk {
 
 struct RepairOutcome;
 
 // The one place where a salvage settles what it lost. Every row the
-// damaged file holds is accounted for, table by table: the rows a table's
-// pages hold against the rows the copy took, and the rows its broken links
-// hid against the pages found for them or, where no count of pages tells,
-// against the row numbers an index of the table holds. A row not carried
-// over, for whatever reason, is lost; rows whose number nothing in the file
-// can tell make the loss uncounted, never nothing.
+// damaged file holds is accounted for, table by table, and counted once:
+// - a table whose indexes can be read whole has them for witnesses: a row
+//   they name that the copy lacks is lost, and a row the copy holds that
+//   they name with other values, or not at all, is held two ways;
+// - rows of its pages that cannot be read whole (a chain of a long text
+//   that loops or is cut among them) are lost;
+// - rows of its pages that no table took, and that stand nowhere in the
+//   copy, are lost under it; those of pages no tree holds, as no table's;
+// - rows a unique index refused are lost;
+// - without witnesses, the rows its broken links hid are counted when as
+//   many pages were found for them as the links led to (none lost), and
+//   are otherwise rows that nothing in the file can count: the loss is
+//   uncounted, never nothing.
 class SalvageLedger {
 public:
     struct Account {
-        qint64 held = 0;       // rows its pages hold, its own and those given to it
-        qint64 carried = 0;    // rows the copy took of them
-        qint64 hidden = 0;     // rows its broken links hid that were not found, counted
-        bool uncounted = false; // rows were lost that nothing in the file can count
-        qint64 lost() const { return std::max<qint64>(0, held - carried) + hidden; }
-        bool anyLost() const { return lost() > 0 || uncounted; }
+        bool witnessed = false;   // indexes of the table bore witness to its rows
+        QSet<qint64> missing;     // rows its indexes name that the copy lacks
+        qint64 twoWays = 0;       // rows held two ways, kept as the table holds them
+        QSet<qint64> cut;         // rows of its pages that could not be read whole, by number
+        qint64 cutUnnumbered = 0; // ... whose number could not be read either
+        qint64 spareLost = 0;     // rows its pages held that no table took and that stand nowhere
+        QSet<qint64> dropped;     // rows a unique index refused
+        bool uncounted = false;   // rows its broken links hid that nothing in the file can count
+        qint64 lost() const;
+        bool anyLost() const { return lost() > 0 || (uncounted && !witnessed); }
     };
 
     // The account of a table, opened in the order the tables are met.
@@ -37,21 +47,20 @@ public:
     void readByPages() { m_readByPages = true; }
     // The schema could not be read whole: tables it no longer names lost their rows.
     void schemaUnread() { m_schemaUnread = true; }
-    // Rows on pages the census could give to no table.
+    // Rows on pages no tree holds, found nowhere in the copy.
     void rowsOfNoTable(qint64 rows) { m_rowsOfNoTable += rows; }
 
-    // Settles the rows a table's broken links hid. A gap is filled when
-    // as many pages were found for it as its links led to; otherwise the
-    // index's row numbers in the gap (indexRowids: those of a whole index of
-    // the table, in order) that the copy lacks (carried: the copy's row
-    // numbers in the gap, in order, by gap) were lost; with no index to
-    // count them, the loss is uncounted.
-    void settleGaps(const QString &name, const QList<db::PageSalvage::Gap> &gaps, const std::optional<QVector<qint64>> &indexRowids,
-                    const QList<QVector<qint64>> &carried);
+    // The rows a table's broken links hid, when no index witnesses its
+    // rows: a gap is filled when as many pages were found for it as its
+    // links led to; otherwise what it hid cannot be counted.
+    void settleGaps(const QString &name, const QList<db::PageSalvage::Gap> &gaps);
     // Whether a gap is filled by the pages found for it alone.
     static bool filledByPages(const db::PageSalvage::Gap &gap) { return gap.leaves > 0 && gap.given >= gap.leaves; }
 
-    // What was lost, and how the file was read, into the outcome.
+    // Whether rows of a table are told as lost or held two ways.
+    bool told(const QString &name) const;
+
+    // What was lost and held two ways, and how the file was read, into the outcome.
     void into(RepairOutcome &out) const;
 
 private:

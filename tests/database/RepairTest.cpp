@@ -52,19 +52,21 @@ TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 }
 
 // An index that disagrees with its table passes the file's quick check,
-// and the engine's copy carries it over: the copy's full check finds it, and
-// the indexes are built anew from the rows. No row was lost, so nothing is
-// kept and the files are said to be repaired.
-TEST_F(RepairTest, AnIndexThatDisagreesWithItsTableIsBuiltAnewFromTheRows)
+// and the engine's copy carries it over: the copy's full check finds it,
+// and the index is built anew from the rows, by the program's own text of
+// it. No row was lost, but the check found damage: the file as it was is
+// kept, and the message says which index was built anew.
+TEST_F(RepairTest, AnIndexThatDisagreesWithItsTableIsBuiltAnewAndTheFileKept)
 {
     fillJobs(50);
+    QString index;
     {
         // JOBLOG's index on JOB, said to be on DESC: its entries no longer
         // name what the rows hold.
         auto db = open();
-        const QString index = db->scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'JOBLOG' "
-                                                        "AND sql LIKE '%(\"JOB\")%'"))
-                                  .toString();
+        index = db->scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'JOBLOG' "
+                                          "AND sql LIKE '%(\"JOB\")%'"))
+                    .toString();
         ASSERT_FALSE(index.isEmpty());
         db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
         db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') WHERE name = ?"), {index});
@@ -78,11 +80,19 @@ TEST_F(RepairTest, AnIndexThatDisagreesWithItsTableIsBuiltAnewFromTheRows)
     }
     state().db = open();
     EXPECT_TRUE(repairDataFile(dbPath(), true));
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\nPlease Call"))) << m_prompter.lastMessage().toStdString();
+    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0),
+              QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept as %1."
+                             "\n\nThese indexes could not be taken over as they were and were built anew from the records, which lost "
+                             "none by it: %2.")
+                  .arg(QDir(dir()).filePath(kept.first()), index));
     ASSERT_TRUE(state().db);
     EXPECT_TRUE(state().db->integrityProblems(false).isEmpty());
     EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), 50);
-    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    EXPECT_TRUE(state().db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {index}).toString().contains(
+        QStringLiteral("(\"JOB\")")))
+        << "the program's index stands";
 }
 
 TEST_F(RepairTest, WithMessagesOffNothingIsShownInAnyOutcome)

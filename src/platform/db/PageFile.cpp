@@ -1,5 +1,7 @@
 #include "PageFile.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -126,8 +128,11 @@ uchar PageFile::type(quint32 number) const
 // The payload of total bytes that begins at start on the page: its first
 // part lies there, up to end; the rest on the overflow pages it names, each
 // read only as far as the usable part of a page. A chain that leads past the
-// file, back to the page or round in a circle is unreadable.
-bool PageFile::payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out) const
+// file, ends before the payload does, or comes back to the page or to any
+// page already in it is unreadable. The overflow pages go into chain when
+// asked for; the bytes into out when asked for.
+bool PageFile::payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out,
+                       QVector<quint32> *chain) const
 {
     const quint64 usable = m_usable;
     if (total > quint64(m_pageCount) * usable)
@@ -141,23 +146,45 @@ bool PageFile::payload(quint32 number, const uchar *start, quint64 total, const 
     }
     if (start > end || local > quint64(end - start))
         return false;
-    out->clear();
-    out->append(reinterpret_cast<const char *>(start), qsizetype(local));
+    if (out) {
+        out->clear();
+        out->append(reinterpret_cast<const char *>(start), qsizetype(local));
+    }
+    if (chain)
+        chain->clear();
     if (local == total)
         return true;
     if (quint64(end - start) - local < 4)
         return false;
     quint32 next = be32(start + local);
-    quint32 steps = 0;
-    while (quint64(out->size()) < total) {
+    QSet<quint32> visited{number};
+    for (quint64 read = local; read < total;) {
         const uchar *o = page(next);
-        if (!o || next == number || ++steps > m_pageCount)
+        if (!o || visited.contains(next))
             return false;
-        const quint64 take = std::min<quint64>(usable - 4, total - quint64(out->size()));
-        out->append(reinterpret_cast<const char *>(o + 4), qsizetype(take));
+        visited << next;
+        if (chain)
+            *chain << next;
+        const quint64 take = std::min<quint64>(usable - 4, total - read);
+        if (out)
+            out->append(reinterpret_cast<const char *>(o + 4), qsizetype(take));
+        read += take;
         next = be32(o);
     }
     return true;
+}
+
+bool PageFile::overflowChain(quint32 number, const Cell &cell, QVector<quint32> *chain) const
+{
+    chain->clear();
+    if (!cell.read || !cell.at)
+        return false;
+    const uchar *end = pageEnd(number);
+    quint64 total = 0, key = 0;
+    int l1 = 0, l2 = 0;
+    if (!varint(cell.at, end, &total, &l1) || !varint(cell.at + l1, end, &key, &l2))
+        return false;
+    return payload(number, cell.at + l1 + l2, total, end, false, nullptr, chain);
 }
 
 bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)

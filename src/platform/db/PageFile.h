@@ -50,6 +50,11 @@ public:
     // The row number and values of a cell of a table leaf page; false when
     // they cannot be read whole.
     bool tableRow(quint32 number, const Cell &cell, qint64 *rowid, QVariantList *values) const;
+    // The overflow pages that hold the rest of a table leaf cell's row, in
+    // order (none when it fits on its page); false when the chain cannot be
+    // read whole (it leads past the file, ends early, or comes back to a
+    // page already in it).
+    bool overflowChain(quint32 number, const Cell &cell, QVector<quint32> *chain) const;
     // The values of a cell of an index page, the row number last; false when
     // they cannot be read whole.
     bool indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const;
@@ -62,7 +67,8 @@ private:
     const uchar *pageEnd(quint32 number) const { return page(number) + m_usable; }
     int headerOffset(quint32 number) const { return number == 1 ? 100 : 0; }
     quint32 likelyPageSize() const;
-    bool payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out) const;
+    bool payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out,
+                 QVector<quint32> *chain = nullptr) const;
     static bool decodeRecord(const QByteArray &payload, QVariantList *values);
 
     QFile m_file;

@@ -12,6 +12,12 @@ constexpr int kMaxDepth = 40;
 constexpr quint32 kFree = 0xffffffffu;
 constexpr quint32 kNoTree = 0xfffffffeu;
 
+// A cell of a page, as one number.
+quint64 cellKey(quint32 page, int cell)
+{
+    return (quint64(page) << 16) | quint64(cell);
+}
+
 } // namespace
 
 bool PageSalvage::open(const QString &path)
@@ -280,6 +286,57 @@ void PageSalvage::settle(const QList<Tree> &trees)
         if (m_claim[n].tree >= 0)
             m_owner[n] = m_tables[size_t(m_claim[n].tree)].named.root;
     giveOrphans();
+    m_overflow.clear();
+    m_badCells.clear();
+    for (size_t i = 0; i < m_tables.size(); ++i)
+        for (const Leaf &leaf : m_tables[i].leaves)
+            claimOverflow(int(i), leaf);
+    settleOverflow();
+}
+
+// Records the pages each row of a leaf runs over; a row whose chain cannot
+// be read whole is unreadable at once.
+void PageSalvage::claimOverflow(int tree, const Leaf &leaf)
+{
+    QVector<PageFile::Cell> cells;
+    bool isLeaf = false;
+    if (!m_file.cells(leaf.page, false, &cells, &isLeaf) || !isLeaf)
+        return;
+    QVector<quint32> chain;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (!cells[i].read)
+            continue;
+        if (!m_file.overflowChain(leaf.page, cells[i], &chain)) {
+            m_badCells.insert(cellKey(leaf.page, i));
+            continue;
+        }
+        for (const quint32 p : chain)
+            m_overflow[p].append({tree, leaf.page, i});
+    }
+}
+
+// An overflow page is one row's alone: a page two rows run over, or one
+// that any tree holds or that is a tree page itself (its first byte, the
+// high byte of the next page's number, is 0 in any file of fewer than 2^24
+// pages), leaves every row that runs over it unreadable. Each unreadable
+// row counts as a cell out of place of its tree.
+void PageSalvage::settleOverflow()
+{
+    const bool smallFile = m_file.pageCount() < 0x1000000u;
+    for (auto it = m_overflow.cbegin(); it != m_overflow.cend(); ++it) {
+        const quint32 page = it.key();
+        const bool shared = it.value().size() > 1 || m_owner.value(int(page)) != 0 || (smallFile && m_file.type(page) != 0);
+        if (shared)
+            for (const CellAt &c : it.value())
+                m_badCells.insert(cellKey(c.page, c.cell));
+    }
+    for (const quint64 k : m_badCells) {
+        const quint32 page = quint32(k >> 16);
+        const quint32 owner = m_owner.value(int(page));
+        const auto t = m_tableOf.constFind(owner);
+        if (t != m_tableOf.cend())
+            ++m_tables[size_t(*t)].found.outOfPlace;
+    }
 }
 
 PageSalvage::TreeWalk PageSalvage::tree(quint32 root) const
@@ -292,21 +349,31 @@ PageSalvage::TreeWalk PageSalvage::tree(quint32 root) const
     return none;
 }
 
-int PageSalvage::readLeaf(const Leaf &leaf, const RowSink *sink) const
+// Each cell of a leaf to its sink: a row within the link's range to rows,
+// one that lies outside it to spare, one that cannot be read whole (its
+// chain among them) to cut. Returns how many were not handed to rows.
+int PageSalvage::readLeaf(const Leaf &leaf, const RowSinks &sinks) const
 {
     QVector<PageFile::Cell> cells;
     bool isLeaf = false;
     if (!m_file.cells(leaf.page, false, &cells, &isLeaf) || !isLeaf)
         return 0;
     int unhanded = 0;
-    for (const PageFile::Cell &c : cells) {
+    for (int i = 0; i < cells.size(); ++i) {
+        const PageFile::Cell &c = cells[i];
         qint64 rowid = 0;
         QVariantList values;
-        if (c.read && c.key > leaf.low && c.key <= leaf.high && m_file.tableRow(leaf.page, c, &rowid, &values)) {
-            if (sink)
-                (*sink)(rowid, values);
+        if (!c.read || m_badCells.contains(cellKey(leaf.page, i)) || !m_file.tableRow(leaf.page, c, &rowid, &values)) {
+            ++unhanded;
+            if (sinks.cut)
+                sinks.cut(c.read ? c.key : kNoRowid);
+        } else if (c.key > leaf.low && c.key <= leaf.high) {
+            if (sinks.rows)
+                sinks.rows(rowid, values);
         } else {
             ++unhanded;
+            if (sinks.spare)
+                sinks.spare(rowid, values);
         }
     }
     return unhanded;
@@ -319,13 +386,29 @@ qint64 PageSalvage::rows(quint32 root, const RowSink &sink) const
         return 0;
     qint64 unhanded = 0;
     for (const Leaf &leaf : m_tables[size_t(*it)].leaves)
-        unhanded += readLeaf(leaf, &sink);
+        unhanded += readLeaf(leaf, {sink, {}, {}});
     return unhanded;
+}
+
+void PageSalvage::rows(quint32 root, const RowSinks &sinks) const
+{
+    const auto it = m_tableOf.constFind(root);
+    if (it == m_tableOf.cend())
+        return;
+    for (const Leaf &leaf : m_tables[size_t(*it)].leaves)
+        readLeaf(leaf, sinks);
+}
+
+void PageSalvage::noTreeRows(const RowSinks &sinks) const
+{
+    for (quint32 n = 2; n <= m_file.pageCount(); ++n)
+        if (m_owner.value(int(n)) == kNoTree && m_file.type(n) == PageFile::kTableLeaf)
+            readLeaf({n, kNoLow, kNoHigh}, {sinks.spare, {}, sinks.cut});
 }
 
 int PageSalvage::leafRows(quint32 page, const RowSink &sink) const
 {
-    return readLeaf({page, kNoLow, kNoHigh}, &sink);
+    return readLeaf({page, kNoLow, kNoHigh}, {sink, {}, {}});
 }
 
 QList<PageSalvage::SchemaEntry> PageSalvage::schema(TreeWalk *walk)
@@ -350,12 +433,13 @@ QList<PageSalvage::SchemaEntry> PageSalvage::schema(TreeWalk *walk)
     return out;
 }
 
-bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit, QVector<qint64> &rowids) const
+bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit,
+                            const std::function<void(const QVariantList &entry)> &sink) const
 {
     if (number == 0 || number > m_file.pageCount() || depth > kMaxDepth)
         return false;
     const quint32 owner = m_owner.value(int(number));
-    if ((owner != 0 && owner != root) || visit[int(number)])
+    if ((owner != 0 && owner != root) || visit[int(number)] || m_overflow.contains(number))
         return false;
     visit[int(number)] = 1;
     QVector<PageFile::Cell> cells;
@@ -365,22 +449,35 @@ bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<qui
         return false;
     for (const PageFile::Cell &c : cells) {
         QVariantList values;
-        if (!m_file.indexEntry(number, c, leaf, &values) || values.isEmpty() || values.last().typeId() != QMetaType::LongLong)
+        if (!m_file.indexEntry(number, c, leaf, &values) || values.isEmpty())
             return false;
-        rowids << values.last().toLongLong();
-        if (!leaf && !indexWalk(c.child, depth + 1, root, visit, rowids))
+        // An entry of an interior page lies between the ones of the child
+        // before it and those after it.
+        if (!leaf && !indexWalk(c.child, depth + 1, root, visit, sink))
             return false;
+        if (sink)
+            sink(values);
     }
-    return leaf || indexWalk(right, depth + 1, root, visit, rowids);
+    return leaf || indexWalk(right, depth + 1, root, visit, sink);
+}
+
+bool PageSalvage::indexEntries(quint32 root, const std::function<void(const QVariantList &entry)> &sink) const
+{
+    if (root == 0 || m_owner.value(int(root)) != root)
+        return false;
+    QVector<quint32> visit(int(m_file.pageCount()) + 1, 0);
+    return indexWalk(root, 0, root, visit, sink);
 }
 
 std::optional<QVector<qint64>> PageSalvage::indexRowids(quint32 root) const
 {
-    if (m_owner.value(int(root)) != root)
-        return std::nullopt;
-    QVector<quint32> visit(int(m_file.pageCount()) + 1, 0);
     QVector<qint64> rowids;
-    if (!indexWalk(root, 0, root, visit, rowids))
+    bool numbered = true;
+    const bool whole = indexEntries(root, [&](const QVariantList &entry) {
+        numbered = numbered && entry.last().typeId() == QMetaType::LongLong;
+        rowids << entry.last().toLongLong();
+    });
+    if (!whole || !numbered)
         return std::nullopt;
     std::sort(rowids.begin(), rowids.end());
     return rowids;

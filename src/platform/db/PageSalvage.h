@@ -38,7 +38,11 @@ namespace dk::db {
 //   whose gap holds all its row numbers and whose rows they can be; when no
 //   table's gap, or more than one, can take it, its rows are counted as no
 //   table's (unless the free list is not known: such a page is then taken
-//   for one of the free list's, whose old contents are no rows).
+//   for one of the free list's, whose old contents are no rows);
+// - the overflow pages of a row (the rest of a long text) are the row's:
+//   a chain that cannot be read whole, or that runs through a page another
+//   row or any tree holds, leaves that row and every other one it meets
+//   there unreadable, and the tree damaged.
 // Rows of one table never go to another: a page either holds rows of the
 // tree it is given to, or it is given to none.
 class PageSalvage {
@@ -55,6 +59,15 @@ public:
 
     static constexpr qint64 kNoLow = std::numeric_limits<qint64>::min();
     static constexpr qint64 kNoHigh = std::numeric_limits<qint64>::max();
+    // The row number of a cell that cannot be read even that far.
+    static constexpr qint64 kNoRowid = std::numeric_limits<qint64>::min();
+
+    // Where each cell of a table's pages goes when they are read.
+    struct RowSinks {
+        RowSink rows;  // the rows that are the tree's
+        RowSink spare; // rows that can be read whole but lie outside their link's range
+        std::function<void(qint64 rowid)> cut; // rows that cannot be read whole (kNoRowid when not even their number)
+    };
 
     // A tree of the file, as its schema names it.
     struct Tree {
@@ -97,12 +110,23 @@ public:
     // Hands each row of a table tree's pages, its own and those given to
     // it, to sink; returns how many of their cells could not be handed.
     qint64 rows(quint32 root, const RowSink &sink) const;
+    // Each cell of a table tree's pages, its own and those given to it, to
+    // the sink it belongs to.
+    void rows(quint32 root, const RowSinks &sinks) const;
     // Rows on table pages that the census gave to no tree.
     qint64 rowsOfNoTable() const { return m_rowsOfNoTable; }
+    // Each cell of the table pages the census gave to no tree: a row that
+    // can be read whole to sinks.spare, any other to sinks.cut.
+    void noTreeRows(const RowSinks &sinks) const;
     // The row numbers an index tree holds, in order, when every page and
     // entry of the tree can be read and no other tree holds its pages;
     // nothing otherwise.
     std::optional<QVector<qint64>> indexRowids(quint32 root) const;
+    // Hands each entry of an index tree (its values, the row number last)
+    // to sink, in the index's order; false when a page or an entry of the
+    // tree cannot be read or another tree or a row holds one of its pages
+    // (sink may have had some of its entries then).
+    bool indexEntries(quint32 root, const std::function<void(const QVariantList &entry)> &sink) const;
 
     // The rows of one table leaf page; returns how many of its cells could
     // not be read.
@@ -135,8 +159,11 @@ private:
     bool explained(const Claim &claim, quint32 page, const QList<quint32> &orphans) const;
     void giveOrphans();
     void addGap(TreeWalk &w, qint64 low, qint64 high, int leaves) const;
-    int readLeaf(const Leaf &leaf, const RowSink *sink) const;
-    bool indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit, QVector<qint64> &rowids) const;
+    int readLeaf(const Leaf &leaf, const RowSinks &sinks) const;
+    void claimOverflow(int tree, const Leaf &leaf);
+    void settleOverflow();
+    bool indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit,
+                   const std::function<void(const QVariantList &entry)> &sink) const;
 
     PageFile m_file;
     std::vector<TableTree> m_tables;
@@ -145,6 +172,15 @@ private:
     QVector<Claim> m_claim;    // the first tree's link to each page in the last survey
     QHash<quint32, QList<Claim>> m_moreClaims; // the other trees' links to a page
     QVector<quint32> m_visit;  // the walk that last reached each page
+    // The cells whose overflow chain runs through each page, and the cells
+    // whose row cannot be read whole for their chain (by page and cell).
+    struct CellAt {
+        int tree = -1;
+        quint32 page = 0;
+        int cell = 0;
+    };
+    QHash<quint32, QList<CellAt>> m_overflow;
+    QSet<quint64> m_badCells;
     quint32 m_walk = 0;
     qint64 m_rowsOfNoTable = 0;
 };

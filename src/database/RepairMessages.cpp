@@ -1,0 +1,210 @@
+#include "RepairMessages.h"
+
+#include "ErrorLog.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "RepairFiles.h"
+
+#include "platform/db/DbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace dk {
+
+namespace {
+
+using namespace repair_files;
+
+// Where the copies of the file are: the backups of repairs (any station's)
+// and of full imports (hvdata.000, hvdata.001, ...), newest first. A copy
+// that holds the file as it stands is no earlier state to put back: it is
+// named apart, for what it is.
+QString backupsText(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QDir folder(fi.absolutePath());
+    QStringList earlier, same;
+    for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
+        const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
+        const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
+        bool number = false;
+        rest.toInt(&number);
+        if (!repairBackup && !(number && rest.size() >= 3))
+            continue;
+        if (sameState(f.absoluteFilePath(), path))
+            same << f.fileName();
+        else
+            earlier << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+    }
+    const QString asItStands = same.isEmpty()
+        ? QString()
+        : QStringLiteral("\n\n%1 in that folder %2 a copy of the file as it stands now, with the same damage: putting it back "
+                         "changes nothing.")
+              .arg(same.join(QStringLiteral(", ")), same.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    if (earlier.isEmpty())
+        return QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder "
+                              "kept last, then start Dravick again.")
+                   .arg(folder.absolutePath()) +
+               asItStands;
+    return QStringLiteral("The backups of an earlier state of it are in the folder %1, newest first:\n%2\n\nPut the one you want "
+                          "back in place of %3 (or put back the copy of the data folder kept last), then start Dravick again.")
+               .arg(folder.absolutePath(), earlier.join(QLatin1Char('\n')), fi.fileName()) +
+           asItStands;
+}
+
+// Records by table, as the user reads them.
+QString recordsText(const QList<RecordsLost> &records)
+{
+    QStringList parts;
+    for (const RecordsLost &l : records) {
+        switch (l.where) {
+        case RecordsLost::Where::Table:
+            parts << (l.count < 0 ? QStringLiteral("some in %1 (how many cannot be told)").arg(l.table)
+                                  : QStringLiteral("%1 in %2").arg(l.count).arg(l.table));
+            break;
+        case RecordsLost::Where::NoTable:
+            parts << QStringLiteral("%1 on pages that cannot be told to be any one table's").arg(l.count);
+            break;
+        case RecordsLost::Where::UnnamedTables:
+            parts << QStringLiteral("those of tables whose place the damaged file no longer names");
+            break;
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString countersRebuiltText()
+{
+    return QStringLiteral("The counters that number new labour lines and transactions could not be read: each was set to the highest "
+                          "number found in its table and in the records that refer to it.");
+}
+
+QString twoWaysText(const RepairOutcome &out)
+{
+    return QStringLiteral("Records the file holds two ways, its table and its indexes disagreeing (a page of the file may have been "
+                          "put back to an older state); each is kept as its table holds it, check them: %1.")
+        .arg(recordsText(out.heldTwoWays));
+}
+
+QString indexesText(const RepairOutcome &out)
+{
+    return QStringLiteral("These indexes could not be taken over as they were and were built anew from the records, which lost none "
+                          "by it: %1.")
+        .arg(out.indexesBuiltAnew.join(QStringLiteral(", ")));
+}
+
+QString objectsText(const RepairOutcome &out)
+{
+    return QStringLiteral("These views and triggers of the file could not be made again: %1.").arg(out.objectsNotMade.join(QStringLiteral(", ")));
+}
+
+QString unaccountedText(const RepairOutcome &out)
+{
+    return QStringLiteral("The check of the file found damage that the repair cannot account for: %1.")
+        .arg(out.checkFindings.mid(0, 3).join(QStringLiteral("; ")));
+}
+
+// What was found and mended, sentence by sentence, beyond the first (the
+// tables made anew among them when asked).
+QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
+{
+    QStringList said;
+    if (!out.heldTwoWays.isEmpty())
+        said << twoWaysText(out);
+    if (out.countersRebuilt)
+        said << countersRebuiltText();
+    if (tablesMadeAnew && !out.tablesMadeAnew.isEmpty())
+        said << QStringLiteral("These tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
+    if (!out.indexesBuiltAnew.isEmpty())
+        said << indexesText(out);
+    if (!out.objectsNotMade.isEmpty())
+        said << objectsText(out);
+    if (out.unaccounted)
+        said << unaccountedText(out);
+    return said;
+}
+
+QString repairedText(const RepairOutcome &out)
+{
+    QString lead;
+    if (out.rowsLost)
+        lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                              "before the repair is kept as %1.")
+                   .arg(out.backupKept);
+    else if (!out.heldTwoWays.isEmpty())
+        lead = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was before the "
+                              "repair is kept as %1.")
+                   .arg(out.backupKept);
+    else if (out.readByPages)
+        lead = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
+                              "found missing, but the file as it was before the repair is kept as %1, in case one was missed.")
+                   .arg(out.backupKept);
+    else if (out.keepsFile())
+        lead = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept "
+                              "as %1.")
+                   .arg(out.backupKept);
+    else if (out.anythingFound())
+        lead = QStringLiteral("Data files repaired.");
+    else
+        lead = QStringLiteral("Data files successfully repaired.");
+    QString more;
+    if (out.rowsLost)
+        more += QStringLiteral("\n\nRecords not recovered: %1.").arg(recordsText(out.lost));
+    for (const QString &s : foundSentences(out, true))
+        more += QStringLiteral("\n\n") + s;
+    return lead + more;
+}
+
+} // namespace
+
+QString repairOutcomeText(const QString &path, const RepairOutcome &out)
+{
+    if (out.ok)
+        return withSupport(repairedText(out));
+    if (out.notADatabase)
+        return out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is.");
+    if (out.nothingSaved)
+        return withSupport(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It "
+                                          "is left as it is.\n\n%2")
+                               .arg(path, backupsText(path)));
+    if (out.inUse || out.readOnly)
+        return out.errorText + QStringLiteral("\n\nNothing was repaired; the file is left as it is.");
+    return withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path).arg(out.errorNumber).arg(out.errorText));
+}
+
+Prompter::Icon repairOutcomeIcon(const RepairOutcome &out)
+{
+    if (out.plainSuccess())
+        return Prompter::Icon::Information;
+    return !out.ok && out.nothingSaved ? Prompter::Icon::Critical : Prompter::Icon::Warning;
+}
+
+void logRepairOutcome(const QString &path, const RepairOutcome &out)
+{
+    const auto log = [&](int number, const QString &text) { writeErrorLog(state().errorLog, number, text, QStringLiteral("RepairDataFile")); };
+    if (!out.ok) {
+        log(out.errorNumber, QStringLiteral("The repair of %1 failed: %2").arg(path, out.errorText));
+        return;
+    }
+    if (!out.anythingFound())
+        return;
+    if (out.rowsLost)
+        log(db::err::NotADatabase, QStringLiteral("The repair of %1 could not read some records (%2); the file as it was is kept as %3.")
+                                       .arg(path, recordsText(out.lost), out.backupKept));
+    else if (out.readByPages)
+        log(db::err::NotADatabase,
+            QStringLiteral("The repair of %1 read it page by page and found no record missing; the file as it was is kept as %2.")
+                .arg(path, out.backupKept));
+    else if (out.keepsFile())
+        log(db::err::NotADatabase,
+            QStringLiteral("The repair of %1 found no record missing; the file as it was is kept as %2.").arg(path, out.backupKept));
+    if (!out.tablesMadeAnew.isEmpty())
+        log(db::err::NotADatabase,
+            QStringLiteral("The repair of %1 made these tables anew, empty: %2.").arg(path, out.tablesMadeAnew.join(QStringLiteral(", "))));
+    for (const QString &s : foundSentences(out, false))
+        log(db::err::NotADatabase, QStringLiteral("The repair of %1: %2").arg(path, s));
+}
+
+} // namespace dk

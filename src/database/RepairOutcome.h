@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dk {
+
+// Records of a damaged file that a repair could not carry over as they were
+// written, or found held two ways.
+struct RecordsLost {
+    enum class Where {
+        Table,         // records of the table named
+        NoTable,       // records on pages that cannot be told to be any one table's
+        UnnamedTables, // records of tables whose place the damaged file no longer names
+    };
+    Where where = Where::Table;
+    QString table;
+    qint64 count = -1; // -1 when how many cannot be told
+};
+
+// What a repair or compaction did, for callers that want the detail.
+struct RepairOutcome {
+    bool ok = false;
+    bool notADatabase = false; // the file is no database: nothing was done, no backup made
+    bool inUse = false;        // another program holds the file's log: nothing was done
+    bool readOnly = false;     // the file may not be written: nothing was done
+    bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
+    QList<RecordsLost> lost;
+    // Rows whose table and indexes disagree (a page put back to an older
+    // state brings back old values and deleted rows): kept as the table
+    // holds them, by table.
+    QList<RecordsLost> heldTwoWays;
+    bool readByPages = false;  // the engine could not copy the file: tables were read page by page (the backup is kept)
+    bool countersRebuilt = false; // the counters of numbered tables could not be read and were set from the numbers found (the backup is kept)
+    bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
+    QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
+    QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
+    QStringList objectsNotMade;   // views and triggers of the file that could not be made again
+    // What the engine's check found wrong in the damaged file (the check of
+    // its engine copy standing for it); empty when it found nothing.
+    QStringList checkFindings;
+    // The check found something that nothing the repair counted or mended
+    // accounts for: the repair is not sure of the file (it is kept).
+    bool unaccounted = false;
+    QString backupKept;        // path of the backup left behind, if any
+    int errorNumber = 0;
+    QString errorText;
+
+    // Whether anything was found wrong in the file: then the file as it was
+    // is kept, and the message says what.
+    bool keepsFile() const
+    {
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || !objectsNotMade.isEmpty() ||
+               !checkFindings.isEmpty() || unaccounted;
+    }
+    // Whether anything was found or mended beyond a plain copy (a sound file
+    // that lacked a table or an index of the program's schema has it made).
+    bool anythingFound() const { return keepsFile() || !tablesMadeAnew.isEmpty() || !indexesBuiltAnew.isEmpty(); }
+    // A plain success: the engine's check found nothing wrong and nothing
+    // was mended; the backup is let go.
+    bool plainSuccess() const { return ok && !anythingFound(); }
+};
+
+} // namespace dk

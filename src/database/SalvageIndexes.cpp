@@ -1,0 +1,169 @@
+#include "SalvageIndexes.h"
+
+#include "platform/db/SchemaSql.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace dk {
+
+using namespace db;
+
+namespace {
+
+// An index's text without its UNIQUE, which makes the same index over
+// rows that share a key.
+QString withoutUnique(const QString &sql)
+{
+    static const QRegularExpression unique(QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s+INDEX\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    return out.replace(unique, QStringLiteral("CREATE INDEX"));
+}
+
+// What an index's text makes on its table, found by making it and taking
+// it back (a unique one over rows that share a key, without its
+// UNIQUE); nothing when the text cannot make that index.
+std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QString &table, const QString &sql)
+{
+    IndexPlan p;
+    p.name = name;
+    p.table = table;
+    p.sql = sql;
+    try {
+        Transaction probe(dst);
+        try {
+            Transaction made(dst);
+            dst.exec(sql);
+            made.commit();
+        } catch (const DbError &) {
+            const QString plain = withoutUnique(sql);
+            if (plain == sql)
+                throw;
+            dst.exec(plain);
+            p.unique = true;
+        }
+        QStringList columns;
+        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(table))))
+            columns << c.text("name");
+        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(schema_sql::quoteIdent(name)))) {
+            if (c.integer("key") != 1)
+                continue;
+            const int cid = int(c.integer("cid"));
+            p.positions << (cid >= 0 ? cid : cid == -1 ? -1 : -2);
+            p.keyTerms << (cid >= 0 && cid < columns.size() ? schema_sql::quoteIdent(columns.at(cid)) : QStringLiteral("rowid"));
+            p.collations << c.text("coll");
+        }
+        bool found = false;
+        for (const auto &i : dst.query(QStringLiteral("PRAGMA main.index_list(%1)").arg(schema_sql::quoteIdent(table))))
+            if (i.text("name").compare(name, Qt::CaseInsensitive) == 0) {
+                found = true;
+                p.unique = p.unique || i.integer("unique") != 0;
+                p.partial = i.integer("partial") != 0;
+            }
+        probe.rollback();
+        if (!found || p.positions.isEmpty())
+            return std::nullopt;
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+// Whether two plans make the same index: the same keys, in the same order
+// and collations, as unique and as partial.
+bool sameIndex(const IndexPlan &a, const IndexPlan &b)
+{
+    return a.unique == b.unique && a.partial == b.partial && a.positions == b.positions && a.collations == b.collations;
+}
+
+} // namespace
+
+QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<SchemaObject> &fileIndexes, const QList<SchemaObject> &program,
+                             QStringList *unmade)
+{
+    const auto programIndex = [&](const QString &name) -> const SchemaObject * {
+        for (const SchemaObject &o : program)
+            if (o.type == QLatin1String("index") && o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &o;
+        return nullptr;
+    };
+    // The tables, empty, in a scratch file of their own: an index is made
+    // and taken back there in no time, and no other file is touched.
+    QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
+        throw DbError(err::Io, QStringLiteral("No scratch folder for the indexes could be made."));
+    auto scratch = Database::create(scratchFolder.filePath(QStringLiteral("indexes.mdb")));
+    QStringList made;
+    for (const SchemaObject &t : tables) {
+        try {
+            scratch->exec(t.sql);
+            made << t.name;
+        } catch (const DbError &) {
+        }
+    }
+    Database &dst = *scratch;
+    const auto hasTable = [&](const QString &t) { return made.contains(t, Qt::CaseInsensitive); };
+    QList<IndexPlan> plans;
+    QStringList named;
+    for (const SchemaObject &o : fileIndexes) {
+        if (!hasTable(o.table))
+            continue;
+        named << o.name.toUpper();
+        std::optional<IndexPlan> own = inspect(dst, o.name, o.table, o.sql);
+        const SchemaObject *theirs = programIndex(o.name);
+        std::optional<IndexPlan> programs;
+        if (theirs && theirs->table.compare(o.table, Qt::CaseInsensitive) == 0)
+            programs = inspect(dst, theirs->name, theirs->table, theirs->sql);
+        if (programs && (!own || !sameIndex(*own, *programs))) {
+            programs->fromProgram = true;
+            own = programs;
+        }
+        if (!own) {
+            *unmade << o.name;
+            continue;
+        }
+        own->root = o.root;
+        plans << *own;
+    }
+    for (const SchemaObject &o : program) {
+        if (o.type != QLatin1String("index") || !hasTable(o.table) || named.contains(o.name.toUpper()))
+            continue;
+        if (std::optional<IndexPlan> p = inspect(dst, o.name, o.table, o.sql)) {
+            p->fromProgram = true;
+            plans << *p;
+        }
+    }
+    return plans;
+}
+
+QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
+{
+    try {
+        dst.exec(plan.sql);
+        return {};
+    } catch (const DbError &) {
+        if (!plan.unique || plan.partial || plan.positions.contains(-2))
+            throw;
+    }
+    // Rows that share a key the index holds unique (Nulls are never the
+    // same key): the first is kept.
+    const QString t = schema_sql::quoteIdent(plan.table);
+    QStringList notNull, keys;
+    for (int i = 0; i < plan.keyTerms.size(); ++i) {
+        notNull << plan.keyTerms.at(i) + QStringLiteral(" IS NOT NULL");
+        keys << plan.keyTerms.at(i) + QStringLiteral(" COLLATE ") + (plan.collations.value(i).isEmpty() ? QStringLiteral("BINARY")
+                                                                                                     : plan.collations.at(i));
+    }
+    const QString keyed = notNull.join(QStringLiteral(" AND "));
+    QVector<qint64> dropped;
+    for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.%1 WHERE %2 AND rowid NOT IN "
+                                                  "(SELECT MIN(rowid) FROM main.%1 WHERE %2 GROUP BY %3) ORDER BY rowid")
+                                       .arg(t, keyed, keys.join(','))))
+        dropped << r.value(0).toLongLong();
+    for (const qint64 rowid : dropped)
+        dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(t), {rowid});
+    dst.exec(plan.sql);
+    return dropped;
+}
+
+} // namespace dk

@@ -1,0 +1,256 @@
+// What the engine's check, a table's indexes and a row's own text witness
+// of a damaged file, beyond its page structure: a repair hears them all. A
+// plain success only when the engine's check finds nothing; otherwise the
+// file as it was is kept, and every row the witnesses show lost or held two
+// ways is counted once, under its table, and told.
+#include "StartupRepairFixture.h"
+
+#include <functional>
+
+using namespace dk;
+using namespace dk::shell;
+using dk::test::StartupRepairTest;
+
+namespace {
+
+class RepairWitnessTest : public StartupRepairTest {
+protected:
+    // Runs statements on the file and folds its log in, so that its pages
+    // hold what they did.
+    void onFile(const std::function<void(db::Database &)> &work)
+    {
+        auto db = db::Database::open(file());
+        work(*db);
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QByteArray page(qint64 number) const { return readAt((number - 1) * kPage, kPage); }
+    void putPage(qint64 number, const QByteArray &bytes) { writeAt((number - 1) * kPage, bytes); }
+    // Changes the text or root of a schema entry as the engine keeps it.
+    void editSchema(const QString &set, const QString &name, const QVariant &value)
+    {
+        onFile([&](db::Database &db) {
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(QStringLiteral("UPDATE sqlite_master SET %1 = ? WHERE name = ?").arg(set), {value, name});
+            db.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        });
+    }
+    QString schemaText(const QString &name) const
+    {
+        return db::Database::open(file())->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
+    }
+    // A page as a lost write leaves it: the page as it was before work ran
+    // on the file, the rest of the file (its indexes, its counters) as work left it.
+    void loseWriteOf(qint64 number, const std::function<void(db::Database &)> &work)
+    {
+        const QByteArray before = page(number);
+        onFile(work);
+        ASSERT_NE(page(number), before) << "the work changed the page";
+        putPage(number, before);
+    }
+    QStringList indexesOf(const QString &path) const
+    {
+        QStringList names;
+        for (const auto &r : db::Database::open(path)->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")))
+            names << r.text(QStringLiteral("name"));
+        return names;
+    }
+};
+
+// Damage that the page structure alone cannot see, or sees wrong, each
+// repaired from the list bar. Every case: the rows, compared whole table by
+// table, are what the witnesses show; the message tells each lost row once
+// and each row held two ways; the repaired file passes the engine's full
+// check and has every index the sound file had; the counters stand where
+// they were; the file as it was is kept byte for byte; the next start is
+// silent.
+TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
+{
+    const QByteArray sound = bytes();
+    const QStringList soundIndexes = indexesOf(file());
+    const QList<qint64> jobLeaves = leavesOf(QStringLiteral("JOB"));
+    const QList<qint64> archive = leavesOf(QStringLiteral("JOBDETLARCH"));
+    const qint64 archiveRoot = rootOf(QStringLiteral("JOBDETLARCH"));
+    const qint64 lastLeaf = jobLeaves.last();
+    const qint64 middleLeaf = jobLeaves.at(jobLeaves.size() / 2);
+    const QList<qint64> middleRows = rowidsOn(middleLeaf);
+    const int nextLeafRows = cellsOn(jobLeaves.at(jobLeaves.size() / 2 + 1));
+    const QString line = QStringLiteral("INSERT INTO JOB (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, INDOSFILE) "
+                                        "SELECT JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, 0 FROM JOB "
+                                        "ORDER BY ID DESC LIMIT 1");
+
+    const QString someLost = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
+                                            "as it was before the repair is kept as %1.");
+    const QString twoWays = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was "
+                                           "before the repair is kept as %1.");
+    const QString byPages = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record "
+                                           "was found missing, but the file as it was before the repair is kept as %1,");
+    const struct {
+        const char *what;
+        std::function<void()> damage;
+        QString lead;
+        QString notRecovered; // "Records not recovered: ..."; "" when nothing is told lost
+        QString heldTwoWays;  // the records told held two ways; "" when none
+        QString builtAnew;    // the indexes told built anew; "" when none
+        QString changed;      // the one table whose rows changed, and how many; "" when none
+        bool metAtStart = false; // the engine cannot open the file: the start-up meets the damage and repairs it
+    } cases[] = {
+        {"JOB's last leaf as it was before its last four lines went in",
+         [&] { loseWriteOf(lastLeaf, [&](db::Database &db) { for (int i = 0; i < 4; ++i) db.exec(line); }); }, someLost,
+         QStringLiteral("4 in JOB"), {}, {}, {}},
+        {"JOB's last leaf as it was before one line was booked",
+         [&] { loseWriteOf(lastLeaf, [&](db::Database &db) { db.exec(line); }); }, someLost, QStringLiteral("1 in JOB"), {}, {}, {}},
+        {"a leaf in the middle of JOB as it was before three of its lines went to another employee and two were deleted",
+         [&] {
+             loseWriteOf(middleLeaf, [&](db::Database &db) {
+                 db.exec(QStringLiteral("UPDATE JOB SET EMPLID = (SELECT MAX(EMPLID) FROM JOB) WHERE ID IN (?, ?, ?)"),
+                         {middleRows.at(1), middleRows.at(2), middleRows.at(3)});
+                 db.exec(QStringLiteral("DELETE FROM JOB WHERE ID IN (?, ?)"), {middleRows.at(5), middleRows.at(6)});
+             });
+         },
+         twoWays, {}, QStringLiteral("5 in JOB"), {}, {}},
+        {"one JOB leaf's bytes written over the next leaf",
+         [&] { putPage(jobLeaves.at(jobLeaves.size() / 2 + 1), page(middleLeaf)); }, someLost, QStringLiteral("%1 in JOB").arg(nextLeafRows),
+         {}, {}, QStringLiteral("JOB -%1").arg(nextLeafRows)},
+        {"a link of JOB's root turned to the archive's last leaf, whose own link is lost",
+         [&] {
+             const int cells = cellsOn(archiveRoot);
+             const qint64 leaf = be(readAt((archiveRoot - 1) * kPage + 8, 4), 0, 4);
+             ASSERT_EQ(leaf, archive.last());
+             writeAt((archiveRoot - 1) * kPage + 8, readAt(childLinkAt(archiveRoot, cells - 1), 4));
+             writeAt((archiveRoot - 1) * kPage + 3, QByteArray(1, char(quint8((cells - 1) >> 8))) + char(quint8(cells - 1)));
+             const qint64 first = rowidsOn(leaf).first(), last = rowidsOn(leaf).last();
+             int link = 0;
+             while (link < cellsOn(m_jobRoot) && keyOf(m_jobRoot, link) < last)
+                 ++link;
+             ASSERT_LT(link, cellsOn(m_jobRoot));
+             ASSERT_GT(first, link > 0 ? keyOf(m_jobRoot, link - 1) : 0);
+             setChild(m_jobRoot, link, leaf);
+         },
+         byPages, {}, {}, {}, {}},
+        {"EMPLSTD's root in the schema turned to a leaf of JOB",
+         [&] { editSchema(QStringLiteral("rootpage"), QStringLiteral("EMPLSTD"), middleLeaf); }, someLost,
+         QStringLiteral("50 on pages that cannot be told to be any one table's"), {}, {}, QStringLiteral("EMPLSTD -50")},
+        {"the text of an index in the schema that no longer parses",
+         [&] {
+             const QString text = schemaText(QStringLiteral("JOB$DATE"));
+             ASSERT_TRUE(text.contains(QStringLiteral(" ON ")));
+             editSchema(QStringLiteral("sql"), QStringLiteral("JOB$DATE"), QString(text).replace(QStringLiteral(" ON "), QStringLiteral(" NN ")));
+         },
+         byPages, {}, {}, QStringLiteral("JOB$DATE"), {}, true},
+        {"two operations of one key past OPN's unique index",
+         [&] {
+             const QString text = schemaText(QStringLiteral("OPN$PrimaryKey$pk"));
+             editSchema(QStringLiteral("sql"), QStringLiteral("OPN$PrimaryKey$pk"), QString(text).replace(QStringLiteral("UNIQUE "), QString()));
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) SELECT DEPTID, OPN, 'Twice', PERCENT, "
+                                        "OpCode FROM OPN ORDER BY rowid LIMIT 1"));
+             });
+             editSchema(QStringLiteral("sql"), QStringLiteral("OPN$PrimaryKey$pk"), text);
+             auto db = db::Database::open(file());
+             ASSERT_TRUE(db->integrityProblems(true).isEmpty()) << "the quick check passes it";
+         },
+         someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putBack(sound);
+        c.damage();
+        // The counter as the damaged file holds it (as it was, where the engine cannot read the file).
+        qint64 counter = m_jobCounter;
+        try {
+            counter = db::Database::open(file())->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong();
+        } catch (const db::DbError &) {
+        }
+
+        if (c.metAtStart) {
+            m_found = bytes();
+            ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        } else {
+            repairFromTheListBar();
+        }
+        expectTheFileAsFoundKept(c.lead);
+        const QString said = QString::fromStdString(told());
+        if (c.notRecovered.isEmpty())
+            EXPECT_FALSE(said.contains(QStringLiteral("Records not recovered"))) << told();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(c.notRecovered))) << told();
+        if (c.heldTwoWays.isEmpty())
+            EXPECT_FALSE(said.contains(QStringLiteral("two ways, its table"))) << told();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral("check them: %1.\n\n").arg(c.heldTwoWays))) << told();
+        if (c.builtAnew.isEmpty())
+            EXPECT_FALSE(said.contains(QStringLiteral("built anew"))) << told();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral("which lost none by it: %1.\n\n").arg(c.builtAnew))) << told();
+        const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
+        EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
+        EXPECT_EQ(fullCheck(), "");
+        EXPECT_EQ(indexesOf(file()), soundIndexes);
+        EXPECT_GE(db::Database::open(file())->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(),
+                  counter);
+
+        ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        EXPECT_EQ(told(), "");
+    }
+}
+
+// A client's long note runs over overflow pages; its chain turned back on
+// itself reads without an error to the engine, as other text. The client is
+// never carried over with that text: it is told lost, and the file kept.
+TEST_F(RepairWitnessTest, ARowWhoseTextCannotBeReadWholeIsNeverCarriedOverAsIfWhole)
+{
+    onFile([](db::Database &db) {
+        db.exec(QStringLiteral("UPDATE CLIENT SET NOTES = ? WHERE rowid = (SELECT MIN(rowid) FROM CLIENT)"), {QString(20000, QLatin1Char('n'))});
+    });
+    QList<qint64> chain;
+    for (const auto &r : db::Database::open(file())->query(
+             QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'CLIENT' AND pagetype = 'overflow' ORDER BY path")))
+        chain << r.integer(QStringLiteral("pageno"));
+    ASSERT_GE(chain.size(), 4);
+    // The third page of the chain leads back to the second.
+    QByteArray next(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        next[i] = char(quint8(chain.at(1) >> (8 * (3 - i))));
+    writeAt((chain.at(2) - 1) * kPage, next);
+
+    repairFromTheListBar();
+    expectTheFileAsFoundKept(QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
+                                            "as it was before the repair is kept as %1."));
+    EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: 1 in CLIENT.\n\n"))) << told();
+    auto db = db::Database::open(file());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CLIENT NOT INDEXED WHERE NOTES LIKE 'n%'")).toInt(), 0)
+        << "the note was carried over changed";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CLIENT NOT INDEXED")).toInt(), m_rows.value(QStringLiteral("CLIENT")).size() - 1);
+    db.reset();
+    EXPECT_EQ(fullCheck(), "");
+}
+
+// A table of the shop's own beside the program's (a price list keyed
+// without row numbers), a view and a trigger of its own: a repair of damage
+// elsewhere keeps every row of the list and makes the view and the trigger
+// again.
+TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
+{
+    onFile([](db::Database &db) {
+        db.exec(QStringLiteral("CREATE TABLE PRICELIST (ITEM TEXT PRIMARY KEY, PRICE REAL) WITHOUT ROWID"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                               "INSERT INTO PRICELIST SELECT printf('ITEM%04d', i), i * 1.25 FROM n"));
+        db.exec(QStringLiteral("CREATE VIEW LATEJOBS AS SELECT JOB, DATE FROM JOB WHERE LOGOUTTIME > '1899-12-30 18:00:00'"));
+        db.exec(QStringLiteral("CREATE TRIGGER PRICELIST_LOG AFTER INSERT ON PRICELIST BEGIN SELECT 1; END"));
+    });
+    const qint64 leaf = leavesOf(QStringLiteral("JOB")).at(2);
+    const int onLeaf = cellsOn(leaf);
+    overwrite((leaf - 1) * kPage, kPage);
+
+    repairFromTheListBar();
+    EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    auto db = db::Database::open(file());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PRICELIST")).toInt(), 400);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('LATEJOBS', 'PRICELIST_LOG')")).toInt(), 2);
+    EXPECT_GT(db->scalar(QStringLiteral("SELECT count(*) FROM LATEJOBS")).toInt(), 0);
+    db.reset();
+    EXPECT_EQ(fullCheck(), "");
+}
+
+} // namespace
