@@ -232,7 +232,7 @@ bool RowWitness::moveRow(int from, int to, qint64 rowid)
 // The rows a table took that its own witnesses do not name, there and
 // with those values, and that another table's witnesses do: they are that
 // table's. A row that table already holds as named is a second copy of it.
-void RowWitness::claimStrays()
+void RowWitness::claimStrays(SalvageLedger &ledger)
 {
     for (size_t t = 0; t < m_tables.size(); ++t) {
         if (!witnessed(int(t)))
@@ -272,6 +272,7 @@ void RowWitness::claimStrays()
                     toSpare(int(t), rowid, true);
                     continue;
                 }
+                ledger.readByPages();
             }
             m_dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(quoted(table.name)), {rowid});
         }
@@ -359,7 +360,7 @@ void RowWitness::countSpares(SalvageLedger &ledger)
 
 void RowWitness::settle(SalvageLedger &ledger)
 {
-    claimStrays();
+    claimStrays(ledger);
     bringBack(ledger);
     for (size_t u = 0; u < m_tables.size(); ++u) {
         if (!witnessed(int(u)))

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 namespace dk {
@@ -68,7 +69,7 @@ private:
     bool holds(int table, qint64 rowid) const;
     void toSpare(int table, qint64 rowid, bool excused);
     bool moveRow(int from, int to, qint64 rowid);
-    void claimStrays();
+    void claimStrays(SalvageLedger &ledger);
     void bringBack(SalvageLedger &ledger);
     void countSpares(SalvageLedger &ledger);
 

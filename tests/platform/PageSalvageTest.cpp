@@ -133,11 +133,11 @@ QByteArray with(QByteArray page, int at, const QByteArray &bytes)
 const QByteArray kRow = tableCell(7, record({QStringLiteral("seven"), qint64(7)}));
 // A row whose payload (9003 bytes: two overflow pages) does not fit the page: its first part
 // there, the number of its first overflow page after it (set by the case).
-QByteArray overflowingRow(quint32 next)
+QByteArray overflowingRow(quint32 next, qint64 rowid = 9)
 {
     const QByteArray payload = record({QString(9000, QLatin1Char('x'))});
     const int local = 489 + (int(payload.size()) - 489) % (kPage - 4); // the engine's share kept on the page
-    return varint(quint64(payload.size())) + varint(9) + payload.left(local) + be(next, 4);
+    return varint(quint64(payload.size())) + varint(quint64(rowid)) + payload.left(local) + be(next, 4);
 }
 QByteArray overflowingEntry(quint32 next)
 {
@@ -255,6 +255,56 @@ TEST_F(PageSalvageTest, ASoundRowAndOneOnOverflowPagesAreReadWhole)
     EXPECT_EQ(rows.at(1).first, 9);
     EXPECT_EQ(rows.at(1).second, (QVariantList{QString(12000, QLatin1Char('w'))}));
     EXPECT_FALSE(pages.tree(4).damaged());
+}
+
+// A row's overflow chain is its own: a chain that comes back to a page
+// already in it (not only to the row's own page), or a page that two rows
+// run over, leaves those rows unread, cut by number, and their tree damaged,
+// where the engine would read on without an error.
+TEST_F(PageSalvageTest, AChainThatLoopsOrThatTwoRowsShareLeavesTheirRowsCut)
+{
+    // A payload of 16000 bytes runs over four overflow pages, one of 9000
+    // over two.
+    const QByteArray longPayload = record({QString(16000, QLatin1Char('l'))});
+    const int longLocal = 489 + (int(longPayload.size()) - 489) % (kPage - 4);
+    const QByteArray looping = varint(quint64(longPayload.size())) + varint(9) + longPayload.left(longLocal) + be(5, 4);
+    QByteArray first(kPage, 'l'), second(kPage, 'l');
+    first.replace(0, 4, be(6, 4));
+    second.replace(0, 4, be(5, 4)); // back to the first
+    const QByteArray overflowPages = first + second;
+    QByteArray chain(kPage, 'x');
+    chain.replace(0, 4, be(6, 4));
+    QByteArray last(kPage, 'x');
+    last.replace(0, 4, be(0, 4));
+    const struct {
+        const char *what;
+        QList<QByteArray> cells;
+        QByteArray pages;
+        QList<qint64> cut;
+    } cases[] = {
+        {"a chain whose second page leads back to its first", {kRow, looping}, overflowPages, {9}},
+        {"two rows that run over the same pages", {kRow, overflowingRow(5, 9), overflowingRow(5, 10)}, chain + last, {9, 10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = fileWith(treePage(0x0d, c.cells), false) + c.pages;
+        bytes.replace(28, 4, be(6, 4));
+        const QString file = path(QStringLiteral("chain.db"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        PageSalvage pages;
+        ASSERT_TRUE(pages.open(file));
+        pages.settle({{4, false, [](const QVariantList &) { return true; }}, {3, true, {}}});
+        QList<qint64> read, cut;
+        pages.rows(4, PageSalvage::RowSinks{[&](qint64 rowid, const QVariantList &) { read << rowid; }, {},
+                                            [&](qint64 rowid) { cut << rowid; }});
+        EXPECT_EQ(read, QList<qint64>{7});
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_TRUE(pages.tree(4).damaged());
+    }
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
         EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
         EXPECT_EQ(fullCheck(), "");
-        EXPECT_EQ(indexesOf(file()), soundIndexes);
+        EXPECT_EQ(indexesOf(file()).join(QStringLiteral(", ")).toStdString(), soundIndexes.join(QStringLiteral(", ")).toStdString());
         EXPECT_GE(db::Database::open(file())->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(),
                   counter);
 

@@ -231,12 +231,22 @@ TEST_F(StartupRepairTest, CountersThatCannotBeReadAreRebuiltAboveEveryNumberInUs
 }
 
 // A page of the schema written over: the tables it named cannot be found.
-// They are made anew, empty, and named with the loss; the program runs on
-// what the repair made, the codes read from it, and the next start has
-// nothing to repair.
+// They are made anew, empty, and named with the loss; the indexes it named
+// of tables that survived are made anew too, so that every index stands.
+// The program runs on what the repair made, the codes read from it, and the
+// next start has nothing to repair.
 TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
 {
     ASSERT_FALSE(m_schemaPages.isEmpty()) << "the schema fits on the first page";
+    // The page that names an index of MODASTD, whose table another page names.
+    qint64 lost = 0;
+    for (const qint64 page : m_schemaPages) {
+        const QByteArray bytes = readAt((page - 1) * kPage, kPage);
+        if (bytes.contains("CREATE INDEX \"MODASTD$JOB\""))
+            lost = page;
+    }
+    ASSERT_GT(lost, 0);
+    ASSERT_FALSE(readAt((lost - 1) * kPage, kPage).contains("CREATE TABLE \"MODASTD\""));
     const auto indexes = [this] {
         QStringList names;
         for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")))
@@ -244,7 +254,7 @@ TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
         return names;
     };
     const QStringList soundIndexes = indexes();
-    overwrite((m_schemaPages.first() - 1) * kPage, kPage);
+    overwrite((lost - 1) * kPage, kPage);
     ASSERT_EQ(start(), StartupOutcome::Running) << told();
     ASSERT_EQ(m_prompter.messages().size(), 1) << told();
     const QString message = m_prompter.messages().first();
@@ -266,7 +276,7 @@ TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
         << errorLog().toStdString();
     db.reset();
     // Every index stands, those of the tables that survived among them.
-    EXPECT_EQ(indexes(), soundIndexes);
+    EXPECT_EQ(indexes().join(QStringLiteral(", ")).toStdString(), soundIndexes.join(QStringLiteral(", ")).toStdString());
 
     ASSERT_EQ(start(), StartupOutcome::Running) << told();
     EXPECT_EQ(told(), "");

@@ -174,9 +174,8 @@ bool PageFile::payload(quint32 number, const uchar *start, quint64 total, const 
     return true;
 }
 
-bool PageFile::overflowChain(quint32 number, const Cell &cell, QVector<quint32> *chain) const
+bool PageFile::tablePayload(quint32 number, const Cell &cell, qint64 *rowid, QByteArray *out, QVector<quint32> *chain) const
 {
-    chain->clear();
     if (!cell.read || !cell.at)
         return false;
     const uchar *end = pageEnd(number);
@@ -184,7 +183,15 @@ bool PageFile::overflowChain(quint32 number, const Cell &cell, QVector<quint32> 
     int l1 = 0, l2 = 0;
     if (!varint(cell.at, end, &total, &l1) || !varint(cell.at + l1, end, &key, &l2))
         return false;
-    return payload(number, cell.at + l1 + l2, total, end, false, nullptr, chain);
+    *rowid = qint64(key);
+    return payload(number, cell.at + l1 + l2, total, end, false, out, chain);
+}
+
+bool PageFile::overflowChain(quint32 number, const Cell &cell, QVector<quint32> *chain) const
+{
+    chain->clear();
+    qint64 rowid = 0;
+    return tablePayload(number, cell, &rowid, nullptr, chain);
 }
 
 bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
@@ -295,18 +302,8 @@ bool PageFile::cells(quint32 number, bool index, QVector<Cell> *cells, bool *lea
 
 bool PageFile::tableRow(quint32 number, const Cell &cell, qint64 *rowid, QVariantList *values) const
 {
-    if (!cell.read || !cell.at)
-        return false;
-    const uchar *end = pageEnd(number);
-    quint64 total = 0, key = 0;
-    int l1 = 0, l2 = 0;
-    if (!varint(cell.at, end, &total, &l1) || !varint(cell.at + l1, end, &key, &l2))
-        return false;
     QByteArray bytes;
-    if (!payload(number, cell.at + l1 + l2, total, end, false, &bytes) || !decodeRecord(bytes, values))
-        return false;
-    *rowid = qint64(key);
-    return true;
+    return tablePayload(number, cell, rowid, &bytes, nullptr) && decodeRecord(bytes, values);
 }
 
 bool PageFile::indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const

@@ -69,6 +69,7 @@ private:
     quint32 likelyPageSize() const;
     bool payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out,
                  QVector<quint32> *chain = nullptr) const;
+    bool tablePayload(quint32 number, const Cell &cell, qint64 *rowid, QByteArray *out, QVector<quint32> *chain) const;
     static bool decodeRecord(const QByteArray &payload, QVariantList *values);
 
     QFile m_file;
