@@ -179,15 +179,6 @@ QString allOf(const QList<int> &witnesses, Each each)
 
 } // namespace
 
-QString RowWitness::namedRowids(int table) const
-{
-    QStringList parts;
-    for (const Witness &w : m_witnesses)
-        if (w.table == table)
-            parts << QStringLiteral("SELECT rid FROM temp.%1").arg(w.temp);
-    return parts.join(QStringLiteral(" UNION "));
-}
-
 bool RowWitness::holds(int table, qint64 rowid) const
 {
     return m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?").arg(quoted(m_tables[size_t(table)].name)), {rowid})
@@ -229,38 +220,61 @@ bool RowWitness::moveRow(int from, int to, qint64 rowid)
     }
 }
 
+// The rows of a table its witnesses do not all name there with those values.
+QList<qint64> RowWitness::straysOf(int table) const
+{
+    QList<qint64> strays;
+    for (const auto &r : m_dst.query(QStringLiteral("SELECT a.rowid FROM main.%1 a WHERE NOT (%2)")
+                                         .arg(quoted(m_tables[size_t(table)].name), allOf(witnessesOf(table), [&](int w) {
+                                                  return rowMatches(w, QStringLiteral("a"), table);
+                                              }))))
+        strays << r.value(0).toLongLong();
+    return strays;
+}
+
+// The numbers a table's witnesses name that it lacks.
+QSet<qint64> RowWitness::missingOf(int table) const
+{
+    QSet<qint64> missing;
+    for (const int w : witnessesOf(table))
+        for (const auto &r : m_dst.query(QStringLiteral("SELECT DISTINCT w.rid FROM temp.%1 w WHERE NOT EXISTS (SELECT 1 FROM main.%2 a "
+                                                        "WHERE a.rowid = w.rid)")
+                                             .arg(m_witnesses.at(w).temp, quoted(m_tables[size_t(table)].name))))
+            missing.insert(r.value(0).toLongLong());
+    return missing;
+}
+
 // The rows a table took that its own witnesses do not name, there and
 // with those values, and that another table's witnesses do: they are that
 // table's. A row that table already holds as named is a second copy of it.
+// The others stay, held two ways.
 void RowWitness::claimStrays(SalvageLedger &ledger)
 {
     for (size_t t = 0; t < m_tables.size(); ++t) {
         if (!witnessed(int(t)))
             continue;
         const CopyTable &table = m_tables[t];
-        const QList<int> own = witnessesOf(int(t));
-        QList<qint64> strays;
-        for (const auto &r : m_dst.query(QStringLiteral("SELECT a.rowid FROM main.%1 a WHERE NOT (%2)")
-                                             .arg(quoted(table.name), allOf(own, [&](int w) { return rowMatches(w, QStringLiteral("a"), int(t)); }))))
-            strays << r.value(0).toLongLong();
-        for (const qint64 rowid : strays) {
+        for (const qint64 rowid : straysOf(int(t))) {
             int owner = -1;
             for (size_t u = 0; u < m_tables.size() && owner < 0; ++u) {
                 if (u == t || !witnessed(int(u)))
                     continue;
-                const QList<int> theirs = witnessesOf(int(u));
                 if (m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 a WHERE a.rowid = ? AND %2")
-                                    .arg(quoted(table.name), allOf(theirs, [&](int w) { return rowMatches(w, QStringLiteral("a"), int(t)); })),
+                                    .arg(quoted(table.name), allOf(witnessesOf(int(u)), [&](int w) {
+                                             return rowMatches(w, QStringLiteral("a"), int(t));
+                                         })),
                                 {rowid}))
                     owner = int(u);
             }
-            if (owner < 0)
+            if (owner < 0) {
+                m_strays[t] << rowid;
                 continue;
-            const QList<int> theirs = witnessesOf(owner);
+            }
+            m_touched[t] = m_touched[size_t(owner)] = true;
             const bool ownerHoldsIt =
                 m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 a WHERE a.rowid = ? AND %2")
                                 .arg(quoted(m_tables[size_t(owner)].name),
-                                     allOf(theirs, [&](int w) { return rowMatches(w, QStringLiteral("a"), owner); })),
+                                     allOf(witnessesOf(owner), [&](int w) { return rowMatches(w, QStringLiteral("a"), owner); })),
                             {rowid})
                     .has_value();
             if (!ownerHoldsIt) {
@@ -287,12 +301,9 @@ void RowWitness::bringBack(SalvageLedger &ledger)
         if (!witnessed(int(u)))
             continue;
         CopyTable &table = m_tables[u];
-        const QList<int> own = witnessesOf(int(u));
-        QList<qint64> wanted;
-        for (const auto &r : m_dst.query(QStringLiteral("SELECT n.rid FROM (%1) n WHERE NOT EXISTS (SELECT 1 FROM main.%2 a WHERE a.rowid = n.rid AND %3)")
-                                             .arg(namedRowids(int(u)), quoted(table.name),
-                                                  allOf(own, [&](int w) { return rowMatches(w, QStringLiteral("a"), int(u)); }))))
-            wanted << r.value(0).toLongLong();
+        m_missing[u] = missingOf(int(u));
+        QList<qint64> wanted = m_missing[u].values();
+        wanted << m_strays[u];
         if (wanted.isEmpty())
             continue;
         QStringList values;
@@ -301,11 +312,12 @@ void RowWitness::bringBack(SalvageLedger &ledger)
         const QString find = QStringLiteral("SELECT s.id, s.n%1 FROM temp.%2 s WHERE s.rid = ? AND s.placed = 0 AND s.n <= %3 AND %4 LIMIT 1")
                                  .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", ")), kSpare)
                                  .arg(table.columns.size())
-                                 .arg(allOf(own, [&](int w) { return spareMatches(w, QStringLiteral("s")); }));
+                                 .arg(allOf(witnessesOf(int(u)), [&](int w) { return spareMatches(w, QStringLiteral("s")); }));
         for (const qint64 rowid : wanted) {
             const auto found = m_dst.first(find, {rowid});
             if (!found)
                 continue;
+            m_touched[u] = true;
             const qint64 id = found->value(0).toLongLong();
             const QVariantList row = found->values().mid(2, int(found->value(1).toLongLong()));
             if (holds(int(u), rowid)) {
@@ -360,39 +372,35 @@ void RowWitness::countSpares(SalvageLedger &ledger)
 
 void RowWitness::settle(SalvageLedger &ledger)
 {
+    m_strays.assign(m_tables.size(), {});
+    m_missing.assign(m_tables.size(), {});
+    m_touched.assign(m_tables.size(), false);
     claimStrays(ledger);
     bringBack(ledger);
+    // What is left: counted again where rows came or went.
     for (size_t u = 0; u < m_tables.size(); ++u) {
         if (!witnessed(int(u)))
             continue;
-        const QString name = quoted(m_tables[u].name);
-        const QList<int> own = witnessesOf(int(u));
         SalvageLedger::Account &account = ledger.table(m_tables[u].name);
         account.witnessed = true;
-        for (const auto &r : m_dst.query(QStringLiteral("SELECT n.rid FROM (%1) n WHERE NOT EXISTS (SELECT 1 FROM main.%2 a WHERE a.rowid = n.rid)")
-                                             .arg(namedRowids(int(u)), name)))
-            account.missing.insert(r.value(0).toLongLong());
-        account.twoWays = m_dst.scalar(QStringLiteral("SELECT count(*) FROM main.%1 a WHERE NOT (%2)")
-                                           .arg(name, allOf(own, [&](int w) { return rowMatches(w, QStringLiteral("a"), int(u)); })))
-                              .toLongLong() +
-                          m_replaced[u];
+        account.missing = m_touched[u] ? missingOf(int(u)) : m_missing[u];
+        account.twoWays = (m_touched[u] ? straysOf(int(u)).size() : m_strays[u].size()) + m_replaced[u];
     }
     countSpares(ledger);
 }
 
-QStringList RowWitness::disagreeing()
+QStringList RowWitness::disagreeing(const SalvageLedger &ledger) const
 {
+    // A table whose rows are not told lost or held two ways has every row
+    // named by each witness, with its values, and no row missing: a witness
+    // disagrees then only by naming more rows than the table holds.
     QStringList out = m_unreadable;
-    for (int w = 0; w < m_witnesses.size(); ++w) {
-        const Witness &witness = m_witnesses.at(w);
-        const QString table = quoted(m_tables[size_t(witness.table)].name);
-        const QString matches = rowMatches(w, QStringLiteral("a"), witness.table);
-        const bool differs =
-            m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 a WHERE NOT %2 LIMIT 1").arg(table, matches)).has_value() ||
-            m_dst.scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(witness.temp)).toLongLong() !=
-                m_dst.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(table)).toLongLong();
-        if (differs)
-            out << witness.plan.name;
+    for (const Witness &w : m_witnesses) {
+        const QString table = m_tables[size_t(w.table)].name;
+        if (!ledger.told(table) &&
+            m_dst.scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(w.temp)).toLongLong() !=
+                m_dst.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table))).toLongLong())
+            out << w.plan.name;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -51,8 +52,10 @@ public:
     // Moves and brings back rows by the witnesses, and counts what is left.
     void settle(SalvageLedger &ledger);
     // The indexes of the file whose entries disagree with their table's
-    // rows as the repair left them, or whose tree could not be read whole.
-    QStringList disagreeing();
+    // rows as the repair left them where no row of that table is told lost
+    // or held two ways (which tells it already), or whose tree could not be
+    // read whole.
+    QStringList disagreeing(const SalvageLedger &ledger) const;
 
 private:
     struct Witness {
@@ -65,7 +68,8 @@ private:
     bool witnessed(int table) const;
     QString rowMatches(int witnessTable, const QString &alias, int rowTable) const;
     QString spareMatches(int witnessTable, const QString &alias) const;
-    QString namedRowids(int table) const;
+    QList<qint64> straysOf(int table) const;
+    QSet<qint64> missingOf(int table) const;
     bool holds(int table, qint64 rowid) const;
     void toSpare(int table, qint64 rowid, bool excused);
     bool moveRow(int from, int to, qint64 rowid);
@@ -77,7 +81,13 @@ private:
     std::vector<CopyTable> &m_tables;
     QList<Witness> m_witnesses;
     QStringList m_unreadable;   // indexes whose tree could not be read whole
-    std::vector<qint64> m_replaced; // per table: rows held two ways that a row its indexes name replaced
+    // Per table: rows held two ways that a row its indexes name replaced;
+    // rows its witnesses do not name that no other table's name either;
+    // rows its witnesses name that it lacks; whether rows came or went.
+    std::vector<qint64> m_replaced;
+    std::vector<QList<qint64>> m_strays;
+    std::vector<QSet<qint64>> m_missing;
+    std::vector<bool> m_touched;
     int m_spareColumns = 0;
     std::optional<db::Statement> m_addSpare;
 };

@@ -217,14 +217,12 @@ void makeViewsAndTriggers(Database &dst, const QList<SchemaObject> &objects, Rep
 
 // The indexes the repair says it built anew: those made from the
 // program's text, and those whose entries disagreed with the rows where
-// that is not already told as the rows of their table lost or held two ways.
-void tellIndexes(const QList<IndexPlan> &plans, const QStringList &disagreeing, const SalvageLedger &ledger, RepairOutcome &out)
+// nothing else tells it, or whose tree could not be read.
+void tellIndexes(const QList<IndexPlan> &plans, const QStringList &disagreeing, RepairOutcome &out)
 {
-    for (const IndexPlan &plan : plans) {
-        const bool told = ledger.told(plan.table);
-        if (plan.fromProgram || (disagreeing.contains(plan.name) && !told))
+    for (const IndexPlan &plan : plans)
+        if (plan.fromProgram || disagreeing.contains(plan.name))
             out.indexesBuiltAnew << plan.name;
-    }
 }
 
 } // namespace
@@ -317,7 +315,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             for (const CopyTable &ct : tables)
                 if (!ct.withoutRowid && !ledger.table(ct.name).witnessed)
                     ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
-            disagreeing = witness.disagreeing();
+            disagreeing = witness.disagreeing(ledger);
             settle.commit();
         }
         for (CopyTable &ct : tables)
@@ -325,7 +323,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
     }
     makeIndexes(*dst, indexes, ledger, out);
     makeViewsAndTriggers(*dst, objects, out);
-    tellIndexes(indexes, disagreeing, ledger, out);
+    tellIndexes(indexes, disagreeing, out);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);
