@@ -106,7 +106,12 @@ void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
         m_unreadable << plan.name;
         return;
     }
-    m_dst.exec(QStringLiteral("CREATE INDEX temp.%1_rid ON %1 (rid)").arg(temp));
+    // Every question to a witness names a row number and asks for its keys:
+    // an index over both answers it alone.
+    QStringList covered{QStringLiteral("rid")};
+    for (int k = 0; k < keys; ++k)
+        covered << QStringLiteral("k%1").arg(k);
+    m_dst.exec(QStringLiteral("CREATE INDEX temp.%1_rid ON %1 (%2)").arg(temp, covered.join(QStringLiteral(", "))));
     m_witnesses.append({t, plan, temp});
 }
 
