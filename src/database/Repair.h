@@ -9,14 +9,15 @@ namespace dk {
 // Repairs and compacts the database file in place. Holds the file
 // exclusively for the whole run (other stations must be out), takes a backup
 // first, builds a sound, compact copy and puts it in the file's place. The
-// tables of the program's schema that the copy lacks are made in it, empty,
-// so that the program can run on it; a file from which no table and no row
-// can be read is left as it was, with its backup. The
-// shared connection, when it is open, is closed for the run and opened again
-// at the end (openSharedDatabase), after a failure too. After a success no work
-// file is left, and the backup only when the file had to be read page by page
-// or rows were lost; after a failure the backup is kept (and put back when
-// the file itself was lost). Messages go through the prompter when shown.
+// tables and indexes of the program's schema that the copy lacks are made in
+// it, so that the program can run on it; a file from which no table and no
+// row can be read is left as it was, with its backup. The shared connection,
+// when it is open, is closed for the run and opened again at the end
+// (openSharedDatabase), after a failure too. After a success no work file is
+// left, and the backup only when anything was found wrong in the file (the
+// engine's check, its pages, its indexes or its counters: keepsFile); after
+// a failure the backup is kept (and put back when the file itself was lost).
+// Messages go through the prompter when shown.
 bool repairDataFile(const QString &path, bool showMessages);
 
 // Why a file is no database, not even a damaged one a repair could read
