@@ -10,7 +10,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
-#include "reports/cost/JobPicker.h"
+#include "reports/cost/JobByClient.h"
 #include "reports/cost/JobReportView.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"

@@ -2,8 +2,9 @@
 #include "viewkit/DateBoxes.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
 #include "shop/cost/PostedJobs.h"
+
+#include "viewkit/JobPicker.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"

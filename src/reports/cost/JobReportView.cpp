@@ -1,6 +1,8 @@
 #include "JobReportView.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
+#include "JobByClient.h"
+
+#include "viewkit/JobPicker.h"
 
 #include "platform/db/Database.h"
 
@@ -20,7 +22,7 @@ JobReportView::JobReportView(const QString &name, const QString &title, bool acc
 
     m_header = new JobHeaderPanel(headerPanel(), acceptOnLeave, stockSeparator);
     cboJob2 = m_header->picker();
-    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+    connect(cboJob2, &viewkit::JobPicker::jobChosen, this, [this] {
         if (!isLoading())
             showJob();
     });

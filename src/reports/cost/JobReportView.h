@@ -4,10 +4,11 @@
 
 #include <QString>
 
+namespace dk::viewkit { class JobPicker; }
+
 namespace dk::cost {
 
 class JobHeaderPanel;
-class JobPicker;
 
 // What the job cost and job status views share: the toolbar layout
 // "JobStatus.tb", and the job header with its job box over the view's own
@@ -49,7 +50,7 @@ protected:
     bool buildReportData(report::ReportRun &run);
 
     JobHeaderPanel *m_header;
-    JobPicker *cboJob2;
+    viewkit::JobPicker *cboJob2;
     bool m_busy = false;
 
 private:

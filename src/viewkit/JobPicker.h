@@ -2,9 +2,8 @@
 
 #include <QComboBox>
 #include <QStringList>
-#include <functional>
 
-namespace dk::cost {
+namespace dk::viewkit {
 
 // The job box of the job views: an editable drop-down of every job. Typing
 // (keys, or any edit of the text by the user: a paste with the mouse, say)
@@ -54,16 +53,4 @@ private:
     QString m_shown; // the job the view shows
 };
 
-} // namespace dk::cost
-
-namespace dk::cost {
-
-// A job chosen by its client's name (the shell's client lookup dialog);
-// "" when nothing was chosen. Tests install their own answer.
-using JobByClientLookup = std::function<QString(QWidget *parent)>;
-void installJobByClientLookup(JobByClientLookup lookup);
-QString lookUpJobByClient(QWidget *parent);
-// Ctrl+F anywhere in a job view runs lookUp: the key the Client tool's tip names.
-void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp);
-
-} // namespace dk::cost
+} // namespace dk::viewkit

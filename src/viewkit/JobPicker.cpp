@@ -9,10 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QSignalBlocker>
 
-namespace dk::cost {
+namespace dk::viewkit {
 
 JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m_acceptOnLeave(acceptOnLeave)
 {
@@ -151,37 +150,4 @@ void JobPicker::focusOutEvent(QFocusEvent *event)
         accept();
 }
 
-} // namespace dk::cost
-
-#include "viewkit/ClientLookupDialog.h"
-
-namespace dk::cost {
-
-namespace {
-JobByClientLookup &jobByClient()
-{
-    static JobByClientLookup lookup;
-    return lookup;
-}
-} // namespace
-
-void installJobByClientLookup(JobByClientLookup lookup)
-{
-    jobByClient() = std::move(lookup);
-}
-
-void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp)
-{
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), view);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(find, &QShortcut::activated, view, lookUp);
-}
-
-QString lookUpJobByClient(QWidget *parent)
-{
-    if (jobByClient())
-        return jobByClient()(parent);
-    return viewkit::ClientLookupDialog::start(parent);
-}
-
-} // namespace dk::cost
+} // namespace dk::viewkit
