@@ -1,4 +1,5 @@
 #include "JobPicker.h"
+#include "ClickSwallower.h"
 
 #include "database/JobNumbers.h"
 #include "database/Messages.h"
@@ -13,7 +14,7 @@
 
 namespace dk::viewkit {
 
-JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m_acceptOnLeave(acceptOnLeave)
+JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cboJob2"));
     setEditable(true);
@@ -137,17 +138,19 @@ void JobPicker::keyPressEvent(QKeyEvent *key)
 void JobPicker::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    // Leaving the box accepts what it holds. The box is not left when its
+    // Leaving the box settles what was typed. The box is not left when its
     // own list or another window (the client lookup, say) takes the focus,
     // nor when a click on no box of the view (a tool of the toolbar) gives
-    // it to the view itself: the tool acts on the job shown.
+    // it to the view itself: what the click does settles it, or drops it.
     const QWidget *now = QApplication::focusWidget();
     const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
     const bool toTheList = now && (now == view() || view()->isAncestorOf(now));
-    const bool left = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !toTheView
-                      && !toTheList;
-    if (m_acceptOnLeave && left && (m_typing || !isListed(currentText())))
-        accept();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheView || toTheList)
+        return;
+    // The click that left a number not on file in the box does nothing
+    // more: no button pressed, no row chosen, no view switched.
+    if (!settle() && event->reason() == Qt::MouseFocusReason)
+        new ClickSwallower;
 }
 
 } // namespace dk::viewkit

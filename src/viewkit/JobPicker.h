@@ -12,12 +12,19 @@ namespace dk::viewkit {
 // job. Anything else beeps, says the job is not on file (when something was
 // typed) and puts the job the view shows back in the box, so that the box
 // and the figures always belong to the same job. A choice from the list, or
-// a job put in by code, is the job shown, whatever was typed before it. With
-// acceptOnLeave, leaving the box accepts like Enter.
+// a job put in by code, is the job shown, whatever was typed before it.
+//
+// Leaving the box settles what was typed as Enter does, wherever the focus
+// goes (another box, the grid, a button, the list bar), but for the box's
+// own list, another window (the client lookup, a message) and the view
+// itself: a click on no box of the view (a tool of the toolbar, a
+// navigation button) leaves the settling to what the click does, since the
+// client lookup drops what was typed. A click that leaves the box with a
+// number not on file does nothing but say so.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
-    explicit JobPicker(bool acceptOnLeave, QWidget *parent = nullptr);
+    explicit JobPicker(QWidget *parent = nullptr);
 
     // The list, read again: the job shown stays the job shown, and what is
     // being typed stays as it is (text, cursor and selection).
@@ -29,9 +36,10 @@ public:
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
-    // Before the view acts on the job (posting, printing): what was typed
-    // since the last accepted Enter is accepted as Enter accepts it. False
-    // when it named no job of the list; the shown job is back in the box then.
+    // Before the view acts on the job (posting, printing, a step through its
+    // records): what was typed since the last accepted Enter is accepted as
+    // Enter accepts it. False when it named no job of the list; the shown
+    // job is back in the box then.
     bool settle();
 
 signals:
@@ -47,7 +55,6 @@ private:
     void putBackShownJob();
     void selectAllText();
 
-    bool m_acceptOnLeave;
     bool m_typing = false;
     bool m_accepting = false;
     QString m_shown; // the job the view shows

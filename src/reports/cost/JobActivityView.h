@@ -39,6 +39,8 @@ protected:
     Outcome attachTables(db::Database &result) override;
     Outcome buildResult(db::Database &result, int &step) override;
     void viewTool(const QString &name) override;
+    // The job typed into the box is taken as Enter takes it.
+    bool settleTyped() override;
 
 private:
     void buildHeader();

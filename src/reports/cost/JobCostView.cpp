@@ -48,7 +48,7 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 
 JobCostView::JobCostView(bool invoicing, QWidget *parent)
     : JobReportView(QStringLiteral("frmDravick"),
-                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"), true,
+                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"),
                     QStringLiteral(" - "), parent),
       m_invoicing(invoicing)
 {

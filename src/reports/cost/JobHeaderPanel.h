@@ -19,7 +19,7 @@ class JobHeaderPanel : public QObject {
     Q_OBJECT
 public:
     // stockSeparator joins the stock id and description (" - " or "-").
-    JobHeaderPanel(QFrame *panel, bool acceptOnLeave, const QString &stockSeparator);
+    JobHeaderPanel(QFrame *panel, const QString &stockSeparator);
 
     viewkit::JobPicker *picker() const { return m_picker; }
     // Shows the job's data; none empties every value.
