@@ -62,6 +62,8 @@ void JobPicker::putJob(const QString &job)
     // Keys typed before it are dropped: the box, the figures and whatever
     // the view does next (a post, a print) are all on this job.
     const bool changed = job != m_shown;
+    if (!changed && !m_typing)
+        return; // the box shows it already, as the user left it
     m_typing = false;
     m_shown = job;
     {
@@ -107,9 +109,13 @@ bool JobPicker::accept()
     m_accepting = true;
     QApplication::beep();
     putBackShownJob();
-    if (!text.trimmed().isEmpty())
-        prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
-                           Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+    if (!text.trimmed().isEmpty()) {
+        if (m_notOnFile)
+            m_notOnFile(padText.trimmed());
+        else
+            prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
+                               Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+    }
     selectAllText();
     m_accepting = false;
     return false;

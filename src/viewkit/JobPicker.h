@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QStringList>
+#include <functional>
 
 namespace dk::viewkit {
 
@@ -36,11 +37,14 @@ public:
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
-    // Before the view acts on the job (posting, printing, a step through its
-    // records): what was typed since the last accepted Enter is accepted as
-    // Enter accepts it. False when it named no job of the list; the shown
-    // job is back in the box then.
+    // Before the view acts on the job (posting, printing, a line added,
+    // saved or deleted, a step through its records): what was typed since
+    // the last accepted Enter is accepted as Enter accepts it. False when it
+    // named no job of the list; the shown job is back in the box then.
     bool settle();
+    // How the view says that a number is not on file (the number as typed,
+    // padded when it is one); by default a message box "Job 00009999 is not on file.".
+    void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
 
 signals:
     // The view shows the job in the box now.
@@ -58,6 +62,7 @@ private:
     bool m_typing = false;
     bool m_accepting = false;
     QString m_shown; // the job the view shows
+    std::function<void(const QString &)> m_notOnFile;
 };
 
 } // namespace dk::viewkit
