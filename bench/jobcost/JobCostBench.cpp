@@ -12,7 +12,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shop/cost/JobCostStore.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "shop/cost/PostedJobs.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobStatusView.h"
@@ -139,7 +139,7 @@ void BM_JobCostView_Filled(benchmark::State &state)
     shop();
     cost::JobCostView view(true);
     view.resize(900, 560);
-    view.findChild<cost::JobPicker *>(QStringLiteral("cboJob2"))->putJob(kJob);
+    view.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2"))->putJob(kJob);
     for (auto _ : state)
         view.refreshView();
     state.counters["rows"] = double(view.detailRows().size());

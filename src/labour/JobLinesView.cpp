@@ -12,10 +12,8 @@
 #include "viewkit/Notices.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -85,11 +83,8 @@ JobLinesView::JobLinesView(QWidget *parent) : MaintenanceView(QStringLiteral("JO
         return lineStep ? viewkit::FailureKind::Validation : viewkit::FailureKind::Error;
     });
     finishSetup();
-    loadJobList(m_cboJob2, this);
-    if (m_cboJob2->count() > 0)
-        showJob(m_cboJob2->itemText(0));
-    else
-        showJob(QString());
+    m_cboJob2->setJobs(jobsOnFile(this));
+    showJob(m_cboJob2->count() > 0 ? m_cboJob2->itemText(0) : QString());
 }
 
 void JobLinesView::buildHeader()
@@ -99,11 +94,7 @@ void JobLinesView::buildHeader()
     g->setContentsMargins(12, 8, 12, 8);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(4);
-    m_cboJob2 = new QComboBox(strip);
-    m_cboJob2->setObjectName(QStringLiteral("cboJob2"));
-    m_cboJob2->setEditable(true);
-    m_cboJob2->setInsertPolicy(QComboBox::NoInsert);
-    m_cboJob2->setCompleter(nullptr);
+    m_cboJob2 = new viewkit::JobPicker(strip);
     m_cboJob2->setFixedWidth(104);
     auto *jobCaption = headerCaption(QStringLiteral("&Job No:"));
     jobCaption->setBuddy(m_cboJob2);
@@ -147,10 +138,16 @@ void JobLinesView::buildHeader()
     g->addWidget(headerCaption(QStringLiteral("Cost:")), 4, 2);
     g->addWidget(m_lblCost, 4, 3);
     g->setColumnStretch(4, 1);
-    // Also raised when the box is left with a listed number in it: only another job is shown.
-    connect(m_cboJob2, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (m_cboJob2->itemText(i) != m_job)
-            showJob(m_cboJob2->itemText(i));
+    // A job entered or chosen in the box: its lines are shown, unless the
+    // line being edited keeps the view (the box goes back to the job shown).
+    connect(m_cboJob2, &viewkit::JobPicker::jobChosen, this, [this] {
+        if (m_cboJob2->job() != m_job)
+            showJob(m_cboJob2->job());
+    });
+    // A number not on file is said in the note; the lines shown stay.
+    m_cboJob2->setNotOnFileNotice([this](const QString &number) {
+        m_lblNote->setText(m_job.isEmpty() ? QStringLiteral("Job %1 is not on file").arg(number)
+                                           : QStringLiteral("Job %1 is not on file; still showing job %2").arg(number, m_job));
     });
 }
 
@@ -166,11 +163,17 @@ void JobLinesView::afterHosted()
 bool JobLinesView::showJob(const QString &job)
 {
     if (!leaveEdit()) {
-        m_cboJob2->setEditText(m_job);
+        m_cboJob2->putJob(m_job);
         return false;
     }
     m_job = job.trimmed();
-    m_cboJob2->setEditText(m_job);
+    m_cboJob2->putJob(m_job);
+    showLines();
+    return true;
+}
+
+void JobLinesView::showLines()
+{
     std::optional<db::Row> header;
     if (!m_job.isEmpty()) {
         try {
@@ -186,7 +189,6 @@ bool JobLinesView::showJob(const QString &job)
     showHeader(header);
     requery();
     showFirstRow();
-    return true;
 }
 
 void JobLinesView::showHeader(const std::optional<db::Row> &h)
@@ -211,39 +213,14 @@ void JobLinesView::showHeader(const std::optional<db::Row> &h)
         m_lblNote->clear();
 }
 
-void JobLinesView::jobEntered()
-{
-    const QString text = m_cboJob2->currentText();
-    if (text.trimmed().isEmpty()) {
-        QApplication::beep();
-        m_cboJob2->setEditText(m_job);
-        m_cboJob2->lineEdit()->selectAll();
-        return;
-    }
-    const std::optional<QString> typed = typedJobNumber(text);
-    const QString job = typed.value_or(text.trimmed());
-    if (!typed || m_cboJob2->findText(job, Qt::MatchFixedString) < 0) {
-        // The box shows again the job whose lines are shown.
-        QApplication::beep();
-        m_lblNote->setText(m_job.isEmpty() ? QStringLiteral("Job %1 is not on file").arg(job)
-                                           : QStringLiteral("Job %1 is not on file; still showing job %2").arg(job, m_job));
-        m_cboJob2->setEditText(m_job);
-        m_cboJob2->lineEdit()->selectAll();
-        return;
-    }
-    m_cboJob2->setEditText(job);
-    showJob(job);
-    m_cboJob2->lineEdit()->selectAll();
-}
-
 void JobLinesView::refreshOpenView()
 {
-    // A line being edited is left alone.
+    // A line being edited is left alone; a number being typed in the job
+    // box stays as it is.
     if (isEditing())
         return;
-    const QString keep = m_job;
-    loadJobList(m_cboJob2, this);
-    showJob(keep);
+    m_cboJob2->setJobs(jobsOnFile(this));
+    showLines();
 }
 
 // ---- lines -----------------------------------------------------------------
@@ -353,13 +330,16 @@ void JobLinesView::currentRowChanged()
         m_lblNote->clear();
 }
 
-bool JobLinesView::memberKey(QObject *watched, QKeyEvent *e)
+bool JobLinesView::settleChoice()
 {
-    if ((watched == m_cboJob2 || watched == m_cboJob2->lineEdit()) && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        jobEntered();
+    // A number typed into the job box is taken as Enter takes it. The key or
+    // button then acts on the job the box shows, unless the number is not
+    // on file or the line being edited kept the view on its job (what
+    // stopped it has been said).
+    if (!m_cboJob2->typing())
         return true;
-    }
-    return false;
+    const QString typed = typedJobNumber(m_cboJob2->currentText()).value_or(QString());
+    return m_cboJob2->settle() && m_job == typed;
 }
 
 } // namespace dk::labour

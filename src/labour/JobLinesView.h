@@ -2,20 +2,23 @@
 
 #include "shop/labour/LabourLineStore.h"
 
+#include "viewkit/JobPicker.h"
 #include "viewkit/MaintenanceView.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
 namespace dk::labour {
 
 // The job labour-line editor: one job's lines of JOB, one at a time, on the
-// record-maintenance pattern. The job is chosen in the header above the
-// lines (its number typed and Enter, or chosen from the list). A line's
-// save, by the Save button, F10 or leaving the line by any road, checks the
-// line, writes it with its transaction in MODA and the employee's minutes,
-// and in compatible mode writes the DOS files inside the same transaction.
+// record-maintenance pattern. The job is chosen in the job box of the
+// header above the lines (its number typed and Enter, or chosen from the
+// list); a number typed or pasted without Enter is taken as Enter takes it
+// before a line is added, saved or deleted, and a number not on file is
+// said in the header's note. A line's save, by the Save button, F10 or
+// leaving the line by any road, checks the line, writes it with its
+// transaction in MODA and the employee's minutes, and in compatible mode
+// writes the DOS files inside the same transaction.
 class JobLinesView : public viewkit::MaintenanceView {
     Q_OBJECT
 public:
@@ -28,7 +31,7 @@ public:
     // when the line being edited could not be left.
     bool showJob(const QString &job);
     QString currentJob() const { return m_job; }
-    QComboBox *jobPicker() const { return m_cboJob2; }
+    viewkit::JobPicker *jobPicker() const { return m_cboJob2; }
 
 protected:
     QStringList requiredFields() const override;
@@ -42,17 +45,18 @@ protected:
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
     bool canAdd() override;
-    bool memberKey(QObject *watched, QKeyEvent *e) override;
+    bool settleChoice() override;
 
 private:
     void buildHeader();
-    void jobEntered();
+    // Reads the header and the lines of the job shown again.
+    void showLines();
     void showHeader(const std::optional<db::Row> &header);
     LineValues typedLine() const;
     LabourLine storedLine() const;
     void timesEdited();
 
-    QComboBox *m_cboJob2 = nullptr;
+    viewkit::JobPicker *m_cboJob2 = nullptr;
     QLabel *m_lblClient = nullptr;
     QLabel *m_lblDesc = nullptr;
     QLabel *m_lblStock = nullptr;

@@ -9,17 +9,23 @@
 
 namespace dk::labour {
 
+QStringList jobsOnFile(QWidget *owner)
+{
+    try {
+        db::Database &db = sharedDatabase();
+        return LabourLineStore(db).jobNumbers();
+    } catch (const Error &e) {
+        viewkit::warn(Outcome::failed(e), owner);
+    }
+    return {};
+}
+
 void loadJobList(QComboBox *picker, QWidget *owner)
 {
     const QString keep = picker->currentText();
     picker->blockSignals(true);
     picker->clear();
-    try {
-        db::Database &db = sharedDatabase();
-        picker->addItems(LabourLineStore(db).jobNumbers());
-    } catch (const Error &e) {
-        viewkit::warn(Outcome::failed(e), owner);
-    }
+    picker->addItems(jobsOnFile(owner));
     picker->setCurrentIndex(-1);
     picker->setEditText(keep);
     picker->blockSignals(false);

@@ -207,6 +207,18 @@ void ListBar::setCurrentGroup(int index)
     setCurrentIndex(index);
 }
 
+void ListBar::refuseChoice(const QString &key, const QString &frontKey)
+{
+    const QListWidgetItem *refused = findItem(key);
+    auto *list = refused ? qobject_cast<ListBarGroup *>(refused->listWidget()) : nullptr;
+    if (!list)
+        return;
+    if (QListWidgetItem *front = list->itemByKey(frontKey))
+        list->setCurrentItem(front);
+    else
+        list->clearSelection();
+}
+
 void ListBar::currentGroupChanged(int index)
 {
     const int previous = m_current;

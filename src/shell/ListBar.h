@@ -47,6 +47,10 @@ public:
     QListWidgetItem *findItem(const QString &key) const;
     // Makes a group current without reporting it.
     void setCurrentGroup(int index);
+    // A choice of the item of the key was refused: its group shows the item
+    // of frontKey (the view in front) chosen, or none when that item lies
+    // in another group.
+    void refuseChoice(const QString &key, const QString &frontKey);
 
 signals:
     void groupClicked(int index, int previous);

@@ -308,7 +308,10 @@ void MainWindow::chooseItem(const QString &key)
 {
     try {
         if (m_registry.view(key)) {
-            m_views->host(key);
+            // A view that cannot come to the front (the view in front keeps
+            // the user, or the view declines) is not shown chosen either.
+            if (!m_views->host(key))
+                m_listBar->refuseChoice(key, m_views->frontKey());
             return;
         }
         if (auto action = m_registry.action(key)) {

@@ -16,6 +16,7 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "database/SharedDatabase.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <optional>
 
 namespace dk::shell {
 
@@ -152,6 +155,32 @@ bool repairAgreed()
     }
     return true;
 }
+
+// Repairs the program's database under the hourglass, the status line
+// saying so; what came of it is told (when tell is set) once the pointer and
+// the status line are back to normal, and the shared connection is opened
+// again after that.
+void repairProgramDatabase(bool tell)
+{
+    const QString path = state().dbPath;
+    const bool shared = state().db != nullptr;
+    std::optional<RepairOutcome> repaired;
+    setStatus(QStringLiteral("Repairing data files..."));
+    {
+        cHourGlass busy;
+        if (QFileInfo(path).isFile())
+            repaired = repairSharedFile(path);
+    }
+    setStatus(QString());
+    if (!repaired) {
+        repairDataFile(path, tell); // the file is not there: said so
+        return;
+    }
+    if (tell)
+        showRepairOutcome(path, *repaired);
+    if (shared)
+        openSharedDatabase();
+}
 } // namespace
 
 void startRepair(bool ask)
@@ -159,13 +188,9 @@ void startRepair(bool ask)
     if (ask && !askAccess(AccessLevel::Secondary))
         return;
     setRefreshTimer(false);
-    if (!ask || repairAgreed()) {
-        // The status line says so once the repair runs, not while it is still asked.
-        setStatus(QStringLiteral("Repairing data files..."));
-        cHourGlass busy;
-        repairDataFile(state().dbPath, ask);
-        setStatus(QString());
-    }
+    // The status line speaks of the repair once it runs, not while it is still asked.
+    if (!ask || repairAgreed())
+        repairProgramDatabase(ask);
     setRefreshTimer(true);
 }
 

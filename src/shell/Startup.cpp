@@ -403,6 +403,9 @@ void takeSplashDown()
 std::optional<RepairOutcome> offerRepair(const Outcome &failure)
 {
     auto &s = state();
+    // The splash stays on top of every window: it goes first, so that the
+    // question comes up in front rather than hidden beneath it.
+    takeSplashDown();
     const auto answer = prompter().message(
         QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup "
                        "until the repair has succeeded.")
@@ -410,7 +413,6 @@ std::optional<RepairOutcome> offerRepair(const Outcome &failure)
         programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
     if (answer != Prompter::Answer::Yes)
         return std::nullopt;
-    takeSplashDown();
     const bool shared = s.db != nullptr;
     const RepairOutcome repaired = repairSharedFile(s.dbPath);
     if (!repaired.ok)

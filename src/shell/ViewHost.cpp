@@ -90,8 +90,13 @@ bool ViewHost::host(const QString &key)
             delete view;
         return false;
     }
-    if (m_front == norm(key))
+    if (m_front == norm(key)) {
+        // Chosen again while in front: the focus goes into it as when it
+        // came to the front (the keys typed next go to its first box).
+        view->afterHosted();
+        focusInto(view);
         return true;
+    }
     if (viewkit::HostedView *front = openView(m_front); front && front != view && !front->mayLeave()) {
         if (made)
             delete view;

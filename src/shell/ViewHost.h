@@ -27,8 +27,9 @@ public:
     ~ViewHost() override;
 
     // Brings the view of the key to the front, making it when it is not
-    // open. False when no view is registered for the key, the view declined
-    // (it has said why itself), or the view in front kept its edit.
+    // open; the view already in front takes the focus again. False when no
+    // view is registered for the key, the view declined (it has said why
+    // itself), or the view in front kept its edit.
     bool host(const QString &key);
 
     bool isOpen(const QString &key) const;

@@ -89,10 +89,15 @@ void MaintenanceView::buildFrame()
     m_btnEdit->setToolTip(QStringLiteral("Edit Record"));
     m_btnEdit->setFocusPolicy(Qt::NoFocus);
     m_btnEdit->setFixedSize(44, 24);
-    connect(m_btnEdit, &QToolButton::clicked, this, [this] { startEdit(); });
+    connect(m_btnEdit, &QToolButton::clicked, this, [this] {
+        if (settleChoice())
+            startEdit();
+    });
     hh->addWidget(NavigationBar::withKeyCaption(m_btnEdit, QStringLiteral("F2"), header), 0, Qt::AlignBottom);
     m_nav = new NavigationBar(NavigationBar::Kind::Full, header);
     connect(m_nav, &NavigationBar::clicked, this, [this](int position) {
+        if (position != NavigationBar::Cancel && !settleChoice())
+            return;
         switch (position) {
         case NavigationBar::First: moveFirst(); break;
         case NavigationBar::Last: moveLast(); break;
@@ -136,7 +141,10 @@ void MaintenanceView::buildFrame()
         b->setAutoDefault(false);
         ah->addWidget(b);
     }
-    connect(m_btnSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_btnSave, &QPushButton::clicked, this, [this] {
+        if (settleChoice())
+            save();
+    });
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
@@ -686,7 +694,12 @@ bool MaintenanceView::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (keyMap(ke, true) || memberKey(watched, ke))
+        if (keyMap(ke, false)) {
+            if (ke->key() == Qt::Key_Escape || settleChoice())
+                keyMap(ke, true);
+            return true;
+        }
+        if (memberKey(watched, ke))
             return true;
         break;
     }

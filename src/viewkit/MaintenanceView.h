@@ -59,7 +59,8 @@ struct Field {
 // Keys (the view sees them before the focused box does): F2 edit; Home, End
 // first and last (browse mode); PgUp, PgDn previous and next, with Ctrl the
 // first and last; Ins add; Esc cancel; F10 save; Alt+D delete (browse mode,
-// after a question); Ctrl+F find.
+// after a question); Ctrl+F find. A key or button that acts on the rows
+// first lets the member settle what it was given to choose them by.
 //
 // Leaving a row that is being edited (a move, an add, a find) runs the save
 // step first when anything was changed, so that no change reaches the table
@@ -144,6 +145,12 @@ protected:
     virtual shop::Values memberValues() const { return {}; }
     // Keys the member handles itself after the key map passed them on.
     virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
+    // Before a key or a button of the view acts on its rows (edit, add,
+    // save, delete, a move, find; Esc and Cancel only leave the edit): a
+    // member whose rows are those of a choice made in a box of its own (a
+    // job number) takes what was typed there and not yet entered as Enter
+    // takes it. False keeps the key or button from acting.
+    virtual bool settleChoice() { return true; }
 
     // ---- for members ----
     shop::RecordSource &source() { return m_source; }

@@ -260,6 +260,7 @@ void ReportView::onToolClicked(const QString &name, bool changed)
     if (name == QLatin1String("PREVIEW") || name == QLatin1String("PRINTER"))
         return;
     if (name == QLatin1String("BYJOB") || name == QLatin1String("BYCUST")) {
+        settleTyped();
         if (!changed || !m_formFace || !m_gridFace)
             return;
         const bool form = name == QLatin1String("BYJOB");

@@ -122,6 +122,12 @@ protected:
     // know).
     virtual bool viewKey(QKeyEvent *event);
     virtual void viewTool(const QString &name);
+    // What was typed into the view's criteria and not yet taken (a job
+    // number without Enter) is taken as Enter takes it; false when it was
+    // refused (the view has said why). The form and the grid (BYJOB,
+    // BYCUST) take it before they trade places, so that both show what the
+    // criteria show.
+    virtual bool settleTyped() { return true; }
     // A view whose keys differ from the report keys (any modifiers): true
     // from overrideKey takes the key before F3, F4, F5 and F9 are read;
     // claimsKey keeps such keys from the main window's shortcuts.

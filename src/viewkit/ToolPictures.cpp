@@ -196,6 +196,20 @@ void drawSave(QPainter &p)
     textLines(p, 8.5, 15.5, 15, 2, 2.5);
 }
 
+// An invoice page ticked off: the job's lines posted for invoicing.
+void drawPost(QPainter &p)
+{
+    page(p, QRectF(3.5, 2.5, 13, 17));
+    textLines(p, 6, 13, 7, 3, 2.5);
+    p.setPen(QPen(QColor(20, 110, 40), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tick;
+    tick.moveTo(10.5, 15.5);
+    tick.lineTo(14, 19.5);
+    tick.lineTo(21, 10);
+    p.drawPath(tick);
+}
+
 } // namespace
 
 QIcon toolPicture(const QString &picture)
@@ -227,6 +241,8 @@ QIcon toolPicture(const QString &picture)
         draw = drawOpen;
     else if (name == QLatin1String("SAVE"))
         draw = drawSave;
+    else if (name == QLatin1String("POST"))
+        draw = drawPost;
     if (!draw) {
         // The walking, terminal and list-style tools have their own drawings.
         QPixmap probe(1, 1);

@@ -3,7 +3,8 @@
 // in the box's list, after a key was typed without Enter is the job shown:
 // the key is dropped, the header, the lines and the totals follow, and Post
 // and Print act on that job. A refresh keeps both the job shown and what is
-// being typed.
+// being typed. A number typed or pasted and left without Enter is settled as
+// Enter settles it before the view acts on the job.
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -155,18 +157,18 @@ protected:
         reactivate();
     }
 
-    // The Client tool's button, clicked with the mouse.
-    static void clickClientTool(QWidget *view)
+    // The button of a tool of the view's toolbar, clicked with the mouse.
+    static void clickTool(QWidget *view, const QString &name)
     {
         auto *toolbar = view->findChild<viewkit::ToolbarLayout *>();
         ASSERT_TRUE(toolbar);
-        QAction *tool = toolbar->tool(QStringLiteral("CLIENT"));
-        ASSERT_TRUE(tool);
+        QAction *tool = toolbar->tool(name);
+        ASSERT_TRUE(tool) << name.toStdString();
         QWidget *button = nullptr;
         for (QToolBar *band : view->findChildren<QToolBar *>())
             if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
                 button = b;
-        ASSERT_TRUE(button) << "the Client tool is not in sight";
+        ASSERT_TRUE(button) << "the tool " << name.toStdString() << " is not in sight";
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -184,7 +186,7 @@ protected:
         if (byKey)
             WidgetDriver::press(Qt::Key_F, Qt::ControlModifier);
         else
-            clickClientTool(view);
+            clickTool(view, QStringLiteral("CLIENT"));
         reactivate();
     }
 };
@@ -398,6 +400,79 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
         }
     }
     viewkit::installPrintScopeAsker(nullptr);
+}
+
+// A number pasted into the job box of Job Status or Job Activity, by the
+// context menu or Ctrl+V, then left without Enter by a click on the view's
+// navigation, its grid or its Grid tool, is settled as Enter settles it: a
+// job on file is shown; a number of none is said not to be on file, the job
+// shown comes back into the box and the click does nothing more. The box,
+// the header and the grid show one job, whichever it is.
+TEST_F(JobBox, AClickAfterAPasteInJobStatusOrJobActivitySettlesTheBoxFirst)
+{
+    waitForTheSplashToGo();
+    enum class Paste { Menu, CtrlV };
+    enum class Click { Navigation, Grid, GridTool };
+    const struct {
+        const char *view;
+        Paste paste;
+        const char *pasted;
+        Click click;
+        const char *job; // what the box and the figures show then
+    } cases[] = {
+        {"JOBSTATUS", Paste::Menu, "9999", Click::Navigation, "00001004"},
+        {"JOBSTATUS", Paste::CtrlV, "00009999", Click::GridTool, "00001004"},
+        {"JOBSTATUS", Paste::Menu, "1002", Click::GridTool, "00001002"},
+        {"ACTSINGLE", Paste::CtrlV, "9999", Click::Grid, "00001004"},
+        {"ACTSINGLE", Paste::Menu, "00009999", Click::GridTool, "00001004"},
+        {"ACTSINGLE", Paste::CtrlV, "1002", Click::Grid, "00001002"},
+        {"ACTSINGLE", Paste::Menu, "1002", Click::GridTool, "00001002"},
+    };
+    const char *clicks[] = {"a navigation button", "the grid", "the Grid tool"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.view) + (c.paste == Paste::Menu ? ": the menu's Paste of " : ": Ctrl+V of ") + c.pasted
+                     + ", then a click on " + clicks[int(c.click)]);
+        viewkit::HostedView *view = nullptr;
+        QComboBox *box = openJobView(c.view, view);
+        ASSERT_TRUE(box);
+        const QStringList of1002 = showTyped(view, QStringLiteral("1002"));
+        const QStringList of1004 = showTyped(view, QStringLiteral("1004"));
+        ASSERT_NE(of1002, of1004);
+        const bool onFile = QLatin1String(c.job) == QLatin1String("00001002");
+
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        if (c.paste == Paste::Menu)
+            pasteWithMenu(box);
+        else
+            WidgetDriver::press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(box->currentText().toStdString(), c.pasted);
+        m_prompter.clear();
+        switch (c.click) {
+        case Click::Navigation: {
+            auto *previous = view->findChild<QToolButton *>(QStringLiteral("navPrevious"));
+            ASSERT_TRUE(previous && previous->isVisible() && previous->isEnabled());
+            QTest::mouseClick(previous, Qt::LeftButton);
+            break;
+        }
+        case Click::Grid: {
+            auto *grid = view->findChild<QTableView *>();
+            ASSERT_TRUE(grid && grid->isVisible());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+            break;
+        }
+        case Click::GridTool:
+            // Then back to the form, to see the header again.
+            clickTool(view, QStringLiteral("BYCUST"));
+            settle();
+            clickTool(view, QStringLiteral("BYJOB"));
+            break;
+        }
+        settle();
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), onFile ? "" : "Job 00009999 is not on file.");
+        m_prompter.clear();
+        EXPECT_EQ(box->currentText().toStdString(), c.job);
+        EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1002 : of1004).join('|').toStdString());
+    }
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 // The list bar as the program's registrations build it: every group with its
-// items, their captions and pictures, in order.
+// items, their captions and pictures, in order; and the list bar beside the
+// view in front, which it shows chosen whatever choice was refused.
+#include "ProgramFixture.h"
 #include "ShellFixture.h"
+#include "WidgetDriver.h"
 
 #include "RegisterViews.h"
 
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
+#include "shell/ViewHost.h"
 #include "viewkit/ViewRegistry.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QListWidgetItem>
 
 using namespace dk;
@@ -104,6 +111,56 @@ TEST_F(ProgramListBar, WithoutASystemInformationProgramTheMainGroupHasFiveItems)
     MainWindow *w = startMainWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->listBar()->itemKeys(0), (QStringList{"ABOUT", "WEB", "SETTINGS", "TERMSTATUS", "TIMECARD"}));
+}
+
+// A view chosen in the list bar that cannot come to the front, because the
+// view in front keeps the user (a number not on file in its job box, a line
+// that cannot be saved), leaves the list bar showing the view in front chosen.
+class ListBarBesideTheViewInFront : public test::ProgramAtDefaultSize {};
+
+TEST_F(ListBarBesideTheViewInFront, ARefusedChoiceLeavesTheViewInFrontChosen)
+{
+    waitForTheSplashToGo();
+    const struct {
+        const char *front;
+        const char *chosen; // then, in the same group
+        const char *said;   // what the refusal says, the messages joined
+    } cases[] = {
+        {"DRAVICKSINGLE", "ACTSINGLE", "Job 00009999 is not on file."},
+        {"JOBSTATUS", "WIPDUE", "Job 00009999 is not on file."},
+        {"JOB", "DEPTS", "Op Codes must not be blank.|The changes to this record could not be saved.\n\nChoose Yes to "
+                         "discard the changes, or No to stay in the record and correct them."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.front) + ", then " + c.chosen);
+        viewkit::HostedView *front = choose(QString::fromLatin1(c.front));
+        ASSERT_TRUE(front);
+        if (QLatin1String(c.front) == QLatin1String("JOB")) {
+            // A line begun and left without its operation.
+            test::WidgetDriver::press(Qt::Key_Insert);
+            test::WidgetDriver::typeHere(QStringLiteral("05"));
+        } else {
+            // The box has the focus with its job selected: the paste takes its place.
+            QGuiApplication::clipboard()->setText(QStringLiteral("9999"));
+            test::WidgetDriver::press(Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(front->findChild<QComboBox *>(QStringLiteral("cboJob2"))->currentText().toStdString(), "9999");
+        }
+        m_prompter.clear();
+        m_prompter.answer(Prompter::Answer::Ok);
+        m_prompter.answer(Prompter::Answer::No); // a line that cannot be saved: the user stays in it
+        clickListItem(w, QString::fromLatin1(c.chosen));
+        settle();
+        reactivate();
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), c.said);
+        m_prompter.clear();
+        EXPECT_EQ(w->views()->frontKey().toStdString(), c.front) << "the view in front";
+        QListWidgetItem *item = w->listBar()->findItem(QString::fromLatin1(c.front));
+        ASSERT_TRUE(item);
+        QStringList chosen;
+        for (const QListWidgetItem *i : item->listWidget()->selectedItems())
+            chosen << i->data(ListBar::KeyRole).toString();
+        EXPECT_EQ(chosen.join('|').toStdString(), c.front) << "what the list bar shows chosen";
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
-#include "reports/cost/JobPicker.h"
+#include "reports/cost/JobByClient.h"
 #include "reports/cost/JobReportView.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
@@ -279,6 +279,53 @@ TEST_F(ViewFocus, TheFirstKeysTypedInAViewStartANewEntryWhenItOpensAndWhenTheUse
         }
     }
     EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+// The view in front, chosen again in the list bar after a click elsewhere
+// (its grid, or the list bar's empty space, which take the focus), puts the
+// focus back into its first box as opening it does: the keys typed next
+// start a new entry there.
+TEST_F(ViewFocus, TheViewInFrontChosenAgainTakesTheKeysInItsFirstBox)
+{
+    enum class Click { Grid, ListBarSpace };
+    const struct {
+        const char *key;
+        Click click;
+    } cases[] = {
+        {"DRAVICKSINGLE", Click::Grid},
+        {"DRAVICKSINGLE", Click::ListBarSpace},
+        {"ACTSINGLE", Click::Grid},
+        {"JOBSTATUS", Click::ListBarSpace},
+    };
+    const QString client = state().db->scalar(QStringLiteral("SELECT ACCTNAME FROM JOBLOG WHERE JOB = '00001004'")).toString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.click == Click::Grid ? ", its grid clicked" : ", the list bar's empty space clicked"));
+        viewkit::HostedView *view = choose(QString::fromLatin1(c.key));
+        ASSERT_TRUE(view);
+        ASSERT_EQ(focusName(), "cboJob2");
+        if (c.click == Click::Grid) {
+            auto *grid = view->findChild<QTableView *>();
+            ASSERT_TRUE(grid && grid->isVisible());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+        } else {
+            QListWidgetItem *item = w->listBar()->findItem(QString::fromLatin1(c.key));
+            ASSERT_TRUE(item);
+            QListWidget *list = item->listWidget();
+            const QRect last = list->visualItemRect(list->item(list->count() - 1));
+            ASSERT_LT(last.bottom() + 8, list->viewport()->height()) << "the list bar has no empty space below its items";
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() / 2, last.bottom() + 6));
+        }
+        settle();
+        ASSERT_NE(focusName(), "cboJob2") << "the click left the focus in the box";
+
+        choose(QString::fromLatin1(c.key));
+        EXPECT_EQ(focusName(), "cboJob2");
+        test::WidgetDriver::typeHere(QStringLiteral("1004"));
+        test::WidgetDriver::press(Qt::Key_Return);
+        EXPECT_EQ(view->findChild<QComboBox *>(QStringLiteral("cboJob2"))->currentText().toStdString(), "00001004");
+        EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("lblClient"))->text().toStdString(), client.toStdString());
+    }
+    EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
 }
 
 // Order Entry -> Archive Jobs opens with the cursor in its Client box,

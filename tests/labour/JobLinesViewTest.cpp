@@ -6,6 +6,7 @@
 #include "viewkit/Shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -35,6 +36,25 @@ protected:
         box(v, name)->setFocus();
         box(v, name)->selectAll();
         typeHere(text);
+    }
+    // A new line filled in as a user fills it, from the Empl ID box that
+    // has the focus, the day's date kept: employee, operation, start and end.
+    static void fillLine()
+    {
+        typeHere(QStringLiteral("05"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        typeHere(QStringLiteral("01001"));
+        press(Qt::Key_Tab);
+        typeHere(QStringLiteral("0800"));
+        press(Qt::Key_Tab);
+        typeHere(QStringLiteral("0945"));
+    }
+    // The number through the clipboard, pasted with Ctrl+V where the focus is.
+    static void paste(const QString &number)
+    {
+        QGuiApplication::clipboard()->setText(number);
+        press(Qt::Key_V, Qt::ControlModifier);
     }
 };
 
@@ -178,6 +198,95 @@ TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)
 } // namespace dk::test
 
 namespace dk::test {
+
+// A number typed or pasted into the job box without Enter is settled as
+// Enter settles it before a line is added, saved or deleted: a number not on
+// file is said so in the note, the box shows again the job whose lines are
+// shown, and nothing is added, saved or deleted on that job.
+TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas)
+{
+    enum class Act { AddButton, SaveKey, DeleteKey };
+    const struct {
+        const char *name;
+        bool pasted;      // else typed
+        bool lineBegun;   // a new line filled in before the number
+        Act act;
+    } cases[] = {
+        {"pasted, then the Add button", true, false, Act::AddButton},
+        {"typed, then the Add button", false, false, Act::AddButton},
+        {"pasted into the box during a new line, then F10", true, true, Act::SaveKey},
+        {"pasted, then Alt+D", true, false, Act::DeleteKey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *v = openView();
+        chooseJob(v, "1002");
+        ASSERT_EQ(v->currentJob(), "00001002");
+        const QString was = counts();
+        const int on1002 = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt();
+        ASSERT_GT(on1002, 0);
+        if (c.lineBegun) {
+            press(Qt::Key_Insert);
+            ASSERT_EQ(v->mode(), Mode::Adding);
+            fillLine();
+            clickInto(v->jobPicker());
+            press(Qt::Key_A, Qt::ControlModifier);
+        }
+        if (c.pasted)
+            paste(QStringLiteral("00009999"));
+        else
+            typeHere(QStringLiteral("9999"));
+        m_prompter.clear();
+        m_prompter.answer(Prompter::Answer::Yes); // a question to delete a line would be answered Yes
+        switch (c.act) {
+        case Act::AddButton:
+            click(v, QStringLiteral("navAdd"));
+            break;
+        case Act::SaveKey:
+            press(Qt::Key_F10);
+            break;
+        case Act::DeleteKey:
+            press(Qt::Key_D, Qt::AltModifier);
+            break;
+        }
+        EXPECT_EQ(label(v, "lblNote").toStdString(), "Job 00009999 is not on file; still showing job 00001002");
+        EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001002");
+        EXPECT_EQ(v->currentJob().toStdString(), "00001002");
+        EXPECT_EQ(v->mode(), c.lineBegun ? Mode::Adding : Mode::Browse);
+        // A line filled in and saved now has no job to go to but the one shown.
+        if (!c.lineBegun) {
+            fillLine();
+            press(Qt::Key_F10);
+        }
+        EXPECT_EQ(m_prompter.asked().size(), 0) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt(), on1002);
+        EXPECT_EQ(counts().toStdString(), was.toStdString());
+        delete v;
+    }
+}
+
+// A job on file pasted into the box is shown before the Ins that follows
+// opens a new line: the line is the pasted job's.
+TEST_F(JobLinesViewTest, InsAfterAJobPastedOpensTheNewLineOnThatJob)
+{
+    auto *v = openView();
+    chooseJob(v, "1002");
+    const int on1002 = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt();
+    const int on1004 = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001004'").toInt();
+    paste(QStringLiteral("1004"));
+    press(Qt::Key_Insert);
+    EXPECT_EQ(v->mode(), Mode::Adding);
+    EXPECT_EQ(v->currentJob().toStdString(), "00001004");
+    EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001004");
+    EXPECT_EQ(label(v, "lblClient").toStdString(), scalar("SELECT ACCTNAME FROM JOBLOG WHERE JOB = '00001004'").toString().toStdString());
+    fillLine();
+    press(Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt(), on1002);
+    EXPECT_EQ(rows("SELECT EMPLID, CODE, ELAPSED FROM JOB WHERE JOB = '00001004' ORDER BY ID DESC LIMIT 1").join(' ').toStdString(),
+              "05|01001|01:45");
+    EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001004'").toInt(), on1004 + 1);
+}
 
 // A shell that hosts the labour-line editor when asked, as the main window does.
 class HostingShell : public viewkit::Shell {

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,31 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
     ASSERT_TRUE(state().db && state().db->isOpen()) << "the shared database is open again";
     EXPECT_EQ(state().db->scalar("SELECT COUNT(*) FROM JOBLOG").toInt(), 12);
+}
+
+// The box that tells what the repair did comes up once the program no
+// longer looks busy: the normal pointer, and nothing left on the status line.
+TEST_F(ShellActionsTest, TheRepairsOutcomeIsToldWithTheNormalPointerAndAClearStatusLine)
+{
+    state().db = db::Database::open(dbPath());
+    grant(true);
+    m_prompter.answer(Prompter::Answer::Yes);
+    m_prompter.onNext(nullptr);
+    m_prompter.answer(Prompter::Answer::Ok);
+    bool waitCursor = true;
+    QString status = QStringLiteral("(none)");
+    m_prompter.onNext([&] {
+        waitCursor = QApplication::overrideCursor() != nullptr;
+        const QStringList said = m_shell.entries(QStringLiteral("status:"));
+        status = said.isEmpty() ? QStringLiteral("(none)") : said.last().mid(int(qstrlen("status:")));
+    });
+    startRepair(true);
+    ASSERT_EQ(m_prompter.messages().size(), 2);
+    EXPECT_TRUE(m_prompter.messages()[1].startsWith(QStringLiteral("Data files successfully repaired.")));
+    EXPECT_FALSE(waitCursor) << "the wait cursor shows over the outcome";
+    EXPECT_EQ(status.toStdString(), "") << "the status line still speaks of the repair";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(state().db && state().db->isOpen()) << "the shared database is open again";
 }
 
 // Another station takes the file alone between the repair and the opening

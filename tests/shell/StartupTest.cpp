@@ -19,6 +19,7 @@
 #include "shell/ShellState.h"
 #include "shell/Splash.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -712,12 +713,22 @@ TEST_F(StartupTest, DamageMetByTheStartUpFixesOffersTheRepairThere)
         damageTable(data + QStringLiteral("hvdata.mdb"), QStringLiteral("CONCUR"));
         m_prompter.clear();
         m_prompter.answer(repair ? Answer::Yes : Answer::No);
+        // The question comes up in front: no window of the program is up
+        // to stand over it (the splash stays on top of every other window).
+        QStringList upWhenAsked{QStringLiteral("(not asked)")};
+        m_prompter.onNext([&] {
+            upWhenAsked.clear();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    upWhenAsked << QString::fromLatin1(w->metaObject()->className());
+        });
         auto r = startup();
         ASSERT_FALSE(m_prompter.messages().isEmpty());
         EXPECT_TRUE(m_prompter.messages().first().startsWith(
             QStringLiteral("The database file %1hvdata.mdb is damaged:").arg(data)))
             << m_prompter.messages().first().toStdString();
         EXPECT_EQ(m_prompter.asked().first().buttons, Prompter::Buttons::YesNo);
+        EXPECT_EQ(upWhenAsked.join(QStringLiteral(", ")).toStdString(), "") << "windows up over the question";
         if (repair) {
             ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
             m_window = std::move(r.window);

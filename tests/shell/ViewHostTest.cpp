@@ -49,7 +49,7 @@ protected:
     FakeView *view(const QString &key) const { return qobject_cast<FakeView *>(w->openView(key)); }
 };
 
-TEST_F(ViewHostTest, ViewIsMadeOnceAndChoosingItWhileInFrontDoesNothing)
+TEST_F(ViewHostTest, ViewIsMadeOnceAndChoosingItWhileInFrontOnlyPutsTheFocusIntoItAgain)
 {
     w->chooseItem(QStringLiteral("DEPTS"));
     FakeView *v = view(QStringLiteral("DEPTS"));
@@ -62,7 +62,7 @@ TEST_F(ViewHostTest, ViewIsMadeOnceAndChoosingItWhileInFrontDoesNothing)
 
     w->chooseItem(QStringLiteral("DEPTS"));
     EXPECT_EQ(view(QStringLiteral("DEPTS")), v);
-    EXPECT_EQ(v->hostings, 1);
+    EXPECT_EQ(v->hostings, 2); // its focus is put into it as when it came to the front
     EXPECT_EQ(v->reentries, 0);
     EXPECT_EQ(v->mayHostAsked, 2); // asked on every choice
     EXPECT_EQ(log, QStringList{"made DEPTS"});

@@ -1,12 +1,15 @@
-// Toolbar layout files: what the shipped layout holds, how a checked group
-// behaves under clicks, and the layouts that are refused.
+// Toolbar layout files: what the shipped layout holds, the pictures its
+// tools show, how a checked group behaves under clicks, and the layouts that
+// are refused.
 #include "TestServices.h"
 
+#include "viewkit/ToolPictures.h"
 #include "viewkit/ToolbarLayout.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,6 +82,30 @@ TEST_F(ToolbarLayoutTest, ThePivotsToolsHavePicturesAndThePrintingToolReadsPrint
                 }
             }
     }
+}
+
+// A tool whose layout names a picture shows one, as its neighbours do:
+// something is drawn on the button, which is not left blank.
+TEST_F(ToolbarLayoutTest, EveryToolOfTheShippedLayoutsShowsThePictureItsLayoutNames)
+{
+    auto drawn = [](const QIcon &icon) {
+        const QImage image = icon.pixmap(24, 24).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
+    QStringList blank;
+    for (const QString &file : QDir(QStringLiteral(DK_APP_DIR)).entryList({QStringLiteral("*.tb")}, QDir::Files)) {
+        QList<BandEntry> bands;
+        ASSERT_TRUE(readToolbarLayout(QStringLiteral(DK_APP_DIR) + file, &bands).ok()) << file.toStdString();
+        for (const BandEntry &band : bands)
+            for (const ToolEntry &tool : band.tools)
+                if (!tool.picture.isEmpty() && !drawn(toolPicture(tool.picture)))
+                    blank << file + QLatin1Char(':') + tool.name;
+    }
+    EXPECT_EQ(blank.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST_F(ToolbarLayoutTest, CheckedGroupActsAsAPairAndReportsChanges)

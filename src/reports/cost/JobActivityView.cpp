@@ -3,7 +3,7 @@
 #include "shop/cost/JobActivityStore.h"
 #include "shop/cost/JobCostStore.h"
 #include "JobHeaderGrid.h"
-#include "JobPicker.h"
+#include "JobByClient.h"
 #include "WipViewSetup.h"
 
 #include "platform/db/Database.h"
@@ -85,9 +85,9 @@ void JobActivityView::buildHeader()
     // The job box of the job views: Enter shows the typed job, or says it is
     // not on file and puts the shown job back; a job chosen from the list
     // shows at once.
-    cboJob2 = new JobPicker(false, header);
+    cboJob2 = new viewkit::JobPicker(header);
     cboJob2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 40);
-    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+    connect(cboJob2, &viewkit::JobPicker::jobChosen, this, [this] {
         if (!isLoading())
             refreshView(cboJob2->job());
     });
@@ -169,6 +169,11 @@ void JobActivityView::refreshOpenView()
     // the box stays as it is.
     readJobList();
     refreshView(m_shownJob);
+}
+
+bool JobActivityView::settleTyped()
+{
+    return cboJob2->settle();
 }
 
 void JobActivityView::viewTool(const QString &name)

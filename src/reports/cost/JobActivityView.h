@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "viewkit/ReportView.h"
 
 class QLabel;
@@ -19,7 +19,7 @@ class JobActivityView : public viewkit::ReportView {
 public:
     explicit JobActivityView(QWidget *parent = nullptr);
 
-    JobPicker *picker() const { return cboJob2; }
+    viewkit::JobPicker *picker() const { return cboJob2; }
     // The job whose header and lines show.
     QString shownJob() const { return m_shownJob; }
     // Shows the job (its header, or empty labels when it is not on file, and
@@ -39,6 +39,8 @@ protected:
     Outcome attachTables(db::Database &result) override;
     Outcome buildResult(db::Database &result, int &step) override;
     void viewTool(const QString &name) override;
+    // The job typed into the box is taken as Enter takes it.
+    bool settleTyped() override;
 
 private:
     void buildHeader();
@@ -47,7 +49,7 @@ private:
     void fillJobs();
     void showHeader(const QString &job);
 
-    JobPicker *cboJob2 = nullptr;
+    viewkit::JobPicker *cboJob2 = nullptr;
     QString m_shownJob;
 };
 

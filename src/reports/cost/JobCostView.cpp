@@ -2,8 +2,9 @@
 #include "viewkit/DateBoxes.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
 #include "shop/cost/PostedJobs.h"
+
+#include "viewkit/JobPicker.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -47,7 +48,7 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 
 JobCostView::JobCostView(bool invoicing, QWidget *parent)
     : JobReportView(QStringLiteral("frmDravick"),
-                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"), true,
+                    invoicing ? QStringLiteral("Integrated Invoicing") : QStringLiteral("Job Cost - Single Job"),
                     QStringLiteral(" - "), parent),
       m_invoicing(invoicing)
 {

@@ -1,7 +1,7 @@
 #include "JobHeaderPanel.h"
 #include "JobCostModel.h"
 #include "JobHeaderGrid.h"
-#include "JobPicker.h"
+#include "viewkit/JobPicker.h"
 
 #include "platform/db/Values.h"
 #include "shop/DateRange.h"
@@ -26,8 +26,8 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 
 } // namespace
 
-JobHeaderPanel::JobHeaderPanel(QFrame *header, bool acceptOnLeave, const QString &stockSeparator)
-    : QObject(header), m_picker(new JobPicker(acceptOnLeave, header)), m_separator(stockSeparator)
+JobHeaderPanel::JobHeaderPanel(QFrame *header, const QString &stockSeparator)
+    : QObject(header), m_picker(new viewkit::JobPicker(header)), m_separator(stockSeparator)
 {
     auto *g = new QGridLayout(header);
     g->setContentsMargins(10, 6, 10, 6);

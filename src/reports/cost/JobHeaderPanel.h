@@ -8,9 +8,9 @@
 
 class QFrame;
 
-namespace dk::cost {
+namespace dk::viewkit { class JobPicker; }
 
-class JobPicker;
+namespace dk::cost {
 
 // The header of the job views: the job box ("&Job No:") and the job's
 // register data (Desc, Client, Stock, Qty, Est, Date, Proof, Due), laid out
@@ -19,9 +19,9 @@ class JobHeaderPanel : public QObject {
     Q_OBJECT
 public:
     // stockSeparator joins the stock id and description (" - " or "-").
-    JobHeaderPanel(QFrame *panel, bool acceptOnLeave, const QString &stockSeparator);
+    JobHeaderPanel(QFrame *panel, const QString &stockSeparator);
 
-    JobPicker *picker() const { return m_picker; }
+    viewkit::JobPicker *picker() const { return m_picker; }
     // Shows the job's data; none empties every value.
     void show(const std::optional<JobHeader> &h);
     // Fills the job box's list from the register (keeping its text); a
@@ -31,7 +31,7 @@ public:
     static QString plainNumber(const QVariant &v);
 
 private:
-    JobPicker *m_picker;
+    viewkit::JobPicker *m_picker;
     QString m_separator;
     JobHeaderLabels m_values;
 };

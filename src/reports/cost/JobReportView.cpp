@@ -1,6 +1,8 @@
 #include "JobReportView.h"
 #include "JobHeaderPanel.h"
-#include "JobPicker.h"
+#include "JobByClient.h"
+
+#include "viewkit/JobPicker.h"
 
 #include "platform/db/Database.h"
 
@@ -8,8 +10,7 @@
 
 namespace dk::cost {
 
-JobReportView::JobReportView(const QString &name, const QString &title, bool acceptOnLeave,
-                             const QString &stockSeparator, QWidget *parent)
+JobReportView::JobReportView(const QString &name, const QString &title, const QString &stockSeparator, QWidget *parent)
     : ReportView(parent)
 {
     setObjectName(name);
@@ -18,9 +19,9 @@ JobReportView::JobReportView(const QString &name, const QString &title, bool acc
     loadToolbar(QStringLiteral("JobStatus.tb"));
     setDestinationPositions(0, 1);
 
-    m_header = new JobHeaderPanel(headerPanel(), acceptOnLeave, stockSeparator);
+    m_header = new JobHeaderPanel(headerPanel(), stockSeparator);
     cboJob2 = m_header->picker();
-    connect(cboJob2, &JobPicker::jobChosen, this, [this] {
+    connect(cboJob2, &viewkit::JobPicker::jobChosen, this, [this] {
         if (!isLoading())
             showJob();
     });
@@ -75,6 +76,11 @@ void JobReportView::lookUpClient()
         return;
     cboJob2->putJob(chosen);
     focusJob();
+}
+
+bool JobReportView::settleTyped()
+{
+    return cboJob2->settle();
 }
 
 void JobReportView::viewTool(const QString &name)

@@ -4,10 +4,11 @@
 
 #include <QString>
 
+namespace dk::viewkit { class JobPicker; }
+
 namespace dk::cost {
 
 class JobHeaderPanel;
-class JobPicker;
 
 // What the job cost and job status views share: the toolbar layout
 // "JobStatus.tb", and the job header with its job box over the view's own
@@ -28,12 +29,13 @@ public:
 protected:
     // Help context 27, the toolbar layout with Preview and Printer at 0 and
     // 1, and the job header (see JobHeaderPanel) in the header panel.
-    JobReportView(const QString &name, const QString &title, bool acceptOnLeave, const QString &stockSeparator,
-                  QWidget *parent);
+    JobReportView(const QString &name, const QString &title, const QString &stockSeparator, QWidget *parent);
 
     // Re-reads everything the view shows for the job in the box.
     virtual void showJob() = 0;
     void viewTool(const QString &name) override;
+    // The job typed into the box is taken as Enter takes it.
+    bool settleTyped() override;
 
     // Fills the job list from the register (the box keeps its text); a
     // failure is shown.
@@ -49,7 +51,7 @@ protected:
     bool buildReportData(report::ReportRun &run);
 
     JobHeaderPanel *m_header;
-    JobPicker *cboJob2;
+    viewkit::JobPicker *cboJob2;
     bool m_busy = false;
 
 private:

@@ -55,7 +55,7 @@ void installStatusSelectionOpener(StatusSelectionOpener opener)
 }
 
 JobStatusView::JobStatusView(QWidget *parent)
-    : JobReportView(QStringLiteral("frmJobStatus"), QStringLiteral("Job Status/Location"), false, QStringLiteral("-"), parent)
+    : JobReportView(QStringLiteral("frmJobStatus"), QStringLiteral("Job Status/Location"), QStringLiteral("-"), parent)
 {
     toolBar()->setToolVisible(QStringLiteral("POST"), false);
     // Run opens the report's dialog here; F5 prints the location report.
@@ -101,6 +101,9 @@ void JobStatusView::buildForm()
     m_nav = new viewkit::NavigationBar(viewkit::NavigationBar::Kind::MovesOnly, form);
     m_nav->setObjectName(QStringLiteral("navCompleted"));
     connect(m_nav, &viewkit::NavigationBar::clicked, this, [this](int p) {
+        // A step through the job's entries is a step on the job the box shows.
+        if (!settleTyped())
+            return;
         switch (p) {
         case viewkit::NavigationBar::First: stepCompleted(-int(m_entries.size())); break;
         case viewkit::NavigationBar::Previous: stepCompleted(-1); break;

@@ -6,7 +6,8 @@
 #include "shop/cost/CostRule.h"
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostModel.h"
-#include "reports/cost/JobPicker.h"
+#include "reports/cost/JobByClient.h"
+#include "viewkit/JobPicker.h"
 #include "reports/cost/JobCostView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportGrid.h"
@@ -31,7 +32,7 @@ class JobCostViewTest : public test::CostViewTest {
 protected:
     static std::unique_ptr<JobCostView> openView(bool invoicing = false) { return test::shownActive<JobCostView>(QSize(900, 560), invoicing); }
 
-    static JobPicker *picker(JobCostView &v) { return v.findChild<JobPicker *>(QStringLiteral("cboJob2")); }
+    static viewkit::JobPicker *picker(JobCostView &v) { return v.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")); }
     static QString label(JobCostView &v, const QString &name) { return v.findChild<QLabel *>(name)->text(); }
     static QStringList footer(JobCostView &v)
     {

@@ -5,7 +5,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "reports/cost/StatusReportComponent.h"
 #include "reports/cost/JobStatusView.h"
 #include "reports/cost/JobStatusReportDialog.h"
@@ -38,7 +38,7 @@ protected:
     static std::unique_ptr<JobStatusView> openView() { return test::shownActive<JobStatusView>(QSize(800, 520)); }
     static void typeJob(JobStatusView &v, const QString &keys)
     {
-        test::WidgetDriver::typeInto(v.findChild<JobPicker *>(QStringLiteral("cboJob2")), keys, true);
+        test::WidgetDriver::typeInto(v.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")), keys, true);
     }
     QString pdf() const { return path(QStringLiteral("status.pdf")); }
 };

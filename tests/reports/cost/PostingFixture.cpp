@@ -3,7 +3,7 @@
 
 #include "database/ProgramState.h"
 #include "reports/cost/JobCostView.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@ std::unique_ptr<cost::JobCostView> PostingTest::openView(const QString &job)
 {
     auto v = std::make_unique<cost::JobCostView>(true);
     v->show();
-    WidgetDriver::typeInto(v->findChild<cost::JobPicker *>(QStringLiteral("cboJob2")), job, true);
+    WidgetDriver::typeInto(v->findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")), job, true);
     return v;
 }
 

@@ -9,7 +9,7 @@
 #include "shop/cost/JobCostStore.h"
 #include "shop/cost/PostedJobs.h"
 #include "reports/cost/JobCostView.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "viewkit/ToolbarLayout.h"
 
 #include <QComboBox>
@@ -147,11 +147,11 @@ TEST_F(Posting, AnEmptyOrUnknownJobSaysSo)
     EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
     // The number deleted from the box: the job shown comes back, and nothing is posted.
     m_prompter.clear();
-    test::WidgetDriver::typeInto(v->findChild<JobPicker *>(QStringLiteral("cboJob2")), QString());
+    test::WidgetDriver::typeInto(v->findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")), QString());
     test::WidgetDriver::press(Qt::Key_Backspace);
     v->toolBar()->click(QStringLiteral("POST"));
     EXPECT_EQ(m_prompter.messages(), QStringList());
-    EXPECT_EQ(v->findChild<JobPicker *>(QStringLiteral("cboJob2"))->currentText(), QStringLiteral("00001004"));
+    EXPECT_EQ(v->findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2"))->currentText(), QStringLiteral("00001004"));
     EXPECT_EQ(postedRows(QStringLiteral("00001004")).size(), 0);
     // A register with no job: the view shows none, and Post says so.
     db().exec("DELETE FROM JOBLOG");
@@ -165,7 +165,7 @@ TEST_F(Posting, AJobTypedButNotAcceptedIsAcceptedBeforeAnythingIsPosted)
 {
     auto v = openView(QStringLiteral("1003"));
     auto typeWithoutEnter = [&](const QString &keys) {
-        test::WidgetDriver::typeInto(v->findChild<JobPicker *>(QStringLiteral("cboJob2")), keys);
+        test::WidgetDriver::typeInto(v->findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")), keys);
     };
     // Not a job: nothing is posted, and the shown job is back in the box.
     m_prompter.clear();

@@ -2,7 +2,7 @@
 // dialog and the first page of each of their reports, with the sample shop
 // loaded, so that they can be looked at: jobcost_render <folder>.
 #include "RenderShop.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobStatusView.h"
 #include "reports/cost/JobStatusReportDialog.h"
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     const QSize small(626, 480), large(1400, 900);
     {
         JobCostView single(false);
-        single.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
+        single.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
         test::shoot(&single, out + "/jobcost-626.png", small);
         test::shoot(&single, out + "/jobcost-large.png", large);
         viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeAll); });
@@ -50,14 +50,14 @@ int main(int argc, char **argv)
     }
     {
         JobCostView invoicing(true);
-        invoicing.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001003"));
+        invoicing.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001003"));
         test::shoot(&invoicing, out + "/invoicing-626.png", small);
         test::shoot(&invoicing, out + "/invoicing-large.png", large);
         invoicing.postJob();
     }
     {
         JobStatusView status;
-        status.findChild<JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
+        status.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2"))->putJob(QStringLiteral("00001007"));
         test::shoot(&status, out + "/status-626.png", small);
         test::shoot(&status, out + "/status-large.png", large);
         status.reportControl().printer()->setOutputFileName(out + "/location-report.pdf");

@@ -13,7 +13,6 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/ReportTemplate.h"
-#include "reports/cost/JobPicker.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobActivityView.h"

@@ -11,7 +11,7 @@
 
 #include "database/ProgramState.h"
 #include "platform/clock/Clock.h"
-#include "reports/cost/JobPicker.h"
+#include "viewkit/JobPicker.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "reports/cost/JobCostView.h"
 #include "reports/cost/JobStatusView.h"
@@ -99,7 +99,7 @@ protected:
 
     static void typeJob(cost::JobCostView &v, const QString &job)
     {
-        test::WidgetDriver::typeInto(v.findChild<cost::JobPicker *>(QStringLiteral("cboJob2")), job, true);
+        test::WidgetDriver::typeInto(v.findChild<viewkit::JobPicker *>(QStringLiteral("cboJob2")), job, true);
     }
 
     static void allDates(viewkit::DateRangeRow *range)

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace dk::cost {
+namespace dk::viewkit {
 
 // The job box of the job views: an editable drop-down of every job. Typing
 // (keys, or any edit of the text by the user: a paste with the mouse, say)
@@ -13,12 +13,19 @@ namespace dk::cost {
 // job. Anything else beeps, says the job is not on file (when something was
 // typed) and puts the job the view shows back in the box, so that the box
 // and the figures always belong to the same job. A choice from the list, or
-// a job put in by code, is the job shown, whatever was typed before it. With
-// acceptOnLeave, leaving the box accepts like Enter.
+// a job put in by code, is the job shown, whatever was typed before it.
+//
+// Leaving the box settles what was typed as Enter does, wherever the focus
+// goes (another box, the grid, a button, the list bar), but for the box's
+// own list, another window (the client lookup, a message) and the view
+// itself: a click on no box of the view (a tool of the toolbar, a
+// navigation button) leaves the settling to what the click does, since the
+// client lookup drops what was typed. A click that leaves the box with a
+// number not on file does nothing but say so.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
-    explicit JobPicker(bool acceptOnLeave, QWidget *parent = nullptr);
+    explicit JobPicker(QWidget *parent = nullptr);
 
     // The list, read again: the job shown stays the job shown, and what is
     // being typed stays as it is (text, cursor and selection).
@@ -30,10 +37,14 @@ public:
     void putJob(const QString &job);
     bool typing() const { return m_typing; }
     bool isListed(const QString &job) const { return findText(job, Qt::MatchFixedString) >= 0; }
-    // Before the view acts on the job (posting, printing): what was typed
-    // since the last accepted Enter is accepted as Enter accepts it. False
-    // when it named no job of the list; the shown job is back in the box then.
+    // Before the view acts on the job (posting, printing, a line added,
+    // saved or deleted, a step through its records): what was typed since
+    // the last accepted Enter is accepted as Enter accepts it. False when it
+    // named no job of the list; the shown job is back in the box then.
     bool settle();
+    // How the view says that a number is not on file (the number as typed,
+    // padded when it is one); by default a message box "Job 00009999 is not on file.".
+    void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
 
 signals:
     // The view shows the job in the box now.
@@ -48,22 +59,10 @@ private:
     void putBackShownJob();
     void selectAllText();
 
-    bool m_acceptOnLeave;
     bool m_typing = false;
     bool m_accepting = false;
     QString m_shown; // the job the view shows
+    std::function<void(const QString &)> m_notOnFile;
 };
 
-} // namespace dk::cost
-
-namespace dk::cost {
-
-// A job chosen by its client's name (the shell's client lookup dialog);
-// "" when nothing was chosen. Tests install their own answer.
-using JobByClientLookup = std::function<QString(QWidget *parent)>;
-void installJobByClientLookup(JobByClientLookup lookup);
-QString lookUpJobByClient(QWidget *parent);
-// Ctrl+F anywhere in a job view runs lookUp: the key the Client tool's tip names.
-void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp);
-
-} // namespace dk::cost
+} // namespace dk::viewkit

@@ -1,4 +1,5 @@
 #include "JobPicker.h"
+#include "ClickSwallower.h"
 
 #include "database/JobNumbers.h"
 #include "database/Messages.h"
@@ -9,12 +10,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QSignalBlocker>
 
-namespace dk::cost {
+namespace dk::viewkit {
 
-JobPicker::JobPicker(bool acceptOnLeave, QWidget *parent) : QComboBox(parent), m_acceptOnLeave(acceptOnLeave)
+JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cboJob2"));
     setEditable(true);
@@ -62,6 +62,8 @@ void JobPicker::putJob(const QString &job)
     // Keys typed before it are dropped: the box, the figures and whatever
     // the view does next (a post, a print) are all on this job.
     const bool changed = job != m_shown;
+    if (!changed && !m_typing)
+        return; // the box shows it already, as the user left it
     m_typing = false;
     m_shown = job;
     {
@@ -107,9 +109,13 @@ bool JobPicker::accept()
     m_accepting = true;
     QApplication::beep();
     putBackShownJob();
-    if (!text.trimmed().isEmpty())
-        prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
-                           Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+    if (!text.trimmed().isEmpty()) {
+        if (m_notOnFile)
+            m_notOnFile(padText.trimmed());
+        else
+            prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
+                               Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+    }
     selectAllText();
     m_accepting = false;
     return false;
@@ -138,50 +144,19 @@ void JobPicker::keyPressEvent(QKeyEvent *key)
 void JobPicker::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    // Leaving the box accepts what it holds. The box is not left when its
+    // Leaving the box settles what was typed. The box is not left when its
     // own list or another window (the client lookup, say) takes the focus,
     // nor when a click on no box of the view (a tool of the toolbar) gives
-    // it to the view itself: the tool acts on the job shown.
+    // it to the view itself: what the click does settles it, or drops it.
     const QWidget *now = QApplication::focusWidget();
     const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
     const bool toTheList = now && (now == view() || view()->isAncestorOf(now));
-    const bool left = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !toTheView
-                      && !toTheList;
-    if (m_acceptOnLeave && left && (m_typing || !isListed(currentText())))
-        accept();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheView || toTheList)
+        return;
+    // The click that left a number not on file in the box does nothing
+    // more: no button pressed, no row chosen, no view switched.
+    if (!settle() && event->reason() == Qt::MouseFocusReason)
+        new ClickSwallower;
 }
 
-} // namespace dk::cost
-
-#include "viewkit/ClientLookupDialog.h"
-
-namespace dk::cost {
-
-namespace {
-JobByClientLookup &jobByClient()
-{
-    static JobByClientLookup lookup;
-    return lookup;
-}
-} // namespace
-
-void installJobByClientLookup(JobByClientLookup lookup)
-{
-    jobByClient() = std::move(lookup);
-}
-
-void addClientLookupKey(QWidget *view, const std::function<void()> &lookUp)
-{
-    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), view);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(find, &QShortcut::activated, view, lookUp);
-}
-
-QString lookUpJobByClient(QWidget *parent)
-{
-    if (jobByClient())
-        return jobByClient()(parent);
-    return viewkit::ClientLookupDialog::start(parent);
-}
-
-} // namespace dk::cost
+} // namespace dk::viewkit
