@@ -355,9 +355,14 @@ void showRepairOutcome(const QString &path, const RepairOutcome &out)
     prompter().message(repairOutcomeText(path, out), suiteTitle(), repairOutcomeIcon(out));
 }
 
-bool repairDataFile(const QString &path, bool showMessages)
+bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling)
 {
+    const auto ran = [&] {
+        if (beforeTelling)
+            beforeTelling();
+    };
     if (!QFileInfo(path).isFile()) {
+        ran();
         if (showMessages)
             prompter().message(withSupport(QStringLiteral("Could not locate file %1 for repair.").arg(path)), suiteTitle(),
                                Prompter::Icon::Information);
@@ -366,6 +371,7 @@ bool repairDataFile(const QString &path, bool showMessages)
     // The shared connection is opened again after the run, whatever its outcome.
     const bool shared = state().db != nullptr;
     const RepairOutcome out = repairSharedFile(path);
+    ran();
     if (showMessages)
         showRepairOutcome(path, out);
     if (shared)

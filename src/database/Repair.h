@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace dk {
 
 // Repairs and compacts the database file in place. Holds the file
@@ -17,8 +19,10 @@ namespace dk {
 // left, and the backup only when anything was found wrong in the file (the
 // engine's check, its pages, its indexes or its counters: keepsFile); after
 // a failure the backup is kept (and put back when the file itself was lost).
-// Messages go through the prompter when shown.
-bool repairDataFile(const QString &path, bool showMessages);
+// Messages go through the prompter when shown, once beforeTelling (when
+// given) has run: the caller's signs of a running repair go before the
+// outcome is told.
+bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});
 
 // Why a file is no database, not even a damaged one a repair could read
 // rows from: "" for a database, sound or damaged (or a file that cannot be

@@ -16,7 +16,6 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
-#include "database/SharedDatabase.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
@@ -158,28 +157,15 @@ bool repairAgreed()
 
 // Repairs the program's database under the hourglass, the status line
 // saying so; what came of it is told (when tell is set) once the pointer and
-// the status line are back to normal, and the shared connection is opened
-// again after that.
+// the status line are back to normal.
 void repairProgramDatabase(bool tell)
 {
-    const QString path = state().dbPath;
-    const bool shared = state().db != nullptr;
-    std::optional<RepairOutcome> repaired;
     setStatus(QStringLiteral("Repairing data files..."));
-    {
-        cHourGlass busy;
-        if (QFileInfo(path).isFile())
-            repaired = repairSharedFile(path);
-    }
-    setStatus(QString());
-    if (!repaired) {
-        repairDataFile(path, tell); // the file is not there: said so
-        return;
-    }
-    if (tell)
-        showRepairOutcome(path, *repaired);
-    if (shared)
-        openSharedDatabase();
+    std::optional<cHourGlass> busy(std::in_place);
+    repairDataFile(state().dbPath, tell, [&] {
+        busy.reset();
+        setStatus(QString());
+    });
 }
 } // namespace
 
