@@ -407,8 +407,8 @@ std::optional<RepairOutcome> offerRepair(const Outcome &failure)
     // question comes up in front rather than hidden beneath it.
     takeSplashDown();
     const auto answer = prompter().message(
-        QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup "
-                       "until the repair has succeeded.")
+        QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup, "
+                       "and the repair says where.")
             .arg(s.dbPath, failure.errorDescription()),
         programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
     if (answer != Prompter::Answer::Yes)
