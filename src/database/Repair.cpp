@@ -240,10 +240,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         if (!reserveFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
         reserved = true;
-        // The backup is the file as the run found it, log and all: it is
-        // taken before anything opens the file. One backup per state of the
-        // file: a backup that already holds these very bytes (an earlier
-        // attempt on the same damaged file) serves again.
+        // The backup is the file as the run found it, logs and all: it is
+        // taken before anything opens the file (an open rolls a hot journal
+        // back). One backup per state of the file: a backup that already
+        // holds these very bytes (an earlier attempt on the same damaged
+        // file) serves again.
         for (const QString &old : backupsOf(path))
             if (sameState(old, path)) {
                 bak = old;
@@ -251,9 +252,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             }
         const bool journal = QFileInfo(walOf(path)).size() > 0;
         if (bak.isEmpty()) {
-            if (journal && !copyWhole(walOf(path), walOf(run.backup()), run.partial()))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(run.backup())));
-            if (!copyWhole(path, run.backup(), run.partial()))
+            if (!copyWithLogs(path, run.backup(), run.partial()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }

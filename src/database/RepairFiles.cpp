@@ -43,9 +43,22 @@ QString stationRepairPrefix(const QString &path)
 
 namespace repair_files {
 
+const QStringList &logSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-journal")};
+    return suffixes;
+}
+
 QString walOf(const QString &p) { return p + QStringLiteral("-wal"); }
 QString shmOf(const QString &p) { return p + QStringLiteral("-shm"); }
-QString journalOf(const QString &p) { return p + QStringLiteral("-journal"); }
+
+bool hasLog(const QString &p)
+{
+    for (const QString &log : logSuffixes())
+        if (QFileInfo(p + log).size() > 0)
+            return true;
+    return false;
+}
 
 bool removeFile(const QString &p)
 {
@@ -57,9 +70,9 @@ bool removeFile(const QString &p)
 
 void removeSidecars(const QString &p)
 {
-    removeFile(walOf(p));
+    for (const QString &log : logSuffixes())
+        removeFile(p + log);
     removeFile(shmOf(p));
-    removeFile(journalOf(p));
 }
 
 void removeDatabaseFile(const QString &p)
@@ -141,10 +154,24 @@ bool moveFile(const QString &from, const QString &to)
     return true;
 }
 
+bool copyLogs(const QString &from, const QString &to, const QString &partial)
+{
+    for (const QString &log : logSuffixes())
+        if (QFileInfo(from + log).size() > 0 && !copyWhole(from + log, to + log, partial))
+            return false;
+    return true;
+}
+
+bool copyWithLogs(const QString &from, const QString &to, const QString &partial)
+{
+    return copyLogs(from, to, partial) && copyWhole(from, to, partial);
+}
+
 bool moveBackup(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(walOf(from)) && !moveFile(walOf(from), walOf(to)))
-        return false;
+    for (const QString &log : logSuffixes())
+        if (QFileInfo::exists(from + log) && !moveFile(from + log, to + log))
+            return false;
     return moveFile(from, to);
 }
 
@@ -163,20 +190,16 @@ bool sameContents(const QString &a, const QString &b)
 
 bool sameState(const QString &copy, const QString &dbPath)
 {
-    return QFileInfo(walOf(copy)).size() == 0 && QFileInfo(walOf(dbPath)).size() == 0 && QFileInfo(dbPath).isFile() &&
-           sameContents(copy, dbPath);
+    return !hasLog(copy) && !hasLog(dbPath) && QFileInfo(dbPath).isFile() && sameContents(copy, dbPath);
 }
 
 bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial)
 {
-    const bool withLog = QFileInfo(walOf(backup)).size() > 0;
-    if (withLog)
-        removeDatabaseFile(dbPath); // missing, never beside the backup's log
+    if (hasLog(backup))
+        removeDatabaseFile(dbPath); // missing, never beside the backup's logs
     else
         removeSidecars(dbPath);
-    if (withLog && !copyWhole(walOf(backup), walOf(dbPath), partial))
-        return false;
-    return copyWhole(backup, dbPath, partial);
+    return copyWithLogs(backup, dbPath, partial);
 }
 
 } // namespace repair_files

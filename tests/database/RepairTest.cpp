@@ -18,7 +18,8 @@ class RepairTest : public test::DatabaseTest {
 protected:
     QStringList strays() const
     {
-        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.bak-wal")}, QDir::Files);
+        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.part"), QStringLiteral("*.bak-*")},
+                                     QDir::Files);
     }
     // A database damaged past repair: its header, then bytes that hold no table.
     void damageBeyondRepair(int size, char fill)
@@ -31,11 +32,24 @@ protected:
     void fillJobs(int n)
     {
         auto db = open();
-        Transaction t(*db);
-        auto st = db->prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
-        for (int i = 1; i <= n; ++i)
+        addJobs(*db, 1, n);
+    }
+    static void addJobs(Database &db, int first, int n)
+    {
+        Transaction t(db);
+        auto st = db.prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
+        for (int i = first; i < first + n; ++i)
             st.exec({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QString(200, QLatin1Char('d')), QStringLiteral("Job %1").arg(i), i});
         t.commit();
+    }
+    // A job whose description breaks its table's rules (written by another
+    // tool): the engine's check finds it, and the repair reads the file page
+    // by page and cannot carry it over.
+    void breakARule()
+    {
+        auto db = open();
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = ? WHERE JOB = '00000003'"), {QString(60, QLatin1Char('w'))});
     }
 };
 
@@ -352,6 +366,62 @@ TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 10);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00000003'")).toString(), QString(60, QLatin1Char('w')));
     EXPECT_TRUE(strays().isEmpty());
+}
+
+void writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A write cut short in the middle of its transaction leaves the file torn
+// and its rollback journal hot beside it; the next open rolls the file back
+// with the journal. The backup is the file as the repair found it, journal
+// and all, byte for byte, and opens to the state before the write that was
+// cut; so does the repaired file.
+TEST_F(RepairTest, AHotJournalBesideTheFileIsKeptWithTheBackup)
+{
+    fillJobs(1000);
+    breakARule(); // the file as it was is kept
+    const QString journal = dbPath() + QStringLiteral("-journal");
+    const QString cut(200, QLatin1Char('x'));
+    QByteArray torn, hot;
+    {
+        auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
+        // A cache too small for the write: its pages reach the file before the commit.
+        db->exec(QStringLiteral("PRAGMA cache_size = 10"));
+        db->begin();
+        db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
+        torn = bytesOf(dbPath());
+        hot = bytesOf(journal);
+        db->rollback();
+    }
+    ASSERT_FALSE(hot.isEmpty());
+    ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
+    writeBytes(dbPath(), torn);
+    writeBytes(journal, hot);
+
+    EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
+    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
+    const QString backup = path(kept.first());
+    EXPECT_TRUE(bytesOf(backup) == torn);
+    EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QString found = path(QStringLiteral("found.mdb"));
+    ASSERT_TRUE(QFile::copy(backup, found));
+    ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+    const struct {
+        QString file;
+        int jobs; // the repair lost the job that breaks the rules
+    } states[] = {{found, 1000}, {dbPath(), 999}};
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto db = Database::open(c.file, Database::Mode::Private);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), c.jobs);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED WHERE DESCRIPTION = ?"), {cut}).toInt(), 0);
+    }
 }
 
 } // namespace
