@@ -68,17 +68,40 @@ bool removeFile(const QString &p)
     return true;
 }
 
+namespace {
+// Removes a database file's journal files; true when there was one.
+bool removeJournalFiles(const QString &p)
+{
+    bool removed = false;
+    for (const QString &log : logSuffixes())
+        removed = removeFile(p + log) || removed;
+    return removeFile(shmOf(p)) || removed;
+}
+
+// Writes a file or folder to the disk by its name; 0 when done, else the
+// system's error number.
+int syncPath(const QString &p, int flags)
+{
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+} // namespace
+
 void removeSidecars(const QString &p)
 {
-    for (const QString &log : logSuffixes())
-        removeFile(p + log);
-    removeFile(shmOf(p));
+    if (removeJournalFiles(p))
+        syncFolder(p);
 }
 
 void removeDatabaseFile(const QString &p)
 {
-    removeFile(p);
-    removeSidecars(p);
+    const bool removed = removeFile(p);
+    if (removeJournalFiles(p) || removed)
+        syncFolder(p);
 }
 
 RunFiles newRunFiles(const QString &dbPath)
@@ -118,12 +141,15 @@ bool reserveFile(const QString &p)
 
 bool syncFile(const QString &p)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncPath(p, 0) == 0;
+}
+
+bool syncFolder(const QString &p)
+{
+    // A file system that keeps no folder of its own to write (some shares)
+    // says so; its renames are then as written as they will be.
+    const int error = syncPath(QFileInfo(p).absolutePath(), O_DIRECTORY);
+    return error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 bool copyWhole(const QString &from, const QString &to, const QString &partial)
@@ -150,8 +176,11 @@ bool moveFile(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
+    // Renames on a network share reach its disk in any order: the folder
+    // is written before the next step counts on this one.
+    const bool written = syncFolder(to);
     crash::point("repair file renamed");
-    return true;
+    return written;
 }
 
 bool copyLogs(const QString &from, const QString &to, const QString &partial)

@@ -22,9 +22,10 @@ bool hasLog(const QString &p);
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);
 // Removes a database file's journal files: a stale one would be applied to
-// the next file of that name.
+// the next file of that name. The folder is written to the disk after.
 void removeSidecars(const QString &p);
-// Removes a database file with its journal files.
+// Removes a database file with its journal files, and writes the folder to
+// the disk.
 void removeDatabaseFile(const QString &p);
 
 // The files of one run, all named after one stem in the database's folder,
@@ -58,11 +59,15 @@ bool processRunning(qint64 pid);
 bool reserveFile(const QString &p);
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
+// Writes the folder that holds a file to the disk: the renames and removals
+// made in it so far stand, in the order they were made, before the next.
+bool syncFolder(const QString &p);
 // Copies a file whole: into `partial`, written to the disk, then renamed to
 // `to` in one step, replacing what was there. False when it failed; the
 // partial copy is removed then and `to` is as it was.
 bool copyWhole(const QString &from, const QString &to, const QString &partial);
-// Renames a file in one step, replacing what was there.
+// Renames a file in one step, replacing what was there, and writes the
+// folder to the disk.
 bool moveFile(const QString &from, const QString &to);
 // Copies each log of a database file that holds anything, whole, beside `to`.
 bool copyLogs(const QString &from, const QString &to, const QString &partial);
