@@ -237,6 +237,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
+        // A file that may not be written is not replaced by one that may.
+        if (const QString notWritable = notWritableText(path); !notWritable.isEmpty()) {
+            out.readOnly = true;
+            throw DbError(err::ReadOnly, notWritable);
+        }
         if (!reserveFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
         reserved = true;

@@ -4,10 +4,14 @@
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
 
+#include "Unwritable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace dk;
 using namespace dk::db;
@@ -373,6 +377,47 @@ void writeBytes(const QString &file, const QByteArray &bytes)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// A file that may not be written, or whose folder takes no new files, is
+// refused as start-up refuses it, by the repair and by the compaction: the
+// file is left byte for byte as it was, with its rights, and no copy of it
+// is made.
+TEST_F(RepairTest, AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)
+{
+    fillJobs(20);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const struct {
+        const char *locked;
+        QString why;
+    } cases[] = {
+        {"the file", QStringLiteral("the file does not allow changes")},
+        {"its folder", QStringLiteral("its folder %1 does not allow new files").arg(QFileInfo(dbPath()).absolutePath())},
+    };
+    const QByteArray bytes = bytesOf(dbPath());
+    const auto modeOf = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode : 0;
+    };
+    const auto mode = modeOf(dbPath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locked);
+        m_prompter.clear();
+        test::Unwritable unwritable(QLatin1String(c.locked) == QLatin1String("the file") ? dbPath() : dir());
+        if (!unwritable.held())
+            GTEST_SKIP() << unwritable.why().toStdString();
+        EXPECT_FALSE(repairDataFile(dbPath(), true));
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const QString told = m_prompter.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be written: %2 (").arg(dbPath(), c.why))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(").\n\nNothing was repaired; the file is left as it is."))) << told.toStdString();
+        const RepairOutcome compacted = compactDatabaseFile(dbPath());
+        EXPECT_FALSE(compacted.ok);
+        EXPECT_TRUE(compacted.readOnly);
+        EXPECT_TRUE(bytesOf(dbPath()) == bytes);
+        EXPECT_EQ(modeOf(dbPath()), mode);
+        EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    }
 }
 
 // A write cut short in the middle of its transaction leaves the file torn
