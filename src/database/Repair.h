@@ -14,9 +14,11 @@ namespace dk {
 // can be read is left as it was, with its backup. The
 // shared connection, when it is open, is closed for the run and opened again
 // at the end (openSharedDatabase), after a failure too. After a success no work
-// file is left, and the backup only when the file had to be read page by page
-// or rows were lost; after a failure the backup is kept (and put back when
-// the file itself was lost). Messages go through the prompter when shown.
+// file is left, and the backup (with the file's log or hot journal) only when
+// the repair found anything wrong in the file; after a failure the backup is
+// kept (and put back when the file itself was lost). A file that may not be
+// written, or whose log another program holds back, is refused: nothing is
+// changed and no copy is left. Messages go through the prompter when shown.
 bool repairDataFile(const QString &path, bool showMessages);
 
 // Why a file is no database, not even a damaged one a repair could read

@@ -379,6 +379,40 @@ void writeBytes(const QString &file, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Another program (one that takes no station lock) reads the file, its
+// snapshot older than the lines committed since, which are only in the log:
+// the log cannot be folded into the file. The repair, run from the program
+// as a user runs it, refuses and says the file is in use: the file and its
+// log are left as they were, no copy of them is left, and every line
+// committed in the log is there.
+TEST_F(RepairTest, ALogAnotherProgramHoldsBackRefusesTheRepairAndChangesNothing)
+{
+    fillJobs(50);
+    breakARule(); // a file the repair would read page by page, its log left out
+    auto reader = Database::open(dbPath(), Database::Mode::Private, Database::Journal::AsItIs);
+    reader->exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(reader->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 50);
+    state().db = open();
+    addJobs(*state().db, 51, 80);
+    const QString log = dbPath() + QStringLiteral("-wal");
+    ASSERT_TRUE(Database::logHoldsChanges(dbPath()));
+    const QByteArray file = bytesOf(dbPath()), logBytes = bytesOf(log);
+
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages(),
+              QStringList{QStringLiteral("The database file %1 is in use by another program: its log %2 holds changes that cannot be "
+                                         "folded into the file while that program reads it.\n\nNothing was repaired; the file is left "
+                                         "as it is.")
+                              .arg(dbPath(), log)});
+    EXPECT_TRUE(bytesOf(dbPath()) == file);
+    EXPECT_TRUE(bytesOf(log) == logBytes);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    reader->exec(QStringLiteral("COMMIT"));
+    reader.reset();
+    ASSERT_TRUE(state().db) << "the program goes on with its database";
+    EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), 130);
+}
+
 // A file that may not be written, or whose folder takes no new files, is
 // refused as start-up refuses it, by the repair and by the compaction: the
 // file is left byte for byte as it was, with its rights, and no copy of it
