@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "platform/Services.h"
+#include "platform/files/WriteAccess.h"
 #include "platform/settings/Settings.h"
 
 namespace dk {
@@ -23,6 +24,12 @@ QString oneLineSupportSentence()
 QString withSupport(const QString &text)
 {
     return text + QStringLiteral("\n\n") + supportSentence();
+}
+
+QString notWritableText(const QString &dbPath)
+{
+    const QString why = files::whyNotWritable(dbPath);
+    return why.isEmpty() ? QString() : QStringLiteral("The database file %1 cannot be written: %2.").arg(dbPath, why);
 }
 
 } // namespace dk

@@ -17,4 +17,9 @@ QString oneLineSupportSentence();
 // The text, a blank line, then the support sentence.
 QString withSupport(const QString &text);
 
+// "The database file <path> cannot be written: <why>.", the system's reason
+// (the file, or its folder where the engine makes its journal); "" when the
+// file may be written.
+QString notWritableText(const QString &dbPath);
+
 } // namespace dk

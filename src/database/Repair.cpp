@@ -8,6 +8,7 @@
 #include "RepairMessages.h"
 #include "Salvage.h"
 #include "SalvageIndexes.h"
+#include "SchemaCheck.h"
 #include "SharedDatabase.h"
 
 #include "platform/Services.h"
@@ -214,6 +215,35 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
     }
 }
 
+// Folds the file's log into it, whole, so that every read of the file (the
+// salvage reads its pages) finds every row committed to it. The run holds
+// the file alone, but a program of another kind (one that takes no station
+// lock) may be reading it and hold the log back: a log that holds changes
+// the run cannot fold in refuses the run, nothing changed.
+void foldLog(const QString &path, RepairOutcome &out)
+{
+    if (QFileInfo(walOf(path)).size() == 0)
+        return;
+    try {
+        auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
+        const auto r = db->first(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const qint64 frames = r ? r->integer(QStringLiteral("log")) : 0;
+        if (frames <= 0 || (r->integer(QStringLiteral("busy")) == 0 && r->integer(QStringLiteral("checkpointed")) == frames))
+            return;
+    } catch (const DbError &e) {
+        if (!Database::logHoldsChanges(path))
+            return;
+        if (!isInUseElsewhere(e))
+            throw DbError(e.number(), QStringLiteral("The log %1 holds changes that cannot be folded into the file (%2); the file "
+                                                     "is left as it is.")
+                                          .arg(walOf(path), e.description()));
+    }
+    out.inUse = true;
+    throw DbError(err::Locked, QStringLiteral("The database file %1 is in use by another program: its log %2 holds changes that "
+                                              "cannot be folded into the file while that program reads it.")
+                                   .arg(path, walOf(path)));
+}
+
 // The run's files and the order of its steps are what start-up reads when
 // a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
 // before the backup is made, and goes when the copy replaces the file; the
@@ -228,6 +258,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     const RunFiles run = newRunFiles(path);
     QString bak;
     bool reserved = false;
+    bool folded = false; // until the log is folded in, nothing has changed the file
     bool swapped = false;
     try {
         if (!exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive))
@@ -237,35 +268,31 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
+        // A file that may not be written is not replaced by one that may.
+        if (const QString notWritable = notWritableText(path); !notWritable.isEmpty()) {
+            out.readOnly = true;
+            throw DbError(err::ReadOnly, notWritable);
+        }
         if (!reserveFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
         reserved = true;
-        // The backup is the file as the run found it, log and all: it is
-        // taken before anything opens the file. One backup per state of the
-        // file: a backup that already holds these very bytes (an earlier
-        // attempt on the same damaged file) serves again.
+        // The backup is the file as the run found it, logs and all: it is
+        // taken before anything opens the file (an open rolls a hot journal
+        // back). One backup per state of the file: a backup that already
+        // holds these very bytes (an earlier attempt on the same damaged
+        // file) serves again.
         for (const QString &old : backupsOf(path))
             if (sameState(old, path)) {
                 bak = old;
                 break;
             }
-        const bool journal = QFileInfo(walOf(path)).size() > 0;
         if (bak.isEmpty()) {
-            if (journal && !copyWhole(walOf(path), walOf(run.backup()), run.partial()))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(walOf(run.backup())));
-            if (!copyWhole(path, run.backup(), run.partial()))
+            if (!copyWithLogs(path, run.backup(), run.partial()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        // A left-over log is folded into the file, whose pages the salvage
-        // reads (the run holds the file alone, the shared connection closed).
-        if (journal) {
-            try {
-                auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
-                db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            } catch (const DbError &) {
-            }
-        }
+        foldLog(path, out);
+        folded = true;
         if (salvage)
             buildRepairedCopy(path, run.work(), out);
         else
@@ -298,7 +325,10 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         out.errorText = e.description();
         if (reserved)
             removeDatabaseFile(run.work());
-        if (!bak.isEmpty() && QFileInfo::exists(bak)) {
+        if (!folded) {
+            // The backup this run made holds the file as it still is.
+            removeDatabaseFile(run.backup());
+        } else if (!bak.isEmpty() && QFileInfo::exists(bak)) {
             // Kept after a failure: under the backup's name, which start-up keeps.
             if (bak == run.swapBackup() && moveBackup(bak, run.backup()))
                 bak = run.backup();

@@ -16,12 +16,14 @@ namespace dk {
 // row can be read is left as it was, with its backup. The shared connection,
 // when it is open, is closed for the run and opened again at the end
 // (openSharedDatabase), after a failure too. After a success no work file is
-// left, and the backup only when anything was found wrong in the file (the
-// engine's check, its pages, its indexes or its counters: keepsFile); after
-// a failure the backup is kept (and put back when the file itself was lost).
-// Messages go through the prompter when shown, once beforeTelling (when
-// given) has run: the caller's signs of a running repair go before the
-// outcome is told.
+// left, and the backup (with the file's log or hot journal) only when
+// anything was found wrong in the file (the engine's check, its pages, its
+// indexes or its counters: keepsFile); after a failure the backup is kept
+// (and put back when the file itself was lost). A file that may not be
+// written, or whose log another program holds back, is refused: nothing is
+// changed and no copy is left. Messages go through the prompter when shown,
+// once beforeTelling (when given) has run: the caller's signs of a running
+// repair go before the outcome is told.
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});
 
 // Why a file is no database, not even a damaged one a repair could read

@@ -43,9 +43,22 @@ QString stationRepairPrefix(const QString &path)
 
 namespace repair_files {
 
+const QStringList &logSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-wal"), QStringLiteral("-journal")};
+    return suffixes;
+}
+
 QString walOf(const QString &p) { return p + QStringLiteral("-wal"); }
 QString shmOf(const QString &p) { return p + QStringLiteral("-shm"); }
-QString journalOf(const QString &p) { return p + QStringLiteral("-journal"); }
+
+bool hasLog(const QString &p)
+{
+    for (const QString &log : logSuffixes())
+        if (QFileInfo(p + log).size() > 0)
+            return true;
+    return false;
+}
 
 bool removeFile(const QString &p)
 {
@@ -55,17 +68,40 @@ bool removeFile(const QString &p)
     return true;
 }
 
+namespace {
+// Removes a database file's journal files; true when there was one.
+bool removeJournalFiles(const QString &p)
+{
+    bool removed = false;
+    for (const QString &log : logSuffixes())
+        removed = removeFile(p + log) || removed;
+    return removeFile(shmOf(p)) || removed;
+}
+
+// Writes a file or folder to the disk by its name; 0 when done, else the
+// system's error number.
+int syncPath(const QString &p, int flags)
+{
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+} // namespace
+
 void removeSidecars(const QString &p)
 {
-    removeFile(walOf(p));
-    removeFile(shmOf(p));
-    removeFile(journalOf(p));
+    if (removeJournalFiles(p))
+        syncFolder(p);
 }
 
 void removeDatabaseFile(const QString &p)
 {
-    removeFile(p);
-    removeSidecars(p);
+    const bool removed = removeFile(p);
+    if (removeJournalFiles(p) || removed)
+        syncFolder(p);
 }
 
 RunFiles newRunFiles(const QString &dbPath)
@@ -105,12 +141,15 @@ bool reserveFile(const QString &p)
 
 bool syncFile(const QString &p)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncPath(p, 0) == 0;
+}
+
+bool syncFolder(const QString &p)
+{
+    // A file system that keeps no folder of its own to write (some shares)
+    // says so; its renames are then as written as they will be.
+    const int error = syncPath(QFileInfo(p).absolutePath(), O_DIRECTORY);
+    return error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 bool copyWhole(const QString &from, const QString &to, const QString &partial)
@@ -137,14 +176,31 @@ bool moveFile(const QString &from, const QString &to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
+    // Renames on a network share reach its disk in any order: the folder
+    // is written before the next step counts on this one.
+    const bool written = syncFolder(to);
     crash::point("repair file renamed");
+    return written;
+}
+
+bool copyLogs(const QString &from, const QString &to, const QString &partial)
+{
+    for (const QString &log : logSuffixes())
+        if (QFileInfo(from + log).size() > 0 && !copyWhole(from + log, to + log, partial))
+            return false;
     return true;
+}
+
+bool copyWithLogs(const QString &from, const QString &to, const QString &partial)
+{
+    return copyLogs(from, to, partial) && copyWhole(from, to, partial);
 }
 
 bool moveBackup(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(walOf(from)) && !moveFile(walOf(from), walOf(to)))
-        return false;
+    for (const QString &log : logSuffixes())
+        if (QFileInfo::exists(from + log) && !moveFile(from + log, to + log))
+            return false;
     return moveFile(from, to);
 }
 
@@ -163,20 +219,16 @@ bool sameContents(const QString &a, const QString &b)
 
 bool sameState(const QString &copy, const QString &dbPath)
 {
-    return QFileInfo(walOf(copy)).size() == 0 && QFileInfo(walOf(dbPath)).size() == 0 && QFileInfo(dbPath).isFile() &&
-           sameContents(copy, dbPath);
+    return !hasLog(copy) && !hasLog(dbPath) && QFileInfo(dbPath).isFile() && sameContents(copy, dbPath);
 }
 
 bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial)
 {
-    const bool withLog = QFileInfo(walOf(backup)).size() > 0;
-    if (withLog)
-        removeDatabaseFile(dbPath); // missing, never beside the backup's log
+    if (hasLog(backup))
+        removeDatabaseFile(dbPath); // missing, never beside the backup's logs
     else
         removeSidecars(dbPath);
-    if (withLog && !copyWhole(walOf(backup), walOf(dbPath), partial))
-        return false;
-    return copyWhole(backup, dbPath, partial);
+    return copyWithLogs(backup, dbPath, partial);
 }
 
 } // namespace repair_files

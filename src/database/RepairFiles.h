@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The files a repair or compaction makes beside the database, and the file
 // steps it takes with them, each of which leaves whole files behind when the
@@ -10,14 +11,21 @@ namespace dk::repair_files {
 // The journal files the engine keeps beside a database file.
 QString walOf(const QString &p);
 QString shmOf(const QString &p);
-QString journalOf(const QString &p);
+// The logs among them, by what each adds to the file's name: they hold part
+// of the file's state (its write-ahead log, and a rollback journal left hot
+// by a write that was cut short, with which the next open rolls the file
+// back). A copy of the file is the file's very state only with its logs.
+const QStringList &logSuffixes();
+// Whether a log beside the file holds anything.
+bool hasLog(const QString &p);
 
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);
 // Removes a database file's journal files: a stale one would be applied to
-// the next file of that name.
+// the next file of that name. The folder is written to the disk after.
 void removeSidecars(const QString &p);
-// Removes a database file with its journal files.
+// Removes a database file with its journal files, and writes the folder to
+// the disk.
 void removeDatabaseFile(const QString &p);
 
 // The files of one run, all named after one stem in the database's folder,
@@ -27,8 +35,8 @@ void removeDatabaseFile(const QString &p);
 //                          journal files); made empty before the backup is
 //                          made and gone once it has replaced the file, so
 //                          while it is there the file was not replaced
-//   backup      stem.bak   the file as it was (with its -wal when the file
-//                          had a log that could not be folded into it)
+//   backup      stem.bak   the file as it was (with its -wal or -journal
+//                          when the file had one)
 //   swap backup stem.swap.bak  the backup once the copy is built and sound,
 //                          standing in for the file only until the copy has
 //                          replaced it
@@ -51,21 +59,31 @@ bool processRunning(qint64 pid);
 bool reserveFile(const QString &p);
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
+// Writes the folder that holds a file to the disk: the renames and removals
+// made in it so far stand, in the order they were made, before the next.
+bool syncFolder(const QString &p);
 // Copies a file whole: into `partial`, written to the disk, then renamed to
 // `to` in one step, replacing what was there. False when it failed; the
 // partial copy is removed then and `to` is as it was.
 bool copyWhole(const QString &from, const QString &to, const QString &partial);
-// Renames a file in one step, replacing what was there.
+// Renames a file in one step, replacing what was there, and writes the
+// folder to the disk.
 bool moveFile(const QString &from, const QString &to);
-// Renames a backup with its -wal, the -wal first.
+// Copies each log of a database file that holds anything, whole, beside `to`.
+bool copyLogs(const QString &from, const QString &to, const QString &partial);
+// Copies a database file whole with its logs, the logs first and the file
+// last: a copy cut short is missing, never a file beside logs that are not
+// its own.
+bool copyWithLogs(const QString &from, const QString &to, const QString &partial);
+// Renames a backup with its logs, the logs first.
 bool moveBackup(const QString &from, const QString &to);
 // Whether two files hold the same bytes.
 bool sameContents(const QString &a, const QString &b);
 // Whether a copy holds the database file's very state: the same bytes, and
-// neither has a log beside it.
+// neither has a log beside it that holds anything.
 bool sameState(const QString &copy, const QString &dbPath);
 // Puts a backup in the database file's place, replacing the file in one
-// step. A backup with a -wal: the file is removed first, then the -wal and
+// step. A backup with logs: the file is removed first, then the logs and
 // last the file are copied, so that a cut leaves the file missing, never
 // beside a log that is not its own.
 bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial);

@@ -10,7 +10,9 @@
 //   - its backup alone: a backup the run kept on purpose (rows a repair
 //     could not read, a failure); it goes only when the file holds the very
 //     same bytes;
-//   - a partial copy was cut short while its source was still there.
+//   - a partial copy was cut short while its source was still there;
+//   - the logs of a backup (its -wal, its -journal) without the backup were
+//     being copied before it, or removed after it.
 // A backup is never removed while the file is missing or not whole: it is
 // put back in the file's place instead (a file that is there but not whole
 // is kept first, as a backup of its own). What needs the file to itself
@@ -60,11 +62,6 @@ FileState stateOf(const QString &p, Database::Mode mode)
     }
 }
 
-qint64 logSize(const QString &p)
-{
-    return QFileInfo(walOf(p)).size();
-}
-
 // One cut-short run of this station.
 struct Run {
     RunFiles files;
@@ -98,15 +95,16 @@ QList<Run> cutShortRuns(const QString &path)
     return runs.values();
 }
 
-// A rename of a backup with its -wal cut between the two: the -wal joins
-// the file it belongs to.
+// A rename of a backup with its logs cut between them: each log joins the
+// file it belongs to.
 void pairBackupLog(const Run &run)
 {
     const QString a = run.files.backup(), b = run.files.swapBackup();
-    for (const auto &[file, other] : {std::pair{a, b}, std::pair{b, a}})
-        if (QFileInfo::exists(file) && !QFileInfo::exists(other) && !QFileInfo::exists(walOf(file)) &&
-            QFileInfo::exists(walOf(other)))
-            moveFile(walOf(other), walOf(file));
+    for (const QString &log : logSuffixes())
+        for (const auto &[file, other] : {std::pair{a, b}, std::pair{b, a}})
+            if (QFileInfo::exists(file) && !QFileInfo::exists(other) && !QFileInfo::exists(file + log) &&
+                QFileInfo::exists(other + log))
+                moveFile(other + log, file + log);
 }
 
 // A run cut between removing the file's log and replacing the file: the
@@ -115,11 +113,10 @@ void pairBackupLog(const Run &run)
 void putBackRemovedLog(const QString &path, const Run &run)
 {
     const QString bak = run.backup();
-    if (!run.working || bak.isEmpty() || logSize(bak) == 0 || logSize(path) > 0 || !QFileInfo(path).isFile() ||
-        !sameContents(bak, path))
+    if (!run.working || bak.isEmpty() || !hasLog(bak) || hasLog(path) || !QFileInfo(path).isFile() || !sameContents(bak, path))
         return;
     removeFile(shmOf(path));
-    copyWhole(walOf(bak), walOf(path), run.files.partial());
+    copyLogs(bak, path, run.files.partial());
 }
 
 // Puts the newest whole backup in the place of a file that is missing or not
@@ -144,8 +141,7 @@ bool putBackBackup(const QString &path, const QList<Run> &runs, FileState file)
         QString kept;
         if (file == FileState::NotWhole) {
             const RunFiles keep = newRunFiles(path);
-            if ((logSize(path) > 0 && !copyWhole(walOf(path), walOf(keep.backup()), keep.partial())) ||
-                !copyWhole(path, keep.backup(), keep.partial()))
+            if (!copyWithLogs(path, keep.backup(), keep.partial()))
                 return false;
             kept = keep.backup();
         }
@@ -189,7 +185,7 @@ void cleanLeftoverRepairFiles(const QString &path)
         const QString bak = run.backup();
         // A backup's log may be the one the file lost: the run is left as it
         // is for a start that has the file to itself.
-        if (!alone && logSize(bak) > 0)
+        if (!alone && hasLog(bak))
             continue;
         // A work copy is never the one good copy: until the swap the file
         // (and, once written, the backup) holds what it holds, and the swap
@@ -198,6 +194,13 @@ void cleanLeftoverRepairFiles(const QString &path)
             removeDatabaseFile(run.files.work());
         if (!bak.isEmpty() && (redundant.at(i) || (file == FileState::Whole && run.disposable())))
             removeDatabaseFile(bak);
+        // Logs of a backup that is not there (cut short while the backup
+        // was written, its logs first, or removed, its logs last) are no
+        // file's.
+        if (bak.isEmpty()) {
+            removeSidecars(run.files.backup());
+            removeSidecars(run.files.swapBackup());
+        }
     }
 }
 

@@ -126,25 +126,25 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
     return said;
 }
 
+// The first sentence of a repair's message: what it found, and where the
+// file as it was is kept (not said when its caller let the copy go).
 QString repairedText(const RepairOutcome &out)
 {
+    const bool kept = !out.backupKept.isEmpty();
+    const QString keptAs = kept ? QStringLiteral(" The file as it was before the repair is kept as %1.").arg(out.backupKept) : QString();
     QString lead;
     if (out.rowsLost)
-        lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
-                              "before the repair is kept as %1.")
-                   .arg(out.backupKept);
+        lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered.") + keptAs;
     else if (!out.heldTwoWays.isEmpty())
-        lead = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was before the "
-                              "repair is kept as %1.")
-                   .arg(out.backupKept);
+        lead = QStringLiteral("Data files repaired, but some records are held two ways in the file.") + keptAs;
     else if (out.readByPages)
         lead = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
-                              "found missing, but the file as it was before the repair is kept as %1, in case one was missed.")
-                   .arg(out.backupKept);
+                              "found missing") +
+               (kept ? QStringLiteral(", but the file as it was before the repair is kept as %1, in case one was missed.").arg(out.backupKept)
+                     : QStringLiteral("."));
     else if (out.keepsFile())
-        lead = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept "
-                              "as %1.")
-                   .arg(out.backupKept);
+        lead = QStringLiteral("Data files repaired; no record was found missing") +
+               (kept ? QStringLiteral(", but the file as it was before the repair is kept as %1.").arg(out.backupKept) : QStringLiteral("."));
     else if (out.anythingFound())
         lead = QStringLiteral("Data files repaired.");
     else
@@ -159,19 +159,28 @@ QString repairedText(const RepairOutcome &out)
 
 } // namespace
 
-QString repairOutcomeText(const QString &path, const RepairOutcome &out)
+QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
 {
     if (out.ok)
-        return withSupport(repairedText(out));
+        return repairedText(out);
     if (out.notADatabase)
         return out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is.");
     if (out.nothingSaved)
-        return withSupport(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It "
-                                          "is left as it is.\n\n%2")
-                               .arg(path, backupsText(path)));
+        return QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It is left as "
+                              "it is.\n\n%2")
+            .arg(path, backupsText(path));
     if (out.inUse || out.readOnly)
         return out.errorText + QStringLiteral("\n\nNothing was repaired; the file is left as it is.");
-    return withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path).arg(out.errorNumber).arg(out.errorText));
+    return QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path).arg(out.errorNumber).arg(out.errorText);
+}
+
+QString repairOutcomeText(const QString &path, const RepairOutcome &out)
+{
+    // A file that is no database, and a refusal, are the user's to settle:
+    // they ask for no call to support.
+    const bool support = out.ok || !(out.notADatabase || out.inUse || out.readOnly);
+    const QString words = repairOutcomeWords(path, out);
+    return support ? withSupport(words) : words;
 }
 
 Prompter::Icon repairOutcomeIcon(const RepairOutcome &out)

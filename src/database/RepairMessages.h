@@ -14,6 +14,10 @@ namespace dk {
 // nothing in it saved, with where its backups of an earlier state are and
 // which copies hold it as it stands; refused; or the error), and its icon.
 QString repairOutcomeText(const QString &path, const RepairOutcome &out);
+// The same words without the request to call support, for a message that
+// tells of a repair within its own. The file as it was is named only while
+// the outcome holds it kept.
+QString repairOutcomeWords(const QString &path, const RepairOutcome &out);
 Prompter::Icon repairOutcomeIcon(const RepairOutcome &out);
 
 // What a repair lost, found or mended, and a failure, into the error log,

@@ -20,7 +20,6 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
-#include "platform/files/WriteAccess.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
@@ -188,14 +187,13 @@ void checkDatabaseFile()
                       .arg(s.dbPath, notADatabase));
         endProgram();
     }
-    const QString why = files::whyNotWritable(s.dbPath);
-    if (why.isEmpty())
+    const QString notWritable = notWritableText(s.dbPath);
+    if (notWritable.isEmpty())
         return;
     QApplication::beep();
-    showError(QStringLiteral("The database file %1 cannot be written: %2.\n\nDravick writes to the database file and makes its "
-                             "working files beside it, in the same folder. Please have the file and its folder made writable "
-                             "for this user, then start Dravick again.\n\nApplication terminated.")
-                  .arg(s.dbPath, why));
+    showError(notWritable + QStringLiteral("\n\nDravick writes to the database file and makes its working files beside it, in the "
+                                           "same folder. Please have the file and its folder made writable for this user, then "
+                                           "start Dravick again.\n\nApplication terminated."));
     endProgram();
 }
 

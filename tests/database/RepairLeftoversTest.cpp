@@ -117,6 +117,13 @@ TEST_F(RepairLeftoversTest, EachStepsFilesGoOnceTheFileIsWholeAndNoBackupOfItIsT
         {"the backup's rename cut between its log and itself",
          {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}, {".swap.bak-wal", Content::Empty}},
          {}},
+        {"the backup's rename cut between its hot journal and itself",
+         {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}, {".swap.bak-journal", Content::Partial}},
+         {}},
+        {"the backup's logs written, the backup not yet",
+         {{".tmp", Content::Empty}, {".bak-wal", Content::Partial}, {".bak-journal", Content::Partial}},
+         {}},
+        {"the backup removed after the swap, its journal not yet", {{".swap.bak-journal", Content::Partial}}, {}},
         {"a backup kept on purpose (rows a repair could not read)", {{".bak", Content::OlderState}}, {".bak"}},
         {"a backup kept after a failure, the file as it was", {{".bak", Content::SameAsFile}}, {}},
     };

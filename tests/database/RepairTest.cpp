@@ -4,10 +4,14 @@
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
 
+#include "Unwritable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace dk;
 using namespace dk::db;
@@ -18,7 +22,8 @@ class RepairTest : public test::DatabaseTest {
 protected:
     QStringList strays() const
     {
-        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.bak-wal")}, QDir::Files);
+        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.part"), QStringLiteral("*.bak-*")},
+                                     QDir::Files);
     }
     // A database damaged past repair: its header, then bytes that hold no table.
     void damageBeyondRepair(int size, char fill)
@@ -31,11 +36,24 @@ protected:
     void fillJobs(int n)
     {
         auto db = open();
-        Transaction t(*db);
-        auto st = db->prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
-        for (int i = 1; i <= n; ++i)
+        addJobs(*db, 1, n);
+    }
+    static void addJobs(Database &db, int first, int n)
+    {
+        Transaction t(db);
+        auto st = db.prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
+        for (int i = first; i < first + n; ++i)
             st.exec({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QString(200, QLatin1Char('d')), QStringLiteral("Job %1").arg(i), i});
         t.commit();
+    }
+    // A job whose description breaks its table's rules (written by another
+    // tool): the engine's check finds it, and the repair reads the file page
+    // by page and cannot carry it over.
+    void breakARule()
+    {
+        auto db = open();
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = ? WHERE JOB = '00000003'"), {QString(60, QLatin1Char('w'))});
     }
 };
 
@@ -352,6 +370,137 @@ TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 10);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00000003'")).toString(), QString(60, QLatin1Char('w')));
     EXPECT_TRUE(strays().isEmpty());
+}
+
+void writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Another program (one that takes no station lock) reads the file, its
+// snapshot older than the lines committed since, which are only in the log:
+// the log cannot be folded into the file. The repair, run from the program
+// as a user runs it, refuses and says the file is in use: the file and its
+// log are left as they were, no copy of them is left, and every line
+// committed in the log is there.
+TEST_F(RepairTest, ALogAnotherProgramHoldsBackRefusesTheRepairAndChangesNothing)
+{
+    fillJobs(50);
+    breakARule(); // a file the repair would read page by page, its log left out
+    auto reader = Database::open(dbPath(), Database::Mode::Private, Database::Journal::AsItIs);
+    reader->exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(reader->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 50);
+    state().db = open();
+    addJobs(*state().db, 51, 80);
+    const QString log = dbPath() + QStringLiteral("-wal");
+    ASSERT_TRUE(Database::logHoldsChanges(dbPath()));
+    const QByteArray file = bytesOf(dbPath()), logBytes = bytesOf(log);
+
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages(),
+              QStringList{QStringLiteral("The database file %1 is in use by another program: its log %2 holds changes that cannot be "
+                                         "folded into the file while that program reads it.\n\nNothing was repaired; the file is left "
+                                         "as it is.")
+                              .arg(dbPath(), log)});
+    EXPECT_TRUE(bytesOf(dbPath()) == file);
+    EXPECT_TRUE(bytesOf(log) == logBytes);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    reader->exec(QStringLiteral("COMMIT"));
+    reader.reset();
+    ASSERT_TRUE(state().db) << "the program goes on with its database";
+    EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), 130);
+}
+
+// A file that may not be written, or whose folder takes no new files, is
+// refused as start-up refuses it, by the repair and by the compaction: the
+// file is left byte for byte as it was, with its rights, and no copy of it
+// is made.
+TEST_F(RepairTest, AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)
+{
+    fillJobs(20);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const struct {
+        const char *locked;
+        QString why;
+    } cases[] = {
+        {"the file", QStringLiteral("the file does not allow changes")},
+        {"its folder", QStringLiteral("its folder %1 does not allow new files").arg(QFileInfo(dbPath()).absolutePath())},
+    };
+    const QByteArray bytes = bytesOf(dbPath());
+    const auto modeOf = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode : 0;
+    };
+    const auto mode = modeOf(dbPath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locked);
+        m_prompter.clear();
+        test::Unwritable unwritable(QLatin1String(c.locked) == QLatin1String("the file") ? dbPath() : dir());
+        if (!unwritable.held())
+            GTEST_SKIP() << unwritable.why().toStdString();
+        EXPECT_FALSE(repairDataFile(dbPath(), true));
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const QString told = m_prompter.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be written: %2 (").arg(dbPath(), c.why))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(").\n\nNothing was repaired; the file is left as it is."))) << told.toStdString();
+        const RepairOutcome compacted = compactDatabaseFile(dbPath());
+        EXPECT_FALSE(compacted.ok);
+        EXPECT_TRUE(compacted.readOnly);
+        EXPECT_TRUE(bytesOf(dbPath()) == bytes);
+        EXPECT_EQ(modeOf(dbPath()), mode);
+        EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    }
+}
+
+// A write cut short in the middle of its transaction leaves the file torn
+// and its rollback journal hot beside it; the next open rolls the file back
+// with the journal. The backup is the file as the repair found it, journal
+// and all, byte for byte, and opens to the state before the write that was
+// cut; so does the repaired file.
+TEST_F(RepairTest, AHotJournalBesideTheFileIsKeptWithTheBackup)
+{
+    fillJobs(1000);
+    breakARule(); // the file as it was is kept
+    const QString journal = dbPath() + QStringLiteral("-journal");
+    const QString cut(200, QLatin1Char('x'));
+    QByteArray torn, hot;
+    {
+        auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
+        // A cache too small for the write: its pages reach the file before the commit.
+        db->exec(QStringLiteral("PRAGMA cache_size = 10"));
+        db->begin();
+        db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
+        torn = bytesOf(dbPath());
+        hot = bytesOf(journal);
+        db->rollback();
+    }
+    ASSERT_FALSE(hot.isEmpty());
+    ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
+    writeBytes(dbPath(), torn);
+    writeBytes(journal, hot);
+
+    EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
+    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
+    const QString backup = path(kept.first());
+    EXPECT_TRUE(bytesOf(backup) == torn);
+    EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QString found = path(QStringLiteral("found.mdb"));
+    ASSERT_TRUE(QFile::copy(backup, found));
+    ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+    const struct {
+        QString file;
+        int jobs; // the repair lost the job that breaks the rules
+    } states[] = {{found, 1000}, {dbPath(), 999}};
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto db = Database::open(c.file, Database::Mode::Private);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), c.jobs);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED WHERE DESCRIPTION = ?"), {cut}).toInt(), 0);
+    }
 }
 
 } // namespace

@@ -200,6 +200,7 @@ TEST_F(StartupRepairTest, EveryRowTheStructureShowsIsKeptAndEveryOtherOneIsTold)
 // least the highest number found in its table and in every column that
 // holds its numbers, so that no number a line names is handed out again;
 // the repair says the counters were rebuilt, and keeps the file as it was.
+// The error log says the same, and not that the file was read page by page.
 TEST_F(StartupRepairTest, CountersThatCannotBeReadAreRebuiltAboveEveryNumberInUse)
 {
     const qint64 counters = rootOf(QStringLiteral("sqlite_sequence"));
@@ -225,6 +226,12 @@ TEST_F(StartupRepairTest, CountersThatCannotBeReadAreRebuiltAboveEveryNumberInUs
     EXPECT_GE(db->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'MODA'")).toLongLong(), modaNamed)
         << "a transaction booked next would take a number lines already name";
     db.reset();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("The repair of %1 found no record missing; the file as it was is kept as %2.")
+                                        .arg(file(), m_data + backups().first())))
+        << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("The repair of %1: The counters that number new labour lines").arg(file())))
+        << errorLog().toStdString();
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("page by page"))) << errorLog().toStdString();
 
     ASSERT_EQ(start(), StartupOutcome::Running) << told();
     EXPECT_EQ(told(), "");

@@ -6,6 +6,8 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
+#include "database/RepairMessages.h"
 #include "database/SharedDatabase.h"
 #include "dos/files/UndoJournal.h"
 #include "dos/load/LoadSupport.h"
@@ -175,9 +177,17 @@ void importDataFiles(const std::function<bool()> &askCode)
         if (result.ok()) {
             if (viewkit::Shell *s = viewkit::shell())
                 s->setStatus(QStringLiteral("Repairing data files..."));
-            const RepairOutcome repaired = repairDatabaseFile(dbPath);
-            if (!repaired.ok && repaired.rowsLost)
-                result = Outcome::failed(repaired.errorNumber, QStringLiteral("The repair after the import lost rows: ") + repaired.errorText);
+            RepairOutcome repaired = repairDatabaseFile(dbPath);
+            // A repair that found anything wrong in what was imported (or
+            // could not run) leaves the import undone below. Its copy of the
+            // imported file goes with it.
+            if (!repaired.plainSuccess()) {
+                if (!repaired.backupKept.isEmpty())
+                    repair_files::removeDatabaseFile(repaired.backupKept);
+                repaired.backupKept.clear();
+                result = Outcome::failed(QStringLiteral("The repair of the imported data files said:\n\n") +
+                                         repairOutcomeWords(dbPath, repaired));
+            }
         }
         clearMainWindowProgress();
     }

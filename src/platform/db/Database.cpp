@@ -112,6 +112,17 @@ QString Database::lockFilePath(const QString &dbPath)
     return dir + '/' + stem + QStringLiteral(".ldb");
 }
 
+bool Database::logHoldsChanges(const QString &dbPath)
+{
+    // The log's header is 32 bytes, its salts at 16; each frame has a header
+    // of 24 bytes, which repeats the salts at 8.
+    QFile log(dbPath + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = log.read(32 + 24);
+    return start.size() == 32 + 24 && start.mid(16, 8) == start.mid(32 + 8, 8);
+}
+
 std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal journal)
 {
     QFileInfo fi(path);

@@ -126,6 +126,11 @@ public:
 
     static bool isOnLocalFileSystem(const QString &path);
     static QString lockFilePath(const QString &dbPath);
+    // Whether the write-ahead log beside a database file holds changes: a
+    // frame past its header that bears the header's marks (a log of its
+    // header alone, or of frames left from before it was last begun again,
+    // holds none). Read without the engine.
+    static bool logHoldsChanges(const QString &dbPath);
 
 private:
     Database() = default;

@@ -250,6 +250,61 @@ TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
     EXPECT_EQ(everything(), before);
 }
 
+// A second client of one number past CLIENT's unique index (the engine's
+// quick check passes it, the backup is made): the import leaves the clients
+// as they are, and the repair that follows it keeps the first client and
+// loses the other. The import is not done: the database is put back as it
+// was, the user is told why in the repair's own words, and no copy of the
+// imported file is left beside it that nothing names.
+TEST_F(ImportActions, AnImportWhoseRepairLosesARowIsUndoneAndSaysWhy)
+{
+    writeShop();
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
+    db().exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('A100', 'ACME PRINTING')"));
+    const QString clients = QStringLiteral("SELECT CLIENTID, NAME FROM CLIENT NOT INDEXED ORDER BY rowid");
+    m_db.reset();
+    state().db.reset();
+    const QString index = db::Database::open(state().dbPath)
+                              ->scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = 'CLIENT' AND sql LIKE "
+                                                      "'CREATE UNIQUE INDEX%'"))
+                              .toString();
+    ASSERT_FALSE(index.isEmpty());
+    const auto unique = [&](bool on) {
+        auto file = db::Database::open(state().dbPath);
+        file->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        file->exec(on ? QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE INDEX', 'CREATE UNIQUE INDEX') WHERE name = ?")
+                      : QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE UNIQUE INDEX', 'CREATE INDEX') WHERE name = ?"),
+                   {index});
+        file->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+    };
+    unique(false);
+    db::Database::open(state().dbPath)->exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('A100', 'ACME TWICE')"));
+    unique(true);
+    m_db = db::Database::open(state().dbPath);
+    ASSERT_TRUE(db().integrityProblems(true).isEmpty()) << "the quick check passes it";
+    const QStringList before = everything(), clientsBefore = rows(clients);
+    ASSERT_EQ(clientsBefore.size(), 2);
+    m_db.reset();
+    state().db = db::Database::open(state().dbPath);
+
+    m_prompter.answer(Prompter::Answer::Ok);
+    importDataFiles([] { return true; });
+    const QString text = m_prompter.lastMessage();
+    const QString backup = state().dataDir + QStringLiteral("hvdata.000");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The import did not complete:\n\nThe repair of the imported data files said:\n\n"
+                                               "Data files repaired, but some records could not be read and were not recovered.\n\n"
+                                               "Records not recovered: 1 in CLIENT.\n\n"
+                                               "The database was put back as it was from the backup %1, which is kept.")
+                                    .arg(backup)))
+        << text.toStdString();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(QDir(state().dataDir).entryList({QStringLiteral("*.bak*")}, QDir::Files), QStringList());
+    ASSERT_TRUE(state().db);
+    m_db = db::Database::open(state().dbPath);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows(clients), clientsBefore);
+}
+
 TEST_F(ImportActions, AFolderWithoutDosFilesErasesNothing)
 {
     db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
