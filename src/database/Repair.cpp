@@ -249,8 +249,7 @@ void foldLog(const QString &path, RepairOutcome &out)
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
 // built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept (rows that were lost, a file read page by page, counters
-// rebuilt) keeps the backup's name.
+// backup kept (anything found wrong in the file) keeps the backup's name.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
