@@ -146,7 +146,21 @@ QByteArray overflowingEntry(quint32 next)
     return varint(quint64(payload.size())) + payload.left(local) + be(next, 4);
 }
 
-class PageSalvageTest : public dk::test::ServicesTest {};
+class PageSalvageTest : public dk::test::ServicesTest {
+protected:
+    // A file of six pages: the four of fileWith, T's root a leaf of these
+    // cells, and the two overflow pages after it.
+    QString withOverflowPages(const QList<QByteArray> &cells, const QByteArray &overflow)
+    {
+        QByteArray bytes = fileWith(treePage(0x0d, cells), false) + overflow;
+        bytes.replace(28, 4, be(6, 4));
+        const QString file = path(QStringLiteral("overflow.db"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return file;
+    }
+};
 
 // Whether a value holds the marker's bytes: read from the marker page.
 bool fromMarker(const QVariant &v)
@@ -236,14 +250,7 @@ TEST_F(PageSalvageTest, ASoundRowAndOneOnOverflowPagesAreReadWhole)
     first.replace(0, 4, be(6, 4));
     first.replace(4, kPage - 4, payload.mid(local, kPage - 4));
     second.replace(4, kPage - 4, payload.mid(local + kPage - 4));
-    QByteArray bytes = fileWith(treePage(0x0d, {kRow, row}), false) + first + second;
-    bytes.replace(28, 4, be(6, 4));
-    const QString file = path(QStringLiteral("sound.db"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    const QString file = withOverflowPages({kRow, row}, first + second);
     PageSalvage pages;
     ASSERT_TRUE(pages.open(file));
     pages.settle({{4, false, [](const QVariantList &) { return true; }}, {3, true, {}}});
@@ -287,14 +294,7 @@ TEST_F(PageSalvageTest, AChainThatLoopsOrThatTwoRowsShareLeavesTheirRowsCut)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray bytes = fileWith(treePage(0x0d, c.cells), false) + c.pages;
-        bytes.replace(28, 4, be(6, 4));
-        const QString file = path(QStringLiteral("chain.db"));
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
+        const QString file = withOverflowPages(c.cells, c.pages);
         PageSalvage pages;
         ASSERT_TRUE(pages.open(file));
         pages.settle({{4, false, [](const QVariantList &) { return true; }}, {3, true, {}}});

@@ -78,12 +78,9 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
                                         "SELECT JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY, 0 FROM JOB "
                                         "ORDER BY ID DESC LIMIT 1");
 
-    const QString someLost = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
-                                            "as it was before the repair is kept as %1.");
+    const QString someLost = someLostLead(), byPages = byPagesLead();
     const QString twoWays = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was "
                                            "before the repair is kept as %1.");
-    const QString byPages = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record "
-                                           "was found missing, but the file as it was before the repair is kept as %1,");
     const struct {
         const char *what;
         std::function<void()> damage;
@@ -119,9 +116,7 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
              writeAt((archiveRoot - 1) * kPage + 8, readAt(childLinkAt(archiveRoot, cells - 1), 4));
              writeAt((archiveRoot - 1) * kPage + 3, QByteArray(1, char(quint8((cells - 1) >> 8))) + char(quint8(cells - 1)));
              const qint64 first = rowidsOn(leaf).first(), last = rowidsOn(leaf).last();
-             int link = 0;
-             while (link < cellsOn(m_jobRoot) && keyOf(m_jobRoot, link) < last)
-                 ++link;
+             const int link = linkOfJobRootFor(last);
              ASSERT_LT(link, cellsOn(m_jobRoot));
              ASSERT_GT(first, link > 0 ? keyOf(m_jobRoot, link - 1) : 0);
              setChild(m_jobRoot, link, leaf);

@@ -127,6 +127,28 @@ protected:
         }
         return v;
     }
+    // The link of JOB's root whose range holds a row number (the first whose
+    // key is not below it; as many as the root has cells when none).
+    int linkOfJobRootFor(qint64 rowid) const
+    {
+        int link = 0;
+        while (link < cellsOn(m_jobRoot) && keyOf(m_jobRoot, link) < rowid)
+            ++link;
+        return link;
+    }
+    // The first words of the repair's message when rows were lost, and when
+    // the file was read page by page and nothing was found missing (%1 the
+    // file as it was).
+    static QString someLostLead()
+    {
+        return QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                              "before the repair is kept as %1.");
+    }
+    static QString byPagesLead()
+    {
+        return QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was found "
+                              "missing, but the file as it was before the repair is kept as %1,");
+    }
     int cellsOn(qint64 page) const { return int(be(readAt((page - 1) * kPage, 8), 3, 2)); }
     // The row numbers on a table leaf page, read from its bytes.
     QList<qint64> rowidsOn(qint64 page) const

@@ -126,17 +126,13 @@ TEST_F(StartupRepairTest, EveryRowTheStructureShowsIsKeptAndEveryOtherOneIsTold)
     // An archive page whose row numbers lie in a link of JOB's root, not its first.
     const qint64 archivePage = archive.at(3);
     const qint64 archiveRowid = rowidsOn(archivePage).last();
-    int link = 1;
-    while (link < cellsOn(m_jobRoot) && keyOf(m_jobRoot, link) < archiveRowid)
-        ++link;
+    const int link = linkOfJobRootFor(archiveRowid);
+    ASSERT_GE(link, 1);
     ASSERT_LT(link, cellsOn(m_jobRoot));
     ASSERT_GT(archiveRowid, keyOf(m_jobRoot, link - 1));
     ASSERT_LE(rowidsOn(archive.first()).first(), keyOf(m_jobRoot, 0));
 
-    const QString keptAll = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record "
-                                           "was found missing, but the file as it was before the repair is kept as %1,");
-    const QString someLost = QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
-                                            "as it was before the repair is kept as %1.");
+    const QString keptAll = byPagesLead(), someLost = someLostLead();
     const struct {
         const char *what;
         std::function<void()> damage;
