@@ -62,11 +62,65 @@ QStringList wholeWithEveryRow(const QString &folder, bool damagedFileKept)
     }
     return problems;
 }
+
+// A repair of a file beside which a write cut short left its journal hot,
+// killed anywhere, then the next start: the file opens whole, rolled back
+// to before the cut write, with every row of the shop; the one labour line
+// that breaks its table's rules is there as it was or, once the repaired
+// file stood in its place, counted lost and gone. What the run leaves is at
+// most the file as it found it, with its journal, byte for byte as found.
+QStringList rolledBackAndKept(const QString &folder)
+{
+    const QString was = templateShop(Mode::StandAlone) + QStringLiteral("data/hvdata.mdb");
+    const QString now = folder + QStringLiteral("data/hvdata.mdb");
+    if (!QFileInfo(now).isFile())
+        return {QStringLiteral("the database file is missing")};
+    QStringList problems;
+    if (const QStringList check = rowsIn(now, QStringLiteral("PRAGMA quick_check")); check.size() != 1 || !check.first().startsWith(
+            QLatin1String("ok")) && !check.first().startsWith(QLatin1String("CHECK constraint failed in JOB")))
+        problems << QStringLiteral("integrity: ") + check.join(QLatin1Char(' '));
+    if (!rowsIn(now, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'TORN'")).isEmpty())
+        problems << QStringLiteral("the write cut short was not rolled back");
+    const QString broken = rowsIn(was, QStringLiteral("SELECT MIN(ID) FROM JOB")).value(0);
+    for (const QString &table : rowsIn(was, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                           "'sqlite!_%' ESCAPE '!' AND name <> 'TESTDB' ORDER BY name"))) {
+        const QString rows = table == QLatin1String("JOB") ? QStringLiteral("SELECT * FROM JOB WHERE ID <> %1").arg(broken)
+                                                           : QStringLiteral("SELECT * FROM \"%1\"").arg(table);
+        QStringList a = rowsIn(now, rows), b = rowsIn(was, rows);
+        a.sort();
+        b.sort();
+        if (a != b)
+            problems << QStringLiteral("rows changed: ") + table;
+    }
+    const QStringList line = rowsIn(now, QStringLiteral("SELECT ELAPSED FROM JOB WHERE ID = ?"), {broken});
+    if (!line.isEmpty() && line != QStringList{QString()})
+        problems << QStringLiteral("the line that breaks the rules is neither as it was nor gone");
+    const QDir data(folder + QStringLiteral("data"));
+    for (const QString &name : data.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool backup = name.endsWith(QLatin1String(".bak")) && !name.endsWith(QLatin1String(".swap.bak"));
+        if (backup) {
+            const auto bytes = [&](const QString &file) {
+                QFile f(file);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            if (bytes(data.filePath(name)) != bytes(folder + QStringLiteral("torn.mdb")) ||
+                bytes(data.filePath(name) + QStringLiteral("-journal")) != bytes(folder + QStringLiteral("torn.mdb-journal")))
+                problems << QStringLiteral("a backup that is not the file as found, with its journal: ") + name;
+        } else if (name.endsWith(QLatin1String(".bak-journal")) && data.exists(name.chopped(8))) {
+            continue;
+        } else if ((name.startsWith(QLatin1String("hvdata.")) && !kDatabaseFiles.contains(name)) || name.startsWith(QLatin1String("qt_temp."))) {
+            problems << QStringLiteral("left behind: ") + name;
+        }
+    }
+    return problems;
+}
 } // namespace
 
 DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone, {QStringLiteral("start")},
                                  [](const QString &folder) { return wholeWithEveryRow(folder, false); }});
 DK_CRASH_CASE(repairstart, CrashCase{QStringLiteral("repairstart"), QStringLiteral("repairstart"), {}, Mode::StandAlone,
                                      {QStringLiteral("start")}, [](const QString &folder) { return wholeWithEveryRow(folder, true); }});
+DK_CRASH_CASE(repairjournal, CrashCase{QStringLiteral("repairjournal"), QStringLiteral("repairjournal"), {}, Mode::StandAlone,
+                                       {QStringLiteral("start")}, rolledBackAndKept});
 
 } // namespace dk::test::crash

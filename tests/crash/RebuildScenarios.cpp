@@ -1,6 +1,7 @@
 #include "Scenarios.h"
 
 #include "database/ProgramState.h"
+#include "database/Repair.h"
 #include "platform/db/Database.h"
 #include "shell/ShellActions.h"
 
@@ -52,5 +53,59 @@ int repairAtStart(const ChildArgs &a)
 }
 
 DK_CRASH_SCENARIO("repairstart", repairAtStart);
+
+namespace {
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// repairjournal FOLDER: the database as a write cut short leaves it, torn,
+// its rollback journal hot beside it, and one labour line breaking its
+// table's rules; then Repair Data File runs on it (no station holds the
+// file). The torn file and its journal are kept as FOLDER/torn.mdb and
+// FOLDER/torn.mdb-journal for the check.
+int repairWithHotJournal(const ChildArgs &a)
+{
+    const QString file = a.folder + QStringLiteral("data/hvdata.mdb");
+    const QString journal = file + QStringLiteral("-journal");
+    {
+        auto db = db::Database::open(file);
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOB SET ELAPSED = '' WHERE ID = (SELECT MIN(ID) FROM JOB)"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    {
+        auto db = db::Database::open(file, db::Database::Mode::Private, db::Database::Journal::Rollback);
+        // A cache too small for the write: its pages reach the file before the commit.
+        db->exec(QStringLiteral("PRAGMA cache_size = 10"));
+        db->begin();
+        db->exec(QStringLiteral("CREATE TABLE TORN (T TEXT)"));
+        db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                "INSERT INTO TORN SELECT printf('%0200d', i) FROM n"));
+        const QByteArray torn = bytesOf(file), hot = bytesOf(journal);
+        db->rollback();
+        db.reset();
+        if (hot.isEmpty() || torn == bytesOf(file) || !writeBytes(file, torn) || !writeBytes(journal, hot) ||
+            !writeBytes(a.folder + QStringLiteral("torn.mdb"), torn) || !writeBytes(a.folder + QStringLiteral("torn.mdb-journal"), hot)) {
+            std::fputs("crash_child: no hot journal could be made\n", stderr);
+            return 1;
+        }
+    }
+    armCrashPoints();
+    return repairDataFile(file, false) ? 0 : 1;
+}
+
+DK_CRASH_SCENARIO("repairjournal", repairWithHotJournal);
 
 } // namespace dk::crashchild
