@@ -208,17 +208,20 @@ TEST_F(RepairWitnessTest, ARowWhoseTextCannotBeReadWholeIsNeverCarriedOverAsIfWh
     for (int i = 0; i < 4; ++i)
         next[i] = char(quint8(chain.at(1) >> (8 * (3 - i))));
     writeAt((chain.at(2) - 1) * kPage, next);
+    const QMap<QString, QStringList> before = rowsNow();
 
     repairFromTheListBar();
-    expectTheFileAsFoundKept(QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file "
-                                            "as it was before the repair is kept as %1."));
+    expectTheFileAsFoundKept(someLostLead());
     EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: 1 in CLIENT.\n\n"))) << told();
-    auto db = db::Database::open(file());
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CLIENT NOT INDEXED WHERE NOTES LIKE 'n%'")).toInt(), 0)
-        << "the note was carried over changed";
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM CLIENT NOT INDEXED")).toInt(), m_rows.value(QStringLiteral("CLIENT")).size() - 1);
-    db.reset();
+    // The client with the long note is gone, and with it only that client:
+    // no note was carried over changed.
+    const QString changed = QString::fromStdString(changes(before, rowsNow()));
+    EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), "CLIENT -1") << changed.toStdString();
+    EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
     EXPECT_EQ(fullCheck(), "");
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
 }
 
 // A table of the shop's own beside the program's (a price list keyed
@@ -234,18 +237,28 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
         db.exec(QStringLiteral("CREATE VIEW LATEJOBS AS SELECT JOB, DATE FROM JOB WHERE LOGOUTTIME > '1899-12-30 18:00:00'"));
         db.exec(QStringLiteral("CREATE TRIGGER PRICELIST_LOG AFTER INSERT ON PRICELIST BEGIN SELECT 1; END"));
     });
+    const QMap<QString, QStringList> before = rowsNow();
     const qint64 leaf = leavesOf(QStringLiteral("JOB")).at(2);
     const int onLeaf = cellsOn(leaf);
     overwrite((leaf - 1) * kPage, kPage);
 
     repairFromTheListBar();
+    expectTheFileAsFoundKept(someLostLead());
     EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    // The one change: the lines of the leaf written over. The price list
+    // holds its 400 rows.
+    const QString changed = QString::fromStdString(changes(before, rowsNow()));
+    EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("JOB -%1").arg(onLeaf).toStdString())
+        << changed.toStdString();
+    EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
     auto db = db::Database::open(file());
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PRICELIST")).toInt(), 400);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('LATEJOBS', 'PRICELIST_LOG')")).toInt(), 2);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT count(*) FROM LATEJOBS")).toInt(), 0);
     db.reset();
     EXPECT_EQ(fullCheck(), "");
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
 }
 
 } // namespace
