@@ -117,7 +117,8 @@ void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
 
 void RowWitness::addSpare(const QString &from, qint64 rowid, const QVariantList &values)
 {
-    QVariantList row{from, rowid, qint64(values.size())};
+    // No tree's rows are from "" (never Null, which no comparison matches).
+    QVariantList row{from.isNull() ? QStringLiteral("") : from, rowid, qint64(values.size())};
     for (int p = 0; p < m_spareColumns; ++p)
         row << (p < values.size() ? values.at(p) : QVariant());
     m_addSpare->exec(row);
@@ -340,8 +341,9 @@ void RowWitness::bringBack(SalvageLedger &ledger)
 }
 
 // The rows no table took that are left: none is lost that stands in the
-// copy as it was found (the same number and values, in a table of its
-// shape), or that a table's witnesses name (it is among that table's
+// copy as it was found (the same number and values, in the table whose
+// pages held it, or for a page no tree holds in any table of its shape), or
+// that a table's witnesses name (it is among that table's
 // missing rows); the others are lost under the table whose pages held
 // them, or as no table's.
 void RowWitness::countSpares(SalvageLedger &ledger)
@@ -354,9 +356,12 @@ void RowWitness::countSpares(SalvageLedger &ledger)
         for (int p = 0; p < t.columns.size() && p < m_spareColumns; ++p)
             if (p != t.rowidColumn)
                 same << QStringLiteral("v.%1 IS %2.v%3 COLLATE BINARY").arg(t.columns.at(p), kSpare).arg(p);
-        m_dst.exec(open + QStringLiteral(" AND n = %1 AND EXISTS (SELECT 1 FROM main.%2 v WHERE %3)")
+        // A row that a table's pages held stands only in that table; one
+        // of a page no tree holds, in any table of its shape.
+        m_dst.exec(open + QStringLiteral(" AND n = %1 AND (src = '' OR src = ?) AND EXISTS (SELECT 1 FROM main.%2 v WHERE %3)")
                               .arg(t.columns.size())
-                              .arg(quoted(t.name), same.join(QStringLiteral(" AND "))));
+                              .arg(quoted(t.name), same.join(QStringLiteral(" AND "))),
+                   {t.name});
     }
     for (size_t u = 0; u < m_tables.size(); ++u) {
         if (!witnessed(int(u)))
