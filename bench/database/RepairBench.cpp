@@ -6,10 +6,13 @@
 #include "database/Repair.h"
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
+#include "platform/testing/FolderWatch.h"
+#include "platform/testing/MachineTempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +35,31 @@ double peakMegabytes()
     return 0;
 }
 
+
+// The machine's temporary folder, watched: the files the program's side
+// of a benchmark makes there (the engine removes its work files the moment
+// it opens them, so they are counted as they are made). The repair needs
+// none: its work stays in the data file's folder.
+class TempFilesMade {
+public:
+    TempFilesMade() : m_temp(m_folder.path()), m_watch(m_folder.path()) {}
+    // Runs the program's side, counting what it made there.
+    template <typename Work>
+    double during(Work work)
+    {
+        const qsizetype before = m_watch.made().size();
+        const double result = work();
+        m_count += m_watch.made().size() - before;
+        return result;
+    }
+    double count() const { return double(m_count); }
+
+private:
+    QTemporaryDir m_folder;
+    test::MachineTempFolder m_temp;
+    test::FolderWatch m_watch;
+    qsizetype m_count = 0;
+};
 
 // Rows of every table of a file, counted through the tables themselves.
 double rowsIn(const QString &path)
@@ -78,7 +106,8 @@ void BM_RepairDataFile(benchmark::State &state)
     const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/repair.mdb");
     dk::state().dbPath = path;
     dk::state().dataDir = QFileInfo(path).absolutePath() + '/';
-    bench::runSideBySide(state, {[&] { return repairDataFile(path, false) ? rowsIn(path) : -1.0; },
+    TempFilesMade temp;
+    bench::runSideBySide(state, {[&] { return temp.during([&] { return repairDataFile(path, false) ? rowsIn(path) : -1.0; }); },
                                  [&] { return repairByHand(path); },
                                  [&] {
                                      for (const char *ext : {"", "-wal", "-shm"})
@@ -86,6 +115,7 @@ void BM_RepairDataFile(benchmark::State &state)
                                      QFile::copy(source, path);
                                  }});
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["temp_files"] = temp.count();
 }
 BENCHMARK(BM_RepairDataFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -133,7 +163,8 @@ void BM_CompactAfterMassDelete(benchmark::State &state)
     const QString source = massDeletedShop();
     const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/compact.mdb");
     const qint64 before = QFileInfo(source).size();
-    bench::runSideBySide(state, {[&] { return compactDatabaseFile(path).ok ? transactionsIn(path) : -1.0; },
+    TempFilesMade temp;
+    bench::runSideBySide(state, {[&] { return temp.during([&] { return compactDatabaseFile(path).ok ? transactionsIn(path) : -1.0; }); },
                                  [&] { return compactByHand(path); },
                                  [&] {
                                      for (const char *ext : {"", "-wal", "-shm"})
@@ -143,6 +174,7 @@ void BM_CompactAfterMassDelete(benchmark::State &state)
     state.counters["before_MB"] = before / 1048576.0;
     state.counters["after_MB"] = QFileInfo(path).size() / 1048576.0;
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["temp_files"] = temp.count();
 }
 BENCHMARK(BM_CompactAfterMassDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -217,11 +249,14 @@ void BM_RepairOfADamagedLabourPage(benchmark::State &state)
     const QString path = QFileInfo(source).absolutePath() + QStringLiteral("/damaged.mdb");
     const DamagedLeaf leaf = middleLeafOfJob(source);
     bool rowsLost = false;
+    TempFilesMade temp;
     bench::runSideBySide(state, {[&] {
-                                     const RepairOutcome out = repairDatabaseFile(path);
-                                     rowsLost = out.rowsLost;
-                                     QFile::remove(out.backupKept);
-                                     return out.ok ? rowsIn(path) : -1.0;
+                                     return temp.during([&] {
+                                         const RepairOutcome out = repairDatabaseFile(path);
+                                         rowsLost = out.rowsLost;
+                                         QFile::remove(out.backupKept);
+                                         return out.ok ? rowsIn(path) : -1.0;
+                                     });
                                  },
                                  [&] { return salvageByHand(path, source, leaf); },
                                  [&] {
@@ -235,6 +270,7 @@ void BM_RepairOfADamagedLabourPage(benchmark::State &state)
     if (!rowsLost)
         state.SkipWithError("the rows of the damaged page were not said to be lost");
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["temp_files"] = temp.count();
 }
 BENCHMARK(BM_RepairOfADamagedLabourPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

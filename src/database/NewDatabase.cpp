@@ -13,10 +13,15 @@ using namespace db;
 void createNewDatabase(const QString &path)
 {
     auto db = Database::create(path);
-    Transaction t(*db);
+    makeNewSchema(*db);
+}
+
+void makeNewSchema(Database &db)
+{
+    Transaction t(db);
     bool made = false;
-    addMissingTables(*db, &made);
-    if (!made || !upgradeDatabase(*db))
+    addMissingTables(db, &made);
+    if (!made || !upgradeDatabase(db))
         throw DbError(err::General, QStringLiteral("The new database could not be given all its tables."));
     t.commit();
 }

@@ -13,6 +13,8 @@ namespace dk {
 // start-up owns, the stock table, and the tables the suite's other programs
 // kept. Refuses a path where a file exists (throws db::DbError).
 void createNewDatabase(const QString &path);
+// The same tables made in an empty database already open (throws db::DbError).
+void makeNewSchema(db::Database &db);
 
 // Makes, empty (with the rows a new one is given), every table of the
 // program's schema that the database lacks, and leaves the tables it has as

@@ -4,25 +4,21 @@
 
 #include "platform/db/Database.h"
 
-#include <QTemporaryDir>
-
 namespace dk {
 
 QList<SchemaObject> programSchema()
 {
-    QTemporaryDir scratch;
     QList<SchemaObject> out;
-    if (!scratch.isValid())
-        return out;
-    const QString path = scratch.filePath(QStringLiteral("schema.mdb"));
     try {
-        createNewDatabase(path);
-        auto db = db::Database::open(path, db::Database::Mode::Private);
+        auto db = db::Database::inMemory();
+        makeNewSchema(*db);
         for (const auto &r : db->query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL "
                                                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")))
             out.append({r.text("type"), r.text("name"), r.text("tbl_name"), r.text("sql")});
-    } catch (const db::DbError &) {
-        out.clear();
+    } catch (const db::DbError &e) {
+        throw db::DbError(e.number(), QStringLiteral("The program's own tables and indexes could not be made in memory to compare "
+                                                     "the file with (%1).")
+                                          .arg(e.description()));
     }
     return out;
 }

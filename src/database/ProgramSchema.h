@@ -15,8 +15,8 @@ struct SchemaObject {
 };
 
 // The program's own schema: the tables and indexes a new database is made
-// with (built in a scratch file, which is gone again). Empty when the
-// scratch file cannot be made.
+// with (built in memory, needing no room on disk). Throws db::DbError, in
+// words that say so, when it cannot be made.
 QList<SchemaObject> programSchema();
 
 } // namespace dk

@@ -13,6 +13,7 @@
 
 #include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineTempFolder.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/OfdLock.h"
@@ -72,6 +73,14 @@ std::map<QString, qint64> rowsByTable(Database &db)
     return rows;
 }
 
+// A step of the repair's work that found no room: it says where it needed
+// it (the work needs none beyond the file's folder).
+[[noreturn]] void noRoom(const QString &work, const DbError &e)
+{
+    throw DbError(e.number(), QStringLiteral("There is not enough room in the folder %1 for the repair's work copy %2 (%3).")
+                                  .arg(QFileInfo(work).absolutePath(), QFileInfo(work).fileName(), e.description()));
+}
+
 // A compaction's copy: the engine's copy of a sound file, taken as it is
 // (it holds the rows of the file, no fewer and no others).
 void compactCopy(const QString &path, const QString &work)
@@ -81,7 +90,11 @@ void compactCopy(const QString &path, const QString &work)
         auto src = Database::open(path, Database::Mode::Private);
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         return;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (e.number() == err::DiskFull) {
+            emptyWorkCopy(work);
+            throw;
+        }
     }
     emptyWorkCopy(work);
     throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
@@ -121,10 +134,11 @@ bool engineCopy(const QString &path, const QString &work, RepairOutcome &out)
 // the program's schema that its tables lack are made over their rows, so
 // that the program can start on it. Rows a unique index made so refuses:
 // the first of each key is kept, the others are lost.
-void completeSchema(const QString &work, RepairOutcome &out)
+void completeSchema(const QString &work, const QList<SchemaObject> &program, RepairOutcome &out)
 {
     // The work copy is a file of its own.
     auto db = Database::open(work, Database::Mode::Private);
+    db->setTriggersFire(false);
     Transaction t(*db);
     out.tablesMadeAnew = addMissingTables(*db);
     QStringList indexes;
@@ -135,16 +149,19 @@ void completeSchema(const QString &work, RepairOutcome &out)
         else if (r.text("type") == QLatin1String("table") && !out.tablesMadeAnew.contains(r.text("name"), Qt::CaseInsensitive))
             tables.append({r.text("type"), r.text("name"), r.text("name"), r.text("sql")});
     QList<SchemaObject> missing;
-    for (const SchemaObject &o : programSchema())
+    for (const SchemaObject &o : program)
         if (o.type == QLatin1String("index") && !indexes.contains(o.name, Qt::CaseInsensitive))
             missing << o;
     for (const IndexPlan &plan : planIndexes(tables, {}, missing, &out.objectsNotMade)) {
         try {
             const qsizetype dropped = makeIndex(*db, plan).size();
-            out.indexesBuiltAnew << plan.name;
+            // An index that lost rows to its uniqueness is no index built
+            // anew without loss: its rows are told lost.
             if (dropped > 0) {
                 out.lost.append({RecordsLost::Where::Table, plan.table, qint64(dropped)});
                 out.rowsLost = true;
+            } else {
+                out.indexesBuiltAnew << plan.name;
             }
         } catch (const DbError &) {
             out.objectsNotMade << plan.name;
@@ -177,12 +194,13 @@ void answerFindings(RepairOutcome &out)
 // file.
 void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &out)
 {
+    const QList<SchemaObject> program = programSchema();
     bool salvaged = !engineCopy(path, work, out);
     for (;;) {
         SalvageNotes notes;
         if (salvaged) {
             emptyWorkCopy(work);
-            salvageInto(path, work, out, notes);
+            salvageInto(path, work, program, out, notes);
             // The work copy is a file of its own.
             auto copy = Database::open(work, Database::Mode::Private);
             qint64 rows = 0;
@@ -193,8 +211,9 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
                 throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
             }
         }
-        completeSchema(work, out);
+        completeSchema(work, program, out);
         keepCounters(work, notes, out);
+        makeViewsAndTriggers(work, notes, out);
         // The work copy is a file of its own.
         auto check = Database::open(work, Database::Mode::Private);
         const QStringList problems = check->integrityProblems(false);
@@ -208,10 +227,29 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
         out.tablesMadeAnew.clear();
         out.indexesBuiltAnew.clear();
         out.objectsNotMade.clear();
+        out.textsNotRun.clear();
         out.lost.clear();
         out.rowsLost = false;
         out.countersRebuilt = false;
         salvaged = true;
+    }
+}
+
+// The repaired copy, built with the engine's work files (its sorts) in the
+// file's folder, where the copy is: the system's temporary folder may have
+// no room for them. A step that finds no room says where.
+void buildInFolder(const QString &path, const QString &work, bool salvage, RepairOutcome &out)
+{
+    EngineTempFolder temp(QFileInfo(work).absolutePath());
+    try {
+        if (salvage)
+            buildRepairedCopy(path, work, out);
+        else
+            compactCopy(path, work);
+    } catch (const DbError &e) {
+        if (e.number() == err::DiskFull)
+            noRoom(work, e);
+        throw;
     }
 }
 
@@ -292,10 +330,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         }
         foldLog(path, out);
         folded = true;
-        if (salvage)
-            buildRepairedCopy(path, run.work(), out);
-        else
-            compactCopy(path, run.work());
+        buildInFolder(path, run.work(), salvage, out);
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));

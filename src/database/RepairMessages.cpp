@@ -100,6 +100,12 @@ QString objectsText(const RepairOutcome &out)
     return QStringLiteral("These views and triggers of the file could not be made again: %1.").arg(out.objectsNotMade.join(QStringLiteral(", ")));
 }
 
+QString textsNotRunText(const RepairOutcome &out)
+{
+    return QStringLiteral("The file's text for these is not the statement that makes them; it was not run, and they were not made: %1.")
+        .arg(out.textsNotRun.join(QStringLiteral(", ")));
+}
+
 QString unaccountedText(const RepairOutcome &out)
 {
     return QStringLiteral("The check of the file found damage that the repair cannot account for: %1.")
@@ -121,6 +127,8 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
         said << indexesText(out);
     if (!out.objectsNotMade.isEmpty())
         said << objectsText(out);
+    if (!out.textsNotRun.isEmpty())
+        said << textsNotRunText(out);
     if (out.unaccounted)
         said << unaccountedText(out);
     return said;
@@ -171,7 +179,10 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
             .arg(path, backupsText(path));
     if (out.inUse || out.readOnly)
         return out.errorText + QStringLiteral("\n\nNothing was repaired; the file is left as it is.");
-    return QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path).arg(out.errorNumber).arg(out.errorText);
+    const QString error = QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path, QString::number(out.errorNumber), out.errorText);
+    if (out.backupKept.isEmpty())
+        return error;
+    return error + QStringLiteral("\n\nThe file is left as it was; a copy of it as the repair found it is kept as %1.").arg(out.backupKept);
 }
 
 QString repairOutcomeText(const QString &path, const RepairOutcome &out)

@@ -37,6 +37,9 @@ struct RepairOutcome {
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
     QStringList objectsNotMade;   // views and triggers of the file that could not be made again
+    // Entries of the file's schema whose text is not the statement that
+    // makes them (another statement, another kind or name): never run, not made.
+    QStringList textsNotRun;
     // What the engine's check found wrong in the damaged file (the check of
     // its engine copy standing for it); empty when it found nothing.
     QStringList checkFindings;
@@ -52,7 +55,7 @@ struct RepairOutcome {
     bool keepsFile() const
     {
         return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || !objectsNotMade.isEmpty() ||
-               !checkFindings.isEmpty() || unaccounted;
+               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted;
     }
     // Whether anything was found or mended beyond a plain copy (a sound file
     // that lacked a table or an index of the program's schema has it made).

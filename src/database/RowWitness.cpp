@@ -2,8 +2,8 @@
 
 #include "SalvageLedger.h"
 
-#include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/ValueDigest.h"
 
 #include <algorithm>
 
@@ -11,40 +11,57 @@ namespace dk {
 
 using namespace db;
 
+// Every name that reaches the SQL below (the file's tables and columns, the
+// spare table's) is quoted and joined on, never put through a text's
+// placeholders: a name of the file may hold anything.
+
 namespace {
 
 QString quoted(const QString &name) { return schema_sql::quoteIdent(name); }
-
-const QString kSpare = QStringLiteral("salvage_spare");
+QString spareColumn(int position) { return QStringLiteral("v") + QString::number(position); }
+QString listAfterComma(const QStringList &items) { return items.isEmpty() ? QString() : QStringLiteral(", ") + items.join(QStringLiteral(", ")); }
 
 } // namespace
 
 RowWitness::RowWitness(Database &dst, std::vector<CopyTable> &tables)
-    : m_dst(dst), m_tables(tables), m_replaced(tables.size(), 0)
+    : m_dst(dst),
+      m_tables(tables),
+      m_witnessesOf(tables.size()),
+      m_witnessIds(tables.size()),
+      m_verdicts(tables.size()),
+      m_replaced(tables.size(), 0),
+      m_touched(tables.size(), false)
 {
     for (const CopyTable &t : tables)
         m_spareColumns = std::max(m_spareColumns, int(t.columns.size()));
+    // A name that no table or index of the copy, nor of the file, has yet.
+    QString name = QStringLiteral("salvage_spare");
+    const auto taken = [&](const QString &n) {
+        return m_dst.first(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = ? COLLATE NOCASE"), {n}).has_value();
+    };
+    for (int n = 1; taken(name) || taken(name + QStringLiteral("_rid")); ++n)
+        name = QStringLiteral("salvage_spare_") + QString::number(n);
+    m_spare = quoted(name);
     QStringList values, marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
     for (int p = 0; p < m_spareColumns; ++p) {
-        values << QStringLiteral("v%1").arg(p);
+        values << spareColumn(p);
         marks << QStringLiteral("?");
     }
-    m_dst.exec(QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, src TEXT, rid INTEGER, n INTEGER, placed INTEGER NOT NULL "
-                              "DEFAULT 0, excused INTEGER NOT NULL DEFAULT 0%2)")
-                   .arg(kSpare, values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", "))));
-    m_dst.exec(QStringLiteral("CREATE INDEX temp.%1_rid ON %1 (rid)").arg(kSpare));
-    m_addSpare.emplace(m_dst.prepare(QStringLiteral("INSERT INTO temp.%1 (src, rid, n%2) VALUES (%3)")
-                                         .arg(kSpare, values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", ")),
-                                              marks.join(QStringLiteral(", ")))));
+    m_dst.exec(QStringLiteral("CREATE TABLE main.") + m_spare +
+               QStringLiteral(" (id INTEGER PRIMARY KEY, src TEXT, rid INTEGER, n INTEGER, placed INTEGER NOT NULL DEFAULT 0, "
+                              "excused INTEGER NOT NULL DEFAULT 0") +
+               listAfterComma(values) + QStringLiteral(")"));
+    m_dst.exec(QStringLiteral("CREATE INDEX main.") + quoted(name + QStringLiteral("_rid")) + QStringLiteral(" ON ") + m_spare +
+               QStringLiteral(" (rid)"));
+    m_addSpare.emplace(m_dst.prepare(QStringLiteral("INSERT INTO main.") + m_spare + QStringLiteral(" (src, rid, n") + listAfterComma(values) +
+                                     QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")")));
 }
 
 RowWitness::~RowWitness()
 {
     m_addSpare.reset();
     try {
-        for (const Witness &w : m_witnesses)
-            m_dst.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(w.temp));
-        m_dst.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kSpare));
+        m_dst.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + m_spare);
     } catch (const DbError &) {
     }
 }
@@ -57,62 +74,37 @@ int RowWitness::tableOf(const QString &name) const
     return -1;
 }
 
-QList<int> RowWitness::witnessesOf(int table) const
-{
-    QList<int> out;
-    for (int w = 0; w < m_witnesses.size(); ++w)
-        if (m_witnesses.at(w).table == table)
-            out << w;
-    return out;
-}
-
-bool RowWitness::witnessed(int table) const
-{
-    return !witnessesOf(table).isEmpty();
-}
-
 void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
 {
     const int t = tableOf(plan.table);
     if (t < 0 || m_tables[size_t(t)].withoutRowid || plan.root == 0)
         return;
-    if (!plan.canWitness()) {
+    if (!plan.canWitness() || m_witnessesOf[size_t(t)].size() >= TableWitnesses::kMost) {
         if (!pages.indexEntries(plan.root, {}))
             m_unreadable << plan.name;
         return;
     }
     const int keys = int(plan.positions.size());
-    const QString temp = QStringLiteral("salvage_witness_%1").arg(m_witnesses.size());
-    QStringList columns{QStringLiteral("rid INTEGER")};
-    for (int k = 0; k < keys; ++k)
-        columns << QStringLiteral("k%1").arg(k);
-    m_dst.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(temp, columns.join(QStringLiteral(", "))));
+    auto entries = std::make_unique<IndexEntries>(keys);
+    std::vector<quint32> digests(size_t(keys), 0);
     bool shaped = true;
-    {
-        Statement insert = m_dst.prepare(QStringLiteral("INSERT INTO temp.%1 VALUES (%2)").arg(temp, placeholders(keys + 1)));
-        const bool whole = pages.indexEntries(plan.root, [&](const QVariantList &entry) {
-            if (!shaped || entry.size() != keys + 1 || entry.last().typeId() != QMetaType::LongLong) {
-                shaped = false;
-                return;
-            }
-            QVariantList row{entry.last()};
-            row.append(entry.mid(0, keys));
-            insert.exec(row);
-        });
-        shaped = shaped && whole;
-    }
-    if (!shaped) {
-        m_dst.exec(QStringLiteral("DROP TABLE temp.%1").arg(temp));
+    const bool whole = pages.indexEntries(plan.root, [&](const QVariantList &entry) {
+        if (!shaped || entry.size() != keys + 1 || entry.last().typeId() != QMetaType::LongLong) {
+            shaped = false;
+            return;
+        }
+        for (int k = 0; k < keys; ++k)
+            digests[size_t(k)] = valueDigest(entry.at(k));
+        entries->add(entry.last().toLongLong(), digests.data());
+    });
+    if (!whole || !shaped) {
         m_unreadable << plan.name;
         return;
     }
-    // Every question to a witness names a row number and asks for its keys:
-    // an index over both answers it alone.
-    QStringList covered{QStringLiteral("rid")};
-    for (int k = 0; k < keys; ++k)
-        covered << QStringLiteral("k%1").arg(k);
-    m_dst.exec(QStringLiteral("CREATE INDEX temp.%1_rid ON %1 (%2)").arg(temp, covered.join(QStringLiteral(", "))));
-    m_witnesses.append({t, plan, temp});
+    entries->seal();
+    m_witnessesOf[size_t(t)].add(entries.get(), plan.positions);
+    m_witnessIds[size_t(t)].push_back(int(m_witnesses.size()));
+    m_witnesses.push_back(Witness{t, plan, std::move(entries), false});
 }
 
 void RowWitness::addSpare(const QString &from, qint64 rowid, const QVariantList &values)
@@ -124,70 +116,124 @@ void RowWitness::addSpare(const QString &from, qint64 rowid, const QVariantList 
     m_addSpare->exec(row);
 }
 
-// A condition that the row under alias, a row of rowTable, is the one the
-// witness names at its number, with those values. The row's values are
-// taken by their place in the row, as they lie in the file: a row of
-// another table that holds the witness's table's row at the same places
-// matches too.
-QString RowWitness::rowMatches(int witness, const QString &alias, int rowTable) const
+// The table's rows, read once in the order of their numbers, set beside
+// its witnesses' entries, walked in the same order.
+RowWitness::Verdicts RowWitness::weighTable(int table)
 {
-    const Witness &w = m_witnesses.at(witness);
-    const CopyTable &own = m_tables[size_t(w.table)];
-    const CopyTable &row = m_tables[size_t(rowTable)];
-    QStringList conditions{QStringLiteral("w.rid = %1.rowid").arg(alias)};
-    for (int k = 0; k < w.plan.positions.size(); ++k) {
-        const int p = w.plan.positions.at(k);
-        QString term;
-        if (p == -1 || p == own.rowidColumn)
-            term = alias + QStringLiteral(".rowid");
-        else if (rowTable != w.table && p == row.rowidColumn)
-            term = QStringLiteral("NULL"); // the row number's place holds Null in the file
-        else
-            term = row.columnAt(alias, p);
-        if (term.isEmpty())
-            return QStringLiteral("0");
-        conditions << QStringLiteral("w.k%1 IS %2 COLLATE BINARY").arg(k).arg(term);
+    Verdicts verdicts;
+    const CopyTable &t = m_tables[size_t(table)];
+    const TableWitnesses &witnesses = m_witnessesOf[size_t(table)];
+    const int n = witnesses.size();
+    const QVector<int> &positions = witnesses.positions();
+    QStringList terms{QStringLiteral("rowid")};
+    std::vector<bool> absent(size_t(positions.size()), false);
+    for (int s = 0; s < positions.size(); ++s) {
+        const int p = positions.at(s);
+        if (p == -1 || p == t.rowidColumn) {
+            terms << QStringLiteral("rowid");
+        } else if (p >= 0 && p < t.columns.size()) {
+            terms << t.columns.at(p);
+        } else {
+            terms << QStringLiteral("NULL");
+            absent[size_t(s)] = true;
+        }
     }
-    return QStringLiteral("EXISTS (SELECT 1 FROM temp.%1 w WHERE %2)").arg(w.temp, conditions.join(QStringLiteral(" AND ")));
+    std::vector<qsizetype> cursor(static_cast<size_t>(n), 0);
+    TableWitnesses::Ranges ranges(static_cast<size_t>(n));
+    std::vector<WitnessKey> keys(size_t(positions.size()));
+    // The entries at a number, from where each witness's walk stands.
+    const auto take = [&](qint64 rowid) {
+        for (int w = 0; w < n; ++w) {
+            const IndexEntries &e = witnesses.entries(w);
+            qsizetype last = cursor[size_t(w)];
+            while (last < e.size() && e.rowid(last) == rowid)
+                ++last;
+            ranges[size_t(w)] = {cursor[size_t(w)], last};
+            cursor[size_t(w)] = last;
+        }
+    };
+    const auto record = [&](qint64 rowid, const RowVote &vote) {
+        if (vote.verdict == RowVote::Verdict::Missing)
+            verdicts.missing << rowid;
+        else if (vote.verdict == RowVote::Verdict::TwoWays)
+            verdicts.twoWays << rowid;
+        verdicts.outvoted |= vote.outvoted;
+    };
+    // The numbers the witnesses name below a row of the table (all that are
+    // left, after the last), which the table lacks.
+    const auto namedBelow = [&](qint64 limit, bool all) {
+        for (;;) {
+            bool any = false;
+            qint64 next = 0;
+            for (int w = 0; w < n; ++w) {
+                const IndexEntries &e = witnesses.entries(w);
+                if (cursor[size_t(w)] < e.size() && (!any || e.rowid(cursor[size_t(w)]) < next)) {
+                    next = e.rowid(cursor[size_t(w)]);
+                    any = true;
+                }
+            }
+            if (!any || (!all && next >= limit))
+                return;
+            take(next);
+            record(next, witnesses.weigh(ranges, false, nullptr));
+        }
+    };
+    m_dst.scan(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM main.") + quoted(t.name) +
+                   QStringLiteral(" ORDER BY rowid"),
+               {}, [&](const ScanRow &row) {
+                   const qint64 rowid = row.integer(0);
+                   namedBelow(rowid, false);
+                   take(rowid);
+                   for (size_t s = 0; s < keys.size(); ++s)
+                       keys[s] = absent[s] ? WitnessKey{} : WitnessKey{WitnessKey::Kind::Value, row.digest(int(s) + 1)};
+                   record(rowid, witnesses.weigh(ranges, true, keys.data()));
+                   return true;
+               });
+    namedBelow(0, true);
+    return verdicts;
 }
 
-// The same for a row no table took, under alias in the spare rows: a value
-// the row lacks (it was written before its column was added) is its
-// column's default, which the entry holds.
-QString RowWitness::spareMatches(int witness, const QString &alias) const
+// A key of a row as it lies in the file, at a place of a table's rows. A
+// row a table took is taken by its places there: a row of another table
+// that holds this table's row at the same places is this table's too, with
+// Null where its own row number stood. A row no table took lacks the
+// values of columns added after it was written.
+WitnessKey RowWitness::keyOf(const FileRow &row, int table, int position) const
 {
-    const Witness &w = m_witnesses.at(witness);
-    const CopyTable &own = m_tables[size_t(w.table)];
-    QStringList conditions{QStringLiteral("w.rid = %1.rid").arg(alias)};
-    for (int k = 0; k < w.plan.positions.size(); ++k) {
-        const int p = w.plan.positions.at(k);
-        if (p == -1 || p == own.rowidColumn)
-            conditions << QStringLiteral("w.k%1 IS %2.rid").arg(k).arg(alias);
-        else if (p >= m_spareColumns)
-            return QStringLiteral("0");
-        else
-            conditions << QStringLiteral("(%1.n <= %2 OR w.k%3 IS %1.v%2)").arg(alias).arg(p).arg(k);
-    }
-    return QStringLiteral("EXISTS (SELECT 1 FROM temp.%1 w WHERE %2)").arg(w.temp, conditions.join(QStringLiteral(" AND ")));
+    const auto value = [](quint32 d) { return WitnessKey{WitnessKey::Kind::Value, d}; };
+    if (position == -1 || position == m_tables[size_t(table)].rowidColumn)
+        return value(digest::ofInteger(row.rowid));
+    if (row.table >= 0 && row.table != table && position == m_tables[size_t(row.table)].rowidColumn)
+        return value(digest::ofNull());
+    if (position >= 0 && position < row.values.size())
+        return value(valueDigest(row.values.at(position)));
+    return row.table >= 0 ? WitnessKey{} : WitnessKey{WitnessKey::Kind::Any, 0};
 }
 
-namespace {
-
-// Every witness of a table, as one condition.
-template <typename Each>
-QString allOf(const QList<int> &witnesses, Each each)
+bool RowWitness::namedBy(int table, const FileRow &row) const
 {
-    QStringList all;
-    for (const int w : witnesses)
-        all << each(w);
-    return all.isEmpty() ? QStringLiteral("0") : all.join(QStringLiteral(" AND "));
+    const TableWitnesses &witnesses = m_witnessesOf[size_t(table)];
+    if (witnesses.size() == 0 || (row.table < 0 && row.values.size() > m_tables[size_t(table)].columns.size()))
+        return false;
+    std::vector<WitnessKey> keys;
+    for (const int p : witnesses.positions())
+        keys.push_back(keyOf(row, table, p));
+    const RowVote vote = witnesses.weigh(witnesses.rangesAt(row.rowid), true, keys.data());
+    return vote.verdict == RowVote::Verdict::Stands && vote.naming > 0;
 }
 
-} // namespace
+std::optional<RowWitness::FileRow> RowWitness::rowOf(int table, qint64 rowid) const
+{
+    const auto r = m_dst.first(QStringLiteral("SELECT * FROM main.") + quoted(m_tables[size_t(table)].name) + QStringLiteral(" WHERE rowid = ?"),
+                               {rowid});
+    if (!r)
+        return std::nullopt;
+    return FileRow{rowid, r->values(), table};
+}
 
 bool RowWitness::holds(int table, qint64 rowid) const
 {
-    return m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 WHERE rowid = ?").arg(quoted(m_tables[size_t(table)].name)), {rowid})
+    return m_dst.first(QStringLiteral("SELECT 1 FROM main.") + quoted(m_tables[size_t(table)].name) + QStringLiteral(" WHERE rowid = ?"), {rowid})
         .has_value();
 }
 
@@ -196,14 +242,14 @@ void RowWitness::toSpare(int table, qint64 rowid, bool excused)
     const CopyTable &t = m_tables[size_t(table)];
     QStringList into, values;
     for (int p = 0; p < t.columns.size() && p < m_spareColumns; ++p) {
-        into << QStringLiteral("v%1").arg(p);
+        into << spareColumn(p);
         values << (p == t.rowidColumn ? QStringLiteral("NULL") : QStringLiteral("a.") + t.columns.at(p));
     }
-    m_dst.exec(QStringLiteral("INSERT INTO temp.%1 (src, rid, n, excused%2) SELECT ?, a.rowid, ?, ?%3 FROM main.%4 a WHERE a.rowid = ?")
-                   .arg(kSpare, into.isEmpty() ? QString() : QStringLiteral(", ") + into.join(QStringLiteral(", ")),
-                        values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", ")), quoted(t.name)),
+    m_dst.exec(QStringLiteral("INSERT INTO main.") + m_spare + QStringLiteral(" (src, rid, n, excused") + listAfterComma(into) +
+                   QStringLiteral(") SELECT ?, a.rowid, ?, ?") + listAfterComma(values) + QStringLiteral(" FROM main.") + quoted(t.name) +
+                   QStringLiteral(" a WHERE a.rowid = ?"),
                {t.name, qint64(t.columns.size()), excused ? 1 : 0, rowid});
-    m_dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(quoted(t.name)), {rowid});
+    m_dst.exec(QStringLiteral("DELETE FROM main.") + quoted(t.name) + QStringLiteral(" WHERE rowid = ?"), {rowid});
 }
 
 bool RowWitness::moveRow(int from, int to, qint64 rowid)
@@ -218,74 +264,41 @@ bool RowWitness::moveRow(int from, int to, qint64 rowid)
         values << (p == a.rowidColumn ? QStringLiteral("NULL") : QStringLiteral("a.") + a.columns.at(p));
     }
     try {
-        return m_dst.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM main.%4 a WHERE a.rowid = ?")
-                              .arg(quoted(b.name), into.join(','), values.join(','), quoted(a.name)),
+        return m_dst.exec(QStringLiteral("INSERT INTO main.") + quoted(b.name) + QStringLiteral(" (") + into.join(QLatin1Char(',')) +
+                              QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM main.") + quoted(a.name) +
+                              QStringLiteral(" a WHERE a.rowid = ?"),
                           {rowid}) > 0;
     } catch (const DbError &) {
         return false;
     }
 }
 
-// The rows of a table its witnesses do not all name there with those values.
-QList<qint64> RowWitness::straysOf(int table) const
-{
-    QList<qint64> strays;
-    for (const auto &r : m_dst.query(QStringLiteral("SELECT a.rowid FROM main.%1 a WHERE NOT (%2)")
-                                         .arg(quoted(m_tables[size_t(table)].name), allOf(witnessesOf(table), [&](int w) {
-                                                  return rowMatches(w, QStringLiteral("a"), table);
-                                              }))))
-        strays << r.value(0).toLongLong();
-    return strays;
-}
-
-// The numbers a table's witnesses name that it lacks.
-QSet<qint64> RowWitness::missingOf(int table) const
-{
-    QSet<qint64> missing;
-    for (const int w : witnessesOf(table))
-        for (const auto &r : m_dst.query(QStringLiteral("SELECT DISTINCT w.rid FROM temp.%1 w WHERE NOT EXISTS (SELECT 1 FROM main.%2 a "
-                                                        "WHERE a.rowid = w.rid)")
-                                             .arg(m_witnesses.at(w).temp, quoted(m_tables[size_t(table)].name))))
-            missing.insert(r.value(0).toLongLong());
-    return missing;
-}
-
-// The rows a table took that its own witnesses do not name, there and
-// with those values, and that another table's witnesses do: they are that
-// table's. A row that table already holds as named is a second copy of it.
-// The others stay, held two ways.
+// The rows a table took that its own witnesses do not stand with, and that
+// another table's witnesses name there, with those values: they are that
+// table's. A row that table already holds as named is a second copy of
+// it. The others stay, held two ways.
 void RowWitness::claimStrays(SalvageLedger &ledger)
 {
     for (size_t t = 0; t < m_tables.size(); ++t) {
         if (!witnessed(int(t)))
             continue;
         const CopyTable &table = m_tables[t];
-        for (const qint64 rowid : straysOf(int(t))) {
-            int owner = -1;
-            for (size_t u = 0; u < m_tables.size() && owner < 0; ++u) {
-                if (u == t || !witnessed(int(u)))
-                    continue;
-                if (m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 a WHERE a.rowid = ? AND %2")
-                                    .arg(quoted(table.name), allOf(witnessesOf(int(u)), [&](int w) {
-                                             return rowMatches(w, QStringLiteral("a"), int(t));
-                                         })),
-                                {rowid}))
-                    owner = int(u);
-            }
-            if (owner < 0) {
-                m_strays[t] << rowid;
+        const QList<qint64> strays = m_verdicts[t].twoWays;
+        for (const qint64 rowid : strays) {
+            const std::optional<FileRow> row = rowOf(int(t), rowid);
+            if (!row)
                 continue;
-            }
+            int owner = -1;
+            for (size_t u = 0; u < m_tables.size() && owner < 0; ++u)
+                if (u != t && namedBy(int(u), *row))
+                    owner = int(u);
+            if (owner < 0)
+                continue;
             m_touched[t] = m_touched[size_t(owner)] = true;
-            const bool ownerHoldsIt =
-                m_dst.first(QStringLiteral("SELECT 1 FROM main.%1 a WHERE a.rowid = ? AND %2")
-                                .arg(quoted(m_tables[size_t(owner)].name),
-                                     allOf(witnessesOf(owner), [&](int w) { return rowMatches(w, QStringLiteral("a"), owner); })),
-                            {rowid})
-                    .has_value();
-            if (!ownerHoldsIt) {
+            const std::optional<FileRow> held = rowOf(owner, rowid);
+            if (!held || !namedBy(owner, *held)) {
                 // What the owner holds at that number is not its row.
-                if (holds(owner, rowid))
+                if (held)
                     toSpare(owner, rowid, false);
                 // A row its owner refuses is among the owner's missing ones.
                 if (!moveRow(int(t), owner, rowid)) {
@@ -294,7 +307,7 @@ void RowWitness::claimStrays(SalvageLedger &ledger)
                 }
                 ledger.readByPages();
             }
-            m_dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(quoted(table.name)), {rowid});
+            m_dst.exec(QStringLiteral("DELETE FROM main.") + quoted(table.name) + QStringLiteral(" WHERE rowid = ?"), {rowid});
         }
     }
 }
@@ -303,39 +316,37 @@ void RowWitness::claimStrays(SalvageLedger &ledger)
 // values, brought back from the rows no table took.
 void RowWitness::bringBack(SalvageLedger &ledger)
 {
+    QStringList values;
+    for (int p = 0; p < m_spareColumns; ++p)
+        values << QStringLiteral("s.") + spareColumn(p);
+    const QString find = QStringLiteral("SELECT s.id, s.n") + listAfterComma(values) + QStringLiteral(" FROM main.") + m_spare +
+                         QStringLiteral(" s WHERE s.rid = ? AND s.placed = 0 AND s.n <= ? ORDER BY s.id");
     for (size_t u = 0; u < m_tables.size(); ++u) {
         if (!witnessed(int(u)))
             continue;
         CopyTable &table = m_tables[u];
-        m_missing[u] = missingOf(int(u));
-        QList<qint64> wanted = m_missing[u].values();
-        wanted << m_strays[u];
-        if (wanted.isEmpty())
-            continue;
-        QStringList values;
-        for (int p = 0; p < m_spareColumns; ++p)
-            values << QStringLiteral("s.v%1").arg(p);
-        const QString find = QStringLiteral("SELECT s.id, s.n%1 FROM temp.%2 s WHERE s.rid = ? AND s.placed = 0 AND s.n <= %3 AND %4 LIMIT 1")
-                                 .arg(values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", ")), kSpare)
-                                 .arg(table.columns.size())
-                                 .arg(allOf(witnessesOf(int(u)), [&](int w) { return spareMatches(w, QStringLiteral("s")); }));
+        if (m_touched[u])
+            m_verdicts[u] = weighTable(int(u));
+        const QList<qint64> wanted = m_verdicts[u].missing + m_verdicts[u].twoWays;
         for (const qint64 rowid : wanted) {
-            const auto found = m_dst.first(find, {rowid});
-            if (!found)
-                continue;
-            m_touched[u] = true;
-            const qint64 id = found->value(0).toLongLong();
-            const QVariantList row = found->values().mid(2, int(found->value(1).toLongLong()));
-            if (holds(int(u), rowid)) {
-                // The row held at that number is the file's other way of holding it.
-                toSpare(int(u), rowid, true);
-                ++m_replaced[u];
+            for (const Row &found : m_dst.query(find, {rowid, qint64(table.columns.size())})) {
+                const FileRow row{rowid, found.values().mid(2, int(found.value(1).toLongLong())), -1};
+                if (!namedBy(int(u), row))
+                    continue;
+                m_touched[u] = true;
+                if (holds(int(u), rowid)) {
+                    // The row held at that number is the file's other way of holding it.
+                    toSpare(int(u), rowid, true);
+                    ++m_replaced[u];
+                }
+                const bool placed = table.insert(m_dst, rowid, row.values);
+                m_dst.exec(QStringLiteral("UPDATE main.") + m_spare + (placed ? QStringLiteral(" SET placed = 1") : QStringLiteral(" SET excused = 1")) +
+                               QStringLiteral(" WHERE id = ?"),
+                           {found.value(0)});
+                if (placed)
+                    ledger.readByPages();
+                break;
             }
-            const bool placed = table.insert(m_dst, rowid, row);
-            m_dst.exec(QStringLiteral("UPDATE temp.%1 SET %2 = 1 WHERE id = ?").arg(kSpare, placed ? QStringLiteral("placed") : QStringLiteral("excused")),
-                       {id});
-            if (placed)
-                ledger.readByPages();
         }
     }
 }
@@ -343,35 +354,39 @@ void RowWitness::bringBack(SalvageLedger &ledger)
 // The rows no table took that are left: none is lost that stands in the
 // copy as it was found (the same number and values, in the table whose
 // pages held it, or for a page no tree holds in any table of its shape), or
-// that a table's witnesses name (it is among that table's
-// missing rows); the others are lost under the table whose pages held
-// them, or as no table's.
+// that a table's witnesses name (it is among that table's missing rows);
+// the others are lost under the table whose pages held them, or as no
+// table's.
 void RowWitness::countSpares(SalvageLedger &ledger)
 {
-    const QString open = QStringLiteral("UPDATE temp.%1 SET excused = 1 WHERE placed = 0 AND excused = 0").arg(kSpare);
+    const QString open = QStringLiteral("UPDATE main.") + m_spare + QStringLiteral(" SET excused = 1 WHERE placed = 0 AND excused = 0");
     for (const CopyTable &t : m_tables) {
         if (t.withoutRowid)
             continue;
-        QStringList same{QStringLiteral("v.rowid = %1.rid").arg(kSpare)};
+        QStringList same{QStringLiteral("v.rowid = ") + m_spare + QStringLiteral(".rid")};
         for (int p = 0; p < t.columns.size() && p < m_spareColumns; ++p)
             if (p != t.rowidColumn)
-                same << QStringLiteral("v.%1 IS %2.v%3 COLLATE BINARY").arg(t.columns.at(p), kSpare).arg(p);
-        // A row that a table's pages held stands only in that table; one
-        // of a page no tree holds, in any table of its shape.
-        m_dst.exec(open + QStringLiteral(" AND n = %1 AND (src = '' OR src = ?) AND EXISTS (SELECT 1 FROM main.%2 v WHERE %3)")
-                              .arg(t.columns.size())
-                              .arg(quoted(t.name), same.join(QStringLiteral(" AND "))),
-                   {t.name});
+                same << QStringLiteral("v.") + t.columns.at(p) + QStringLiteral(" IS ") + m_spare + QLatin1Char('.') + spareColumn(p) +
+                            QStringLiteral(" COLLATE BINARY");
+        m_dst.exec(open + QStringLiteral(" AND n = ? AND (src = '' OR src = ?) AND EXISTS (SELECT 1 FROM main.") + quoted(t.name) +
+                       QStringLiteral(" v WHERE ") + same.join(QStringLiteral(" AND ")) + QStringLiteral(")"),
+                   {qint64(t.columns.size()), t.name});
     }
-    for (size_t u = 0; u < m_tables.size(); ++u) {
-        if (!witnessed(int(u)))
-            continue;
-        const QList<int> own = witnessesOf(int(u));
-        m_dst.exec(open + QStringLiteral(" AND n <= %1 AND NOT EXISTS (SELECT 1 FROM main.%2 a WHERE a.rowid = %3.rid) AND %4")
-                              .arg(m_tables[u].columns.size())
-                              .arg(quoted(m_tables[u].name), kSpare, allOf(own, [&](int w) { return spareMatches(w, kSpare); })));
+    QStringList values;
+    for (int p = 0; p < m_spareColumns; ++p)
+        values << spareColumn(p);
+    for (const Row &r : m_dst.query(QStringLiteral("SELECT id, rid, n") + listAfterComma(values) + QStringLiteral(" FROM main.") + m_spare +
+                                    QStringLiteral(" WHERE placed = 0 AND excused = 0"))) {
+        const FileRow row{r.value(1).toLongLong(), r.values().mid(3, int(r.value(2).toLongLong())), -1};
+        for (size_t u = 0; u < m_tables.size(); ++u) {
+            if (witnessed(int(u)) && !holds(int(u), row.rowid) && namedBy(int(u), row)) {
+                m_dst.exec(QStringLiteral("UPDATE main.") + m_spare + QStringLiteral(" SET excused = 1 WHERE id = ?"), {r.value(0)});
+                break;
+            }
+        }
     }
-    for (const auto &r : m_dst.query(QStringLiteral("SELECT src, count(*) FROM temp.%1 WHERE placed = 0 AND excused = 0 GROUP BY src").arg(kSpare))) {
+    for (const Row &r : m_dst.query(QStringLiteral("SELECT src, count(*) FROM main.") + m_spare +
+                                    QStringLiteral(" WHERE placed = 0 AND excused = 0 GROUP BY src"))) {
         const QString from = r.value(0).toString();
         if (from.isEmpty())
             ledger.rowsOfNoTable(r.value(1).toLongLong());
@@ -382,36 +397,36 @@ void RowWitness::countSpares(SalvageLedger &ledger)
 
 void RowWitness::settle(SalvageLedger &ledger)
 {
-    m_strays.assign(m_tables.size(), {});
-    m_missing.assign(m_tables.size(), {});
-    m_touched.assign(m_tables.size(), false);
+    for (size_t t = 0; t < m_tables.size(); ++t)
+        if (witnessed(int(t)))
+            m_verdicts[t] = weighTable(int(t));
     claimStrays(ledger);
     bringBack(ledger);
-    // What is left: counted again where rows came or went.
+    // What is left: weighed again where rows came or went.
     for (size_t u = 0; u < m_tables.size(); ++u) {
         if (!witnessed(int(u)))
             continue;
+        if (m_touched[u])
+            m_verdicts[u] = weighTable(int(u));
+        const Verdicts &v = m_verdicts[u];
         SalvageLedger::Account &account = ledger.table(m_tables[u].name);
         account.witnessed = true;
-        account.missing = m_touched[u] ? missingOf(int(u)) : m_missing[u];
-        account.twoWays = (m_touched[u] ? straysOf(int(u)).size() : m_strays[u].size()) + m_replaced[u];
+        account.missing = QSet<qint64>(v.missing.begin(), v.missing.end());
+        account.twoWays = v.twoWays.size() + m_replaced[u];
+        const std::vector<int> &ids = m_witnessIds[u];
+        for (size_t w = 0; w < ids.size(); ++w)
+            if (v.outvoted & (quint64(1) << w))
+                m_witnesses[size_t(ids[w])].outvoted = true;
     }
     countSpares(ledger);
 }
 
-QStringList RowWitness::disagreeing(const SalvageLedger &ledger) const
+QStringList RowWitness::builtAnew() const
 {
-    // A table whose rows are not told lost or held two ways has every row
-    // named by each witness, with its values, and no row missing: a witness
-    // disagrees then only by naming more rows than the table holds.
     QStringList out = m_unreadable;
-    for (const Witness &w : m_witnesses) {
-        const QString table = m_tables[size_t(w.table)].name;
-        if (!ledger.told(table) &&
-            m_dst.scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(w.temp)).toLongLong() !=
-                m_dst.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table))).toLongLong())
+    for (const Witness &w : m_witnesses)
+        if (w.outvoted)
             out << w.plan.name;
-    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SalvageCopy.h"
 #include "SalvageIndexes.h"
+#include "WitnessVote.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,12 +22,18 @@ class SalvageLedger;
 
 // The indexes of a damaged file bear witness to its tables' rows: an
 // index that can be read whole names each row of its table, with the
-// values of its keys. Once the salvage has copied the rows, the witnesses
+// values of its keys. Each is read once from its pages into its entries
+// (row number and a digest of each key, by row number) and set beside its
+// table's rows, read once in the same order; the witnesses of a row are
+// weighed (WitnessVote.h): an index that stands alone against its table and
+// the table's other indexes is built anew, and rows are lost or held two
+// ways only where the table stands against its indexes, or where neither
+// outweighs the other. Once the salvage has copied the rows, the witnesses
 // settle what the page census could not:
-// - a row a table took that its own indexes do not name, and that another
-//   table's indexes name there, with those values, is that table's: it
-//   goes there (rows of one table never stay another's on the census' word
-//   alone);
+// - a row a table took that its own indexes do not stand with, and that
+//   another table's indexes name there, with those values, is that
+//   table's: it goes there (rows of one table never stay another's on the
+//   census' word alone);
 // - a row a table's indexes name that the copy lacks, or holds with other
 //   values, is looked for among the rows of the file that no table took
 //   (those of pages no tree holds, those a table refused or found out of
@@ -34,7 +42,8 @@ class SalvageLedger;
 //   held two ways (kept as the table holds them), and rows no table took
 //   that stand nowhere in the copy, under the table whose pages held them
 //   or as no table's.
-// Its working tables live in the copy's temporary schema, gone with it.
+// The rows no table took wait in a table of the copy's own, gone again when
+// the witnesses are done: the work needs no room beyond the copy's folder.
 class RowWitness {
 public:
     RowWitness(db::Database &dst, std::vector<CopyTable> &tables);
@@ -44,32 +53,48 @@ public:
 
     // Reads the entries of an index of a table of the copy from the damaged
     // file's pages. An index whose tree cannot be read whole witnesses
-    // nothing.
+    // nothing and is built anew.
     void addIndex(const db::PageSalvage &pages, const IndexPlan &plan);
     // A row of the file that no table took: from the table whose pages
     // held it, or "" when no tree holds its page.
     void addSpare(const QString &from, qint64 rowid, const QVariantList &values);
     // Moves and brings back rows by the witnesses, and counts what is left.
     void settle(SalvageLedger &ledger);
-    // The indexes of the file whose entries disagree with their table's
-    // rows as the repair left them where no row of that table is told lost
-    // or held two ways (which tells it already), or whose tree could not be
+    // The indexes of the file to be told built anew: those outvoted by
+    // their table and its other indexes, and those whose tree could not be
     // read whole.
-    QStringList disagreeing(const SalvageLedger &ledger) const;
+    QStringList builtAnew() const;
 
 private:
     struct Witness {
         int table = -1;
         IndexPlan plan;
-        QString temp; // its entries: rid, k0, k1, ...
+        std::unique_ptr<IndexEntries> entries;
+        bool outvoted = false;
     };
+    // What the witnesses of a table said of its rows, the last time they
+    // were weighed.
+    struct Verdicts {
+        QList<qint64> missing, twoWays;
+        quint64 outvoted = 0;
+    };
+    // A row of the file as it lies there: its number, its values, and the
+    // table whose row it was taken for (-1: a row no table took, whose
+    // values end where it was written).
+    struct FileRow {
+        qint64 rowid = 0;
+        QVariantList values;
+        int table = -1;
+    };
+
     int tableOf(const QString &name) const;
-    QList<int> witnessesOf(int table) const;
-    bool witnessed(int table) const;
-    QString rowMatches(int witnessTable, const QString &alias, int rowTable) const;
-    QString spareMatches(int witnessTable, const QString &alias) const;
-    QList<qint64> straysOf(int table) const;
-    QSet<qint64> missingOf(int table) const;
+    bool witnessed(int table) const { return m_witnessesOf[size_t(table)].size() > 0; }
+    Verdicts weighTable(int table);
+    WitnessKey keyOf(const FileRow &row, int table, int position) const;
+    // Whether a row would stand in a table by that table's witnesses, and at
+    // least one of them names it there with its values.
+    bool namedBy(int table, const FileRow &row) const;
+    std::optional<FileRow> rowOf(int table, qint64 rowid) const;
     bool holds(int table, qint64 rowid) const;
     void toSpare(int table, qint64 rowid, bool excused);
     bool moveRow(int from, int to, qint64 rowid);
@@ -79,17 +104,16 @@ private:
 
     db::Database &m_dst;
     std::vector<CopyTable> &m_tables;
-    QList<Witness> m_witnesses;
-    QStringList m_unreadable;   // indexes whose tree could not be read whole
-    // Per table: rows held two ways that a row its indexes name replaced;
-    // rows its witnesses do not name that no other table's name either;
-    // rows its witnesses name that it lacks; whether rows came or went.
-    std::vector<qint64> m_replaced;
-    std::vector<QList<qint64>> m_strays;
-    std::vector<QSet<qint64>> m_missing;
-    std::vector<bool> m_touched;
+    QString m_spare; // the table of rows no table took, quoted
     int m_spareColumns = 0;
     std::optional<db::Statement> m_addSpare;
+    std::vector<Witness> m_witnesses;
+    std::vector<TableWitnesses> m_witnessesOf; // by table
+    std::vector<std::vector<int>> m_witnessIds; // by table: each witness's place in m_witnesses
+    QStringList m_unreadable;
+    std::vector<Verdicts> m_verdicts;
+    std::vector<qint64> m_replaced; // rows held two ways that a row its indexes name replaced
+    std::vector<bool> m_touched;    // rows came or went
 };
 
 } // namespace dk

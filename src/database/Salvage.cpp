@@ -7,6 +7,7 @@
 #include "SalvageCopy.h"
 #include "SalvageIndexes.h"
 #include "SalvageLedger.h"
+#include "SchemaText.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
@@ -31,22 +32,19 @@ bool isEngineTable(const QString &name)
     return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
-bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
-bool isNumber(const QVariant &v) { return v.typeId() == QMetaType::LongLong; }
-
 // The rows the engine's own tables hold, so that a page of theirs found
 // outside every tree can be told from a page of the program's tables.
 PageSalvage::RowFit engineRows(const QString &name)
 {
     const QString n = name.toLower();
     if (n == QLatin1String("sqlite_sequence"))
-        return [](const QVariantList &v) { return v.size() == 2 && isText(v.at(0)) && isNumber(v.at(1)); };
+        return [](const QVariantList &v) { return v.size() == 2 && isTextValue(v.at(0)) && isIntegerValue(v.at(1)); };
     if (n == QLatin1String("sqlite_stat1"))
         return [](const QVariantList &v) {
-            return v.size() == 3 && isText(v.at(0)) && (v.at(1).isNull() || isText(v.at(1))) && isText(v.at(2));
+            return v.size() == 3 && isTextValue(v.at(0)) && (v.at(1).isNull() || isTextValue(v.at(1))) && isTextValue(v.at(2));
         };
     if (n == QLatin1String("sqlite_stat4"))
-        return [](const QVariantList &v) { return v.size() == 6 && isText(v.at(0)) && isText(v.at(1)); };
+        return [](const QVariantList &v) { return v.size() == 6 && isTextValue(v.at(0)) && isTextValue(v.at(1)); };
     return {};
 }
 
@@ -170,7 +168,7 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
 {
     QList<PageSalvage::Tree> trees;
     trees.append({1, false, [](const QVariantList &v) {
-                      return v.size() == 5 && isText(v.at(0)) && isText(v.at(1)) && isText(v.at(2)) && isNumber(v.at(3));
+                      return v.size() == 5 && isTextValue(v.at(0)) && isTextValue(v.at(1)) && isTextValue(v.at(2)) && isIntegerValue(v.at(3));
                   }});
     for (const SchemaObject &o : engineTables)
         trees.append({o.root, false, engineRows(o.name)});
@@ -187,51 +185,48 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
 
 // The indexes, made anew over the rows copied. Rows a damaged unique index
 // let through twice: the first is kept, the others are lost. What could
-// not be made is told.
-void makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
+// not be made is told. Returns the indexes that lost rows so.
+QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
 {
+    QStringList dropping;
     for (const IndexPlan &plan : plans) {
         try {
-            for (const qint64 rowid : makeIndex(dst, plan))
+            const QVector<qint64> dropped = makeIndex(dst, plan);
+            for (const qint64 rowid : dropped)
                 ledger.table(plan.table).dropped.insert(rowid);
+            if (!dropped.isEmpty())
+                dropping << plan.name;
         } catch (const DbError &) {
             out.objectsNotMade << plan.name;
         }
     }
+    return dropping;
 }
 
-// The views and triggers of the file, made once the rows are in (a trigger
-// made before would act on the copy's own inserts).
-void makeViewsAndTriggers(Database &dst, const QList<SchemaObject> &objects, RepairOutcome &out)
+// The indexes the repair says it built anew, which lost no record by it:
+// those made from the program's text, those the witnesses found outvoted
+// or could not read, and those the engine's check named where no row of
+// their table is told lost or held two ways (which tells it already); not
+// those that lost rows to their uniqueness (those rows are told lost).
+void tellIndexes(const QList<IndexPlan> &plans, const QStringList &builtAnew, const QStringList &dropping, const SalvageLedger &ledger,
+                 RepairOutcome &out)
 {
-    for (const SchemaObject &o : objects) {
-        if (o.type != QLatin1String("view") && o.type != QLatin1String("trigger"))
-            continue;
-        try {
-            dst.exec(o.sql);
-        } catch (const DbError &) {
-            out.objectsNotMade << o.name;
-        }
-    }
-}
-
-// The indexes the repair says it built anew: those made from the
-// program's text, and those whose entries disagreed with the rows where
-// nothing else tells it, or whose tree could not be read.
-void tellIndexes(const QList<IndexPlan> &plans, const QStringList &disagreeing, RepairOutcome &out)
-{
-    for (const IndexPlan &plan : plans)
-        if (plan.fromProgram || disagreeing.contains(plan.name))
+    for (const IndexPlan &plan : plans) {
+        const bool doubted = isNamedByFindings(plan.name, out.checkFindings) && !ledger.told(plan.table);
+        if ((plan.fromProgram || builtAnew.contains(plan.name) || doubted) && !dropping.contains(plan.name))
             out.indexesBuiltAnew << plan.name;
+    }
 }
 
 } // namespace
 
 // A read that meets a damaged page puts the engine's view of the file in an
 // error state until its transaction ends, so every attempt ends its own.
-void salvageInto(const QString &source, const QString &target, RepairOutcome &out, SalvageNotes &notes)
+void salvageInto(const QString &source, const QString &target, const QList<SchemaObject> &program, RepairOutcome &out,
+                 SalvageNotes &notes)
 {
     auto dst = Database::create(target, true);
+    dst->setTriggersFire(false);
     PageSalvage file;
     PageSalvage *pages = file.open(source) ? &file : nullptr;
     bool attached = false;
@@ -272,13 +267,31 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
         throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
     }
 
+    // The file's text is run only where it makes its own entry; a table
+    // whose text does not is no table of the copy, and its rows are lost.
+    // An index whose text does not is made from the program's text where
+    // the program has that index (planIndexes), and is named otherwise.
     std::vector<CopyTable> tables;
     QList<SchemaObject> made, fileIndexes;
+    QStringList indexesNotRun;
     {
         Transaction t(*dst);
         for (const auto &o : objects) {
-            if (o.type == QLatin1String("index"))
+            const bool own = isOwnCreateStatement(o);
+            if (o.type == QLatin1String("index")) {
                 fileIndexes << o;
+                if (!own)
+                    indexesNotRun << o.name;
+                continue;
+            }
+            if (!own) {
+                out.textsNotRun << o.name;
+                if (o.type == QLatin1String("table"))
+                    ledger.table(o.name).uncounted = true;
+                continue;
+            }
+            if (o.type == QLatin1String("view") || o.type == QLatin1String("trigger"))
+                notes.viewsAndTriggers << o;
             if (o.type != QLatin1String("table"))
                 continue;
             CopyTable ct;
@@ -291,7 +304,10 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
         }
         t.commit();
     }
-    const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, programSchema(), &out.objectsNotMade);
+    QStringList unmade;
+    const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, program, &unmade);
+    for (const QString &name : unmade)
+        (indexesNotRun.contains(name) ? out.textsNotRun : out.objectsNotMade) << name;
     if (pages) {
         pages->settle(treesOf(engineTables, tables, objects));
         // The schema's tree as the census found it: a page of it lost, or
@@ -300,7 +316,7 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             ledger.schemaUnread();
     }
     readCounters(*dst, attached, pages, engineTables, objects, notes);
-    QStringList disagreeing;
+    QStringList builtAnew;
     {
         RowWitness witness(*dst, tables);
         for (CopyTable &ct : tables)
@@ -315,24 +331,44 @@ void salvageInto(const QString &source, const QString &target, RepairOutcome &ou
             for (const CopyTable &ct : tables)
                 if (!ct.withoutRowid && !ledger.table(ct.name).witnessed)
                     ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
-            disagreeing = witness.disagreeing(ledger);
+            builtAnew = witness.builtAnew();
             settle.commit();
         }
         for (CopyTable &ct : tables)
             ct.inserts.clear();
     }
-    makeIndexes(*dst, indexes, ledger, out);
-    makeViewsAndTriggers(*dst, objects, out);
-    tellIndexes(indexes, disagreeing, out);
+    const QStringList dropping = makeIndexes(*dst, indexes, ledger, out);
+    tellIndexes(indexes, builtAnew, dropping, ledger, out);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);
+}
+
+void makeViewsAndTriggers(const QString &path, const SalvageNotes &notes, RepairOutcome &out)
+{
+    if (notes.viewsAndTriggers.isEmpty())
+        return;
+    // The repaired copy is a file of its own.
+    auto db = Database::open(path, Database::Mode::Private);
+    db->setTriggersFire(false);
+    Transaction t(*db);
+    for (const SchemaObject &o : notes.viewsAndTriggers) {
+        try {
+            Transaction one(*db);
+            db->exec(o.sql);
+            one.commit();
+        } catch (const DbError &) {
+            out.objectsNotMade << o.name;
+        }
+    }
+    t.commit();
 }
 
 void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome &out)
 {
     // The repaired copy is a file of its own.
     auto db = Database::open(path, Database::Mode::Private);
+    db->setTriggersFire(false);
     QStringList numbered;
     for (const auto &r : db->query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")))
         if (r.text("sql").contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))

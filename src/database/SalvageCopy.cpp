@@ -7,9 +7,10 @@ namespace dk {
 
 using namespace db;
 
-namespace {
+bool isTextValue(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+bool isIntegerValue(const QVariant &v) { return v.typeId() == QMetaType::LongLong; }
 
-bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+namespace {
 
 // Whether a column of this declared type keeps only text (or Null): the
 // engine stores any number given to such a column as text.
@@ -31,7 +32,7 @@ bool CopyTable::fits(const QVariantList &values) const
         if (int(i) == rowidColumn) {
             if (!v.isNull())
                 return false;
-        } else if ((requiredColumns.at(i) && v.isNull()) || (textColumns.at(i) && !v.isNull() && !isText(v))) {
+        } else if ((requiredColumns.at(i) && v.isNull()) || (textColumns.at(i) && !v.isNull() && !isTextValue(v))) {
             return false;
         }
     }

@@ -11,6 +11,10 @@
 
 namespace dk {
 
+// The kinds of value a row read from a file's pages holds.
+bool isTextValue(const QVariant &v);
+bool isIntegerValue(const QVariant &v);
+
 // One table of a salvage's copy: its columns, and the column that stands
 // for the row number (an INTEGER PRIMARY KEY), whose stored value in a row
 // read from the pages is Null.

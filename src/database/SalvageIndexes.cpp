@@ -1,9 +1,10 @@
 #include "SalvageIndexes.h"
 
+#include "SchemaText.h"
+
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace dk {
 
@@ -78,6 +79,17 @@ bool sameIndex(const IndexPlan &a, const IndexPlan &b)
 
 } // namespace
 
+bool isNamedByFindings(const QString &index, const QStringList &findings)
+{
+    // The engine names an index last: "wrong # of entries in index X",
+    // "row 7 missing from index X", "non-unique entry in index X".
+    const QString named = QStringLiteral(" index ") + index;
+    for (const QString &f : findings)
+        if (f.endsWith(named, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<SchemaObject> &fileIndexes, const QList<SchemaObject> &program,
                              QStringList *unmade)
 {
@@ -87,12 +99,9 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
                 return &o;
         return nullptr;
     };
-    // The tables, empty, in a scratch file of their own: an index is made
-    // and taken back there in no time, and no other file is touched.
-    QTemporaryDir scratchFolder;
-    if (!scratchFolder.isValid())
-        throw DbError(err::Io, QStringLiteral("No scratch folder for the indexes could be made."));
-    auto scratch = Database::create(scratchFolder.filePath(QStringLiteral("indexes.mdb")));
+    // The tables, empty, in a scratch database of their own in memory: an
+    // index is made and taken back there in no time, and no file is touched.
+    auto scratch = Database::inMemory();
     QStringList made;
     for (const SchemaObject &t : tables) {
         try {
@@ -109,7 +118,8 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
         if (!hasTable(o.table))
             continue;
         named << o.name.toUpper();
-        std::optional<IndexPlan> own = inspect(dst, o.name, o.table, o.sql);
+        // The file's text is run (in the scratch) only where it makes this very index.
+        std::optional<IndexPlan> own = isOwnCreateStatement(o) ? inspect(dst, o.name, o.table, o.sql) : std::nullopt;
         const SchemaObject *theirs = programIndex(o.name);
         std::optional<IndexPlan> programs;
         if (theirs && theirs->table.compare(o.table, Qt::CaseInsensitive) == 0)

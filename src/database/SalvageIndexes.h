@@ -33,10 +33,14 @@ struct IndexPlan {
 // makes another index than the program's of that name; and each index of
 // the program's schema whose table is among them and that the file lacks.
 // An index of the file that no text can make is left out (unmade). The
-// tables are made empty in a scratch file for it, where each index is made
-// and taken back again.
+// tables are made empty in a scratch database in memory for it, where each
+// index is made and taken back again.
 QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<SchemaObject> &fileIndexes, const QList<SchemaObject> &program,
                              QStringList *unmade);
+
+// Whether the engine's check of a file, in its findings, names an index as
+// disagreeing with its table.
+bool isNamedByFindings(const QString &index, const QStringList &findings);
 
 // Makes a planned index over the rows of the copy. Rows a unique index
 // refuses: the first of each key is kept, the others are deleted and their

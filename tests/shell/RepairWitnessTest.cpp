@@ -47,6 +47,23 @@ protected:
         ASSERT_NE(page(number), before) << "the work changed the page";
         putPage(number, before);
     }
+    // An index page as a lost write leaves it: the one page of the index's
+    // tree that work changed, put back as it was before, the rest of the
+    // file (its table, its other indexes) as work left it.
+    void loseIndexWriteOf(const QString &index, const std::function<void(db::Database &)> &work)
+    {
+        QMap<qint64, QByteArray> before;
+        for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {index}))
+            before.insert(r.integer(QStringLiteral("pageno")), page(r.integer(QStringLiteral("pageno"))));
+        ASSERT_FALSE(before.isEmpty()) << index.toStdString();
+        onFile(work);
+        QList<qint64> changed;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (page(it.key()) != it.value())
+                changed << it.key();
+        ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << index.toStdString();
+        putPage(changed.first(), before.value(changed.first()));
+    }
     QStringList indexesOf(const QString &path) const
     {
         QStringList names;
@@ -79,6 +96,8 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
                                         "ORDER BY ID DESC LIMIT 1");
 
     const QString someLost = someLostLead(), byPages = byPagesLead();
+    const QString kept = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is "
+                                        "kept as %1.");
     const QString twoWays = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was "
                                            "before the repair is kept as %1.");
     const struct {
@@ -90,6 +109,7 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         QString builtAnew;    // the indexes told built anew; "" when none
         QString changed;      // the one table whose rows changed, and how many; "" when none
         bool metAtStart = false; // the engine cannot open the file: the start-up meets the damage and repairs it
+        QString notRun = {};  // the schema entries whose text is not the statement that makes them; "" when none
     } cases[] = {
         {"JOB's last leaf as it was before its last four lines went in",
          [&] { loseWriteOf(lastLeaf, [&](db::Database &db) { for (int i = 0; i < 4; ++i) db.exec(line); }); }, someLost,
@@ -145,11 +165,73 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
              ASSERT_TRUE(db->integrityProblems(true).isEmpty()) << "the quick check passes it";
          },
          someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
+        // One index stands alone against its table and the table's six
+        // other indexes: the index is the damaged party, built anew; no
+        // record is lost or held two ways.
+        {"three JOB lines deleted, and the leaf of JOB$EMPLID that named them as it was before",
+         [&] {
+             loseIndexWriteOf(QStringLiteral("JOB$EMPLID"), [](db::Database &db) {
+                 db.exec(QStringLiteral("DELETE FROM JOB WHERE ID IN (SELECT ID FROM JOB ORDER BY EMPLID, ID LIMIT 3 OFFSET 400)"));
+             });
+         },
+         kept, {}, {}, QStringLiteral("JOB$EMPLID"), QStringLiteral("JOB -3")},
+        {"four JOB lines added, and the leaf of JOB$LOGINTIME that took them as it was before",
+         [&] { loseIndexWriteOf(QStringLiteral("JOB$LOGINTIME"), [&](db::Database &db) { for (int i = 0; i < 4; ++i) db.exec(line); }); },
+         kept, {}, {}, QStringLiteral("JOB$LOGINTIME"), QStringLiteral("JOB +4")},
+        // A table with one index: neither outweighs the other, and the rows
+        // the index names that the table lacks are told lost.
+        {"three stock markups deleted, and the leaf of their one index that named them as it was before",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("CREATE TABLE MARKUPS (ID INTEGER PRIMARY KEY, GRADE TEXT, PERCENT REAL)"));
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                        "INSERT INTO MARKUPS (GRADE, PERCENT) SELECT printf('GRADE%04d', i), i * 0.5 FROM n"));
+                 db.exec(QStringLiteral("CREATE INDEX MARKUPS$GRADE ON MARKUPS (GRADE)"));
+             });
+             m_rows = rowsNow();
+             loseIndexWriteOf(QStringLiteral("MARKUPS$GRADE"), [](db::Database &db) {
+                 db.exec(QStringLiteral("DELETE FROM MARKUPS WHERE ID IN (100, 101, 102)"));
+             });
+         },
+         someLost, QStringLiteral("3 in MARKUPS"), {}, {}, QStringLiteral("MARKUPS -3")},
+        // The file's text is data: a view whose text deletes the labour
+        // lines is never run, and is named.
+        {"a view whose text in the schema is a statement that deletes every labour line",
+         [&] {
+             onFile([](db::Database &db) { db.exec(QStringLiteral("CREATE VIEW LATEJOBS AS SELECT JOB, DATE FROM JOB")); });
+             editSchema(QStringLiteral("sql"), QStringLiteral("LATEJOBS"), QStringLiteral("DELETE FROM JOB"));
+         },
+         byPages, {}, {}, {}, {}, true, QStringLiteral("LATEJOBS")},
+        // A trigger of the shop's own stands while the repair makes OPN's
+        // missing unique index, which drops an operation given twice: the
+        // trigger does not fire within the repair (its log stays empty), and
+        // the index that lost a row is not said to have lost none.
+        {"OPN without its unique index, an operation's key given twice, and a trigger that logs what leaves OPN",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("DROP INDEX \"OPN$PrimaryKey$pk\""));
+                 db.exec(QStringLiteral("INSERT INTO OPN (DEPTID, OPN, \"DESC\", PERCENT, OpCode) SELECT DEPTID, OPN, 'Twice', PERCENT, "
+                                        "OpCode FROM OPN ORDER BY rowid LIMIT 1"));
+                 db.exec(QStringLiteral("CREATE TABLE OPNLOG (ID INTEGER PRIMARY KEY, OPN TEXT)"));
+                 db.exec(QStringLiteral("CREATE TRIGGER OPN_GONE AFTER DELETE ON OPN BEGIN INSERT INTO OPNLOG (OPN) VALUES (old.OPN); END"));
+             });
+         },
+         someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
     };
+    const QMap<QString, QStringList> soundRows = m_rows;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         putBack(sound);
+        m_rows = soundRows;
         c.damage();
+        // Every index of the sound file, and those the damage added.
+        QStringList indexes = soundIndexes;
+        try {
+            indexes += indexesOf(file());
+        } catch (const db::DbError &) {
+        }
+        indexes.removeDuplicates();
+        indexes.sort();
         // The counter as the damaged file holds it (as it was, where the engine cannot read the file).
         qint64 counter = m_jobCounter;
         try {
@@ -177,11 +259,15 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
             EXPECT_FALSE(said.contains(QStringLiteral("built anew"))) << told();
         else
             EXPECT_TRUE(said.contains(QStringLiteral("which lost none by it: %1.\n\n").arg(c.builtAnew))) << told();
+        if (c.notRun.isEmpty())
+            EXPECT_FALSE(said.contains(QStringLiteral("it was not run"))) << told();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral("it was not run, and they were not made: %1.\n\n").arg(c.notRun))) << told();
         const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
         EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
         EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
         EXPECT_EQ(fullCheck(), "");
-        EXPECT_EQ(indexesOf(file()).join(QStringLiteral(", ")).toStdString(), soundIndexes.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(indexesOf(file()).join(QStringLiteral(", ")).toStdString(), indexes.join(QStringLiteral(", ")).toStdString());
         EXPECT_GE(db::Database::open(file())->scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'JOB'")).toLongLong(),
                   counter);
 
@@ -225,9 +311,10 @@ TEST_F(RepairWitnessTest, ARowWhoseTextCannotBeReadWholeIsNeverCarriedOverAsIfWh
 }
 
 // A table of the shop's own beside the program's (a price list keyed
-// without row numbers), a view and a trigger of its own: a repair of damage
-// elsewhere keeps every row of the list and makes the view and the trigger
-// again.
+// without row numbers), one whose column names hold what text placeholders
+// are made of, a view and a trigger of its own: a repair of damage
+// elsewhere keeps every row of both tables and makes the view and the
+// trigger again.
 TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
 {
     onFile([](db::Database &db) {
@@ -236,6 +323,10 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
                                "INSERT INTO PRICELIST SELECT printf('ITEM%04d', i), i * 1.25 FROM n"));
         db.exec(QStringLiteral("CREATE VIEW LATEJOBS AS SELECT JOB, DATE FROM JOB WHERE LOGOUTTIME > '1899-12-30 18:00:00'"));
         db.exec(QStringLiteral("CREATE TRIGGER PRICELIST_LOG AFTER INSERT ON PRICELIST BEGIN SELECT 1; END"));
+        db.exec(QStringLiteral("CREATE TABLE MARKUPS (ID INTEGER PRIMARY KEY, \"Markup%1\" REAL, \"Markup2\" REAL, \"Note %2\" TEXT)"));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                               "INSERT INTO MARKUPS (\"Markup%1\", \"Markup2\", \"Note %2\") SELECT i * 0.25, i * 0.5, printf('note %d', i) FROM n"));
+        db.exec(QStringLiteral("CREATE INDEX \"MARKUPS$Markup%1\" ON MARKUPS (\"Markup%1\", \"Note %2\")"));
     });
     const QMap<QString, QStringList> before = rowsNow();
     const qint64 leaf = leavesOf(QStringLiteral("JOB")).at(2);
@@ -246,7 +337,7 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
     expectTheFileAsFoundKept(someLostLead());
     EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
     // The one change: the lines of the leaf written over. The price list
-    // holds its 400 rows.
+    // holds its 400 rows, the markups their 50.
     const QString changed = QString::fromStdString(changes(before, rowsNow()));
     EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("JOB -%1").arg(onLeaf).toStdString())
         << changed.toStdString();

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "EngineHandle.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
 #include "../files/CrashPoint.h"
@@ -170,6 +171,25 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
     // Writing the schema version makes the file a real database on disk.
     db->exec(QStringLiteral("PRAGMA user_version = 1"));
     return db;
+}
+
+std::unique_ptr<Database> Database::inMemory()
+{
+    std::unique_ptr<Database> db(new Database);
+    db->m_path = QStringLiteral(":memory:");
+    db->m_mode = Mode::Private;
+    db->m_journal = Journal::AsItIs;
+    db->m_presence = std::make_unique<files::LockFile>();
+    db->openConnection(false);
+    return db;
+}
+
+void Database::setTriggersFire(bool fire)
+{
+    sqlite3 *s = engineHandle(connection());
+    int now = -1;
+    if (!s || sqlite3_db_config(s, SQLITE_DBCONFIG_ENABLE_TRIGGER, fire ? 1 : 0, &now) != SQLITE_OK || now != (fire ? 1 : 0))
+        throw DbError(err::General, QStringLiteral("The database engine could not turn its triggers %1.").arg(fire ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 void Database::openConnection(bool mustExist)

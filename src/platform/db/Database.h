@@ -43,6 +43,9 @@ public:
     // creating the file exclusively).
     static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false,
                                             Journal journal = Journal::ByFileSystem);
+    // A new, empty database in memory, of this connection alone: a scratch
+    // that needs no room on any disk and is gone when closed.
+    static std::unique_ptr<Database> inMemory();
 
     ~Database();
     Database(const Database &) = delete;
@@ -123,6 +126,10 @@ public:
     // with their tables. Without checkRules the rows' CHECK rules are not
     // tested (the structure alone: for a copy of rows already checked).
     QStringList integrityProblems(bool quick = false, bool checkRules = true);
+
+    // Whether the triggers of this connection's files fire (they do unless
+    // turned off): a connection that copies rows as they are turns them off.
+    void setTriggersFire(bool fire);
 
     static bool isOnLocalFileSystem(const QString &path);
     static QString lockFilePath(const QString &dbPath);

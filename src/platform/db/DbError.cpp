@@ -52,6 +52,8 @@ DbError DbError::fromSqlite(const QString &message, int code)
         return DbError(err::NoSuchField, QStringLiteral("Item not found in this collection. (%1)").arg(m));
     if (m.contains(QLatin1String("syntax error")))
         return DbError(err::Syntax, QStringLiteral("Syntax error in query expression. (%1)").arg(m));
+    if (m.contains(QLatin1String("database or disk is full")) || code == 13)
+        return DbError(err::DiskFull, QStringLiteral("Not enough space on disk. (%1)").arg(m));
     if (m.contains(QLatin1String("disk I/O")) || m.contains(QLatin1String("unable to open")) || code == 10 || code == 14)
         return DbError(err::Io, QStringLiteral("Disk or network error. (%1)").arg(m));
     return DbError(err::General, m.isEmpty() ? QStringLiteral("Unknown database error.") : m);

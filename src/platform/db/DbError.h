@@ -24,6 +24,7 @@ constexpr int NoSuchField = 3265;
 constexpr int Syntax = 3075;
 constexpr int General = 3000;
 constexpr int Io = 3043;
+constexpr int DiskFull = 3026;
 }
 
 class DbError : public Error {

@@ -1,9 +1,10 @@
 #include "Database.h"
+#include "EngineHandle.h"
+#include "ValueDigest.h"
 #include "Values.h"
 
 #include "platform/text/Numbers.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -41,16 +42,25 @@ qint64 ScanRow::integer(int column) const
     return sqlite3_column_int64(m_stmt, column);
 }
 
-namespace {
-
-// The engine's own handle behind the Qt connection (the SQLite driver's).
-sqlite3 *engineHandle(const QSqlDatabase &c)
+quint32 ScanRow::digest(int column) const
 {
-    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return digest::ofNull();
+    case SQLITE_INTEGER:
+        return digest::ofInteger(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return digest::ofReal(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return digest::ofBlob(QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_stmt, column) : 0));
+    }
+    default:
+        return digest::ofText(text(column));
+    }
 }
+
+namespace {
 
 DbError engineError(sqlite3 *s)
 {

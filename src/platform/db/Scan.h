@@ -17,6 +17,9 @@ public:
     // Numbers: 0 for Null; a text is read by its leading number (readDouble).
     double number(int column) const;
     qint64 integer(int column) const;      // the whole part, toward zero
+    // The value's digest, as valueDigest gives it for the same value read
+    // into the program.
+    quint32 digest(int column) const;
 
 private:
     friend class Database;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ProgramSchema.h"
+
+namespace dk {
+
+// Whether a schema entry's text is the statement that makes that very
+// entry: CREATE [UNIQUE] <its kind> [IF NOT EXISTS] [main.]<its name>, then
+// a table's column list, an index's ON, a view's AS or column list. The
+// text of a damaged or hostile file is data: any other text (another
+// statement, an object of another kind or name, a temporary one, a table
+// made from a query) is never run.
+bool isOwnCreateStatement(const SchemaObject &o);
+
+} // namespace dk

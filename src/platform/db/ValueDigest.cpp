@@ -1,0 +1,86 @@
+#include "ValueDigest.h"
+
+#include "Values.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace dk::db::digest {
+
+namespace {
+
+enum Kind : quint64 { kNull = 1, kNumber = 2, kReal = 3, kText = 4, kBlob = 5 };
+
+quint32 fold(quint64 h)
+{
+    // The finaliser of splitmix64: every bit of the input reaches every bit.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    return quint32(h ^ (h >> 32));
+}
+
+quint32 ofBytes(Kind kind, QByteArrayView bytes)
+{
+    // FNV-1a over the bytes, started from the kind.
+    quint64 h = 0xcbf29ce484222325ULL ^ kind;
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 0x100000001b3ULL;
+    }
+    return fold(h ^ (quint64(bytes.size()) << 8));
+}
+
+} // namespace
+
+quint32 ofNull() { return fold(kNull); }
+
+quint32 ofInteger(qint64 v) { return fold(quint64(v) * 0x9e3779b97f4a7c15ULL + kNumber); }
+
+quint32 ofReal(double v)
+{
+    if (std::trunc(v) == v && v >= -9.2e18 && v <= 9.2e18)
+        return ofInteger(qint64(v));
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    return fold(bits * 0x9e3779b97f4a7c15ULL + kReal);
+}
+
+quint32 ofText(QByteArrayView utf8) { return ofBytes(kText, utf8); }
+
+quint32 ofBlob(QByteArrayView bytes) { return ofBytes(kBlob, bytes); }
+
+} // namespace dk::db::digest
+
+namespace dk::db {
+
+quint32 valueDigest(const QVariant &v)
+{
+    if (isNull(v))
+        return digest::ofNull();
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return digest::ofInteger(v.toLongLong());
+    case QMetaType::ULongLong:
+        return digest::ofInteger(qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return digest::ofReal(v.toDouble());
+    case QMetaType::QByteArray:
+        return digest::ofBlob(v.toByteArray());
+    default:
+        return digest::ofText(v.toString().toUtf8());
+    }
+}
+
+} // namespace dk::db
