@@ -69,7 +69,7 @@ std::map<QString, qint64> rowsByTable(Database &db)
 {
     std::map<QString, qint64> rows;
     for (const QString &t : ownTables(db))
-        rows[t] = db.scalar(QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED").arg(schema_sql::quoteIdent(t))).toLongLong();
+        rows[t] = db.scalar(QStringLiteral("SELECT count(*) FROM main.") + schema_sql::quoteIdent(t) + QStringLiteral(" NOT INDEXED")).toLongLong();
     return rows;
 }
 

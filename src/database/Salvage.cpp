@@ -103,7 +103,8 @@ void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, cons
     if (attached && (!pages || pages->indexEntries(ct.root, {}))) {
         try {
             Transaction whole(dst);
-            dst.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1").arg(schema_sql::quoteIdent(ct.name)));
+            const QString t = schema_sql::quoteIdent(ct.name);
+            dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" SELECT * FROM src.") + t);
             whole.commit();
             return;
         } catch (const DbError &) {
@@ -131,7 +132,8 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
         const QString list = ct.columns.join(',');
         try {
             Transaction whole(dst);
-            const int copied = dst.exec(QStringLiteral("INSERT INTO main.%1 (rowid,%2) SELECT rowid,%2 FROM src.%1").arg(t, list));
+            const int copied = dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (rowid,") + list + QStringLiteral(") SELECT rowid,") + list +
+                                        QStringLiteral(" FROM src.") + t);
             if (!pages || copied == walk.cells) {
                 whole.commit();
                 return;
@@ -382,12 +384,12 @@ void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome 
         if (!notes.countersWhole) {
             // Rebuilt: the highest number its table holds, and the highest
             // any column holding its numbers names.
-            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(schema_sql::quoteIdent(table)))
+            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM ") + schema_sql::quoteIdent(table))
                                     .toLongLong());
             for (const NumberReference &ref : numberReferences())
                 if (ref.numbering.compare(table, Qt::CaseInsensitive) == 0 && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))
-                    seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
-                                                       .arg(schema_sql::quoteIdent(ref.column), schema_sql::quoteIdent(ref.table)))
+                    seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(") + schema_sql::quoteIdent(ref.column) +
+                                                       QStringLiteral("), 0) FROM ") + schema_sql::quoteIdent(ref.table))
                                             .toLongLong());
         }
         counters[table] = seq;

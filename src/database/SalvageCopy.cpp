@@ -52,8 +52,8 @@ bool CopyTable::insert(Database &dst, qint64 rowid, QVariantList values)
         const bool rowidListed = rowidColumn < 0 || rowidColumn >= n;
         const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
         it = inserts
-                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
-                                             .arg(schema_sql::quoteIdent(name), list, placeholders(n + (rowidListed ? 1 : 0)))))
+                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.") + schema_sql::quoteIdent(name) + QStringLiteral(" (") + list +
+                                             QStringLiteral(") VALUES (") + placeholders(n + (rowidListed ? 1 : 0)) + QStringLiteral(")")))
                  .first;
     }
     if (rowidColumn < 0 || rowidColumn >= n)
@@ -82,7 +82,7 @@ bool makeCopyTable(Database &dst, const QString &name, const QString &sql, quint
     ct->name = name;
     ct->root = root;
     int keys = 0, integerKey = -1;
-    for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(name)))) {
+    for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(") + schema_sql::quoteIdent(name) + QStringLiteral(")"))) {
         if (c.integer("pk") > 0) {
             ++keys;
             if (c.text("type").compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)

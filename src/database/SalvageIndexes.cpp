@@ -44,9 +44,9 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
             p.unique = true;
         }
         QStringList columns;
-        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(%1)").arg(schema_sql::quoteIdent(table))))
+        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
             columns << c.text("name");
-        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(%1)").arg(schema_sql::quoteIdent(name)))) {
+        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(") + schema_sql::quoteIdent(name) + QStringLiteral(")"))) {
             if (c.integer("key") != 1)
                 continue;
             const int cid = int(c.integer("cid"));
@@ -55,7 +55,7 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
             p.collations << c.text("coll");
         }
         bool found = false;
-        for (const auto &i : dst.query(QStringLiteral("PRAGMA main.index_list(%1)").arg(schema_sql::quoteIdent(table))))
+        for (const auto &i : dst.query(QStringLiteral("PRAGMA main.index_list(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
             if (i.text("name").compare(name, Qt::CaseInsensitive) == 0) {
                 found = true;
                 p.unique = p.unique || i.integer("unique") != 0;
@@ -161,17 +161,17 @@ QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
     QStringList notNull, keys;
     for (int i = 0; i < plan.keyTerms.size(); ++i) {
         notNull << plan.keyTerms.at(i) + QStringLiteral(" IS NOT NULL");
-        keys << plan.keyTerms.at(i) + QStringLiteral(" COLLATE ") + (plan.collations.value(i).isEmpty() ? QStringLiteral("BINARY")
-                                                                                                     : plan.collations.at(i));
+        keys << plan.keyTerms.at(i) + QStringLiteral(" COLLATE ") +
+                    schema_sql::quoteIdent(plan.collations.value(i).isEmpty() ? QStringLiteral("BINARY") : plan.collations.at(i));
     }
     const QString keyed = notNull.join(QStringLiteral(" AND "));
     QVector<qint64> dropped;
-    for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.%1 WHERE %2 AND rowid NOT IN "
-                                                  "(SELECT MIN(rowid) FROM main.%1 WHERE %2 GROUP BY %3) ORDER BY rowid")
-                                       .arg(t, keyed, keys.join(','))))
+    for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
+                                       QStringLiteral(" AND rowid NOT IN (SELECT MIN(rowid) FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
+                                       QStringLiteral(" GROUP BY ") + keys.join(',') + QStringLiteral(") ORDER BY rowid")))
         dropped << r.value(0).toLongLong();
     for (const qint64 rowid : dropped)
-        dst.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(t), {rowid});
+        dst.exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE rowid = ?"), {rowid});
     dst.exec(plan.sql);
     return dropped;
 }
