@@ -214,9 +214,12 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
         completeSchema(work, program, out);
         keepCounters(work, notes, out);
         makeViewsAndTriggers(work, notes, out);
-        // The work copy is a file of its own.
+        // The work copy is a file of its own. Its rows all met their
+        // tables' rules on the way in (the file's own check held them to
+        // them, or the copy's inserts did), so its check is of its
+        // structure and of every index against its table.
         auto check = Database::open(work, Database::Mode::Private);
-        const QStringList problems = check->integrityProblems(false);
+        const QStringList problems = check->integrityProblems(false, false);
         if (problems.isEmpty()) {
             answerFindings(out);
             return;

@@ -84,20 +84,9 @@ void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
             m_unreadable << plan.name;
         return;
     }
-    const int keys = int(plan.positions.size());
-    auto entries = std::make_unique<IndexEntries>(keys);
-    std::vector<quint32> digests(size_t(keys), 0);
-    bool shaped = true;
-    const bool whole = pages.indexEntries(plan.root, [&](const QVariantList &entry) {
-        if (!shaped || entry.size() != keys + 1 || entry.last().typeId() != QMetaType::LongLong) {
-            shaped = false;
-            return;
-        }
-        for (int k = 0; k < keys; ++k)
-            digests[size_t(k)] = valueDigest(entry.at(k));
-        entries->add(entry.last().toLongLong(), digests.data());
-    });
-    if (!whole || !shaped) {
+    auto entries = std::make_unique<IndexEntries>(int(plan.positions.size()));
+    const bool whole = pages.indexKeys(plan.root, entries->keys(), [&](qint64 rowid, const quint32 *digests) { entries->add(rowid, digests); });
+    if (!whole) {
         m_unreadable << plan.name;
         return;
     }

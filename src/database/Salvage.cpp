@@ -147,18 +147,17 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
     }
     ledger.readByPages();
     Transaction rows(dst);
+    const CopyTable::Refused toSpare = [&](qint64 rowid, const QVariantList &values) { witness.addSpare(ct.name, rowid, values); };
     pages->rows(ct.root, PageSalvage::RowSinks{
-                             [&](qint64 rowid, const QVariantList &values) {
-                                 if (!ct.insert(dst, rowid, values))
-                                     witness.addSpare(ct.name, rowid, values);
-                             },
-                             [&](qint64 rowid, const QVariantList &values) { witness.addSpare(ct.name, rowid, values); },
+                             [&](qint64 rowid, const QVariantList &values) { ct.queue(dst, rowid, values, toSpare); },
+                             toSpare,
                              [&](qint64 rowid) {
                                  if (rowid == PageSalvage::kNoRowid)
                                      ++account.cutUnnumbered;
                                  else
                                      account.cut.insert(rowid);
                              }});
+    ct.flush(dst, toSpare);
     rows.commit();
 }
 
@@ -191,9 +190,12 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
 QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
 {
     QStringList dropping;
+    Transaction all(dst);
     for (const IndexPlan &plan : plans) {
         try {
+            Transaction one(dst);
             const QVector<qint64> dropped = makeIndex(dst, plan);
+            one.commit();
             for (const qint64 rowid : dropped)
                 ledger.table(plan.table).dropped.insert(rowid);
             if (!dropped.isEmpty())
@@ -202,6 +204,7 @@ QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLed
             out.objectsNotMade << plan.name;
         }
     }
+    all.commit();
     return dropping;
 }
 
@@ -336,8 +339,10 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
             builtAnew = witness.builtAnew();
             settle.commit();
         }
-        for (CopyTable &ct : tables)
+        for (CopyTable &ct : tables) {
             ct.inserts.clear();
+            ct.batches.clear();
+        }
     }
     const QStringList dropping = makeIndexes(*dst, indexes, ledger, out);
     tellIndexes(indexes, builtAnew, dropping, ledger, out);

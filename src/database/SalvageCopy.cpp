@@ -39,30 +39,82 @@ bool CopyTable::fits(const QVariantList &values) const
     return true;
 }
 
+QVariantList CopyTable::bound(qint64 rowid, QVariantList values) const
+{
+    if (rowidColumn >= 0 && rowidColumn < values.size())
+        values[rowidColumn] = rowid;
+    else
+        values.prepend(rowid);
+    return values;
+}
+
+QString CopyTable::insertSql(int width, int rows, bool orIgnore) const
+{
+    const bool rowidListed = rowidColumn < 0 || rowidColumn >= width;
+    const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + columns.mid(0, width).join(',');
+    const QString one = QStringLiteral("(") + placeholders(width + (rowidListed ? 1 : 0)) + QStringLiteral(")");
+    return (orIgnore ? QStringLiteral("INSERT OR IGNORE INTO main.") : QStringLiteral("INSERT INTO main.")) + schema_sql::quoteIdent(name) +
+           QStringLiteral(" (") + list + QStringLiteral(") VALUES ") + QStringList(QList<QString>(rows, one)).join(QLatin1Char(','));
+}
+
+int CopyTable::batchRows(int width) const
+{
+    // Within the engine's least limit of bound values in one statement.
+    return std::max(1, std::min(200, 990 / (width + 1)));
+}
+
 bool CopyTable::insert(Database &dst, qint64 rowid, QVariantList values)
 {
     if (withoutRowid || !fits(values))
         return false;
-    if (rowidColumn >= 0 && rowidColumn < values.size())
-        values[rowidColumn] = rowid;
     const int n = int(values.size());
     auto it = inserts.find(n);
-    if (it == inserts.end()) {
-        const QStringList cols = columns.mid(0, n);
-        const bool rowidListed = rowidColumn < 0 || rowidColumn >= n;
-        const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + cols.join(',');
-        it = inserts
-                 .emplace(n, dst.prepare(QStringLiteral("INSERT OR IGNORE INTO main.") + schema_sql::quoteIdent(name) + QStringLiteral(" (") + list +
-                                             QStringLiteral(") VALUES (") + placeholders(n + (rowidListed ? 1 : 0)) + QStringLiteral(")")))
-                 .first;
-    }
-    if (rowidColumn < 0 || rowidColumn >= n)
-        values.prepend(rowid);
+    if (it == inserts.end())
+        it = inserts.try_emplace(n, dst, insertSql(n, 1, true)).first;
     try {
-        return it->second.exec(values) > 0;
+        return it->second.exec(bound(rowid, std::move(values))) > 0;
     } catch (const DbError &) {
         return false;
     }
+}
+
+void CopyTable::queue(Database &dst, qint64 rowid, QVariantList values, const Refused &refused)
+{
+    if (withoutRowid || !fits(values)) {
+        refused(rowid, values);
+        return;
+    }
+    if (!m_waiting.empty() && m_waiting.front().second.size() != values.size())
+        flush(dst, refused);
+    m_waiting.emplace_back(rowid, std::move(values));
+    if (int(m_waiting.size()) >= batchRows(int(m_waiting.front().second.size())))
+        flush(dst, refused);
+}
+
+void CopyTable::flush(Database &dst, const Refused &refused)
+{
+    if (m_waiting.empty())
+        return;
+    const int n = int(m_waiting.front().second.size());
+    if (int(m_waiting.size()) == batchRows(n)) {
+        // A statement that fails takes back all it did.
+        auto it = batches.find(n);
+        if (it == batches.end())
+            it = batches.try_emplace(n, dst, insertSql(n, batchRows(n), false)).first;
+        QVariantList all;
+        for (const auto &[rowid, values] : m_waiting)
+            all << bound(rowid, values);
+        try {
+            it->second.exec(all);
+            m_waiting.clear();
+            return;
+        } catch (const DbError &) {
+        }
+    }
+    for (auto &[rowid, values] : m_waiting)
+        if (!insert(dst, rowid, values))
+            refused(rowid, values);
+    m_waiting.clear();
 }
 
 QString CopyTable::columnAt(const QString &alias, int position) const

@@ -1,5 +1,7 @@
 #include "PageFile.h"
 
+#include "ValueDigest.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -194,7 +196,13 @@ bool PageFile::overflowChain(quint32 number, const Cell &cell, QVector<quint32> 
     return tablePayload(number, cell, &rowid, nullptr, chain);
 }
 
-bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
+namespace {
+
+// Walks the values of a record: visit(serial type, its bytes, their size)
+// for each, in order; false when the record runs off its bytes, or visit
+// stops it.
+template <typename Visit>
+bool walkRecord(const QByteArray &payload, Visit visit)
 {
     const auto *p = reinterpret_cast<const uchar *>(payload.constData());
     const uchar *end = p + payload.size();
@@ -205,7 +213,6 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
     const uchar *types = p + l;
     const uchar *typesEnd = p + headerSize;
     const uchar *body = typesEnd;
-    values->clear();
     while (types < typesEnd) {
         quint64 t = 0;
         int tl = 0;
@@ -221,8 +228,43 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
         case 10: case 11: return false;
         default: size = (t - 12) / 2; break;
         }
-        if (size > quint64(end - body))
+        if (size > quint64(end - body) || !visit(t, body, size))
             return false;
+        body += size;
+    }
+    return true;
+}
+
+double realOf(const uchar *body)
+{
+    const quint64 bits = quint64(signedBigEndian(body, 8));
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// The digest of a stored value, as valueDigest gives it for the value read.
+quint32 digestOf(quint64 type, const uchar *body, quint64 size)
+{
+    switch (type) {
+    case 0: return digest::ofNull();
+    case 8: return digest::ofInteger(0);
+    case 9: return digest::ofInteger(1);
+    case 1: case 2: case 3: case 4: case 5: case 6: return digest::ofInteger(signedBigEndian(body, int(size)));
+    case 7: return digest::ofReal(realOf(body));
+    default: {
+        const QByteArrayView bytes(reinterpret_cast<const char *>(body), qsizetype(size));
+        return type % 2 == 0 ? digest::ofBlob(bytes) : digest::ofText(bytes);
+    }
+    }
+}
+
+} // namespace
+
+bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
+{
+    values->clear();
+    return walkRecord(payload, [&](quint64 t, const uchar *body, quint64 size) {
         switch (t) {
         case 0: values->append(QVariant()); break;
         case 8: values->append(qint64(0)); break;
@@ -230,13 +272,7 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
         case 1: case 2: case 3: case 4: case 5: case 6:
             values->append(signedBigEndian(body, int(size)));
             break;
-        case 7: {
-            const quint64 bits = quint64(signedBigEndian(body, 8));
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            values->append(d);
-            break;
-        }
+        case 7: values->append(realOf(body)); break;
         default:
             if (t % 2 == 0)
                 values->append(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)));
@@ -244,9 +280,8 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
                 values->append(QString::fromUtf8(reinterpret_cast<const char *>(body), qsizetype(size)));
             break;
         }
-        body += size;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool PageFile::cells(quint32 number, bool index, QVector<Cell> *cells, bool *leaf, quint32 *rightChild) const
@@ -306,7 +341,7 @@ bool PageFile::tableRow(quint32 number, const Cell &cell, qint64 *rowid, QVarian
     return tablePayload(number, cell, rowid, &bytes, nullptr) && decodeRecord(bytes, values);
 }
 
-bool PageFile::indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const
+bool PageFile::indexPayload(quint32 number, const Cell &cell, bool leaf, QByteArray *out) const
 {
     if (!cell.read || !cell.at)
         return false;
@@ -316,8 +351,34 @@ bool PageFile::indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantL
     int l = 0;
     if (!varint(sizeAt, end, &total, &l))
         return false;
+    return payload(number, sizeAt + l, total, end, true, out);
+}
+
+bool PageFile::indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const
+{
     QByteArray bytes;
-    return payload(number, sizeAt + l, total, end, true, &bytes) && decodeRecord(bytes, values);
+    return indexPayload(number, cell, leaf, &bytes) && decodeRecord(bytes, values);
+}
+
+bool PageFile::indexKeyDigests(quint32 number, const Cell &cell, bool leaf, int keys, quint32 *digests, qint64 *rowid) const
+{
+    QByteArray bytes;
+    if (!indexPayload(number, cell, leaf, &bytes))
+        return false;
+    int at = 0;
+    const bool read = walkRecord(bytes, [&](quint64 t, const uchar *body, quint64 size) {
+        if (at < keys) {
+            digests[at++] = digestOf(t, body, size);
+            return true;
+        }
+        // The row number, last: a whole number.
+        if (at > keys || !((t >= 1 && t <= 6) || t == 8 || t == 9))
+            return false;
+        *rowid = t == 8 ? 0 : t == 9 ? 1 : signedBigEndian(body, int(size));
+        ++at;
+        return true;
+    });
+    return read && at == keys + 1;
 }
 
 QVector<quint32> PageFile::freePages() const

@@ -58,6 +58,10 @@ public:
     // The values of a cell of an index page, the row number last; false when
     // they cannot be read whole.
     bool indexEntry(quint32 number, const Cell &cell, bool leaf, QVariantList *values) const;
+    // The same entry as the digests of its first keys values (valueDigest)
+    // and the row number after them, the last value; false when it cannot
+    // be read whole or is not of that shape.
+    bool indexKeyDigests(quint32 number, const Cell &cell, bool leaf, int keys, quint32 *digests, qint64 *rowid) const;
     // The pages of the free list, when the header can be trusted to name it
     // (none otherwise): trunks and leaves.
     QVector<quint32> freePages() const;
@@ -70,6 +74,7 @@ private:
     bool payload(quint32 number, const uchar *start, quint64 total, const uchar *end, bool index, QByteArray *out,
                  QVector<quint32> *chain = nullptr) const;
     bool tablePayload(quint32 number, const Cell &cell, qint64 *rowid, QByteArray *out, QVector<quint32> *chain) const;
+    bool indexPayload(quint32 number, const Cell &cell, bool leaf, QByteArray *out) const;
     static bool decodeRecord(const QByteArray &payload, QVariantList *values);
 
     QFile m_file;

@@ -433,8 +433,7 @@ QList<PageSalvage::SchemaEntry> PageSalvage::schema(TreeWalk *walk)
     return out;
 }
 
-bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit,
-                            const std::function<void(const QVariantList &entry)> &sink) const
+bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit, const EntryReader &read) const
 {
     if (number == 0 || number > m_file.pageCount() || depth > kMaxDepth)
         return false;
@@ -448,25 +447,46 @@ bool PageSalvage::indexWalk(quint32 number, int depth, quint32 root, QVector<qui
     if (!m_file.cells(number, true, &cells, &leaf, &right))
         return false;
     for (const PageFile::Cell &c : cells) {
-        QVariantList values;
-        if (!m_file.indexEntry(number, c, leaf, &values) || values.isEmpty())
-            return false;
         // An entry of an interior page lies between the ones of the child
         // before it and those after it.
-        if (!leaf && !indexWalk(c.child, depth + 1, root, visit, sink))
+        if (!leaf && !indexWalk(c.child, depth + 1, root, visit, read))
             return false;
-        if (sink)
-            sink(values);
+        if (!read(number, c, leaf))
+            return false;
     }
-    return leaf || indexWalk(right, depth + 1, root, visit, sink);
+    return leaf || indexWalk(right, depth + 1, root, visit, read);
 }
 
-bool PageSalvage::indexEntries(quint32 root, const std::function<void(const QVariantList &entry)> &sink) const
+bool PageSalvage::walkIndex(quint32 root, const EntryReader &read) const
 {
     if (root == 0 || m_owner.value(int(root)) != root)
         return false;
     QVector<quint32> visit(int(m_file.pageCount()) + 1, 0);
-    return indexWalk(root, 0, root, visit, sink);
+    return indexWalk(root, 0, root, visit, read);
+}
+
+bool PageSalvage::indexEntries(quint32 root, const std::function<void(const QVariantList &entry)> &sink) const
+{
+    return walkIndex(root, [&](quint32 page, const PageFile::Cell &c, bool leaf) {
+        QVariantList values;
+        if (!m_file.indexEntry(page, c, leaf, &values) || values.isEmpty())
+            return false;
+        if (sink)
+            sink(values);
+        return true;
+    });
+}
+
+bool PageSalvage::indexKeys(quint32 root, int keys, const std::function<void(qint64 rowid, const quint32 *digests)> &sink) const
+{
+    std::vector<quint32> digests(size_t(std::max(keys, 1)), 0);
+    return walkIndex(root, [&](quint32 page, const PageFile::Cell &c, bool leaf) {
+        qint64 rowid = 0;
+        if (!m_file.indexKeyDigests(page, c, leaf, keys, digests.data(), &rowid))
+            return false;
+        sink(rowid, digests.data());
+        return true;
+    });
 }
 
 std::optional<QVector<qint64>> PageSalvage::indexRowids(quint32 root) const

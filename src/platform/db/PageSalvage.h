@@ -127,6 +127,10 @@ public:
     // tree cannot be read or another tree or a row holds one of its pages
     // (sink may have had some of its entries then).
     bool indexEntries(quint32 root, const std::function<void(const QVariantList &entry)> &sink) const;
+    // The same for an index of a table with row numbers, each entry as the
+    // digests of its keys values (valueDigest) and its row number; false
+    // too when an entry is not of that shape.
+    bool indexKeys(quint32 root, int keys, const std::function<void(qint64 rowid, const quint32 *digests)> &sink) const;
 
     // The rows of one table leaf page; returns how many of its cells could
     // not be read.
@@ -162,8 +166,10 @@ private:
     int readLeaf(const Leaf &leaf, const RowSinks &sinks) const;
     void claimOverflow(int tree, const Leaf &leaf);
     void settleOverflow();
-    bool indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit,
-                   const std::function<void(const QVariantList &entry)> &sink) const;
+    // Reads one entry of an index page; false when it cannot be read.
+    using EntryReader = std::function<bool(quint32 page, const PageFile::Cell &cell, bool leaf)>;
+    bool walkIndex(quint32 root, const EntryReader &read) const;
+    bool indexWalk(quint32 number, int depth, quint32 root, QVector<quint32> &visit, const EntryReader &read) const;
 
     PageFile m_file;
     std::vector<TableTree> m_tables;

@@ -60,53 +60,6 @@ quint32 ScanRow::digest(int column) const
     }
 }
 
-namespace {
-
-DbError engineError(sqlite3 *s)
-{
-    return DbError::fromSqlite(QString::fromUtf8(sqlite3_errmsg(s)), sqlite3_errcode(s));
-}
-
-void bind(sqlite3 *s, sqlite3_stmt *st, const QVariantList &params)
-{
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = toStorage(params[i]);
-        int rc = SQLITE_OK;
-        if (isNull(v)) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw engineError(s);
-    }
-}
-
-} // namespace
-
 void Database::scan(const QString &sql, const QVariantList &params, const std::function<bool(const ScanRow &)> &visit)
 {
     if (!isOpen())
@@ -122,7 +75,7 @@ void Database::scan(const QString &sql, const QVariantList &params, const std::f
         sqlite3_stmt *st;
         ~Finalize() { sqlite3_finalize(st); }
     } finalize{st};
-    bind(s, st, params);
+    bindValues(s, st, params);
     ScanRow row;
     row.m_stmt = st;
     for (;;) {
