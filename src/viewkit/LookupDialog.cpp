@@ -340,7 +340,10 @@ void LookupDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     centerWindow(this);
+    // The list takes the first key as a box entered with Tab does: its whole
+    // text selected, so that what is typed starts a new entry.
     cboSearch[activeList()]->setFocus();
+    cboSearch[activeList()]->lineEdit()->selectAll();
 }
 
 void LookupDialog::unload()
