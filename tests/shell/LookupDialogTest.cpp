@@ -100,6 +100,10 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
         EXPECT_EQ(keys->text(), QStringLiteral("99"));
         EXPECT_EQ(keys->selectedText(), QStringLiteral("99"));
         EXPECT_EQ(gridKey(d), QStringLiteral("00001007"));
+        // OK looks the number up as Enter does: no job, and the dialog stays.
+        QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(d->cboSearch[0], QStringLiteral("1007"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = jobSearch();
@@ -135,6 +139,9 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         QTest::keyClick(d->cboSearch[1], 'x');
         EXPECT_EQ(names->text(), QStringLiteral("O'x"));
         EXPECT_EQ(gridKey(d), QStringLiteral("OBRIEN"));
+        // OK takes the first name that begins with what the box holds.
+        QTest::keyClick(d->cboSearch[1], Qt::Key_Backspace);
+        EXPECT_EQ(names->text(), QStringLiteral("O'"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = clientSearch();
