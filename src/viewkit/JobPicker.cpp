@@ -31,7 +31,17 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
     // Any edit of the text by the user is typing, whether by keys or with the
     // mouse (Paste, Cut, Undo or Delete of the box's context menu): Post and
     // Print accept it first. Text the code puts in (setEditText) is no edit.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &JobPicker::edited);
+}
+
+void JobPicker::edited()
+{
+    m_typing = true;
+    if (!m_holds || !m_holds())
+        return;
+    QApplication::beep();
+    putBackShownJob();
+    selectAllText();
 }
 
 void JobPicker::setJobs(const QStringList &jobs)

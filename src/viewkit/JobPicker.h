@@ -45,6 +45,10 @@ public:
     // How the view says that a number is not on file (the number as typed,
     // padded when it is one); by default a message box "Job 00009999 is not on file.".
     void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
+    // While `holds` says so (it has said why), the box keeps the job shown:
+    // a number typed or pasted is refused at once with a beep, and the job
+    // shown is back in the box.
+    void setHoldsJob(std::function<bool()> holds) { m_holds = std::move(holds); }
 
 signals:
     // The view shows the job in the box now.
@@ -56,6 +60,7 @@ protected:
 
 private:
     bool accept();
+    void edited();
     void putBackShownJob();
     void selectAllText();
 
@@ -63,6 +68,7 @@ private:
     bool m_accepting = false;
     QString m_shown; // the job the view shows
     std::function<void(const QString &)> m_notOnFile;
+    std::function<bool()> m_holds;
 };
 
 } // namespace dk::viewkit
