@@ -21,7 +21,8 @@ namespace dk::viewkit {
 // itself: a click on no box of the view (a tool of the toolbar, a
 // navigation button) leaves the settling to what the click does, since the
 // client lookup drops what was typed. A click that leaves the box with a
-// number not on file does nothing but say so.
+// number not on file does nothing but say so. A button's accelerator
+// (Alt+A for "&Apply") settles it as a click on the button does.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *key) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -69,6 +71,7 @@ private:
     QString m_shown; // the job the view shows
     std::function<void(const QString &)> m_notOnFile;
     std::function<bool()> m_holds;
+    QObject *m_accelerators; // sees the window's accelerators while the box has the focus
 };
 
 } // namespace dk::viewkit

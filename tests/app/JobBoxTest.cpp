@@ -475,4 +475,38 @@ TEST_F(JobBox, AClickAfterAPasteInJobStatusOrJobActivitySettlesTheBoxFirst)
     }
 }
 
+// Apply's accelerator (Alt+A, "&Apply") after a number typed without Enter
+// does what a click on Apply does: the number is settled as Enter settles it
+// first, so that the box and the figures show one job, the typed one, or,
+// for a number of no job, the job shown before, the number said not to be
+// on file. The focus stays in the box.
+TEST_F(JobBox, ApplysAcceleratorSettlesTheBoxAsAClickOnApplyDoes)
+{
+    waitForTheSplashToGo();
+    for (const char *key : {"DRAVICKSINGLE", "INTINV"}) {
+        for (const char *typed : {"1011", "9999"}) {
+            SCOPED_TRACE(std::string(key) + ": " + typed + " typed, then Alt+A");
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(key, view);
+            ASSERT_TRUE(box);
+            const QStringList of1011 = showTyped(view, QStringLiteral("1011"));
+            const QStringList of1010 = showTyped(view, QStringLiteral("1010"));
+            ASSERT_NE(of1010, of1011);
+            m_prompter.clear();
+
+            WidgetDriver::typeHere(QString::fromLatin1(typed));
+            ASSERT_EQ(box->currentText().toStdString(), typed);
+            WidgetDriver::press(Qt::Key_A, Qt::AltModifier);
+            QTest::qWait(300); // the button's click follows its accelerator
+            settle();
+            const bool onFile = QLatin1String(typed) == QLatin1String("1011");
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), onFile ? "" : "Job 00009999 is not on file.");
+            m_prompter.clear();
+            EXPECT_EQ(box->currentText().toStdString(), onFile ? "00001011" : "00001010");
+            EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1011 : of1010).join('|').toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+}
+
 } // namespace
