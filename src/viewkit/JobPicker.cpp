@@ -109,7 +109,12 @@ void JobPicker::putJob(const QString &job)
 
 void JobPicker::selectAllText()
 {
-    lineEdit()->selectAll();
+    // A box the focus has left (a click elsewhere settled it) shows no
+    // selection: the next keys go where the focus is, and it must look so.
+    if (hasFocus())
+        lineEdit()->selectAll();
+    else
+        lineEdit()->deselect();
 }
 
 bool JobPicker::settle()

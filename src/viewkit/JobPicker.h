@@ -22,7 +22,8 @@ namespace dk::viewkit {
 // navigation button) leaves the settling to what the click does, since the
 // client lookup drops what was typed. A click that leaves the box with a
 // number not on file does nothing but say so. A button's accelerator
-// (Alt+A for "&Apply") settles it as a click on the button does.
+// (Alt+A for "&Apply") settles it as a click on the button does. Once the
+// focus has gone, the box shows no selection, whatever settled it.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:

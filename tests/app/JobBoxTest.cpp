@@ -26,7 +26,10 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -506,6 +509,70 @@ TEST_F(JobBox, ApplysAcceleratorSettlesTheBoxAsAClickOnApplyDoes)
             EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1011 : of1010).join('|').toStdString());
             EXPECT_EQ(QApplication::focusWidget(), box);
         }
+    }
+}
+
+// A click on the grid, on Apply or on the Grid tool that took a number typed
+// without Enter leaves the box as the same click leaves it after the number
+// was taken by Enter: drawn without the focus and without a selection, the
+// focus where the click put it. The keys typed next go there, not into the
+// box.
+TEST_F(JobBox, AfterAClickTookATypedNumberTheBoxNoLongerLooksFocused)
+{
+    waitForTheSplashToGo();
+    enum class Click { Grid, Apply, GridTool };
+    const struct {
+        const char *view;
+        Click click;
+    } cases[] = {
+        {"DRAVICKSINGLE", Click::Grid}, {"DRAVICKSINGLE", Click::Apply}, {"INTINV", Click::Grid}, {"INTINV", Click::Apply},
+        {"JOBSTATUS", Click::GridTool},  {"ACTSINGLE", Click::Grid},     {"ACTSINGLE", Click::GridTool},
+    };
+    const char *clicks[] = {"the grid", "Apply", "the Grid tool"};
+    for (const auto &c : cases) {
+        QImage looks[2]; // after Enter, and with the number pending
+        for (const bool pending : {false, true}) {
+            SCOPED_TRACE(std::string(c.view) + ": 1005 typed" + (pending ? "" : " and Enter") + ", then a click on " + clicks[int(c.click)]);
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(c.view, view);
+            ASSERT_TRUE(box);
+            showTyped(view, QStringLiteral("1004"));
+            WidgetDriver::typeHere(QStringLiteral("1005"));
+            if (!pending)
+                WidgetDriver::press(Qt::Key_Return);
+            switch (c.click) {
+            case Click::Grid: {
+                auto *grid = view->findChild<QTableView *>();
+                ASSERT_TRUE(grid && grid->isVisible() && grid->model()->rowCount() > 0);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+                break;
+            }
+            case Click::Apply: {
+                auto *apply = view->findChild<QPushButton *>(QStringLiteral("btnApply"));
+                ASSERT_TRUE(apply && apply->isVisible());
+                QTest::mouseClick(apply, Qt::LeftButton);
+                break;
+            }
+            case Click::GridTool:
+                clickTool(view, QStringLiteral("BYCUST"));
+                settle();
+                clickTool(view, QStringLiteral("BYJOB")); // the header again, where the box stands
+                break;
+            }
+            settle();
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+            EXPECT_EQ(box->currentText().toStdString(), "00001005");
+            EXPECT_NE(QApplication::focusWidget(), box);
+            EXPECT_FALSE(box->lineEdit()->hasSelectedText());
+            looks[pending] = box->grab().toImage();
+
+            WidgetDriver::typeHere(QStringLiteral("1006"));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(box->currentText().toStdString(), "00001005") << "keys went into the box";
+        }
+        EXPECT_TRUE(looks[1] == looks[0]) << c.view << ": the box looks otherwise after a click on " << clicks[int(c.click)]
+                                          << " that took a number typed without Enter";
     }
 }
 
