@@ -144,6 +144,15 @@ void JobLinesView::buildHeader()
         if (m_cboJob2->job() != m_job)
             showJob(m_cboJob2->job());
     });
+    // While a line is open, the box holds the line's job: a number typed or
+    // pasted there is refused, so that the line is saved to the job the box
+    // shows.
+    m_cboJob2->setHoldsJob([this] {
+        if (!isEditing())
+            return false;
+        m_lblNote->setText(lineOpenNote());
+        return true;
+    });
     // A number not on file is said in the note; the lines shown stay.
     m_cboJob2->setNotOnFileNotice([this](const QString &number) {
         m_lblNote->setText(m_job.isEmpty() ? QStringLiteral("Job %1 is not on file").arg(number)
@@ -327,6 +336,18 @@ void JobLinesView::currentRowChanged()
     if (!m_job.isEmpty() && records().isEmpty() && mode() != Mode::Adding && m_lblNote->text().isEmpty())
         m_lblNote->setText(QStringLiteral("No lines are booked on this job."));
     else if (m_lblNote->text() == QLatin1String("No lines are booked on this job.") && !records().isEmpty())
+        m_lblNote->clear();
+}
+
+QString JobLinesView::lineOpenNote() const
+{
+    return QStringLiteral("The line must be saved or cancelled first; still showing job %1").arg(m_job);
+}
+
+void JobLinesView::modeChanged(bool browse)
+{
+    // The line saved or cancelled: the job box takes numbers again.
+    if (browse && m_lblNote->text() == lineOpenNote())
         m_lblNote->clear();
 }
 

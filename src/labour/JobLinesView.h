@@ -15,7 +15,9 @@ namespace dk::labour {
 // header above the lines (its number typed and Enter, or chosen from the
 // list); a number typed or pasted without Enter is taken as Enter takes it
 // before a line is added, saved or deleted, and a number not on file is
-// said in the header's note. A line's save, by the Save button, F10 or
+// said in the header's note. While a line is open (being added or
+// corrected) the box holds the line's job: a number typed or pasted there
+// is refused, and the note says why. A line's save, by the Save button, F10 or
 // leaving the line by any road, checks the line, writes it with its
 // transaction in MODA and the employee's minutes, and in compatible mode
 // writes the DOS files inside the same transaction.
@@ -44,6 +46,7 @@ protected:
     void deleteRow(db::Database &db, qint64 rid) override;
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
+    void modeChanged(bool browse) override;
     bool canAdd() override;
     bool settleChoice() override;
 
@@ -55,6 +58,7 @@ private:
     LineValues typedLine() const;
     LabourLine storedLine() const;
     void timesEdited();
+    QString lineOpenNote() const;
 
     viewkit::JobPicker *m_cboJob2 = nullptr;
     QLabel *m_lblClient = nullptr;

@@ -74,6 +74,8 @@ viewkit::LookupRequest pickSlipLookup()
     r.vsHdr1 = QStringLiteral("Job No");
     r.vsHdr2 = QStringLiteral("Description");
     r.vsTitle = QStringLiteral("Print Pick Slip");
+    // A job number typed short is filled out to eight digits.
+    r.vsFormat1 = QStringLiteral("00000000");
     return r;
 }
 

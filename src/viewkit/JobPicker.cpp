@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +15,28 @@
 
 namespace dk::viewkit {
 
-JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
+namespace {
+
+// A button's accelerator does what a click on it does: a button that a
+// click gives the focus to settles the box first, and does nothing when
+// the number is not on file.
+class AcceleratorSettle : public QObject {
+public:
+    explicit AcceleratorSettle(JobPicker *box) : QObject(box), m_box(box) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *button = event->type() == QEvent::Shortcut ? qobject_cast<QAbstractButton *>(watched) : nullptr;
+        return button && m_box->hasFocus() && (button->focusPolicy() & Qt::ClickFocus) && button->window() == m_box->window()
+            && !m_box->settle();
+    }
+
+private:
+    JobPicker *m_box;
+};
+
+} // namespace
+
+JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new AcceleratorSettle(this))
 {
     setObjectName(QStringLiteral("cboJob2"));
     setEditable(true);
@@ -31,7 +53,17 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
     // Any edit of the text by the user is typing, whether by keys or with the
     // mouse (Paste, Cut, Undo or Delete of the box's context menu): Post and
     // Print accept it first. Text the code puts in (setEditText) is no edit.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &JobPicker::edited);
+}
+
+void JobPicker::edited()
+{
+    m_typing = true;
+    if (!m_holds || !m_holds())
+        return;
+    QApplication::beep();
+    putBackShownJob();
+    selectAllText();
 }
 
 void JobPicker::setJobs(const QStringList &jobs)
@@ -77,7 +109,12 @@ void JobPicker::putJob(const QString &job)
 
 void JobPicker::selectAllText()
 {
-    lineEdit()->selectAll();
+    // A box the focus has left (a click elsewhere settled it) shows no
+    // selection: the next keys go where the focus is, and it must look so.
+    if (hasFocus())
+        lineEdit()->selectAll();
+    else
+        lineEdit()->deselect();
 }
 
 bool JobPicker::settle()
@@ -141,8 +178,16 @@ void JobPicker::keyPressEvent(QKeyEvent *key)
     QComboBox::keyPressEvent(key);
 }
 
+void JobPicker::focusInEvent(QFocusEvent *event)
+{
+    QComboBox::focusInEvent(event);
+    // The accelerators of the window's buttons are seen while the box has the focus.
+    qApp->installEventFilter(m_accelerators);
+}
+
 void JobPicker::focusOutEvent(QFocusEvent *event)
 {
+    qApp->removeEventFilter(m_accelerators);
     QComboBox::focusOutEvent(event);
     // Leaving the box settles what was typed. The box is not left when its
     // own list or another window (the client lookup, say) takes the focus,

@@ -21,7 +21,9 @@ namespace dk::viewkit {
 // itself: a click on no box of the view (a tool of the toolbar, a
 // navigation button) leaves the settling to what the click does, since the
 // client lookup drops what was typed. A click that leaves the box with a
-// number not on file does nothing but say so.
+// number not on file does nothing but say so. A button's accelerator
+// (Alt+A for "&Apply") settles it as a click on the button does. Once the
+// focus has gone, the box shows no selection, whatever settled it.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -45,6 +47,10 @@ public:
     // How the view says that a number is not on file (the number as typed,
     // padded when it is one); by default a message box "Job 00009999 is not on file.".
     void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
+    // While `holds` says so (it has said why), the box keeps the job shown:
+    // a number typed or pasted is refused at once with a beep, and the job
+    // shown is back in the box.
+    void setHoldsJob(std::function<bool()> holds) { m_holds = std::move(holds); }
 
 signals:
     // The view shows the job in the box now.
@@ -52,10 +58,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *key) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool accept();
+    void edited();
     void putBackShownJob();
     void selectAllText();
 
@@ -63,6 +71,8 @@ private:
     bool m_accepting = false;
     QString m_shown; // the job the view shows
     std::function<void(const QString &)> m_notOnFile;
+    std::function<bool()> m_holds;
+    QObject *m_accelerators; // sees the window's accelerators while the box has the focus
 };
 
 } // namespace dk::viewkit

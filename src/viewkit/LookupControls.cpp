@@ -20,8 +20,11 @@ bool completeLookupText(QComboBox *combo, QChar typed)
     const QString base = edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
     if (completeComboText(combo, base + typed))
         return true;
-    edit->deselect();
-    edit->setCursorPosition(int(base.size()));
+    // The character goes in as the box takes any key: over the selected part
+    // (what was filled in), so that the box holds what was typed; with
+    // nothing selected, after the text it continues.
+    if (!edit->hasSelectedText())
+        edit->setCursorPosition(int(base.size()));
     return false;
 }
 

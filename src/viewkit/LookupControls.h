@@ -14,8 +14,9 @@ namespace dk::viewkit {
 // front of the selection (or the whole text) plus the character is looked up
 // among the items from the first, without regard to case. Found: that item is
 // chosen and the part after the typed text selected; the key is consumed
-// (true). Not found: nothing is selected, the caret stands after the typed
-// prefix and the key is left to the box (false).
+// (true). Not found: the key is left to the box (false), which puts it over
+// the selected part (what was filled in), or after the whole text when
+// nothing is selected, so that the box holds exactly what was typed.
 bool completeLookupText(QComboBox *combo, QChar typed);
 
 // Installs that type-ahead on a combo box's character keys; after every

@@ -307,23 +307,45 @@ void LookupDialog::optionChosen(int index)
 
 bool LookupDialog::keyEnter()
 {
-    QComboBox *keys = cboSearch[0];
-    const QString t = formatNumberText(keys->currentText(), m_format1);
-    for (int i = 0; i < keys->count(); ++i) {
-        if (keys->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
-            keys->setCurrentIndex(i);
-            keys->lineEdit()->selectAll();
+    findEntry(0);
+    return true; // found or not, Enter never closes the dialog
+}
+
+bool LookupDialog::findEntry(int list)
+{
+    QComboBox *box = cboSearch[list];
+    const QString t = list == 0 ? formatNumberText(box->currentText(), m_format1) : box->currentText();
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
+            box->setCurrentIndex(i);
+            box->lineEdit()->selectAll();
             syncFind();
             return true;
         }
     }
     QApplication::beep();
-    keys->lineEdit()->selectAll();
-    return true;
+    box->lineEdit()->selectAll();
+    return false;
+}
+
+bool LookupDialog::settleList()
+{
+    // The list names the grid's row already when it shows that row's value
+    // (a row clicked, or found by Enter or the completion).
+    const int a = activeList();
+    const QModelIndex current = grdView->currentIndex();
+    if (current.isValid() && m_model->item(current.row(), a)->text().compare(cboSearch[a]->currentText(), Qt::CaseInsensitive) == 0)
+        return true;
+    return findEntry(a);
 }
 
 void LookupDialog::finish(int button)
 {
+    // OK and a double-click choose the row the visible list names: what
+    // was typed there without Enter is looked up as Enter looks it up, and
+    // a text that names no row keeps the dialog up.
+    if (button == 0 && !settleList())
+        return;
     m_button = button;
     if (button == 0)
         accept();
@@ -340,7 +362,10 @@ void LookupDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     centerWindow(this);
+    // The list takes the first key as a box entered with Tab does: its whole
+    // text selected, so that what is typed starts a new entry.
     cboSearch[activeList()]->setFocus();
+    cboSearch[activeList()]->lineEdit()->selectAll();
 }
 
 void LookupDialog::unload()

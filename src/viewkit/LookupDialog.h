@@ -28,7 +28,7 @@ struct LookupRequest {
     bool vbDestroy = true;   // unload the dialog at the end
     bool vbShow = true;      // show it modally and return the choice
     bool vbLoad = true;      // fill both lists from the data source
-    QString vsFormat1;       // number format of the key on Enter ("00000000"); empty: type-ahead
+    QString vsFormat1;       // number format of the key for Enter and OK ("00000000"); empty: Enter does nothing
     QString vsFormat2;       // kept, not applied
 };
 
@@ -43,8 +43,9 @@ public:
     ~LookupDialog() override;
 
     // On the program-wide dialog. Returns the key of the row chosen with OK or
-    // a double-click, or "" (cancelled, not shown, or no rows). Errors of the
-    // data source reach the caller as db::DbError.
+    // a double-click (the row the visible list names), or "" (cancelled, not
+    // shown, or no rows). Errors of the data source reach the caller as
+    // db::DbError.
     static QString lookUpWithSharedDialog(LookupRequest &request);
     // The same on this dialog (a dialog kept by its caller).
     QString lookUp(LookupRequest &request);
@@ -72,6 +73,14 @@ private:
     void rowChanged();
     void optionChosen(int index);
     bool keyEnter();
+    // Chooses the first entry of a list (0 keys, 1 descriptions) that
+    // begins with its text, the key written with the key format, and moves
+    // the grid to it; false, after a beep, when none does. Either way the
+    // whole text is selected.
+    bool findEntry(int list);
+    // The grid's row is the one the visible list names, looked up when
+    // its text is not that row's; false when it names none.
+    bool settleList();
     void finish(int button);
     void unload();
 

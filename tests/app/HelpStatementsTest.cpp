@@ -303,6 +303,58 @@ public:
         EXPECT_EQ(child<QLineEdit>(v, "txtJob0")->text(), QStringLiteral("00001002"));
         EXPECT_EQ(child<QLineEdit>(v, "txtJob1")->text(), QStringLiteral("00001010"));
     }
+    // The line Data Files - Jobs shows (employee and operation), and the
+    // first or last line of job 00001003 in the order of the screen.
+    static QString lineShown(QWidget *v) { return label(v, "lblEmplID") + '|' + label(v, "lblOpCode"); }
+    static QString line(const char *order)
+    {
+        return state().db->scalar(QStringLiteral("SELECT EMPLID || '|' || CODE FROM JOB WHERE JOB = '00001003' ORDER BY ID %1 LIMIT 1")
+                                      .arg(QLatin1String(order))).toString();
+    }
+    // The first or last operation of the department Operations shows.
+    static QString operation(QWidget *v, const char *order)
+    {
+        const QString dept = v->findChild<QLineEdit *>(QStringLiteral("txtDeptID"))->text();
+        return state().db->scalar(QStringLiteral("SELECT OPN FROM OPN WHERE DEPTID = ? ORDER BY OPN %1 LIMIT 1").arg(QLatin1String(order)),
+                                  {dept}).toString();
+    }
+    void homeAndEndGoToTheFirstAndLastRecordWhileBrowsing()
+    {
+        // The job box of Data Files - Jobs has the cursor.
+        QWidget *v = host(QStringLiteral("JOB"));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(focusName(), QStringLiteral("cboJob2"));
+        type(QStringLiteral("1003"));
+        press(Qt::Key_Return);
+        ASSERT_NE(line("ASC"), line("DESC"));
+        EXPECT_EQ(lineShown(v), line("ASC"));
+        press(Qt::Key_End);
+        EXPECT_EQ(lineShown(v), line("DESC"));
+        EXPECT_EQ(focusName(), QStringLiteral("cboJob2"));
+        EXPECT_EQ(text(v, "cboJob2"), QStringLiteral("00001003"));
+        press(Qt::Key_Home);
+        EXPECT_EQ(lineShown(v), line("ASC"));
+        // While a line is added, they move the cursor in its box.
+        press(Qt::Key_Insert);
+        EXPECT_EQ(focusName(), QStringLiteral("txtEmplID"));
+        type(QStringLiteral("05"));
+        press(Qt::Key_Home);
+        EXPECT_EQ(child<QLineEdit>(v, "txtEmplID")->cursorPosition(), 0);
+        press(Qt::Key_End);
+        EXPECT_EQ(child<QLineEdit>(v, "txtEmplID")->cursorPosition(), 2);
+        press(Qt::Key_Escape);
+        // The department box of Operations, browsing.
+        v = host(QStringLiteral("OPN"));
+        ASSERT_TRUE(v);
+        clickInto(v, "txtDeptID");
+        EXPECT_EQ(focusName(), QStringLiteral("txtDeptID"));
+        ASSERT_NE(operation(v, "ASC"), operation(v, "DESC"));
+        press(Qt::Key_End);
+        EXPECT_EQ(label(v, "lblOpCode"), operation(v, "DESC"));
+        press(Qt::Key_Home);
+        EXPECT_EQ(label(v, "lblOpCode"), operation(v, "ASC"));
+        EXPECT_EQ(focusName(), QStringLiteral("txtDeptID"));
+    }
     void synchronizeTakesTheKeptDefaultMarkup()
     {
         state().db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
@@ -375,6 +427,11 @@ const Statement kStatements[] = {
      "the second, and Enter in the second closes the row. A box left empty (or holding 0) beeps and keeps the row open; a "
      "first number above the last is swapped with it.",
      &HelpStatements::aJobRangeTypedBackwardsIsTurnedRound},
+    {"HomeEndWhileBrowsing", "records.html",
+     "While you browse, Home and End go to the first and last record from whatever box the cursor is in, also from a box "
+     "above the record such as Dept ID in Operations or Job No in Jobs; there the arrow keys move the cursor. While you edit "
+     "or add a record, Home and End move the cursor in the box you type in, as usual.",
+     &HelpStatements::homeAndEndGoToTheFirstAndLastRecordWhileBrowsing},
     {"SynchronizeKeptDefault", "stock-markup.html",
      "A percent only typed in Default Markup is not used here: click Update All first, or the new items get the markup kept "
      "before.",

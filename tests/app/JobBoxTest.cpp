@@ -26,7 +26,10 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -472,6 +475,104 @@ TEST_F(JobBox, AClickAfterAPasteInJobStatusOrJobActivitySettlesTheBoxFirst)
         m_prompter.clear();
         EXPECT_EQ(box->currentText().toStdString(), c.job);
         EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1002 : of1004).join('|').toStdString());
+    }
+}
+
+// Apply's accelerator (Alt+A, "&Apply") after a number typed without Enter
+// does what a click on Apply does: the number is settled as Enter settles it
+// first, so that the box and the figures show one job, the typed one, or,
+// for a number of no job, the job shown before, the number said not to be
+// on file. The focus stays in the box.
+TEST_F(JobBox, ApplysAcceleratorSettlesTheBoxAsAClickOnApplyDoes)
+{
+    waitForTheSplashToGo();
+    for (const char *key : {"DRAVICKSINGLE", "INTINV"}) {
+        for (const char *typed : {"1011", "9999"}) {
+            SCOPED_TRACE(std::string(key) + ": " + typed + " typed, then Alt+A");
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(key, view);
+            ASSERT_TRUE(box);
+            const QStringList of1011 = showTyped(view, QStringLiteral("1011"));
+            const QStringList of1010 = showTyped(view, QStringLiteral("1010"));
+            ASSERT_NE(of1010, of1011);
+            m_prompter.clear();
+
+            WidgetDriver::typeHere(QString::fromLatin1(typed));
+            ASSERT_EQ(box->currentText().toStdString(), typed);
+            WidgetDriver::press(Qt::Key_A, Qt::AltModifier);
+            QTest::qWait(300); // the button's click follows its accelerator
+            settle();
+            const bool onFile = QLatin1String(typed) == QLatin1String("1011");
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), onFile ? "" : "Job 00009999 is not on file.");
+            m_prompter.clear();
+            EXPECT_EQ(box->currentText().toStdString(), onFile ? "00001011" : "00001010");
+            EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1011 : of1010).join('|').toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+    }
+}
+
+// A click on the grid, on Apply or on the Grid tool that took a number typed
+// without Enter leaves the box as the same click leaves it after the number
+// was taken by Enter: drawn without the focus and without a selection, the
+// focus where the click put it. The keys typed next go there, not into the
+// box.
+TEST_F(JobBox, AfterAClickTookATypedNumberTheBoxNoLongerLooksFocused)
+{
+    waitForTheSplashToGo();
+    enum class Click { Grid, Apply, GridTool };
+    const struct {
+        const char *view;
+        Click click;
+    } cases[] = {
+        {"DRAVICKSINGLE", Click::Grid}, {"DRAVICKSINGLE", Click::Apply}, {"INTINV", Click::Grid}, {"INTINV", Click::Apply},
+        {"JOBSTATUS", Click::GridTool},  {"ACTSINGLE", Click::Grid},     {"ACTSINGLE", Click::GridTool},
+    };
+    const char *clicks[] = {"the grid", "Apply", "the Grid tool"};
+    for (const auto &c : cases) {
+        QImage looks[2]; // after Enter, and with the number pending
+        for (const bool pending : {false, true}) {
+            SCOPED_TRACE(std::string(c.view) + ": 1005 typed" + (pending ? "" : " and Enter") + ", then a click on " + clicks[int(c.click)]);
+            viewkit::HostedView *view = nullptr;
+            QComboBox *box = openJobView(c.view, view);
+            ASSERT_TRUE(box);
+            showTyped(view, QStringLiteral("1004"));
+            WidgetDriver::typeHere(QStringLiteral("1005"));
+            if (!pending)
+                WidgetDriver::press(Qt::Key_Return);
+            switch (c.click) {
+            case Click::Grid: {
+                auto *grid = view->findChild<QTableView *>();
+                ASSERT_TRUE(grid && grid->isVisible() && grid->model()->rowCount() > 0);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+                break;
+            }
+            case Click::Apply: {
+                auto *apply = view->findChild<QPushButton *>(QStringLiteral("btnApply"));
+                ASSERT_TRUE(apply && apply->isVisible());
+                QTest::mouseClick(apply, Qt::LeftButton);
+                break;
+            }
+            case Click::GridTool:
+                clickTool(view, QStringLiteral("BYCUST"));
+                settle();
+                clickTool(view, QStringLiteral("BYJOB")); // the header again, where the box stands
+                break;
+            }
+            settle();
+            EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+            EXPECT_EQ(box->currentText().toStdString(), "00001005");
+            EXPECT_NE(QApplication::focusWidget(), box);
+            EXPECT_FALSE(box->lineEdit()->hasSelectedText());
+            looks[pending] = box->grab().toImage();
+
+            WidgetDriver::typeHere(QStringLiteral("1006"));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            EXPECT_EQ(box->currentText().toStdString(), "00001005") << "keys went into the box";
+        }
+        EXPECT_TRUE(looks[1] == looks[0]) << c.view << ": the box looks otherwise after a click on " << clicks[int(c.click)]
+                                          << " that took a number typed without Enter";
     }
 }
 

@@ -205,17 +205,15 @@ namespace dk::test {
 // shown, and nothing is added, saved or deleted on that job.
 TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas)
 {
-    enum class Act { AddButton, SaveKey, DeleteKey };
+    enum class Act { AddButton, DeleteKey };
     const struct {
         const char *name;
         bool pasted;      // else typed
-        bool lineBegun;   // a new line filled in before the number
         Act act;
     } cases[] = {
-        {"pasted, then the Add button", true, false, Act::AddButton},
-        {"typed, then the Add button", false, false, Act::AddButton},
-        {"pasted into the box during a new line, then F10", true, true, Act::SaveKey},
-        {"pasted, then Alt+D", true, false, Act::DeleteKey},
+        {"pasted, then the Add button", true, Act::AddButton},
+        {"typed, then the Add button", false, Act::AddButton},
+        {"pasted, then Alt+D", true, Act::DeleteKey},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,13 +223,6 @@ TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas
         const QString was = counts();
         const int on1002 = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt();
         ASSERT_GT(on1002, 0);
-        if (c.lineBegun) {
-            press(Qt::Key_Insert);
-            ASSERT_EQ(v->mode(), Mode::Adding);
-            fillLine();
-            clickInto(v->jobPicker());
-            press(Qt::Key_A, Qt::ControlModifier);
-        }
         if (c.pasted)
             paste(QStringLiteral("00009999"));
         else
@@ -242,9 +233,6 @@ TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas
         case Act::AddButton:
             click(v, QStringLiteral("navAdd"));
             break;
-        case Act::SaveKey:
-            press(Qt::Key_F10);
-            break;
         case Act::DeleteKey:
             press(Qt::Key_D, Qt::AltModifier);
             break;
@@ -252,15 +240,65 @@ TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas
         EXPECT_EQ(label(v, "lblNote").toStdString(), "Job 00009999 is not on file; still showing job 00001002");
         EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001002");
         EXPECT_EQ(v->currentJob().toStdString(), "00001002");
-        EXPECT_EQ(v->mode(), c.lineBegun ? Mode::Adding : Mode::Browse);
+        EXPECT_EQ(v->mode(), Mode::Browse);
         // A line filled in and saved now has no job to go to but the one shown.
-        if (!c.lineBegun) {
-            fillLine();
-            press(Qt::Key_F10);
-        }
+        fillLine();
+        press(Qt::Key_F10);
         EXPECT_EQ(m_prompter.asked().size(), 0) << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001002'").toInt(), on1002);
         EXPECT_EQ(counts().toStdString(), was.toStdString());
+        delete v;
+    }
+}
+
+// While a line is open (a new one filled in), the job box holds the line's
+// job: a number typed or pasted there, of a job on file or of none, is
+// refused at once, the note says that the line must be saved or cancelled
+// first, and the box shows the line's job again. F10 then saves the line to
+// that job, and to no other.
+TEST_F(JobLinesViewTest, WhileALineIsOpenTheJobBoxHoldsTheLinesJob)
+{
+    const struct {
+        const char *number;
+        bool pasted; // else typed
+    } cases[] = {
+        {"1006", false},
+        {"00001006", true},
+        {"9999", false},
+        {"00009999", true},
+    };
+    const auto linesOf = [this](const char *job) { return scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = ?"), {job}).toInt(); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.number) + (c.pasted ? " pasted" : " typed"));
+        auto *v = openView();
+        chooseJob(v, "1005");
+        ASSERT_EQ(v->currentJob(), "00001005");
+        const int on1005 = linesOf("00001005"), on1006 = linesOf("00001006");
+        ASSERT_GT(on1006, 0);
+        press(Qt::Key_Insert);
+        ASSERT_EQ(v->mode(), Mode::Adding);
+        fillLine();
+        clickInto(v->jobPicker());
+        press(Qt::Key_A, Qt::ControlModifier);
+        m_prompter.clear();
+        if (c.pasted)
+            paste(QString::fromLatin1(c.number));
+        else
+            typeHere(QString::fromLatin1(c.number));
+        EXPECT_EQ(label(v, "lblNote").toStdString(), "The line must be saved or cancelled first; still showing job 00001005");
+        EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001005");
+        EXPECT_EQ(v->mode(), Mode::Adding);
+
+        press(Qt::Key_F10);
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(v->mode(), Mode::Browse);
+        EXPECT_EQ(v->currentJob().toStdString(), "00001005");
+        EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001005");
+        EXPECT_EQ(label(v, "lblNote").toStdString(), "");
+        EXPECT_EQ(linesOf("00001005"), on1005 + 1);
+        EXPECT_EQ(linesOf("00001006"), on1006);
+        EXPECT_EQ(rows("SELECT EMPLID, CODE, ELAPSED FROM JOB WHERE JOB = '00001005' ORDER BY ID DESC LIMIT 1").join(' ').toStdString(),
+                  "05|01001|01:45");
         delete v;
     }
 }

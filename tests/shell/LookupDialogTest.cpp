@@ -1,12 +1,15 @@
 // The lookup dialog and its type-ahead, driven by keys on the sample shop.
 #include "DialogFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "viewkit/ClientLookupDialog.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/LookupControls.h"
 #include "shell/ShellActions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,6 +100,10 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
         EXPECT_EQ(keys->text(), QStringLiteral("99"));
         EXPECT_EQ(keys->selectedText(), QStringLiteral("99"));
         EXPECT_EQ(gridKey(d), QStringLiteral("00001007"));
+        // OK looks the number up as Enter does: no job, and the dialog stays.
+        QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(d->cboSearch[0], QStringLiteral("1007"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = jobSearch();
@@ -127,11 +134,14 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         EXPECT_EQ(gridKey(d), QStringLiteral("OBRIEN"));
         EXPECT_EQ(d->cboSearch[0]->currentText(), QStringLiteral("OBRIEN"));
 
-        // A character that continues no name goes in before the completed rest;
-        // the grid stays where it was.
+        // A character that continues no name takes the place of the completed
+        // rest; the grid stays where it was.
         QTest::keyClick(d->cboSearch[1], 'x');
-        EXPECT_EQ(names->text(), QStringLiteral("O'xBrien & Sons"));
+        EXPECT_EQ(names->text(), QStringLiteral("O'x"));
         EXPECT_EQ(gridKey(d), QStringLiteral("OBRIEN"));
+        // OK takes the first name that begins with what the box holds.
+        QTest::keyClick(d->cboSearch[1], Qt::Key_Backspace);
+        EXPECT_EQ(names->text(), QStringLiteral("O'"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = clientSearch();
@@ -235,6 +245,59 @@ TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
 }
 
+// Keys typed into a completing box as a user types them, where the focus
+// is: the pick slip's job numbers (typed the moment the dialog is up), its
+// descriptions (the box clicked into and its text selected) and the client
+// lookup's names. The first keys complete an entry, the rest selected; a key
+// that continues no entry takes the place of that rest, so that the box
+// holds exactly what was typed, the cursor at its end.
+TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
+{
+    enum class Box { JobNumbers, Descriptions, ClientNames };
+    const struct {
+        Box box;
+        const char *first;     // typed first
+        const char *completed; // the box then
+        const char *then;      // typed next
+    } cases[] = {
+        {Box::JobNumbers, "0000", "00001001", "9999"},
+        {Box::Descriptions, "Lett", "Letterhead with logo, two colours", "ers"},
+        {Box::ClientNames, "Har", "Harbor Realty", "z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.completed);
+        const QString first = QString::fromLatin1(c.first), completed = QString::fromLatin1(c.completed);
+        const QString held = first + QString::fromLatin1(c.then);
+        const auto typeInto = [&](QComboBox *box) {
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            test::WidgetDriver::typeHere(first);
+            EXPECT_EQ(box->currentText(), completed);
+            EXPECT_EQ(box->lineEdit()->selectedText(), completed.mid(first.size()));
+            test::WidgetDriver::typeHere(QString::fromLatin1(c.then));
+            EXPECT_EQ(box->currentText(), held);
+            EXPECT_FALSE(box->lineEdit()->hasSelectedText());
+            EXPECT_EQ(box->lineEdit()->cursorPosition(), held.size());
+            test::WidgetDriver::press(Qt::Key_Escape);
+        };
+        if (c.box == Box::ClientNames) {
+            whenShown<viewkit::ClientLookupDialog>([&](viewkit::ClientLookupDialog *d) { typeInto(d->cboCustomer); });
+            EXPECT_EQ(viewkit::ClientLookupDialog::start(), QString());
+            continue;
+        }
+        whenShown<viewkit::LookupDialog>([&](viewkit::LookupDialog *d) {
+            if (c.box == Box::Descriptions) {
+                // A click on the option's button, then into the box.
+                QTest::mouseClick(d->optSearchBy[1], Qt::LeftButton, {}, QPoint(8, d->optSearchBy[1]->height() / 2));
+                test::WidgetDriver::clickInto(d->cboSearch[1]);
+                test::WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
+            }
+            typeInto(d->cboSearch[c.box == Box::Descriptions ? 1 : 0]);
+        });
+        viewkit::LookupRequest r = pickSlipLookup();
+        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QString());
+    }
+}
+
 TEST(LookupTypeAhead, CompletesFromTheFirstMatchingItem)
 {
     QComboBox combo;
@@ -261,10 +324,10 @@ TEST(LookupTypeAhead, CompletesFromTheFirstMatchingItem)
 
     edit->setText(QStringLiteral("ABC"));
     edit->setSelection(1, 2);
-    QTest::keyClick(&combo, 'q');           // continues no item
-    EXPECT_EQ(edit->text(), QStringLiteral("AqBC"));
+    QTest::keyClick(&combo, 'q');           // continues no item: takes the place of the selected rest
+    EXPECT_EQ(edit->text(), QStringLiteral("Aq"));
     QTest::keyClick(&combo, Qt::Key_Backspace);
-    EXPECT_EQ(edit->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(edit->text(), QStringLiteral("A"));
     EXPECT_EQ(after, 5) << "every character key, not Backspace";
     EXPECT_EQ(combo.count(), 3) << "nothing typed is added to the list";
 }

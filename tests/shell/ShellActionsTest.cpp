@@ -1,5 +1,6 @@
 // The main window's actions: pick slip, repair on demand, web page, registration.
 #include "DialogFixture.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramEnd.h"
 #include "database/ProgramState.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -205,6 +208,56 @@ TEST_F(ShellActionsTest, PickSlipAsksForTheJob)
     whenShown<viewkit::LookupDialog>([](viewkit::LookupDialog *d) { QTest::keyClick(d->cboSearch[0], Qt::Key_Escape); });
     printPickSlip();
     EXPECT_EQ(printed.size(), 2);
+}
+
+// OK and a double-click on the list take the job the dialog's box names: a
+// number typed without Enter (the moment the dialog is up, over the first
+// job it shows) is looked up as Enter looks it up first. A number of no job
+// beeps, stays in the box selected, and the dialog stays up with nothing
+// printed; Esc then ends it.
+TEST_F(ShellActionsTest, PickSlipPrintsTheJobTheBoxNames)
+{
+    QStringList printed;
+    actionHooks().printPickSlip = [&printed](const QString &, const QString &job) { printed << job; };
+    enum class Choose { Ok, DoubleClick };
+    const struct {
+        const char *typed;
+        Choose choose;
+        const char *job; // printed; null: none is
+    } cases[] = {
+        {"1006", Choose::Ok, "00001006"},
+        {"1007", Choose::DoubleClick, "00001007"},
+        {"00009999", Choose::Ok, nullptr},
+        {"9999", Choose::DoubleClick, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.choose == Choose::Ok ? ", then OK" : ", then a double-click on the list"));
+        printed.clear();
+        bool stayedUp = false;
+        QString heldText, selected;
+        whenShown<viewkit::LookupDialog>([&](viewkit::LookupDialog *d) {
+            ASSERT_EQ(d->cboSearch[0]->currentText(), QStringLiteral("00001001"));
+            test::WidgetDriver::typeHere(QString::fromLatin1(c.typed));
+            if (c.choose == Choose::Ok)
+                QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
+            else
+                test::doubleClick(d->grdView, d->grdView->currentIndex()); // the row the grid still highlights
+            test::WidgetDriver::settle();
+            stayedUp = d->isVisible();
+            heldText = d->cboSearch[0]->currentText();
+            selected = d->cboSearch[0]->lineEdit()->selectedText();
+            if (stayedUp)
+                test::WidgetDriver::press(Qt::Key_Escape);
+        });
+        printPickSlip();
+        EXPECT_EQ(printed, c.job ? QStringList{QString::fromLatin1(c.job)} : QStringList());
+        EXPECT_EQ(stayedUp, !c.job);
+        if (!c.job) {
+            EXPECT_EQ(heldText, QString::fromLatin1(c.typed));
+            EXPECT_EQ(selected, heldText);
+        }
+        EXPECT_TRUE(m_prompter.messages().isEmpty());
+    }
 }
 
 TEST_F(ShellActionsTest, PickSlipPrintsTheJobItsClientAndTheStockToPick)
