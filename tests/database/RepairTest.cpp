@@ -1,5 +1,5 @@
 // Repair and compaction of the database file in place.
-#include "DatabaseFixture.h"
+#include "RepairFixture.h"
 
 #include "database/Repair.h"
 #include "database/SchemaCheck.h"
@@ -15,47 +15,11 @@
 
 using namespace dk;
 using namespace dk::db;
+using test::bytesOf;
+using test::RepairTest;
+using test::writeBytes;
 
 namespace {
-
-class RepairTest : public test::DatabaseTest {
-protected:
-    QStringList strays() const
-    {
-        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.part"), QStringLiteral("*.bak-*")},
-                                     QDir::Files);
-    }
-    // A database damaged past repair: its header, then bytes that hold no table.
-    void damageBeyondRepair(int size, char fill)
-    {
-        QFile f(dbPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("SQLite format 3", 16));
-        f.write(QByteArray(size - 16, fill));
-    }
-    void fillJobs(int n)
-    {
-        auto db = open();
-        addJobs(*db, 1, n);
-    }
-    static void addJobs(Database &db, int first, int n)
-    {
-        Transaction t(db);
-        auto st = db.prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
-        for (int i = first; i < first + n; ++i)
-            st.exec({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QString(200, QLatin1Char('d')), QStringLiteral("Job %1").arg(i), i});
-        t.commit();
-    }
-    // A job whose description breaks its table's rules (written by another
-    // tool): the engine's check finds it, and the repair reads the file page
-    // by page and cannot carry it over.
-    void breakARule()
-    {
-        auto db = open();
-        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        db->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = ? WHERE JOB = '00000003'"), {QString(60, QLatin1Char('w'))});
-    }
-};
 
 TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 {
@@ -322,12 +286,6 @@ TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
     EXPECT_TRUE(strays().isEmpty());
 }
 
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasWithItsBackupKept)
 {
     fillJobs(3000);
@@ -370,13 +328,6 @@ TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 10);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00000003'")).toString(), QString(60, QLatin1Char('w')));
     EXPECT_TRUE(strays().isEmpty());
-}
-
-void writeBytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // Another program (one that takes no station lock) reads the file, its
