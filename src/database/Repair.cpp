@@ -33,13 +33,16 @@ namespace {
 
 using namespace repair_files;
 
-// Every backup of the file in its folder, any station's.
+// The backups this station's runs kept of the file (known by their names,
+// never by their bytes: a user's own copy beside the file is not one).
 QStringList backupsOf(const QString &path)
 {
-    const QFileInfo fi(path);
     QStringList out;
-    for (const QString &n : QDir(fi.absolutePath()).entryList({fi.completeBaseName() + QStringLiteral(".*.bak")}, QDir::Files))
-        out << fi.absolutePath() + QLatin1Char('/') + n;
+    for (const QString &n : QDir(QFileInfo(path).absolutePath()).entryList({stationRepairPrefix(path) + QStringLiteral("*")}, QDir::Files)) {
+        const auto file = runFileOf(n, path);
+        if (file && file->thisStation && file->kind == RunFile::Kind::Backup && file->journal.isEmpty())
+            out << file->files.backup();
+    }
     return out;
 }
 
@@ -277,9 +280,9 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         reserved = true;
         // The backup is the file as the run found it, logs and all: it is
         // taken before anything opens the file (an open rolls a hot journal
-        // back). One backup per state of the file: a backup that already
-        // holds these very bytes (an earlier attempt on the same damaged
-        // file) serves again.
+        // back). One backup per state of the file: a backup of this
+        // station's that already holds these very bytes (an earlier attempt
+        // on the same damaged file) serves again.
         for (const QString &old : backupsOf(path))
             if (sameState(old, path)) {
                 bak = old;

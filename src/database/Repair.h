@@ -19,9 +19,10 @@ namespace dk {
 // left, and the backup (with the file's log or hot journal) only when
 // anything was found wrong in the file (the engine's check, its pages, its
 // indexes or its counters: keepsFile); after a failure the backup is kept
-// (and put back when the file itself was lost). A file that may not be
-// written, or whose log another program holds back, is refused: nothing is
-// changed and no copy is left. Messages go through the prompter when shown,
+// (and put back when the file itself was lost). The run removes, renames or
+// writes over no file but its own. A file that may not be written, or whose
+// log another program holds back, is refused: nothing is changed and no
+// copy is left. Messages go through the prompter when shown,
 // once beforeTelling (when given) has run: the caller's signs of a running
 // repair go before the outcome is told.
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});
@@ -54,8 +55,5 @@ RepairOutcome compactDatabaseFile(const QString &path);
 // backup the run kept on purpose goes only when the file holds the same
 // bytes, and a backup is put back when the file is missing or not whole.
 void cleanLeftoverRepairFiles(const QString &path);
-// The start of the names of this station's backups and work copies of the
-// file: "hvdata.<station>." (then the process number, "-", a unique part).
-QString stationRepairPrefix(const QString &path);
 
 } // namespace dk

@@ -1,7 +1,5 @@
 #include "RepairFiles.h"
 
-#include "Repair.h"
-
 #include "platform/files/CrashPoint.h"
 
 #include <QCoreApplication>
@@ -9,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -16,7 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace dk {
+namespace dk::repair_files {
 
 namespace {
 
@@ -40,8 +39,6 @@ QString stationRepairPrefix(const QString &path)
 {
     return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
 }
-
-namespace repair_files {
 
 const QStringList &logSuffixes()
 {
@@ -115,13 +112,28 @@ RunFiles newRunFiles(const QString &dbPath)
     }
 }
 
-qint64 ownerPid(const QString &fileName, const QString &prefix)
+std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath)
 {
-    const QString rest = fileName.mid(prefix.size());
-    const int dash = rest.indexOf(QLatin1Char('-'));
-    bool ok = false;
-    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
-    return ok ? pid : 0;
+    // base, station, process, five digits, the run's ending, a journal file's.
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.([^.]+)\\.([1-9][0-9]{0,18})-([0-9]{5})"
+                                                        "(\\.tmp|\\.bak|\\.swap\\.bak|\\.part)(-journal|-wal|-shm)?$"));
+    const QRegularExpressionMatch m = form.match(fileName);
+    const QFileInfo database(dbPath);
+    if (!m.hasMatch() || m.captured(1) != database.completeBaseName())
+        return std::nullopt;
+    const QString ending = m.captured(5);
+    RunFile file;
+    file.kind = ending == QLatin1String(".tmp")   ? RunFile::Kind::Work
+              : ending == QLatin1String(".bak")   ? RunFile::Kind::Backup
+              : ending == QLatin1String(".part")  ? RunFile::Kind::Partial
+                                                  : RunFile::Kind::SwapBackup;
+    file.journal = m.captured(6);
+    if (file.kind == RunFile::Kind::Partial && !file.journal.isEmpty())
+        return std::nullopt;
+    file.files.stem = database.absolutePath() + QLatin1Char('/') + fileName.left(m.capturedStart(5));
+    file.thisStation = m.captured(2) == stationName();
+    file.pid = m.captured(3).toLongLong();
+    return file;
 }
 
 bool processRunning(qint64 pid)
@@ -231,5 +243,4 @@ bool restoreBackup(const QString &backup, const QString &dbPath, const QString &
     return copyWithLogs(backup, dbPath, partial);
 }
 
-} // namespace repair_files
-} // namespace dk
+} // namespace dk::repair_files

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The files a repair or compaction makes beside the database, and the file
 // steps it takes with them, each of which leaves whole files behind when the
 // process is killed between two of them.
@@ -28,9 +30,13 @@ void removeSidecars(const QString &p);
 // the disk.
 void removeDatabaseFile(const QString &p);
 
+// The start of the names of this station's backups and work copies of the
+// file: "hvdata.<station>." (then the process number, "-", five digits).
+QString stationRepairPrefix(const QString &path);
+
 // The files of one run, all named after one stem in the database's folder,
-// "hvdata.<station>.<process>-<n>", so that start-up can tell which run made
-// them and whether its process is gone:
+// "hvdata.<station>.<process>-<nnnnn>", so that start-up can tell which run
+// made them and whether its process is gone:
 //   work copy   stem.tmp   the compact copy being built (with the engine's
 //                          journal files); made empty before the backup is
 //                          made and gone once it has replaced the file, so
@@ -51,8 +57,24 @@ struct RunFiles {
 // A new run of this process on the database file: a stem no file in the
 // folder uses.
 RunFiles newRunFiles(const QString &dbPath);
-// The process number in the name of a run's file; 0 when it has none.
-qint64 ownerPid(const QString &fileName, const QString &prefix);
+
+// A file of a run, known by its name: the stem of a run and one of its
+// files' endings, with at most one of the engine's journal files of it
+// ("-journal", "-wal", "-shm"; a partial copy has none). A run removes,
+// renames or writes over no file but these: a user's own copy beside the
+// database (hvdata.save.bak, or a name that merely starts like a run's) is
+// none of them, whatever bytes it holds.
+struct RunFile {
+    enum class Kind { Work, Backup, SwapBackup, Partial };
+    RunFiles files;           // the run it belongs to
+    bool thisStation = false; // made by a run of this station
+    qint64 pid = 0;           // the process of that run
+    Kind kind = Kind::Work;
+    QString journal;          // "" for the run's file itself, else the ending of the engine's journal file of it
+};
+// The file of a run that a file in the database file's folder is, any
+// station's; nothing when its name is not one a run gives.
+std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath);
 bool processRunning(qint64 pid);
 
 // Makes an empty file that did not exist; false when it exists or cannot be made.

@@ -17,10 +17,10 @@ namespace {
 
 using namespace repair_files;
 
-// Where the copies of the file are: the backups of repairs (any station's)
-// and of full imports (hvdata.000, hvdata.001, ...), newest first. A copy
-// that holds the file as it stands is no earlier state to put back: it is
-// named apart, for what it is.
+// Where the copies of the file are: the backups of repairs (any station's,
+// known by their names) and of full imports (hvdata.000, hvdata.001, ...),
+// newest first. A copy that holds the file as it stands is no earlier state
+// to put back: it is named apart, for what it is.
 QString backupsText(const QString &path)
 {
     const QFileInfo fi(path);
@@ -28,7 +28,9 @@ QString backupsText(const QString &path)
     QStringList earlier, same;
     for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
         const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
-        const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
+        const auto run = runFileOf(f.fileName(), path);
+        const bool repairBackup =
+            run && run->journal.isEmpty() && (run->kind == RunFile::Kind::Backup || run->kind == RunFile::Kind::SwapBackup);
         bool number = false;
         rest.toInt(&number);
         if (!repairBackup && !(number && rest.size() >= 3))

@@ -4,6 +4,7 @@
 #include "RepairFixture.h"
 
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,10 @@ protected:
     }
 
     // A run of this station whose process is gone (no process has that number).
-    QString stem(int n) const { return dir() + '/' + stationRepairPrefix(dbPath()) + QStringLiteral("99999999-%1").arg(n); }
+    QString stem(int n) const
+    {
+        return dir() + '/' + repair_files::stationRepairPrefix(dbPath()) + QStringLiteral("99999999-%1").arg(n, 5, 10, QLatin1Char('0'));
+    }
 
     void leave(int run, const QList<LeftFile> &files)
     {

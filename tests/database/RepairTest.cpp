@@ -2,6 +2,7 @@
 #include "RepairFixture.h"
 
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
 #include "database/SchemaCheck.h"
 
 #include "Unwritable.h"
@@ -213,38 +214,38 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
 {
     fillJobs(20);
     open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    const QString prefix = dir() + '/' + stationRepairPrefix(dbPath());
+    const QString prefix = dir() + '/' + repair_files::stationRepairPrefix(dbPath());
     // A process number no running process has.
     const QString gone = prefix + QStringLiteral("99999999-");
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("1.tmp")));
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("2.bak")));   // the same bytes as the file
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00001.tmp")));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00002.bak"))); // the same bytes as the file
     {
-        QFile other(gone + QStringLiteral("3.bak"));                     // an older state: kept
+        QFile other(gone + QStringLiteral("00003.bak"));                 // an older state: kept
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("an older state of the file");
     }
-    const QString running = prefix + QStringLiteral("%1-4.tmp").arg(QCoreApplication::applicationPid());
+    const QString running = prefix + QStringLiteral("%1-00004.tmp").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(QFile::copy(dbPath(), running));                        // this process's own
-    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-5.tmp");
+    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-00005.tmp");
     ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
 
     EXPECT_TRUE(checkDatabase(dbPath(), true));
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("1.tmp")));
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("2.bak")));
-    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00001.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00002.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
     EXPECT_TRUE(QFileInfo::exists(running));
     EXPECT_TRUE(QFileInfo::exists(otherStation));
 
     // With the file itself gone, its backup is the only copy: it is put back
     // in the file's place (the older state, which is no database, is not),
     // and goes once the file put back reads whole.
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("6.bak")));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00006.bak")));
     QFile::remove(dbPath());
     cleanLeftoverRepairFiles(dbPath());
     ASSERT_TRUE(QFileInfo(dbPath()).isFile());
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 20);
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("6.bak")));
-    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00006.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
 }
 
 TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
