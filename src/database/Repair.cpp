@@ -15,7 +15,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
-#include "platform/files/OfdLock.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -252,26 +251,29 @@ void foldLog(const QString &path, RepairOutcome &out)
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
 // built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept (anything found wrong in the file) keeps the backup's name.
+// backup kept (anything found wrong in the file) keeps the backup's name. A
+// path that is a symbolic link is left as it is: the run works on the file
+// it names, in that file's folder.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
-    files::LockFile exclusive;
-    const RunFiles run = newRunFiles(path);
+    StationsOut exclusive;
+    const QString file = fileItNames(path);
+    const RunFiles run = newRunFiles(file);
     QString bak;
     bool reserved = false;
     bool folded = false; // until the log is folded in, nothing has changed the file
     bool swapped = false;
     try {
-        if (!exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive))
+        if (!exclusive.acquire(path))
             throw DbError(err::OpenedExclusively, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         // Bytes that are no database hold nothing to repair or compact: no backup is made of them.
-        if (const QString why = whyNotADatabase(path); !why.isEmpty()) {
+        if (const QString why = whyNotADatabase(file); !why.isEmpty()) {
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
         // A file that may not be written is not replaced by one that may.
-        if (const QString notWritable = notWritableText(path); !notWritable.isEmpty()) {
+        if (const QString notWritable = notWritableText(file); !notWritable.isEmpty()) {
             out.readOnly = true;
             throw DbError(err::ReadOnly, notWritable);
         }
@@ -283,22 +285,22 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // back). One backup per state of the file: a backup of this
         // station's that already holds these very bytes (an earlier attempt
         // on the same damaged file) serves again.
-        for (const QString &old : backupsOf(path))
-            if (sameState(old, path)) {
+        for (const QString &old : backupsOf(file))
+            if (sameState(old, file)) {
                 bak = old;
                 break;
             }
         if (bak.isEmpty()) {
-            if (!copyWithLogs(path, run.backup(), run.partial()))
+            if (!copyWithLogs(file, run.backup(), run.partial()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        foldLog(path, out);
+        foldLog(file, out);
         folded = true;
         if (salvage)
-            buildRepairedCopy(path, run.work(), out);
+            buildRepairedCopy(file, run.work(), out);
         else
-            compactCopy(path, run.work());
+            compactCopy(file, run.work());
         removeSidecars(run.work());
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
@@ -312,10 +314,10 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
             bak = run.swapBackup();
         }
-        removeSidecars(path);
+        removeSidecars(file);
         swapped = true;
-        if (!moveFile(run.work(), path))
-            throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(path));
+        if (!moveFile(run.work(), file))
+            throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(file));
         reserved = false;
         if (keepBackup)
             out.backupKept = bak;
@@ -334,8 +336,8 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             // Kept after a failure: under the backup's name, which start-up keeps.
             if (bak == run.swapBackup() && moveBackup(bak, run.backup()))
                 bak = run.backup();
-            if (swapped || !QFileInfo::exists(path))
-                restoreBackup(bak, path, run.partial());
+            if (swapped || !QFileInfo::exists(file))
+                restoreBackup(bak, file, run.partial());
             out.backupKept = bak;
         }
     }

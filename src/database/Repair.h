@@ -10,7 +10,9 @@ namespace dk {
 
 // Repairs and compacts the database file in place. Holds the file
 // exclusively for the whole run (other stations must be out), takes a backup
-// first, builds a sound, compact copy and puts it in the file's place. The
+// first, builds a sound, compact copy and puts it in the file's place. A
+// path that is a symbolic link stays as it is: the file it names is
+// repaired, in its own folder, where the run's files are made. The
 // tables and indexes of the program's schema that the copy lacks are made in
 // it, so that the program can run on it; a file from which no table and no
 // row can be read is left as it was, with its backup. The shared connection,
@@ -54,6 +56,8 @@ RepairOutcome compactDatabaseFile(const QString &path);
 // to replace the file or did replace it goes once the file reads whole, a
 // backup the run kept on purpose goes only when the file holds the same
 // bytes, and a backup is put back when the file is missing or not whole.
+// The run's files are looked for where it made them: beside the file a
+// symbolic link names.
 void cleanLeftoverRepairFiles(const QString &path);
 
 } // namespace dk

@@ -1,5 +1,6 @@
 #include "RepairFiles.h"
 
+#include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,35 @@ QString stationName()
 QString stationRepairPrefix(const QString &path)
 {
     return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
+}
+
+QString fileItNames(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return path;
+    const QString file = fi.canonicalFilePath();
+    return file.isEmpty() ? path : file;
+}
+
+bool StationsOut::acquire(const QString &path)
+{
+    m_locks.clear();
+    QStringList paths{path};
+    // A loop of links ends where a path comes round again.
+    for (QFileInfo fi(path); fi.isSymLink() && !paths.contains(fi.symLinkTarget()); fi = QFileInfo(paths.last()))
+        paths << fi.symLinkTarget();
+    QStringList locks;
+    for (const QString &p : paths)
+        if (const QString lock = db::Database::lockFilePath(p); !locks.contains(lock))
+            locks << lock;
+    for (const QString &lock : locks) {
+        if (!m_locks.emplace_back().acquire(lock, files::OfdLock::Kind::Exclusive)) {
+            m_locks.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 const QStringList &logSuffixes()

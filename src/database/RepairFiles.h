@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/files/OfdLock.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <list>
 #include <optional>
 
 // The files a repair or compaction makes beside the database, and the file
@@ -29,6 +32,25 @@ void removeSidecars(const QString &p);
 // Removes a database file with its journal files, and writes the folder to
 // the disk.
 void removeDatabaseFile(const QString &p);
+
+// The database file a path names: the file at the end of its symbolic
+// links, else the path itself. A run works on that file, in its folder, and
+// leaves a link as it is.
+QString fileItNames(const QString &path);
+
+// Holds every other station out of a database file while it lives: the
+// station lock of each path to the file (the path given, each symbolic link
+// it leads through, and the file itself), taken exclusively, since a
+// station may open the file by any of them.
+class StationsOut {
+public:
+    // False when any of them is held elsewhere (or cannot be taken): then
+    // none is held.
+    bool acquire(const QString &path);
+
+private:
+    std::list<files::LockFile> m_locks;
+};
 
 // The start of the names of this station's backups and work copies of the
 // file: "hvdata.<station>." (then the process number, "-", five digits).

@@ -26,7 +26,6 @@
 #include "SchemaCheck.h"
 
 #include "platform/db/Database.h"
-#include "platform/files/OfdLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -162,13 +161,15 @@ bool putBackBackup(const QString &path, const QList<Run> &runs, FileState file)
 
 } // namespace
 
-void cleanLeftoverRepairFiles(const QString &path)
+void cleanLeftoverRepairFiles(const QString &dbPath)
 {
+    // The run worked on the file a link names, beside it.
+    const QString path = fileItNames(dbPath);
     const QList<Run> runs = cutShortRuns(path);
     if (runs.isEmpty())
         return;
-    files::LockFile exclusive;
-    const bool alone = exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive);
+    StationsOut exclusive;
+    const bool alone = exclusive.acquire(dbPath);
     QList<bool> redundant;
     for (const Run &run : runs) {
         removeFile(run.files.partial());

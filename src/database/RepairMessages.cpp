@@ -19,10 +19,12 @@ using namespace repair_files;
 
 // Where the copies of the file are: the backups of repairs (any station's,
 // known by their names) and of full imports (hvdata.000, hvdata.001, ...),
-// newest first. A copy that holds the file as it stands is no earlier state
-// to put back: it is named apart, for what it is.
-QString backupsText(const QString &path)
+// newest first, beside the file (the one a symbolic link names). A copy
+// that holds the file as it stands is no earlier state to put back: it is
+// named apart, for what it is.
+QString backupsText(const QString &dbPath)
 {
+    const QString path = fileItNames(dbPath);
     const QFileInfo fi(path);
     const QDir folder(fi.absolutePath());
     QStringList earlier, same;

@@ -1,6 +1,7 @@
 // What a repair and a compaction touch beside the database file: only the
 // files they make, known by their names (a user's own copy is never taken
-// for one, whatever bytes it holds).
+// for one, whatever bytes it holds); through a symbolic link, the file the
+// link names, where it lies, the link left as it was.
 #include "RepairFixture.h"
 
 #include "database/Repair.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <unistd.h>
 
 using namespace dk;
 using namespace dk::db;
@@ -26,9 +28,49 @@ struct Rebuild {
     std::function<bool()> run;
 };
 
+// What a symbolic link holds, as written.
+QString linkText(const QString &link)
+{
+    char buffer[4096] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer - 1);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(n)));
+}
+
 class RepairFilesTest : public test::RepairTest {
 protected:
     void checkpoint() const { open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
+    // The database file moved into a folder of its own, reached through a
+    // symbolic link in its place that names it by a relative path.
+    QString linkTheFile() const
+    {
+        const QString target = path(QStringLiteral("store/hvdata.mdb"));
+        EXPECT_TRUE(QDir(dir()).mkdir(QStringLiteral("store")));
+        EXPECT_TRUE(QFile::rename(dbPath(), target));
+        EXPECT_EQ(::symlink("store/hvdata.mdb", QFile::encodeName(dbPath()).constData()), 0);
+        return target;
+    }
+    // The files of a folder named after the database other than the file
+    // itself, the engine's journal files of it and the stations' lock.
+    static QStringList besideTheFile(const QString &folder)
+    {
+        QStringList out = QDir(folder).entryList({QStringLiteral("hvdata.*")}, QDir::Files | QDir::Hidden | QDir::System);
+        out.removeIf([](const QString &n) {
+            return n == QLatin1String("hvdata.mdb") || n.startsWith(QLatin1String("hvdata.mdb-")) || n == QLatin1String("hvdata.ldb");
+        });
+        return out;
+    }
+    static ::testing::AssertionResult nothingBeside(const QString &folder)
+    {
+        const QStringList left = besideTheFile(folder);
+        if (left.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "left beside the file: " << left.join(QStringLiteral(", ")).toStdString();
+    }
+    // A run of this station whose process is gone (no process has that number).
+    QString cutShortRun(const QString &folder) const
+    {
+        return folder + QLatin1Char('/') + repair_files::stationRepairPrefix(dbPath()) + QStringLiteral("99999999-00001");
+    }
 };
 
 // Copies the user keeps beside the file, byte for byte the file as it
@@ -80,6 +122,124 @@ TEST_F(RepairFilesTest, TheUsersOwnCopiesBesideTheFileAreNeverTouched)
         for (const QString &c : copies)
             QFile::remove(path(c));
     }
+}
+
+// The data file is a symbolic link to the file in another folder. The
+// repair of the damaged file and the compaction work on the file the link
+// names, in its own folder: the repair rebuilds it there, every row of it
+// read back (less the one it cannot carry over), passing the engine's full
+// check, and keeps the file as it found it beside it, byte for byte; the
+// compaction puts its copy there, every row as it was. The link is still
+// the same link, and nothing is left beside it. A repair that can save
+// nothing names the copy it kept where it kept it.
+TEST_F(RepairFilesTest, ARebuildThroughALinkRebuildsTheFileItNamesWhereItLiesAndLeavesTheLink)
+{
+    fillJobs(40);
+    breakARule();
+    checkpoint();
+    const QString target = linkTheFile();
+    const QString store = QFileInfo(target).canonicalPath();
+    const QByteArray damaged = bytesOf(target);
+    const auto rows = rowsIn(target);
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+        bool repair; // else a compaction, which keeps the job that breaks its table's rules
+    } rebuilds[] = {
+        {"a repair", [&] { return repairDataFile(dbPath(), true); }, true},
+        {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }, false},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        m_prompter.clear();
+        writeBytes(target, damaged);
+        ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(QFileInfo(dbPath()).isSymLink());
+        EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+        EXPECT_TRUE(nothingBeside(dir()));
+        ASSERT_TRUE(QFileInfo(target).isFile());
+        EXPECT_TRUE(holdsRows(target, r.repair ? lessTheBrokenJob(rows) : rows));
+        if (!r.repair) {
+            EXPECT_TRUE(nothingBeside(store));
+            continue;
+        }
+        const QStringList kept = besideTheFile(store);
+        EXPECT_TRUE(Database::open(target, Database::Mode::Private)->integrityProblems(false).isEmpty());
+        ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+        EXPECT_TRUE(bytesOf(store + QLatin1Char('/') + kept.first()) == damaged);
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+            QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                           "before the repair is kept as %1.")
+                .arg(store + QLatin1Char('/') + kept.first())))
+            << m_prompter.lastMessage().toStdString();
+        QFile::remove(store + QLatin1Char('/') + kept.first());
+    }
+
+    // A file with nothing in it to save is left as it was, and the message
+    // names the copy the repair kept where it made it, beside the file the
+    // link names.
+    m_prompter.clear();
+    damageBeyondRepair(10000, '\x01');
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_TRUE(QFileInfo(dbPath()).isSymLink());
+    EXPECT_TRUE(nothingBeside(dir()));
+    const QStringList kept = besideTheFile(store);
+    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+    EXPECT_TRUE(m_prompter.lastMessage().contains(
+        QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder kept "
+                       "last, then start Dravick again.\n\n%2 in that folder is a copy of the file as it stands now")
+            .arg(store, kept.first())))
+        << m_prompter.lastMessage().toStdString();
+}
+
+// A station that opened the file by the path the link names holds the
+// file as much as one that opened the link: the repair through the link is
+// refused, and the file, the link and both folders are left as they were.
+TEST_F(RepairFilesTest, AStationThatOpenedTheFileALinkNamesKeepsTheRepairOut)
+{
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    const QByteArray file = bytesOf(target);
+    auto other = Database::open(target);
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("Could not use '%1'; file already in use.").arg(dbPath())))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
+    EXPECT_TRUE(other->isOpen());
+    EXPECT_TRUE(bytesOf(target) == file);
+    EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+    EXPECT_TRUE(nothingBeside(dir()));
+    EXPECT_TRUE(nothingBeside(QFileInfo(target).absolutePath()));
+}
+
+// A repair through the link was killed after its backup had stood in for
+// the file, and the file has since been written over: start-up finds the
+// run's files beside the file the link names, puts the backup back in that
+// file's place (keeping the file written over beside it), and leaves the
+// link as it was.
+TEST_F(RepairFilesTest, StartUpFindsTheFilesOfARunCutShortBesideTheFileALinkNames)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    const auto rows = rowsIn(target);
+    const QByteArray sound = bytesOf(target);
+    const QString run = cutShortRun(QFileInfo(target).absolutePath());
+    writeBytes(run + QStringLiteral(".swap.bak"), sound);
+    writeBytes(run + QStringLiteral(".tmp"), sound.left(sound.size() / 2));
+    const QByteArray writtenOver(10000, '\x01');
+    writeBytes(target, writtenOver);
+
+    cleanLeftoverRepairFiles(dbPath());
+    EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+    EXPECT_TRUE(nothingBeside(dir()));
+    EXPECT_TRUE(bytesOf(target) == sound);
+    EXPECT_TRUE(holdsRows(target, rows));
+    const QStringList kept = besideTheFile(QFileInfo(target).absolutePath());
+    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+    EXPECT_TRUE(bytesOf(QFileInfo(target).absolutePath() + QLatin1Char('/') + kept.first()) == writtenOver);
 }
 
 } // namespace
