@@ -250,10 +250,10 @@ void foldLog(const QString &path, RepairOutcome &out)
 // a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
-// built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept (anything found wrong in the file) keeps the backup's name. A
-// path that is a symbolic link is left as it is: the run works on the file
-// it names, in that file's folder.
+// built and sound (and has the file's rights) it is renamed the swap backup,
+// removed after the swap. A backup kept (anything found wrong in the file)
+// keeps the backup's name. A path that is a symbolic link is left as it is:
+// the run works on the file it names, in that file's folder.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
@@ -273,7 +273,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
         // A file that may not be written is not replaced by one that may.
-        if (const QString notWritable = notWritableText(file); !notWritable.isEmpty()) {
+        if (const QString notWritable = notReplaceableText(file); !notWritable.isEmpty()) {
             out.readOnly = true;
             throw DbError(err::ReadOnly, notWritable);
         }
@@ -302,6 +302,9 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         else
             compactCopy(file, run.work());
         removeSidecars(run.work());
+        if (!takeRights(run.work(), file))
+            throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
+                                       .arg(file, run.work()));
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
         // The backup goes only after a plain success: a file in which the

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dk::repair_files {
@@ -105,6 +106,17 @@ bool removeJournalFiles(const QString &p)
     return removeFile(shmOf(p)) || removed;
 }
 
+// Gives an open file the rights st holds: its owner and group first where
+// the process may set them (a change of owner clears the set-id bits), then
+// the permission bits. True when the file has those permission bits.
+bool giveRights(int fd, const struct stat &st)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), st.st_gid);
+    struct stat now {};
+    return ::fchmod(fd, st.st_mode & 07777) == 0 || (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (st.st_mode & 07777));
+}
+
 // Writes a file or folder to the disk by its name; 0 when done, else the
 // system's error number.
 int syncPath(const QString &p, int flags)
@@ -186,6 +198,19 @@ bool syncFile(const QString &p)
     return syncPath(p, 0) == 0;
 }
 
+bool takeRights(const QString &p, const QString &from)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(from).constData(), &st) != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool given = giveRights(fd, st);
+    ::close(fd);
+    return given;
+}
+
 bool syncFolder(const QString &p)
 {
     // A file system that keeps no folder of its own to write (some shares)
@@ -203,6 +228,10 @@ bool copyWhole(const QString &from, const QString &to, const QString &partial)
         const QByteArray block = in.read(chunk);
         ok = !block.isEmpty() && out.write(block) == block.size();
     }
+    // A copy put back in the file's place keeps the file's rights.
+    struct stat st {};
+    if (ok && ::fstat(in.handle(), &st) == 0)
+        giveRights(out.handle(), st);
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     out.close();
     if (ok)

@@ -103,12 +103,18 @@ bool processRunning(qint64 pid);
 bool reserveFile(const QString &p);
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
+// Gives a file the rights of another: its permission bits, and its owner
+// and group where the process may set them (else the group alone where it
+// may; else neither, which is no failure). False when the permission bits
+// could not be given.
+bool takeRights(const QString &p, const QString &from);
 // Writes the folder that holds a file to the disk: the renames and removals
 // made in it so far stand, in the order they were made, before the next.
 bool syncFolder(const QString &p);
-// Copies a file whole: into `partial`, written to the disk, then renamed to
-// `to` in one step, replacing what was there. False when it failed; the
-// partial copy is removed then and `to` is as it was.
+// Copies a file whole, with its rights where the process may give them
+// (takeRights): into `partial`, written to the disk, then renamed to `to` in
+// one step, replacing what was there. False when it failed; the partial copy
+// is removed then and `to` is as it was.
 bool copyWhole(const QString &from, const QString &to, const QString &partial);
 // Renames a file in one step, replacing what was there, and writes the
 // folder to the disk.

@@ -1,7 +1,8 @@
 // What a repair and a compaction touch beside the database file: only the
 // files they make, known by their names (a user's own copy is never taken
 // for one, whatever bytes it holds); through a symbolic link, the file the
-// link names, where it lies, the link left as it was.
+// link names, where it lies, the link left as it was; and the file keeps
+// its rights.
 #include "RepairFixture.h"
 
 #include "database/Repair.h"
@@ -12,6 +13,10 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <grp.h>
+#include <iostream>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dk;
@@ -27,6 +32,25 @@ struct Rebuild {
     const char *what;
     std::function<bool()> run;
 };
+
+struct Rights {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+};
+
+Rights rightsOf(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+std::string text(const Rights &r)
+{
+    return QStringLiteral("%1:%2 %3").arg(r.owner).arg(r.group).arg(r.mode, 4, 8, QLatin1Char('0')).toStdString();
+}
 
 // What a symbolic link holds, as written.
 QString linkText(const QString &link)
@@ -240,6 +264,94 @@ TEST_F(RepairFilesTest, StartUpFindsTheFilesOfARunCutShortBesideTheFileALinkName
     const QStringList kept = besideTheFile(QFileInfo(target).absolutePath());
     ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
     EXPECT_TRUE(bytesOf(QFileInfo(target).absolutePath() + QLatin1Char('/') + kept.first()) == writtenOver);
+}
+
+// A file of a shared folder owned by another user, which the group may
+// write (nobody:nogroup, 0664, where the test runs as root; else 0664 and a
+// group of the user's other than its own where it has one). The file that
+// takes its place keeps its permission bits, owner and group: after a
+// repair, after a compaction, and when start-up puts back the backup of a
+// run cut short after the file was lost.
+TEST_F(RepairFilesTest, TheFileKeepsItsRightsWhateverTakesItsPlace)
+{
+    fillJobs(40);
+    breakARule();
+    checkpoint();
+    const QByteArray damaged = bytesOf(dbPath());
+    const auto rows = rowsIn(dbPath());
+    Rights rights{::geteuid(), ::getegid(), 0664};
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        const group *nogroup = ::getgrnam("nogroup");
+        rights.owner = nobody ? nobody->pw_uid : 65534;
+        rights.group = nogroup ? nogroup->gr_gid : 65534;
+    } else {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && rights.group == ::getegid(); ++i)
+            rights.group = groups[i];
+        if (rights.group == ::getegid())
+            std::cout << "The user has no group but its own: the file's group is not changed, only its mode.\n";
+    }
+    const QString run = cutShortRun(dir());
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+        QMap<QString, QStringList> rows;
+    } rebuilds[] = {
+        {"a repair", [&] { return repairDataFile(dbPath(), true); }, lessTheBrokenJob(rows)},
+        {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }, rows},
+        {"start-up putting back the backup of a run cut short",
+         [&] {
+             // The copy took the file's place; the backup, renamed for the
+             // swap, keeps the file's rights; then the file was lost.
+             if (!QFile::rename(dbPath(), run + QStringLiteral(".swap.bak")))
+                 return false;
+             cleanLeftoverRepairFiles(dbPath());
+             return QFileInfo(dbPath()).isFile();
+         },
+         rows},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        writeBytes(dbPath(), damaged);
+        ASSERT_EQ(::chown(QFile::encodeName(dbPath()).constData(), rights.owner, rights.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), rights.mode), 0);
+        ASSERT_EQ(text(rightsOf(dbPath())), text(rights));
+        ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
+        EXPECT_TRUE(holdsRows(dbPath(), r.rows));
+        for (const QString &left : strays())
+            QFile::remove(path(left));
+    }
+}
+
+// A file whose rights let no one write it is refused by the repair and the
+// compaction even to root, whom the system lets write it: the user's words
+// are taken as meant. Nothing is copied or changed; the file keeps its
+// bytes and its rights.
+TEST_F(RepairFilesTest, AFileNoOneMayWriteIsRefusedEvenToRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root may write a file of mode 0444; for another user the system refuses it "
+                        "(RepairTest.AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)";
+    fillJobs(20);
+    checkpoint();
+    ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), 0444), 0);
+    const QByteArray bytes = bytesOf(dbPath());
+    const Rights rights = rightsOf(dbPath());
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")),
+              QStringLiteral("The database file %1 cannot be written: the file does not allow changes (its rights, 0444, let no one "
+                             "write it).\n\nNothing was repaired; the file is left as it is.")
+                  .arg(dbPath()));
+    const RepairOutcome compacted = compactDatabaseFile(dbPath());
+    EXPECT_FALSE(compacted.ok);
+    EXPECT_TRUE(compacted.readOnly);
+    EXPECT_TRUE(bytesOf(dbPath()) == bytes);
+    EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
+    EXPECT_EQ(rights.mode, mode_t(0444));
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
 } // namespace
