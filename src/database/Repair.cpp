@@ -295,12 +295,16 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
+        // A write cut short, which the first open of the file undoes: met
+        // before that open, and told with what the copy found.
+        const bool hotJournal = hasHotJournal(file);
         foldLog(file, out);
         folded = true;
         if (salvage)
             buildRepairedCopy(file, run.work(), out);
         else
             compactCopy(file, run.work());
+        out.hotJournal = hotJournal;
         removeSidecars(run.work());
         if (!takeRights(run.work(), file))
             throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")

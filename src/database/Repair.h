@@ -21,12 +21,12 @@ namespace dk {
 // (openSharedDatabase), after a failure too. After a success no work file is
 // left, and the backup (with the file's log or hot journal) only when
 // anything was found wrong in the file (the engine's check, its pages, its
-// indexes or its counters: keepsFile); after a failure the backup is kept
-// (and put back when the file itself was lost). The run removes, renames or
-// writes over no file but its own. A file that may not be written (or whose
-// rights let no one write it, whoever runs), or whose log another program
-// holds back, is refused: nothing is changed and no copy is left. Messages
-// go through the prompter when shown,
+// indexes or its counters, a hot journal beside it: keepsFile); after a
+// failure the backup is kept (and put back when the file itself was lost).
+// The run removes, renames or writes over no file but its own. A file that
+// may not be written (or whose rights let no one write it, whoever runs),
+// or whose log another program holds back, is refused: nothing is changed
+// and no copy is left. Messages go through the prompter when shown,
 // once beforeTelling (when given) has run: the caller's signs of a running
 // repair go before the outcome is told.
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});

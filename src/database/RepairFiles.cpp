@@ -88,6 +88,15 @@ bool hasLog(const QString &p)
     return false;
 }
 
+bool hasHotJournal(const QString &p)
+{
+    // A journal begins with these bytes while it holds a write; one that
+    // was let go of is removed, emptied or has them zeroed.
+    static const QByteArray begun("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile journal(p + QStringLiteral("-journal"));
+    return journal.open(QIODevice::ReadOnly) && journal.read(begun.size()) == begun;
+}
+
 bool removeFile(const QString &p)
 {
     if (!QFile::remove(p))

@@ -23,6 +23,10 @@ QString shmOf(const QString &p);
 const QStringList &logSuffixes();
 // Whether a log beside the file holds anything.
 bool hasLog(const QString &p);
+// Whether a rollback journal beside the file is hot: it holds a write that
+// was cut short (its header whole), with which the next open of the file
+// undoes that write.
+bool hasHotJournal(const QString &p);
 
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);

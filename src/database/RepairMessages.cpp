@@ -104,6 +104,16 @@ QString objectsText(const RepairOutcome &out)
     return QStringLiteral("These views and triggers of the file could not be made again: %1.").arg(out.objectsNotMade.join(QStringLiteral(", ")));
 }
 
+QString hotJournalText(const RepairOutcome &out)
+{
+    const QString kept = out.backupKept.isEmpty()
+        ? QString()
+        : QStringLiteral(" The journal is kept with the file as it was, as %1.").arg(out.backupKept + QStringLiteral("-journal"));
+    return QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that write was "
+                          "undone, so the records it was changing are as they were before it.") +
+           kept;
+}
+
 QString unaccountedText(const RepairOutcome &out)
 {
     return QStringLiteral("The check of the file found damage that the repair cannot account for: %1.")
@@ -115,6 +125,8 @@ QString unaccountedText(const RepairOutcome &out)
 QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
 {
     QStringList said;
+    if (out.hotJournal)
+        said << hotJournalText(out);
     if (!out.heldTwoWays.isEmpty())
         said << twoWaysText(out);
     if (out.countersRebuilt)

@@ -407,51 +407,76 @@ TEST_F(RepairTest, AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)
 }
 
 // A write cut short in the middle of its transaction leaves the file torn
-// and its rollback journal hot beside it; the next open rolls the file back
-// with the journal. The backup is the file as the repair found it, journal
-// and all, byte for byte, and opens to the state before the write that was
-// cut; so does the repaired file.
+// and its rollback journal hot beside it; the first open of the file undoes
+// the write with the journal. A repair that meets the journal has found
+// that much wrong in the file, whatever else it finds: the backup is the
+// file as the repair found it, journal and all, byte for byte, and opens
+// to the state before the write that was cut, as the repaired file does,
+// table by table; the message says the write was undone and where the
+// journal is kept, and tells of a loss only where there is one.
 TEST_F(RepairTest, AHotJournalBesideTheFileIsKeptWithTheBackup)
 {
     fillJobs(1000);
-    breakARule(); // the file as it was is kept
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QByteArray sound = bytesOf(dbPath());
     const QString journal = dbPath() + QStringLiteral("-journal");
-    const QString cut(200, QLatin1Char('x'));
-    QByteArray torn, hot;
-    {
-        auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
-        // A cache too small for the write: its pages reach the file before the commit.
-        db->exec(QStringLiteral("PRAGMA cache_size = 10"));
-        db->begin();
-        db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
-        torn = bytesOf(dbPath());
-        hot = bytesOf(journal);
-        db->rollback();
-    }
-    ASSERT_FALSE(hot.isEmpty());
-    ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
-    writeBytes(dbPath(), torn);
-    writeBytes(journal, hot);
-
-    EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
-    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
-    const QString backup = path(kept.first());
-    EXPECT_TRUE(bytesOf(backup) == torn);
-    EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    const QString found = path(QStringLiteral("found.mdb"));
-    ASSERT_TRUE(QFile::copy(backup, found));
-    ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+    const QString undone = QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that "
+                                          "write was undone, so the records it was changing are as they were before it. The "
+                                          "journal is kept with the file as it was, as %1-journal.");
     const struct {
-        QString file;
-        int jobs; // the repair lost the job that breaks the rules
-    } states[] = {{found, 1000}, {dbPath(), 999}};
-    for (const auto &c : states) {
-        SCOPED_TRACE(c.file.toStdString());
-        auto db = Database::open(c.file, Database::Mode::Private);
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), c.jobs);
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED WHERE DESCRIPTION = ?"), {cut}).toInt(), 0);
+        const char *what;
+        bool brokenJob; // a job that breaks its table's rules, which the repair cannot carry over
+        QString told;   // %1 the file as it was
+    } cases[] = {
+        {"nothing else wrong", false,
+         QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept as "
+                        "%1.\n\n") + undone},
+        {"a record lost too", true,
+         QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                        "before the repair is kept as %1.\n\nRecords not recovered: 1 in JOBLOG.\n\n") + undone},
+    };
+    const QString cut(200, QLatin1Char('x'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        writeBytes(dbPath(), sound);
+        if (c.brokenJob)
+            breakARule();
+        const auto rows = rowsIn(dbPath());
+        const auto kept = c.brokenJob ? lessTheBrokenJob(rows) : rows;
+        ASSERT_EQ(kept.value(QStringLiteral("JOBLOG")).size(), c.brokenJob ? 999 : 1000);
+        QByteArray torn, hot;
+        {
+            auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
+            // A cache too small for the write: its pages reach the file before the commit.
+            db->exec(QStringLiteral("PRAGMA cache_size = 10"));
+            db->begin();
+            db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
+            torn = bytesOf(dbPath());
+            hot = bytesOf(journal);
+            db->rollback();
+        }
+        ASSERT_FALSE(hot.isEmpty());
+        ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
+        writeBytes(dbPath(), torn);
+        writeBytes(journal, hot);
+
+        EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
+        const QStringList backups = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1) << m_prompter.lastMessage().toStdString();
+        const QString backup = path(backups.first());
+        EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0), c.told.arg(backup));
+        EXPECT_TRUE(bytesOf(backup) == torn);
+        EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        const QString found = path(QStringLiteral("found.mdb"));
+        ASSERT_TRUE(QFile::copy(backup, found));
+        ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+        EXPECT_TRUE(holdsRows(found, rows)) << "the file as found, its write undone";
+        EXPECT_TRUE(holdsRows(dbPath(), kept)) << "the repaired file";
+        EXPECT_TRUE(Database::open(dbPath(), Database::Mode::Private)->integrityProblems(false).isEmpty());
+        for (const QString &f : strays() + QDir(dir()).entryList({QStringLiteral("found.mdb*")}, QDir::Files))
+            QFile::remove(path(f));
     }
 }
 
