@@ -26,10 +26,22 @@ QString withSupport(const QString &text)
     return text + QStringLiteral("\n\n") + supportSentence();
 }
 
+namespace {
+QString cannotBeWrittenText(const QString &dbPath, const QString &why)
+{
+    return why.isEmpty() ? QString() : QStringLiteral("The database file %1 cannot be written: %2.").arg(dbPath, why);
+}
+} // namespace
+
 QString notWritableText(const QString &dbPath)
 {
-    const QString why = files::whyNotWritable(dbPath);
-    return why.isEmpty() ? QString() : QStringLiteral("The database file %1 cannot be written: %2.").arg(dbPath, why);
+    return cannotBeWrittenText(dbPath, files::whyNotWritable(dbPath));
+}
+
+QString notReplaceableText(const QString &dbPath)
+{
+    const QString why = files::whyNoWriteBits(dbPath);
+    return cannotBeWrittenText(dbPath, why.isEmpty() ? files::whyNotWritable(dbPath) : why);
 }
 
 } // namespace dk

@@ -21,5 +21,9 @@ QString withSupport(const QString &text);
 // (the file, or its folder where the engine makes its journal); "" when the
 // file may be written.
 QString notWritableText(const QString &dbPath);
+// The same words for a file that a copy is to replace, which is refused also
+// when its rights let no user write it (no write permission bit is set), even
+// to a user the system lets write any file (root).
+QString notReplaceableText(const QString &dbPath);
 
 } // namespace dk

@@ -16,7 +16,6 @@
 #include "platform/db/EngineTempFolder.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
-#include "platform/files/OfdLock.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -34,13 +33,16 @@ namespace {
 
 using namespace repair_files;
 
-// Every backup of the file in its folder, any station's.
+// The backups this station's runs kept of the file (known by their names,
+// never by their bytes: a user's own copy beside the file is not one).
 QStringList backupsOf(const QString &path)
 {
-    const QFileInfo fi(path);
     QStringList out;
-    for (const QString &n : QDir(fi.absolutePath()).entryList({fi.completeBaseName() + QStringLiteral(".*.bak")}, QDir::Files))
-        out << fi.absolutePath() + QLatin1Char('/') + n;
+    for (const QString &n : QDir(QFileInfo(path).absolutePath()).entryList({stationRepairPrefix(path) + QStringLiteral("*")}, QDir::Files)) {
+        const auto file = runFileOf(n, path);
+        if (file && file->thisStation && file->kind == RunFile::Kind::Backup && file->journal.isEmpty())
+            out << file->files.backup();
+    }
     return out;
 }
 
@@ -289,27 +291,30 @@ void foldLog(const QString &path, RepairOutcome &out)
 // a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
 // before the backup is made, and goes when the copy replaces the file; the
 // backup is written whole under a name of its own, and once the copy is
-// built and sound it is renamed the swap backup, removed after the swap. A
-// backup kept (anything found wrong in the file) keeps the backup's name.
+// built and sound (and has the file's rights) it is renamed the swap backup,
+// removed after the swap. A backup kept (anything found wrong in the file)
+// keeps the backup's name. A path that is a symbolic link is left as it is:
+// the run works on the file it names, in that file's folder.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
-    files::LockFile exclusive;
-    const RunFiles run = newRunFiles(path);
+    StationsOut exclusive;
+    const QString file = fileItNames(path);
+    const RunFiles run = newRunFiles(file);
     QString bak;
     bool reserved = false;
     bool folded = false; // until the log is folded in, nothing has changed the file
     bool swapped = false;
     try {
-        if (!exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive))
+        if (!exclusive.acquire(path))
             throw DbError(err::OpenedExclusively, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         // Bytes that are no database hold nothing to repair or compact: no backup is made of them.
-        if (const QString why = whyNotADatabase(path); !why.isEmpty()) {
+        if (const QString why = whyNotADatabase(file); !why.isEmpty()) {
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
         // A file that may not be written is not replaced by one that may.
-        if (const QString notWritable = notWritableText(path); !notWritable.isEmpty()) {
+        if (const QString notWritable = notReplaceableText(file); !notWritable.isEmpty()) {
             out.readOnly = true;
             throw DbError(err::ReadOnly, notWritable);
         }
@@ -318,23 +323,30 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         reserved = true;
         // The backup is the file as the run found it, logs and all: it is
         // taken before anything opens the file (an open rolls a hot journal
-        // back). One backup per state of the file: a backup that already
-        // holds these very bytes (an earlier attempt on the same damaged
-        // file) serves again.
-        for (const QString &old : backupsOf(path))
-            if (sameState(old, path)) {
+        // back). One backup per state of the file: a backup of this
+        // station's that already holds these very bytes (an earlier attempt
+        // on the same damaged file) serves again.
+        for (const QString &old : backupsOf(file))
+            if (sameState(old, file)) {
                 bak = old;
                 break;
             }
         if (bak.isEmpty()) {
-            if (!copyWithLogs(path, run.backup(), run.partial()))
+            if (!copyWithLogs(file, run.backup(), run.partial()))
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
             bak = run.backup();
         }
-        foldLog(path, out);
+        // A write cut short, which the first open of the file undoes: met
+        // before that open, and told with what the copy found.
+        const bool hotJournal = hasHotJournal(file);
+        foldLog(file, out);
         folded = true;
-        buildInFolder(path, run.work(), salvage, out);
+        buildInFolder(file, run.work(), salvage, out);
+        out.hotJournal = hotJournal;
         removeSidecars(run.work());
+        if (!takeRights(run.work(), file))
+            throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
+                                       .arg(file, run.work()));
         if (!syncFile(run.work()))
             throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
         // The backup goes only after a plain success: a file in which the
@@ -347,10 +359,10 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                 throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
             bak = run.swapBackup();
         }
-        removeSidecars(path);
+        removeSidecars(file);
         swapped = true;
-        if (!moveFile(run.work(), path))
-            throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(path));
+        if (!moveFile(run.work(), file))
+            throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(file));
         reserved = false;
         if (keepBackup)
             out.backupKept = bak;
@@ -369,8 +381,8 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             // Kept after a failure: under the backup's name, which start-up keeps.
             if (bak == run.swapBackup() && moveBackup(bak, run.backup()))
                 bak = run.backup();
-            if (swapped || !QFileInfo::exists(path))
-                restoreBackup(bak, path, run.partial());
+            if (swapped || !QFileInfo::exists(file))
+                restoreBackup(bak, file, run.partial());
             out.backupKept = bak;
         }
     }

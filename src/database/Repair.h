@@ -10,7 +10,10 @@ namespace dk {
 
 // Repairs and compacts the database file in place. Holds the file
 // exclusively for the whole run (other stations must be out), takes a backup
-// first, builds a sound, compact copy and puts it in the file's place. The
+// first, builds a sound, compact copy and puts it in the file's place, with
+// the file's permission bits, and its owner and group where the process may
+// set them. A path that is a symbolic link stays as it is: the file it names
+// is repaired, in its own folder, where the run's files are made. The
 // tables and indexes of the program's schema that the copy lacks are made in
 // it, so that the program can run on it; a file from which no table and no
 // row can be read is left as it was, with its backup. The shared connection,
@@ -18,10 +21,12 @@ namespace dk {
 // (openSharedDatabase), after a failure too. After a success no work file is
 // left, and the backup (with the file's log or hot journal) only when
 // anything was found wrong in the file (the engine's check, its pages, its
-// indexes or its counters: keepsFile); after a failure the backup is kept
-// (and put back when the file itself was lost). A file that may not be
-// written, or whose log another program holds back, is refused: nothing is
-// changed and no copy is left. Messages go through the prompter when shown,
+// indexes or its counters, a hot journal beside it: keepsFile); after a
+// failure the backup is kept (and put back when the file itself was lost).
+// The run removes, renames or writes over no file but its own. A file that
+// may not be written (or whose rights let no one write it, whoever runs),
+// or whose log another program holds back, is refused: nothing is changed
+// and no copy is left. Messages go through the prompter when shown,
 // once beforeTelling (when given) has run: the caller's signs of a running
 // repair go before the outcome is told.
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});
@@ -53,9 +58,8 @@ RepairOutcome compactDatabaseFile(const QString &path);
 // to replace the file or did replace it goes once the file reads whole, a
 // backup the run kept on purpose goes only when the file holds the same
 // bytes, and a backup is put back when the file is missing or not whole.
+// The run's files are looked for where it made them: beside the file a
+// symbolic link names.
 void cleanLeftoverRepairFiles(const QString &path);
-// The start of the names of this station's backups and work copies of the
-// file: "hvdata.<station>." (then the process number, "-", a unique part).
-QString stationRepairPrefix(const QString &path);
 
 } // namespace dk

@@ -1,7 +1,6 @@
 #include "RepairFiles.h"
 
-#include "Repair.h"
-
+#include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
 
 #include <QCoreApplication>
@@ -9,14 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-namespace dk {
+namespace dk::repair_files {
 
 namespace {
 
@@ -41,7 +42,34 @@ QString stationRepairPrefix(const QString &path)
     return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
 }
 
-namespace repair_files {
+QString fileItNames(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return path;
+    const QString file = fi.canonicalFilePath();
+    return file.isEmpty() ? path : file;
+}
+
+bool StationsOut::acquire(const QString &path)
+{
+    m_locks.clear();
+    QStringList paths{path};
+    // A loop of links ends where a path comes round again.
+    for (QFileInfo fi(path); fi.isSymLink() && !paths.contains(fi.symLinkTarget()); fi = QFileInfo(paths.last()))
+        paths << fi.symLinkTarget();
+    QStringList locks;
+    for (const QString &p : paths)
+        if (const QString lock = db::Database::lockFilePath(p); !locks.contains(lock))
+            locks << lock;
+    for (const QString &lock : locks) {
+        if (!m_locks.emplace_back().acquire(lock, files::OfdLock::Kind::Exclusive)) {
+            m_locks.clear();
+            return false;
+        }
+    }
+    return true;
+}
 
 const QStringList &logSuffixes()
 {
@@ -60,6 +88,15 @@ bool hasLog(const QString &p)
     return false;
 }
 
+bool hasHotJournal(const QString &p)
+{
+    // A journal begins with these bytes while it holds a write; one that
+    // was let go of is removed, emptied or has them zeroed.
+    static const QByteArray begun("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile journal(p + QStringLiteral("-journal"));
+    return journal.open(QIODevice::ReadOnly) && journal.read(begun.size()) == begun;
+}
+
 bool removeFile(const QString &p)
 {
     if (!QFile::remove(p))
@@ -76,6 +113,17 @@ bool removeJournalFiles(const QString &p)
     for (const QString &log : logSuffixes())
         removed = removeFile(p + log) || removed;
     return removeFile(shmOf(p)) || removed;
+}
+
+// Gives an open file the rights st holds: its owner and group first where
+// the process may set them (a change of owner clears the set-id bits), then
+// the permission bits. True when the file has those permission bits.
+bool giveRights(int fd, const struct stat &st)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd, uid_t(-1), st.st_gid);
+    struct stat now {};
+    return ::fchmod(fd, st.st_mode & 07777) == 0 || (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (st.st_mode & 07777));
 }
 
 // Writes a file or folder to the disk by its name; 0 when done, else the
@@ -115,13 +163,28 @@ RunFiles newRunFiles(const QString &dbPath)
     }
 }
 
-qint64 ownerPid(const QString &fileName, const QString &prefix)
+std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath)
 {
-    const QString rest = fileName.mid(prefix.size());
-    const int dash = rest.indexOf(QLatin1Char('-'));
-    bool ok = false;
-    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&ok) : 0;
-    return ok ? pid : 0;
+    // base, station, process, five digits, the run's ending, a journal file's.
+    static const QRegularExpression form(QStringLiteral("^(.+)\\.([^.]+)\\.([1-9][0-9]{0,18})-([0-9]{5})"
+                                                        "(\\.tmp|\\.bak|\\.swap\\.bak|\\.part)(-journal|-wal|-shm)?$"));
+    const QRegularExpressionMatch m = form.match(fileName);
+    const QFileInfo database(dbPath);
+    if (!m.hasMatch() || m.captured(1) != database.completeBaseName())
+        return std::nullopt;
+    const QString ending = m.captured(5);
+    RunFile file;
+    file.kind = ending == QLatin1String(".tmp")   ? RunFile::Kind::Work
+              : ending == QLatin1String(".bak")   ? RunFile::Kind::Backup
+              : ending == QLatin1String(".part")  ? RunFile::Kind::Partial
+                                                  : RunFile::Kind::SwapBackup;
+    file.journal = m.captured(6);
+    if (file.kind == RunFile::Kind::Partial && !file.journal.isEmpty())
+        return std::nullopt;
+    file.files.stem = database.absolutePath() + QLatin1Char('/') + fileName.left(m.capturedStart(5));
+    file.thisStation = m.captured(2) == stationName();
+    file.pid = m.captured(3).toLongLong();
+    return file;
 }
 
 bool processRunning(qint64 pid)
@@ -144,6 +207,19 @@ bool syncFile(const QString &p)
     return syncPath(p, 0) == 0;
 }
 
+bool takeRights(const QString &p, const QString &from)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(from).constData(), &st) != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool given = giveRights(fd, st);
+    ::close(fd);
+    return given;
+}
+
 bool syncFolder(const QString &p)
 {
     // A file system that keeps no folder of its own to write (some shares)
@@ -161,6 +237,10 @@ bool copyWhole(const QString &from, const QString &to, const QString &partial)
         const QByteArray block = in.read(chunk);
         ok = !block.isEmpty() && out.write(block) == block.size();
     }
+    // A copy put back in the file's place keeps the file's rights.
+    struct stat st {};
+    if (ok && ::fstat(in.handle(), &st) == 0)
+        giveRights(out.handle(), st);
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     out.close();
     if (ok)
@@ -231,5 +311,4 @@ bool restoreBackup(const QString &backup, const QString &dbPath, const QString &
     return copyWithLogs(backup, dbPath, partial);
 }
 
-} // namespace repair_files
-} // namespace dk
+} // namespace dk::repair_files

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/files/OfdLock.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <list>
+#include <optional>
 
 // The files a repair or compaction makes beside the database, and the file
 // steps it takes with them, each of which leaves whole files behind when the
@@ -18,6 +23,10 @@ QString shmOf(const QString &p);
 const QStringList &logSuffixes();
 // Whether a log beside the file holds anything.
 bool hasLog(const QString &p);
+// Whether a rollback journal beside the file is hot: it holds a write that
+// was cut short (its header whole), with which the next open of the file
+// undoes that write.
+bool hasHotJournal(const QString &p);
 
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);
@@ -28,9 +37,32 @@ void removeSidecars(const QString &p);
 // the disk.
 void removeDatabaseFile(const QString &p);
 
+// The database file a path names: the file at the end of its symbolic
+// links, else the path itself. A run works on that file, in its folder, and
+// leaves a link as it is.
+QString fileItNames(const QString &path);
+
+// Holds every other station out of a database file while it lives: the
+// station lock of each path to the file (the path given, each symbolic link
+// it leads through, and the file itself), taken exclusively, since a
+// station may open the file by any of them.
+class StationsOut {
+public:
+    // False when any of them is held elsewhere (or cannot be taken): then
+    // none is held.
+    bool acquire(const QString &path);
+
+private:
+    std::list<files::LockFile> m_locks;
+};
+
+// The start of the names of this station's backups and work copies of the
+// file: "hvdata.<station>." (then the process number, "-", five digits).
+QString stationRepairPrefix(const QString &path);
+
 // The files of one run, all named after one stem in the database's folder,
-// "hvdata.<station>.<process>-<n>", so that start-up can tell which run made
-// them and whether its process is gone:
+// "hvdata.<station>.<process>-<nnnnn>", so that start-up can tell which run
+// made them and whether its process is gone:
 //   work copy   stem.tmp   the compact copy being built (with the engine's
 //                          journal files); made empty before the backup is
 //                          made and gone once it has replaced the file, so
@@ -51,20 +83,42 @@ struct RunFiles {
 // A new run of this process on the database file: a stem no file in the
 // folder uses.
 RunFiles newRunFiles(const QString &dbPath);
-// The process number in the name of a run's file; 0 when it has none.
-qint64 ownerPid(const QString &fileName, const QString &prefix);
+
+// A file of a run, known by its name: the stem of a run and one of its
+// files' endings, with at most one of the engine's journal files of it
+// ("-journal", "-wal", "-shm"; a partial copy has none). A run removes,
+// renames or writes over no file but these: a user's own copy beside the
+// database (hvdata.save.bak, or a name that merely starts like a run's) is
+// none of them, whatever bytes it holds.
+struct RunFile {
+    enum class Kind { Work, Backup, SwapBackup, Partial };
+    RunFiles files;           // the run it belongs to
+    bool thisStation = false; // made by a run of this station
+    qint64 pid = 0;           // the process of that run
+    Kind kind = Kind::Work;
+    QString journal;          // "" for the run's file itself, else the ending of the engine's journal file of it
+};
+// The file of a run that a file in the database file's folder is, any
+// station's; nothing when its name is not one a run gives.
+std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath);
 bool processRunning(qint64 pid);
 
 // Makes an empty file that did not exist; false when it exists or cannot be made.
 bool reserveFile(const QString &p);
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
+// Gives a file the rights of another: its permission bits, and its owner
+// and group where the process may set them (else the group alone where it
+// may; else neither, which is no failure). False when the permission bits
+// could not be given.
+bool takeRights(const QString &p, const QString &from);
 // Writes the folder that holds a file to the disk: the renames and removals
 // made in it so far stand, in the order they were made, before the next.
 bool syncFolder(const QString &p);
-// Copies a file whole: into `partial`, written to the disk, then renamed to
-// `to` in one step, replacing what was there. False when it failed; the
-// partial copy is removed then and `to` is as it was.
+// Copies a file whole, with its rights where the process may give them
+// (takeRights): into `partial`, written to the disk, then renamed to `to` in
+// one step, replacing what was there. False when it failed; the partial copy
+// is removed then and `to` is as it was.
 bool copyWhole(const QString &from, const QString &to, const QString &partial);
 // Renames a file in one step, replacing what was there, and writes the
 // folder to the disk.

@@ -26,7 +26,6 @@
 #include "SchemaCheck.h"
 
 #include "platform/db/Database.h"
-#include "platform/files/OfdLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -77,19 +76,19 @@ struct Run {
     bool disposable() const { return working || QFileInfo::exists(files.swapBackup()); }
 };
 
+// The runs whose files lie beside the file (known by their names: a user's
+// own copy is no run's).
 QList<Run> cutShortRuns(const QString &path)
 {
-    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    const QString prefix = stationRepairPrefix(path);
     QMap<QString, Run> runs;
-    for (const QString &name : QDir(folder).entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const qint64 pid = ownerPid(name, prefix);
-        const int dot = name.indexOf(QLatin1Char('.'), prefix.size());
-        if (pid == 0 || dot < 0 || pid == QCoreApplication::applicationPid() || processRunning(pid))
+    for (const QString &name : QDir(QFileInfo(path).absolutePath())
+                                   .entryList({stationRepairPrefix(path) + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto file = runFileOf(name, path);
+        if (!file || !file->thisStation || file->pid == QCoreApplication::applicationPid() || processRunning(file->pid))
             continue;
-        Run &run = runs[name.left(dot)];
-        run.files.stem = folder + name.left(dot);
-        if (name.mid(dot).startsWith(QLatin1String(".tmp")))
+        Run &run = runs[file->files.stem];
+        run.files = file->files;
+        if (file->kind == RunFile::Kind::Work)
             run.working = true;
     }
     return runs.values();
@@ -162,13 +161,15 @@ bool putBackBackup(const QString &path, const QList<Run> &runs, FileState file)
 
 } // namespace
 
-void cleanLeftoverRepairFiles(const QString &path)
+void cleanLeftoverRepairFiles(const QString &dbPath)
 {
+    // The run worked on the file a link names, beside it.
+    const QString path = fileItNames(dbPath);
     const QList<Run> runs = cutShortRuns(path);
     if (runs.isEmpty())
         return;
-    files::LockFile exclusive;
-    const bool alone = exclusive.acquire(Database::lockFilePath(path), files::OfdLock::Kind::Exclusive);
+    StationsOut exclusive;
+    const bool alone = exclusive.acquire(dbPath);
     QList<bool> redundant;
     for (const Run &run : runs) {
         removeFile(run.files.partial());

@@ -17,18 +17,22 @@ namespace {
 
 using namespace repair_files;
 
-// Where the copies of the file are: the backups of repairs (any station's)
-// and of full imports (hvdata.000, hvdata.001, ...), newest first. A copy
+// Where the copies of the file are: the backups of repairs (any station's,
+// known by their names) and of full imports (hvdata.000, hvdata.001, ...),
+// newest first, beside the file (the one a symbolic link names). A copy
 // that holds the file as it stands is no earlier state to put back: it is
 // named apart, for what it is.
-QString backupsText(const QString &path)
+QString backupsText(const QString &dbPath)
 {
+    const QString path = fileItNames(dbPath);
     const QFileInfo fi(path);
     const QDir folder(fi.absolutePath());
     QStringList earlier, same;
     for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
         const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
-        const bool repairBackup = rest.endsWith(QLatin1String(".bak"));
+        const auto run = runFileOf(f.fileName(), path);
+        const bool repairBackup =
+            run && run->journal.isEmpty() && (run->kind == RunFile::Kind::Backup || run->kind == RunFile::Kind::SwapBackup);
         bool number = false;
         rest.toInt(&number);
         if (!repairBackup && !(number && rest.size() >= 3))
@@ -106,6 +110,16 @@ QString textsNotRunText(const RepairOutcome &out)
         .arg(out.textsNotRun.join(QStringLiteral(", ")));
 }
 
+QString hotJournalText(const RepairOutcome &out)
+{
+    const QString kept = out.backupKept.isEmpty()
+        ? QString()
+        : QStringLiteral(" The journal is kept with the file as it was, as %1.").arg(out.backupKept + QStringLiteral("-journal"));
+    return QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that write was "
+                          "undone, so the records it was changing are as they were before it.") +
+           kept;
+}
+
 QString unaccountedText(const RepairOutcome &out)
 {
     return QStringLiteral("The check of the file found damage that the repair cannot account for: %1.")
@@ -117,6 +131,8 @@ QString unaccountedText(const RepairOutcome &out)
 QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
 {
     QStringList said;
+    if (out.hotJournal)
+        said << hotJournalText(out);
     if (!out.heldTwoWays.isEmpty())
         said << twoWaysText(out);
     if (out.countersRebuilt)

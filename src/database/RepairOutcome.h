@@ -33,6 +33,10 @@ struct RepairOutcome {
     QList<RecordsLost> heldTwoWays;
     bool readByPages = false;  // the engine could not copy the file: tables were read page by page (the backup is kept)
     bool countersRebuilt = false; // the counters of numbered tables could not be read and were set from the numbers found (the backup is kept)
+    // A write to the file had been cut short, its rollback journal left hot
+    // beside it: the first open undid that write (the backup, the file as
+    // found with its journal, is kept).
+    bool hotJournal = false;
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
@@ -54,7 +58,7 @@ struct RepairOutcome {
     // is kept, and the message says what.
     bool keepsFile() const
     {
-        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || !objectsNotMade.isEmpty() ||
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !objectsNotMade.isEmpty() ||
                !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted;
     }
     // Whether anything was found or mended beyond a plain copy (a sound file

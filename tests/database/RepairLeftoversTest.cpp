@@ -1,9 +1,10 @@
 // What start-up does with the files of a repair or compaction of this
 // station that was cut short: each set of files a kill can leave, made by
 // hand, then the clean-up.
-#include "DatabaseFixture.h"
+#include "RepairFixture.h"
 
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 using namespace dk;
 using namespace dk::db;
+using test::bytesOf;
+using test::writeBytes;
 
 namespace {
 
@@ -43,20 +46,11 @@ protected:
         db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
-    static QByteArray bytesOf(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString &file, const QByteArray &bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
     // A run of this station whose process is gone (no process has that number).
-    QString stem(int n) const { return dir() + '/' + stationRepairPrefix(dbPath()) + QStringLiteral("99999999-%1").arg(n); }
+    QString stem(int n) const
+    {
+        return dir() + '/' + repair_files::stationRepairPrefix(dbPath()) + QStringLiteral("99999999-%1").arg(n, 5, 10, QLatin1Char('0'));
+    }
 
     void leave(int run, const QList<LeftFile> &files)
     {
@@ -69,7 +63,7 @@ protected:
             case Content::OlderState: bytes = m_older; break;
             case Content::NoDatabase: bytes = QByteArray(10000, '\x01'); break;
             }
-            write(stem(run) + f.suffix, bytes);
+            writeBytes(stem(run) + f.suffix, bytes);
         }
     }
 
@@ -174,7 +168,7 @@ TEST_F(RepairLeftoversTest, AFileThatIsNotWholeIsReplacedByTheRunsBackupAndKeptB
     state().errorLog = path(QStringLiteral("dkerror.txt"));
     leave(1, {{".swap.bak", Content::SameAsFile}});
     const QByteArray damaged(10000, '\x01');
-    write(dbPath(), damaged);
+    writeBytes(dbPath(), damaged);
     cleanLeftoverRepairFiles(dbPath());
     EXPECT_EQ(bytesOf(dbPath()), m_current);
     EXPECT_TRUE(whole());
@@ -192,7 +186,7 @@ TEST_F(RepairLeftoversTest, TheWorkCopyOfARunCutShortOnADamagedFileGoes)
 {
     leave(1, {{".tmp", Content::Empty}});
     const QByteArray damaged(10000, '\x01');
-    write(dbPath(), damaged);
+    writeBytes(dbPath(), damaged);
     cleanLeftoverRepairFiles(dbPath());
     EXPECT_EQ(bytesOf(dbPath()), damaged);
     EXPECT_EQ(leftovers(), QStringList());
@@ -202,7 +196,7 @@ TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
 {
     leave(1, {{".bak", Content::OlderState}});
     const QByteArray damaged(10000, '\x01');
-    write(dbPath(), damaged);
+    writeBytes(dbPath(), damaged);
     cleanLeftoverRepairFiles(dbPath());
     EXPECT_EQ(bytesOf(dbPath()), damaged);
     EXPECT_EQ(leftovers(), QStringList{left(".bak")});
@@ -220,7 +214,7 @@ TEST_F(RepairLeftoversTest, TheLogRemovedJustBeforeTheSwapIsPutBackFromTheBackup
         ASSERT_TRUE(QFile::copy(dbPath() + QStringLiteral("-wal"), stem(1) + QStringLiteral(".swap.bak-wal")));
     }
     const auto withoutItsLog = [&] {
-        write(dbPath(), m_current);
+        writeBytes(dbPath(), m_current);
         QFile::remove(dbPath() + QStringLiteral("-wal"));
         QFile::remove(dbPath() + QStringLiteral("-shm"));
     };

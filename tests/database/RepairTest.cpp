@@ -1,7 +1,8 @@
 // Repair and compaction of the database file in place.
-#include "DatabaseFixture.h"
+#include "RepairFixture.h"
 
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
 #include "database/SchemaCheck.h"
 
 #include "Unwritable.h"
@@ -15,47 +16,11 @@
 
 using namespace dk;
 using namespace dk::db;
+using test::bytesOf;
+using test::RepairTest;
+using test::writeBytes;
 
 namespace {
-
-class RepairTest : public test::DatabaseTest {
-protected:
-    QStringList strays() const
-    {
-        return QDir(dir()).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp"), QStringLiteral("*.part"), QStringLiteral("*.bak-*")},
-                                     QDir::Files);
-    }
-    // A database damaged past repair: its header, then bytes that hold no table.
-    void damageBeyondRepair(int size, char fill)
-    {
-        QFile f(dbPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("SQLite format 3", 16));
-        f.write(QByteArray(size - 16, fill));
-    }
-    void fillJobs(int n)
-    {
-        auto db = open();
-        addJobs(*db, 1, n);
-    }
-    static void addJobs(Database &db, int first, int n)
-    {
-        Transaction t(db);
-        auto st = db.prepare(QStringLiteral("INSERT INTO JOBLOG (JOB, DESCRIPTION, \"DESC\", QTY) VALUES (?, ?, ?, ?)"));
-        for (int i = first; i < first + n; ++i)
-            st.exec({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QString(200, QLatin1Char('d')), QStringLiteral("Job %1").arg(i), i});
-        t.commit();
-    }
-    // A job whose description breaks its table's rules (written by another
-    // tool): the engine's check finds it, and the repair reads the file page
-    // by page and cannot carry it over.
-    void breakARule()
-    {
-        auto db = open();
-        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        db->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = ? WHERE JOB = '00000003'"), {QString(60, QLatin1Char('w'))});
-    }
-};
 
 TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 {
@@ -249,38 +214,38 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
 {
     fillJobs(20);
     open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    const QString prefix = dir() + '/' + stationRepairPrefix(dbPath());
+    const QString prefix = dir() + '/' + repair_files::stationRepairPrefix(dbPath());
     // A process number no running process has.
     const QString gone = prefix + QStringLiteral("99999999-");
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("1.tmp")));
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("2.bak")));   // the same bytes as the file
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00001.tmp")));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00002.bak"))); // the same bytes as the file
     {
-        QFile other(gone + QStringLiteral("3.bak"));                     // an older state: kept
+        QFile other(gone + QStringLiteral("00003.bak"));                 // an older state: kept
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("an older state of the file");
     }
-    const QString running = prefix + QStringLiteral("%1-4.tmp").arg(QCoreApplication::applicationPid());
+    const QString running = prefix + QStringLiteral("%1-00004.tmp").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(QFile::copy(dbPath(), running));                        // this process's own
-    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-5.tmp");
+    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-00005.tmp");
     ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
 
     EXPECT_TRUE(checkDatabase(dbPath(), true));
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("1.tmp")));
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("2.bak")));
-    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00001.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00002.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
     EXPECT_TRUE(QFileInfo::exists(running));
     EXPECT_TRUE(QFileInfo::exists(otherStation));
 
     // With the file itself gone, its backup is the only copy: it is put back
     // in the file's place (the older state, which is no database, is not),
     // and goes once the file put back reads whole.
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("6.bak")));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00006.bak")));
     QFile::remove(dbPath());
     cleanLeftoverRepairFiles(dbPath());
     ASSERT_TRUE(QFileInfo(dbPath()).isFile());
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 20);
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("6.bak")));
-    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("3.bak")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00006.bak")));
+    EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
 }
 
 TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
@@ -320,12 +285,6 @@ TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
     EXPECT_LT(QFileInfo(dbPath()).size(), before - 1000000);
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 100);
     EXPECT_TRUE(strays().isEmpty());
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasWithItsBackupKept)
@@ -370,13 +329,6 @@ TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 10);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT \"DESC\" FROM JOBLOG WHERE JOB = '00000003'")).toString(), QString(60, QLatin1Char('w')));
     EXPECT_TRUE(strays().isEmpty());
-}
-
-void writeBytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // Another program (one that takes no station lock) reads the file, its
@@ -455,51 +407,76 @@ TEST_F(RepairTest, AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)
 }
 
 // A write cut short in the middle of its transaction leaves the file torn
-// and its rollback journal hot beside it; the next open rolls the file back
-// with the journal. The backup is the file as the repair found it, journal
-// and all, byte for byte, and opens to the state before the write that was
-// cut; so does the repaired file.
+// and its rollback journal hot beside it; the first open of the file undoes
+// the write with the journal. A repair that meets the journal has found
+// that much wrong in the file, whatever else it finds: the backup is the
+// file as the repair found it, journal and all, byte for byte, and opens
+// to the state before the write that was cut, as the repaired file does,
+// table by table; the message says the write was undone and where the
+// journal is kept, and tells of a loss only where there is one.
 TEST_F(RepairTest, AHotJournalBesideTheFileIsKeptWithTheBackup)
 {
     fillJobs(1000);
-    breakARule(); // the file as it was is kept
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QByteArray sound = bytesOf(dbPath());
     const QString journal = dbPath() + QStringLiteral("-journal");
-    const QString cut(200, QLatin1Char('x'));
-    QByteArray torn, hot;
-    {
-        auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
-        // A cache too small for the write: its pages reach the file before the commit.
-        db->exec(QStringLiteral("PRAGMA cache_size = 10"));
-        db->begin();
-        db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
-        torn = bytesOf(dbPath());
-        hot = bytesOf(journal);
-        db->rollback();
-    }
-    ASSERT_FALSE(hot.isEmpty());
-    ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
-    writeBytes(dbPath(), torn);
-    writeBytes(journal, hot);
-
-    EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
-    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
-    const QString backup = path(kept.first());
-    EXPECT_TRUE(bytesOf(backup) == torn);
-    EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    const QString found = path(QStringLiteral("found.mdb"));
-    ASSERT_TRUE(QFile::copy(backup, found));
-    ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+    const QString undone = QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that "
+                                          "write was undone, so the records it was changing are as they were before it. The "
+                                          "journal is kept with the file as it was, as %1-journal.");
     const struct {
-        QString file;
-        int jobs; // the repair lost the job that breaks the rules
-    } states[] = {{found, 1000}, {dbPath(), 999}};
-    for (const auto &c : states) {
-        SCOPED_TRACE(c.file.toStdString());
-        auto db = Database::open(c.file, Database::Mode::Private);
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED")).toInt(), c.jobs);
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG NOT INDEXED WHERE DESCRIPTION = ?"), {cut}).toInt(), 0);
+        const char *what;
+        bool brokenJob; // a job that breaks its table's rules, which the repair cannot carry over
+        QString told;   // %1 the file as it was
+    } cases[] = {
+        {"nothing else wrong", false,
+         QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is kept as "
+                        "%1.\n\n") + undone},
+        {"a record lost too", true,
+         QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                        "before the repair is kept as %1.\n\nRecords not recovered: 1 in JOBLOG.\n\n") + undone},
+    };
+    const QString cut(200, QLatin1Char('x'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        writeBytes(dbPath(), sound);
+        if (c.brokenJob)
+            breakARule();
+        const auto rows = rowsIn(dbPath());
+        const auto kept = c.brokenJob ? lessTheBrokenJob(rows) : rows;
+        ASSERT_EQ(kept.value(QStringLiteral("JOBLOG")).size(), c.brokenJob ? 999 : 1000);
+        QByteArray torn, hot;
+        {
+            auto db = Database::open(dbPath(), Database::Mode::Private, Database::Journal::Rollback);
+            // A cache too small for the write: its pages reach the file before the commit.
+            db->exec(QStringLiteral("PRAGMA cache_size = 10"));
+            db->begin();
+            db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = ?"), {cut});
+            torn = bytesOf(dbPath());
+            hot = bytesOf(journal);
+            db->rollback();
+        }
+        ASSERT_FALSE(hot.isEmpty());
+        ASSERT_FALSE(torn == bytesOf(dbPath())) << "the write reached the file";
+        writeBytes(dbPath(), torn);
+        writeBytes(journal, hot);
+
+        EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
+        const QStringList backups = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+        ASSERT_EQ(backups.size(), 1) << m_prompter.lastMessage().toStdString();
+        const QString backup = path(backups.first());
+        EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0), c.told.arg(backup));
+        EXPECT_TRUE(bytesOf(backup) == torn);
+        EXPECT_TRUE(bytesOf(backup + QStringLiteral("-journal")) == hot);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        const QString found = path(QStringLiteral("found.mdb"));
+        ASSERT_TRUE(QFile::copy(backup, found));
+        ASSERT_TRUE(QFile::copy(backup + QStringLiteral("-journal"), found + QStringLiteral("-journal")));
+        EXPECT_TRUE(holdsRows(found, rows)) << "the file as found, its write undone";
+        EXPECT_TRUE(holdsRows(dbPath(), kept)) << "the repaired file";
+        EXPECT_TRUE(Database::open(dbPath(), Database::Mode::Private)->integrityProblems(false).isEmpty());
+        for (const QString &f : strays() + QDir(dir()).entryList({QStringLiteral("found.mdb*")}, QDir::Files))
+            QFile::remove(path(f));
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ShellFixture.h"
+#include "TableRows.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
@@ -200,22 +201,7 @@ protected:
 
     // Every row of every table of the program, read through the table
     // itself, in a stable order.
-    static QMap<QString, QStringList> rowsOf(db::Database &db)
-    {
-        QMap<QString, QStringList> rows;
-        for (const QString &t : db.tableNames()) {
-            QStringList list;
-            for (const auto &r : db.query(QStringLiteral("SELECT * FROM \"%1\" NOT INDEXED").arg(t))) {
-                QStringList values;
-                for (const QVariant &v : r.values())
-                    values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-                list << values.join(QLatin1Char('|'));
-            }
-            list.sort();
-            rows.insert(t.toUpper(), list);
-        }
-        return rows;
-    }
+    static QMap<QString, QStringList> rowsOf(db::Database &db) { return test::rowsOf(db); }
     QByteArray bytes() const
     {
         QFile f(file());
@@ -299,24 +285,7 @@ protected:
     // The rows each table gained ("+") or lost ("-") since before, a few of each; "" when none.
     static std::string changes(const QMap<QString, QStringList> &before, const QMap<QString, QStringList> &now)
     {
-        QStringList out;
-        QStringList tables = before.keys() + now.keys();
-        tables.removeDuplicates();
-        for (const QString &t : tables) {
-            const QStringList was = before.value(t), is = now.value(t);
-            QStringList gained, lost;
-            for (const QString &r : is)
-                if (!was.contains(r))
-                    gained << r;
-            for (const QString &r : was)
-                if (!is.contains(r))
-                    lost << r;
-            if (!gained.isEmpty())
-                out << QStringLiteral("%1 +%2: %3").arg(t).arg(gained.size()).arg(gained.mid(0, 3).join(QStringLiteral(" / ")));
-            if (!lost.isEmpty())
-                out << QStringLiteral("%1 -%2: %3").arg(t).arg(lost.size()).arg(lost.mid(0, 3).join(QStringLiteral(" / ")));
-        }
-        return out.join(QLatin1Char('\n')).toStdString();
+        return test::rowChanges(before, now);
     }
 
     static constexpr qint64 kPage = 4096;

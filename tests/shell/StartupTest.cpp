@@ -7,6 +7,7 @@
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "database/RepairFiles.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFile.h"
 #include "platform/clock/Clock.h"
@@ -853,9 +854,9 @@ TEST_F(StartupTest, ADatabaseFileLostInARepairCutShortIsPutBackBeforeItIsLookedF
     useDataFolder(data);
     const QString dbFile = data + QStringLiteral("hvdata.mdb");
     // A process number no running process has.
-    const QString run = data + stationRepairPrefix(dbFile) + QStringLiteral("99999999-");
-    ASSERT_TRUE(QFile::rename(dbFile, run + QStringLiteral("1.swap.bak")));
-    touch(run + QStringLiteral("2.tmp-journal"));
+    const QString run = data + repair_files::stationRepairPrefix(dbFile) + QStringLiteral("99999999-");
+    ASSERT_TRUE(QFile::rename(dbFile, run + QStringLiteral("00001.swap.bak")));
+    touch(run + QStringLiteral("00002.tmp-journal"));
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
     m_window = std::move(r.window);

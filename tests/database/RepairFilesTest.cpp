@@ -1,0 +1,357 @@
+// What a repair and a compaction touch beside the database file: only the
+// files they make, known by their names (a user's own copy is never taken
+// for one, whatever bytes it holds); through a symbolic link, the file the
+// link names, where it lies, the link left as it was; and the file keeps
+// its rights.
+#include "RepairFixture.h"
+
+#include "database/Repair.h"
+#include "database/RepairFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <grp.h>
+#include <iostream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dk;
+using namespace dk::db;
+using test::bytesOf;
+using test::writeBytes;
+
+namespace {
+
+// A step of the program that may touch the files beside the database: the
+// repair, the compaction, start-up's clean-up of a run cut short.
+struct Rebuild {
+    const char *what;
+    std::function<bool()> run;
+};
+
+struct Rights {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+};
+
+Rights rightsOf(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+std::string text(const Rights &r)
+{
+    return QStringLiteral("%1:%2 %3").arg(r.owner).arg(r.group).arg(r.mode, 4, 8, QLatin1Char('0')).toStdString();
+}
+
+// What a symbolic link holds, as written.
+QString linkText(const QString &link)
+{
+    char buffer[4096] = {};
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer - 1);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(n)));
+}
+
+class RepairFilesTest : public test::RepairTest {
+protected:
+    void checkpoint() const { open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
+    // The database file moved into a folder of its own, reached through a
+    // symbolic link in its place that names it by a relative path.
+    QString linkTheFile() const
+    {
+        const QString target = path(QStringLiteral("store/hvdata.mdb"));
+        EXPECT_TRUE(QDir(dir()).mkdir(QStringLiteral("store")));
+        EXPECT_TRUE(QFile::rename(dbPath(), target));
+        EXPECT_EQ(::symlink("store/hvdata.mdb", QFile::encodeName(dbPath()).constData()), 0);
+        return target;
+    }
+    // The files of a folder named after the database other than the file
+    // itself, the engine's journal files of it and the stations' lock.
+    static QStringList besideTheFile(const QString &folder)
+    {
+        QStringList out = QDir(folder).entryList({QStringLiteral("hvdata.*")}, QDir::Files | QDir::Hidden | QDir::System);
+        out.removeIf([](const QString &n) {
+            return n == QLatin1String("hvdata.mdb") || n.startsWith(QLatin1String("hvdata.mdb-")) || n == QLatin1String("hvdata.ldb");
+        });
+        return out;
+    }
+    static ::testing::AssertionResult nothingBeside(const QString &folder)
+    {
+        const QStringList left = besideTheFile(folder);
+        if (left.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "left beside the file: " << left.join(QStringLiteral(", ")).toStdString();
+    }
+    // A run of this station whose process is gone (no process has that number).
+    QString cutShortRun(const QString &folder) const
+    {
+        return folder + QLatin1Char('/') + repair_files::stationRepairPrefix(dbPath()) + QStringLiteral("99999999-00001");
+    }
+};
+
+// Copies the user keeps beside the file, byte for byte the file as it
+// stands: a name of the user's own, and names that merely start as the
+// names of this station's runs do. Neither a repair nor a compaction takes
+// any of them for a backup of its own (to rename and remove it after a
+// plain success), nor does start-up's clean-up take them for a run cut
+// short; each rebuild is a plain one, and the file keeps every row.
+TEST_F(RepairFilesTest, TheUsersOwnCopiesBesideTheFileAreNeverTouched)
+{
+    fillJobs(30);
+    checkpoint();
+    const QString station = repair_files::stationRepairPrefix(dbPath());
+    const QStringList copies{QStringLiteral("hvdata.save.bak"), station + QStringLiteral("bak"),
+                             station + QStringLiteral("99999999-old.bak"), station + QStringLiteral("99999999-1.tmp"),
+                             station + QStringLiteral("99999999-00001.bak.keep"), station + QStringLiteral("99999999-0001.part")};
+    const Rebuild rebuilds[] = {
+        {"a repair", [&] {
+             const bool ok = repairDataFile(dbPath(), true);
+             EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Data files successfully repaired.\n\n")))
+                 << m_prompter.lastMessage().toStdString();
+             return ok;
+         }},
+        {"a compaction", [&] {
+             const RepairOutcome out = compactDatabaseFile(dbPath());
+             EXPECT_TRUE(out.plainSuccess()) << out.errorText.toStdString();
+             return out.ok;
+         }},
+        {"start-up's clean-up", [&] {
+             cleanLeftoverRepairFiles(dbPath());
+             return QFileInfo(dbPath()).isFile();
+         }},
+    };
+    for (const Rebuild &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        m_prompter.clear();
+        const QByteArray file = bytesOf(dbPath());
+        for (const QString &c : copies)
+            writeBytes(path(c), file);
+        const auto rows = rowsIn(dbPath());
+        EXPECT_TRUE(r.run());
+        for (const QString &c : copies)
+            EXPECT_TRUE(QFileInfo::exists(path(c)) && bytesOf(path(c)) == file) << c.toStdString() << " is not as the user left it";
+        EXPECT_TRUE(holdsRows(dbPath(), rows));
+        QStringList left = strays();
+        for (const QString &c : copies)
+            left.removeAll(c);
+        EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
+        for (const QString &c : copies)
+            QFile::remove(path(c));
+    }
+}
+
+// The data file is a symbolic link to the file in another folder. The
+// repair of the damaged file and the compaction work on the file the link
+// names, in its own folder: the repair rebuilds it there, every row of it
+// read back (less the one it cannot carry over), passing the engine's full
+// check, and keeps the file as it found it beside it, byte for byte; the
+// compaction puts its copy there, every row as it was. The link is still
+// the same link, and nothing is left beside it. A repair that can save
+// nothing names the copy it kept where it kept it.
+TEST_F(RepairFilesTest, ARebuildThroughALinkRebuildsTheFileItNamesWhereItLiesAndLeavesTheLink)
+{
+    fillJobs(40);
+    breakARule();
+    checkpoint();
+    const QString target = linkTheFile();
+    const QString store = QFileInfo(target).canonicalPath();
+    const QByteArray damaged = bytesOf(target);
+    const auto rows = rowsIn(target);
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+        bool repair; // else a compaction, which keeps the job that breaks its table's rules
+    } rebuilds[] = {
+        {"a repair", [&] { return repairDataFile(dbPath(), true); }, true},
+        {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }, false},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        m_prompter.clear();
+        writeBytes(target, damaged);
+        ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(QFileInfo(dbPath()).isSymLink());
+        EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+        EXPECT_TRUE(nothingBeside(dir()));
+        ASSERT_TRUE(QFileInfo(target).isFile());
+        EXPECT_TRUE(holdsRows(target, r.repair ? lessTheBrokenJob(rows) : rows));
+        if (!r.repair) {
+            EXPECT_TRUE(nothingBeside(store));
+            continue;
+        }
+        const QStringList kept = besideTheFile(store);
+        EXPECT_TRUE(Database::open(target, Database::Mode::Private)->integrityProblems(false).isEmpty());
+        ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+        EXPECT_TRUE(bytesOf(store + QLatin1Char('/') + kept.first()) == damaged);
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+            QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
+                           "before the repair is kept as %1.")
+                .arg(store + QLatin1Char('/') + kept.first())))
+            << m_prompter.lastMessage().toStdString();
+        QFile::remove(store + QLatin1Char('/') + kept.first());
+    }
+
+    // A file with nothing in it to save is left as it was, and the message
+    // names the copy the repair kept where it made it, beside the file the
+    // link names.
+    m_prompter.clear();
+    damageBeyondRepair(10000, '\x01');
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_TRUE(QFileInfo(dbPath()).isSymLink());
+    EXPECT_TRUE(nothingBeside(dir()));
+    const QStringList kept = besideTheFile(store);
+    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+    EXPECT_TRUE(m_prompter.lastMessage().contains(
+        QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder kept "
+                       "last, then start Dravick again.\n\n%2 in that folder is a copy of the file as it stands now")
+            .arg(store, kept.first())))
+        << m_prompter.lastMessage().toStdString();
+}
+
+// A station that opened the file by the path the link names holds the
+// file as much as one that opened the link: the repair through the link is
+// refused, and the file, the link and both folders are left as they were.
+TEST_F(RepairFilesTest, AStationThatOpenedTheFileALinkNamesKeepsTheRepairOut)
+{
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    const QByteArray file = bytesOf(target);
+    auto other = Database::open(target);
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("Could not use '%1'; file already in use.").arg(dbPath())))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
+    EXPECT_TRUE(other->isOpen());
+    EXPECT_TRUE(bytesOf(target) == file);
+    EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+    EXPECT_TRUE(nothingBeside(dir()));
+    EXPECT_TRUE(nothingBeside(QFileInfo(target).absolutePath()));
+}
+
+// A repair through the link was killed after its backup had stood in for
+// the file, and the file has since been written over: start-up finds the
+// run's files beside the file the link names, puts the backup back in that
+// file's place (keeping the file written over beside it), and leaves the
+// link as it was.
+TEST_F(RepairFilesTest, StartUpFindsTheFilesOfARunCutShortBesideTheFileALinkNames)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    const auto rows = rowsIn(target);
+    const QByteArray sound = bytesOf(target);
+    const QString run = cutShortRun(QFileInfo(target).absolutePath());
+    writeBytes(run + QStringLiteral(".swap.bak"), sound);
+    writeBytes(run + QStringLiteral(".tmp"), sound.left(sound.size() / 2));
+    const QByteArray writtenOver(10000, '\x01');
+    writeBytes(target, writtenOver);
+
+    cleanLeftoverRepairFiles(dbPath());
+    EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
+    EXPECT_TRUE(nothingBeside(dir()));
+    EXPECT_TRUE(bytesOf(target) == sound);
+    EXPECT_TRUE(holdsRows(target, rows));
+    const QStringList kept = besideTheFile(QFileInfo(target).absolutePath());
+    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+    EXPECT_TRUE(bytesOf(QFileInfo(target).absolutePath() + QLatin1Char('/') + kept.first()) == writtenOver);
+}
+
+// A file of a shared folder owned by another user, which the group may
+// write (nobody:nogroup, 0664, where the test runs as root; else 0664 and a
+// group of the user's other than its own where it has one). The file that
+// takes its place keeps its permission bits, owner and group: after a
+// repair, after a compaction, and when start-up puts back the backup of a
+// run cut short after the file was lost.
+TEST_F(RepairFilesTest, TheFileKeepsItsRightsWhateverTakesItsPlace)
+{
+    fillJobs(40);
+    breakARule();
+    checkpoint();
+    const QByteArray damaged = bytesOf(dbPath());
+    const auto rows = rowsIn(dbPath());
+    Rights rights{::geteuid(), ::getegid(), 0664};
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        const group *nogroup = ::getgrnam("nogroup");
+        rights.owner = nobody ? nobody->pw_uid : 65534;
+        rights.group = nogroup ? nogroup->gr_gid : 65534;
+    } else {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && rights.group == ::getegid(); ++i)
+            rights.group = groups[i];
+        if (rights.group == ::getegid())
+            std::cout << "The user has no group but its own: the file's group is not changed, only its mode.\n";
+    }
+    const QString run = cutShortRun(dir());
+    const struct {
+        const char *what;
+        std::function<bool()> run;
+        QMap<QString, QStringList> rows;
+    } rebuilds[] = {
+        {"a repair", [&] { return repairDataFile(dbPath(), true); }, lessTheBrokenJob(rows)},
+        {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }, rows},
+        {"start-up putting back the backup of a run cut short",
+         [&] {
+             // The copy took the file's place; the backup, renamed for the
+             // swap, keeps the file's rights; then the file was lost.
+             if (!QFile::rename(dbPath(), run + QStringLiteral(".swap.bak")))
+                 return false;
+             cleanLeftoverRepairFiles(dbPath());
+             return QFileInfo(dbPath()).isFile();
+         },
+         rows},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        writeBytes(dbPath(), damaged);
+        ASSERT_EQ(::chown(QFile::encodeName(dbPath()).constData(), rights.owner, rights.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), rights.mode), 0);
+        ASSERT_EQ(text(rightsOf(dbPath())), text(rights));
+        ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
+        EXPECT_TRUE(holdsRows(dbPath(), r.rows));
+        for (const QString &left : strays())
+            QFile::remove(path(left));
+    }
+}
+
+// A file whose rights let no one write it is refused by the repair and the
+// compaction even to root, whom the system lets write it: the user's words
+// are taken as meant. Nothing is copied or changed; the file keeps its
+// bytes and its rights.
+TEST_F(RepairFilesTest, AFileNoOneMayWriteIsRefusedEvenToRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "Only root may write a file of mode 0444; for another user the system refuses it "
+                        "(RepairTest.AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)";
+    fillJobs(20);
+    checkpoint();
+    ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), 0444), 0);
+    const QByteArray bytes = bytesOf(dbPath());
+    const Rights rights = rightsOf(dbPath());
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")),
+              QStringLiteral("The database file %1 cannot be written: the file does not allow changes (its rights, 0444, let no one "
+                             "write it).\n\nNothing was repaired; the file is left as it is.")
+                  .arg(dbPath()));
+    const RepairOutcome compacted = compactDatabaseFile(dbPath());
+    EXPECT_FALSE(compacted.ok);
+    EXPECT_TRUE(compacted.readOnly);
+    EXPECT_TRUE(bytesOf(dbPath()) == bytes);
+    EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
+    EXPECT_EQ(rights.mode, mode_t(0444));
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+}
+
+} // namespace
