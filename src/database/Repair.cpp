@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineTempFolder.h"
+#include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/prompter/Prompter.h"
@@ -141,6 +142,7 @@ void completeSchema(const QString &work, const QList<SchemaObject> &program, Rep
     // The work copy is a file of its own.
     auto db = Database::open(work, Database::Mode::Private);
     db->setTriggersFire(false);
+    db->scalar(QStringLiteral("PRAGMA threads = ") + QString::number(engineWorkerThreads()));
     Transaction t(*db);
     out.tablesMadeAnew = addMissingTables(*db);
     QStringList indexes;
@@ -220,8 +222,7 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
         // tables' rules on the way in (the file's own check held them to
         // them, or the copy's inserts did), so its check is of its
         // structure and of every index against its table.
-        auto check = Database::open(work, Database::Mode::Private);
-        const QStringList problems = check->integrityProblems(false, false);
+        const QStringList problems = fullCheckOfFile(work);
         if (problems.isEmpty()) {
             answerFindings(out);
             return;

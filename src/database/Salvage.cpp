@@ -10,6 +10,7 @@
 #include "SchemaText.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 
@@ -232,6 +233,8 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
 {
     auto dst = Database::create(target, true);
     dst->setTriggersFire(false);
+    // The sorts that make the indexes share out their work among the cores.
+    dst->scalar(QStringLiteral("PRAGMA threads = ") + QString::number(engineWorkerThreads()));
     PageSalvage file;
     PageSalvage *pages = file.open(source) ? &file : nullptr;
     bool attached = false;

@@ -623,24 +623,18 @@ QStringList Database::integrityProblems(bool quick, bool checkRules)
     // The full check looks each row up in every index of its table: with
     // the usual cache it reads the same index pages from the file again and
     // again (a large file's check takes three times as long), so it runs
-    // with a cache of 128 MB, and reads the file through a map of it rather
-    // than a copy of each page it visits; both are given back after it.
+    // with a cache of 128 MB, given back after it.
     struct LargerCache {
         Database &db;
-        qint64 was = 0, mapped = 0;
-        explicit LargerCache(Database &d)
-            : db(d),
-              was(d.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong()),
-              mapped(d.scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong())
+        qint64 was = 0;
+        explicit LargerCache(Database &d) : db(d), was(d.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong())
         {
             db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
-            db.scalar(QStringLiteral("PRAGMA mmap_size = 2147418112"));
         }
         ~LargerCache()
         {
             try {
                 db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(was));
-                db.scalar(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
             } catch (const DbError &) {
             }
         }

@@ -1,0 +1,105 @@
+#include "FullCheck.h"
+
+#include "Database.h"
+#include "SchemaSql.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace dk::db {
+
+int engineWorkerThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+QStringList fullCheckOfFile(const QString &path)
+{
+    // The parts of the check: the whole file's structure first (""), then
+    // the tables, the largest first: its highest row number, once for the
+    // table and once for each of its indexes, which the check walks too.
+    struct Part {
+        QString table;
+        qint64 weight = 0;
+    };
+    std::vector<Part> parts{{QString(), 0}};
+    {
+        auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
+        for (const auto &t : db->query(QStringLiteral("SELECT t.name, (SELECT count(*) FROM sqlite_master i WHERE i.type = 'index' AND "
+                                                      "i.tbl_name = t.name) AS indexes, "
+                                                      "(SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = t.name) AS wr "
+                                                      "FROM sqlite_master t WHERE t.type = 'table' AND t.rootpage > 0"))) {
+            const QString name = t.text(QStringLiteral("name"));
+            qint64 rows = 1;
+            try {
+                if (t.integer(QStringLiteral("wr")) == 0)
+                    rows = db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 1) FROM main.") + schema_sql::quoteIdent(name)).toLongLong();
+            } catch (const DbError &) {
+                // A tree that cannot be read to its end: its check says why.
+            }
+            parts.push_back({name, rows * (1 + t.integer(QStringLiteral("indexes")))});
+        }
+    }
+    std::stable_sort(parts.begin() + 1, parts.end(), [](const Part &a, const Part &b) { return a.weight > b.weight; });
+
+    std::atomic<size_t> next{0};
+    std::mutex found;
+    QStringList problems;
+    std::optional<DbError> failed;
+    const auto work = [&] {
+        try {
+            // Each thread its own connection, the rows' rules left out, which
+            // reads the file through a map of it: the lookups of a table's
+            // rows in its indexes come back to the same pages again and
+            // again, and a map reads them where the system keeps them
+            // rather than copying each one in.
+            auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
+            db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            db->exec(QStringLiteral("PRAGMA cache_size = -32768"));
+            db->scalar(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+            for (size_t i = next++; i < parts.size(); i = next++) {
+                const QString sql = parts[i].table.isEmpty()
+                    ? QStringLiteral("PRAGMA main.quick_check")
+                    : QStringLiteral("PRAGMA main.integrity_check(") + schema_sql::quoteIdent(parts[i].table) + QStringLiteral(")");
+                QStringList said;
+                try {
+                    for (const auto &r : db->query(sql))
+                        if (const QString line = r.value(0).toString(); line != QLatin1String("ok"))
+                            said << line;
+                } catch (const DbError &e) {
+                    // A tree so damaged that its check stops is a finding too.
+                    if (e.number() != err::NotADatabase)
+                        throw;
+                    said << (parts[i].table.isEmpty() ? e.description()
+                                                      : QStringLiteral("the check of %1 stopped: %2").arg(parts[i].table, e.description()));
+                }
+                const std::lock_guard<std::mutex> lock(found);
+                problems << said;
+            }
+        } catch (const DbError &e) {
+            const std::lock_guard<std::mutex> lock(found);
+            if (!failed)
+                failed = e;
+            next = parts.size();
+        }
+    };
+    const int threads = int(std::min<size_t>(size_t(engineWorkerThreads()), parts.size()));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &w : workers)
+        w.join();
+    if (failed)
+        throw *failed;
+    problems.removeDuplicates();
+    return problems;
+}
+
+} // namespace dk::db
