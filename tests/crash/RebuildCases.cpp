@@ -63,6 +63,29 @@ QStringList wholeWithEveryRow(const QString &folder, bool damagedFileKept)
     return problems;
 }
 
+// The same for a file reached through a link: the link is still the link
+// to the file it named, that file keeps its rights (0664) whole with every
+// row, and nothing the compaction made is left beside the link or the file.
+QStringList wholeBehindTheLink(const QString &folder)
+{
+    const QString link = folder + QStringLiteral("data/hvdata.mdb");
+    const QString file = folder + QStringLiteral("store/hvdata.mdb");
+    QStringList problems;
+    if (!QFileInfo(link).isSymLink() || QFileInfo(link).symLinkTarget() != QFileInfo(file).absoluteFilePath())
+        problems << QStringLiteral("the data folder no longer holds the link to the file");
+    if (!QFileInfo(file).isFile())
+        return problems << QStringLiteral("the file the link named is missing");
+    // Owner, group and others' rights (Qt's "user" rights repeat the owner's for this process).
+    const QFileDevice::Permissions rights = QFileInfo(file).permissions() & QFileDevice::Permissions(0x7077);
+    if (rights != (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther))
+        problems << QStringLiteral("the file lost its rights");
+    problems << wholeWithEveryRow(folder, false);
+    for (const QString &name : QDir(folder + QStringLiteral("store")).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!kDatabaseFiles.contains(name))
+            problems << QStringLiteral("left behind the link: ") + name;
+    return problems;
+}
+
 // A repair of a file beside which a write cut short left its journal hot,
 // killed anywhere, then the next start: the file opens whole, rolled back
 // to before the cut write, with every row of the shop; the one labour line
@@ -118,6 +141,8 @@ QStringList rolledBackAndKept(const QString &folder)
 
 DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone, {QStringLiteral("start")},
                                  [](const QString &folder) { return wholeWithEveryRow(folder, false); }});
+DK_CRASH_CASE(compactlink, CrashCase{QStringLiteral("compactlink"), QStringLiteral("compactlink"), {}, Mode::StandAlone,
+                                     {QStringLiteral("start")}, wholeBehindTheLink});
 DK_CRASH_CASE(repairstart, CrashCase{QStringLiteral("repairstart"), QStringLiteral("repairstart"), {}, Mode::StandAlone,
                                      {QStringLiteral("start")}, [](const QString &folder) { return wholeWithEveryRow(folder, true); }});
 DK_CRASH_CASE(repairjournal, CrashCase{QStringLiteral("repairjournal"), QStringLiteral("repairjournal"), {}, Mode::StandAlone,

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "shell/ShellActions.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -29,6 +30,32 @@ int compactDatabase(const ChildArgs &a)
 }
 
 DK_CRASH_SCENARIO("compact", compactDatabase);
+
+// compactlink FOLDER: the database file moved to FOLDER/store, given the
+// rights 0664 a shared folder's stations need, and reached from the data
+// folder through a symbolic link; then a station started through the link
+// compacts it as "compact" does.
+int compactThroughALink(const ChildArgs &a)
+{
+    const QString link = a.folder + QStringLiteral("data/hvdata.mdb");
+    const QString file = a.folder + QStringLiteral("store/hvdata.mdb");
+    {
+        auto db = db::Database::open(link);
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    for (const char *log : {"-wal", "-shm"})
+        QFile::remove(link + QLatin1String(log));
+    if (!QDir().mkpath(a.folder + QStringLiteral("store")) || !QFile::rename(link, file) ||
+        !QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                         QFileDevice::ReadOther) ||
+        !QFile::link(QStringLiteral("../store/hvdata.mdb"), link)) {
+        std::fputs("crash_child: the file could not be put behind a link\n", stderr);
+        return 1;
+    }
+    return compactDatabase(a);
+}
+
+DK_CRASH_SCENARIO("compactlink", compactThroughALink);
 
 // repairstart FOLDER: the database's header written over (its first 100
 // bytes: the engine then calls the file no database), then a station starts
