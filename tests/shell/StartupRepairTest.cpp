@@ -35,6 +35,41 @@ TEST_F(StartupRepairTest, AFileHeaderWrittenOverIsRepairedWithEveryRowAndKept)
     EXPECT_TRUE(backupBytes() == damaged) << "the backup stays";
 }
 
+// The same damage to a file that the data folder reaches through a link,
+// its rights those of a shared folder (0664): the start repairs the file
+// where it lies, keeps the file as it was beside it, and leaves the link
+// and the rights as they were; the next start has nothing to repair.
+TEST_F(StartupRepairTest, AFileBehindALinkIsRepairedAtStartWhereItLiesWithItsRights)
+{
+    const QString store = QFileInfo(m_data).absoluteDir().absolutePath() + QStringLiteral("/store/");
+    const QString target = store + QStringLiteral("hvdata.mdb");
+    const QFileDevice::Permissions shared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    const auto rights = [](const QString &f) { return QFileInfo(f).permissions() & QFileDevice::Permissions(0x7077); };
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_TRUE(QFile::rename(file(), target));
+    ASSERT_TRUE(QFile::setPermissions(target, shared));
+    ASSERT_TRUE(QFile::link(target, file()));
+    overwrite(0, 100);
+    const QByteArray damaged = bytes();
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    const QStringList kept = QDir(store).entryList({QStringLiteral("hvdata.*.bak")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << told();
+    EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("is kept as %1").arg(store + kept.first()))) << told();
+    QFile backup(store + kept.first());
+    EXPECT_TRUE(backup.open(QIODevice::ReadOnly) && backup.readAll() == damaged) << "the backup is the file as it was found";
+    EXPECT_TRUE(QFileInfo(file()).isSymLink() && QFileInfo(file()).symLinkTarget() == target) << "the link stays";
+    EXPECT_EQ(rights(target), shared);
+    EXPECT_EQ(backups(), QStringList()) << "nothing of the repair's beside the link";
+    EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+    EXPECT_EQ(rights(target), shared);
+}
+
 // A link of a table's tree that leads to a page of another kind, or to a page
 // the tree already holds, is damage: the page it should lead to is found
 // among the pages no tree holds, and its rows go back where they were. The
