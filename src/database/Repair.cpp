@@ -5,7 +5,9 @@
 #include "ProgramSchema.h"
 #include "ProgramState.h"
 #include "RepairFiles.h"
+#include "RepairHold.h"
 #include "RepairMessages.h"
+#include "RunBackup.h"
 #include "Salvage.h"
 #include "SalvageIndexes.h"
 #include "SchemaCheck.h"
@@ -21,7 +23,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <QFileInfo>
 
 #include <map>
@@ -33,19 +34,6 @@ using namespace db;
 namespace {
 
 using namespace repair_files;
-
-// The backups this station's runs kept of the file (known by their names,
-// never by their bytes: a user's own copy beside the file is not one).
-QStringList backupsOf(const QString &path)
-{
-    QStringList out;
-    for (const QString &n : QDir(QFileInfo(path).absolutePath()).entryList({stationRepairPrefix(path) + QStringLiteral("*")}, QDir::Files)) {
-        const auto file = runFileOf(n, path);
-        if (file && file->thisStation && file->kind == RunFile::Kind::Backup && file->journal.isEmpty())
-            out << file->files.backup();
-    }
-    return out;
-}
 
 // Empties the work copy, keeping its name.
 void emptyWorkCopy(const QString &work)
@@ -89,8 +77,9 @@ std::map<QString, qint64> rowsByTable(Database &db)
 void compactCopy(const QString &path, const QString &work)
 {
     try {
-        // The compaction holds the file alone, the shared connection closed.
-        auto src = Database::open(path, Database::Mode::Private);
+        // The compaction holds the file, the shared connection closed; its
+        // journal stays as it is.
+        auto src = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         return;
     } catch (const DbError &e) {
@@ -261,16 +250,17 @@ void buildInFolder(const QString &path, const QString &work, bool salvage, Repai
 
 // Folds the file's log into it, whole, so that every read of the file (the
 // salvage reads its pages) finds every row committed to it. The run holds
-// the file alone, but a program of another kind (one that takes no station
-// lock) may be reading it and hold the log back: a log that holds changes
-// the run cannot fold in refuses the run, nothing changed.
+// every writer out, so the log takes no new change meanwhile; but a program
+// of another kind (one that takes no station lock) may be reading it and
+// hold the log back: a log that holds changes the run cannot fold in
+// refuses the run, nothing changed.
 void foldLog(const QString &path, RepairOutcome &out)
 {
     if (QFileInfo(walOf(path)).size() == 0)
         return;
     try {
         auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
-        const auto r = db->first(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const auto r = db->first(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         const qint64 frames = r ? r->integer(QStringLiteral("log")) : 0;
         if (frames <= 0 || (r->integer(QStringLiteral("busy")) == 0 && r->integer(QStringLiteral("checkpointed")) == frames))
             return;
@@ -288,104 +278,86 @@ void foldLog(const QString &path, RepairOutcome &out)
                                    .arg(path, walOf(path)));
 }
 
-// The run's files and the order of its steps are what start-up reads when
-// a run was cut short (RepairLeftovers.cpp): the work copy's name is taken
-// before the backup is made, and goes when the copy replaces the file; the
-// backup is written whole under a name of its own, and once the copy is
-// built and sound (and has the file's rights) it is renamed the swap backup,
-// removed after the swap. A backup kept (anything found wrong in the file)
-// keeps the backup's name. A path that is a symbolic link is left as it is:
-// the run works on the file it names, in that file's folder.
+// A file the engine cannot open at all (its header cannot be read: no one
+// can have it open to any use) is the one kind the result may not be
+// written into: the result takes its place as a new file, with its rights,
+// access lists and attributes, in one rename, the file's logs removed first
+// (a log left beside the new file would be applied to it).
+void replaceFile(const QString &file, const QString &work)
+{
+    removeSidecars(work);
+    if (!takeRights(work, file))
+        throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
+                                   .arg(file, work));
+    if (!syncFile(work))
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(work));
+    removeSidecars(file);
+    if (!moveFile(work, file))
+        throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(file));
+}
+
+// A repair or compaction, step by step: the file held against every other
+// writer, its backup kept, the copy built and checked, the result written
+// into the file, the file let go. A path that is a symbolic link is left as
+// it is: the run works on the file it names, its own files beside it.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
-    StationsOut exclusive;
     const QString file = fileItNames(path);
     const RunFiles run = newRunFiles(file);
-    QString bak;
-    bool reserved = false;
-    bool folded = false; // until the log is folded in, nothing has changed the file
-    bool swapped = false;
+    RepairHold hold(path, file, run.work());
+    RunBackup backup(file, run);
+    bool changed = false; // the file no longer holds the bytes it was found with
+    bool replaced = false;
     try {
-        if (!exclusive.acquire(path))
-            throw DbError(err::OpenedExclusively, QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+        hold.holdStations(out);
         // Bytes that are no database hold nothing to repair or compact: no backup is made of them.
         if (const QString why = whyNotADatabase(file); !why.isEmpty()) {
             out.notADatabase = true;
             throw DbError(err::NotADatabase, QStringLiteral("The file %1 is not a database: %2.").arg(path, why));
         }
-        // A file that may not be written is not replaced by one that may.
         if (const QString notWritable = notReplaceableText(file); !notWritable.isEmpty()) {
             out.readOnly = true;
             throw DbError(err::ReadOnly, notWritable);
         }
-        if (!reserveFile(run.work()))
-            throw DbError(err::Io, QStringLiteral("The work copy %1 could not be made.").arg(run.work()));
-        reserved = true;
-        // The backup is the file as the run found it, logs and all: it is
-        // taken before anything opens the file (an open rolls a hot journal
-        // back). One backup per state of the file: a backup of this
-        // station's that already holds these very bytes (an earlier attempt
-        // on the same damaged file) serves again.
-        for (const QString &old : backupsOf(file))
-            if (sameState(old, file)) {
-                bak = old;
-                break;
-            }
-        if (bak.isEmpty()) {
-            if (!copyWithLogs(file, run.backup(), run.partial()))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(run.backup()));
-            bak = run.backup();
-        }
-        // A write cut short, which the first open of the file undoes: met
-        // before that open, and told with what the copy found.
+        hold.reserveWork(out);
+        // A write cut short, which the engine undoes as it takes hold of the
+        // file: the backup is the file as found, its journal with it, taken
+        // before; told with what the copy finds.
         const bool hotJournal = hasHotJournal(file);
+        if (hotJournal)
+            backup.take();
+        const bool intoFile = hold.holdWriters(out);
+        changed = hotJournal;
+        if (!backup.taken())
+            backup.take();
         foldLog(file, out);
-        folded = true;
+        changed = true;
         buildInFolder(file, run.work(), salvage, out);
         out.hotJournal = hotJournal;
-        removeSidecars(run.work());
-        if (!takeRights(run.work(), file))
-            throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
-                                       .arg(file, run.work()));
-        if (!syncFile(run.work()))
-            throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(run.work()));
         // The backup goes only after a plain success: a file in which the
         // engine's check, the page census or the indexes found anything
-        // keeps it, whatever the repair judged it saved: that copy is the way
-        // back.
-        const bool keepBackup = out.keepsFile();
-        if (!keepBackup) {
-            if (!moveBackup(bak, run.swapBackup()))
-                throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(bak));
-            bak = run.swapBackup();
+        // keeps it, whatever the repair judged it saved: that copy is the
+        // way back.
+        const bool keep = out.keepsFile();
+        backup.decide(keep);
+        if (intoFile) {
+            hold.writeResult();
+        } else {
+            replaced = true;
+            replaceFile(file, run.work());
         }
-        removeSidecars(file);
-        swapped = true;
-        if (!moveFile(run.work(), file))
-            throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(file));
-        reserved = false;
-        if (keepBackup)
-            out.backupKept = bak;
+        hold.release();
+        if (keep)
+            out.backupKept = backup.path();
         else
-            removeDatabaseFile(bak);
+            backup.remove();
         out.ok = true;
     } catch (const DbError &e) {
         out.errorNumber = e.number();
         out.errorText = e.description();
-        if (reserved)
-            removeDatabaseFile(run.work());
-        if (!folded) {
-            // The backup this run made holds the file as it still is.
-            removeDatabaseFile(run.backup());
-        } else if (!bak.isEmpty() && QFileInfo::exists(bak)) {
-            // Kept after a failure: under the backup's name, which start-up keeps.
-            if (bak == run.swapBackup() && moveBackup(bak, run.backup()))
-                bak = run.backup();
-            if (swapped || !QFileInfo::exists(file))
-                restoreBackup(bak, file, run.partial());
-            out.backupKept = bak;
-        }
+        hold.release();
+        out.backupKept = backup.keepAfterFailure(changed, replaced);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/HeldFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dk::repair_files {
@@ -51,24 +53,23 @@ QString fileItNames(const QString &path)
     return file.isEmpty() ? path : file;
 }
 
+StationsOut::~StationsOut()
+{
+    release();
+}
+
 bool StationsOut::acquire(const QString &path)
 {
-    m_locks.clear();
-    QStringList paths{path};
-    // A loop of links ends where a path comes round again.
-    for (QFileInfo fi(path); fi.isSymLink() && !paths.contains(fi.symLinkTarget()); fi = QFileInfo(paths.last()))
-        paths << fi.symLinkTarget();
-    QStringList locks;
-    for (const QString &p : paths)
-        if (const QString lock = db::Database::lockFilePath(p); !locks.contains(lock))
-            locks << lock;
-    for (const QString &lock : locks) {
-        if (!m_locks.emplace_back().acquire(lock, files::OfdLock::Kind::Exclusive)) {
-            m_locks.clear();
-            return false;
-        }
-    }
-    return true;
+    release();
+    return m_lock.acquire(db::Database::lockFilePath(path), files::OfdLock::Kind::Exclusive);
+}
+
+void StationsOut::release()
+{
+    if (m_lock.made())
+        m_lock.releaseAndRemove();
+    else
+        m_lock.release();
 }
 
 const QStringList &logSuffixes()
@@ -88,13 +89,33 @@ bool hasLog(const QString &p)
     return false;
 }
 
+namespace {
+// Whether a writer holds the file: the engine's reserved lock on it, a lock
+// on the byte after the first gigabyte, is taken by another process.
+bool writerHolds(const QString &p)
+{
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000001;
+    fl.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+} // namespace
+
 bool hasHotJournal(const QString &p)
 {
     // A journal begins with these bytes while it holds a write; one that
-    // was let go of is removed, emptied or has them zeroed.
+    // was let go of is removed, emptied or has them zeroed. While its writer
+    // still holds the file it is that writer's, not a write cut short.
     static const QByteArray begun("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile journal(p + QStringLiteral("-journal"));
-    return journal.open(QIODevice::ReadOnly) && journal.read(begun.size()) == begun;
+    return journal.open(QIODevice::ReadOnly) && journal.read(begun.size()) == begun && !writerHolds(p);
 }
 
 bool removeFile(const QString &p)
@@ -115,13 +136,46 @@ bool removeJournalFiles(const QString &p)
     return removeFile(shmOf(p)) || removed;
 }
 
-// Gives an open file the rights st holds: its owner and group first where
-// the process may set them (a change of owner clears the set-id bits), then
-// the permission bits. True when the file has those permission bits.
-bool giveRights(int fd, const struct stat &st)
+// Gives an open file the attributes of the file at `from` (its access
+// lists among them), and takes away those it has that `from` lacks (an
+// access list a new file took from its folder).
+void giveAttributes(int fd, const QString &from)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const auto names = [](ssize_t size, const auto &list) {
+        QList<QByteArray> out;
+        if (size <= 0)
+            return out;
+        QByteArray buffer(size, '\0');
+        size = list(buffer.data(), buffer.size());
+        for (const QByteArray &n : buffer.left(size > 0 ? size : 0).split('\0'))
+            if (!n.isEmpty())
+                out << n;
+        return out;
+    };
+    const QList<QByteArray> theirs =
+        names(::listxattr(source.constData(), nullptr, 0), [&](char *b, size_t n) { return ::listxattr(source.constData(), b, n); });
+    for (const QByteArray &n : names(::flistxattr(fd, nullptr, 0), [&](char *b, size_t n) { return ::flistxattr(fd, b, n); }))
+        if (!theirs.contains(n))
+            (void)::fremovexattr(fd, n.constData());
+    for (const QByteArray &n : theirs) {
+        const ssize_t size = ::getxattr(source.constData(), n.constData(), nullptr, 0);
+        QByteArray value(size > 0 ? size : 0, '\0');
+        if (size >= 0 && ::getxattr(source.constData(), n.constData(), value.data(), value.size()) == size)
+            (void)::fsetxattr(fd, n.constData(), value.constData(), value.size(), 0);
+    }
+}
+
+// Gives an open file the rights of the file at `from`, which st holds: its
+// owner and group first where the process may set them (a change of owner
+// clears the set-id bits), its attributes and access lists, then the
+// permission bits (which leave an access list's mask as the file's was).
+// True when the file has those permission bits.
+bool giveRights(int fd, const struct stat &st, const QString &from)
 {
     if (::fchown(fd, st.st_uid, st.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), st.st_gid);
+    giveAttributes(fd, from);
     struct stat now {};
     return ::fchmod(fd, st.st_mode & 07777) == 0 || (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (st.st_mode & 07777));
 }
@@ -192,16 +246,6 @@ bool processRunning(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-bool reserveFile(const QString &p)
-{
-    const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    crash::point("repair work copy reserved");
-    return true;
-}
-
 bool syncFile(const QString &p)
 {
     return syncPath(p, 0) == 0;
@@ -215,7 +259,7 @@ bool takeRights(const QString &p, const QString &from)
     const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool given = giveRights(fd, st);
+    const bool given = giveRights(fd, st, from);
     ::close(fd);
     return given;
 }
@@ -230,8 +274,8 @@ bool syncFolder(const QString &p)
 
 bool copyWhole(const QString &from, const QString &to, const QString &partial)
 {
-    QFile in(from), out(partial);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QFile in, out(partial);
+    bool ok = files::openToRead(in, from) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     constexpr qint64 chunk = 1 << 20;
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(chunk);
@@ -240,7 +284,7 @@ bool copyWhole(const QString &from, const QString &to, const QString &partial)
     // A copy put back in the file's place keeps the file's rights.
     struct stat st {};
     if (ok && ::fstat(in.handle(), &st) == 0)
-        giveRights(out.handle(), st);
+        giveRights(out.handle(), st, from);
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     out.close();
     if (ok)
@@ -286,8 +330,8 @@ bool moveBackup(const QString &from, const QString &to)
 
 bool sameContents(const QString &a, const QString &b)
 {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    QFile fa, fb;
+    if (QFileInfo(a).size() != QFileInfo(b).size() || !files::openToRead(fa, a) || !files::openToRead(fb, b))
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!fa.atEnd()) {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <list>
 #include <optional>
 
 // The files a repair or compaction makes beside the database, and the file
@@ -24,8 +23,9 @@ const QStringList &logSuffixes();
 // Whether a log beside the file holds anything.
 bool hasLog(const QString &p);
 // Whether a rollback journal beside the file is hot: it holds a write that
-// was cut short (its header whole), with which the next open of the file
-// undoes that write.
+// was cut short (its header whole, and no writer holds the file), with which
+// the next open of the file undoes that write. Read before this process
+// holds the file: it opens the file and closes it again.
 bool hasHotJournal(const QString &p);
 
 // Removes one file; false when there was none (or it could not be removed).
@@ -43,17 +43,23 @@ void removeDatabaseFile(const QString &p);
 QString fileItNames(const QString &path);
 
 // Holds every other station out of a database file while it lives: the
-// station lock of each path to the file (the path given, each symbolic link
-// it leads through, and the file itself), taken exclusively, since a
-// station may open the file by any of them.
+// station lock of the file, which names the file itself whatever path or
+// link a station opened it by, taken exclusively. A lock file the hold made
+// goes with it.
 class StationsOut {
 public:
-    // False when any of them is held elsewhere (or cannot be taken): then
-    // none is held.
+    ~StationsOut();
+    // False when another station holds the file, or when the lock cannot be
+    // taken (failure() says why).
     bool acquire(const QString &path);
+    void release();
+    // The system's error number when the lock file could not be opened or
+    // made (a folder that cannot be written, no room, no inode), 0 when
+    // another station holds the file.
+    int failure() const { return m_lock.failure(); }
 
 private:
-    std::list<files::LockFile> m_locks;
+    files::LockFile m_lock;
 };
 
 // The start of the names of this station's backups and work copies of the
@@ -63,15 +69,16 @@ QString stationRepairPrefix(const QString &path);
 // The files of one run, all named after one stem in the database's folder,
 // "hvdata.<station>.<process>-<nnnnn>", so that start-up can tell which run
 // made them and whether its process is gone:
-//   work copy   stem.tmp   the compact copy being built (with the engine's
-//                          journal files); made empty before the backup is
-//                          made and gone once it has replaced the file, so
-//                          while it is there the file was not replaced
-//   backup      stem.bak   the file as it was (with its -wal or -journal
-//                          when the file had one)
-//   swap backup stem.swap.bak  the backup once the copy is built and sound,
-//                          standing in for the file only until the copy has
-//                          replaced it
+//   work copy   stem.tmp   the repaired or compact copy being built (with the
+//                          engine's journal files); made empty before the
+//                          backup is made, written into the file (or, for a
+//                          file the engine cannot open, renamed into its
+//                          place) and gone
+//   swap backup stem.swap.bak  the file as the run found it (with its -wal
+//                          or -journal when the file had one), standing in
+//                          for the file only until the result is in place
+//   backup      stem.bak   the same, once the run keeps it (anything found
+//                          wrong in the file, a failure)
 //   partial     stem.part  a copy being written, renamed to its name whole
 struct RunFiles {
     QString stem; // folder and name, without an extension
@@ -103,14 +110,13 @@ struct RunFile {
 std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath);
 bool processRunning(qint64 pid);
 
-// Makes an empty file that did not exist; false when it exists or cannot be made.
-bool reserveFile(const QString &p);
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
-// Gives a file the rights of another: its permission bits, and its owner
-// and group where the process may set them (else the group alone where it
-// may; else neither, which is no failure). False when the permission bits
-// could not be given.
+// Gives a file the rights of another: its permission bits, its access list
+// and other attributes, and its owner and group where the process may set
+// them (else the group alone where it may; else neither, which is no
+// failure). False when the permission bits could not be given. For a file
+// that takes another's place.
 bool takeRights(const QString &p, const QString &from);
 // Writes the folder that holds a file to the disk: the renames and removals
 // made in it so far stand, in the order they were made, before the next.

@@ -1,16 +1,16 @@
 // What start-up does with the files of a repair or compaction of this
-// station whose process is gone (killed, or the machine stopped). The files
-// of a run say how far it got (RepairFiles.h, and the order of the steps in
-// Repair.cpp):
-//   - its work copy is there: the file was not replaced, so the copy goes,
-//     whatever state the file is in; so does the backup, which holds the
-//     file as it still is, once the file is whole;
-//   - its swap backup is there without the work copy: the copy replaced the
-//     file; the backup goes once the file is whole;
-//   - its backup alone: a backup the run kept on purpose (rows a repair
-//     could not read, a failure); it goes only when the file holds the very
-//     same bytes;
-//   - a partial copy was cut short while its source was still there;
+// station whose process is gone (killed, or the machine stopped). The run
+// writes its result into the file through the engine as one transaction, so
+// the file is as the run found it or as it made it (the engine finishes or
+// undoes that transaction at the next open); only a file the engine could
+// not open at all was replaced, by one rename of the work copy. The files
+// of a run (RepairFiles.h, and the order of the steps in Repair.cpp):
+//   - its work copy and a partial copy are never the one good copy: they go;
+//   - its swap backup stood in for the file only until the result was in
+//     place: it goes once the file is whole;
+//   - its backup is one the run kept on purpose (anything found wrong in the
+//     file, a failure): it goes only when the file holds the very same
+//     bytes;
 //   - the logs of a backup (its -wal, its -journal) without the backup were
 //     being copied before it, or removed after it.
 // A backup is never removed while the file is missing or not whole: it is
@@ -73,7 +73,7 @@ struct Run {
         return QFileInfo::exists(files.backup()) ? files.backup() : QString();
     }
     // A backup that stands in for the file only until the run is over.
-    bool disposable() const { return working || QFileInfo::exists(files.swapBackup()); }
+    bool disposable() const { return QFileInfo::exists(files.swapBackup()); }
 };
 
 // The runs whose files lie beside the file (known by their names: a user's
@@ -106,9 +106,9 @@ void pairBackupLog(const Run &run)
                 moveFile(other + log, file + log);
 }
 
-// A run cut between removing the file's log and replacing the file: the
-// file is as it was when the backup was made, and the log it lost is the
-// backup's.
+// A run cut between removing the log of a file the engine could not open
+// and replacing the file: the file is as it was when the backup was made,
+// and the log it lost is the backup's.
 void putBackRemovedLog(const QString &path, const Run &run)
 {
     const QString bak = run.backup();
@@ -188,9 +188,8 @@ void cleanLeftoverRepairFiles(const QString &dbPath)
         // is for a start that has the file to itself.
         if (!alone && hasLog(bak))
             continue;
-        // A work copy is never the one good copy: until the swap the file
-        // (and, once written, the backup) holds what it holds, and the swap
-        // renames the copy into the file's place.
+        // A work copy is never the one good copy: the result goes into the
+        // file as one transaction, or takes its place in one rename.
         if (run.working)
             removeDatabaseFile(run.files.work());
         if (!bak.isEmpty() && (redundant.at(i) || (file == FileState::Whole && run.disposable())))

@@ -193,7 +193,7 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
         return QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It is left as "
                               "it is.\n\n%2")
             .arg(path, backupsText(path));
-    if (out.inUse || out.readOnly)
+    if (out.inUse || out.readOnly || out.noRoom)
         return out.errorText + QStringLiteral("\n\nNothing was repaired; the file is left as it is.");
     const QString error = QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path, QString::number(out.errorNumber), out.errorText);
     if (out.backupKept.isEmpty())
@@ -205,7 +205,7 @@ QString repairOutcomeText(const QString &path, const RepairOutcome &out)
 {
     // A file that is no database, and a refusal, are the user's to settle:
     // they ask for no call to support.
-    const bool support = out.ok || !(out.notADatabase || out.inUse || out.readOnly);
+    const bool support = out.ok || !(out.notADatabase || out.inUse || out.readOnly || out.noRoom);
     const QString words = repairOutcomeWords(path, out);
     return support ? withSupport(words) : words;
 }

@@ -25,6 +25,7 @@ struct RepairOutcome {
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool inUse = false;        // another program holds the file's log: nothing was done
     bool readOnly = false;     // the file may not be written: nothing was done
+    bool noRoom = false;       // the file's folder has no room for the run's files: nothing was done
     bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
     QList<RecordsLost> lost;
     // Rows whose table and indexes disagree (a page put back to an older

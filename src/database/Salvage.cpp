@@ -239,7 +239,7 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     PageSalvage *pages = file.open(source) ? &file : nullptr;
     bool attached = false;
     try {
-        dst->attach(source, QStringLiteral("src"));
+        dst->attach(source, QStringLiteral("src"), Database::Access::ReadOnly);
         attached = true;
     } catch (const DbError &) {
     }

@@ -12,11 +12,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 namespace dk::test::crash {
 
-namespace {
 QProcessEnvironment childEnvironment(const QString &folder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -24,8 +24,11 @@ QProcessEnvironment childEnvironment(const QString &folder)
     env.insert(QStringLiteral("DRAVICK_SETTINGS"), folder + QStringLiteral("settings.ini"));
     env.remove(QStringLiteral("DRAVICK_CRASH_AT"));
     env.remove(QStringLiteral("DRAVICK_CRASH_TRACE"));
+    env.remove(QStringLiteral("DRAVICK_CRASH_STOP_AT"));
     return env;
 }
+
+namespace {
 
 void copyFolder(const QString &from, const QString &to)
 {
@@ -211,12 +214,21 @@ QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds 
     const QString probe = freshShop(parent, QStringLiteral("%1-count").arg(c.name), c.mode);
     QElapsedTimer timer;
     timer.start();
-    const int count = int(pointsOf(c.scenario, probe, c.args).size());
+    const QStringList places = pointsOf(c.scenario, probe, c.args);
+    const int count = int(places.size());
     const qint64 length = timer.elapsed();
     QStringList problems = round(c, parent, c.name + QStringLiteral("-whole"), Kill{}, QStringLiteral("not killed"));
     if (count == 0)
         problems << c.name + QStringLiteral(": the operation reaches no place where a write reaches a file");
-    for (int n : killPoints(count, rounds.points))
+    QList<int> kills = killPoints(count, rounds.points);
+    for (int i = 0; i < count; ++i)
+        if (c.alwaysAt.contains(places.at(i)) && !kills.contains(i + 1))
+            kills << i + 1;
+    for (const QString &name : c.alwaysAt)
+        if (!places.contains(name))
+            problems << c.name + QStringLiteral(": the operation never reaches the place \"%1\"").arg(name);
+    std::sort(kills.begin(), kills.end());
+    for (int n : kills)
         problems += round(c, parent, QStringLiteral("%1-at%2").arg(c.name).arg(n), Kill::at(n),
                           QStringLiteral("killed at place %1 of %2").arg(n).arg(count));
     QRandomGenerator random(rounds.seed);

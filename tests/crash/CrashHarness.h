@@ -6,6 +6,7 @@
 // again and the operation's rule checked on the files left behind.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -41,6 +42,10 @@ struct ChildEnd {
     bool finished() const { return !killed && exitCode == 0; }
 };
 
+// The environment a child runs in: offscreen, its settings in the folder,
+// no kill or stop asked for.
+QProcessEnvironment childEnvironment(const QString &folder);
+
 ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args = {}, Kill kill = {});
 
 // The names of the places an unkilled run of the scenario reaches, in order
@@ -63,6 +68,9 @@ struct CrashCase {
     QStringList after{QStringLiteral("start")};
     // What is wrong with the shop folder; empty when the rule holds.
     std::function<QStringList(const QString &folder)> check;
+    // Places killed at every time they are reached, beside those spread
+    // over the run: the few steps the rule is most about.
+    QStringList alwaysAt;
 };
 
 // The cases, each added where it is written with DK_CRASH_CASE(id, case):

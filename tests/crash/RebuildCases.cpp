@@ -10,9 +10,13 @@
 // one backup, whole, holding the header written over.
 #include "CrashHarness.h"
 
+#include "platform/db/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 
 namespace dk::test::crash {
 
@@ -137,6 +141,106 @@ QStringList rolledBackAndKept(const QString &folder)
     }
     return problems;
 }
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of every table of a file, table by table, the write test's
+// aside (every start adds a row to it).
+QMap<QString, QStringList> tablesOf(const QString &file)
+{
+    QMap<QString, QStringList> tables;
+    for (const QString &table : rowsIn(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                            "'sqlite!_%' ESCAPE '!' AND name <> 'TESTDB' ORDER BY name")))
+        tables[table] = sortedRows(file, table);
+    return tables;
+}
+
+// What the repair of the shop whose leaf was written over makes, run once
+// to its end on a shop of its own: its tables, and the same after the next
+// start (which writes its own rows: the access codes, which the sample shop
+// leaves to the first start, are salted anew by each, and are left out).
+QMap<QString, QStringList> startedTablesOf(const QString &file)
+{
+    QMap<QString, QStringList> tables = tablesOf(file);
+    tables.remove(QStringLiteral("PWD"));
+    return tables;
+}
+
+struct Repaired {
+    QMap<QString, QStringList> made, started;
+};
+
+const Repaired &repairedTables()
+{
+    static QTemporaryDir parent;
+    static const Repaired tables = [] {
+        Repaired r;
+        const QString folder = freshShop(parent.path(), QStringLiteral("repaired"), Mode::StandAlone);
+        if (!runChild(QStringLiteral("repairleaf"), folder).finished())
+            return r;
+        r.made = tablesOf(folder + QStringLiteral("data/hvdata.mdb"));
+        if (runChild(QStringLiteral("start"), folder).finished())
+            r.started = startedTablesOf(folder + QStringLiteral("data/hvdata.mdb"));
+        return r;
+    }();
+    return tables;
+}
+
+// The engine's full check of a file: "ok", or what it finds (a file it
+// cannot read at all among them).
+QString integrityOf(const QString &file)
+{
+    try {
+        return rowsIn(file, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char(' '));
+    } catch (const dk::db::DbError &e) {
+        return e.description();
+    }
+}
+
+// A repair that writes what it saved into the file, killed anywhere: the
+// file is as the repair found it or as it made it, nothing between (the
+// engine's first open finishes or undoes its transaction). The next start
+// runs on it (its check reads not every page: a file as found stays as it
+// is), and what is left beside the file is at most one backup, the file as
+// found.
+QStringList foundOrRepaired(const QString &folder)
+{
+    const QString now = folder + QStringLiteral("data/hvdata.mdb");
+    const QByteArray damaged = bytesOf(folder + QStringLiteral("damaged.mdb"));
+    const Repaired &reference = repairedTables();
+    if (reference.made.isEmpty() || reference.started.isEmpty())
+        return {QStringLiteral("the repair run to its end made nothing to compare with")};
+    QStringList problems;
+    {
+        using dk::db::Database;
+        auto file = Database::open(now, Database::Mode::Private, Database::Journal::AsItIs);
+        file->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const bool found = bytesOf(now) == damaged;
+    if (!found) {
+        if (const QString check = integrityOf(now); check != QLatin1String("ok"))
+            problems << QStringLiteral("neither as found nor whole: ") + check;
+        else if (tablesOf(now) != reference.made)
+            problems << QStringLiteral("neither as found nor as repaired");
+    }
+    const ChildEnd start = runChild(QStringLiteral("start"), folder);
+    if (!start.finished())
+        return problems << QStringLiteral("the next start failed: ") + QString::fromLocal8Bit(start.output);
+    if (!found && startedTablesOf(now) != reference.started)
+        problems << QStringLiteral("after the start, other rows than the repaired file holds then");
+    int kept = 0;
+    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool backup = name.endsWith(QLatin1String(".bak")) && !name.endsWith(QLatin1String(".swap.bak"));
+        if (backup && kept == 0 && bytesOf(folder + QStringLiteral("data/") + name) == damaged)
+            ++kept;
+        else if ((name.startsWith(QLatin1String("hvdata.")) && !kDatabaseFiles.contains(name)) || name.startsWith(QLatin1String("qt_temp.")))
+            problems << QStringLiteral("left behind: ") + name;
+    }
+    return problems;
+}
 } // namespace
 
 DK_CRASH_CASE(compact, CrashCase{QStringLiteral("compact"), QStringLiteral("compact"), {}, Mode::StandAlone, {QStringLiteral("start")},
@@ -145,6 +249,8 @@ DK_CRASH_CASE(compactlink, CrashCase{QStringLiteral("compactlink"), QStringLiter
                                      {QStringLiteral("start")}, wholeBehindTheLink});
 DK_CRASH_CASE(repairstart, CrashCase{QStringLiteral("repairstart"), QStringLiteral("repairstart"), {}, Mode::StandAlone,
                                      {QStringLiteral("start")}, [](const QString &folder) { return wholeWithEveryRow(folder, true); }});
+DK_CRASH_CASE(repairleaf, CrashCase{QStringLiteral("repairleaf"), QStringLiteral("repairleaf"), {}, Mode::StandAlone, {}, foundOrRepaired,
+                                    {QStringLiteral("repair result pages written"), QStringLiteral("repair result written")}});
 DK_CRASH_CASE(repairjournal, CrashCase{QStringLiteral("repairjournal"), QStringLiteral("repairjournal"), {}, Mode::StandAlone,
                                        {QStringLiteral("start")}, rolledBackAndKept});
 

@@ -2,6 +2,7 @@
 
 #include "database/ProgramState.h"
 #include "database/Repair.h"
+#include "database/RepairMessages.h"
 #include "platform/db/Database.h"
 #include "shell/ShellActions.h"
 
@@ -134,5 +135,58 @@ int repairWithHotJournal(const ChildArgs &a)
 }
 
 DK_CRASH_SCENARIO("repairjournal", repairWithHotJournal);
+
+// repair FOLDER [PATH]: Repair Data File run on the database (or on the
+// path given: a link to it) by a station that holds it no more, as the item
+// runs once the station has let go of it; prints what the repair says.
+int repairFile(const ChildArgs &a)
+{
+    const QString file = a.args.isEmpty() ? a.folder + QStringLiteral("data/hvdata.mdb") : a.args.first();
+    armCrashPoints();
+    const RepairOutcome out = repairDatabaseFile(file);
+    std::printf("%s\n", qPrintable(repairOutcomeWords(file, out)));
+    return 0;
+}
+
+DK_CRASH_SCENARIO("repair", repairFile);
+
+// repairleaf FOLDER: a leaf in the middle of the largest table written over
+// (the file, as found, is kept as FOLDER/damaged.mdb for the check), then
+// Repair Data File runs on it, no station holding the file: it reads the
+// file page by page and writes what it saved into the file.
+int repairADamagedLeaf(const ChildArgs &a)
+{
+    const QString file = a.folder + QStringLiteral("data/hvdata.mdb");
+    qint64 page = 0, pageSize = 0;
+    {
+        auto db = db::Database::open(file);
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const QString table = db->scalar(QStringLiteral("SELECT name FROM dbstat WHERE pagetype = 'leaf' AND name NOT LIKE 'sqlite!_%' "
+                                                        "ESCAPE '!' AND name IN (SELECT name FROM sqlite_master WHERE type = 'table') "
+                                                        "GROUP BY name ORDER BY count(*) DESC, name LIMIT 1"))
+                                  .toString();
+        const qint64 leaves = db->scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = ? AND pagetype = 'leaf'"), {table}).toLongLong();
+        page = db->scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET ?"),
+                          {table, leaves / 2})
+                   .toLongLong();
+    }
+    for (const char *log : {"-wal", "-shm"})
+        QFile::remove(file + QLatin1String(log));
+    QFile f(file);
+    if (page < 2 || !f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize) || f.write(QByteArray(int(pageSize), '\x5a')) != pageSize) {
+        std::fputs("crash_child: no leaf could be written over\n", stderr);
+        return 1;
+    }
+    f.close();
+    if (!writeBytes(a.folder + QStringLiteral("damaged.mdb"), bytesOf(file))) {
+        std::fputs("crash_child: the damaged file could not be kept\n", stderr);
+        return 1;
+    }
+    armCrashPoints();
+    return repairDataFile(file, false) ? 0 : 1;
+}
+
+DK_CRASH_SCENARIO("repairleaf", repairADamagedLeaf);
 
 } // namespace dk::crashchild

@@ -4,6 +4,7 @@
 // link names, where it lies, the link left as it was; and the file keeps
 // its rights.
 #include "RepairFixture.h"
+#include "Unwritable.h"
 
 #include "database/Repair.h"
 #include "database/RepairFiles.h"
@@ -13,7 +14,12 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -237,6 +243,76 @@ TEST_F(RepairFilesTest, AStationThatOpenedTheFileALinkNamesKeepsTheRepairOut)
     EXPECT_TRUE(nothingBeside(QFileInfo(target).absolutePath()));
 }
 
+// A chain of links (the data file a link to a link in another folder, that
+// one to the file in a third): the repair and the compaction take the one
+// lock that names the file, beside it, and leave no lock file anywhere
+// along the chain, nor beside the file when there was none before.
+TEST_F(RepairFilesTest, ARebuildThroughAChainOfLinksLeavesNoLockAlongIt)
+{
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("chain")));
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    ASSERT_EQ(::symlink("../store/hvdata.mdb", QFile::encodeName(path(QStringLiteral("chain/hvdata.mdb"))).constData()), 0);
+    ASSERT_EQ(::symlink("chain/hvdata.mdb", QFile::encodeName(dbPath()).constData()), 0);
+    for (const QString &folder : {dir(), path(QStringLiteral("chain")), QFileInfo(target).absolutePath()})
+        QFile::remove(folder + QStringLiteral("/hvdata.ldb"));
+    for (const auto &[what, run] : {std::pair<const char *, std::function<bool()>>{"a repair", [&] { return repairDataFile(dbPath(), true); }},
+                                    {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(run()) << m_prompter.lastMessage().toStdString();
+        for (const QString &folder : {dir(), path(QStringLiteral("chain")), QFileInfo(target).absolutePath()})
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/hvdata.ldb"))) << folder.toStdString();
+        EXPECT_EQ(linkText(dbPath()), QStringLiteral("chain/hvdata.mdb"));
+    }
+}
+
+// A refusal says its true cause, and the run leaves nothing behind: the
+// data file a link to a file in a folder that takes no new file (the lock
+// the file needs cannot be made there), and a file on a disk with no inode
+// left (a small file system of its own, where the test may make one).
+TEST_F(RepairFilesTest, ARefusalSaysWhyTheFilesFolderTakesNoFile)
+{
+    fillJobs(20);
+    checkpoint();
+    const QString target = linkTheFile();
+    const QString store = QFileInfo(target).absolutePath();
+    QFile::remove(store + QStringLiteral("/hvdata.ldb"));
+    const QByteArray bytes = bytesOf(target);
+    {
+        test::Unwritable unwritable(store);
+        if (!unwritable.held())
+            GTEST_SKIP() << unwritable.why().toStdString();
+        EXPECT_FALSE(repairDataFile(dbPath(), true));
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+            QStringLiteral("The database file %1 cannot be written: its folder %2 does not allow new files (").arg(target, store)))
+            << m_prompter.lastMessage().toStdString();
+        EXPECT_FALSE(m_prompter.lastMessage().contains(QStringLiteral("in use")));
+    }
+    EXPECT_TRUE(bytesOf(target) == bytes);
+    EXPECT_TRUE(nothingBeside(dir()));
+    EXPECT_TRUE(nothingBeside(store));
+
+    // A file system of two inodes: its folder, and the file.
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no file system of its own can be made here";
+    const QString small = path(QStringLiteral("small"));
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("small")));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=4m,nr_inodes=2") != 0)
+        GTEST_SKIP() << "no file system of its own can be made here";
+    writeBytes(small + QStringLiteral("/hvdata.mdb"), bytes);
+    m_prompter.clear();
+    EXPECT_FALSE(repairDataFile(small + QStringLiteral("/hvdata.mdb"), true));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+        QStringLiteral("There is not enough room in the folder %1 for the files the repair of %1/hvdata.mdb makes beside it: no inode is "
+                       "left on its disk (")
+            .arg(small)))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(bytesOf(small + QStringLiteral("/hvdata.mdb")) == bytes);
+    ::umount(QFile::encodeName(small).constData());
+}
+
 // A repair through the link was killed after its backup had stood in for
 // the file, and the file has since been written over: start-up finds the
 // run's files beside the file the link names, puts the backup back in that
@@ -321,6 +397,136 @@ TEST_F(RepairFilesTest, TheFileKeepsItsRightsWhateverTakesItsPlace)
         ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
         EXPECT_TRUE(holdsRows(dbPath(), r.rows));
+        for (const QString &left : strays())
+            QFile::remove(path(left));
+    }
+}
+
+// A file's attributes as the system keeps them, names and values: its
+// access list (system.posix_acl_access) among them.
+QMap<QByteArray, QByteArray> attributesOf(const QString &file)
+{
+    QMap<QByteArray, QByteArray> out;
+    const QByteArray p = QFile::encodeName(file);
+    QByteArray names(4096, '\0');
+    const ssize_t size = ::listxattr(p.constData(), names.data(), names.size());
+    for (const QByteArray &n : names.left(size > 0 ? size : 0).split('\0')) {
+        if (n.isEmpty())
+            continue;
+        QByteArray value(4096, '\0');
+        const ssize_t got = ::getxattr(p.constData(), n.constData(), value.data(), value.size());
+        out[n] = value.left(got > 0 ? got : 0);
+    }
+    return out;
+}
+
+// An access list that lets one more user read and write the file: the
+// system's form of it (version 2, then each entry's tag, rights and id).
+QByteArray accessListFor(uid_t user)
+{
+    QByteArray acl;
+    const auto add32 = [&](quint32 v) { acl.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto entry = [&](quint16 tag, quint16 rights, quint32 id) {
+        acl.append(reinterpret_cast<const char *>(&tag), 2);
+        acl.append(reinterpret_cast<const char *>(&rights), 2);
+        add32(id);
+    };
+    add32(2);
+    entry(0x01, 6, quint32(-1)); // the owner: read, write
+    entry(0x02, 6, user);        // the other user: read, write
+    entry(0x04, 4, quint32(-1)); // the group: read
+    entry(0x10, 6, quint32(-1)); // the mask: read, write
+    entry(0x20, 0, quint32(-1)); // others: nothing
+    return acl;
+}
+
+// Whether a user may open the file to write, as that user's own program
+// opens it.
+bool userMayWrite(uid_t user, const QString &file)
+{
+    const QByteArray p = QFile::encodeName(file);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        const int fd = ::open(p.constData(), O_RDWR);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file shared in a way only its attributes tell: an access list that
+// lets a second user write it (the mode alone would not), attributes of
+// the user's own, and a second name in another folder (a hard link, a
+// user's shortcut). The repair of a damaged file and the compaction write
+// into the file itself: it keeps them all, the second name reads the
+// repaired file, and the second user opens it to write as before. A file
+// whose header was written over (no one can open it) is replaced, its
+// attributes and access list carried over.
+TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAttributesAndOtherNames)
+{
+    constexpr uid_t second = 12345;
+    fillJobs(40);
+    checkpoint();
+    const QByteArray sound = bytesOf(dbPath());
+    const auto rows = rowsIn(dbPath());
+    auto lessTheThirdJob = rows;
+    lessTheThirdJob[QStringLiteral("JOBLOG")].removeIf([](const QString &r) { return r.startsWith(QLatin1String("00000003|")); });
+    ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0);
+    const QString otherName = path(QStringLiteral("shortcut/hvdata.mdb"));
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("shortcut")));
+    const struct {
+        const char *what;
+        std::function<void()> damage;
+        std::function<bool()> run;
+        QMap<QString, QStringList> rows;
+        bool sameFile;
+    } rebuilds[] = {
+        {"a repair of a damaged file", [&] { breakARule(); checkpoint(); }, [&] { return repairDataFile(dbPath(), true); },
+         lessTheThirdJob, true},
+        {"a compaction", [] {}, [&] { return compactDatabaseFile(dbPath()).ok; }, rows, true},
+        {"a repair of a file whose header was written over",
+         [&] {
+             QFile f(dbPath());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(100, '\x5a'));
+         },
+         [&] { return repairDataFile(dbPath(), true); }, rows, false},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.what);
+        writeBytes(dbPath(), sound);
+        r.damage();
+        const QByteArray p = QFile::encodeName(dbPath());
+        ASSERT_EQ(::chmod(p.constData(), 0640), 0);
+        const QByteArray acl = accessListFor(second);
+        if (::setxattr(p.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) != 0 ||
+            ::setxattr(p.constData(), "user.dravick.shared", "yes", 3, 0) != 0)
+            GTEST_SKIP() << "the file system keeps no access lists or attributes here";
+        ASSERT_EQ(::setxattr(p.constData(), "user.backup.tag", "weekly", 6, 0), 0);
+        QFile::remove(otherName);
+        ASSERT_EQ(::link(p.constData(), QFile::encodeName(otherName).constData()), 0);
+        const auto attributes = attributesOf(dbPath());
+        const Rights rights = rightsOf(dbPath());
+        struct stat before {};
+        ASSERT_EQ(::stat(p.constData(), &before), 0);
+        if (::geteuid() == 0)
+            ASSERT_TRUE(userMayWrite(second, dbPath()));
+
+        ASSERT_TRUE(r.run()) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(attributesOf(dbPath()), attributes);
+        EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
+        EXPECT_TRUE(holdsRows(dbPath(), r.rows));
+        if (::geteuid() == 0)
+            EXPECT_TRUE(userMayWrite(second, dbPath())) << "the second user writes the file as before";
+        struct stat after {};
+        ASSERT_EQ(::stat(p.constData(), &after), 0);
+        if (r.sameFile) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file is still the file";
+            EXPECT_TRUE(bytesOf(otherName) == bytesOf(dbPath())) << "its other name reads the repaired file";
+            EXPECT_TRUE(open()->integrityProblems(false).isEmpty());
+        }
         for (const QString &left : strays())
             QFile::remove(path(left));
     }

@@ -100,24 +100,29 @@ TEST_F(RepairLeftoversTest, EachStepsFilesGoOnceTheFileIsWholeAndNoBackupOfItIsT
         {"work copy made, no backup yet", {{".tmp", Content::Empty}}, {}},
         {"backup being written", {{".tmp", Content::Empty}, {".part", Content::Partial}}, {}},
         {"copy being built",
-         {{".tmp", Content::Partial}, {".tmp-journal", Content::Partial}, {".bak", Content::SameAsFile}},
+         {{".tmp", Content::Partial}, {".tmp-journal", Content::Partial}, {".swap.bak", Content::SameAsFile}},
          {}},
         {"copy built, the engine's journal files of it still there",
-         {{".tmp", Content::SameAsFile}, {".tmp-wal", Content::Empty}, {".tmp-shm", Content::Empty}, {".bak", Content::SameAsFile}},
+         {{".tmp", Content::SameAsFile}, {".tmp-wal", Content::Empty}, {".tmp-shm", Content::Empty}, {".swap.bak", Content::SameAsFile}},
          {}},
-        {"backup renamed for the swap", {{".tmp", Content::SameAsFile}, {".swap.bak", Content::SameAsFile}}, {}},
-        {"the file written by others since, the swap not done", {{".tmp", Content::Partial}, {".bak", Content::OlderState}}, {}},
-        {"the file replaced, the backup not yet removed", {{".swap.bak", Content::OlderState}}, {}},
-        {"the backup's rename cut between its log and itself",
-         {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}, {".swap.bak-wal", Content::Empty}},
+        {"backup kept, the result not yet written", {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}}, {}},
+        {"the result written into the file, the work copy not yet removed, the backup kept",
+         {{".tmp", Content::SameAsFile}, {".bak", Content::OlderState}},
+         {".bak"}},
+        {"the result written into the file, the work copy not yet removed",
+         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::OlderState}},
          {}},
-        {"the backup's rename cut between its hot journal and itself",
-         {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}, {".swap.bak-journal", Content::Partial}},
+        {"the result in place, the backup not yet removed", {{".swap.bak", Content::OlderState}}, {}},
+        {"the backup's rename to be kept cut between its log and itself",
+         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::SameAsFile}, {".bak-wal", Content::Empty}},
+         {}},
+        {"the backup's rename to be kept cut between its hot journal and itself",
+         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::SameAsFile}, {".bak-journal", Content::Partial}},
          {}},
         {"the backup's logs written, the backup not yet",
-         {{".tmp", Content::Empty}, {".bak-wal", Content::Partial}, {".bak-journal", Content::Partial}},
+         {{".tmp", Content::Empty}, {".swap.bak-wal", Content::Partial}, {".swap.bak-journal", Content::Partial}},
          {}},
-        {"the backup removed after the swap, its journal not yet", {{".swap.bak-journal", Content::Partial}}, {}},
+        {"the backup removed after the result, its journal not yet", {{".swap.bak-journal", Content::Partial}}, {}},
         {"a backup kept on purpose (rows a repair could not read)", {{".bak", Content::OlderState}}, {".bak"}},
         {"a backup kept after a failure, the file as it was", {{".bak", Content::SameAsFile}}, {}},
     };
@@ -138,9 +143,9 @@ TEST_F(RepairLeftoversTest, EachStepsFilesGoOnceTheFileIsWholeAndNoBackupOfItIsT
 TEST_F(RepairLeftoversTest, AMissingFileIsPutBackFromTheBackupWhichGoesOnlyOnceTheFileReadsWhole)
 {
     const QList<CutShort> cases{
-        {"the file replaced, the backup not yet removed", {{".swap.bak", Content::SameAsFile}}, {}},
+        {"the result in place, the backup not yet removed", {{".swap.bak", Content::SameAsFile}}, {}},
         {"a backup kept on purpose", {{".bak", Content::SameAsFile}}, {}},
-        {"the copy being built", {{".tmp", Content::Partial}, {".bak", Content::SameAsFile}}, {}},
+        {"the copy being built", {{".tmp", Content::Partial}, {".swap.bak", Content::SameAsFile}}, {}},
     };
     for (const CutShort &c : cases) {
         SCOPED_TRACE(c.where);
@@ -204,8 +209,9 @@ TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
 
 TEST_F(RepairLeftoversTest, TheLogRemovedJustBeforeTheSwapIsPutBackFromTheBackup)
 {
-    // A file whose log could not be folded into it: its backup holds the
-    // log, and the run had removed the file's own log when it was killed.
+    // A file the engine could not open, whose log could not be folded into
+    // it: its backup holds the log, and the run had removed the file's own
+    // log to put its result in the file's place when it was killed.
     {
         auto db = open();
         db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));

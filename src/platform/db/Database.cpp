@@ -2,6 +2,7 @@
 #include "EngineHandle.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
+#include "WriteHold.h"
 #include "../files/CrashPoint.h"
 #include "../files/OfdLock.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sqlite3.h>
 #include <sys/vfs.h>
@@ -107,7 +109,10 @@ bool Database::isOnLocalFileSystem(const QString &path)
 
 QString Database::lockFilePath(const QString &dbPath)
 {
-    QFileInfo fi(dbPath);
+    // The lock names the file itself, beside it, whatever path or link led
+    // to it: every station of the file meets every other at the same lock.
+    const QString file = QFileInfo(dbPath).canonicalFilePath();
+    QFileInfo fi(file.isEmpty() ? dbPath : file);
     const QString dir = fi.absolutePath();
     const QString stem = fi.suffix().isEmpty() ? fi.fileName() : fi.completeBaseName();
     return dir + '/' + stem + QStringLiteral(".ldb");
@@ -198,7 +203,7 @@ void Database::openConnection(bool mustExist)
     m_connectionName = QStringLiteral("dk_%1").arg(++g_connectionCounter);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     c.setDatabaseName(m_path);
-    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!c.open()) {
         const QString text = c.lastError().databaseText();
         c = QSqlDatabase();
@@ -601,11 +606,19 @@ FieldType Database::fieldType(const QString &table, const QString &field)
     return f->type;
 }
 
-void Database::attach(const QString &path, const QString &alias)
+void Database::attach(const QString &path, const QString &alias, Access access)
 {
     if (!QFileInfo::exists(path))
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {path});
+    if (access == Access::ReadWrite) {
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {path});
+        return;
+    }
+    // Read only: a write transaction of this connection takes no lock on it.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setScheme(QStringLiteral("file"));
+    uri.setQuery(QStringLiteral("mode=ro"));
+    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {QString::fromUtf8(uri.toEncoded())});
 }
 
 void Database::detach(const QString &alias)

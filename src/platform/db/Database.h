@@ -105,8 +105,11 @@ public:
     void alterField(const QString &table, const QString &field, const FieldDef &newDef);
     void dropField(const QString &table, const QString &field);
 
-    // Makes the tables of another file readable on this connection under its alias.
-    void attach(const QString &path, const QString &alias);
+    // Makes the tables of another file readable on this connection under
+    // its alias; read only, it is never written through this connection,
+    // and the transactions of this connection take no write lock on it.
+    enum class Access { ReadWrite, ReadOnly };
+    void attach(const QString &path, const QString &alias, Access access = Access::ReadWrite);
     void detach(const QString &alias);
 
     // Links and stored queries, kept in the file and restored on every open:
@@ -132,6 +135,8 @@ public:
     void setTriggersFire(bool fire);
 
     static bool isOnLocalFileSystem(const QString &path);
+    // The presence lock of a database file: beside the file itself (at the
+    // end of its symbolic links), named after it, whichever path opens it.
     static QString lockFilePath(const QString &dbPath);
     // Whether the write-ahead log beside a database file holds changes: a
     // frame past its header that bears the header's marks (a log of its

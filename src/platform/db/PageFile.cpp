@@ -1,4 +1,5 @@
 #include "PageFile.h"
+#include "../files/HeldFile.h"
 
 #include "ValueDigest.h"
 
@@ -49,8 +50,7 @@ qint64 signedBigEndian(const uchar *p, int bytes)
 
 bool PageFile::open(const QString &path)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!files::openToRead(m_file, path))
         return false;
     m_size = m_file.size();
     if (m_size < 512)

@@ -11,7 +11,8 @@ namespace dk::crash {
 
 namespace {
 struct Settings {
-    long at = 0;        // the place to stop at, counted from 1; 0: never
+    long at = 0;        // the place to be killed at, counted from 1; 0: never
+    long stopAt = 0;    // the place to stop at (SIGSTOP), until the test lets it go on; 0: never
     QString trace;      // where each place's name goes; "" when unwanted
     bool enabled = false;
 };
@@ -21,8 +22,9 @@ const Settings &settings()
     static const Settings s = [] {
         Settings r;
         r.at = qEnvironmentVariable("DRAVICK_CRASH_AT").toLong();
+        r.stopAt = qEnvironmentVariable("DRAVICK_CRASH_STOP_AT").toLong();
         r.trace = qEnvironmentVariable("DRAVICK_CRASH_TRACE");
-        r.enabled = r.at > 0 || !r.trace.isEmpty();
+        r.enabled = r.at > 0 || r.stopAt > 0 || !r.trace.isEmpty();
         return r;
     }();
     return s;
@@ -51,6 +53,8 @@ void point(const char *where)
     }
     if (n == s.at)
         ::kill(::getpid(), SIGKILL);
+    if (n == s.stopAt)
+        ::kill(::getpid(), SIGSTOP);
 }
 
 } // namespace dk::crash

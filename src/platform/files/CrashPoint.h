@@ -8,7 +8,9 @@ namespace dk::crash {
 // a power cut or the task manager would) at the n-th place reached after
 // arm(), and with DRAVICK_CRASH_TRACE=file to have each place's name
 // appended to that file as it is reached, so that they know how many places
-// an operation passes.
+// an operation passes. DRAVICK_CRASH_STOP_AT=n has it stop there instead
+// (SIGSTOP), holding whatever it holds, until the test lets it go on: what
+// another station meets while an operation is under way.
 void point(const char *where);
 
 // Starts the count: places reached before are not counted (a test's set-up).

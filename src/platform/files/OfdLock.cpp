@@ -1,7 +1,10 @@
 #include "OfdLock.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dk::files {
@@ -40,19 +43,47 @@ LockFile::~LockFile()
 bool LockFile::acquire(const QString &path, OfdLock::Kind kind)
 {
     release();
-    const QByteArray p = path.toLocal8Bit();
-    int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // A shared lock on a read-only descriptor is allowed; an exclusive one needs write access.
-    if (!OfdLock::lock(fd, 0, 1, kind, false)) {
+    m_failure = 0;
+    m_made = false;
+    const QByteArray p = QFile::encodeName(path);
+    // A holder may remove the file between its open here and the lock: the
+    // lock counts only on the file the path still names.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        bool made = false;
+        int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            made = fd >= 0;
+            if (fd < 0 && errno == EEXIST)
+                continue;
+        }
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            const int refused = errno;
+            fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                errno = refused; // it could not be made: that is why
+        }
+        if (fd < 0) {
+            m_failure = errno;
+            return false;
+        }
+        // A shared lock on a read-only descriptor is allowed; an exclusive one needs write access.
+        if (!OfdLock::lock(fd, 0, 1, kind, false)) {
+            m_failure = errno == EAGAIN || errno == EACCES ? 0 : errno;
+            ::close(fd);
+            return false;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            m_path = path;
+            m_made = made;
+            return true;
+        }
         ::close(fd);
-        return false;
     }
-    m_fd = fd;
-    return true;
+    m_failure = EAGAIN;
+    return false;
 }
 
 void LockFile::release()
@@ -61,6 +92,13 @@ void LockFile::release()
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+void LockFile::releaseAndRemove()
+{
+    if (m_fd >= 0)
+        ::unlink(QFile::encodeName(m_path).constData());
+    release();
 }
 
 } // namespace dk::files

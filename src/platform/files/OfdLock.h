@@ -18,7 +18,10 @@ public:
     static bool unlock(int fd, off_t start, off_t length);
 };
 
-// A whole-range lock on a file of its own, held for the object's life.
+// A whole-range lock on a file of its own, held for the object's life. The
+// lock is on the file the path names once it is taken: a holder that removes
+// its lock file before letting go (releaseAndRemove) leaves no one holding a
+// lock on a file that is gone.
 class LockFile {
 public:
     LockFile() = default;
@@ -29,10 +32,22 @@ public:
     // Opens (creating when needed) the file and takes the lock without waiting.
     bool acquire(const QString &path, OfdLock::Kind kind);
     void release();
+    // Removes the lock file while the lock is still held, then lets go: for
+    // a holder that made the file (made()) and leaves nothing behind.
+    void releaseAndRemove();
     bool held() const { return m_fd >= 0; }
+    // Whether the last acquire made the lock file (it was not there).
+    bool made() const { return m_made; }
+    // Why the last acquire failed: the system's error number when the lock
+    // file could not be opened or made (a folder that cannot be written, a
+    // disk with no room or no inode left), 0 when someone else holds it.
+    int failure() const { return m_failure; }
 
 private:
     int m_fd = -1;
+    QString m_path;
+    bool m_made = false;
+    int m_failure = 0;
 };
 
 } // namespace dk::files

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RepairFiles.h"
+#include "RepairOutcome.h"
+
+#include "platform/db/WriteHold.h"
+#include "platform/files/HeldFile.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace dk {
+
+// A database file held for a repair or compaction from before the run reads
+// it until its result is in place: every other station of the program is
+// held out by the lock that names the file itself (whatever path or link
+// the station opened), and every other writer, of any program, by the
+// engine's own write lock, waited for as a station waits. Readers go on.
+// While the file is held, the run reads its bytes outside the engine only
+// through the one descriptor the hold keeps, so that no read lets go of the
+// engine's lock. Each step that cannot be taken is refused in words that say
+// why, and the hold lets go of everything it took, its lock file too.
+class RepairHold {
+public:
+    // The file (at the end of the links of the path the user gave, which the
+    // refusal of a file in use names) and the run's work copy beside it.
+    RepairHold(const QString &path, const QString &file, const QString &work);
+    ~RepairHold();
+    RepairHold(const RepairHold &) = delete;
+    RepairHold &operator=(const RepairHold &) = delete;
+
+    // Holds the other stations out (throws DbError when the file is in use,
+    // or when its folder takes no lock file: out says which).
+    void holdStations(RepairOutcome &out);
+    // Makes the run's work copy, empty, beside the file (throws DbError,
+    // saying why, when the folder takes no new file).
+    void reserveWork(RepairOutcome &out);
+    // Holds every other writer out; a rollback journal left hot beside the
+    // file is rolled back here. False when the engine cannot open the file
+    // at all: no one can use it, and the result takes its place as a new
+    // file. Throws DbError when another writer holds it past the wait.
+    bool holdWriters(RepairOutcome &out);
+    // Writes the work copy into the file as one transaction (holdWriters
+    // was true); throws DbError when it cannot, the file as it was.
+    void writeResult();
+    // Lets go of the file: the engine's lock first, then the descriptor,
+    // then the other stations. The work copy goes when it was not written.
+    void release();
+
+private:
+    QString m_path, m_file, m_work;
+    bool m_workMade = false;
+    repair_files::StationsOut m_stations;
+    std::unique_ptr<files::HeldFile> m_bytes;
+    db::WriteHold m_writers;
+};
+
+// Why a run could not make a file in a folder, from the system's error
+// number: a folder that cannot be written, no room or no inode left.
+QString folderRefusal(const QString &file, const QString &folder, int error);
+
+} // namespace dk

@@ -1,0 +1,65 @@
+#include "HeldFile.h"
+
+#include <QFile>
+#include <QMutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dk::files {
+
+namespace {
+
+struct Hold {
+    const HeldFile *owner;
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+
+QMutex g_mutex;
+std::vector<Hold> g_holds;
+
+} // namespace
+
+HeldFile::HeldFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    const QMutexLocker lock(&g_mutex);
+    g_holds.push_back({this, fd, st.st_dev, st.st_ino});
+}
+
+HeldFile::~HeldFile()
+{
+    if (m_fd < 0)
+        return;
+    {
+        const QMutexLocker lock(&g_mutex);
+        std::erase_if(g_holds, [this](const Hold &h) { return h.owner == this; });
+    }
+    ::close(m_fd);
+}
+
+bool openToRead(QFile &file, const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        const QMutexLocker lock(&g_mutex);
+        for (const Hold &h : g_holds)
+            if (h.device == st.st_dev && h.inode == st.st_ino)
+                return file.open(h.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0);
+    }
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+} // namespace dk::files

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+namespace dk::files {
+
+// A database file whose bytes are read outside the engine while the engine
+// holds locks on it in this process. The engine's locks are the process's
+// record locks, which the system drops the moment the process closes any
+// descriptor of the file, whichever one took them: so while a hold lives,
+// every such read goes through the one descriptor the hold opened, and that
+// descriptor is closed only when the hold goes, after the engine has let go
+// of the file. Holds are looked up by the file itself (its device and
+// inode), whatever path or link names it.
+class HeldFile {
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    // False when the file could not be opened to read.
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Opens a file to read its bytes from its start: through the descriptor of
+// a hold on that very file (left open when the QFile closes), else by its
+// path.
+bool openToRead(QFile &file, const QString &path);
+
+} // namespace dk::files

@@ -1,0 +1,223 @@
+// A repair holds the database file against every other writer, whatever
+// path or link the writer came by and whichever program it is, from before
+// it reads the file until its result is in the file, and writes that result
+// into the file itself: a line anyone was told was saved is in the result
+// or waited and went into the repaired file, or the repair was refused and
+// the line is in the file as it was.
+#include "CrashHarness.h"
+#include "StoppedChild.h"
+
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace dk;
+using namespace dk::test::crash;
+
+namespace {
+
+QString told(const ChildEnd &end)
+{
+    return QString::fromLocal8Bit(end.output);
+}
+
+ino_t inodeOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+int linesIn(const QString &file)
+{
+    return rowsIn(file, QStringLiteral("SELECT count(*) FROM LINES")).value(0).toInt();
+}
+
+// Another program that writes to the file: the engine's own shell, given a
+// script on its standard input.
+class OtherProgram {
+public:
+    OtherProgram(const QString &file, const QString &script)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+        m_process.waitForStarted();
+        m_process.write(script.toUtf8());
+        while (m_process.bytesToWrite() > 0 && m_process.waitForBytesWritten(10000)) {
+        }
+        m_process.closeWriteChannel();
+    }
+    ~OtherProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // Waits for its end; its exit code (-1 when it did not end).
+    int end()
+    {
+        if (!m_process.waitForFinished(60000))
+            return -1;
+        m_output = m_process.readAll();
+        return m_process.exitCode();
+    }
+    QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// Waits until a file is there (the other program's sign that it holds the
+// file); false after a minute.
+bool waitForFile(const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(file) && timer.elapsed() < 60000)
+        QThread::msleep(20);
+    return QFileInfo::exists(file);
+}
+
+class RepairHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"), {QStringLiteral("-version")}), 0) << "the engine's shell is needed";
+        m_folder = freshShop(m_dir.path(), QStringLiteral("shop"), Mode::StandAlone);
+        auto db = db::Database::open(file());
+        db->exec(QStringLiteral("CREATE TABLE LINES (N INTEGER)"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QString file() const { return m_folder + QStringLiteral("data/hvdata.mdb"); }
+    // Lines saved by a station, one transaction each, as a station saves them.
+    static void save(db::Database &station, int first, int count)
+    {
+        for (int n = first; n < first + count; ++n)
+            station.insert(QStringLiteral("LINES"), {QStringLiteral("N")}, {n});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+// The file lies in a folder of its own; the data folder and a second
+// station's folder each reach it through a link. A second station that
+// opened it through its link and saved lines keeps the repair out; one that
+// comes while the repair holds the file (its backup written, or its result
+// being written) is told the file is in use and saves nothing; after the
+// repair it saves into the repaired file, which is still the file both links
+// name. The repair leaves no lock file beside either link.
+TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
+{
+    const QString store = m_folder + QStringLiteral("store/"), station2 = m_folder + QStringLiteral("station2/");
+    ASSERT_TRUE(QDir().mkpath(store) && QDir().mkpath(station2));
+    ASSERT_TRUE(QFile::rename(file(), store + QStringLiteral("hvdata.mdb")));
+    QFile::remove(m_folder + QStringLiteral("data/hvdata.ldb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../store/hvdata.mdb"), file()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../store/hvdata.mdb"), station2 + QStringLiteral("hvdata.mdb")));
+    const QString second = station2 + QStringLiteral("hvdata.mdb");
+    const ino_t inode = inodeOf(store + QStringLiteral("hvdata.mdb"));
+
+    {
+        auto station = db::Database::open(second);
+        save(*station, 1, 5);
+        const ChildEnd refused = runChild(QStringLiteral("repair"), m_folder, {file()});
+        EXPECT_TRUE(told(refused).contains(QStringLiteral("file already in use"))) << told(refused).toStdString();
+        save(*station, 6, 5);
+    }
+    EXPECT_EQ(linesIn(file()), 10);
+
+    const QString probe = freshShop(m_dir.path(), QStringLiteral("probe"), Mode::StandAlone);
+    int saved = 10;
+    for (const char *place : {"repair copy written", "repair result pages written"}) {
+        SCOPED_TRACE(place);
+        const int at = firstPlaceNamed(QStringLiteral("repair"), probe, {}, QLatin1String(place));
+        ASSERT_GT(at, 0);
+        StoppedChild repair(QStringLiteral("repair"), m_folder, {file()}, at);
+        ASSERT_TRUE(repair.stopped()) << repair.output().toStdString();
+        try {
+            auto station = db::Database::open(second);
+            save(*station, 100, 5);
+            ADD_FAILURE() << "a second station opened the file the repair holds";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.number(), db::err::OpenedExclusively) << e.description().toStdString();
+        }
+        const ChildEnd end = repair.resume();
+        EXPECT_TRUE(told(end).contains(QStringLiteral("successfully repaired"))) << told(end).toStdString();
+        {
+            auto station = db::Database::open(second);
+            save(*station, saved + 1, 5);
+            saved += 5;
+        }
+        EXPECT_EQ(linesIn(file()), saved);
+        EXPECT_EQ(rowsIn(file(), QStringLiteral("SELECT count(*) FROM LINES WHERE N >= 100")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(inodeOf(store + QStringLiteral("hvdata.mdb")), inode) << "the file is still the file";
+        EXPECT_EQ(rowsIn(file(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("data/hvdata.ldb")));
+    EXPECT_FALSE(QFileInfo::exists(station2 + QStringLiteral("hvdata.ldb")));
+    EXPECT_TRUE(QFileInfo(file()).isSymLink() && QFileInfo(second).isSymLink());
+}
+
+// Another program writes to the sound file, in WAL mode and in rollback
+// mode: it holds its write transaction, seven lines in it, when the repair
+// starts. The repair waits for it as a station waits: when the program
+// commits within the wait, the repair goes on with its seven lines, and the
+// three it writes next wait for the repair and go into the repaired file;
+// when it holds on past the wait, the repair is refused as for a file in
+// use, the program's journal or log is left as it is, and its lines commit
+// into the file. Either way the file ends with all ten lines, whole.
+TEST_F(RepairHoldTest, AnotherProgramsWriteIsWaitedForAndNoLineOfItIsLost)
+{
+    const struct {
+        const char *journal;
+        int holdSeconds;
+        bool repaired;
+    } cases[] = {{"wal", 2, true}, {"delete", 2, true}, {"wal", 14, false}, {"delete", 14, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.journal) + (c.repaired ? ", commits within the wait" : ", holds past the wait"));
+        m_folder = freshShop(m_dir.path(), QStringLiteral("shop-%1-%2").arg(QLatin1String(c.journal)).arg(c.holdSeconds), Mode::StandAlone);
+        {
+            auto db = db::Database::open(file(), db::Database::Mode::Private, db::Database::Journal::AsItIs);
+            db->scalar(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(c.journal)));
+            db->exec(QStringLiteral("CREATE TABLE LINES (N INTEGER)"));
+        }
+        const QString begun = m_folder + QStringLiteral("begun");
+        OtherProgram other(file(), QStringLiteral(".timeout 60000\n"
+                                                  "BEGIN IMMEDIATE;\n"
+                                                  "INSERT INTO LINES VALUES (1), (2), (3), (4), (5), (6), (7);\n"
+                                                  ".shell touch '%1'\n"
+                                                  ".shell sleep %2\n"
+                                                  "COMMIT;\n"
+                                                  "INSERT INTO LINES VALUES (8);\n"
+                                                  "INSERT INTO LINES VALUES (9);\n"
+                                                  "INSERT INTO LINES VALUES (10);\n")
+                                       .arg(begun)
+                                       .arg(c.holdSeconds));
+        ASSERT_TRUE(waitForFile(begun));
+        const ChildEnd repair = runChild(QStringLiteral("repair"), m_folder);
+        if (c.repaired) {
+            EXPECT_TRUE(told(repair).contains(QStringLiteral("successfully repaired"))) << told(repair).toStdString();
+        } else {
+            EXPECT_TRUE(told(repair).contains(QStringLiteral("file already in use"))) << told(repair).toStdString();
+            const QString log = file() + (QLatin1String(c.journal) == QLatin1String("wal") ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+            EXPECT_TRUE(QFileInfo::exists(log)) << "the program's own log is left to it";
+        }
+        ASSERT_EQ(other.end(), 0) << other.output().toStdString();
+        EXPECT_EQ(rowsIn(file(), QStringLiteral("SELECT group_concat(N) FROM (SELECT N FROM LINES ORDER BY N)")),
+                  QStringList{QStringLiteral("1,2,3,4,5,6,7,8,9,10")});
+        EXPECT_EQ(rowsIn(file(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    }
+}
+
+} // namespace

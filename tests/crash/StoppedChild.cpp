@@ -1,0 +1,74 @@
+#include "StoppedChild.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+namespace dk::test::crash {
+
+namespace {
+// The state letter of a process (R, S, T for stopped, Z ...).
+char stateOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && close + 2 < stat.size() ? stat.at(close + 2) : 0;
+}
+} // namespace
+
+StoppedChild::StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, int place)
+{
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert(QStringLiteral("DRAVICK_CRASH_STOP_AT"), QString::number(place));
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
+    if (!m_process.waitForStarted(10000))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_process.state() == QProcess::Running && timer.elapsed() < 120000) {
+        if (stateOf(m_process.processId()) == 'T') {
+            m_stopped = true;
+            return;
+        }
+        m_process.waitForReadyRead(20);
+        m_output += m_process.readAll();
+    }
+    m_output += m_process.readAll();
+}
+
+StoppedChild::~StoppedChild()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+        m_process.waitForFinished();
+    }
+}
+
+ChildEnd StoppedChild::resume()
+{
+    ChildEnd end;
+    if (m_stopped)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_stopped = false;
+    if (!m_process.waitForFinished(300000))
+        m_process.kill();
+    m_process.waitForFinished();
+    end.output = m_output + m_process.readAll();
+    end.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    return end;
+}
+
+int firstPlaceNamed(const QString &scenario, const QString &folder, const QStringList &args, const QString &name)
+{
+    return int(pointsOf(scenario, folder, args).indexOf(name)) + 1;
+}
+
+} // namespace dk::test::crash
