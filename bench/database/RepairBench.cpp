@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sqlite3.h>
 #include <string>
 
 using namespace dk;
@@ -71,10 +72,29 @@ double rowsIn(const QString &path)
     return rows;
 }
 
+// A copy written into a database file with the engine's own online copy,
+// in one step and one transaction: the one sound way for a result to take
+// the file's place while others may have the file open (the file keeps its
+// inode; a rename would leave them writing into a file that is gone).
+bool writeIntoFile(const QString &copy, const QString &file)
+{
+    sqlite3 *from = nullptr, *into = nullptr;
+    bool done = sqlite3_open_v2(QFile::encodeName(copy).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                sqlite3_open_v2(QFile::encodeName(file).constData(), &into, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (done) {
+        sqlite3_backup *b = sqlite3_backup_init(into, "main", from, "main");
+        done = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        done = b && sqlite3_backup_finish(b) == SQLITE_OK && done;
+    }
+    sqlite3_close_v2(from);
+    sqlite3_close_v2(into);
+    return done;
+}
+
 // The floor of the repair of a sound file: what the repair must do, done
 // with the engine alone: a backup copy, the engine's check of the file, its
 // copy (VACUUM INTO), the engine's full check of the copy (with the same
-// cache), the copy in the file's place, the backup removed.
+// cache), the copy written into the file, the backup and the copy removed.
 double repairByHand(const QString &path)
 {
     const QString bak = path + QStringLiteral(".floor.bak"), work = path + QStringLiteral(".floor.tmp");
@@ -88,12 +108,14 @@ double repairByHand(const QString &path)
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
     }
     {
-        auto copy = db::Database::open(work, db::Database::Mode::Private);
+        auto copy = db::Database::open(work, db::Database::Mode::Private, db::Database::Journal::AsItIs);
         copy->exec(QStringLiteral("PRAGMA cache_size = -131072"));
         if (copy->scalar(QStringLiteral("PRAGMA main.integrity_check")).toString() != QLatin1String("ok"))
             return -1;
     }
-    std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData());
+    if (!writeIntoFile(work, path))
+        return -1;
+    QFile::remove(work);
     QFile::remove(bak);
     return rowsIn(path);
 }
@@ -144,16 +166,15 @@ double transactionsIn(const QString &path)
     return db::Database::open(path)->scalar(QStringLiteral("SELECT COUNT(*) FROM MODA")).toDouble();
 }
 
-// The floor of compaction: a backup copy, the engine's VACUUM INTO a new
-// file, the new file in the old one's place, the backup removed.
+// The floor of compaction: a backup copy, then the engine's own compaction
+// of the file in place (VACUUM: a compact copy written back into the file
+// as one transaction), the backup removed.
 double compactByHand(const QString &path)
 {
-    const QString bak = path + QStringLiteral(".floor.bak"), work = path + QStringLiteral(".floor.tmp");
+    const QString bak = path + QStringLiteral(".floor.bak");
     QFile::remove(bak);
-    QFile::remove(work);
     QFile::copy(path, bak);
-    db::Database::open(path, db::Database::Mode::Private)->exec(QStringLiteral("VACUUM INTO ?"), {work});
-    std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData());
+    db::Database::open(path, db::Database::Mode::Private)->exec(QStringLiteral("VACUUM"));
     QFile::remove(bak);
     return transactionsIn(path);
 }
@@ -208,7 +229,7 @@ DamagedLeaf middleLeafOfJob(const QString &path)
 // The floor of the repair of that file: the rows it still holds copied the
 // cheapest sound way with the engine, from the file as it was before the
 // damage (the engine cannot step past a damaged page), into a new file with
-// the same schema and indexes, put in the file's place.
+// the same schema and indexes, written into the file.
 double salvageByHand(const QString &path, const QString &sound, const DamagedLeaf &leaf)
 {
     const QString work = path + QStringLiteral(".floor.tmp");
@@ -236,7 +257,9 @@ double salvageByHand(const QString &path, const QString &sound, const DamagedLea
         t.commit();
         dst->detach(QStringLiteral("src"));
     }
-    std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData());
+    if (!writeIntoFile(work, path))
+        return -1;
+    QFile::remove(work);
     return rowsIn(path);
 }
 

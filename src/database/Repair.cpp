@@ -356,6 +356,8 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     } catch (const DbError &e) {
         out.errorNumber = e.number();
         out.errorText = e.description();
+        // A file whose folder had no room for the run is left as it is.
+        out.noRoom = e.number() == err::DiskFull && !changed;
         hold.release();
         out.backupKept = backup.keepAfterFailure(changed, replaced);
     }

@@ -80,7 +80,16 @@ bool RepairHold::holdWriters(RepairOutcome &out)
     // The descriptor is open before the engine takes its lock, and closed
     // only after it has let go.
     m_bytes = std::make_unique<files::HeldFile>(m_file);
-    switch (m_writers.take(m_file, m_work)) {
+    db::WriteHold::Taken taken = db::WriteHold::Taken::InUse;
+    try {
+        taken = m_writers.take(m_file, m_work);
+    } catch (const DbError &e) {
+        // The engine's index of the file's log, made beside it, found no room.
+        if (e.number() == err::DiskFull)
+            refuse(m_file, ENOSPC, out);
+        throw;
+    }
+    switch (taken) {
     case db::WriteHold::Taken::Held:
         return true;
     case db::WriteHold::Taken::NotOpenable:

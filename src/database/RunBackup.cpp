@@ -1,9 +1,15 @@
 #include "RunBackup.h"
 
+#include "RepairHold.h"
+
 #include "platform/db/DbError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/statvfs.h>
 
 namespace dk {
 
@@ -35,8 +41,15 @@ void RunBackup::take()
             m_path = old;
             return;
         }
-    if (!copyWithLogs(m_file, m_run.swapBackup(), m_run.partial()))
+    if (!copyWithLogs(m_file, m_run.swapBackup(), m_run.partial())) {
+        // A folder without room for the copy says so.
+        const QString folder = QFileInfo(m_file).absolutePath();
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+            (fs.f_favail == 0 || qint64(fs.f_bavail) * qint64(fs.f_frsize) < QFileInfo(m_file).size()))
+            throw DbError(err::DiskFull, folderRefusal(m_file, folder, ENOSPC));
         throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(m_run.swapBackup()));
+    }
     m_path = m_run.swapBackup();
     m_made = true;
 }

@@ -311,6 +311,21 @@ TEST_F(RepairFilesTest, ARefusalSaysWhyTheFilesFolderTakesNoFile)
         << m_prompter.lastMessage().toStdString();
     EXPECT_TRUE(bytesOf(small + QStringLiteral("/hvdata.mdb")) == bytes);
     ::umount(QFile::encodeName(small).constData());
+
+    // A file system with room for the file and the engine's index of its
+    // log, but not for the backup.
+    const QByteArray size = QByteArray::number(bytes.size() + 64 * 1024);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=" + size), 0);
+    writeBytes(small + QStringLiteral("/hvdata.mdb"), bytes);
+    m_prompter.clear();
+    EXPECT_FALSE(repairDataFile(small + QStringLiteral("/hvdata.mdb"), true));
+    EXPECT_EQ(m_prompter.lastMessage(),
+              QStringLiteral("There is not enough room in the folder %1 for the files the repair of %1/hvdata.mdb makes beside it: no space "
+                             "is left on its disk (No space left on device).\n\nNothing was repaired; the file is left as it is.")
+                  .arg(small));
+    EXPECT_TRUE(bytesOf(small + QStringLiteral("/hvdata.mdb")) == bytes);
+    EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("hvdata.mdb")}) << "the run leaves nothing, its lock neither";
+    ::umount(QFile::encodeName(small).constData());
 }
 
 // A repair through the link was killed after its backup had stood in for
