@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace dk::viewkit {
 
@@ -190,18 +191,24 @@ void JobPicker::focusOutEvent(QFocusEvent *event)
     qApp->removeEventFilter(m_accelerators);
     QComboBox::focusOutEvent(event);
     // Leaving the box settles what was typed. The box is not left when its
-    // own list or another window (the client lookup, say) takes the focus,
-    // nor when a click on no box of the view (a tool of the toolbar) gives
-    // it to the view itself: what the click does settles it, or drops it.
+    // own list or another window (the client lookup, say) takes the focus.
     const QWidget *now = QApplication::focusWidget();
-    const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
     const bool toTheList = now && (now == view() || view()->isAncestorOf(now));
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheView || toTheList)
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheList)
+        return;
+    if (settle() || event->reason() != Qt::MouseFocusReason)
         return;
     // The click that left a number not on file in the box does nothing
-    // more: no button pressed, no row chosen, no view switched.
-    if (!settle() && event->reason() == Qt::MouseFocusReason)
-        new ClickSwallower;
+    // more: no button pressed, no row chosen, no view switched. The focus
+    // comes back into the box, the job it shows selected, for the keys
+    // typed next.
+    new ClickSwallower;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !isEnabled())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        lineEdit()->selectAll();
+    });
 }
 
 } // namespace dk::viewkit

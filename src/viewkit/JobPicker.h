@@ -17,13 +17,14 @@ namespace dk::viewkit {
 //
 // Leaving the box settles what was typed as Enter does, wherever the focus
 // goes (another box, the grid, a button, the list bar), but for the box's
-// own list, another window (the client lookup, a message) and the view
-// itself: a click on no box of the view (a tool of the toolbar, a
-// navigation button) leaves the settling to what the click does, since the
+// own list and another window (the client lookup, a message). A click on
+// no box of the view (a tool of the toolbar, a navigation button) leaves
+// the focus in the box and the settling to what the click does, since the
 // client lookup drops what was typed. A click that leaves the box with a
-// number not on file does nothing but say so. A button's accelerator
-// (Alt+A for "&Apply") settles it as a click on the button does. Once the
-// focus has gone, the box shows no selection, whatever settled it.
+// number not on file does nothing but say so, and the focus comes back into
+// the box. A button's accelerator (Alt+A for "&Apply") settles it as a
+// click on the button does. Once the focus has gone, the box shows no
+// selection, whatever settled it.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
