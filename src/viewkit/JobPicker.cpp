@@ -44,9 +44,12 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new Ac
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(20);
-    // A job chosen in the list, with the mouse or the arrow keys, is the
-    // user's choice: keys typed before it are dropped.
+    // A job chosen in the list, with the mouse, the arrow keys or the wheel,
+    // is the user's choice: keys typed before it are dropped. While the box
+    // holds the job shown, the choice is refused as a typed number is.
     connect(this, &QComboBox::activated, this, [this] {
+        if (refusedWhileHeld())
+            return;
         m_typing = false;
         m_shown = currentText();
         emit jobChosen();
@@ -60,11 +63,17 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new Ac
 void JobPicker::edited()
 {
     m_typing = true;
+    refusedWhileHeld();
+}
+
+bool JobPicker::refusedWhileHeld()
+{
     if (!m_holds || !m_holds())
-        return;
+        return false;
     QApplication::beep();
     putBackShownJob();
     selectAllText();
+    return true;
 }
 
 void JobPicker::setJobs(const QStringList &jobs)

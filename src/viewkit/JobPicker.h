@@ -49,8 +49,9 @@ public:
     // padded when it is one); by default a message box "Job 00009999 is not on file.".
     void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
     // While `holds` says so (it has said why), the box keeps the job shown:
-    // a number typed or pasted is refused at once with a beep, and the job
-    // shown is back in the box.
+    // a number typed or pasted, or a job chosen in the box's list (clicked,
+    // reached with the arrow keys or the wheel), is refused at once with a
+    // beep, and the job shown is back in the box.
     void setHoldsJob(std::function<bool()> holds) { m_holds = std::move(holds); }
 
 signals:
@@ -65,6 +66,8 @@ protected:
 private:
     bool accept();
     void edited();
+    // A beep and the job shown back in the box, when `holds` says so.
+    bool refusedWhileHeld();
     void putBackShownJob();
     void selectAllText();
 
