@@ -46,6 +46,22 @@ namespace {
 
 class JobBox : public test::ProgramAtDefaultSize {
 protected:
+    void TearDown() override
+    {
+        viewkit::installPrintScopeAsker(nullptr);
+        ProgramAtDefaultSize::TearDown();
+    }
+
+    // A print asks which job it is for: the job it names goes into job, and
+    // the print is cancelled.
+    static void askedAboutInto(QString &job)
+    {
+        viewkit::installPrintScopeAsker([&job](const QString &, const QString &, const QString &, const QString &named, const QString &) {
+            job = named;
+            return int(viewkit::ScopeCancelled);
+        });
+    }
+
     // What the view shows of its job: every label and every cell of its grids.
     static QStringList shown(QWidget *view)
     {
@@ -174,10 +190,7 @@ protected:
 TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
 {
     QString scopeJob;
-    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
-        scopeJob = job;
-        return int(viewkit::ScopeCancelled);
-    });
+    askedAboutInto(scopeJob);
     for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
         SCOPED_TRACE(key);
         viewkit::HostedView *view = nullptr;
@@ -225,7 +238,6 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
         EXPECT_EQ(scopeJob.toStdString(), "00001002") << "the job Print asks about";
         EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
     }
-    viewkit::installPrintScopeAsker(nullptr);
 
     // Integrated Invoices posts the job it shows.
     viewkit::HostedView *invoices = choose(QStringLiteral("INTINV"));
@@ -324,10 +336,7 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
 {
     waitForTheSplashToGo();
     QString scopeJob;
-    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
-        scopeJob = job;
-        return int(viewkit::ScopeCancelled);
-    });
+    askedAboutInto(scopeJob);
     const struct {
         const char *view;
         const char *pasted;
@@ -379,7 +388,6 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
             EXPECT_EQ(shown(view).join('|').toStdString(), of1001.join('|').toStdString());
         }
     }
-    viewkit::installPrintScopeAsker(nullptr);
 }
 
 // A number pasted into the job box of Job Status or Job Activity, by the
@@ -577,10 +585,7 @@ TEST_F(JobBox, AfterAToolOrItsDialogTheKeysGoOnInTheJobBox)
 {
     waitForTheSplashToGo();
     QString scopeJob;
-    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
-        scopeJob = job;
-        return int(viewkit::ScopeCancelled);
-    });
+    askedAboutInto(scopeJob);
     enum class Tool { Printer, Preview, ClientEsc, ClientNoJob, Run };
     const struct {
         const char *name;
@@ -636,7 +641,6 @@ TEST_F(JobBox, AfterAToolOrItsDialogTheKeysGoOnInTheJobBox)
             expectShown(box, view, "00001005", of1005);
         }
     }
-    viewkit::installPrintScopeAsker(nullptr);
 }
 
 } // namespace
