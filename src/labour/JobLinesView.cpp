@@ -145,8 +145,8 @@ void JobLinesView::buildHeader()
             showJob(m_cboJob2->job());
     });
     // While a line is open, the box holds the line's job: a number typed or
-    // pasted there is refused, so that the line is saved to the job the box
-    // shows.
+    // pasted there, or a job chosen in its list, is refused, so that the
+    // line is saved to the job the box shows.
     m_cboJob2->setHoldsJob([this] {
         if (!isEditing())
             return false;

@@ -16,8 +16,9 @@ namespace dk::labour {
 // list); a number typed or pasted without Enter is taken as Enter takes it
 // before a line is added, saved or deleted, and a number not on file is
 // said in the header's note. While a line is open (being added or
-// corrected) the box holds the line's job: a number typed or pasted there
-// is refused, and the note says why. A line's save, by the Save button, F10 or
+// corrected) the box holds the line's job: a number typed or pasted there,
+// or another job chosen in the box's list (by the mouse, the arrow keys or
+// the wheel), is refused, and the note says why. A line's save, by the Save button, F10 or
 // leaving the line by any road, checks the line, writes it with its
 // transaction in MODA and the employee's minutes, and in compatible mode
 // writes the DOS files inside the same transaction.

@@ -73,7 +73,7 @@ QString maskedText(const QLineEdit *e)
 TimeCardView::TimeCardView(QWidget *parent) : HostedView(parent)
 {
     setObjectName(QStringLiteral("frmTimeCard"));
-    setFocusPolicy(Qt::StrongFocus);
+    letViewHoldFocus();
     setStyleSheet(QString::fromLatin1(kStyle));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "DosRefresh.h"
 #include "Help.h"
 #include "HomePanel.h"
+#include "viewkit/AltLetterFilter.h"
 #include "viewkit/HostedView.h"
 #include "ListBar.h"
 #include "MainListBar.h"
@@ -170,6 +171,7 @@ MainWindow::MainWindow(viewkit::ViewRegistry &registry, QWidget *parent) : QMain
     // Load.
     setHelpContext(this, 10);
     installHelpKey();
+    viewkit::installAltLetterFilter();
     loadWindowSettings(this);
     emptyToolBar();
     m_listBar->setCurrentGroup(m_listBar->groupIndex(viewkit::listbar::Main));

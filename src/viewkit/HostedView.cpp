@@ -9,4 +9,9 @@ HostedView::HostedView(QWidget *parent) : QWidget(parent)
 
 HostedView::~HostedView() = default;
 
+void HostedView::letViewHoldFocus()
+{
+    setFocusPolicy(Qt::TabFocus);
+}
+
 } // namespace dk::viewkit

@@ -47,6 +47,14 @@ public:
 signals:
     // Emitted when the view asks to be closed.
     void closeRequested();
+
+protected:
+    // Lets the view itself hold the focus, for its own keys while none of
+    // its boxes has it: Tab and the view's code give it the focus, a click
+    // never does. A click on no box of the view (a tool of its toolbar, a
+    // navigation button, the background) leaves the focus where it was, in
+    // the box the user typed in, so that the keys typed next go on there.
+    void letViewHoldFocus();
 };
 
 } // namespace dk::viewkit

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace dk::viewkit {
 
@@ -43,9 +44,12 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new Ac
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(20);
-    // A job chosen in the list, with the mouse or the arrow keys, is the
-    // user's choice: keys typed before it are dropped.
+    // A job chosen in the list, with the mouse, the arrow keys or the wheel,
+    // is the user's choice: keys typed before it are dropped. While the box
+    // holds the job shown, the choice is refused as a typed number is.
     connect(this, &QComboBox::activated, this, [this] {
+        if (refusedWhileHeld())
+            return;
         m_typing = false;
         m_shown = currentText();
         emit jobChosen();
@@ -59,11 +63,17 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new Ac
 void JobPicker::edited()
 {
     m_typing = true;
+    refusedWhileHeld();
+}
+
+bool JobPicker::refusedWhileHeld()
+{
     if (!m_holds || !m_holds())
-        return;
+        return false;
     QApplication::beep();
     putBackShownJob();
     selectAllText();
+    return true;
 }
 
 void JobPicker::setJobs(const QStringList &jobs)
@@ -190,18 +200,24 @@ void JobPicker::focusOutEvent(QFocusEvent *event)
     qApp->removeEventFilter(m_accelerators);
     QComboBox::focusOutEvent(event);
     // Leaving the box settles what was typed. The box is not left when its
-    // own list or another window (the client lookup, say) takes the focus,
-    // nor when a click on no box of the view (a tool of the toolbar) gives
-    // it to the view itself: what the click does settles it, or drops it.
+    // own list or another window (the client lookup, say) takes the focus.
     const QWidget *now = QApplication::focusWidget();
-    const bool toTheView = event->reason() == Qt::MouseFocusReason && now && now->isAncestorOf(this);
     const bool toTheList = now && (now == view() || view()->isAncestorOf(now));
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheView || toTheList)
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || toTheList)
+        return;
+    if (settle() || event->reason() != Qt::MouseFocusReason)
         return;
     // The click that left a number not on file in the box does nothing
-    // more: no button pressed, no row chosen, no view switched.
-    if (!settle() && event->reason() == Qt::MouseFocusReason)
-        new ClickSwallower;
+    // more: no button pressed, no row chosen, no view switched. The focus
+    // comes back into the box, the job it shows selected, for the keys
+    // typed next.
+    new ClickSwallower;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !isEnabled())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        lineEdit()->selectAll();
+    });
 }
 
 } // namespace dk::viewkit

@@ -17,13 +17,14 @@ namespace dk::viewkit {
 //
 // Leaving the box settles what was typed as Enter does, wherever the focus
 // goes (another box, the grid, a button, the list bar), but for the box's
-// own list, another window (the client lookup, a message) and the view
-// itself: a click on no box of the view (a tool of the toolbar, a
-// navigation button) leaves the settling to what the click does, since the
+// own list and another window (the client lookup, a message). A click on
+// no box of the view (a tool of the toolbar, a navigation button) leaves
+// the focus in the box and the settling to what the click does, since the
 // client lookup drops what was typed. A click that leaves the box with a
-// number not on file does nothing but say so. A button's accelerator
-// (Alt+A for "&Apply") settles it as a click on the button does. Once the
-// focus has gone, the box shows no selection, whatever settled it.
+// number not on file does nothing but say so, and the focus comes back into
+// the box. A button's accelerator (Alt+A for "&Apply") settles it as a
+// click on the button does. Once the focus has gone, the box shows no
+// selection, whatever settled it.
 class JobPicker : public QComboBox {
     Q_OBJECT
 public:
@@ -48,8 +49,9 @@ public:
     // padded when it is one); by default a message box "Job 00009999 is not on file.".
     void setNotOnFileNotice(std::function<void(const QString &number)> notice) { m_notOnFile = std::move(notice); }
     // While `holds` says so (it has said why), the box keeps the job shown:
-    // a number typed or pasted is refused at once with a beep, and the job
-    // shown is back in the box.
+    // a number typed or pasted, or a job chosen in the box's list (clicked,
+    // reached with the arrow keys or the wheel), is refused at once with a
+    // beep, and the job shown is back in the box.
     void setHoldsJob(std::function<bool()> holds) { m_holds = std::move(holds); }
 
 signals:
@@ -64,6 +66,8 @@ protected:
 private:
     bool accept();
     void edited();
+    // A beep and the job shown back in the box, when `holds` says so.
+    bool refusedWhileHeld();
     void putBackShownJob();
     void selectAllText();
 

@@ -9,19 +9,16 @@ class QTableView;
 
 namespace dk::viewkit {
 
-// The type-ahead of the lookup dialogs, for one typed character in an
-// editable combo box: a fully selected text is cleared first; the text in
-// front of the selection (or the whole text) plus the character is looked up
-// among the items from the first, without regard to case. Found: that item is
-// chosen and the part after the typed text selected; the key is consumed
-// (true). Not found: the key is left to the box (false), which puts it over
-// the selected part (what was filled in), or after the whole text when
-// nothing is selected, so that the box holds exactly what was typed.
-bool completeLookupText(QComboBox *combo, QChar typed);
-
-// Installs that type-ahead on a combo box's character keys; after every
-// handled key (whether it completed or went into the box) `after` runs.
-// Other keys are left alone.
+// The type-ahead of the lookup dialogs on a combo box's character keys. For
+// each typed character: a fully selected text is cleared first; the keys
+// typed in front of the selection (or the whole text) plus the character
+// are looked up among the items from the first, without regard to case.
+// Found: that item is chosen, the part after the keys selected, and the key
+// is used up. Not found: the box holds exactly the keys typed, in the case
+// they were typed in (not the case of the entry they had completed), the
+// cursor at their end; with nothing selected the character goes after the
+// text it continues. After every handled key `after` runs; other keys are
+// left alone.
 class LookupTypeAhead : public QObject {
 public:
     LookupTypeAhead(QComboBox *combo, std::function<void()> after);
@@ -30,9 +27,17 @@ public:
     void setEnabled(bool on) { m_enabled = on; }
 
 private:
+    // One typed character; true when it completed an entry (the key used up).
+    bool complete(QChar typed);
+    // The box still shows the entry the last keys completed, its filled-in
+    // part selected (or nothing filled in, the cursor at the end).
+    bool showsCompletion() const;
+
     QComboBox *m_combo;
     std::function<void()> m_after;
     bool m_enabled = true;
+    QString m_keys;      // the keys that completed the entry shown, as typed
+    QString m_completed; // the entry they completed
 };
 
 // The editable, unsorted combo box the lookups use: items keep the order they

@@ -239,10 +239,9 @@ void LookupDialog::fillCombos()
         if (shell())
             shell()->setProgress(n);
         const QStandardItem *key = m_model->item(n - 1, 0);
-        const QStandardItem *desc = m_model->item(n - 1, 1);
         if (!key->data(NullRole).toBool()) {
             const QScopedValueRollback<bool> quiet(m_syncing, true);
-            addItem(key->text(), desc->data(NullRole).toBool() ? QStringLiteral("Description N/A for Job ") + key->text() : desc->text());
+            addItem(key->text(), entryText(n - 1, 1));
         }
         QCoreApplication::processEvents();
     }
@@ -260,29 +259,55 @@ int LookupDialog::activeList() const
     return optSearchBy[1]->isChecked() ? 1 : 0;
 }
 
-void LookupDialog::syncFind()
+QString LookupDialog::entryText(int row, int column) const
+{
+    const QStandardItem *key = m_model->item(row, 0);
+    const QStandardItem *item = m_model->item(row, column);
+    if (column == 1 && item->data(NullRole).toBool() && !key->data(NullRole).toBool())
+        return QStringLiteral("Description N/A for Job ") + key->text();
+    return item->text();
+}
+
+int LookupDialog::namedRow(int list, const QString &text) const
+{
+    // An empty box names no row, whatever rows have no key or description.
+    if (text.isEmpty())
+        return -1;
+    // The entry of the list the box shows (the one chosen when the list
+    // holds the text twice) names its row by the key it stands beside.
+    QComboBox *box = cboSearch[list];
+    int index = box->currentIndex();
+    if (index < 0 || box->itemText(index).compare(text, Qt::CaseInsensitive) != 0)
+        index = box->findText(text, Qt::MatchFixedString);
+    const QString key = index >= 0 ? cboSearch[0]->itemText(index) : QString();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (index >= 0 ? entryText(r, 0).compare(key, Qt::CaseInsensitive) == 0 : entryText(r, list).compare(text, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}
+
+bool LookupDialog::syncFind()
 {
     if (m_syncing)
-        return;
-    bool found = false;
+        return false;
+    const int a = activeList();
+    int row = -1;
     {
         const QScopedValueRollback<bool> quiet(m_syncing, true);
-        const int a = activeList();
         QComboBox *active = cboSearch[a];
         QComboBox *other = cboSearch[1 - a];
         const QString text = active->currentText();
-        const int index = active->findText(text, Qt::MatchFixedString);
+        const int index = text.isEmpty() ? -1 : active->findText(text, Qt::MatchFixedString);
         if (other->currentIndex() != index || index < 0)
             other->setCurrentIndex(index);
-        for (int r = 0; r < m_model->rowCount() && !found; ++r) {
-            if (m_model->item(r, a)->text().compare(text, Qt::CaseInsensitive) == 0) {
-                grdView->setCurrentIndex(m_model->index(r, 0));
-                found = true;
-            }
-        }
+        row = namedRow(a, text);
+        if (row >= 0)
+            grdView->setCurrentIndex(m_model->index(row, 0));
     }
-    if (found)
-        rowChanged();
+    if (row < 0)
+        return false;
+    rowChanged();
+    return true;
 }
 
 void LookupDialog::rowChanged()
@@ -293,7 +318,7 @@ void LookupDialog::rowChanged()
     const QScopedValueRollback<bool> quiet(m_syncing, true);
     const int a = activeList();
     for (int c : {a, 1 - a}) {
-        const QString value = m_model->item(current.row(), c)->text();
+        const QString value = entryText(current.row(), c);
         if (cboSearch[c]->currentText() != value)
             cboSearch[c]->setEditText(value);
     }
@@ -315,11 +340,12 @@ bool LookupDialog::findEntry(int list)
 {
     QComboBox *box = cboSearch[list];
     const QString t = list == 0 ? formatNumberText(box->currentText(), m_format1) : box->currentText();
-    for (int i = 0; i < box->count(); ++i) {
+    for (int i = 0; i < box->count() && !t.isEmpty(); ++i) {
         if (box->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
             box->setCurrentIndex(i);
             box->lineEdit()->selectAll();
-            syncFind();
+            if (!syncFind())
+                break; // an entry of a row the grid does not hold
             return true;
         }
     }
@@ -330,11 +356,12 @@ bool LookupDialog::findEntry(int list)
 
 bool LookupDialog::settleList()
 {
-    // The list names the grid's row already when it shows that row's value
-    // (a row clicked, or found by Enter or the completion).
+    // The list names the grid's row already when it shows that row's entry
+    // (a row clicked, or found by Enter, the completion or the list).
     const int a = activeList();
+    const QString text = cboSearch[a]->currentText();
     const QModelIndex current = grdView->currentIndex();
-    if (current.isValid() && m_model->item(current.row(), a)->text().compare(cboSearch[a]->currentText(), Qt::CaseInsensitive) == 0)
+    if (current.isValid() && !text.isEmpty() && entryText(current.row(), a).compare(text, Qt::CaseInsensitive) == 0)
         return true;
     return findEntry(a);
 }
@@ -343,9 +370,15 @@ void LookupDialog::finish(int button)
 {
     // OK and a double-click choose the row the visible list names: what
     // was typed there without Enter is looked up as Enter looks it up, and
-    // a text that names no row keeps the dialog up.
-    if (button == 0 && !settleList())
+    // a text that names no row (an empty one too) keeps the dialog up, the
+    // focus back in the list's box, its text selected, for the keys typed
+    // next.
+    if (button == 0 && !settleList()) {
+        QComboBox *box = cboSearch[activeList()];
+        box->setFocus(Qt::OtherFocusReason);
+        box->lineEdit()->selectAll();
         return;
+    }
     m_button = button;
     if (button == 0)
         accept();

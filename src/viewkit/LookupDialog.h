@@ -54,8 +54,9 @@ public:
     void addItem(const QString &key, const QString &description);
     // Fills both lists from the data source.
     void fillCombos();
-    // Moves the grid to the first row whose active column equals the visible list's text.
-    void syncFind();
+    // Moves the grid to the row the visible list's text names (see namedRow);
+    // false, the grid left where it was, when it names none.
+    bool syncFind();
 
     std::array<QRadioButton *, 2> optSearchBy{};
     std::array<QComboBox *, 2> cboSearch{};
@@ -69,6 +70,13 @@ protected:
 
 private:
     int activeList() const;
+    // What a list shows for a row of the grid: its key, or its description
+    // ("Description N/A for Job " and the key when it has none).
+    QString entryText(int row, int column) const;
+    // The grid's row a text of a list (0 keys, 1 descriptions) names: the
+    // row of the list's entry that is the text, else the first row whose
+    // entry it is; -1 when none is, and for an empty text.
+    int namedRow(int list, const QString &text) const;
     void loadSource(const LookupRequest &r);
     void rowChanged();
     void optionChosen(int index);

@@ -59,7 +59,7 @@ MaintenanceView::~MaintenanceView() = default;
 
 void MaintenanceView::buildFrame()
 {
-    setFocusPolicy(Qt::StrongFocus);
+    letViewHoldFocus();
     setStyleSheet(QString::fromLatin1(kStyle));
 
     m_block = new QWidget(this);

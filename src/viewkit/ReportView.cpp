@@ -93,7 +93,7 @@ ReportView::ReportView(QWidget *parent)
 {
     // The report views' window: 601 x 426 pixels.
     resize(601, 426);
-    setFocusPolicy(Qt::StrongFocus);
+    letViewHoldFocus();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

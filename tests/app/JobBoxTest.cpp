@@ -12,6 +12,7 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "shell/MainWindow.h"
+#include "viewkit/ClientLookupDialog.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/PrintScope.h"
 #include "viewkit/ReportView.h"
@@ -45,6 +46,22 @@ namespace {
 
 class JobBox : public test::ProgramAtDefaultSize {
 protected:
+    void TearDown() override
+    {
+        viewkit::installPrintScopeAsker(nullptr);
+        ProgramAtDefaultSize::TearDown();
+    }
+
+    // A print asks which job it is for: the job it names goes into job, and
+    // the print is cancelled.
+    static void askedAboutInto(QString &job)
+    {
+        viewkit::installPrintScopeAsker([&job](const QString &, const QString &, const QString &, const QString &named, const QString &) {
+            job = named;
+            return int(viewkit::ScopeCancelled);
+        });
+    }
+
     // What the view shows of its job: every label and every cell of its grids.
     static QStringList shown(QWidget *view)
     {
@@ -136,30 +153,6 @@ protected:
         reactivate();
     }
 
-    // The box's list opened with a click on its arrow, then the job clicked in it.
-    void clickInList(QComboBox *box, const QString &job)
-    {
-        const QPoint arrow(box->width() - 6, box->height() / 2);
-        QWidget *under = box->childAt(arrow);
-        if (!under)
-            under = box;
-        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(box, arrow));
-        settle();
-        QAbstractItemView *list = box->view();
-        ASSERT_TRUE(list->isVisible()) << "the list did not open";
-        // A user's click comes a moment after the list is up.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const int row = box->findText(job);
-        ASSERT_GE(row, 0) << job.toStdString() << " is not in the list";
-        const QPoint at = list->visualRect(list->model()->index(row, box->modelColumn())).center();
-        QTest::mouseMove(list->viewport(), at);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        settle();
-        ASSERT_FALSE(list->isVisible()) << "the list stayed open";
-        // The list was a window of its own.
-        reactivate();
-    }
-
     // The button of a tool of the view's toolbar, clicked with the mouse.
     static void clickTool(QWidget *view, const QString &name)
     {
@@ -197,10 +190,7 @@ protected:
 TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
 {
     QString scopeJob;
-    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
-        scopeJob = job;
-        return int(viewkit::ScopeCancelled);
-    });
+    askedAboutInto(scopeJob);
     for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
         SCOPED_TRACE(key);
         viewkit::HostedView *view = nullptr;
@@ -248,7 +238,6 @@ TEST_F(JobBox, AJobFoundByItsClientAfterAKeyTypedIsTheJobShownPostedAndPrinted)
         EXPECT_EQ(scopeJob.toStdString(), "00001002") << "the job Print asks about";
         EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
     }
-    viewkit::installPrintScopeAsker(nullptr);
 
     // Integrated Invoices posts the job it shows.
     viewkit::HostedView *invoices = choose(QStringLiteral("INTINV"));
@@ -290,7 +279,7 @@ TEST_F(JobBox, AJobChosenInTheListAfterAKeyIsTheJobShown)
                 ASSERT_NE(showTyped(view, QString::fromLatin1(c.from)), of1002);
                 WidgetDriver::press(typed);
                 switch (c.way) {
-                case Way::Click: clickInList(box, QStringLiteral("00001002")); break;
+                case Way::Click: WidgetDriver::pickInList(box, QStringLiteral("00001002")); break;
                 case Way::Down: WidgetDriver::press(Qt::Key_Down); break;
                 case Way::Up: WidgetDriver::press(Qt::Key_Up); break;
                 }
@@ -347,10 +336,7 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
 {
     waitForTheSplashToGo();
     QString scopeJob;
-    viewkit::installPrintScopeAsker([&scopeJob](const QString &, const QString &, const QString &, const QString &job, const QString &) {
-        scopeJob = job;
-        return int(viewkit::ScopeCancelled);
-    });
+    askedAboutInto(scopeJob);
     const struct {
         const char *view;
         const char *pasted;
@@ -402,7 +388,6 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
             EXPECT_EQ(shown(view).join('|').toStdString(), of1001.join('|').toStdString());
         }
     }
-    viewkit::installPrintScopeAsker(nullptr);
 }
 
 // A number pasted into the job box of Job Status or Job Activity, by the
@@ -410,7 +395,9 @@ TEST_F(JobBox, AJobPastedWithTheMouseIsTheJobPostedAndPrinted)
 // navigation, its grid or its Grid tool, is settled as Enter settles it: a
 // job on file is shown; a number of none is said not to be on file, the job
 // shown comes back into the box and the click does nothing more. The box,
-// the header and the grid show one job, whichever it is.
+// the header and the grid show one job, whichever it is. A click on the
+// navigation or the grid that did nothing more leaves the focus in the box,
+// the job it shows selected: the keys typed next start a new number there.
 TEST_F(JobBox, AClickAfterAPasteInJobStatusOrJobActivitySettlesTheBoxFirst)
 {
     waitForTheSplashToGo();
@@ -475,6 +462,14 @@ TEST_F(JobBox, AClickAfterAPasteInJobStatusOrJobActivitySettlesTheBoxFirst)
         m_prompter.clear();
         EXPECT_EQ(box->currentText().toStdString(), c.job);
         EXPECT_EQ(shown(view).join('|').toStdString(), (onFile ? of1002 : of1004).join('|').toStdString());
+        if (onFile || c.click == Click::GridTool)
+            continue; // the click went on: the focus is where it put it
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->lineEdit()->selectedText().toStdString(), "00001004");
+        WidgetDriver::typeHere(QStringLiteral("1002"));
+        WidgetDriver::press(Qt::Key_Return);
+        settle();
+        expectShown(box, view, "00001002", of1002);
     }
 }
 
@@ -514,10 +509,12 @@ TEST_F(JobBox, ApplysAcceleratorSettlesTheBoxAsAClickOnApplyDoes)
 
 // A click on the grid, on Apply or on the Grid tool that took a number typed
 // without Enter leaves the box as the same click leaves it after the number
-// was taken by Enter: drawn without the focus and without a selection, the
-// focus where the click put it. The keys typed next go there, not into the
-// box.
-TEST_F(JobBox, AfterAClickTookATypedNumberTheBoxNoLongerLooksFocused)
+// was taken by Enter. The grid and Apply take the focus: the box is drawn
+// without the focus and without a selection, and the keys typed next go
+// where the click put the focus, not into the box. The Grid tool, and the
+// Form tool that brings the box back into sight, leave the keys in the box,
+// the job it shows selected: the keys typed next start a new number there.
+TEST_F(JobBox, AClickThatTookATypedNumberLeavesTheBoxAsAfterEnter)
 {
     waitForTheSplashToGo();
     enum class Click { Grid, Apply, GridTool };
@@ -531,6 +528,7 @@ TEST_F(JobBox, AfterAClickTookATypedNumberTheBoxNoLongerLooksFocused)
     const char *clicks[] = {"the grid", "Apply", "the Grid tool"};
     for (const auto &c : cases) {
         QImage looks[2]; // after Enter, and with the number pending
+        const bool keysInTheBox = c.click == Click::GridTool;
         for (const bool pending : {false, true}) {
             SCOPED_TRACE(std::string(c.view) + ": 1005 typed" + (pending ? "" : " and Enter") + ", then a click on " + clicks[int(c.click)]);
             viewkit::HostedView *view = nullptr;
@@ -562,17 +560,86 @@ TEST_F(JobBox, AfterAClickTookATypedNumberTheBoxNoLongerLooksFocused)
             settle();
             EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
             EXPECT_EQ(box->currentText().toStdString(), "00001005");
-            EXPECT_NE(QApplication::focusWidget(), box);
-            EXPECT_FALSE(box->lineEdit()->hasSelectedText());
+            EXPECT_EQ(QApplication::focusWidget() == box, keysInTheBox);
+            EXPECT_EQ(box->lineEdit()->selectedText().toStdString(), keysInTheBox ? "00001005" : "");
             looks[pending] = box->grab().toImage();
 
             WidgetDriver::typeHere(QStringLiteral("1006"));
             WidgetDriver::press(Qt::Key_Return);
             settle();
-            EXPECT_EQ(box->currentText().toStdString(), "00001005") << "keys went into the box";
+            EXPECT_EQ(box->currentText().toStdString(), keysInTheBox ? "00001006" : "00001005");
         }
         EXPECT_TRUE(looks[1] == looks[0]) << c.view << ": the box looks otherwise after a click on " << clicks[int(c.click)]
                                           << " that took a number typed without Enter";
+    }
+}
+
+// A click on a tool of the job views, or the dialog a tool opens, leaves
+// the keys where the user typed them: the focus is back in the job box.
+// The Printer and Preview tools only say where the next print goes, so the
+// keys go on with the number being typed; the Client tool answered with Esc,
+// or with OK and no job listed, changes nothing, and the Run tool first
+// settles the number typed as Enter does and prints that job: the keys
+// typed next start a new number.
+TEST_F(JobBox, AfterAToolOrItsDialogTheKeysGoOnInTheJobBox)
+{
+    waitForTheSplashToGo();
+    QString scopeJob;
+    askedAboutInto(scopeJob);
+    enum class Tool { Printer, Preview, ClientEsc, ClientNoJob, Run };
+    const struct {
+        const char *name;
+        const char *typed; // before the tool
+        Tool tool;
+        const char *then;    // typed after it, then Enter
+        const char *printed; // the job the print asks about (Run)
+    } cases[] = {
+        {"100, the Printer tool, then 5", "100", Tool::Printer, "5", ""},
+        {"10, the Preview tool, then 05", "10", Tool::Preview, "05", ""},
+        {"the Client tool and Esc, then 1005", "", Tool::ClientEsc, "1005", ""},
+        {"the Client tool and OK with no job listed, then 1005", "", Tool::ClientNoJob, "1005", ""},
+        {"1004 and the Run tool, then 1005", "1004", Tool::Run, "1005", "00001004"},
+    };
+    for (const char *key : {"DRAVICKSINGLE", "INTINV", "ACTSINGLE", "JOBSTATUS"}) {
+        viewkit::HostedView *view = nullptr;
+        QComboBox *box = openJobView(key, view);
+        ASSERT_TRUE(box);
+        const QStringList of1005 = showTyped(view, QStringLiteral("1005"));
+        for (const auto &c : cases) {
+            if (c.tool == Tool::Run && QLatin1String(key) == QLatin1String("JOBSTATUS"))
+                continue; // its print is the location report of all jobs
+            SCOPED_TRACE(std::string(key) + ": " + c.name);
+            showTyped(view, QStringLiteral("1002"));
+            m_prompter.clear();
+            scopeJob.clear();
+            WidgetDriver::typeHere(QString::fromLatin1(c.typed));
+            switch (c.tool) {
+            case Tool::Printer: clickTool(view, QStringLiteral("PRINTER")); break;
+            case Tool::Preview: clickTool(view, QStringLiteral("PREVIEW")); break;
+            case Tool::Run: clickTool(view, QStringLiteral("RUN")); break;
+            case Tool::ClientEsc:
+            case Tool::ClientNoJob:
+                test::whenModal(
+                    [esc = c.tool == Tool::ClientEsc](QWidget *dlg) {
+                        if (esc) {
+                            WidgetDriver::press(Qt::Key_Escape);
+                            return;
+                        }
+                        WidgetDriver::typeHere(QStringLiteral("Zed")); // no client's name: no job listed
+                        QTest::mouseClick(static_cast<viewkit::ClientLookupDialog *>(dlg)->btnAction[0], Qt::LeftButton);
+                    },
+                    "dk::viewkit::ClientLookupDialog", 300, view);
+                clickTool(view, QStringLiteral("CLIENT"));
+                break;
+            }
+            reactivate(); // a dialog may have been up
+            EXPECT_EQ(scopeJob.toStdString(), c.printed) << "the job Print asks about";
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            WidgetDriver::typeHere(QString::fromLatin1(c.then));
+            WidgetDriver::press(Qt::Key_Return);
+            settle();
+            expectShown(box, view, "00001005", of1005);
+        }
     }
 }
 

@@ -6,16 +6,19 @@
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
+#include "WipPanelClicks.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
 #include "reports/cost/JobByClient.h"
 #include "reports/cost/JobReportView.h"
+#include "reports/cost/WipSelectionPanel.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/PrintScope.h"
+#include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportView.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/ViewRegistry.h"
@@ -29,8 +32,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace dk;
 
@@ -354,6 +360,102 @@ TEST_F(ViewFocus, ArchiveJobsTakesTheFirstLettersOfAClientTypedAsItOpens)
     EXPECT_EQ(client.toUpper().toStdString(), "HARBOR");
     EXPECT_EQ(jobs.join('|').toStdString(), "00001004 - Open house flyers|00001010 - Listing brochure, 8 pages");
     EXPECT_EQ(m_prompter.messages(), QStringList());
+}
+
+// A button's accelerator works wherever the focus is in its view: in the
+// work-in-process views, with the focus in a box of the job range, Alt+A
+// applies the choices, the range typed there included, as a click on Apply
+// does, and Alt+R sets the defaults back as a click on Reset does.
+TEST_F(ViewFocus, ApplyAndResetAnswerTheirAcceleratorsInTheJobRangeBoxes)
+{
+    const auto jobsShown = [](viewkit::ReportView *view) {
+        QStringList jobs;
+        const viewkit::QueryGridModel *m = view->gridModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (const QString job = m->value(r, QStringLiteral("JOB")).toString(); !jobs.contains(job))
+                jobs << job;
+        return jobs;
+    };
+    for (const char *key : {"WIPDRAVICK", "WIPDUE"}) {
+        SCOPED_TRACE(key);
+        auto *view = qobject_cast<viewkit::ReportView *>(choose(QString::fromLatin1(key)));
+        ASSERT_TRUE(view);
+        auto *panel = view->findChild<cost::WipSelectionPanel *>();
+        ASSERT_TRUE(panel);
+        // Every date, open and closed jobs, applied with the mouse.
+        test::chooseOnPanel(panel, 0, panel->optDates[0]);
+        test::chooseOnPanel(panel, 2, panel->optStatus[2]);
+        QTest::mouseClick(panel->btnApply, Qt::LeftButton);
+        const QStringList everyJob = jobsShown(view);
+        QStringList inRange;
+        for (const QString &job : everyJob)
+            if (job == QLatin1String("00001004") || job == QLatin1String("00001005"))
+                inRange << job;
+        ASSERT_FALSE(inRange.isEmpty());
+        ASSERT_NE(inRange, everyJob);
+
+        // The range typed into its boxes, then Alt+A in the second.
+        QTest::mouseClick(panel->btnSel[3], Qt::LeftButton);
+        QTest::mouseClick(panel->optJobs[1], Qt::LeftButton);
+        test::WidgetDriver::clickInto(panel->txtJob[0]);
+        test::WidgetDriver::typeHere(QStringLiteral("1004"));
+        test::WidgetDriver::press(Qt::Key_Return);
+        test::WidgetDriver::typeHere(QStringLiteral("1005"));
+        ASSERT_EQ(focusName(), "txtJob1");
+        test::WidgetDriver::press(Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(300); // the button's click follows its accelerator
+        test::WidgetDriver::settle();
+        EXPECT_EQ(jobsShown(view).join(QLatin1Char(' ')).toStdString(), inRange.join(QLatin1Char(' ')).toStdString());
+
+        // Alt+R in the first box: the defaults, all jobs among them.
+        test::WidgetDriver::clickInto(panel->txtJob[0]);
+        ASSERT_EQ(focusName(), "txtJob0");
+        test::WidgetDriver::press(Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);
+        test::WidgetDriver::settle();
+        EXPECT_TRUE(panel->optJobs[0]->isChecked());
+        EXPECT_EQ(panel->txtJob[0]->text().toStdString(), "00000000");
+        EXPECT_EQ(panel->txtJob[1]->text().toStdString(), "00000000");
+    }
+    EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+}
+
+// An Alt chord that is the accelerator of no button of the view types no
+// letter: in the job box of every job view, a number, then Alt and a
+// letter, leaves the number as typed, and Enter shows its job. So does the
+// time card's employee box.
+TEST_F(ViewFocus, AnAltLetterThatIsNoAcceleratorTypesNothing)
+{
+    const struct {
+        const char *view;
+        const char *typed;
+        Qt::Key letter;    // with Alt
+        const char *held;  // what the box holds after Enter
+        const char *label; // a label of the view, and what it shows then
+        const char *shows;
+    } cases[] = {
+        {"DRAVICKSINGLE", "1007", Qt::Key_C, "00001007", "lblClient", "Acme Hardware"},
+        {"INTINV", "1007", Qt::Key_C, "00001007", "lblClient", "Acme Hardware"},
+        {"ACTSINGLE", "1007", Qt::Key_C, "00001007", "lblClient", "Acme Hardware"},
+        {"JOBSTATUS", "1007", Qt::Key_C, "00001007", "lblClient", "Acme Hardware"},
+        {"JOB", "1007", Qt::Key_Q, "00001007", "lblClient", "Acme Hardware"},
+        {"TIMECARD", "03", Qt::Key_K, "03", "lblEmplName", "Dana O'Neil"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.view) + ": " + c.typed + ", then Alt+" + QKeySequence(c.letter).toString().toStdString());
+        viewkit::HostedView *view = choose(QString::fromLatin1(c.view));
+        ASSERT_TRUE(view);
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_TRUE(box && view->isAncestorOf(box));
+        test::WidgetDriver::typeHere(QString::fromLatin1(c.typed));
+        test::WidgetDriver::press(c.letter, Qt::AltModifier);
+        EXPECT_EQ(box->currentText().toStdString(), c.typed);
+        test::WidgetDriver::press(Qt::Key_Return);
+        EXPECT_EQ(box->currentText().toStdString(), c.held);
+        EXPECT_EQ(test::WidgetDriver::label(view, QString::fromLatin1(c.label)).toStdString(), c.shows);
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+        m_prompter.clear();
+    }
 }
 
 } // namespace

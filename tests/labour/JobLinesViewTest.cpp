@@ -252,50 +252,82 @@ TEST_F(JobLinesViewTest, ANumberNotOnFileLeftInTheJobBoxKeepsEveryLineWhereItWas
 }
 
 // While a line is open (a new one filled in), the job box holds the line's
-// job: a number typed or pasted there, of a job on file or of none, is
+// job, whatever road would change it: a number typed or pasted there, of a
+// job on file or of none, another job picked in the box's own list with the
+// mouse, Down or Up in the box, or a notch of the wheel over it. Each is
 // refused at once, the note says that the line must be saved or cancelled
-// first, and the box shows the line's job again. F10 then saves the line to
-// that job, and to no other.
+// first, the box shows the line's job again and the line stays open. F10
+// then saves the line to that job, and to no other.
 TEST_F(JobLinesViewTest, WhileALineIsOpenTheJobBoxHoldsTheLinesJob)
 {
+    enum class Road { Typed, Pasted, Picked, Down, Up, WheelDown, WheelUp };
     const struct {
-        const char *number;
-        bool pasted; // else typed
+        const char *name;
+        Road road;
+        const char *number; // typed, pasted or picked
     } cases[] = {
-        {"1006", false},
-        {"00001006", true},
-        {"9999", false},
-        {"00009999", true},
+        {"1006 typed", Road::Typed, "1006"},
+        {"00001006 pasted", Road::Pasted, "00001006"},
+        {"9999 typed", Road::Typed, "9999"},
+        {"00009999 pasted", Road::Pasted, "00009999"},
+        {"00001006 picked in the list", Road::Picked, "00001006"},
+        {"00001004 picked in the list", Road::Picked, "00001004"},
+        {"Down in the box", Road::Down, ""},
+        {"Up in the box", Road::Up, ""},
+        {"the wheel turned down over the box", Road::WheelDown, ""},
+        {"the wheel turned up over the box", Road::WheelUp, ""},
     };
     const auto linesOf = [this](const char *job) { return scalar(QStringLiteral("SELECT count(*) FROM JOB WHERE JOB = ?"), {job}).toInt(); };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.number) + (c.pasted ? " pasted" : " typed"));
+        SCOPED_TRACE(c.name);
         auto *v = openView();
         chooseJob(v, "1005");
         ASSERT_EQ(v->currentJob(), "00001005");
-        const int on1005 = linesOf("00001005"), on1006 = linesOf("00001006");
+        const int on1004 = linesOf("00001004"), on1005 = linesOf("00001005"), on1006 = linesOf("00001006");
         ASSERT_GT(on1006, 0);
         press(Qt::Key_Insert);
         ASSERT_EQ(v->mode(), Mode::Adding);
         fillLine();
-        clickInto(v->jobPicker());
-        press(Qt::Key_A, Qt::ControlModifier);
         m_prompter.clear();
-        if (c.pasted)
-            paste(QString::fromLatin1(c.number));
-        else
-            typeHere(QString::fromLatin1(c.number));
+        viewkit::JobPicker *box = v->jobPicker();
+        const QString number = QString::fromLatin1(c.number);
+        switch (c.road) {
+        case Road::Typed:
+        case Road::Pasted:
+            clickInto(box);
+            press(Qt::Key_A, Qt::ControlModifier);
+            if (c.road == Road::Pasted)
+                paste(number);
+            else
+                typeHere(number);
+            break;
+        case Road::Picked:
+            pickInList(box, number);
+            break;
+        case Road::Down:
+        case Road::Up:
+            clickInto(box);
+            press(c.road == Road::Down ? Qt::Key_Down : Qt::Key_Up);
+            break;
+        case Road::WheelDown:
+        case Road::WheelUp:
+            turnWheel(box, c.road == Road::WheelUp ? 1 : -1);
+            break;
+        }
         EXPECT_EQ(label(v, "lblNote").toStdString(), "The line must be saved or cancelled first; still showing job 00001005");
-        EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001005");
+        EXPECT_EQ(box->currentText().toStdString(), "00001005");
+        EXPECT_EQ(v->currentJob().toStdString(), "00001005");
         EXPECT_EQ(v->mode(), Mode::Adding);
+        EXPECT_EQ(linesOf("00001005"), on1005) << "the line was saved by the change";
 
         press(Qt::Key_F10);
         EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(v->mode(), Mode::Browse);
         EXPECT_EQ(v->currentJob().toStdString(), "00001005");
-        EXPECT_EQ(v->jobPicker()->currentText().toStdString(), "00001005");
+        EXPECT_EQ(box->currentText().toStdString(), "00001005");
         EXPECT_EQ(label(v, "lblNote").toStdString(), "");
         EXPECT_EQ(linesOf("00001005"), on1005 + 1);
+        EXPECT_EQ(linesOf("00001004"), on1004);
         EXPECT_EQ(linesOf("00001006"), on1006);
         EXPECT_EQ(rows("SELECT EMPLID, CODE, ELAPSED FROM JOB WHERE JOB = '00001005' ORDER BY ID DESC LIMIT 1").join(' ').toStdString(),
                   "05|01001|01:45");

@@ -135,13 +135,13 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         EXPECT_EQ(d->cboSearch[0]->currentText(), QStringLiteral("OBRIEN"));
 
         // A character that continues no name takes the place of the completed
-        // rest; the grid stays where it was.
+        // rest, after the keys as they were typed; the grid stays where it was.
         QTest::keyClick(d->cboSearch[1], 'x');
-        EXPECT_EQ(names->text(), QStringLiteral("O'x"));
+        EXPECT_EQ(names->text(), QStringLiteral("o'x"));
         EXPECT_EQ(gridKey(d), QStringLiteral("OBRIEN"));
         // OK takes the first name that begins with what the box holds.
         QTest::keyClick(d->cboSearch[1], Qt::Key_Backspace);
-        EXPECT_EQ(names->text(), QStringLiteral("O'"));
+        EXPECT_EQ(names->text(), QStringLiteral("o'"));
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = clientSearch();
@@ -247,13 +247,15 @@ TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
 
 // Keys typed into a completing box as a user types them, where the focus
 // is: the pick slip's job numbers (typed the moment the dialog is up), its
-// descriptions (the box clicked into and its text selected) and the client
-// lookup's names. The first keys complete an entry, the rest selected; a key
-// that continues no entry takes the place of that rest, so that the box
-// holds exactly what was typed, the cursor at its end.
+// descriptions (the box clicked into and its text selected), the account
+// numbers of the job register's client search and the client lookup's
+// names. The first keys complete an entry, the rest selected; a key that
+// continues no entry takes the place of that rest, so that the box holds
+// exactly the keys typed, in the case they were typed in, the cursor at its
+// end.
 TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
 {
-    enum class Box { JobNumbers, Descriptions, ClientNames };
+    enum class Box { JobNumbers, Descriptions, AcctNos, ClientNames };
     const struct {
         Box box;
         const char *first;     // typed first
@@ -262,10 +264,16 @@ TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
     } cases[] = {
         {Box::JobNumbers, "0000", "00001001", "9999"},
         {Box::Descriptions, "Lett", "Letterhead with logo, two colours", "ers"},
+        {Box::Descriptions, "lett", "Letterhead with logo, two colours", "ers"},
+        {Box::AcctNos, "Har", "HARBOR", "z"},
+        {Box::AcctNos, "har", "HARBOR", "z"},
+        {Box::AcctNos, "HAR", "HARBOR", "Z"},
         {Box::ClientNames, "Har", "Harbor Realty", "z"},
+        {Box::ClientNames, "har", "Harbor Realty", "z"},
+        {Box::ClientNames, "HAR", "Harbor Realty", "Z"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.completed);
+        SCOPED_TRACE(std::string(c.first) + c.then + " into " + c.completed);
         const QString first = QString::fromLatin1(c.first), completed = QString::fromLatin1(c.completed);
         const QString held = first + QString::fromLatin1(c.then);
         const auto typeInto = [&](QComboBox *box) {
@@ -274,7 +282,7 @@ TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
             EXPECT_EQ(box->currentText(), completed);
             EXPECT_EQ(box->lineEdit()->selectedText(), completed.mid(first.size()));
             test::WidgetDriver::typeHere(QString::fromLatin1(c.then));
-            EXPECT_EQ(box->currentText(), held);
+            EXPECT_EQ(box->currentText().toStdString(), held.toStdString());
             EXPECT_FALSE(box->lineEdit()->hasSelectedText());
             EXPECT_EQ(box->lineEdit()->cursorPosition(), held.size());
             test::WidgetDriver::press(Qt::Key_Escape);
@@ -293,7 +301,7 @@ TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
             }
             typeInto(d->cboSearch[c.box == Box::Descriptions ? 1 : 0]);
         });
-        viewkit::LookupRequest r = pickSlipLookup();
+        viewkit::LookupRequest r = c.box == Box::AcctNos ? clientSearch() : pickSlipLookup();
         EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QString());
     }
 }

@@ -1,11 +1,14 @@
 #include "WidgetDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace dk::test {
@@ -85,6 +88,43 @@ void WidgetDriver::click(QWidget *w, const QString &name)
     ASSERT_NE(b, nullptr) << name.toStdString();
     ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is disabled";
     QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+}
+
+void WidgetDriver::pickInList(QComboBox *box, const QString &entry)
+{
+    const QPoint arrow(box->width() - 6, box->height() / 2);
+    QWidget *under = box->childAt(arrow);
+    if (!under)
+        under = box;
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(box, arrow));
+    settle();
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(list->isVisible()) << "the list did not open";
+    // A user's click comes a moment after the list is up.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int row = box->findText(entry);
+    ASSERT_GE(row, 0) << entry.toStdString() << " is not in the list";
+    const QModelIndex index = list->model()->index(row, box->modelColumn());
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    ASSERT_FALSE(list->isVisible()) << "the list stayed open";
+    // The list was a window of its own: the box's window is the active one
+    // again, as a window manager makes it (the offscreen platform does not).
+    if (!QApplication::activeWindow())
+        activate(box->window());
+    settle();
+}
+
+void WidgetDriver::turnWheel(QWidget *w, int notches)
+{
+    const QPointF middle = QRectF(w->rect()).center();
+    QWheelEvent wheel(middle, w->mapToGlobal(middle), QPoint(), QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
     settle();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -39,6 +40,13 @@ public:
     static void typeInto(QWidget *box, const QString &text, bool enter = false);
     // A click on the named button, which must be there and enabled.
     static void click(QWidget *w, const QString &button);
+    // The box's list opened with a click on its arrow, then the entry
+    // clicked in it, a moment after the list is up, as a user picks it; the
+    // box's window is the active one again.
+    static void pickInList(QComboBox *box, const QString &entry);
+    // The mouse wheel turned by notches (up when positive, down when
+    // negative) with the pointer over the middle of the widget.
+    static void turnWheel(QWidget *w, int notches);
     // The text of the named label ("" when there is none).
     static QString label(QWidget *w, const QString &name);
     // The named box (null, and a failure, when there is none).

@@ -273,9 +273,11 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
         box->setText(padJob(box->text()));
         break;
     case QEvent::ShortcutOverride: {
-        // Ctrl+V and the like reach the key filter below, not the box.
+        // Ctrl+V and the like reach the key filter below, not the box. An
+        // Alt chord is left to the accelerators of the view's buttons
+        // (Alt+A for "&Apply"); one that is none comes as a key and beeps.
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        if (k->modifiers() & Qt::ControlModifier) {
             event->accept();
             return true;
         }

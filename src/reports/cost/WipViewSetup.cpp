@@ -25,8 +25,12 @@ void setTwoLineColumns(viewkit::ReportGrid *grid, const QList<viewkit::GridColum
 
 #include "viewkit/ReportView.h"
 #include "viewkit/ToolbarLayout.h"
+#include "viewkit/WidgetUtils.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <memory>
 
 namespace dk::cost {
 
@@ -37,13 +41,23 @@ void useFaceTools(viewkit::ReportView *view, QWidget *header)
         form->setChecked(true);
     if (QAction *gridFace = bar->tool(QStringLiteral("BYCUST")))
         gridFace->setChecked(false);
-    QObject::connect(bar, &viewkit::ToolbarLayout::toolClicked, header, [header](const QString &name, bool changed) {
+    // The box the grid face took the focus from has it again when the form
+    // comes back: the keys go on where the user typed them.
+    auto typedIn = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(bar, &viewkit::ToolbarLayout::toolClicked, header, [header, typedIn](const QString &name, bool changed) {
         if (!changed)
             return;
-        if (name == QLatin1String("BYJOB"))
+        if (name == QLatin1String("BYJOB")) {
             header->setVisible(true);
-        else if (name == QLatin1String("BYCUST"))
+            if (QWidget *box = typedIn->data(); box && box->isVisible() && box->isEnabled()) {
+                box->setFocus();
+                selectAll(box);
+            }
+        } else if (name == QLatin1String("BYCUST")) {
+            QWidget *focus = header->window()->focusWidget();
+            *typedIn = focus && header->isAncestorOf(focus) ? focus : nullptr;
             header->setVisible(false);
+        }
     });
 }
 

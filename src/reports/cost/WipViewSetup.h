@@ -27,7 +27,9 @@ namespace dk::cost {
 
 // The face tools of a view whose grid sits under its header: "Form" (BYJOB)
 // shows the header with the grid, "Grid" (BYCUST) gives the grid the whole
-// view. Either face leads back to the other; the view opens on the form.
+// view. Either face leads back to the other; the view opens on the form. The
+// box of the header that had the focus when the grid took the whole view
+// has it again, its text selected, when the form comes back.
 void useFaceTools(viewkit::ReportView *view, QWidget *header);
 
 } // namespace dk::cost

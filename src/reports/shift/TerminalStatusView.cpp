@@ -68,7 +68,7 @@ TerminalStatusView::TerminalStatusView(QWidget *parent)
     setObjectName(QStringLiteral("frmTermStatus"));
     setWindowTitle(QStringLiteral("Terminal Status"));
     resize(604, 426);
-    setFocusPolicy(Qt::StrongFocus);
+    letViewHoldFocus();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
