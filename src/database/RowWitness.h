@@ -90,10 +90,13 @@ private:
     int tableOf(const QString &name) const;
     bool witnessed(int table) const { return m_witnessesOf[size_t(table)].size() > 0; }
     Verdicts weighTable(int table);
-    WitnessKey keyOf(const FileRow &row, int table, int position) const;
+    WitnessKey keyOf(const FileRow &row, int table, int column) const;
     // Whether a row would stand in a table by that table's witnesses, and at
     // least one of them names it there with its values.
     bool namedBy(int table, const FileRow &row) const;
+    QString recordTerms(int table, const QString &alias) const;
+    // Rows read as the engine keeps their values (StoredText for texts).
+    QList<QVariantList> storedRows(const QString &sql, const QVariantList &params = {}) const;
     std::optional<FileRow> rowOf(int table, qint64 rowid) const;
     bool holds(int table, qint64 rowid) const;
     void toSpare(int table, qint64 rowid, bool excused);
@@ -106,7 +109,7 @@ private:
     std::vector<CopyTable> &m_tables;
     QString m_spare; // the table of rows no table took, quoted
     int m_spareColumns = 0;
-    std::optional<db::Statement> m_addSpare;
+    std::optional<db::EngineStatement> m_addSpare;
     std::vector<Witness> m_witnesses;
     std::vector<TableWitnesses> m_witnessesOf; // by table
     std::vector<std::vector<int>> m_witnessIds; // by table: each witness's place in m_witnesses

@@ -12,7 +12,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
+#include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/StoredText.h"
 
 #include <QList>
 #include <QStringList>
@@ -97,15 +99,18 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
 }
 
 // A table without row numbers keeps its rows in a tree of index pages,
-// which the salvage cannot read row by row: the engine copies it, all of it
-// or nothing, when its tree reads whole.
+// which the salvage cannot read row by row, and one whose every name for
+// its row id is a column's cannot be written row by row: the engine copies
+// it, all of it or nothing, when its tree reads whole.
 void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, const CopyTable &ct, SalvageLedger &ledger)
 {
-    if (attached && (!pages || pages->indexEntries(ct.root, {}))) {
+    const bool whole = !pages || (ct.layout.withoutRowid ? pages->indexEntries(ct.root, {}) : !pages->tree(ct.root).damaged());
+    if (attached && whole) {
         try {
             Transaction whole(dst);
-            const QString t = schema_sql::quoteIdent(ct.name);
-            dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" SELECT * FROM src.") + t);
+            const QString t = schema_sql::quoteIdent(ct.name), list = ct.writtenColumns(false);
+            dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list +
+                     QStringLiteral(" FROM src.") + t);
             whole.commit();
             return;
         } catch (const DbError &) {
@@ -122,18 +127,17 @@ void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, cons
 // is cut.
 void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable &ct, SalvageLedger &ledger, RowWitness &witness)
 {
-    if (ct.withoutRowid) {
+    if (!ct.numbered()) {
         copyKeyedTable(dst, attached, pages, ct, ledger);
         return;
     }
     SalvageLedger::Account &account = ledger.table(ct.name);
     const PageSalvage::TreeWalk walk = pages ? pages->tree(ct.root) : PageSalvage::TreeWalk();
     if (attached && (!pages || !walk.damaged())) {
-        const QString t = schema_sql::quoteIdent(ct.name);
-        const QString list = ct.columns.join(',');
+        const QString t = schema_sql::quoteIdent(ct.name), list = ct.writtenColumns(true);
         try {
             Transaction whole(dst);
-            const int copied = dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (rowid,") + list + QStringLiteral(") SELECT rowid,") + list +
+            const int copied = dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list +
                                         QStringLiteral(" FROM src.") + t);
             if (!pages || copied == walk.cells) {
                 whole.commit();
@@ -175,7 +179,7 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
     for (const SchemaObject &o : engineTables)
         trees.append({o.root, false, engineRows(o.name)});
     for (const CopyTable &ct : tables)
-        if (ct.withoutRowid)
+        if (ct.layout.withoutRowid)
             trees.append({ct.root, true, {}});
         else
             trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
@@ -337,7 +341,7 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
                                                     [&](qint64) { ledger.rowsOfNoTable(1); }});
             witness.settle(ledger);
             for (const CopyTable &ct : tables)
-                if (!ct.withoutRowid && !ledger.table(ct.name).witnessed)
+                if (ct.numbered() && !ledger.table(ct.name).witnessed)
                     ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
             builtAnew = witness.builtAnew();
             settle.commit();
@@ -392,7 +396,8 @@ void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome 
         if (!notes.countersWhole) {
             // Rebuilt: the highest number its table holds, and the highest
             // any column holding its numbers names.
-            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM ") + schema_sql::quoteIdent(table))
+            const QString rowid = RecordLayout::of(*db, QStringLiteral("main"), table).rowid;
+            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(") + rowid + QStringLiteral("), 0) FROM ") + schema_sql::quoteIdent(table))
                                     .toLongLong());
             for (const NumberReference &ref : numberReferences())
                 if (ref.numbering.compare(table, Qt::CaseInsensitive) == 0 && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))

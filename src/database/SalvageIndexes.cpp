@@ -2,6 +2,7 @@
 
 #include "SchemaText.h"
 
+#include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
@@ -43,15 +44,16 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
             dst.exec(plain);
             p.unique = true;
         }
-        QStringList columns;
-        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
-            columns << c.text("name");
+        // The key columns by their numbers among all the table's columns,
+        // as the layout of its records knows them.
+        const RecordLayout layout = RecordLayout::of(dst, QStringLiteral("main"), table);
+        p.rowid = layout.rowid;
         for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(") + schema_sql::quoteIdent(name) + QStringLiteral(")"))) {
             if (c.integer("key") != 1)
                 continue;
             const int cid = int(c.integer("cid"));
             p.positions << (cid >= 0 ? cid : cid == -1 ? -1 : -2);
-            p.keyTerms << (cid >= 0 && cid < columns.size() ? schema_sql::quoteIdent(columns.at(cid)) : QStringLiteral("rowid"));
+            p.keyTerms << (cid >= 0 && cid < layout.names.size() ? schema_sql::quoteIdent(layout.names.at(cid)) : layout.rowid);
             p.collations << c.text("coll");
         }
         bool found = false;
@@ -152,7 +154,7 @@ QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
         dst.exec(plan.sql);
         return {};
     } catch (const DbError &) {
-        if (!plan.unique || plan.partial || plan.positions.contains(-2))
+        if (!plan.unique || plan.partial || plan.positions.contains(-2) || plan.rowid.isEmpty())
             throw;
     }
     // Rows that share a key the index holds unique (Nulls are never the
@@ -166,12 +168,13 @@ QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
     }
     const QString keyed = notNull.join(QStringLiteral(" AND "));
     QVector<qint64> dropped;
-    for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
-                                       QStringLiteral(" AND rowid NOT IN (SELECT MIN(rowid) FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
-                                       QStringLiteral(" GROUP BY ") + keys.join(',') + QStringLiteral(") ORDER BY rowid")))
+    const QString &rowid = plan.rowid;
+    for (const auto &r : dst.query(QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
+                                       QStringLiteral(" AND ") + rowid + QStringLiteral(" NOT IN (SELECT MIN(") + rowid + QStringLiteral(") FROM main.") + t +
+                                       QStringLiteral(" WHERE ") + keyed + QStringLiteral(" GROUP BY ") + keys.join(',') + QStringLiteral(") ORDER BY ") + rowid))
         dropped << r.value(0).toLongLong();
-    for (const qint64 rowid : dropped)
-        dst.exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE rowid = ?"), {rowid});
+    for (const qint64 r : dropped)
+        dst.exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE ") + rowid + QStringLiteral(" = ?"), {r});
     dst.exec(plan.sql);
     return dropped;
 }

@@ -18,9 +18,10 @@ struct IndexPlan {
     bool fromProgram = false;  // its text is the program's: the file's could not make it, makes another index, or is missing
     bool unique = false;
     bool partial = false;
-    QVector<int> positions;    // each key column's position in its table; -1 the row number, -2 an expression
+    QVector<int> positions;    // each key column's number among its table's columns; -1 the row number, -2 an expression
     QStringList keyTerms;      // each key column as a term of SQL on its table
     QStringList collations;    // each key column's collation
+    QString rowid;             // the row number as a term of SQL on its table; "" when it has no name there
 
     // Whether its entries in the damaged file can witness its table's rows:
     // every row has one entry, and each key is a column of the row.

@@ -64,6 +64,31 @@ protected:
         ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << index.toStdString();
         putPage(changed.first(), before.value(changed.first()));
     }
+    // Every row of a table as the engine keeps it: its row id (under a name
+    // no column takes), then each column's storage class and bytes,
+    // generated ones too, in the order of the row ids.
+    QStringList storedRows(const QString &table) const
+    {
+        auto db = db::Database::open(file());
+        QStringList names, terms;
+        for (const auto &c : db->query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table}))
+            names << c.text(QStringLiteral("name"));
+        QString rowid;
+        for (const QString &n : {QStringLiteral("_rowid_"), QStringLiteral("oid"), QStringLiteral("rowid")})
+            if (!names.contains(n, Qt::CaseInsensitive))
+                rowid = n;
+        terms << rowid;
+        for (const QString &n : names)
+            terms << QStringLiteral("typeof(\"%1\") || ':' || hex(\"%1\")").arg(n);
+        QStringList rows;
+        for (const auto &r : db->query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(terms.join(QStringLiteral(", ")), table))) {
+            QStringList values;
+            for (const QVariant &v : r.values())
+                values << v.toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
     QStringList indexesOf(const QString &path) const
     {
         QStringList names;
@@ -274,6 +299,117 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         ASSERT_EQ(start(), StartupOutcome::Running) << told();
         EXPECT_EQ(told(), "");
     }
+}
+
+// Tables of a shop's own beside the program's, each of a kind the engine
+// keeps in its own way, and one leaf written over: of the table itself, or
+// of JOB beside it. Every row of the table that the damage left whole comes
+// back as the file held it, its row id and each value's storage class and
+// bytes; only the rows of the leaf written over are lost, and told, under
+// their own table; no row is told held two ways.
+TEST_F(RepairWitnessTest, EveryRowComesBackAsTheFileHeldIt)
+{
+    const QString rows600 = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const struct {
+        const char *what;
+        QString table;
+        QStringList statements; // that make the table and fill it
+        bool ownLeaf;           // a leaf of the table is written over; else one of JOB
+    } cases[] = {
+        {"text whose bytes are not UTF-8, a zero byte among them", QStringLiteral("NOTES"),
+         {QStringLiteral("CREATE TABLE NOTES (ID INTEGER PRIMARY KEY, BODY TEXT, TAG TEXT)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO NOTES (BODY, TAG) SELECT printf('note %04d of the press room floor', i), "
+                                            "printf('T%03d', i % 50) FROM n"),
+          QStringLiteral("UPDATE NOTES SET BODY = CAST(X'C328FF00' || CAST(printf('%d', ID) AS BLOB) AS TEXT) WHERE ID % 75 = 0"),
+          QStringLiteral("CREATE INDEX NOTES$TAG ON NOTES (TAG)")},
+         true},
+        {"a stored and a virtual generated column, and a column added since half the rows were written", QStringLiteral("SITES"),
+         {QStringLiteral("CREATE TABLE SITES (ID INTEGER PRIMARY KEY, A INTEGER, SITE INTEGER GENERATED ALWAYS AS (A * 4) STORED, "
+                         "AREA INTEGER GENERATED ALWAYS AS (A + 1) VIRTUAL, B TEXT)"),
+          rows600.arg(500) + QStringLiteral("INSERT INTO SITES (A, B) SELECT i, printf('site %04d of the bindery', i) FROM n"),
+          QStringLiteral("ALTER TABLE SITES ADD COLUMN NOTE TEXT DEFAULT 'none'"),
+          rows600.arg(500) + QStringLiteral("INSERT INTO SITES (A, B, NOTE) SELECT 500 + i, printf('site %04d', 500 + i), "
+                                            "printf('added %d', i) FROM n"),
+          QStringLiteral("CREATE INDEX SITES$A ON SITES (A)")},
+         true},
+        {"a column named rowid, beside row ids with gaps", QStringLiteral("TALLY"),
+         {QStringLiteral("CREATE TABLE TALLY (rowid TEXT, QTY INTEGER, NOTE TEXT)"),
+          rows600.arg(800) + QStringLiteral("INSERT INTO TALLY SELECT printf('R%04d', 1000 - i), 3 * i, printf('tally of sheet %d', i) FROM n"),
+          QStringLiteral("DELETE FROM TALLY WHERE _rowid_ % 10 = 0"), QStringLiteral("CREATE INDEX TALLY$QTY ON TALLY (QTY)")},
+         true},
+        {"an INTEGER PRIMARY KEY DESC, which is no row id, Null in half the rows", QStringLiteral("RANKS"),
+         {QStringLiteral("CREATE TABLE RANKS (ID INTEGER PRIMARY KEY DESC, NAME TEXT)"),
+          rows600.arg(700) + QStringLiteral("INSERT INTO RANKS (ID, NAME) SELECT CASE WHEN i % 2 THEN NULL ELSE 7 * i END, "
+                                            "printf('rank %04d of the finishing line', i) FROM n"),
+          QStringLiteral("CREATE INDEX RANKS$NAME ON RANKS (NAME)")},
+         true},
+        {"blobs in a TEXT column", QStringLiteral("LABELS"),
+         {QStringLiteral("CREATE TABLE LABELS (ID INTEGER PRIMARY KEY, LABEL TEXT, QTY INTEGER)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO LABELS (LABEL, QTY) SELECT CASE WHEN i % 9 = 0 THEN CAST(printf('label %d', i) AS BLOB) "
+                                            "ELSE printf('label %d for the cutter', i) END, i FROM n"),
+          QStringLiteral("CREATE INDEX LABELS$QTY ON LABELS (QTY)")},
+         true},
+        {"the lowest and highest row ids, in a table the damage never touched", QStringLiteral("EDGES"),
+         {QStringLiteral("CREATE TABLE EDGES (X INTEGER, Y TEXT)"),
+          QStringLiteral("INSERT INTO EDGES (rowid, X, Y) VALUES (-9223372036854775808, 1, 'lowest'), (-1, 2, 'minus one'), "
+                         "(0, 3, 'nought'), (9223372036854775807, 4, 'highest')")},
+         false},
+        {"an index after a generated column, in a table the damage never touched", QStringLiteral("GAUGES"),
+         {QStringLiteral("CREATE TABLE GAUGES (ID INTEGER PRIMARY KEY, W REAL, H REAL, AREA REAL GENERATED ALWAYS AS (W * H) VIRTUAL, CODE TEXT)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO GAUGES (W, H, CODE) SELECT i * 0.5, 11, printf('G%04d', i) FROM n"),
+          QStringLiteral("CREATE INDEX GAUGES$CODE ON GAUGES (CODE)"), QStringLiteral("CREATE INDEX GAUGES$AREA ON GAUGES (AREA)")},
+         false},
+        {"a column named rowid and an index, in a table the damage never touched", QStringLiteral("TALLY"),
+         {QStringLiteral("CREATE TABLE TALLY (rowid TEXT, QTY INTEGER, NOTE TEXT)"),
+          rows600.arg(800) + QStringLiteral("INSERT INTO TALLY SELECT printf('R%04d', 1000 - i), 3 * i, printf('tally of sheet %d', i) FROM n"),
+          QStringLiteral("DELETE FROM TALLY WHERE _rowid_ % 10 = 0"), QStringLiteral("CREATE INDEX TALLY$QTY ON TALLY (QTY)")},
+         false},
+    };
+    const QByteArray sound = bytes();
+    const QMap<QString, QStringList> soundRows = m_rows;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putBack(sound);
+        onFile([&](db::Database &db) {
+            for (const QString &sql : c.statements)
+                db.exec(sql);
+        });
+        m_rows = rowsNow();
+        const QStringList before = storedRows(c.table);
+        const QString damaged = c.ownLeaf ? c.table : QStringLiteral("JOB");
+        const QList<qint64> leaves = leavesOf(damaged);
+        ASSERT_GE(leaves.size(), c.ownLeaf ? 3 : 1);
+        const qint64 leaf = leaves.at(leaves.size() * 2 / 3);
+        const QList<qint64> onLeaf = rowidsOn(leaf);
+        overwrite((leaf - 1) * kPage, kPage);
+
+        repairFromTheListBar();
+        expectTheFileAsFoundKept(someLostLead());
+        const QString said = QString::fromStdString(told());
+        EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1 in %2.\n\n").arg(onLeaf.size()).arg(damaged))) << told();
+        EXPECT_FALSE(said.contains(QStringLiteral("two ways"))) << told();
+        // The table's rows as they were, less those of the leaf written over.
+        QStringList expected = before;
+        if (c.ownLeaf)
+            expected.removeIf([&](const QString &r) { return onLeaf.contains(r.section(QLatin1Char('|'), 0, 0).toLongLong()); });
+        ASSERT_EQ(expected.size(), before.size() - (c.ownLeaf ? onLeaf.size() : 0));
+        const QStringList now = storedRows(c.table);
+        EXPECT_EQ(now.size(), expected.size());
+        for (int i = 0, shown = 0; i < std::max(now.size(), expected.size()) && shown < 3; ++i)
+            if (now.value(i) != expected.value(i)) {
+                ADD_FAILURE() << "row " << i << " is " << now.value(i).toStdString() << ", was " << expected.value(i).toStdString();
+                ++shown;
+            }
+        const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("%1 -%2").arg(damaged).arg(onLeaf.size()).toStdString())
+            << changed.toStdString();
+        EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
+        EXPECT_EQ(fullCheck(), "");
+
+        ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        EXPECT_EQ(told(), "");
+    }
+    m_rows = soundRows;
 }
 
 // A client's long note runs over overflow pages; its chain turned back on

@@ -1,5 +1,6 @@
 #include "ValueDigest.h"
 
+#include "StoredText.h"
 #include "Values.h"
 
 #include <cmath>
@@ -61,6 +62,8 @@ quint32 valueDigest(const QVariant &v)
 {
     if (isNull(v))
         return digest::ofNull();
+    if (isStoredText(v))
+        return digest::ofText(textBytes(v));
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
