@@ -50,6 +50,11 @@ struct RepairOutcome {
     // The check found something that nothing the repair counted or mended
     // accounts for: the repair is not sure of the file (it is kept).
     bool unaccounted = false;
+    // Findings of the check that name an index which cannot witness its
+    // table's rows (a partial one, one over an expression, one of a table
+    // without row numbers): no witness answers them, and the repair is not
+    // sure of that table (the file is kept).
+    QStringList unanswered;
     QString backupKept;        // path of the backup left behind, if any
     int errorNumber = 0;
     QString errorText;
@@ -59,7 +64,7 @@ struct RepairOutcome {
     bool keepsFile() const
     {
         return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !objectsNotMade.isEmpty() ||
-               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted;
+               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
     }
     // Whether anything was found or mended beyond a plain copy (a sound file
     // that lacked a table or an index of the program's schema has it made).

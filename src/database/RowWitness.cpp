@@ -29,7 +29,10 @@ RowWitness::RowWitness(Database &dst, std::vector<CopyTable> &tables)
       m_witnessesOf(tables.size()),
       m_witnessIds(tables.size()),
       m_verdicts(tables.size()),
-      m_replaced(tables.size(), 0),
+      m_replaced(tables.size()),
+      m_named(tables.size()),
+      m_cut(tables.size()),
+      m_unread(tables.size()),
       m_touched(tables.size(), false)
 {
     for (const CopyTable &t : tables)
@@ -74,6 +77,30 @@ int RowWitness::tableOf(const QString &name) const
     return -1;
 }
 
+void RowWitness::nameRows(const QStringList &findings, const QList<IndexPlan> &plans)
+{
+    // The check names a row by its place among its table's rows; the copy
+    // holds the rows of the file the check read, in the same order.
+    std::vector<QSet<qint64>> places(m_tables.size());
+    for (const auto &[place, index] : rowsNamedByFindings(findings))
+        for (const IndexPlan &plan : plans)
+            if (plan.name.compare(index, Qt::CaseInsensitive) == 0)
+                if (const int t = tableOf(plan.table); t >= 0 && m_tables[size_t(t)].numbered())
+                    places[size_t(t)].insert(place);
+    for (size_t t = 0; t < m_tables.size(); ++t) {
+        if (places[t].isEmpty())
+            continue;
+        const QString &rowid = m_tables[t].rowid();
+        qint64 place = 0;
+        m_dst.scan(QStringLiteral("SELECT ") + rowid + QStringLiteral(" FROM main.") + quoted(m_tables[t].name) + QStringLiteral(" ORDER BY ") + rowid, {},
+                   [&](const ScanRow &r) {
+                       if (places[t].contains(++place))
+                           m_named[t].insert(r.integer(0));
+                       return true;
+                   });
+    }
+}
+
 void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
 {
     const int t = tableOf(plan.table);
@@ -91,9 +118,17 @@ void RowWitness::addIndex(const PageSalvage &pages, const IndexPlan &plan)
         return;
     }
     entries->seal();
-    m_witnessesOf[size_t(t)].add(entries.get(), plan.positions);
+    Witness witness{t, plan, std::move(entries), false, {}};
+    // Its entries at the rows the check names, whole, to be weighed value by value.
+    const QSet<qint64> &named = m_named[size_t(t)];
+    if (!named.isEmpty())
+        pages.indexEntries(plan.root, [&](const QVariantList &entry) {
+            if (const qint64 rowid = entry.last().toLongLong(); named.contains(rowid))
+                witness.named.emplace(rowid, entry);
+        });
+    m_witnessesOf[size_t(t)].add(witness.entries.get(), plan.positions);
     m_witnessIds[size_t(t)].push_back(int(m_witnesses.size()));
-    m_witnesses.push_back(Witness{t, plan, std::move(entries), false});
+    m_witnesses.push_back(std::move(witness));
 }
 
 void RowWitness::addSpare(const QString &from, qint64 rowid, const QVariantList &values)
@@ -105,6 +140,34 @@ void RowWitness::addSpare(const QString &from, qint64 rowid, const QVariantList 
     m_addSpare->exec(row);
 }
 
+QStringList RowWitness::keyTerms(int table, std::vector<bool> *absent) const
+{
+    const CopyTable &t = m_tables[size_t(table)];
+    const QVector<int> &positions = m_witnessesOf[size_t(table)].positions();
+    QStringList terms{t.rowid()};
+    absent->assign(size_t(positions.size()), false);
+    for (int s = 0; s < positions.size(); ++s) {
+        const int c = positions.at(s);
+        if (c == -1 || c == t.layout.rowidColumn) {
+            terms << t.rowid();
+        } else if (c >= 0 && c < t.columns.size()) {
+            terms << t.columns.at(c);
+        } else {
+            terms << QStringLiteral("NULL");
+            (*absent)[size_t(s)] = true;
+        }
+    }
+    return terms;
+}
+
+bool RowWitness::tableSpeaks(int table, qint64 rowid) const
+{
+    if (m_cut[size_t(table)].contains(rowid))
+        return false;
+    const QList<PageSalvage::Gap> &gaps = m_unread[size_t(table)];
+    return std::none_of(gaps.begin(), gaps.end(), [rowid](const PageSalvage::Gap &g) { return g.holds(rowid); });
+}
+
 // The table's rows, read once in the order of their numbers, set beside
 // its witnesses' entries, walked in the same order.
 RowWitness::Verdicts RowWitness::weighTable(int table)
@@ -114,19 +177,8 @@ RowWitness::Verdicts RowWitness::weighTable(int table)
     const TableWitnesses &witnesses = m_witnessesOf[size_t(table)];
     const int n = witnesses.size();
     const QVector<int> &positions = witnesses.positions();
-    QStringList terms{t.rowid()};
-    std::vector<bool> absent(size_t(positions.size()), false);
-    for (int s = 0; s < positions.size(); ++s) {
-        const int c = positions.at(s);
-        if (c == -1 || c == t.layout.rowidColumn) {
-            terms << t.rowid();
-        } else if (c >= 0 && c < t.columns.size()) {
-            terms << t.columns.at(c);
-        } else {
-            terms << QStringLiteral("NULL");
-            absent[size_t(s)] = true;
-        }
-    }
+    std::vector<bool> absent;
+    const QStringList terms = keyTerms(table, &absent);
     std::vector<qsizetype> cursor(static_cast<size_t>(n), 0);
     TableWitnesses::Ranges ranges(static_cast<size_t>(n));
     std::vector<WitnessKey> keys(size_t(positions.size()));
@@ -164,7 +216,7 @@ RowWitness::Verdicts RowWitness::weighTable(int table)
             if (!any || (!all && next >= limit))
                 return;
             take(next);
-            record(next, witnesses.weigh(ranges, false, nullptr));
+            record(next, witnesses.weigh(ranges, false, nullptr, tableSpeaks(table, next)));
         }
     };
     m_dst.scan(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM main.") + quoted(t.name) +
@@ -179,7 +231,55 @@ RowWitness::Verdicts RowWitness::weighTable(int table)
                    return true;
                });
     namedBelow(0, true);
+    if (!m_named[size_t(table)].isEmpty())
+        recheck(table, verdicts);
     return verdicts;
+}
+
+// A row the engine's check names may differ from its entries where their
+// digests agree by chance: its values and each witness's entries for it
+// are compared whole, and it is weighed again on that word alone.
+void RowWitness::recheck(int table, Verdicts &verdicts)
+{
+    const CopyTable &t = m_tables[size_t(table)];
+    const std::vector<int> &ids = m_witnessIds[size_t(table)];
+    std::vector<bool> absent;
+    const QStringList terms = keyTerms(table, &absent);
+    for (const qint64 rowid : m_named[size_t(table)]) {
+        const QList<QVariantList> held = storedRows(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM main.") +
+                                                        quoted(t.name) + QStringLiteral(" WHERE ") + t.rowid() + QStringLiteral(" = ?"),
+                                                    {rowid});
+        const bool present = !held.isEmpty();
+        // Each entry's keys as 0 where the row holds that very value, 1 where not.
+        std::vector<IndexEntries> exact;
+        exact.reserve(ids.size());
+        TableWitnesses witnesses;
+        for (const int id : ids) {
+            const Witness &w = m_witnesses[size_t(id)];
+            exact.emplace_back(int(w.plan.positions.size()));
+            std::vector<quint32> same(w.plan.positions.size(), 0);
+            for (auto [e, end] = w.named.equal_range(rowid); e != end; ++e) {
+                for (int k = 0; k < w.plan.positions.size(); ++k) {
+                    const int slot = int(m_witnessesOf[size_t(table)].positions().indexOf(w.plan.positions.at(k)));
+                    same[size_t(k)] = present && !absent[size_t(slot)] && sameValue(e->second.value(k), held.first().value(slot + 1)) ? 0 : 1;
+                }
+                exact.back().add(rowid, same.data());
+            }
+            exact.back().seal();
+            witnesses.add(&exact.back(), w.plan.positions);
+        }
+        std::vector<WitnessKey> keys;
+        for (const bool a : absent)
+            keys.push_back(a ? WitnessKey{} : WitnessKey{WitnessKey::Kind::Value, 0});
+        const RowVote vote = witnesses.weigh(witnesses.rangesAt(rowid), present, keys.data(), tableSpeaks(table, rowid));
+        verdicts.missing.removeAll(rowid);
+        verdicts.twoWays.removeAll(rowid);
+        if (vote.verdict == RowVote::Verdict::Missing)
+            verdicts.missing << rowid;
+        else if (vote.verdict == RowVote::Verdict::TwoWays)
+            verdicts.twoWays << rowid;
+        verdicts.outvoted |= vote.outvoted;
+    }
 }
 
 // A key of a row as it lies in the file, at a column of a table (its
@@ -354,7 +454,7 @@ void RowWitness::bringBack(SalvageLedger &ledger)
                 if (holds(int(u), rowid)) {
                     // The row held at that number is the file's other way of holding it.
                     toSpare(int(u), rowid, true);
-                    ++m_replaced[u];
+                    m_replaced[u].insert(rowid);
                 }
                 const bool placed = table.insert(m_dst, rowid, row.values);
                 m_dst.exec(QStringLiteral("UPDATE main.") + m_spare + (placed ? QStringLiteral(" SET placed = 1") : QStringLiteral(" SET excused = 1")) +
@@ -412,11 +512,17 @@ void RowWitness::countSpares(SalvageLedger &ledger)
     }
 }
 
-void RowWitness::settle(SalvageLedger &ledger)
+void RowWitness::settle(SalvageLedger &ledger, const PageSalvage &pages)
 {
-    for (size_t t = 0; t < m_tables.size(); ++t)
-        if (witnessed(int(t)))
-            m_verdicts[t] = weighTable(int(t));
+    for (size_t t = 0; t < m_tables.size(); ++t) {
+        if (!witnessed(int(t)))
+            continue;
+        m_cut[t] = ledger.table(m_tables[t].name).cut;
+        for (const PageSalvage::Gap &g : pages.tree(m_tables[t].root).gaps)
+            if (!SalvageLedger::filledByPages(g))
+                m_unread[t] << g;
+        m_verdicts[t] = weighTable(int(t));
+    }
     claimStrays(ledger);
     bringBack(ledger);
     // What is left: weighed again where rows came or went.
@@ -429,7 +535,7 @@ void RowWitness::settle(SalvageLedger &ledger)
         SalvageLedger::Account &account = ledger.table(m_tables[u].name);
         account.witnessed = true;
         account.missing = QSet<qint64>(v.missing.begin(), v.missing.end());
-        account.twoWays = v.twoWays.size() + m_replaced[u];
+        account.twoWays = QSet<qint64>(v.twoWays.begin(), v.twoWays.end()).unite(m_replaced[u]);
         const std::vector<int> &ids = m_witnessIds[u];
         for (size_t w = 0; w < ids.size(); ++w)
             if (v.outvoted & (quint64(1) << w))

@@ -190,19 +190,24 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
 }
 
 // The indexes, made anew over the rows copied. Rows a damaged unique index
-// let through twice: the first is kept, the others are lost. What could
-// not be made is told. Returns the indexes that lost rows so.
+// let through twice: of each key the row the witnesses stand with is kept
+// (the first, where they stand with none or several), the others are lost,
+// and told so rather than held two ways. What could not be made is told.
+// Returns the indexes that lost rows so.
 QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
 {
     QStringList dropping;
     Transaction all(dst);
     for (const IndexPlan &plan : plans) {
         try {
+            SalvageLedger::Account &account = ledger.table(plan.table);
             Transaction one(dst);
-            const QVector<qint64> dropped = makeIndex(dst, plan);
+            const QVector<qint64> dropped = makeIndex(dst, plan, account.twoWays);
             one.commit();
-            for (const qint64 rowid : dropped)
-                ledger.table(plan.table).dropped.insert(rowid);
+            for (const qint64 rowid : dropped) {
+                account.dropped.insert(rowid);
+                account.twoWays.remove(rowid);
+            }
             if (!dropped.isEmpty())
                 dropping << plan.name;
         } catch (const DbError &) {
@@ -213,16 +218,42 @@ QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLed
     return dropping;
 }
 
+// Whether an index's entries can witness its table's rows by their numbers:
+// a whole index (not a partial one, nor one over an expression) of a table
+// whose rows have numbers the copy can name.
+bool canWitness(const IndexPlan &plan, const std::vector<CopyTable> &tables)
+{
+    return plan.canWitness() && std::any_of(tables.begin(), tables.end(), [&](const CopyTable &t) {
+               return t.numbered() && t.name.compare(plan.table, Qt::CaseInsensitive) == 0;
+           });
+}
+
+// The findings of the engine's check that name an index which cannot
+// witness its table's rows: nothing the witnesses weighed answers them, and
+// building the index anew is no answer either.
+QStringList unanswerable(const QList<IndexPlan> &plans, const std::vector<CopyTable> &tables, const QStringList &findings)
+{
+    QStringList out;
+    for (const IndexPlan &plan : plans)
+        if (plan.root > 0 && !canWitness(plan, tables))
+            for (const QString &f : findings)
+                if (isNamedByFindings(plan.name, {f}))
+                    out << f;
+    return out;
+}
+
 // The indexes the repair says it built anew, which lost no record by it:
 // those made from the program's text, those the witnesses found outvoted
 // or could not read, and those the engine's check named where no row of
-// their table is told lost or held two ways (which tells it already); not
-// those that lost rows to their uniqueness (those rows are told lost).
-void tellIndexes(const QList<IndexPlan> &plans, const QStringList &builtAnew, const QStringList &dropping, const SalvageLedger &ledger,
-                 RepairOutcome &out)
+// their table is told lost or held two ways (which tells it already) and
+// whose entries witnessed the rows (the check's word on any other is no
+// answer); not those that lost rows to their uniqueness (those rows are
+// told lost).
+void tellIndexes(const QList<IndexPlan> &plans, const std::vector<CopyTable> &tables, const QStringList &builtAnew,
+                 const QStringList &dropping, const SalvageLedger &ledger, RepairOutcome &out)
 {
     for (const IndexPlan &plan : plans) {
-        const bool doubted = isNamedByFindings(plan.name, out.checkFindings) && !ledger.told(plan.table);
+        const bool doubted = isNamedByFindings(plan.name, out.checkFindings) && !ledger.told(plan.table) && canWitness(plan, tables);
         if ((plan.fromProgram || builtAnew.contains(plan.name) || doubted) && !dropping.contains(plan.name))
             out.indexesBuiltAnew << plan.name;
     }
@@ -335,11 +366,12 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
             copyTable(*dst, attached, pages, ct, ledger, witness);
         if (pages) {
             Transaction settle(*dst);
+            witness.nameRows(out.checkFindings, indexes);
             for (const IndexPlan &plan : indexes)
                 witness.addIndex(*pages, plan);
             pages->noTreeRows(PageSalvage::RowSinks{{}, [&](qint64 rowid, const QVariantList &values) { witness.addSpare(QString(), rowid, values); },
                                                     [&](qint64) { ledger.rowsOfNoTable(1); }});
-            witness.settle(ledger);
+            witness.settle(ledger, *pages);
             for (const CopyTable &ct : tables)
                 if (ct.numbered() && !ledger.table(ct.name).witnessed)
                     ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
@@ -352,7 +384,8 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
         }
     }
     const QStringList dropping = makeIndexes(*dst, indexes, ledger, out);
-    tellIndexes(indexes, builtAnew, dropping, ledger, out);
+    tellIndexes(indexes, tables, builtAnew, dropping, ledger, out);
+    out.unanswered = unanswerable(indexes, tables, out.checkFindings);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);

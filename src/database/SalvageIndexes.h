@@ -5,9 +5,12 @@
 #include "platform/db/Database.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <utility>
 
 namespace dk {
 
@@ -42,10 +45,15 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
 // Whether the engine's check of a file, in its findings, names an index as
 // disagreeing with its table.
 bool isNamedByFindings(const QString &index, const QStringList &findings);
+// The rows the engine's check names missing from an index ("row 7 missing
+// from index X"): each row's place among its table's rows in the order of
+// their numbers (the 7th, counted from 1; not its number), and the index.
+QList<std::pair<qint64, QString>> rowsNamedByFindings(const QStringList &findings);
 
 // Makes a planned index over the rows of the copy. Rows a unique index
-// refuses: the first of each key is kept, the others are deleted and their
-// row numbers returned. Throws when the index cannot be made.
-QVector<qint64> makeIndex(db::Database &dst, const IndexPlan &plan);
+// refuses: of each key, the first row not among doubted is kept (the first
+// of all when each is), the others are deleted and their row numbers
+// returned. Throws when the index cannot be made.
+QVector<qint64> makeIndex(db::Database &dst, const IndexPlan &plan, const QSet<qint64> &doubted = {});
 
 } // namespace dk

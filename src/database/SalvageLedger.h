@@ -31,7 +31,7 @@ public:
     struct Account {
         bool witnessed = false;   // indexes of the table bore witness to its rows
         QSet<qint64> missing;     // rows its indexes name that the copy lacks
-        qint64 twoWays = 0;       // rows held two ways, kept as the table holds them
+        QSet<qint64> twoWays;     // rows held two ways, kept as the table holds them, by number
         QSet<qint64> cut;         // rows of its pages that could not be read whole, by number
         qint64 cutUnnumbered = 0; // ... whose number could not be read either
         qint64 spareLost = 0;     // rows its pages held that no table took and that stand nowhere

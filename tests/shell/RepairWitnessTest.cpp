@@ -5,6 +5,10 @@
 // ways is counted once, under its table, and told.
 #include "StartupRepairFixture.h"
 
+#include "platform/db/ValueDigest.h"
+
+#include <QHash>
+
 #include <functional>
 
 using namespace dk;
@@ -38,32 +42,38 @@ protected:
     {
         return db::Database::open(file())->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
     }
-    // A page as a lost write leaves it: the page as it was before work ran
-    // on the file, the rest of the file (its indexes, its counters) as work left it.
-    void loseWriteOf(qint64 number, const std::function<void(db::Database &)> &work)
-    {
-        const QByteArray before = page(number);
-        onFile(work);
-        ASSERT_NE(page(number), before) << "the work changed the page";
-        putPage(number, before);
-    }
-    // An index page as a lost write leaves it: the one page of the index's
-    // tree that work changed, put back as it was before, the rest of the
-    // file (its table, its other indexes) as work left it.
-    void loseIndexWriteOf(const QString &index, const std::function<void(db::Database &)> &work)
+    // A write that reached the file in part, as a lost write leaves it: work
+    // runs on the file, then the pages given, and the one page of each index
+    // named that work changed, are put back as they were before; the rest
+    // of the file (its other indexes, its counters) as work left it.
+    void loseWriteOn(const QList<qint64> &pages, const QStringList &indexes, const std::function<void(db::Database &)> &work)
     {
         QMap<qint64, QByteArray> before;
-        for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {index}))
-            before.insert(r.integer(QStringLiteral("pageno")), page(r.integer(QStringLiteral("pageno"))));
-        ASSERT_FALSE(before.isEmpty()) << index.toStdString();
+        for (const qint64 p : pages)
+            before.insert(p, page(p));
+        QList<QMap<qint64, QByteArray>> indexPages;
+        for (const QString &index : indexes) {
+            indexPages.append(QMap<qint64, QByteArray>());
+            for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {index}))
+                indexPages.last().insert(r.integer(QStringLiteral("pageno")), page(r.integer(QStringLiteral("pageno"))));
+            ASSERT_FALSE(indexPages.last().isEmpty()) << index.toStdString();
+        }
         onFile(work);
-        QList<qint64> changed;
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (page(it.key()) != it.value())
-                changed << it.key();
-        ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << index.toStdString();
-        putPage(changed.first(), before.value(changed.first()));
+            ASSERT_NE(page(it.key()), it.value()) << "the work changed page " << it.key();
+        for (int i = 0; i < indexes.size(); ++i) {
+            QList<qint64> changed;
+            for (auto it = indexPages.at(i).cbegin(); it != indexPages.at(i).cend(); ++it)
+                if (page(it.key()) != it.value())
+                    changed << it.key();
+            ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << indexes.at(i).toStdString();
+            before.insert(changed.first(), indexPages.at(i).value(changed.first()));
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            putPage(it.key(), it.value());
     }
+    void loseWriteOf(qint64 number, const std::function<void(db::Database &)> &work) { loseWriteOn({number}, {}, work); }
+    void loseIndexWriteOf(const QString &index, const std::function<void(db::Database &)> &work) { loseWriteOn({}, {index}, work); }
     // Every row of a table as the engine keeps it: its row id (under a name
     // no column takes), then each column's storage class and bytes,
     // generated ones too, in the order of the row ids.
@@ -88,6 +98,21 @@ protected:
             rows << values.join(QLatin1Char('|'));
         }
         return rows;
+    }
+    // Two login times (a time of day on a day of this century, as JOB keeps
+    // them) whose texts share a digest, the first one found.
+    static std::pair<QString, QString> loginTimesOfOneDigest()
+    {
+        QHash<quint32, QString> seen;
+        const QDate first(2001, 1, 1);
+        for (qint64 i = 0;; ++i) {
+            const QString time = first.addDays(i / 86400).toString(QStringLiteral("yyyy-MM-dd ")) +
+                                 QTime(0, 0).addSecs(int(i % 86400)).toString(QStringLiteral("HH:mm:ss"));
+            const quint32 digest = db::digest::ofText(time.toUtf8());
+            if (seen.contains(digest))
+                return {seen.value(digest), time};
+            seen.insert(digest, time);
+        }
     }
     QStringList indexesOf(const QString &path) const
     {
@@ -123,6 +148,26 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
     const QString someLost = someLostLead(), byPages = byPagesLead();
     const QString kept = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is "
                                         "kept as %1.");
+    const QString unsure = QStringLiteral("Data files repaired, but some records may be missing or changed. The file as it was before "
+                                          "the repair is kept as %1.");
+    // A table of trays with two indexes, one of them unique, whose rows
+    // are long enough that a leaf holds three: its last leaf has room for
+    // the five short trays added to it.
+    const auto makeTrays = [&] {
+        onFile([](db::Database &db) {
+            db.exec(QStringLiteral("CREATE TABLE TRAYS (ID INTEGER PRIMARY KEY, CODE TEXT, QTY INTEGER, NOTE TEXT)"));
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                   "INSERT INTO TRAYS (CODE, QTY, NOTE) SELECT printf('C%05d', i), i, hex(zeroblob(650)) FROM n"));
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX TRAYS$CODE ON TRAYS (CODE)"));
+            db.exec(QStringLiteral("CREATE INDEX TRAYS$QTY ON TRAYS (QTY)"));
+        });
+        m_rows = rowsNow();
+    };
+    const QString fiveTrays = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                             "INSERT INTO TRAYS (CODE, QTY) SELECT printf('C9%04d', i), 9000 + i FROM n");
+    // The rows on the leaf a case writes over, found as it damages the file
+    // ("{leaf}" in what the case expects).
+    int leafRows = 0;
     const QString twoWays = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was "
                                            "before the repair is kept as %1.");
     const struct {
@@ -191,15 +236,15 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
          },
          someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
         // One index stands alone against its table and the table's six
-        // other indexes: the index is the damaged party, built anew; no
-        // record is lost or held two ways.
+        // other indexes: the index is the damaged party, built anew; the
+        // rows only it names are not kept, and told held two ways.
         {"three JOB lines deleted, and the leaf of JOB$EMPLID that named them as it was before",
          [&] {
              loseIndexWriteOf(QStringLiteral("JOB$EMPLID"), [](db::Database &db) {
                  db.exec(QStringLiteral("DELETE FROM JOB WHERE ID IN (SELECT ID FROM JOB ORDER BY EMPLID, ID LIMIT 3 OFFSET 400)"));
              });
          },
-         kept, {}, {}, QStringLiteral("JOB$EMPLID"), QStringLiteral("JOB -3")},
+         twoWays, {}, QStringLiteral("3 in JOB"), QStringLiteral("JOB$EMPLID"), QStringLiteral("JOB -3")},
         {"four JOB lines added, and the leaf of JOB$LOGINTIME that took them as it was before",
          [&] { loseIndexWriteOf(QStringLiteral("JOB$LOGINTIME"), [&](db::Database &db) { for (int i = 0; i < 4; ++i) db.exec(line); }); },
          kept, {}, {}, QStringLiteral("JOB$LOGINTIME"), QStringLiteral("JOB +4")},
@@ -242,6 +287,97 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
              });
          },
          someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
+        // The witnesses weighed as each can speak. A page that cannot be
+        // read is no witness: the table says nothing of the rows its leaf
+        // written over held, and the index put back is no majority against
+        // the other; every row of the leaf is told lost, no index outvoted.
+        {"five trays added, the leaf of TRAYS$CODE that took them as it was before, and the table's leaf holding them written over",
+         [&] {
+             makeTrays();
+             loseIndexWriteOf(QStringLiteral("TRAYS$CODE"), [&](db::Database &db) {
+                 db.exec(fiveTrays);
+                 m_rows = rowsNow();
+             });
+             const qint64 last = leavesOf(QStringLiteral("TRAYS")).last();
+             leafRows = cellsOn(last);
+             ASSERT_GT(leafRows, 5);
+             overwrite((last - 1) * kPage, kPage);
+         },
+         someLost, QStringLiteral("{leaf} in TRAYS"), {}, {}, QStringLiteral("TRAYS -{leaf}")},
+        // Indexes that cannot witness rows by their numbers (a partial one,
+        // one over an expression, one of a table without row numbers): the
+        // check's word on them is answered by no witness, and no index is
+        // said to have been built anew without loss.
+        {"five plates added and the table's leaf that took them as it was before, its indexes partial and over an expression",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("CREATE TABLE PLATES (ID INTEGER PRIMARY KEY, SIZE TEXT, QTY INTEGER, NOTE TEXT)"));
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                        "INSERT INTO PLATES (SIZE, QTY, NOTE) SELECT printf('S%03d', i), i, hex(zeroblob(650)) FROM n"));
+                 db.exec(QStringLiteral("CREATE INDEX PLATES$OPEN ON PLATES (SIZE) WHERE QTY > 0"));
+                 db.exec(QStringLiteral("CREATE INDEX PLATES$LOWER ON PLATES (lower(SIZE))"));
+             });
+             m_rows = rowsNow();
+             loseWriteOf(leavesOf(QStringLiteral("PLATES")).last(), [](db::Database &db) {
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                        "INSERT INTO PLATES (SIZE, QTY) SELECT printf('S9%02d', i), i FROM n"));
+             });
+         },
+         unsure, {}, {}, {}, {}},
+        {"five prices added and the leaf of a price list without row numbers that took them as it was before, beside its index",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("CREATE TABLE PRICES (ITEM TEXT PRIMARY KEY, PRICE REAL, NOTE TEXT) WITHOUT ROWID"));
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                        "INSERT INTO PRICES SELECT printf('ITEM%03d', i), i * 1.25, hex(zeroblob(600)) FROM n"));
+                 db.exec(QStringLiteral("CREATE INDEX PRICES$PRICE ON PRICES (PRICE)"));
+             });
+             m_rows = rowsNow();
+             loseWriteOf(leavesOf(QStringLiteral("PRICES")).last(), [](db::Database &db) {
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                        "INSERT INTO PRICES (ITEM, PRICE) SELECT printf('ITEM9%02d', i), i FROM n"));
+             });
+         },
+         unsure, {}, {}, {}, {}},
+        // A unique index over rows a stale leaf brings back: the row both
+        // indexes name is kept, the one the table alone holds (deleted
+        // since) is not, and is told.
+        {"a tray deleted and another given its code, and the table's leaf that held the first as it was before",
+         [&] {
+             makeTrays();
+             const qint64 first = leavesOf(QStringLiteral("TRAYS")).first();
+             const qint64 gone = rowidsOn(first).at(1);
+             loseWriteOf(first, [&](db::Database &db) {
+                 const QString code = db.scalar(QStringLiteral("SELECT CODE FROM TRAYS WHERE ID = ?"), {gone}).toString();
+                 db.exec(QStringLiteral("DELETE FROM TRAYS WHERE ID = ?"), {gone});
+                 db.exec(QStringLiteral("INSERT INTO TRAYS (CODE, QTY) VALUES (?, 9999)"), {code});
+                 m_rows = rowsNow();
+             });
+         },
+         someLost, QStringLiteral("1 in TRAYS"), {}, {}, {}},
+        // The row the engine's check names is compared value by value: two
+        // login times that share a digest are still two values.
+        {"a line's login time changed to another of the same digest, and the leaf of JOB that held it as it was before",
+         [&] {
+             const auto [was, is] = loginTimesOfOneDigest();
+             const qint64 row = middleRows.at(4);
+             onFile([&](db::Database &db) { db.exec(QStringLiteral("UPDATE JOB SET LOGINTIME = ? WHERE ID = ?"), {was, row}); });
+             m_rows = rowsNow();
+             loseWriteOf(middleLeaf, [&](db::Database &db) {
+                 db.exec(QStringLiteral("UPDATE JOB SET LOGINTIME = ? WHERE ID = ?"), {is, row});
+             });
+         },
+         twoWays, {}, QStringLiteral("1 in JOB"), {}, {}},
+        // A write lost on two pages, the table's and one index's: the other
+        // index is outvoted and built anew, and the rows only it names are
+        // told, never dropped in silence.
+        {"five trays added, and the table's leaf and the leaf of TRAYS$CODE that took them as they were before",
+         [&] {
+             makeTrays();
+             loseWriteOn({leavesOf(QStringLiteral("TRAYS")).last()}, {QStringLiteral("TRAYS$CODE")},
+                         [&](db::Database &db) { db.exec(fiveTrays); });
+         },
+         twoWays, {}, QStringLiteral("5 in TRAYS"), QStringLiteral("TRAYS$QTY"), {}},
     };
     const QMap<QString, QStringList> soundRows = m_rows;
     for (const auto &c : cases) {
@@ -272,10 +408,12 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         }
         expectTheFileAsFoundKept(c.lead);
         const QString said = QString::fromStdString(told());
+        const QString leaf = QString::number(leafRows);
         if (c.notRecovered.isEmpty())
             EXPECT_FALSE(said.contains(QStringLiteral("Records not recovered"))) << told();
         else
-            EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(c.notRecovered))) << told();
+            EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(QString(c.notRecovered).replace(QStringLiteral("{leaf}"), leaf))))
+                << told();
         if (c.heldTwoWays.isEmpty())
             EXPECT_FALSE(said.contains(QStringLiteral("two ways, its table"))) << told();
         else
@@ -289,7 +427,8 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         else
             EXPECT_TRUE(said.contains(QStringLiteral("it was not run, and they were not made: %1.\n\n").arg(c.notRun))) << told();
         const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
-        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QString(c.changed).replace(QStringLiteral("{leaf}"), leaf).toStdString())
+            << changed.toStdString();
         EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
         EXPECT_EQ(fullCheck(), "");
         EXPECT_EQ(indexesOf(file()).join(QStringLiteral(", ")).toStdString(), indexes.join(QStringLiteral(", ")).toStdString());
