@@ -104,6 +104,23 @@ QString objectsText(const RepairOutcome &out)
     return QStringLiteral("These views and triggers of the file could not be made again: %1.").arg(out.objectsNotMade.join(QStringLiteral(", ")));
 }
 
+QString indexesNotMadeText(const RepairOutcome &out)
+{
+    return QStringLiteral("These indexes could not be made again: %1.").arg(out.indexesNotMade.join(QStringLiteral(", ")));
+}
+
+QString virtualTablesText(const RepairOutcome &out)
+{
+    QString text;
+    if (!out.virtualTablesNotMade.isEmpty())
+        text = QStringLiteral("These virtual tables of the file could not be made again: %1.").arg(out.virtualTablesNotMade.join(QStringLiteral(", ")));
+    if (!out.shadowTablesLeftOut.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                QStringLiteral("The tables that held the data of a virtual table not made were left out: %1.")
+                    .arg(out.shadowTablesLeftOut.join(QStringLiteral(", ")));
+    return text;
+}
+
 QString textsNotRunText(const RepairOutcome &out)
 {
     return QStringLiteral("The file's text for these is not the statement that makes them; it was not run, and they were not made: %1.")
@@ -148,6 +165,10 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
         said << QStringLiteral("These tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
     if (!out.indexesBuiltAnew.isEmpty())
         said << indexesText(out);
+    if (!out.indexesNotMade.isEmpty())
+        said << indexesNotMadeText(out);
+    if (!out.virtualTablesNotMade.isEmpty() || !out.shadowTablesLeftOut.isEmpty())
+        said << virtualTablesText(out);
     if (!out.objectsNotMade.isEmpty())
         said << objectsText(out);
     if (!out.textsNotRun.isEmpty())

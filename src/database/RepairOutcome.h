@@ -40,7 +40,12 @@ struct RepairOutcome {
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
+    QStringList indexesNotMade;   // indexes of the file (or of the program's schema) that could not be made again
     QStringList objectsNotMade;   // views and triggers of the file that could not be made again
+    // Virtual tables of the file that could not be made again, and the
+    // tables that held their data (their shadow tables), left out with them.
+    QStringList virtualTablesNotMade;
+    QStringList shadowTablesLeftOut;
     // Entries of the file's schema whose text is not the statement that
     // makes them (another statement, another kind or name): never run, not made.
     QStringList textsNotRun;
@@ -63,7 +68,8 @@ struct RepairOutcome {
     // is kept, and the message says what.
     bool keepsFile() const
     {
-        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !objectsNotMade.isEmpty() ||
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !indexesNotMade.isEmpty() ||
+               !objectsNotMade.isEmpty() || !virtualTablesNotMade.isEmpty() || !shadowTablesLeftOut.isEmpty() ||
                !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
     }
     // Whether anything was found or mended beyond a plain copy (a sound file

@@ -166,6 +166,50 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
     rows.commit();
 }
 
+// The virtual tables of the copy, as makeVirtualTables made them.
+struct VirtualTables {
+    QStringList shadows; // the tables that keep the data of those made, there and empty
+    QStringList leftOut; // the tables that kept the data of those not made
+};
+
+// The virtual tables of the file (its tables without a tree of their own),
+// each made by its own text, which makes the tables that keep its data as
+// its module names them (its shadow tables); those are emptied, to take the
+// file's rows of them. A virtual table that cannot be made is named, and so
+// are the tables that kept its data, which are left out: a table named for
+// it and a last word after an underscore, as the engine names a shadow table.
+VirtualTables makeVirtualTables(Database &dst, const QList<SchemaObject> &objects, RepairOutcome &out)
+{
+    VirtualTables v;
+    QStringList notMade;
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1String("table") || o.root != 0)
+            continue;
+        try {
+            if (isVirtualTableStatement(o)) {
+                Transaction one(dst);
+                dst.exec(o.sql);
+                one.commit();
+                continue;
+            }
+            out.textsNotRun << o.name;
+        } catch (const DbError &) {
+            out.virtualTablesNotMade << o.name;
+        }
+        notMade << o.name;
+    }
+    for (const auto &r : dst.query(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'"))) {
+        v.shadows << r.text("name");
+        dst.exec(QStringLiteral("DELETE FROM main.") + schema_sql::quoteIdent(r.text("name")));
+    }
+    for (const SchemaObject &o : objects) {
+        const qsizetype tail = o.name.lastIndexOf(QLatin1Char('_'));
+        if (o.type == QLatin1String("table") && o.root > 0 && tail > 0 && notMade.contains(o.name.left(tail), Qt::CaseInsensitive))
+            v.leftOut << o.name;
+    }
+    return v;
+}
+
 // The trees the census is to settle: the schema's own, the engine's tables
 // and the program's, with the rows each can hold, and the indexes (and the
 // tables without row numbers, whose trees are of index pages).
@@ -211,7 +255,7 @@ QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLed
             if (!dropped.isEmpty())
                 dropping << plan.name;
         } catch (const DbError &) {
-            out.objectsNotMade << plan.name;
+            out.indexesNotMade << plan.name;
         }
     }
     all.commit();
@@ -314,17 +358,36 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     // whose text does not is no table of the copy, and its rows are lost.
     // An index whose text does not is made from the program's text where
     // the program has that index (planIndexes), and is named otherwise.
+    // The virtual tables come first, each with the tables that keep its
+    // data, which then take the file's rows of them.
     std::vector<CopyTable> tables;
     QList<SchemaObject> made, fileIndexes;
     QStringList indexesNotRun;
     {
         Transaction t(*dst);
+        const VirtualTables virtualTables = makeVirtualTables(*dst, objects, out);
         for (const auto &o : objects) {
             const bool own = isOwnCreateStatement(o);
             if (o.type == QLatin1String("index")) {
                 fileIndexes << o;
                 if (!own)
                     indexesNotRun << o.name;
+                continue;
+            }
+            if (o.type == QLatin1String("table") && o.root == 0)
+                continue;
+            if (virtualTables.leftOut.contains(o.name, Qt::CaseInsensitive)) {
+                out.shadowTablesLeftOut << o.name;
+                continue;
+            }
+            if (virtualTables.shadows.contains(o.name, Qt::CaseInsensitive)) {
+                CopyTable ct;
+                if (makeCopyTable(*dst, o.name, QString(), o.root, &ct)) {
+                    made << o;
+                    tables.push_back(std::move(ct));
+                } else {
+                    ledger.table(o.name).uncounted = true;
+                }
                 continue;
             }
             if (!own) {
@@ -350,7 +413,7 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     QStringList unmade;
     const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, program, &unmade);
     for (const QString &name : unmade)
-        (indexesNotRun.contains(name) ? out.textsNotRun : out.objectsNotMade) << name;
+        (indexesNotRun.contains(name) ? out.textsNotRun : out.indexesNotMade) << name;
     if (pages) {
         pages->settle(treesOf(engineTables, tables, objects));
         // The schema's tree as the census found it: a page of it lost, or

@@ -144,7 +144,8 @@ void CopyTable::flush(Database &dst, const Refused &refused)
 bool makeCopyTable(Database &dst, const QString &name, const QString &sql, quint32 root, CopyTable *ct)
 {
     try {
-        dst.exec(sql);
+        if (!sql.isEmpty())
+            dst.exec(sql);
         ct->layout = RecordLayout::of(dst, QStringLiteral("main"), name);
     } catch (const DbError &) {
         return false;

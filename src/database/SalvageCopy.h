@@ -72,7 +72,8 @@ private:
 };
 
 // A table of the file's schema made in the copy (its text as the file has
-// it); false when the text cannot make it.
+// it; none for a table already there, one a virtual table made); false
+// when the text cannot make it.
 bool makeCopyTable(db::Database &dst, const QString &name, const QString &sql, quint32 root, CopyTable *ct);
 
 } // namespace dk

@@ -587,9 +587,13 @@ TEST_F(RepairWitnessTest, ARowWhoseTextCannotBeReadWholeIsNeverCarriedOverAsIfWh
 
 // A table of the shop's own beside the program's (a price list keyed
 // without row numbers), one whose column names hold what text placeholders
-// are made of, a view and a trigger of its own: a repair of damage
-// elsewhere keeps every row of both tables and makes the view and the
-// trigger again.
+// are made of, a view and a trigger of its own, a full-text index (a
+// virtual table, its data in tables of its own): a repair of damage
+// elsewhere keeps every row of these tables and makes the view, the
+// trigger and the full-text index again, which finds what it found. What
+// cannot be made again is named under its own kind: an index over a
+// collation the engine does not know, and a virtual table whose module it
+// does not know, with the tables that held its data, left out.
 TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
 {
     onFile([](db::Database &db) {
@@ -602,24 +606,57 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
                                "INSERT INTO MARKUPS (\"Markup%1\", \"Markup2\", \"Note %2\") SELECT i * 0.25, i * 0.5, printf('note %d', i) FROM n"));
         db.exec(QStringLiteral("CREATE INDEX \"MARKUPS$Markup%1\" ON MARKUPS (\"Markup%1\", \"Note %2\")"));
+        db.exec(QStringLiteral("CREATE INDEX \"MARKUPS$Note\" ON MARKUPS (\"Note %2\" COLLATE NOCASE)"));
+        for (const char *name : {"DOCS", "SCRAPS"}) {
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TITLE, BODY)").arg(QLatin1String(name)));
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO %1 (TITLE, BODY) "
+                                   "SELECT printf('job ticket %d', i), printf('press run %d for client %d', i, i % 17) FROM n")
+                        .arg(QLatin1String(name)));
+        }
     });
-    const QMap<QString, QStringList> before = rowsNow();
+    QMap<QString, QStringList> before = rowsNow();
+    const auto found = [&] { return db::Database::open(file())->scalar(QStringLiteral("SELECT count(*) FROM DOCS WHERE DOCS MATCH 'press AND client'")).toInt(); };
+    const int foundBefore = found();
+    ASSERT_GT(foundBefore, 0);
+    // The index's collation and the second full-text index's module, as a
+    // program with its own of each would leave them.
+    editSchema(QStringLiteral("sql"), QStringLiteral("MARKUPS$Note"), QStringLiteral("CREATE INDEX \"MARKUPS$Note\" ON MARKUPS (\"Note %2\" COLLATE SHOPORDER)"));
+    editSchema(QStringLiteral("sql"), QStringLiteral("SCRAPS"), QStringLiteral("CREATE VIRTUAL TABLE SCRAPS USING shopindex(TITLE, BODY)"));
+    // The tables that keep its data, in the order the file names them.
+    QStringList scraps;
+    for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'SCRAPS!_%' ESCAPE '!' "
+                                                                          "ORDER BY rowid")))
+        scraps << r.text(QStringLiteral("name"));
+    ASSERT_GT(scraps.size(), 3);
+    for (const QString &t : scraps + QStringList{QStringLiteral("SCRAPS")})
+        ASSERT_EQ(before.remove(t.toUpper()), 1) << t.toStdString();
     const qint64 leaf = leavesOf(QStringLiteral("JOB")).at(2);
     const int onLeaf = cellsOn(leaf);
     overwrite((leaf - 1) * kPage, kPage);
 
     repairFromTheListBar();
     expectTheFileAsFoundKept(someLostLead());
-    EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    const QString said = QString::fromStdString(told());
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nThese indexes could not be made again: MARKUPS$Note.\n\n"))) << told();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nThese virtual tables of the file could not be made again: SCRAPS. The tables that held the data "
+                                             "of a virtual table not made were left out: %1.\n\n")
+                                  .arg(scraps.join(QStringLiteral(", ")))))
+        << told();
+    EXPECT_FALSE(said.contains(QStringLiteral("views and triggers"))) << told();
+    EXPECT_FALSE(said.contains(QStringLiteral("it was not run"))) << told();
     // The one change: the lines of the leaf written over. The price list
-    // holds its 400 rows, the markups their 50.
+    // holds its 400 rows, the markups their 50, the full-text index its 300
+    // and its data as it was.
     const QString changed = QString::fromStdString(changes(before, rowsNow()));
     EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("JOB -%1").arg(onLeaf).toStdString())
         << changed.toStdString();
     EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
+    EXPECT_EQ(found(), foundBefore);
     auto db = db::Database::open(file());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('LATEJOBS', 'PRICELIST_LOG')")).toInt(), 2);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT count(*) FROM LATEJOBS")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'SCRAPS%'")).toInt(), 0);
     db.reset();
     EXPECT_EQ(fullCheck(), "");
 
