@@ -211,10 +211,12 @@ VirtualTables makeVirtualTables(Database &dst, const QList<SchemaObject> &object
 }
 
 // The trees the census is to settle: the schema's own, the engine's tables
-// and the program's, with the rows each can hold, and the indexes (and the
-// tables without row numbers, whose trees are of index pages).
+// and the program's, with the rows each can hold, the tables left out with
+// a virtual table not made (their pages theirs, their rows no other
+// table's), and the indexes (and the tables without row numbers, whose
+// trees are of index pages).
 QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const std::vector<CopyTable> &tables,
-                                 const QList<SchemaObject> &objects)
+                                 const QList<SchemaObject> &objects, const QStringList &leftOut)
 {
     QList<PageSalvage::Tree> trees;
     trees.append({1, false, [](const QVariantList &v) {
@@ -227,6 +229,9 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
             trees.append({ct.root, true, {}});
         else
             trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
+    for (const SchemaObject &o : objects)
+        if (o.type == QLatin1String("table") && leftOut.contains(o.name, Qt::CaseInsensitive))
+            trees.append({o.root, false, {}});
     for (const SchemaObject &o : objects)
         if (o.type == QLatin1String("index") && o.root > 0)
             trees.append({o.root, true, {}});
@@ -363,9 +368,10 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     std::vector<CopyTable> tables;
     QList<SchemaObject> made, fileIndexes;
     QStringList indexesNotRun;
+    VirtualTables virtualTables;
     {
         Transaction t(*dst);
-        const VirtualTables virtualTables = makeVirtualTables(*dst, objects, out);
+        virtualTables = makeVirtualTables(*dst, objects, out);
         for (const auto &o : objects) {
             const bool own = isOwnCreateStatement(o);
             if (o.type == QLatin1String("index")) {
@@ -415,7 +421,7 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     for (const QString &name : unmade)
         (indexesNotRun.contains(name) ? out.textsNotRun : out.indexesNotMade) << name;
     if (pages) {
-        pages->settle(treesOf(engineTables, tables, objects));
+        pages->settle(treesOf(engineTables, tables, objects, virtualTables.leftOut));
         // The schema's tree as the census found it: a page of it lost, or
         // one given to it, is a table whose place is not known.
         if (pages->tree(1).damaged())

@@ -610,7 +610,7 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
         for (const char *name : {"DOCS", "SCRAPS"}) {
             db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TITLE, BODY)").arg(QLatin1String(name)));
             db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO %1 (TITLE, BODY) "
-                                   "SELECT printf('job ticket %d', i), printf('press run %d for client %d', i, i % 17) FROM n")
+                                   "SELECT printf('%1 ticket %d', i), printf('press run %d for client %d', i, i % 17) FROM n")
                         .arg(QLatin1String(name)));
         }
     });
