@@ -145,7 +145,7 @@ void completeSchema(const QString &work, const QList<SchemaObject> &program, Rep
     for (const SchemaObject &o : program)
         if (o.type == QLatin1String("index") && !indexes.contains(o.name, Qt::CaseInsensitive))
             missing << o;
-    for (const IndexPlan &plan : planIndexes(tables, {}, missing, &out.objectsNotMade)) {
+    for (const IndexPlan &plan : planIndexes(tables, {}, missing, &out.indexesNotMade)) {
         try {
             const qsizetype dropped = makeIndex(*db, plan).size();
             // An index that lost rows to its uniqueness is no index built
@@ -157,7 +157,7 @@ void completeSchema(const QString &work, const QList<SchemaObject> &program, Rep
                 out.indexesBuiltAnew << plan.name;
             }
         } catch (const DbError &) {
-            out.objectsNotMade << plan.name;
+            out.indexesNotMade << plan.name;
         }
     }
     t.commit();
@@ -221,6 +221,7 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
         out.checkFindings << problems;
         out.tablesMadeAnew.clear();
         out.indexesBuiltAnew.clear();
+        out.indexesNotMade.clear();
         out.objectsNotMade.clear();
         out.textsNotRun.clear();
         out.lost.clear();

@@ -104,6 +104,23 @@ QString objectsText(const RepairOutcome &out)
     return QStringLiteral("These views and triggers of the file could not be made again: %1.").arg(out.objectsNotMade.join(QStringLiteral(", ")));
 }
 
+QString indexesNotMadeText(const RepairOutcome &out)
+{
+    return QStringLiteral("These indexes could not be made again: %1.").arg(out.indexesNotMade.join(QStringLiteral(", ")));
+}
+
+QString virtualTablesText(const RepairOutcome &out)
+{
+    QString text;
+    if (!out.virtualTablesNotMade.isEmpty())
+        text = QStringLiteral("These virtual tables of the file could not be made again: %1.").arg(out.virtualTablesNotMade.join(QStringLiteral(", ")));
+    if (!out.shadowTablesLeftOut.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                QStringLiteral("The tables that held the data of a virtual table not made were left out: %1.")
+                    .arg(out.shadowTablesLeftOut.join(QStringLiteral(", ")));
+    return text;
+}
+
 QString textsNotRunText(const RepairOutcome &out)
 {
     return QStringLiteral("The file's text for these is not the statement that makes them; it was not run, and they were not made: %1.")
@@ -120,10 +137,17 @@ QString hotJournalText(const RepairOutcome &out)
            kept;
 }
 
+// Whether the repair is not sure of the file: the check found what
+// nothing it counted or mended accounts for, or what no witness answers.
+bool unsure(const RepairOutcome &out)
+{
+    return out.unaccounted || !out.unanswered.isEmpty();
+}
+
 QString unaccountedText(const RepairOutcome &out)
 {
     return QStringLiteral("The check of the file found damage that the repair cannot account for: %1.")
-        .arg(out.checkFindings.mid(0, 3).join(QStringLiteral("; ")));
+        .arg((out.unaccounted ? out.checkFindings : out.unanswered).mid(0, 3).join(QStringLiteral("; ")));
 }
 
 // What was found and mended, sentence by sentence, beyond the first (the
@@ -141,11 +165,15 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
         said << QStringLiteral("These tables could not be found and were made anew, empty: %1.").arg(out.tablesMadeAnew.join(QStringLiteral(", ")));
     if (!out.indexesBuiltAnew.isEmpty())
         said << indexesText(out);
+    if (!out.indexesNotMade.isEmpty())
+        said << indexesNotMadeText(out);
+    if (!out.virtualTablesNotMade.isEmpty() || !out.shadowTablesLeftOut.isEmpty())
+        said << virtualTablesText(out);
     if (!out.objectsNotMade.isEmpty())
         said << objectsText(out);
     if (!out.textsNotRun.isEmpty())
         said << textsNotRunText(out);
-    if (out.unaccounted)
+    if (unsure(out))
         said << unaccountedText(out);
     return said;
 }
@@ -161,6 +189,8 @@ QString repairedText(const RepairOutcome &out)
         lead = QStringLiteral("Data files repaired, but some records could not be read and were not recovered.") + keptAs;
     else if (!out.heldTwoWays.isEmpty())
         lead = QStringLiteral("Data files repaired, but some records are held two ways in the file.") + keptAs;
+    else if (unsure(out))
+        lead = QStringLiteral("Data files repaired, but some records may be missing or changed.") + keptAs;
     else if (out.readByPages)
         lead = QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
                               "found missing") +
@@ -229,6 +259,9 @@ void logRepairOutcome(const QString &path, const RepairOutcome &out)
     if (out.rowsLost)
         log(db::err::NotADatabase, QStringLiteral("The repair of %1 could not read some records (%2); the file as it was is kept as %3.")
                                        .arg(path, recordsText(out.lost), out.backupKept));
+    else if (unsure(out))
+        log(db::err::NotADatabase, QStringLiteral("The repair of %1 cannot account for all the damage it found; the file as it was is kept as %2.")
+                                       .arg(path, out.backupKept));
     else if (out.readByPages)
         log(db::err::NotADatabase,
             QStringLiteral("The repair of %1 read it page by page and found no record missing; the file as it was is kept as %2.")

@@ -41,7 +41,12 @@ struct RepairOutcome {
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
+    QStringList indexesNotMade;   // indexes of the file (or of the program's schema) that could not be made again
     QStringList objectsNotMade;   // views and triggers of the file that could not be made again
+    // Virtual tables of the file that could not be made again, and the
+    // tables that held their data (their shadow tables), left out with them.
+    QStringList virtualTablesNotMade;
+    QStringList shadowTablesLeftOut;
     // Entries of the file's schema whose text is not the statement that
     // makes them (another statement, another kind or name): never run, not made.
     QStringList textsNotRun;
@@ -51,6 +56,11 @@ struct RepairOutcome {
     // The check found something that nothing the repair counted or mended
     // accounts for: the repair is not sure of the file (it is kept).
     bool unaccounted = false;
+    // Findings of the check that name an index which cannot witness its
+    // table's rows (a partial one, one over an expression, one of a table
+    // without row numbers): no witness answers them, and the repair is not
+    // sure of that table (the file is kept).
+    QStringList unanswered;
     QString backupKept;        // path of the backup left behind, if any
     int errorNumber = 0;
     QString errorText;
@@ -59,8 +69,9 @@ struct RepairOutcome {
     // is kept, and the message says what.
     bool keepsFile() const
     {
-        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !objectsNotMade.isEmpty() ||
-               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted;
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !indexesNotMade.isEmpty() ||
+               !objectsNotMade.isEmpty() || !virtualTablesNotMade.isEmpty() || !shadowTablesLeftOut.isEmpty() ||
+               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
     }
     // Whether anything was found or mended beyond a plain copy (a sound file
     // that lacked a table or an index of the program's schema has it made).

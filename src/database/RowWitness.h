@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     RowWitness(const RowWitness &) = delete;
     RowWitness &operator=(const RowWitness &) = delete;
 
+    // The rows the engine's check of the file names missing from an index
+    // (its findings): each is weighed again value by value, every witness
+    // of its table read whole for it, never by digests alone. Before the
+    // indexes are added.
+    void nameRows(const QStringList &findings, const QList<IndexPlan> &plans);
     // Reads the entries of an index of a table of the copy from the damaged
     // file's pages. An index whose tree cannot be read whole witnesses
     // nothing and is built anew.
@@ -59,7 +65,10 @@ public:
     // held it, or "" when no tree holds its page.
     void addSpare(const QString &from, qint64 rowid, const QVariantList &values);
     // Moves and brings back rows by the witnesses, and counts what is left.
-    void settle(SalvageLedger &ledger);
+    // A table says nothing of the rows it lacks where its pages could not
+    // be read (a gap of its tree the census could not fill, a cell cut):
+    // a page that cannot be read is no witness.
+    void settle(SalvageLedger &ledger, const db::PageSalvage &pages);
     // The indexes of the file to be told built anew: those outvoted by
     // their table and its other indexes, and those whose tree could not be
     // read whole.
@@ -71,6 +80,7 @@ private:
         IndexPlan plan;
         std::unique_ptr<IndexEntries> entries;
         bool outvoted = false;
+        std::multimap<qint64, QVariantList> named; // its entries, whole, at the rows the check names
     };
     // What the witnesses of a table said of its rows, the last time they
     // were weighed.
@@ -90,10 +100,19 @@ private:
     int tableOf(const QString &name) const;
     bool witnessed(int table) const { return m_witnessesOf[size_t(table)].size() > 0; }
     Verdicts weighTable(int table);
-    WitnessKey keyOf(const FileRow &row, int table, int position) const;
+    // The row number and the terms of SQL on a table for its witnesses'
+    // keys (positions()); absent where a key is no column of it.
+    QStringList keyTerms(int table, std::vector<bool> *absent) const;
+    // Weighs again, value by value, the rows of a table the check names.
+    void recheck(int table, Verdicts &verdicts);
+    bool tableSpeaks(int table, qint64 rowid) const;
+    WitnessKey keyOf(const FileRow &row, int table, int column) const;
     // Whether a row would stand in a table by that table's witnesses, and at
     // least one of them names it there with its values.
     bool namedBy(int table, const FileRow &row) const;
+    QString recordTerms(int table, const QString &alias) const;
+    // Rows read as the engine keeps their values (StoredText for texts).
+    QList<QVariantList> storedRows(const QString &sql, const QVariantList &params = {}) const;
     std::optional<FileRow> rowOf(int table, qint64 rowid) const;
     bool holds(int table, qint64 rowid) const;
     void toSpare(int table, qint64 rowid, bool excused);
@@ -106,13 +125,16 @@ private:
     std::vector<CopyTable> &m_tables;
     QString m_spare; // the table of rows no table took, quoted
     int m_spareColumns = 0;
-    std::optional<db::Statement> m_addSpare;
+    std::optional<db::EngineStatement> m_addSpare;
     std::vector<Witness> m_witnesses;
     std::vector<TableWitnesses> m_witnessesOf; // by table
     std::vector<std::vector<int>> m_witnessIds; // by table: each witness's place in m_witnesses
     QStringList m_unreadable;
     std::vector<Verdicts> m_verdicts;
-    std::vector<qint64> m_replaced; // rows held two ways that a row its indexes name replaced
+    std::vector<QSet<qint64>> m_replaced; // rows held two ways that a row its indexes name replaced
+    std::vector<QSet<qint64>> m_named;    // rows the check names, by table
+    std::vector<QSet<qint64>> m_cut;      // rows of the table's pages that could not be read whole
+    std::vector<QList<db::PageSalvage::Gap>> m_unread; // its gaps that no page found fills
     std::vector<bool> m_touched;    // rows came or went
 };
 

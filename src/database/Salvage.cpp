@@ -12,7 +12,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
+#include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/StoredText.h"
 
 #include <QList>
 #include <QStringList>
@@ -97,15 +99,18 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
 }
 
 // A table without row numbers keeps its rows in a tree of index pages,
-// which the salvage cannot read row by row: the engine copies it, all of it
-// or nothing, when its tree reads whole.
+// which the salvage cannot read row by row, and one whose every name for
+// its row id is a column's cannot be written row by row: the engine copies
+// it, all of it or nothing, when its tree reads whole.
 void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, const CopyTable &ct, SalvageLedger &ledger)
 {
-    if (attached && (!pages || pages->indexEntries(ct.root, {}))) {
+    const bool whole = !pages || (ct.layout.withoutRowid ? pages->indexEntries(ct.root, {}) : !pages->tree(ct.root).damaged());
+    if (attached && whole) {
         try {
             Transaction whole(dst);
-            const QString t = schema_sql::quoteIdent(ct.name);
-            dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" SELECT * FROM src.") + t);
+            const QString t = schema_sql::quoteIdent(ct.name), list = ct.writtenColumns(false);
+            dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list +
+                     QStringLiteral(" FROM src.") + t);
             whole.commit();
             return;
         } catch (const DbError &) {
@@ -122,18 +127,17 @@ void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, cons
 // is cut.
 void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable &ct, SalvageLedger &ledger, RowWitness &witness)
 {
-    if (ct.withoutRowid) {
+    if (!ct.numbered()) {
         copyKeyedTable(dst, attached, pages, ct, ledger);
         return;
     }
     SalvageLedger::Account &account = ledger.table(ct.name);
     const PageSalvage::TreeWalk walk = pages ? pages->tree(ct.root) : PageSalvage::TreeWalk();
     if (attached && (!pages || !walk.damaged())) {
-        const QString t = schema_sql::quoteIdent(ct.name);
-        const QString list = ct.columns.join(',');
+        const QString t = schema_sql::quoteIdent(ct.name), list = ct.writtenColumns(true);
         try {
             Transaction whole(dst);
-            const int copied = dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (rowid,") + list + QStringLiteral(") SELECT rowid,") + list +
+            const int copied = dst.exec(QStringLiteral("INSERT INTO main.") + t + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") + list +
                                         QStringLiteral(" FROM src.") + t);
             if (!pages || copied == walk.cells) {
                 whole.commit();
@@ -162,11 +166,57 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
     rows.commit();
 }
 
+// The virtual tables of the copy, as makeVirtualTables made them.
+struct VirtualTables {
+    QStringList shadows; // the tables that keep the data of those made, there and empty
+    QStringList leftOut; // the tables that kept the data of those not made
+};
+
+// The virtual tables of the file (its tables without a tree of their own),
+// each made by its own text, which makes the tables that keep its data as
+// its module names them (its shadow tables); those are emptied, to take the
+// file's rows of them. A virtual table that cannot be made is named, and so
+// are the tables that kept its data, which are left out: a table named for
+// it and a last word after an underscore, as the engine names a shadow table.
+VirtualTables makeVirtualTables(Database &dst, const QList<SchemaObject> &objects, RepairOutcome &out)
+{
+    VirtualTables v;
+    QStringList notMade;
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1String("table") || o.root != 0)
+            continue;
+        try {
+            if (isVirtualTableStatement(o)) {
+                Transaction one(dst);
+                dst.exec(o.sql);
+                one.commit();
+                continue;
+            }
+            out.textsNotRun << o.name;
+        } catch (const DbError &) {
+            out.virtualTablesNotMade << o.name;
+        }
+        notMade << o.name;
+    }
+    for (const auto &r : dst.query(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'"))) {
+        v.shadows << r.text("name");
+        dst.exec(QStringLiteral("DELETE FROM main.") + schema_sql::quoteIdent(r.text("name")));
+    }
+    for (const SchemaObject &o : objects) {
+        const qsizetype tail = o.name.lastIndexOf(QLatin1Char('_'));
+        if (o.type == QLatin1String("table") && o.root > 0 && tail > 0 && notMade.contains(o.name.left(tail), Qt::CaseInsensitive))
+            v.leftOut << o.name;
+    }
+    return v;
+}
+
 // The trees the census is to settle: the schema's own, the engine's tables
-// and the program's, with the rows each can hold, and the indexes (and the
-// tables without row numbers, whose trees are of index pages).
+// and the program's, with the rows each can hold, the tables left out with
+// a virtual table not made (their pages theirs, their rows no other
+// table's), and the indexes (and the tables without row numbers, whose
+// trees are of index pages).
 QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const std::vector<CopyTable> &tables,
-                                 const QList<SchemaObject> &objects)
+                                 const QList<SchemaObject> &objects, const QStringList &leftOut)
 {
     QList<PageSalvage::Tree> trees;
     trees.append({1, false, [](const QVariantList &v) {
@@ -175,10 +225,13 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
     for (const SchemaObject &o : engineTables)
         trees.append({o.root, false, engineRows(o.name)});
     for (const CopyTable &ct : tables)
-        if (ct.withoutRowid)
+        if (ct.layout.withoutRowid)
             trees.append({ct.root, true, {}});
         else
             trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
+    for (const SchemaObject &o : objects)
+        if (o.type == QLatin1String("table") && leftOut.contains(o.name, Qt::CaseInsensitive))
+            trees.append({o.root, false, {}});
     for (const SchemaObject &o : objects)
         if (o.type == QLatin1String("index") && o.root > 0)
             trees.append({o.root, true, {}});
@@ -186,39 +239,70 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
 }
 
 // The indexes, made anew over the rows copied. Rows a damaged unique index
-// let through twice: the first is kept, the others are lost. What could
-// not be made is told. Returns the indexes that lost rows so.
+// let through twice: of each key the row the witnesses stand with is kept
+// (the first, where they stand with none or several), the others are lost,
+// and told so rather than held two ways. What could not be made is told.
+// Returns the indexes that lost rows so.
 QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLedger &ledger, RepairOutcome &out)
 {
     QStringList dropping;
     Transaction all(dst);
     for (const IndexPlan &plan : plans) {
         try {
+            SalvageLedger::Account &account = ledger.table(plan.table);
             Transaction one(dst);
-            const QVector<qint64> dropped = makeIndex(dst, plan);
+            const QVector<qint64> dropped = makeIndex(dst, plan, account.twoWays);
             one.commit();
-            for (const qint64 rowid : dropped)
-                ledger.table(plan.table).dropped.insert(rowid);
+            for (const qint64 rowid : dropped) {
+                account.dropped.insert(rowid);
+                account.twoWays.remove(rowid);
+            }
             if (!dropped.isEmpty())
                 dropping << plan.name;
         } catch (const DbError &) {
-            out.objectsNotMade << plan.name;
+            out.indexesNotMade << plan.name;
         }
     }
     all.commit();
     return dropping;
 }
 
+// Whether an index's entries can witness its table's rows by their numbers:
+// a whole index (not a partial one, nor one over an expression) of a table
+// whose rows have numbers the copy can name.
+bool canWitness(const IndexPlan &plan, const std::vector<CopyTable> &tables)
+{
+    return plan.canWitness() && std::any_of(tables.begin(), tables.end(), [&](const CopyTable &t) {
+               return t.numbered() && t.name.compare(plan.table, Qt::CaseInsensitive) == 0;
+           });
+}
+
+// The findings of the engine's check that name an index which cannot
+// witness its table's rows: nothing the witnesses weighed answers them, and
+// building the index anew is no answer either.
+QStringList unanswerable(const QList<IndexPlan> &plans, const std::vector<CopyTable> &tables, const QStringList &findings)
+{
+    QStringList out;
+    for (const IndexPlan &plan : plans)
+        if (plan.root > 0 && !canWitness(plan, tables))
+            for (const QString &f : findings)
+                if (isNamedByFindings(plan.name, {f}))
+                    out << f;
+    return out;
+}
+
 // The indexes the repair says it built anew, which lost no record by it:
 // those made from the program's text, those the witnesses found outvoted
 // or could not read, and those the engine's check named where no row of
-// their table is told lost or held two ways (which tells it already); not
-// those that lost rows to their uniqueness (those rows are told lost).
-void tellIndexes(const QList<IndexPlan> &plans, const QStringList &builtAnew, const QStringList &dropping, const SalvageLedger &ledger,
-                 RepairOutcome &out)
+// their table is told lost or held two ways (which tells it already) and
+// whose entries witnessed the rows (the check's word on any other is no
+// answer); not those that lost rows to their uniqueness (those rows are
+// told lost).
+void tellIndexes(const QList<IndexPlan> &plans, const std::vector<CopyTable> &tables, const QStringList &builtAnew,
+                 const QStringList &dropping, const SalvageLedger &ledger, RepairOutcome &out)
 {
     for (const IndexPlan &plan : plans) {
-        const bool doubted = isNamedByFindings(plan.name, out.checkFindings) && !ledger.told(plan.table);
+        const bool doubted = isNamedByFindings(plan.name, out.checkFindings) && !ledger.told(plan.table) && canWitness(plan, tables);
         if ((plan.fromProgram || builtAnew.contains(plan.name) || doubted) && !dropping.contains(plan.name))
             out.indexesBuiltAnew << plan.name;
     }
@@ -279,17 +363,37 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     // whose text does not is no table of the copy, and its rows are lost.
     // An index whose text does not is made from the program's text where
     // the program has that index (planIndexes), and is named otherwise.
+    // The virtual tables come first, each with the tables that keep its
+    // data, which then take the file's rows of them.
     std::vector<CopyTable> tables;
     QList<SchemaObject> made, fileIndexes;
     QStringList indexesNotRun;
+    VirtualTables virtualTables;
     {
         Transaction t(*dst);
+        virtualTables = makeVirtualTables(*dst, objects, out);
         for (const auto &o : objects) {
             const bool own = isOwnCreateStatement(o);
             if (o.type == QLatin1String("index")) {
                 fileIndexes << o;
                 if (!own)
                     indexesNotRun << o.name;
+                continue;
+            }
+            if (o.type == QLatin1String("table") && o.root == 0)
+                continue;
+            if (virtualTables.leftOut.contains(o.name, Qt::CaseInsensitive)) {
+                out.shadowTablesLeftOut << o.name;
+                continue;
+            }
+            if (virtualTables.shadows.contains(o.name, Qt::CaseInsensitive)) {
+                CopyTable ct;
+                if (makeCopyTable(*dst, o.name, QString(), o.root, &ct)) {
+                    made << o;
+                    tables.push_back(std::move(ct));
+                } else {
+                    ledger.table(o.name).uncounted = true;
+                }
                 continue;
             }
             if (!own) {
@@ -315,9 +419,9 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     QStringList unmade;
     const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, program, &unmade);
     for (const QString &name : unmade)
-        (indexesNotRun.contains(name) ? out.textsNotRun : out.objectsNotMade) << name;
+        (indexesNotRun.contains(name) ? out.textsNotRun : out.indexesNotMade) << name;
     if (pages) {
-        pages->settle(treesOf(engineTables, tables, objects));
+        pages->settle(treesOf(engineTables, tables, objects, virtualTables.leftOut));
         // The schema's tree as the census found it: a page of it lost, or
         // one given to it, is a table whose place is not known.
         if (pages->tree(1).damaged())
@@ -331,13 +435,14 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
             copyTable(*dst, attached, pages, ct, ledger, witness);
         if (pages) {
             Transaction settle(*dst);
+            witness.nameRows(out.checkFindings, indexes);
             for (const IndexPlan &plan : indexes)
                 witness.addIndex(*pages, plan);
             pages->noTreeRows(PageSalvage::RowSinks{{}, [&](qint64 rowid, const QVariantList &values) { witness.addSpare(QString(), rowid, values); },
                                                     [&](qint64) { ledger.rowsOfNoTable(1); }});
-            witness.settle(ledger);
+            witness.settle(ledger, *pages);
             for (const CopyTable &ct : tables)
-                if (!ct.withoutRowid && !ledger.table(ct.name).witnessed)
+                if (ct.numbered() && !ledger.table(ct.name).witnessed)
                     ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
             builtAnew = witness.builtAnew();
             settle.commit();
@@ -348,7 +453,8 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
         }
     }
     const QStringList dropping = makeIndexes(*dst, indexes, ledger, out);
-    tellIndexes(indexes, builtAnew, dropping, ledger, out);
+    tellIndexes(indexes, tables, builtAnew, dropping, ledger, out);
+    out.unanswered = unanswerable(indexes, tables, out.checkFindings);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);
@@ -392,7 +498,8 @@ void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome 
         if (!notes.countersWhole) {
             // Rebuilt: the highest number its table holds, and the highest
             // any column holding its numbers names.
-            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM ") + schema_sql::quoteIdent(table))
+            const QString rowid = RecordLayout::of(*db, QStringLiteral("main"), table).rowid;
+            seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(") + rowid + QStringLiteral("), 0) FROM ") + schema_sql::quoteIdent(table))
                                     .toLongLong());
             for (const NumberReference &ref : numberReferences())
                 if (ref.numbering.compare(table, Qt::CaseInsensitive) == 0 && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))

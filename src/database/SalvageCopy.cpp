@@ -2,18 +2,18 @@
 
 #include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/StoredText.h"
 
 namespace dk {
 
 using namespace db;
 
-bool isTextValue(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 bool isIntegerValue(const QVariant &v) { return v.typeId() == QMetaType::LongLong; }
 
 namespace {
 
-// Whether a column of this declared type keeps only text (or Null): the
-// engine stores any number given to such a column as text.
+// Whether a column of this declared type keeps only text, blobs and Null:
+// the engine stores any number given to such a column as text.
 bool keepsText(const QString &declared)
 {
     const QString t = declared.toUpper();
@@ -25,36 +25,58 @@ bool keepsText(const QString &declared)
 
 bool CopyTable::fits(const QVariantList &values) const
 {
-    if (values.isEmpty() || values.size() > columns.size())
+    if (values.isEmpty() || values.size() > layout.width())
         return false;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
-        if (int(i) == rowidColumn) {
+        const int column = columnAt(int(i));
+        if (column == layout.rowidColumn) {
             if (!v.isNull())
                 return false;
-        } else if ((requiredColumns.at(i) && v.isNull()) || (textColumns.at(i) && !v.isNull() && !isTextValue(v))) {
+        } else if (v.isNull() ? layout.required.at(column)
+                              : textColumns.at(column) && !isTextValue(v) && v.typeId() != QMetaType::QByteArray) {
             return false;
         }
     }
     return true;
 }
 
-QVariantList CopyTable::bound(qint64 rowid, QVariantList values) const
+QVector<int> CopyTable::writtenPositions(int width) const
 {
-    if (rowidColumn >= 0 && rowidColumn < values.size())
-        values[rowidColumn] = rowid;
-    else
-        values.prepend(rowid);
-    return values;
+    QVector<int> out;
+    for (int p = 0; p < width && p < layout.width(); ++p)
+        if (!layout.generated.at(columnAt(p)) && columnAt(p) != layout.rowidColumn)
+            out << p;
+    return out;
+}
+
+QString CopyTable::writtenColumns(bool withRowid) const
+{
+    QStringList list;
+    if (withRowid)
+        list << rowid();
+    for (int c = 0; c < columns.size(); ++c)
+        if (!layout.generated.at(c) && c != layout.rowidColumn)
+            list << columns.at(c);
+    return list.join(QLatin1Char(','));
+}
+
+void CopyTable::bind(QVariantList &out, qint64 rowid, const QVariantList &values) const
+{
+    out << rowid;
+    for (qsizetype p = 0; p < values.size(); ++p)
+        if (!layout.generated.at(columnAt(int(p))) && columnAt(int(p)) != layout.rowidColumn)
+            out << values.at(p);
 }
 
 QString CopyTable::insertSql(int width, int rows, bool orIgnore) const
 {
-    const bool rowidListed = rowidColumn < 0 || rowidColumn >= width;
-    const QString list = (rowidListed ? QStringLiteral("rowid,") : QString()) + columns.mid(0, width).join(',');
-    const QString one = QStringLiteral("(") + placeholders(width + (rowidListed ? 1 : 0)) + QStringLiteral(")");
+    QStringList list{rowid()};
+    for (const int p : writtenPositions(width))
+        list << columns.at(columnAt(p));
+    const QString one = QStringLiteral("(") + placeholders(int(list.size())) + QStringLiteral(")");
     return (orIgnore ? QStringLiteral("INSERT OR IGNORE INTO main.") : QStringLiteral("INSERT INTO main.")) + schema_sql::quoteIdent(name) +
-           QStringLiteral(" (") + list + QStringLiteral(") VALUES ") + QStringList(QList<QString>(rows, one)).join(QLatin1Char(','));
+           QStringLiteral(" (") + list.join(',') + QStringLiteral(") VALUES ") + QStringList(QList<QString>(rows, one)).join(QLatin1Char(','));
 }
 
 int CopyTable::batchRows(int width) const
@@ -63,16 +85,18 @@ int CopyTable::batchRows(int width) const
     return std::max(1, std::min(200, 990 / (width + 1)));
 }
 
-bool CopyTable::insert(Database &dst, qint64 rowid, QVariantList values)
+bool CopyTable::insert(Database &dst, qint64 rowid, const QVariantList &values)
 {
-    if (withoutRowid || !fits(values))
+    if (!numbered() || !fits(values))
         return false;
     const int n = int(values.size());
     auto it = inserts.find(n);
     if (it == inserts.end())
         it = inserts.try_emplace(n, dst, insertSql(n, 1, true)).first;
+    QVariantList bound;
+    bind(bound, rowid, values);
     try {
-        return it->second.exec(bound(rowid, std::move(values))) > 0;
+        return it->second.exec(bound) > 0;
     } catch (const DbError &) {
         return false;
     }
@@ -80,7 +104,7 @@ bool CopyTable::insert(Database &dst, qint64 rowid, QVariantList values)
 
 void CopyTable::queue(Database &dst, qint64 rowid, QVariantList values, const Refused &refused)
 {
-    if (withoutRowid || !fits(values)) {
+    if (!numbered() || !fits(values)) {
         refused(rowid, values);
         return;
     }
@@ -103,7 +127,7 @@ void CopyTable::flush(Database &dst, const Refused &refused)
             it = batches.try_emplace(n, dst, insertSql(n, batchRows(n), false)).first;
         QVariantList all;
         for (const auto &[rowid, values] : m_waiting)
-            all << bound(rowid, values);
+            bind(all, rowid, values);
         try {
             it->second.exec(all);
             m_waiting.clear();
@@ -117,35 +141,21 @@ void CopyTable::flush(Database &dst, const Refused &refused)
     m_waiting.clear();
 }
 
-QString CopyTable::columnAt(const QString &alias, int position) const
-{
-    if (position < 0 || position >= columns.size())
-        return {};
-    return position == rowidColumn ? alias + QStringLiteral(".rowid") : alias + QLatin1Char('.') + columns.at(position);
-}
-
 bool makeCopyTable(Database &dst, const QString &name, const QString &sql, quint32 root, CopyTable *ct)
 {
     try {
-        dst.exec(sql);
+        if (!sql.isEmpty())
+            dst.exec(sql);
+        ct->layout = RecordLayout::of(dst, QStringLiteral("main"), name);
     } catch (const DbError &) {
         return false;
     }
     ct->name = name;
     ct->root = root;
-    int keys = 0, integerKey = -1;
-    for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(") + schema_sql::quoteIdent(name) + QStringLiteral(")"))) {
-        if (c.integer("pk") > 0) {
-            ++keys;
-            if (c.text("type").compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                integerKey = int(ct->columns.size());
-        }
-        ct->columns << schema_sql::quoteIdent(c.text("name"));
-        ct->textColumns << keepsText(c.text("type"));
-        ct->requiredColumns << (c.integer("notnull") != 0);
+    for (int c = 0; c < ct->layout.names.size(); ++c) {
+        ct->columns << schema_sql::quoteIdent(ct->layout.names.at(c));
+        ct->textColumns << keepsText(ct->layout.types.at(c));
     }
-    ct->withoutRowid = dst.scalar(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?"), {name}).toLongLong() != 0;
-    ct->rowidColumn = keys == 1 && !ct->withoutRowid ? integerKey : -1;
     return true;
 }
 

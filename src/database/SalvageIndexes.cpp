@@ -2,9 +2,13 @@
 
 #include "SchemaText.h"
 
+#include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace dk {
 
@@ -43,15 +47,16 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
             dst.exec(plain);
             p.unique = true;
         }
-        QStringList columns;
-        for (const auto &c : dst.query(QStringLiteral("PRAGMA main.table_info(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
-            columns << c.text("name");
+        // The key columns by their numbers among all the table's columns,
+        // as the layout of its records knows them.
+        const RecordLayout layout = RecordLayout::of(dst, QStringLiteral("main"), table);
+        p.rowid = layout.rowid;
         for (const auto &c : dst.query(QStringLiteral("PRAGMA main.index_xinfo(") + schema_sql::quoteIdent(name) + QStringLiteral(")"))) {
             if (c.integer("key") != 1)
                 continue;
             const int cid = int(c.integer("cid"));
             p.positions << (cid >= 0 ? cid : cid == -1 ? -1 : -2);
-            p.keyTerms << (cid >= 0 && cid < columns.size() ? schema_sql::quoteIdent(columns.at(cid)) : QStringLiteral("rowid"));
+            p.keyTerms << (cid >= 0 && cid < layout.names.size() ? schema_sql::quoteIdent(layout.names.at(cid)) : layout.rowid);
             p.collations << c.text("coll");
         }
         bool found = false;
@@ -88,6 +93,16 @@ bool isNamedByFindings(const QString &index, const QStringList &findings)
         if (f.endsWith(named, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+QList<std::pair<qint64, QString>> rowsNamedByFindings(const QStringList &findings)
+{
+    static const QRegularExpression missing(QStringLiteral("^row (-?\\d+) missing from index (.+)$"));
+    QList<std::pair<qint64, QString>> out;
+    for (const QString &f : findings)
+        if (const QRegularExpressionMatch m = missing.match(f); m.hasMatch())
+            out.append({m.captured(1).toLongLong(), m.captured(2)});
+    return out;
 }
 
 QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<SchemaObject> &fileIndexes, const QList<SchemaObject> &program,
@@ -146,17 +161,18 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
     return plans;
 }
 
-QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
+QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan, const QSet<qint64> &doubted)
 {
     try {
         dst.exec(plan.sql);
         return {};
     } catch (const DbError &) {
-        if (!plan.unique || plan.partial || plan.positions.contains(-2))
+        if (!plan.unique || plan.partial || plan.positions.contains(-2) || plan.rowid.isEmpty())
             throw;
     }
     // Rows that share a key the index holds unique (Nulls are never the
-    // same key): the first is kept.
+    // same key), each key's rows in the order of their numbers: the first
+    // the witnesses do not doubt is kept.
     const QString t = schema_sql::quoteIdent(plan.table);
     QStringList notNull, keys;
     for (int i = 0; i < plan.keyTerms.size(); ++i) {
@@ -164,14 +180,30 @@ QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan)
         keys << plan.keyTerms.at(i) + QStringLiteral(" COLLATE ") +
                     schema_sql::quoteIdent(plan.collations.value(i).isEmpty() ? QStringLiteral("BINARY") : plan.collations.at(i));
     }
-    const QString keyed = notNull.join(QStringLiteral(" AND "));
+    const QString &rowid = plan.rowid, over = keys.join(',');
+    std::vector<std::pair<qint64, qint64>> shared; // key, row
+    for (const auto &r : dst.query(QStringLiteral("SELECT g, r FROM (SELECT ") + rowid + QStringLiteral(" AS r, dense_rank() OVER (ORDER BY ") + over +
+                                   QStringLiteral(") AS g, count(*) OVER (PARTITION BY ") + over + QStringLiteral(") AS n FROM main.") + t +
+                                   QStringLiteral(" WHERE ") + notNull.join(QStringLiteral(" AND ")) + QStringLiteral(") WHERE n > 1 ORDER BY g, r")))
+        shared.emplace_back(r.value(0).toLongLong(), r.value(1).toLongLong());
     QVector<qint64> dropped;
-    for (const auto &r : dst.query(QStringLiteral("SELECT rowid FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
-                                       QStringLiteral(" AND rowid NOT IN (SELECT MIN(rowid) FROM main.") + t + QStringLiteral(" WHERE ") + keyed +
-                                       QStringLiteral(" GROUP BY ") + keys.join(',') + QStringLiteral(") ORDER BY rowid")))
-        dropped << r.value(0).toLongLong();
-    for (const qint64 rowid : dropped)
-        dst.exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE rowid = ?"), {rowid});
+    for (size_t first = 0; first < shared.size();) {
+        size_t end = first;
+        while (end < shared.size() && shared[end].first == shared[first].first)
+            ++end;
+        size_t keep = first;
+        while (keep < end && doubted.contains(shared[keep].second))
+            ++keep;
+        if (keep == end)
+            keep = first;
+        for (size_t i = first; i < end; ++i)
+            if (i != keep)
+                dropped << shared[i].second;
+        first = end;
+    }
+    std::sort(dropped.begin(), dropped.end());
+    for (const qint64 r : dropped)
+        dst.exec(QStringLiteral("DELETE FROM main.") + t + QStringLiteral(" WHERE ") + rowid + QStringLiteral(" = ?"), {r});
     dst.exec(plan.sql);
     return dropped;
 }

@@ -34,7 +34,7 @@ SalvageLedger::Account &SalvageLedger::table(const QString &name)
 bool SalvageLedger::told(const QString &name) const
 {
     const auto it = m_accounts.find(name);
-    return it != m_accounts.end() && (it->second.anyLost() || it->second.twoWays > 0);
+    return it != m_accounts.end() && (it->second.anyLost() || !it->second.twoWays.isEmpty());
 }
 
 void SalvageLedger::settleGaps(const QString &name, const QList<db::PageSalvage::Gap> &gaps)
@@ -51,8 +51,8 @@ void SalvageLedger::into(RepairOutcome &out) const
         const Account &a = m_accounts.at(name);
         if (a.anyLost())
             out.lost.append({RecordsLost::Where::Table, name, a.uncounted && !a.witnessed ? -1 : a.lost()});
-        if (a.twoWays > 0)
-            out.heldTwoWays.append({RecordsLost::Where::Table, name, a.twoWays});
+        if (!a.twoWays.isEmpty())
+            out.heldTwoWays.append({RecordsLost::Where::Table, name, qint64(a.twoWays.size())});
     }
     if (m_rowsOfNoTable > 0)
         out.lost.append({RecordsLost::Where::NoTable, QString(), m_rowsOfNoTable});

@@ -16,12 +16,13 @@ struct RepairOutcome;
 // damaged file holds is accounted for, table by table, and counted once:
 // - a table whose indexes can be read whole has them for witnesses: a row
 //   they name that the copy lacks is lost, and a row the copy holds that
-//   they name with other values, or not at all, is held two ways;
+//   they name with other values, or not at all, is held two ways, as is a
+//   row the copy lacks that only indexes its other witnesses outvote name;
 // - rows of its pages that cannot be read whole (a chain of a long text
 //   that loops or is cut among them) are lost;
 // - rows of its pages that no table took, and that stand nowhere in the
 //   copy, are lost under it; those of pages no tree holds, as no table's;
-// - rows a unique index refused are lost;
+// - rows a unique index refused are lost (and no longer held two ways);
 // - without witnesses, the rows its broken links hid are counted when as
 //   many pages were found for them as the links led to (none lost), and
 //   are otherwise rows that nothing in the file can count: the loss is
@@ -31,7 +32,7 @@ public:
     struct Account {
         bool witnessed = false;   // indexes of the table bore witness to its rows
         QSet<qint64> missing;     // rows its indexes name that the copy lacks
-        qint64 twoWays = 0;       // rows held two ways, kept as the table holds them
+        QSet<qint64> twoWays;     // rows held two ways, kept as the table holds them, by number
         QSet<qint64> cut;         // rows of its pages that could not be read whole, by number
         qint64 cutUnnumbered = 0; // ... whose number could not be read either
         qint64 spareLost = 0;     // rows its pages held that no table took and that stand nowhere

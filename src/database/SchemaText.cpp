@@ -88,42 +88,68 @@ bool is(const QString &word, const char *keyword)
 
 } // namespace
 
-bool isOwnCreateStatement(const SchemaObject &o)
+namespace {
+
+enum class Makes { Other, Own, OwnVirtual };
+
+// What a schema entry's text makes: its own entry (a virtual table among
+// them), or anything else.
+Makes statementOf(const SchemaObject &o)
 {
     Words words(o.sql);
     if (!is(words.next(), "CREATE"))
-        return false;
+        return Makes::Other;
     bool quoted = false;
     QString word = words.next(&quoted);
     if (!quoted && is(word, "UNIQUE")) {
         if (o.type != QLatin1String("index"))
-            return false;
+            return Makes::Other;
         word = words.next(&quoted);
     }
-    if (quoted || word.compare(o.type, Qt::CaseInsensitive) != 0)
-        return false;
+    const bool isVirtual = !quoted && is(word, "VIRTUAL");
+    if (isVirtual)
+        word = words.next(&quoted);
+    if (quoted || word.compare(o.type, Qt::CaseInsensitive) != 0 || (isVirtual && o.type != QLatin1String("table")))
+        return Makes::Other;
     QString name = words.next(&quoted);
     if (!quoted && is(name, "IF")) {
         if (!is(words.next(), "NOT") || !is(words.next(), "EXISTS"))
-            return false;
+            return Makes::Other;
         name = words.next(&quoted);
     }
     QString after = words.next();
     if (after == QLatin1String(".")) {
         if (!is(name, "main"))
-            return false;
+            return Makes::Other;
         name = words.next(&quoted);
         after = words.next();
     }
     if (name.isEmpty() || name.compare(o.name, Qt::CaseInsensitive) != 0)
-        return false;
-    if (o.type == QLatin1String("table"))
-        return after == QLatin1String("(");
-    if (o.type == QLatin1String("index"))
-        return is(after, "ON");
-    if (o.type == QLatin1String("view"))
-        return after == QLatin1String("(") || is(after, "AS");
-    return o.type == QLatin1String("trigger") && !after.isEmpty();
+        return Makes::Other;
+    bool own = false;
+    if (isVirtual)
+        own = is(after, "USING");
+    else if (o.type == QLatin1String("table"))
+        own = after == QLatin1String("(");
+    else if (o.type == QLatin1String("index"))
+        own = is(after, "ON");
+    else if (o.type == QLatin1String("view"))
+        own = after == QLatin1String("(") || is(after, "AS");
+    else
+        own = o.type == QLatin1String("trigger") && !after.isEmpty();
+    return !own ? Makes::Other : isVirtual ? Makes::OwnVirtual : Makes::Own;
+}
+
+} // namespace
+
+bool isOwnCreateStatement(const SchemaObject &o)
+{
+    return statementOf(o) != Makes::Other;
+}
+
+bool isVirtualTableStatement(const SchemaObject &o)
+{
+    return statementOf(o) == Makes::OwnVirtual;
 }
 
 } // namespace dk

@@ -63,12 +63,12 @@ TableWitnesses::Ranges TableWitnesses::rangesAt(qint64 rowid) const
     return ranges;
 }
 
-RowVote TableWitnesses::weigh(const Ranges &ranges, bool present, const WitnessKey *keys) const
+RowVote TableWitnesses::weigh(const Ranges &ranges, bool present, const WitnessKey *keys, bool tableSpeaks) const
 {
     RowVote vote;
     const int n = size();
     // Whether the row is there.
-    int with = 1, against = 0;
+    int with = present || tableSpeaks ? 1 : 0, against = 0;
     quint64 dissent = 0;
     for (int w = 0; w < n; ++w) {
         const bool names = ranges[size_t(w)].second > ranges[size_t(w)].first;
@@ -86,8 +86,12 @@ RowVote TableWitnesses::weigh(const Ranges &ranges, bool present, const WitnessK
         }
         vote.outvoted |= dissent;
     }
-    if (!present)
+    if (!present) {
+        // A row only outvoted indexes name: not kept, and told.
+        if (against > 0)
+            vote.verdict = RowVote::Verdict::TwoWays;
         return vote;
+    }
     // Each value, by the column it is in.
     const int places = int(m_positions.size());
     std::vector<int> &withAt = m_withAt, &againstAt = m_againstAt;

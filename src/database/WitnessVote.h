@@ -43,12 +43,15 @@ struct WitnessKey {
 
 // What a table's witnesses say of one row number, weighed: the party that
 // stands alone is the damaged one. On whether the row is there, the table
-// and the indexes that agree with it stand against the indexes that do not;
+// and the indexes that agree with it stand against the indexes that do not
+// (a table whose page for that number cannot be read says nothing there);
 // on each of the row's values, the table and the indexes over that column
 // that hold it stand against those over it that hold another. When the
 // table's side is the larger, the indexes against it are outvoted (built
-// anew, no record lost); otherwise (the indexes are more, or as many) the
-// row is told: a row the table lacks is lost, one it holds is held two ways.
+// anew, no record lost), and a row they name that the table lacks is still
+// told, held two ways: what the majority overrules is never dropped in
+// silence. Otherwise (the indexes are more, or as many) the row is told: a
+// row the table lacks is lost, one it holds is held two ways.
 struct RowVote {
     enum class Verdict { Stands, Missing, TwoWays };
     Verdict verdict = Verdict::Stands;
@@ -75,8 +78,10 @@ public:
     using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
     Ranges rangesAt(qint64 rowid) const;
     // Weighs a row: present says whether the table holds it, keys its
-    // values (one for each of positions()) when it does.
-    RowVote weigh(const Ranges &ranges, bool present, const WitnessKey *keys) const;
+    // values (one for each of positions()) when it does; tableSpeaks
+    // whether the table's word that it lacks the row counts (its page for
+    // that number could be read).
+    RowVote weigh(const Ranges &ranges, bool present, const WitnessKey *keys, bool tableSpeaks = true) const;
 
 private:
     struct Witness {

@@ -8,8 +8,11 @@
 #include "TestServices.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PageSalvage.h"
+#include "platform/db/StoredText.h"
 
 #include <QFile>
+
+#include <cstring>
 
 #include <functional>
 
@@ -46,15 +49,27 @@ QByteArray be(quint64 v, int bytes)
     return out;
 }
 
-// A record of texts and integers, as the engine writes one.
+// A record of texts (a QString's UTF-8, or a stored text's bytes as they
+// are), blobs, reals, Nulls and integers, as the engine writes one.
 QByteArray record(const QVariantList &values)
 {
     QByteArray types, body;
     for (const QVariant &v : values) {
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray t = v.toString().toUtf8();
+        if (isTextValue(v)) {
+            const QByteArray t = textBytes(v);
             types += varint(13 + 2 * quint64(t.size()));
             body += t;
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            types += varint(12 + 2 * quint64(v.toByteArray().size()));
+            body += v.toByteArray();
+        } else if (v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            types += varint(7);
+            body += be(bits, 8);
+        } else if (v.isNull()) {
+            types += varint(0);
         } else {
             types += varint(6);
             body += be(quint64(v.toLongLong()), 8);
@@ -165,8 +180,8 @@ protected:
 // Whether a value holds the marker's bytes: read from the marker page.
 bool fromMarker(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().contains(QChar(0xfffd)) || v.toString().contains(QChar(0xee));
+    if (isTextValue(v))
+        return textBytes(v).contains(kMarker);
     if (v.typeId() == QMetaType::LongLong)
         return be(quint64(v.toLongLong()), 8).contains(kMarker);
     return v.toByteArray().contains(kMarker);
@@ -258,9 +273,61 @@ TEST_F(PageSalvageTest, ASoundRowAndOneOnOverflowPagesAreReadWhole)
     EXPECT_EQ(pages.rows(4, [&](qint64 rowid, const QVariantList &v) { rows.append({rowid, v}); }), 0);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).first, 7);
-    EXPECT_EQ(rows.at(0).second, (QVariantList{QStringLiteral("seven"), qint64(7)}));
+    EXPECT_EQ(rows.at(0).second, (QVariantList{storedText("seven"), qint64(7)}));
     EXPECT_EQ(rows.at(1).first, 9);
-    EXPECT_EQ(rows.at(1).second, (QVariantList{QString(12000, QLatin1Char('w'))}));
+    EXPECT_EQ(rows.at(1).second, (QVariantList{storedText(QByteArray(12000, 'w'))}));
+    EXPECT_FALSE(pages.tree(4).damaged());
+}
+
+// A value as the engine keeps it: its storage class and bytes.
+std::string stored(const QVariant &v)
+{
+    if (v.isNull())
+        return "null";
+    if (isStoredText(v))
+        return "text " + textBytes(v).toHex().toStdString();
+    if (v.typeId() == QMetaType::QByteArray)
+        return "blob " + v.toByteArray().toHex().toStdString();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return "real " + be(bits, 8).toHex().toStdString();
+    }
+    if (v.typeId() == QMetaType::LongLong)
+        return "integer " + std::to_string(v.toLongLong());
+    return std::string("other ") + v.typeName();
+}
+
+// Every value of a row is read as its record holds it, whatever it is: a
+// text that is not UTF-8 or holds a zero byte keeps its bytes, an empty blob
+// stays a blob, a real its bits; and the lowest and highest row numbers are
+// rows of their leaf like any other, the tree whole.
+TEST_F(PageSalvageTest, EachValueIsReadAsItsRecordHoldsIt)
+{
+    const qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+    const QList<std::pair<qint64, QVariantList>> written{
+        {lowest, {storedText(QByteArray("\xc3\x28", 2)), qint64(1)}},
+        {5, {storedText(QByteArray("a\0b", 3)), QByteArray("", 0)}},
+        {6, {storedText(QByteArray()), -0.0}},
+        {highest, {QVariant(), 5e-324}},
+    };
+    QList<QByteArray> cells;
+    for (const auto &[rowid, values] : written)
+        cells << tableCell(rowid, record(values));
+    const QString file = withOverflowPages(cells, QByteArray(2 * kPage, '\0'));
+    PageSalvage pages;
+    ASSERT_TRUE(pages.open(file));
+    pages.settle({{4, false, [](const QVariantList &) { return true; }}, {3, true, {}}});
+    QList<std::pair<qint64, QVariantList>> read;
+    EXPECT_EQ(pages.rows(4, [&](qint64 rowid, const QVariantList &v) { read.append({rowid, v}); }), 0);
+    ASSERT_EQ(read.size(), written.size());
+    for (int r = 0; r < written.size(); ++r) {
+        EXPECT_EQ(read.at(r).first, written.at(r).first);
+        ASSERT_EQ(read.at(r).second.size(), written.at(r).second.size());
+        for (int v = 0; v < written.at(r).second.size(); ++v)
+            EXPECT_EQ(stored(read.at(r).second.at(v)), stored(written.at(r).second.at(v))) << "row " << r << ", value " << v;
+    }
     EXPECT_FALSE(pages.tree(4).damaged());
 }
 

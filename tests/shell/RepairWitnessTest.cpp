@@ -5,6 +5,10 @@
 // ways is counted once, under its table, and told.
 #include "StartupRepairFixture.h"
 
+#include "platform/db/ValueDigest.h"
+
+#include <QHash>
+
 #include <functional>
 
 using namespace dk;
@@ -38,31 +42,77 @@ protected:
     {
         return db::Database::open(file())->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
     }
-    // A page as a lost write leaves it: the page as it was before work ran
-    // on the file, the rest of the file (its indexes, its counters) as work left it.
-    void loseWriteOf(qint64 number, const std::function<void(db::Database &)> &work)
-    {
-        const QByteArray before = page(number);
-        onFile(work);
-        ASSERT_NE(page(number), before) << "the work changed the page";
-        putPage(number, before);
-    }
-    // An index page as a lost write leaves it: the one page of the index's
-    // tree that work changed, put back as it was before, the rest of the
-    // file (its table, its other indexes) as work left it.
-    void loseIndexWriteOf(const QString &index, const std::function<void(db::Database &)> &work)
+    // A write that reached the file in part, as a lost write leaves it: work
+    // runs on the file, then the pages given, and the one page of each index
+    // named that work changed, are put back as they were before; the rest
+    // of the file (its other indexes, its counters) as work left it.
+    void loseWriteOn(const QList<qint64> &pages, const QStringList &indexes, const std::function<void(db::Database &)> &work)
     {
         QMap<qint64, QByteArray> before;
-        for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {index}))
-            before.insert(r.integer(QStringLiteral("pageno")), page(r.integer(QStringLiteral("pageno"))));
-        ASSERT_FALSE(before.isEmpty()) << index.toStdString();
+        for (const qint64 p : pages)
+            before.insert(p, page(p));
+        QList<QMap<qint64, QByteArray>> indexPages;
+        for (const QString &index : indexes) {
+            indexPages.append(QMap<qint64, QByteArray>());
+            for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"), {index}))
+                indexPages.last().insert(r.integer(QStringLiteral("pageno")), page(r.integer(QStringLiteral("pageno"))));
+            ASSERT_FALSE(indexPages.last().isEmpty()) << index.toStdString();
+        }
         onFile(work);
-        QList<qint64> changed;
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (page(it.key()) != it.value())
-                changed << it.key();
-        ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << index.toStdString();
-        putPage(changed.first(), before.value(changed.first()));
+            ASSERT_NE(page(it.key()), it.value()) << "the work changed page " << it.key();
+        for (int i = 0; i < indexes.size(); ++i) {
+            QList<qint64> changed;
+            for (auto it = indexPages.at(i).cbegin(); it != indexPages.at(i).cend(); ++it)
+                if (page(it.key()) != it.value())
+                    changed << it.key();
+            ASSERT_EQ(changed.size(), 1) << "the work changed one page of " << indexes.at(i).toStdString();
+            before.insert(changed.first(), indexPages.at(i).value(changed.first()));
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            putPage(it.key(), it.value());
+    }
+    void loseWriteOf(qint64 number, const std::function<void(db::Database &)> &work) { loseWriteOn({number}, {}, work); }
+    void loseIndexWriteOf(const QString &index, const std::function<void(db::Database &)> &work) { loseWriteOn({}, {index}, work); }
+    // Every row of a table as the engine keeps it: its row id (under a name
+    // no column takes), then each column's storage class and bytes,
+    // generated ones too, in the order of the row ids.
+    QStringList storedRows(const QString &table) const
+    {
+        auto db = db::Database::open(file());
+        QStringList names, terms;
+        for (const auto &c : db->query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table}))
+            names << c.text(QStringLiteral("name"));
+        QString rowid;
+        for (const QString &n : {QStringLiteral("_rowid_"), QStringLiteral("oid"), QStringLiteral("rowid")})
+            if (!names.contains(n, Qt::CaseInsensitive))
+                rowid = n;
+        terms << rowid;
+        for (const QString &n : names)
+            terms << QStringLiteral("typeof(\"%1\") || ':' || hex(\"%1\")").arg(n);
+        QStringList rows;
+        for (const auto &r : db->query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(terms.join(QStringLiteral(", ")), table))) {
+            QStringList values;
+            for (const QVariant &v : r.values())
+                values << v.toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    // Two login times (a time of day on a day of this century, as JOB keeps
+    // them) whose texts share a digest, the first one found.
+    static std::pair<QString, QString> loginTimesOfOneDigest()
+    {
+        QHash<quint32, QString> seen;
+        const QDate first(2001, 1, 1);
+        for (qint64 i = 0;; ++i) {
+            const QString time = first.addDays(i / 86400).toString(QStringLiteral("yyyy-MM-dd ")) +
+                                 QTime(0, 0).addSecs(int(i % 86400)).toString(QStringLiteral("HH:mm:ss"));
+            const quint32 digest = db::digest::ofText(time.toUtf8());
+            if (seen.contains(digest))
+                return {seen.value(digest), time};
+            seen.insert(digest, time);
+        }
     }
     QStringList indexesOf(const QString &path) const
     {
@@ -98,6 +148,26 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
     const QString someLost = someLostLead(), byPages = byPagesLead();
     const QString kept = QStringLiteral("Data files repaired; no record was found missing, but the file as it was before the repair is "
                                         "kept as %1.");
+    const QString unsure = QStringLiteral("Data files repaired, but some records may be missing or changed. The file as it was before "
+                                          "the repair is kept as %1.");
+    // A table of trays with two indexes, one of them unique, whose rows
+    // are long enough that a leaf holds three: its last leaf has room for
+    // the five short trays added to it.
+    const auto makeTrays = [&] {
+        onFile([](db::Database &db) {
+            db.exec(QStringLiteral("CREATE TABLE TRAYS (ID INTEGER PRIMARY KEY, CODE TEXT, QTY INTEGER, NOTE TEXT)"));
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                   "INSERT INTO TRAYS (CODE, QTY, NOTE) SELECT printf('C%05d', i), i, hex(zeroblob(650)) FROM n"));
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX TRAYS$CODE ON TRAYS (CODE)"));
+            db.exec(QStringLiteral("CREATE INDEX TRAYS$QTY ON TRAYS (QTY)"));
+        });
+        m_rows = rowsNow();
+    };
+    const QString fiveTrays = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                             "INSERT INTO TRAYS (CODE, QTY) SELECT printf('C9%04d', i), 9000 + i FROM n");
+    // The rows on the leaf a case writes over, found as it damages the file
+    // ("{leaf}" in what the case expects).
+    int leafRows = 0;
     const QString twoWays = QStringLiteral("Data files repaired, but some records are held two ways in the file. The file as it was "
                                            "before the repair is kept as %1.");
     const struct {
@@ -166,15 +236,15 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
          },
          someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
         // One index stands alone against its table and the table's six
-        // other indexes: the index is the damaged party, built anew; no
-        // record is lost or held two ways.
+        // other indexes: the index is the damaged party, built anew; the
+        // rows only it names are not kept, and told held two ways.
         {"three JOB lines deleted, and the leaf of JOB$EMPLID that named them as it was before",
          [&] {
              loseIndexWriteOf(QStringLiteral("JOB$EMPLID"), [](db::Database &db) {
                  db.exec(QStringLiteral("DELETE FROM JOB WHERE ID IN (SELECT ID FROM JOB ORDER BY EMPLID, ID LIMIT 3 OFFSET 400)"));
              });
          },
-         kept, {}, {}, QStringLiteral("JOB$EMPLID"), QStringLiteral("JOB -3")},
+         twoWays, {}, QStringLiteral("3 in JOB"), QStringLiteral("JOB$EMPLID"), QStringLiteral("JOB -3")},
         {"four JOB lines added, and the leaf of JOB$LOGINTIME that took them as it was before",
          [&] { loseIndexWriteOf(QStringLiteral("JOB$LOGINTIME"), [&](db::Database &db) { for (int i = 0; i < 4; ++i) db.exec(line); }); },
          kept, {}, {}, QStringLiteral("JOB$LOGINTIME"), QStringLiteral("JOB +4")},
@@ -217,6 +287,97 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
              });
          },
          someLost, QStringLiteral("1 in OPN"), {}, {}, {}},
+        // The witnesses weighed as each can speak. A page that cannot be
+        // read is no witness: the table says nothing of the rows its leaf
+        // written over held, and the index put back is no majority against
+        // the other; every row of the leaf is told lost, no index outvoted.
+        {"five trays added, the leaf of TRAYS$CODE that took them as it was before, and the table's leaf holding them written over",
+         [&] {
+             makeTrays();
+             loseIndexWriteOf(QStringLiteral("TRAYS$CODE"), [&](db::Database &db) {
+                 db.exec(fiveTrays);
+                 m_rows = rowsNow();
+             });
+             const qint64 last = leavesOf(QStringLiteral("TRAYS")).last();
+             leafRows = cellsOn(last);
+             ASSERT_GT(leafRows, 5);
+             overwrite((last - 1) * kPage, kPage);
+         },
+         someLost, QStringLiteral("{leaf} in TRAYS"), {}, {}, QStringLiteral("TRAYS -{leaf}")},
+        // Indexes that cannot witness rows by their numbers (a partial one,
+        // one over an expression, one of a table without row numbers): the
+        // check's word on them is answered by no witness, and no index is
+        // said to have been built anew without loss.
+        {"five plates added and the table's leaf that took them as it was before, its indexes partial and over an expression",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("CREATE TABLE PLATES (ID INTEGER PRIMARY KEY, SIZE TEXT, QTY INTEGER, NOTE TEXT)"));
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                        "INSERT INTO PLATES (SIZE, QTY, NOTE) SELECT printf('S%03d', i), i, hex(zeroblob(650)) FROM n"));
+                 db.exec(QStringLiteral("CREATE INDEX PLATES$OPEN ON PLATES (SIZE) WHERE QTY > 0"));
+                 db.exec(QStringLiteral("CREATE INDEX PLATES$LOWER ON PLATES (lower(SIZE))"));
+             });
+             m_rows = rowsNow();
+             loseWriteOf(leavesOf(QStringLiteral("PLATES")).last(), [](db::Database &db) {
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                        "INSERT INTO PLATES (SIZE, QTY) SELECT printf('S9%02d', i), i FROM n"));
+             });
+         },
+         unsure, {}, {}, {}, {}},
+        {"five prices added and the leaf of a price list without row numbers that took them as it was before, beside its index",
+         [&] {
+             onFile([](db::Database &db) {
+                 db.exec(QStringLiteral("CREATE TABLE PRICES (ITEM TEXT PRIMARY KEY, PRICE REAL, NOTE TEXT) WITHOUT ROWID"));
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                        "INSERT INTO PRICES SELECT printf('ITEM%03d', i), i * 1.25, hex(zeroblob(600)) FROM n"));
+                 db.exec(QStringLiteral("CREATE INDEX PRICES$PRICE ON PRICES (PRICE)"));
+             });
+             m_rows = rowsNow();
+             loseWriteOf(leavesOf(QStringLiteral("PRICES")).last(), [](db::Database &db) {
+                 db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                        "INSERT INTO PRICES (ITEM, PRICE) SELECT printf('ITEM9%02d', i), i FROM n"));
+             });
+         },
+         unsure, {}, {}, {}, {}},
+        // A unique index over rows a stale leaf brings back: the row both
+        // indexes name is kept, the one the table alone holds (deleted
+        // since) is not, and is told.
+        {"a tray deleted and another given its code, and the table's leaf that held the first as it was before",
+         [&] {
+             makeTrays();
+             const qint64 first = leavesOf(QStringLiteral("TRAYS")).first();
+             const qint64 gone = rowidsOn(first).at(1);
+             loseWriteOf(first, [&](db::Database &db) {
+                 const QString code = db.scalar(QStringLiteral("SELECT CODE FROM TRAYS WHERE ID = ?"), {gone}).toString();
+                 db.exec(QStringLiteral("DELETE FROM TRAYS WHERE ID = ?"), {gone});
+                 db.exec(QStringLiteral("INSERT INTO TRAYS (CODE, QTY) VALUES (?, 9999)"), {code});
+                 m_rows = rowsNow();
+             });
+         },
+         someLost, QStringLiteral("1 in TRAYS"), {}, {}, {}},
+        // The row the engine's check names is compared value by value: two
+        // login times that share a digest are still two values.
+        {"a line's login time changed to another of the same digest, and the leaf of JOB that held it as it was before",
+         [&] {
+             const auto [was, is] = loginTimesOfOneDigest();
+             const qint64 row = middleRows.at(4);
+             onFile([&](db::Database &db) { db.exec(QStringLiteral("UPDATE JOB SET LOGINTIME = ? WHERE ID = ?"), {was, row}); });
+             m_rows = rowsNow();
+             loseWriteOf(middleLeaf, [&](db::Database &db) {
+                 db.exec(QStringLiteral("UPDATE JOB SET LOGINTIME = ? WHERE ID = ?"), {is, row});
+             });
+         },
+         twoWays, {}, QStringLiteral("1 in JOB"), {}, {}},
+        // A write lost on two pages, the table's and one index's: the other
+        // index is outvoted and built anew, and the rows only it names are
+        // told, never dropped in silence.
+        {"five trays added, and the table's leaf and the leaf of TRAYS$CODE that took them as they were before",
+         [&] {
+             makeTrays();
+             loseWriteOn({leavesOf(QStringLiteral("TRAYS")).last()}, {QStringLiteral("TRAYS$CODE")},
+                         [&](db::Database &db) { db.exec(fiveTrays); });
+         },
+         twoWays, {}, QStringLiteral("5 in TRAYS"), QStringLiteral("TRAYS$QTY"), {}},
     };
     const QMap<QString, QStringList> soundRows = m_rows;
     for (const auto &c : cases) {
@@ -247,10 +408,12 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         }
         expectTheFileAsFoundKept(c.lead);
         const QString said = QString::fromStdString(told());
+        const QString leaf = QString::number(leafRows);
         if (c.notRecovered.isEmpty())
             EXPECT_FALSE(said.contains(QStringLiteral("Records not recovered"))) << told();
         else
-            EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(c.notRecovered))) << told();
+            EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1.\n\n").arg(QString(c.notRecovered).replace(QStringLiteral("{leaf}"), leaf))))
+                << told();
         if (c.heldTwoWays.isEmpty())
             EXPECT_FALSE(said.contains(QStringLiteral("two ways, its table"))) << told();
         else
@@ -264,7 +427,8 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         else
             EXPECT_TRUE(said.contains(QStringLiteral("it was not run, and they were not made: %1.\n\n").arg(c.notRun))) << told();
         const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
-        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), c.changed.toStdString()) << changed.toStdString();
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QString(c.changed).replace(QStringLiteral("{leaf}"), leaf).toStdString())
+            << changed.toStdString();
         EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
         EXPECT_EQ(fullCheck(), "");
         EXPECT_EQ(indexesOf(file()).join(QStringLiteral(", ")).toStdString(), indexes.join(QStringLiteral(", ")).toStdString());
@@ -274,6 +438,117 @@ TEST_F(RepairWitnessTest, EveryWitnessOfTheFileIsHeard)
         ASSERT_EQ(start(), StartupOutcome::Running) << told();
         EXPECT_EQ(told(), "");
     }
+}
+
+// Tables of a shop's own beside the program's, each of a kind the engine
+// keeps in its own way, and one leaf written over: of the table itself, or
+// of JOB beside it. Every row of the table that the damage left whole comes
+// back as the file held it, its row id and each value's storage class and
+// bytes; only the rows of the leaf written over are lost, and told, under
+// their own table; no row is told held two ways.
+TEST_F(RepairWitnessTest, EveryRowComesBackAsTheFileHeldIt)
+{
+    const QString rows600 = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const struct {
+        const char *what;
+        QString table;
+        QStringList statements; // that make the table and fill it
+        bool ownLeaf;           // a leaf of the table is written over; else one of JOB
+    } cases[] = {
+        {"text whose bytes are not UTF-8, a zero byte among them", QStringLiteral("NOTES"),
+         {QStringLiteral("CREATE TABLE NOTES (ID INTEGER PRIMARY KEY, BODY TEXT, TAG TEXT)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO NOTES (BODY, TAG) SELECT printf('note %04d of the press room floor', i), "
+                                            "printf('T%03d', i % 50) FROM n"),
+          QStringLiteral("UPDATE NOTES SET BODY = CAST(X'C328FF00' || CAST(printf('%d', ID) AS BLOB) AS TEXT) WHERE ID % 75 = 0"),
+          QStringLiteral("CREATE INDEX NOTES$TAG ON NOTES (TAG)")},
+         true},
+        {"a stored and a virtual generated column, and a column added since half the rows were written", QStringLiteral("SITES"),
+         {QStringLiteral("CREATE TABLE SITES (ID INTEGER PRIMARY KEY, A INTEGER, SITE INTEGER GENERATED ALWAYS AS (A * 4) STORED, "
+                         "AREA INTEGER GENERATED ALWAYS AS (A + 1) VIRTUAL, B TEXT)"),
+          rows600.arg(500) + QStringLiteral("INSERT INTO SITES (A, B) SELECT i, printf('site %04d of the bindery', i) FROM n"),
+          QStringLiteral("ALTER TABLE SITES ADD COLUMN NOTE TEXT DEFAULT 'none'"),
+          rows600.arg(500) + QStringLiteral("INSERT INTO SITES (A, B, NOTE) SELECT 500 + i, printf('site %04d', 500 + i), "
+                                            "printf('added %d', i) FROM n"),
+          QStringLiteral("CREATE INDEX SITES$A ON SITES (A)")},
+         true},
+        {"a column named rowid, beside row ids with gaps", QStringLiteral("TALLY"),
+         {QStringLiteral("CREATE TABLE TALLY (rowid TEXT, QTY INTEGER, NOTE TEXT)"),
+          rows600.arg(800) + QStringLiteral("INSERT INTO TALLY SELECT printf('R%04d', 1000 - i), 3 * i, printf('tally of sheet %d', i) FROM n"),
+          QStringLiteral("DELETE FROM TALLY WHERE _rowid_ % 10 = 0"), QStringLiteral("CREATE INDEX TALLY$QTY ON TALLY (QTY)")},
+         true},
+        {"an INTEGER PRIMARY KEY DESC, which is no row id, Null in half the rows", QStringLiteral("RANKS"),
+         {QStringLiteral("CREATE TABLE RANKS (ID INTEGER PRIMARY KEY DESC, NAME TEXT)"),
+          rows600.arg(700) + QStringLiteral("INSERT INTO RANKS (ID, NAME) SELECT CASE WHEN i % 2 THEN NULL ELSE 7 * i END, "
+                                            "printf('rank %04d of the finishing line', i) FROM n"),
+          QStringLiteral("CREATE INDEX RANKS$NAME ON RANKS (NAME)")},
+         true},
+        {"blobs in a TEXT column", QStringLiteral("LABELS"),
+         {QStringLiteral("CREATE TABLE LABELS (ID INTEGER PRIMARY KEY, LABEL TEXT, QTY INTEGER)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO LABELS (LABEL, QTY) SELECT CASE WHEN i % 9 = 0 THEN CAST(printf('label %d', i) AS BLOB) "
+                                            "ELSE printf('label %d for the cutter', i) END, i FROM n"),
+          QStringLiteral("CREATE INDEX LABELS$QTY ON LABELS (QTY)")},
+         true},
+        {"the lowest and highest row ids, in a table the damage never touched", QStringLiteral("EDGES"),
+         {QStringLiteral("CREATE TABLE EDGES (X INTEGER, Y TEXT)"),
+          QStringLiteral("INSERT INTO EDGES (rowid, X, Y) VALUES (-9223372036854775808, 1, 'lowest'), (-1, 2, 'minus one'), "
+                         "(0, 3, 'nought'), (9223372036854775807, 4, 'highest')")},
+         false},
+        {"an index after a generated column, in a table the damage never touched", QStringLiteral("GAUGES"),
+         {QStringLiteral("CREATE TABLE GAUGES (ID INTEGER PRIMARY KEY, W REAL, H REAL, AREA REAL GENERATED ALWAYS AS (W * H) VIRTUAL, CODE TEXT)"),
+          rows600.arg(600) + QStringLiteral("INSERT INTO GAUGES (W, H, CODE) SELECT i * 0.5, 11, printf('G%04d', i) FROM n"),
+          QStringLiteral("CREATE INDEX GAUGES$CODE ON GAUGES (CODE)"), QStringLiteral("CREATE INDEX GAUGES$AREA ON GAUGES (AREA)")},
+         false},
+        {"a column named rowid and an index, in a table the damage never touched", QStringLiteral("TALLY"),
+         {QStringLiteral("CREATE TABLE TALLY (rowid TEXT, QTY INTEGER, NOTE TEXT)"),
+          rows600.arg(800) + QStringLiteral("INSERT INTO TALLY SELECT printf('R%04d', 1000 - i), 3 * i, printf('tally of sheet %d', i) FROM n"),
+          QStringLiteral("DELETE FROM TALLY WHERE _rowid_ % 10 = 0"), QStringLiteral("CREATE INDEX TALLY$QTY ON TALLY (QTY)")},
+         false},
+    };
+    const QByteArray sound = bytes();
+    const QMap<QString, QStringList> soundRows = m_rows;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putBack(sound);
+        onFile([&](db::Database &db) {
+            for (const QString &sql : c.statements)
+                db.exec(sql);
+        });
+        m_rows = rowsNow();
+        const QStringList before = storedRows(c.table);
+        const QString damaged = c.ownLeaf ? c.table : QStringLiteral("JOB");
+        const QList<qint64> leaves = leavesOf(damaged);
+        ASSERT_GE(leaves.size(), c.ownLeaf ? 3 : 1);
+        const qint64 leaf = leaves.at(leaves.size() * 2 / 3);
+        const QList<qint64> onLeaf = rowidsOn(leaf);
+        overwrite((leaf - 1) * kPage, kPage);
+
+        repairFromTheListBar();
+        expectTheFileAsFoundKept(someLostLead());
+        const QString said = QString::fromStdString(told());
+        EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1 in %2.\n\n").arg(onLeaf.size()).arg(damaged))) << told();
+        EXPECT_FALSE(said.contains(QStringLiteral("two ways"))) << told();
+        // The table's rows as they were, less those of the leaf written over.
+        QStringList expected = before;
+        if (c.ownLeaf)
+            expected.removeIf([&](const QString &r) { return onLeaf.contains(r.section(QLatin1Char('|'), 0, 0).toLongLong()); });
+        ASSERT_EQ(expected.size(), before.size() - (c.ownLeaf ? onLeaf.size() : 0));
+        const QStringList now = storedRows(c.table);
+        EXPECT_EQ(now.size(), expected.size());
+        for (int i = 0, shown = 0; i < std::max(now.size(), expected.size()) && shown < 3; ++i)
+            if (now.value(i) != expected.value(i)) {
+                ADD_FAILURE() << "row " << i << " is " << now.value(i).toStdString() << ", was " << expected.value(i).toStdString();
+                ++shown;
+            }
+        const QString changed = QString::fromStdString(changes(rowsBefore(), rowsNow()));
+        EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("%1 -%2").arg(damaged).arg(onLeaf.size()).toStdString())
+            << changed.toStdString();
+        EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << "more than one table changed: " << changed.toStdString();
+        EXPECT_EQ(fullCheck(), "");
+
+        ASSERT_EQ(start(), StartupOutcome::Running) << told();
+        EXPECT_EQ(told(), "");
+    }
+    m_rows = soundRows;
 }
 
 // A client's long note runs over overflow pages; its chain turned back on
@@ -312,9 +587,13 @@ TEST_F(RepairWitnessTest, ARowWhoseTextCannotBeReadWholeIsNeverCarriedOverAsIfWh
 
 // A table of the shop's own beside the program's (a price list keyed
 // without row numbers), one whose column names hold what text placeholders
-// are made of, a view and a trigger of its own: a repair of damage
-// elsewhere keeps every row of both tables and makes the view and the
-// trigger again.
+// are made of, a view and a trigger of its own, a full-text index (a
+// virtual table, its data in tables of its own): a repair of damage
+// elsewhere keeps every row of these tables and makes the view, the
+// trigger and the full-text index again, which finds what it found. What
+// cannot be made again is named under its own kind: an index over a
+// collation the engine does not know, and a virtual table whose module it
+// does not know, with the tables that held its data, left out.
 TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
 {
     onFile([](db::Database &db) {
@@ -327,24 +606,57 @@ TEST_F(RepairWitnessTest, WhatNoDamageTouchedStandsWhateverItsKind)
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
                                "INSERT INTO MARKUPS (\"Markup%1\", \"Markup2\", \"Note %2\") SELECT i * 0.25, i * 0.5, printf('note %d', i) FROM n"));
         db.exec(QStringLiteral("CREATE INDEX \"MARKUPS$Markup%1\" ON MARKUPS (\"Markup%1\", \"Note %2\")"));
+        db.exec(QStringLiteral("CREATE INDEX \"MARKUPS$Note\" ON MARKUPS (\"Note %2\" COLLATE NOCASE)"));
+        for (const char *name : {"DOCS", "SCRAPS"}) {
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(TITLE, BODY)").arg(QLatin1String(name)));
+            db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) INSERT INTO %1 (TITLE, BODY) "
+                                   "SELECT printf('%1 ticket %d', i), printf('press run %d for client %d', i, i % 17) FROM n")
+                        .arg(QLatin1String(name)));
+        }
     });
-    const QMap<QString, QStringList> before = rowsNow();
+    QMap<QString, QStringList> before = rowsNow();
+    const auto found = [&] { return db::Database::open(file())->scalar(QStringLiteral("SELECT count(*) FROM DOCS WHERE DOCS MATCH 'press AND client'")).toInt(); };
+    const int foundBefore = found();
+    ASSERT_GT(foundBefore, 0);
+    // The index's collation and the second full-text index's module, as a
+    // program with its own of each would leave them.
+    editSchema(QStringLiteral("sql"), QStringLiteral("MARKUPS$Note"), QStringLiteral("CREATE INDEX \"MARKUPS$Note\" ON MARKUPS (\"Note %2\" COLLATE SHOPORDER)"));
+    editSchema(QStringLiteral("sql"), QStringLiteral("SCRAPS"), QStringLiteral("CREATE VIRTUAL TABLE SCRAPS USING shopindex(TITLE, BODY)"));
+    // The tables that keep its data, in the order the file names them.
+    QStringList scraps;
+    for (const auto &r : db::Database::open(file())->query(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'SCRAPS!_%' ESCAPE '!' "
+                                                                          "ORDER BY rowid")))
+        scraps << r.text(QStringLiteral("name"));
+    ASSERT_GT(scraps.size(), 3);
+    for (const QString &t : scraps + QStringList{QStringLiteral("SCRAPS")})
+        ASSERT_EQ(before.remove(t.toUpper()), 1) << t.toStdString();
     const qint64 leaf = leavesOf(QStringLiteral("JOB")).at(2);
     const int onLeaf = cellsOn(leaf);
     overwrite((leaf - 1) * kPage, kPage);
 
     repairFromTheListBar();
     expectTheFileAsFoundKept(someLostLead());
-    EXPECT_TRUE(QString::fromStdString(told()).contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    const QString said = QString::fromStdString(told());
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nRecords not recovered: %1 in JOB.\n\n").arg(onLeaf))) << told();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nThese indexes could not be made again: MARKUPS$Note.\n\n"))) << told();
+    EXPECT_TRUE(said.contains(QStringLiteral("\n\nThese virtual tables of the file could not be made again: SCRAPS. The tables that held the data "
+                                             "of a virtual table not made were left out: %1.\n\n")
+                                  .arg(scraps.join(QStringLiteral(", ")))))
+        << told();
+    EXPECT_FALSE(said.contains(QStringLiteral("views and triggers"))) << told();
+    EXPECT_FALSE(said.contains(QStringLiteral("it was not run"))) << told();
     // The one change: the lines of the leaf written over. The price list
-    // holds its 400 rows, the markups their 50.
+    // holds its 400 rows, the markups their 50, the full-text index its 300
+    // and its data as it was.
     const QString changed = QString::fromStdString(changes(before, rowsNow()));
     EXPECT_EQ(changed.section(QLatin1Char(':'), 0, 0).toStdString(), QStringLiteral("JOB -%1").arg(onLeaf).toStdString())
         << changed.toStdString();
     EXPECT_FALSE(changed.contains(QLatin1Char('\n'))) << changed.toStdString();
+    EXPECT_EQ(found(), foundBefore);
     auto db = db::Database::open(file());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('LATEJOBS', 'PRICELIST_LOG')")).toInt(), 2);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT count(*) FROM LATEJOBS")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'SCRAPS%'")).toInt(), 0);
     db.reset();
     EXPECT_EQ(fullCheck(), "");
 

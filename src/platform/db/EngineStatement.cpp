@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "EngineHandle.h"
+#include "StoredText.h"
 #include "Values.h"
 
 namespace dk::db {
@@ -18,6 +19,10 @@ void bindValues(sqlite3 *s, sqlite3_stmt *st, const QVariantList &params)
         int rc = SQLITE_OK;
         if (isNull(v)) {
             rc = sqlite3_bind_null(st, i + 1);
+        } else if (isStoredText(v)) {
+            // Bytes as the engine kept them, UTF-8 or not.
+            const QByteArray t = textBytes(v);
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         } else {
             switch (v.typeId()) {
             case QMetaType::Int:

@@ -1,6 +1,7 @@
 #include "PageFile.h"
 #include "../files/HeldFile.h"
 
+#include "StoredText.h"
 #include "ValueDigest.h"
 
 #include <QSet>
@@ -274,10 +275,11 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
             break;
         case 7: values->append(realOf(body)); break;
         default:
+            // A text is kept as its bytes: it need not be UTF-8.
             if (t % 2 == 0)
                 values->append(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)));
             else
-                values->append(QString::fromUtf8(reinterpret_cast<const char *>(body), qsizetype(size)));
+                values->append(storedText(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size))));
             break;
         }
         return true;

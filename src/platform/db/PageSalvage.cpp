@@ -55,7 +55,7 @@ PageSalvage::Link PageSalvage::survey(quint32 number, int depth, qint64 low, qin
     // A page none of whose rows lie in the link's range is another part's.
     bool inRange = cells.isEmpty();
     for (const PageFile::Cell &c : cells)
-        inRange = inRange || (c.read && c.key > low && c.key <= high);
+        inRange = inRange || (c.read && inside(c.key, low, high));
     if (!inRange)
         return Link::Broken;
     m_visit[int(number)] = m_walk;
@@ -68,7 +68,7 @@ PageSalvage::Link PageSalvage::survey(quint32 number, int depth, qint64 low, qin
         t.leaves.append({number, low, high});
         t.found.cells += cells.size();
         for (const PageFile::Cell &c : cells)
-            t.found.outOfPlace += c.read && c.key > low && c.key <= high ? 0 : 1;
+            t.found.outOfPlace += c.read && inside(c.key, low, high) ? 0 : 1;
         return Link::Leaf;
     }
     // Each child holds the rows above the key before it and up to its own.
@@ -80,7 +80,7 @@ PageSalvage::Link PageSalvage::survey(quint32 number, int depth, qint64 low, qin
     qint64 below = low;
     for (int i = 0; i <= cells.size(); ++i) {
         const bool last = i == cells.size();
-        const bool keyed = !last && cells[i].read && cells[i].key > below && cells[i].key <= high;
+        const bool keyed = !last && cells[i].read && inside(cells[i].key, below, high);
         qint64 upTo = high;
         if (keyed) {
             upTo = cells[i].key;
@@ -88,7 +88,7 @@ PageSalvage::Link PageSalvage::survey(quint32 number, int depth, qint64 low, qin
             // A key that cannot be read or is out of order: the child may
             // hold anything up to the next sound key.
             for (int j = i + 1; j < cells.size(); ++j)
-                if (cells[j].read && cells[j].key > below && cells[j].key <= high) {
+                if (cells[j].read && inside(cells[j].key, below, high)) {
                     upTo = cells[j].key;
                     break;
                 }
@@ -137,7 +137,7 @@ bool PageSalvage::explained(const Claim &claim, quint32 page, const QList<quint3
         for (const PageFile::Cell &c : cells)
             if (c.read) {
                 any = true;
-                within = within && c.key > claim.low && c.key <= claim.high;
+                within = within && inside(c.key, claim.low, claim.high);
             }
         if (!any || !within)
             continue;
@@ -367,7 +367,7 @@ int PageSalvage::readLeaf(const Leaf &leaf, const RowSinks &sinks) const
             ++unhanded;
             if (sinks.cut)
                 sinks.cut(c.read ? c.key : kNoRowid);
-        } else if (c.key > leaf.low && c.key <= leaf.high) {
+        } else if (inside(c.key, leaf.low, leaf.high)) {
             if (sinks.rows)
                 sinks.rows(rowid, values);
         } else {

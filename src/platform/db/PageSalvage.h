@@ -59,6 +59,9 @@ public:
 
     static constexpr qint64 kNoLow = std::numeric_limits<qint64>::min();
     static constexpr qint64 kNoHigh = std::numeric_limits<qint64>::max();
+    // Whether a row number lies above low and not above high; kNoLow is no
+    // bound at all, so that the lowest row number, -2^63, lies above it.
+    static constexpr bool inside(qint64 rowid, qint64 low, qint64 high) { return (low == kNoLow || rowid > low) && rowid <= high; }
     // The row number of a cell that cannot be read even that far.
     static constexpr qint64 kNoRowid = std::numeric_limits<qint64>::min();
 
@@ -82,7 +85,7 @@ public:
         qint64 high = kNoHigh;
         int leaves = 0; // how many leaf pages the links led to; 0 when not known (the pages above leaves)
         int given = 0;  // pages no tree held, given to the gap
-        bool holds(qint64 rowid) const { return rowid > low && rowid <= high; }
+        bool holds(qint64 rowid) const { return inside(rowid, low, high); }
     };
     // What the census settled of one table tree.
     struct TreeWalk {

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "EngineHandle.h"
+#include "StoredText.h"
 #include "ValueDigest.h"
 #include "Values.h"
 
@@ -57,6 +58,24 @@ quint32 ScanRow::digest(int column) const
     }
     default:
         return digest::ofText(text(column));
+    }
+}
+
+QVariant ScanRow::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QByteArray(bytes, bytes ? sqlite3_column_bytes(m_stmt, column) : 0);
+    }
+    default:
+        return storedText(text(column).toByteArray());
     }
 }
 

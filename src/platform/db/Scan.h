@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QVariant>
 #include <QtGlobal>
 
 struct sqlite3_stmt;
@@ -20,6 +21,10 @@ public:
     // The value's digest, as valueDigest gives it for the same value read
     // into the program.
     quint32 digest(int column) const;
+    // The value as the engine keeps it, copied out: a whole number, a real,
+    // a text as its bytes (StoredText), a blob, or Null. Bound again by an
+    // EngineStatement (or a scan), it is the same value, byte for byte.
+    QVariant value(int column) const;
 
 private:
     friend class Database;

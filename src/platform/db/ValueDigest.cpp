@@ -1,5 +1,6 @@
 #include "ValueDigest.h"
 
+#include "StoredText.h"
 #include "Values.h"
 
 #include <cmath>
@@ -61,6 +62,8 @@ quint32 valueDigest(const QVariant &v)
 {
     if (isNull(v))
         return digest::ofNull();
+    if (isStoredText(v))
+        return digest::ofText(textBytes(v));
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -81,6 +84,34 @@ quint32 valueDigest(const QVariant &v)
     default:
         return digest::ofText(v.toString().toUtf8());
     }
+}
+
+namespace {
+
+bool isReal(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+} // namespace
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    if (isTextValue(a) || isTextValue(b))
+        return isTextValue(a) && isTextValue(b) && textBytes(a) == textBytes(b);
+    const bool blobA = a.typeId() == QMetaType::QByteArray, blobB = b.typeId() == QMetaType::QByteArray;
+    if (blobA || blobB)
+        return blobA && blobB && a.toByteArray() == b.toByteArray();
+    if (!isReal(a) && !isReal(b))
+        return a.toLongLong() == b.toLongLong();
+    if (isReal(a) && isReal(b))
+        return a.toDouble() == b.toDouble();
+    // A real and a whole number: one only where the real is that very number.
+    const double d = isReal(a) ? a.toDouble() : b.toDouble();
+    const qint64 i = isReal(a) ? b.toLongLong() : a.toLongLong();
+    return std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0 && qint64(d) == i;
 }
 
 } // namespace dk::db

@@ -22,5 +22,10 @@ quint32 ofBlob(QByteArrayView bytes);
 // The digest of a value as the program holds it (a row read through a query
 // or from a file's pages).
 quint32 valueDigest(const QVariant &v);
+// Whether two values are one value under the engine's binary comparison,
+// compared whole, not by digest: the same text bytes, the same blob bytes,
+// the same number (a whole real and the integer it equals are one), or
+// both Null.
+bool sameValue(const QVariant &a, const QVariant &b);
 
 } // namespace dk::db
