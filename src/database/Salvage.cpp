@@ -315,12 +315,14 @@ void tellIndexes(const QList<IndexPlan> &plans, const std::vector<CopyTable> &ta
 void salvageInto(const QString &source, const QString &target, const QList<SchemaObject> &program, RepairOutcome &out,
                  SalvageNotes &notes)
 {
-    auto dst = Database::create(target, true);
+    PageSalvage file;
+    PageSalvage *pages = file.open(source) ? &file : nullptr;
+    // The copy has the file's page size: the engine writes it into the file
+    // as it is.
+    auto dst = Database::create(target, true, Database::Journal::ByFileSystem, pages ? int(pages->pageSize()) : 0);
     dst->setTriggersFire(false);
     // The sorts that make the indexes share out their work among the cores.
     dst->scalar(QStringLiteral("PRAGMA threads = ") + QString::number(engineWorkerThreads()));
-    PageSalvage file;
-    PageSalvage *pages = file.open(source) ? &file : nullptr;
     bool attached = false;
     try {
         dst->attach(source, QStringLiteral("src"), Database::Access::ReadOnly);

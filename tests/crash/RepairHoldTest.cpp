@@ -214,6 +214,11 @@ TEST_F(RepairHoldTest, AnotherProgramsWriteIsWaitedForAndNoLineOfItIsLost)
             EXPECT_TRUE(QFileInfo::exists(log)) << "the program's own log is left to it";
         }
         ASSERT_EQ(other.end(), 0) << other.output().toStdString();
+        // The file keeps its journal: its header says WAL (2) or rollback (1).
+        QFile header(file());
+        ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+        EXPECT_EQ(int(header.read(20).at(18)), QLatin1String(c.journal) == QLatin1String("wal") ? 2 : 1);
+        header.close();
         EXPECT_EQ(rowsIn(file(), QStringLiteral("SELECT group_concat(N) FROM (SELECT N FROM LINES ORDER BY N)")),
                   QStringList{QStringLiteral("1,2,3,4,5,6,7,8,9,10")});
         EXPECT_EQ(rowsIn(file(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});

@@ -150,7 +150,7 @@ protected:
         return QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was found "
                               "missing, but the file as it was before the repair is kept as %1,");
     }
-    int cellsOn(qint64 page) const { return int(be(readAt((page - 1) * kPage, 8), 3, 2)); }
+    int cellsOn(qint64 page, qint64 pageSize = kPage) const { return int(be(readAt((page - 1) * pageSize, 8), 3, 2)); }
     // The row numbers on a table leaf page, read from its bytes.
     QList<qint64> rowidsOn(qint64 page) const
     {

@@ -160,7 +160,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
     return db;
 }
 
-std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal)
+std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal, int pageSize)
 {
     QFileInfo fi(path);
     if (fi.exists() && !(acceptEmptyFile && fi.isFile() && fi.size() == 0))
@@ -172,6 +172,7 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
     db->m_mode = Mode::Private;
     db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
+    db->m_newPageSize = pageSize;
     db->openConnection(false);
     // Writing the schema version makes the file a real database on disk.
     db->exec(QStringLiteral("PRAGMA user_version = 1"));
@@ -225,6 +226,10 @@ void Database::configure()
 {
     // Reading the schema proves the file is a database the engine understands.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // A new file's page size, set before its journal (in WAL mode it can no
+    // longer change); it holds from the first write on.
+    if (m_newPageSize > 0)
+        exec(QStringLiteral("PRAGMA page_size = %1").arg(m_newPageSize));
     if (m_journal == Journal::AsItIs)
         return;
     const bool local = m_journal == Journal::ByFileSystem && isOnLocalFileSystem(m_path);

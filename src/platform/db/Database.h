@@ -40,9 +40,10 @@ public:
                                           Journal journal = Journal::ByFileSystem);
     // Makes a new, empty database file; refuses a path where a file exists,
     // unless acceptEmptyFile and the file there is empty (a name reserved by
-    // creating the file exclusively).
+    // creating the file exclusively). Its pages are of pageSize bytes when
+    // given, else of the engine's own size.
     static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false,
-                                            Journal journal = Journal::ByFileSystem);
+                                            Journal journal = Journal::ByFileSystem, int pageSize = 0);
     // A new, empty database in memory, of this connection alone: a scratch
     // that needs no room on any disk and is gone when closed.
     static std::unique_ptr<Database> inMemory();
@@ -156,6 +157,7 @@ private:
     QString m_connectionName;
     Mode m_mode = Mode::Shared;
     Journal m_journal = Journal::ByFileSystem;
+    int m_newPageSize = 0; // a new file's page size; 0 for the engine's own
     int m_depth = 0;
     std::unique_ptr<files::LockFile> m_presence;
     QHash<QString, QString> m_aliases; // attached file -> alias

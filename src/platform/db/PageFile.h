@@ -37,6 +37,7 @@ public:
     // header; a header without it was written over and is not trusted.
     static bool headerWhole(const char *start, qint64 size);
     bool headerTrusted() const { return m_headerWhole; }
+    quint32 pageSize() const { return m_pageSize; }
     quint32 pageCount() const { return m_pageCount; }
 
     // The type of a page (its tree page type byte); 0 for no page.

@@ -94,25 +94,28 @@ WriteHold::Taken WriteHold::take(const QString &file, const QString &work)
 
 void WriteHold::prepareWork()
 {
-    // The result takes the file's journal and page size: a file in rollback
-    // mode stays in it (one in WAL mode stays in WAL mode whatever the
-    // copy's), and the engine writes into a file in WAL mode only pages of
-    // its own size.
+    // The result takes the file's journal: a file in rollback mode stays in
+    // it (one in WAL mode stays in WAL mode whatever the copy's). The engine
+    // writes into a file in WAL mode only pages of its own size, which the
+    // copy is made with.
     sqlite3 *file = openHandle(m_filePath, SQLITE_OPEN_READONLY);
     const int fileSize = pageSizeOf(file);
     sqlite3_close_v2(file);
     sqlite3 *work = openHandle(m_workPath, SQLITE_OPEN_READWRITE);
+    const int workSize = pageSizeOf(work);
     try {
         run(work, "PRAGMA journal_mode = DELETE");
-        if (fileSize > 0 && pageSizeOf(work) != fileSize) {
-            run(work, QStringLiteral("PRAGMA page_size = %1").arg(fileSize).toLatin1().constData());
-            run(work, "VACUUM");
-        }
     } catch (...) {
         sqlite3_close_v2(work);
         throw;
     }
     sqlite3_close_v2(work);
+    if (fileSize > 0 && workSize != fileSize)
+        throw DbError(err::General, QStringLiteral("The copy %1 has pages of %2 bytes, the file %3 of %4: it cannot be written into the file.")
+                                        .arg(m_workPath)
+                                        .arg(workSize)
+                                        .arg(m_filePath)
+                                        .arg(fileSize));
 }
 
 void WriteHold::writeResult()
