@@ -45,7 +45,7 @@ QVector<int> CopyTable::writtenPositions(int width) const
 {
     QVector<int> out;
     for (int p = 0; p < width && p < layout.width(); ++p)
-        if (!layout.generated.at(columnAt(p)) && columnAt(p) != layout.rowidColumn)
+        if (written(columnAt(p)))
             out << p;
     return out;
 }
@@ -56,7 +56,7 @@ QString CopyTable::writtenColumns(bool withRowid) const
     if (withRowid)
         list << rowid();
     for (int c = 0; c < columns.size(); ++c)
-        if (!layout.generated.at(c) && c != layout.rowidColumn)
+        if (written(c))
             list << columns.at(c);
     return list.join(QLatin1Char(','));
 }
@@ -65,7 +65,7 @@ void CopyTable::bind(QVariantList &out, qint64 rowid, const QVariantList &values
 {
     out << rowid;
     for (qsizetype p = 0; p < values.size(); ++p)
-        if (!layout.generated.at(columnAt(int(p))) && columnAt(int(p)) != layout.rowidColumn)
+        if (written(columnAt(int(p))))
             out << values.at(p);
 }
 

@@ -38,6 +38,9 @@ struct CopyTable {
     const QString &rowid() const { return layout.rowid; }
     // The column at a position of a record.
     int columnAt(int position) const { return layout.record.at(position); }
+    // Whether a column's value is written: not the row id's (written as the
+    // row id), nor a generated column's (the engine computes it).
+    bool written(int column) const { return !layout.generated.at(column) && column != layout.rowidColumn; }
     // Whether the row id stands at a position of a record (its value there is Null).
     bool rowidAt(int position) const { return position < layout.width() && columnAt(position) == layout.rowidColumn; }
     // Whether a row read from the pages can be one of this table's: no more

@@ -91,7 +91,7 @@ protected:
         for (const QString &n : names)
             terms << QStringLiteral("typeof(\"%1\") || ':' || hex(\"%1\")").arg(n);
         QStringList rows;
-        for (const auto &r : db->query(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(terms.join(QStringLiteral(", ")), table))) {
+        for (const auto &r : db->query(QStringLiteral("SELECT %1 FROM \"%2\" NOT INDEXED ORDER BY 1").arg(terms.join(QStringLiteral(", ")), table))) {
             QStringList values;
             for (const QVariant &v : r.values())
                 values << v.toString();
