@@ -1,0 +1,175 @@
+#include "PlainFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dk::files {
+
+namespace {
+
+NameKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return NameKind::Regular;
+    if (S_ISLNK(mode))
+        return NameKind::Link;
+    if (S_ISFIFO(mode))
+        return NameKind::Fifo;
+    if (S_ISDIR(mode))
+        return NameKind::Folder;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return NameKind::Device;
+    if (S_ISSOCK(mode))
+        return NameKind::Socket;
+    return NameKind::Unknown;
+}
+
+QString kindWords(NameKind kind)
+{
+    switch (kind) {
+    case NameKind::Link: return QStringLiteral("a symbolic link");
+    case NameKind::Fifo: return QStringLiteral("a FIFO (named pipe)");
+    case NameKind::Folder: return QStringLiteral("a folder");
+    case NameKind::Device: return QStringLiteral("a device");
+    case NameKind::Socket: return QStringLiteral("a socket");
+    default: return QStringLiteral("not a regular file");
+    }
+}
+
+QString notPlainWords(const QString &path, NameKind kind)
+{
+    return QStringLiteral("'%1' is %2, not a file of the program's").arg(path, kindWords(kind));
+}
+
+QString systemWords(const QString &path, int error)
+{
+    return QStringLiteral("'%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+FileOpen failed(const QString &path, int error, NameKind kind = NameKind::Absent)
+{
+    FileOpen out;
+    out.error = error;
+    out.why = kind == NameKind::Absent || kind == NameKind::Regular ? systemWords(path, error) : notPlainWords(path, kind);
+    return out;
+}
+
+} // namespace
+
+NameKind kindOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? NameKind::Absent : NameKind::Unknown;
+    return kindOfMode(st.st_mode);
+}
+
+QString whyNotPlain(const QString &path)
+{
+    const NameKind kind = kindOf(path);
+    if (kind == NameKind::Absent || kind == NameKind::Regular)
+        return {};
+    return notPlainWords(path, kind);
+}
+
+FileOpen createNew(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // O_EXCL makes the name or fails, whatever stands there: a link, even a
+    // dangling one, is never followed.
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0) {
+        const int e = errno;
+        const NameKind kind = e == EEXIST ? kindOf(path) : NameKind::Absent;
+        FileOpen out = failed(path, e, kind);
+        if (e == EEXIST && (kind == NameKind::Regular || kind == NameKind::Absent))
+            out.why = QStringLiteral("'%1' is already there").arg(path);
+        return out;
+    }
+    FileOpen out;
+    out.fd = fd;
+    return out;
+}
+
+FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat named {};
+        if (::lstat(name.constData(), &named) != 0) {
+            const int e = errno;
+            if (e == ENOENT && create) {
+                FileOpen made = createNew(path, mode);
+                if (made.ok() || made.error != EEXIST)
+                    return made;
+                continue; // someone made it meanwhile: look again
+            }
+            return failed(path, e);
+        }
+        const NameKind kind = kindOfMode(named.st_mode);
+        if (kind != NameKind::Regular)
+            return failed(path, kind == NameKind::Link ? ELOOP : EINVAL, kind);
+        // O_NONBLOCK: should a FIFO have taken the name since the look, the
+        // open does not wait for a writer or reader.
+        const int fd = ::open(name.constData(), (flags & ~O_CREAT & ~O_EXCL) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == ELOOP || e == ENXIO)
+                continue;
+            if (e == ENOENT && create)
+                continue;
+            return failed(path, e);
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+            ::close(fd);
+            continue; // the name changed hands between the look and the open
+        }
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl >= 0)
+            ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+        FileOpen out;
+        out.fd = fd;
+        return out;
+    }
+    const NameKind kind = kindOf(path);
+    return failed(path, kind == NameKind::Link ? ELOOP : EINVAL, kind == NameKind::Regular ? NameKind::Unknown : kind);
+}
+
+FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode, QString *madePath, int tries)
+{
+    FileOpen last;
+    for (int n = 0; n < tries; ++n) {
+        const QString path = nameFor(n);
+        last = createNew(path, mode);
+        if (last.ok()) {
+            if (madePath)
+                *madePath = path;
+            return last;
+        }
+        if (last.error != EEXIST)
+            return last;
+    }
+    return last;
+}
+
+bool adopt(QFile &file, FileOpen &opened, int qtOpenMode)
+{
+    if (!opened.ok())
+        return false;
+    if (!file.open(opened.fd, QIODevice::OpenMode(qtOpenMode), QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        opened.fd = -1;
+        return false;
+    }
+    opened.fd = -1; // the QFile has it now
+    return true;
+}
+
+} // namespace dk::files

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include <sys/types.h>
+
+class QFile;
+
+namespace dk::files {
+
+// Files in folders that other users may write (the data folder, the DOS
+// folder, the error folder). Whatever someone else put under a name there
+// is never written through, waited on or taken for the program's own: a
+// file the program makes is made new under that very name, and a file it
+// opens that should already be there is opened only when it is a regular
+// file standing under the name itself, never a symbolic link, a FIFO, a
+// device or a folder.
+
+// What stands under a name, looked at without following it.
+enum class NameKind { Absent, Regular, Link, Fifo, Folder, Device, Socket, Unknown };
+NameKind kindOf(const QString &path);
+
+// "" when the name is absent or a regular file; else words that name what
+// stands there, e.g. "'/shop/dkerror.txt' is a symbolic link, not a file of
+// the program's".
+QString whyNotPlain(const QString &path);
+
+// The outcome of an open or a make: a descriptor, or why not.
+struct FileOpen {
+    int fd = -1;
+    // The system's error number; EEXIST when the name is taken, ELOOP when a
+    // link stands there, EINVAL when something other than a regular file does.
+    int error = 0;
+    // Words that name the file and the cause, for a message.
+    QString why;
+    bool ok() const { return fd >= 0; }
+};
+
+// Makes a new regular file under this exact name, with these rights (less
+// the umask), open for reading and writing. Fails with EEXIST when anything
+// at all stands under the name, a dangling link included.
+FileOpen createNew(const QString &path, mode_t mode);
+
+// Opens an existing regular file under this exact name (flags as open(2):
+// O_RDONLY, O_RDWR, O_WRONLY, with O_APPEND or O_TRUNC), never through a
+// link at its last step, never waiting on a FIFO, never a device or folder.
+// With create set, a name nothing stands under is made new (mode as above).
+FileOpen openPlain(const QString &path, int flags, bool create = false, mode_t mode = 0600);
+
+// Makes a new file under the first free name that nameFor gives for 0, 1,
+// 2, ... (up to tries names); madePath says which. A name that is taken,
+// by anything, is passed over.
+FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode, QString *madePath, int tries = 1000);
+
+// Hands an open descriptor to a QFile, which closes it (mode as the
+// descriptor was opened). False, with the descriptor closed, when it fails.
+bool adopt(QFile &file, FileOpen &opened, int qtOpenMode);
+
+} // namespace dk::files
