@@ -8,6 +8,7 @@
 #include "platform/clock/Clock.h"
 #include "shop/DateRange.h"
 #include "database/ProgramState.h"
+#include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
 #include "viewkit/Notices.h"
 
@@ -261,44 +262,51 @@ LabourLine JobLinesView::storedLine() const
     return LabourLineStore::fromRow(records().current());
 }
 
-QString JobLinesView::validateRow(const Values &)
+namespace {
+// The failure box of a save or delete by where it stopped: a line the
+// database does not take is said as the check of the line failing.
+shop::RecordEditor::Step editorStep(LabourLineStore::Step step)
 {
-    if (field(kDate)->edit->text().trimmed().size() && !typedLine().date.isValid())
-        return QStringLiteral("The date \"%1\" is not a day of the calendar. Type it as mm/dd/yyyy.")
-            .arg(field(kDate)->edit->text().trimmed());
-    return LabourLineStore::check(typedLine());
+    switch (step) {
+    case LabourLineStore::Step::None: return shop::RecordEditor::Step::None;
+    case LabourLineStore::Step::Check: return shop::RecordEditor::Step::Check;
+    case LabourLineStore::Step::Rows: return shop::RecordEditor::Step::Row;
+    case LabourLineStore::Step::Dos: return shop::RecordEditor::Step::Dos;
+    case LabourLineStore::Step::Transaction: return shop::RecordEditor::Step::Commit;
+    }
+    return shop::RecordEditor::Step::Commit;
 }
+} // namespace
 
-Outcome JobLinesView::writeRow(db::Database &db, const Values &, bool isNew, qint64 &rid)
+Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values &, const Values &, qint64 &rid,
+                                  shop::RecordEditor::Step &stoppedAt)
 {
+    // The line is saved by the store's one road: its checks, the line with
+    // its transaction and minutes, and in compatible mode the DOS files.
+    stoppedAt = shop::RecordEditor::Step::Check;
+    if (field(kDate)->edit->text().trimmed().size() && !typedLine().date.isValid())
+        return Outcome::refused(QStringLiteral("The date \"%1\" is not a day of the calendar. Type it as mm/dd/yyyy.")
+                                    .arg(field(kDate)->edit->text().trimmed()));
     const CheckedJobNumber job = checkedJobNumber(m_job);
     if (!job.number)
         return job.refusal;
-    LabourLineStore store(db);
     const LabourLine before = storedLine();
-    LabourLine line = isNew ? LabourLine{} : before;
+    LabourLine line = rid < 0 ? LabourLine{} : before;
     line.values = typedLine();
-    store.writeLine(*job.number, line, before);
-    rid = line.id;
-    return Outcome::done();
+    LabourLineStore::Step step = LabourLineStore::Step::None;
+    const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &step);
+    stoppedAt = editorStep(step);
+    if (saved.ok())
+        rid = line.id;
+    return saved;
 }
 
-Outcome JobLinesView::writeDos(const dos::Context &dos, const Values &, const Values &, bool &adding)
+Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, shop::RecordEditor::Step &stoppedAt)
 {
-    const LabourLine before = storedLine();
-    LabourLine line = before;
-    line.values = typedLine();
-    return LabourLineStore::writeDos(dos, line, before, adding);
-}
-
-void JobLinesView::deleteRow(db::Database &db, qint64 rid)
-{
-    m_deleting = LabourLineStore(db).deleteLine(rid);
-}
-
-Outcome JobLinesView::deleteDos(const dos::Context &dos, const Values &)
-{
-    return LabourLineStore::deleteDos(dos, m_deleting);
+    LabourLineStore::Step step = LabourLineStore::Step::None;
+    const Outcome removed = LabourLineStore(db).remove(rid, shop::dosContext(), &step);
+    stoppedAt = editorStep(step);
+    return removed;
 }
 
 bool JobLinesView::canAdd()

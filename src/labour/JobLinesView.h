@@ -19,9 +19,11 @@ namespace dk::labour {
 // corrected) the box holds the line's job: a number typed or pasted there,
 // or another job chosen in the box's list (by the mouse, the arrow keys or
 // the wheel), is refused, and the note says why. A line's save, by the Save button, F10 or
-// leaving the line by any road, checks the line, writes it with its
-// transaction in MODA and the employee's minutes, and in compatible mode
-// writes the DOS files inside the same transaction.
+// leaving the line by any road, and its delete are the labour-line store's
+// (LabourLineStore::save and remove): the line with its transaction in MODA
+// and the employee's minutes, and in compatible mode the DOS files (the
+// detail file, the day file and the minutes file) inside the same
+// transaction.
 class JobLinesView : public viewkit::MaintenanceView {
     Q_OBJECT
 public:
@@ -40,11 +42,11 @@ protected:
     QStringList requiredFields() const override;
     QStringList uniqueKey() const override { return {}; }
     QString duplicateText(const shop::Values &) const override { return {}; }
-    QString validateRow(const shop::Values &row) override;
-    Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
-    Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;
-    Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) override;
-    void deleteRow(db::Database &db, qint64 rid) override;
+    // A line is saved and deleted by the labour-line store's own save and
+    // delete.
+    Outcome storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row, const shop::Values &stored,
+                        qint64 &rid, shop::RecordEditor::Step &stoppedAt) override;
+    Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt) override;
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
@@ -72,7 +74,6 @@ private:
     QLabel *m_lblCost = nullptr;
     QLabel *m_lblNote = nullptr;
     QString m_job;
-    QList<LabourLine> m_deleting; // the lines a delete in progress removed
 };
 
 } // namespace dk::labour

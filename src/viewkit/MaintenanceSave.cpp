@@ -36,14 +36,27 @@ void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
     m_editor.deleteRowOf(db, rid);
 }
 
-Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database &)> &step)
+Outcome MaintenanceSave::storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row,
+                                     const shop::Values &stored, qint64 &rid, shop::RecordEditor::Step &stoppedAt)
+{
+    const Outcome o = m_editor.save(db, typed, row, stored, rid);
+    stoppedAt = m_editor.failedAt();
+    return o;
+}
+
+Outcome MaintenanceSave::removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt)
+{
+    const Outcome o = m_editor.remove(db, rid, stored);
+    stoppedAt = m_editor.failedAt();
+    return o;
+}
+
+Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database &, shop::RecordEditor::Step &)> &step)
 {
     m_failedAt = shop::RecordEditor::Step::None;
     try {
         db::Database &db = sharedDatabase();
-        const Outcome o = step(db);
-        m_failedAt = m_editor.failedAt();
-        return o;
+        return step(db, m_failedAt);
     } catch (const db::DbError &e) {
         return Outcome::failed(e); // the database could not be opened
     }
@@ -51,12 +64,14 @@ Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database 
 
 Outcome MaintenanceSave::runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid)
 {
-    return runEditorStep([&](db::Database &db) { return m_editor.save(db, typed, row, stored, rid); });
+    return runEditorStep([&](db::Database &db, shop::RecordEditor::Step &stoppedAt) {
+        return storeRecord(db, typed, row, stored, rid, stoppedAt);
+    });
 }
 
 Outcome MaintenanceSave::runRemove(qint64 rid, const shop::Values &stored)
 {
-    return runEditorStep([&](db::Database &db) { return m_editor.remove(db, rid, stored); });
+    return runEditorStep([&](db::Database &db, shop::RecordEditor::Step &stoppedAt) { return removeRecord(db, rid, stored, stoppedAt); });
 }
 
 void MaintenanceSave::showSaveFailure(const Outcome &outcome, QWidget *parent) const

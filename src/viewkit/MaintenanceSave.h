@@ -52,6 +52,16 @@ protected:
     virtual Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid);
     // Deletes the row (inside the caller's transaction).
     virtual void deleteRow(db::Database &db, qint64 rid);
+    // The whole save of the row, one transaction with the DOS write-back
+    // inside: by default the record editor's (the checks and the steps
+    // above, then the write-back step). A member whose rows a store of the
+    // shop saves whole hands the save to it here, and says where a save
+    // that was not done stopped (stoppedAt, which picks the failure box).
+    // rid as for runSave.
+    virtual Outcome storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row, const shop::Values &stored,
+                                qint64 &rid, shop::RecordEditor::Step &stoppedAt);
+    // The same of a delete.
+    virtual Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt);
 
     // ---- running it ----
     shop::RecordEditor &editor() { return m_editor; }
@@ -71,9 +81,9 @@ protected:
     void setSaveFailureKind(std::function<FailureKind(shop::RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
 
 private:
-    // Runs an editor step on the program's database and notes where it
+    // Runs a save or delete on the program's database and notes where it
     // failed; a database that cannot be opened is a failure.
-    Outcome runEditorStep(const std::function<Outcome(db::Database &)> &step);
+    Outcome runEditorStep(const std::function<Outcome(db::Database &, shop::RecordEditor::Step &)> &step);
     shop::RecordEditor m_editor;
     shop::RecordEditor::Step m_failedAt = shop::RecordEditor::Step::None;
     std::function<FailureKind(shop::RecordEditor::Step)> m_failureKind;

@@ -26,6 +26,9 @@ namespace dk::dos {
 // The time card's time entry. The caller shows a failure and skips the rest
 // of its step.
 dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed);
+// The same for minutes that move the employee's day either way (a line
+// corrected or deleted takes minutes off).
+dk::Outcome moveDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, int minutes);
 // moda row: DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE.
 dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda);
 // job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.

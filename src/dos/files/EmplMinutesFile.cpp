@@ -54,12 +54,16 @@ void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
 
 dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
 {
+    return moveDOSEmplMinutes(context, emplId, date, text::storedMinutes(elapsed).value_or(0));
+}
+
+dk::Outcome moveDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, int minutes)
+{
     return writeBack(context, [&] {
         if (!date.isValid())
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
         const QString name = minutesFileName(context.folder, emplId);
         const QString day = ymdText(date);
-        const double minutes = text::storedMinutes(elapsed).value_or(0);
 
         DosFile f(dosPath(context.folder, name));
         // The day's total is read, raised and written back under one lock.

@@ -35,6 +35,46 @@ double quantityOf(const QString &code)
 {
     return std::nearbyint(text::leadingNumber(code));
 }
+
+// One move of an employee's minutes of a day.
+struct MinutesMove {
+    QString emplId;
+    QDate day;
+    int minutes = 0;
+};
+
+// How a line's save or delete moves the employees' minutes, in EMPL_SUMMARY
+// and in the minutes files alike: a new line adds its minutes to its day; a
+// line put on another employee or day takes them off the old day and adds
+// them to the new; a corrected one moves its day by the difference; a
+// deleted one takes them off. was: the line as stored (null for a new
+// line); now: as saved (null when deleted). Material rows book no minutes.
+QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
+{
+    const LabourLine &line = now ? *now : *was;
+    if (line.kind == 1 || line.kind == 2)
+        return {};
+    const auto minutes = [](const LabourLine &l) { return text::storedMinutes(l.values.elapsed).value_or(0); };
+    const auto move = [](const LabourLine &l, int m) { return MinutesMove{l.values.emplId.trimmed(), l.values.date, m}; };
+    if (!was)
+        return {move(*now, minutes(*now))};
+    if (!now)
+        return {move(*was, -minutes(*was))};
+    if (was->values.emplId.trimmed().compare(now->values.emplId.trimmed(), Qt::CaseInsensitive) != 0
+        || was->values.date != now->values.date)
+        return {move(*was, -minutes(*was)), move(*now, minutes(*now))};
+    if (const int by = minutes(*now) - minutes(*was); by != 0)
+        return {move(*now, by)};
+    return {};
+}
+
+Outcome moveDosMinutes(const dos::Context &dos, const QList<MinutesMove> &moves)
+{
+    for (const MinutesMove &m : moves)
+        if (const Outcome o = dos::moveDOSEmplMinutes(dos, m.emplId, m.day, m.minutes); !o.ok())
+            return o;
+    return Outcome::done();
+}
 } // namespace
 
 QStringList LabourLineStore::jobNumbers()
@@ -213,21 +253,8 @@ void LabourLineStore::writeLine(const JobNumber &job, LabourLine &l, const Labou
         m_db.exec(QStringLiteral("UPDATE JOB SET MODAID = ? WHERE ID = ?"), {modaId, other->id});
 
     // The employee's minutes of the day move by the difference.
-    if (!material) {
-        const int now = text::storedMinutes(v.elapsed).value_or(0);
-        if (isNew) {
-            addEmplMinutes(m_db, empl, v.date, now);
-        } else {
-            const QString oldEmpl = before.values.emplId.trimmed();
-            const int was = text::storedMinutes(before.values.elapsed).value_or(0);
-            if (oldEmpl.compare(empl, Qt::CaseInsensitive) != 0 || before.values.date != v.date) {
-                addEmplMinutes(m_db, oldEmpl, before.values.date, -was);
-                addEmplMinutes(m_db, empl, v.date, now);
-            } else if (was != now) {
-                addEmplMinutes(m_db, empl, v.date, now - was);
-            }
-        }
-    }
+    for (const MinutesMove &m : minutesMoves(isNew ? nullptr : &before, &l))
+        addEmplMinutes(m_db, m.emplId, m.day, m.minutes);
 }
 
 QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
@@ -244,15 +271,20 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
         m_db.exec(QStringLiteral("DELETE FROM MODA WHERE ID = ?"), {modaId});
     for (const LabourLine &g : gone)
         m_db.exec(QStringLiteral("DELETE FROM JOB WHERE ID = ?"), {g.id});
-    if (l->kind != 1 && l->kind != 2)
-        addEmplMinutes(m_db, l->values.emplId.trimmed(), l->values.date, -text::storedMinutes(l->values.elapsed).value_or(0));
+    for (const MinutesMove &m : minutesMoves(&*l, nullptr))
+        addEmplMinutes(m_db, m.emplId, m.day, m.minutes);
     return gone;
 }
 
-Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool &adding)
+Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool adding)
 {
+    // The minutes move as the line's save moved EMPL_SUMMARY, whether or
+    // not the day file held the line already.
+    const QList<MinutesMove> minutes = minutesMoves(adding ? nullptr : &before, &l);
     dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
-    return dos::writeDOSJobLine(dos, line, adding, l.kind);
+    if (const Outcome o = dos::writeDOSJobLine(dos, line, adding, l.kind); !o.ok())
+        return o;
+    return moveDosMinutes(dos, minutes);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
@@ -262,36 +294,56 @@ Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLi
         if (const Outcome o = dos::deleteDOSJobLine(dos, line); !o.ok())
             return o;
     }
-    return Outcome::done();
+    return deleted.isEmpty() ? Outcome::done() : moveDosMinutes(dos, minutesMoves(&deleted.first(), nullptr));
 }
 
-Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos)
+Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos, Step *stoppedAt)
 {
+    Step step = Step::Check;
+    const auto stopped = [&](const Outcome &o) {
+        if (stoppedAt)
+            *stoppedAt = o.ok() ? Step::None : step;
+        return o;
+    };
     if (const QString why = check(l.values); !why.isEmpty())
-        return Outcome::refused(why);
-    bool adding = l.id == 0;
+        return stopped(Outcome::refused(why));
+    const bool adding = l.id == 0;
     LabourLine written = l;
+    step = Step::Transaction;
     // The DOS writes go back when the save does not commit.
     const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        step = Step::Rows;
         writeLine(job, written, before);
-        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
-            return o; // the transaction rolls back
-        // In compatible mode the detail file now holds the line as saved;
+        // In compatible mode the detail file holds the line as saved once
+        // the write-back below is done (else the save does not commit);
         // saved stand-alone, its values are not in the file.
         m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
+        step = Step::Dos;
+        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
+            return o; // the transaction rolls back
+        step = Step::Transaction;
         return Outcome::done();
     });
     if (saved.ok())
         l = written;
-    return saved;
+    return stopped(saved);
 }
 
-Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos)
+Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos, Step *stoppedAt)
 {
-    return dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+    Step step = Step::Transaction;
+    const Outcome removed = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        step = Step::Rows;
         const QList<LabourLine> gone = deleteLine(id);
-        return journal.run([&] { return deleteDos(dos.on(m_db), gone); });
+        step = Step::Dos;
+        if (const Outcome o = journal.run([&] { return deleteDos(dos.on(m_db), gone); }); !o.ok())
+            return o;
+        step = Step::Transaction;
+        return Outcome::done();
     });
+    if (stoppedAt)
+        *stoppedAt = removed.ok() ? Step::None : step;
+    return removed;
 }
 
 } // namespace dk::labour

@@ -39,8 +39,23 @@ struct LabourLine {
 // linked finds its transaction once by its stored values, among the
 // transactions no other line of the job names, and is linked to it then;
 // two identical bookings therefore stay two.
+//
+// A line's save and delete are each one road, whoever asks for them: one
+// BEGIN IMMEDIATE transaction, with the DOS write-back of compatible mode
+// inside just before the commit, noted in the save's journal (a failure or
+// a kill leaves both stores as they were). In compatible mode the write-back
+// writes the line into the job's detail file and the day file, and moves
+// the employee's minutes file by the minutes EMPL_SUMMARY moves, as a time
+// card booking does; a line written into the detail file is marked as
+// standing there (INDOSFILE), so that a refresh deletes it once the DOS
+// version drops it.
 class LabourLineStore {
 public:
+    // Where a save or a delete stopped: the line's values, the rows of the
+    // tables, the DOS write-back, or the transaction itself (begun or
+    // committed).
+    enum class Step { None, Check, Rows, Dos, Transaction };
+
     explicit LabourLineStore(db::Database &db) : m_db(db) {}
 
     // The numbers of the jobs on file, trimmed, in order.
@@ -59,31 +74,28 @@ public:
     // The message for values that cannot be stored, or "".
     static QString check(const LineValues &v);
 
-    // Inside the caller's transaction: writes the line of job (a new one
-    // when line.id is 0, which then receives its ID) and mirrors it into
-    // MODA and EMPL_SUMMARY. before: the line as stored (ignored for a new
-    // line). Throws dk::Error.
-    void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before);
-    // Inside the caller's transaction: deletes the line, the other row of a
-    // material booking with it, their transaction, and its minutes.
-    // Returns the lines deleted (as they were stored).
-    QList<LabourLine> deleteLine(qint64 id);
-
-    // The whole save and delete, each one transaction with the DOS
-    // write-back of compatible mode inside before the commit. dos: the DOS
+    // Saves the line of job (a new one when line.id is 0, which then
+    // receives its ID; else over the line as stored, before). dos: the DOS
     // folder and mode; the writers work on this store's connection.
-    Outcome save(const JobNumber &job, LabourLine &line, const LabourLine &before, const dos::Context &dos);
-    Outcome remove(qint64 id, const dos::Context &dos);
-
-    // The DOS write-back of a saved line and of deleted lines. A write may
-    // clear adding (the DOS files held the line already).
-    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool &adding);
-    static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
+    // stoppedAt, when given, says where a save that was not done stopped.
+    Outcome save(const JobNumber &job, LabourLine &line, const LabourLine &before, const dos::Context &dos,
+                 Step *stoppedAt = nullptr);
+    // Deletes the line, the other row of a material booking with it, their
+    // transaction and its minutes.
+    Outcome remove(qint64 id, const dos::Context &dos, Step *stoppedAt = nullptr);
 
     // The material booking's other row, or nullopt.
     std::optional<LabourLine> partner(const LabourLine &line);
 
 private:
+    // Inside the save's transaction: the line, its transaction in MODA and
+    // the employee's minutes in EMPL_SUMMARY. Throws dk::Error.
+    void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before);
+    // Inside the delete's transaction; the lines deleted, as they were stored.
+    QList<LabourLine> deleteLine(qint64 id);
+    // The DOS write-back of a saved line and of deleted lines.
+    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool adding);
+    static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
 
     db::Database &m_db;
