@@ -1,12 +1,16 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
-// editor, Order Entry with a delete, the Departments view, the break-code
-// dialog with a delete of several codes), each scenario
-// two or three saves, killed anywhere, then the next start: the shop is as
-// a station leaves it after some number of whole saves, no more and no
-// fewer, in the database tables the saves write and in every byte of the
-// DOS folder. So each saved record is whole in every table and file, or in
-// none.
+// editor with an add, a correction and a delete, Order Entry with a delete,
+// the Departments view, the break-code dialog with a delete of several
+// codes), each scenario two or three saves, killed anywhere, then the next
+// start: the shop is as a station leaves it after some number of whole
+// saves, no more and no fewer, in the database tables the saves write and
+// in every byte of the DOS folder. So each saved record is whole in every
+// table and file, or in none. The labour lines' minutes stand alike in
+// EMPL_SUMMARY and in the employees' minutes files, as the shop began.
 #include "CrashHarness.h"
+
+#include "dos/files/EmplMinutesFile.h"
+#include "dos/files/RecordLayouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,12 +69,45 @@ const QList<QStringList> &statesAfterSaves(const QString &scenario, int saves, c
     return states;
 }
 
-// The rule: the shop is as after some number of whole saves.
-CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tables)
+// Each employee's day holds as many minutes in EMPL_SUMMARY as in the
+// employee's minutes file.
+QStringList minutesAgree(const QString &folder)
+{
+    QHash<QString, double> summary, file;
+    for (const QString &r : rowsIn(folder + QStringLiteral("data/hvdata.mdb"),
+                                   QStringLiteral("SELECT EmplNo, SUBSTR(\"DATE\", 1, 10), SUM(MINUTES) FROM EMPL_SUMMARY GROUP BY 1, 2")))
+        summary[r.section(QLatin1Char('|'), 0, 1)] = r.section(QLatin1Char('|'), 2).toDouble();
+    const QString dos = folder + QStringLiteral("dos/");
+    for (const QString &n : QDir(dos).entryList({QStringLiteral("*.emp")}, QDir::Files)) {
+        QFile f(dos + n);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QString empl = n.left(n.size() - 4).mid(2);
+        for (qsizetype at = 0; at + dos::kMinutesLength <= bytes.size(); at += dos::kMinutesLength) {
+            const QByteArray rec = bytes.mid(at, dos::kMinutesLength);
+            const QString ymd = QString::number(qint64(dos::dayOfMinutes(rec))).rightJustified(6, QLatin1Char('0'));
+            file[empl + QStringLiteral("|20%1-%2-%3").arg(ymd.left(2), ymd.mid(2, 2), ymd.mid(4, 2))] += dos::minutesIn(rec);
+        }
+    }
+    QStringList days = summary.keys() + file.keys();
+    days.removeDuplicates();
+    days.sort();
+    QStringList problems;
+    for (const QString &d : days)
+        if (summary.value(d) != file.value(d))
+            problems << QStringLiteral("EMPL_SUMMARY holds %1 minutes for %2, the minutes file %3").arg(summary.value(d)).arg(d).arg(file.value(d));
+    return problems;
+}
+
+// The rule: the shop is as after some number of whole saves, and what also
+// says holds of it.
+CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tables,
+                     const std::function<QStringList(const QString &folder)> &also = {})
 {
     return CrashCase{scenario, scenario, {}, Mode::Compatible, {QStringLiteral("start")}, [=](const QString &folder) {
                          const QList<QStringList> &states = statesAfterSaves(scenario, saves, tables);
                          const QStringList now = shopState(folder, tables);
+                         if (const QStringList problems = also ? also(folder) : QStringList(); !problems.isEmpty())
+                             return problems;
                          if (states.contains(now))
                              return QStringList();
                          // What differs from the nearest whole state.
@@ -93,10 +130,22 @@ CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tabl
                                             nearest.join(QStringLiteral("; "))};
                      }};
 }
+
+// The case killed at every place its run reaches, beside those spread over it.
+CrashCase killedAtEveryPlace(CrashCase c)
+{
+    c.alwaysAt = {QStringLiteral("DOS file written"), QStringLiteral("DOS file renamed"), QStringLiteral("DOS file cut"),
+                  QStringLiteral("DOS file removed"), QStringLiteral("database commit")};
+    return c;
+}
 } // namespace
 
-DK_CRASH_CASE(labourLineSave, wholeSaves(QStringLiteral("labourline"), 2,
-                                         {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"), QStringLiteral("EMPL_SUMMARY")}));
+// A line added, corrected and deleted, each save killed at every place it
+// reaches: its journal made, each DOS write, the commit, the journal gone.
+DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 3,
+                                                            {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
+                                                             QStringLiteral("EMPL_SUMMARY")},
+                                                            minutesAgree)));
 DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
 DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
 // Two codes added one at a time, then deleted together: both go from CONCUR

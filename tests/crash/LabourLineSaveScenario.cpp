@@ -1,10 +1,13 @@
 // labourline FOLDER [N]: a station's labour-line editor saves lines as a
 // user keys them: a new line on job 1009, then the first line of job 1004
-// changed (its operation and end). N: only the first N saves.
+// changed (its operation and end), then the first line of job 1003
+// deleted. N: only the first N saves.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
 #include "labour/JobLinesView.h"
+#include "platform/Services.h"
+#include "platform/testing/ScriptedPrompter.h"
 
 #include <QComboBox>
 
@@ -39,6 +42,14 @@ int saveLabourLines(const ChildArgs &a)
                            typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01002"));
                            typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("0930"));
                            pressKey(v, Qt::Key_F10);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           // The question before the delete answered Yes, as the user does.
+                           static test::ScriptedPrompter answers;
+                           answers.answer(Prompter::Answer::Yes);
+                           installPrompter(&answers);
+                           chooseJob(v, QStringLiteral("1003"));
+                           pressKey(v, Qt::Key_D, Qt::AltModifier);
                        }});
 }
 } // namespace
