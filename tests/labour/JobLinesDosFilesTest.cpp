@@ -51,10 +51,7 @@ protected:
     // box, which has the focus as the view opens.
     JobLinesView *openView()
     {
-        auto *v = new JobLinesView;
-        show(v);
-        v->afterHosted();
-        settle();
+        JobLinesView *v = openJobLines();
         typeHere(QStringLiteral("1009"));
         press(Qt::Key_Return);
         EXPECT_EQ(v->currentJob(), kJob);
@@ -124,14 +121,7 @@ TEST_F(JobLinesDosFilesTest, ALineAddedCorrectedAndDeletedMovesBothStoresAsABook
     // Added: 08:00 to 09:45 for employee 05, the day's date kept.
     key(v, Qt::Key_Insert);
     ASSERT_EQ(v->mode(), Mode::Adding);
-    typeHere(QStringLiteral("05"));
-    press(Qt::Key_Tab);
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("01001"));
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("0800"));
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("0945"));
+    fillJobLine(QStringLiteral("05"), QStringLiteral("01001"), QStringLiteral("0800"), QStringLiteral("0945"));
     key(v, Qt::Key_F10);
     ASSERT_EQ(v->mode(), Mode::Browse) << m_prompter.lastMessage().toStdString();
     EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
@@ -175,14 +165,7 @@ TEST_F(JobLinesDosFilesTest, ALineTheDosVersionDropsFromTheDetailFileGoesAtTheRe
 {
     auto *v = openView();
     key(v, Qt::Key_Insert);
-    typeHere(QStringLiteral("05"));
-    press(Qt::Key_Tab);
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("01001"));
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("1100"));
-    press(Qt::Key_Tab);
-    typeHere(QStringLiteral("1200"));
+    fillJobLine(QStringLiteral("05"), QStringLiteral("01001"), QStringLiteral("1100"), QStringLiteral("1200"));
     key(v, Qt::Key_F10);
     ASSERT_EQ(v->mode(), Mode::Browse) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(editorLines(), QStringList{"05|01001|01:00|1"}) << "the line stands in the detail file";

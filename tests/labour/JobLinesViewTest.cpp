@@ -18,14 +18,7 @@ using Mode = viewkit::MaintenanceView::Mode;
 
 class JobLinesViewTest : public LabourTest {
 protected:
-    JobLinesView *openView()
-    {
-        auto *v = new JobLinesView;
-        show(v);
-        v->afterHosted();
-        settle();
-        return v;
-    }
+    JobLinesView *openView() { return openJobLines(); }
     void chooseJob(JobLinesView *v, const QString &typed)
     {
         typeInto(v->jobPicker(), typed, true);
@@ -37,19 +30,8 @@ protected:
         box(v, name)->selectAll();
         typeHere(text);
     }
-    // A new line filled in as a user fills it, from the Empl ID box that
-    // has the focus, the day's date kept: employee, operation, start and end.
-    static void fillLine()
-    {
-        typeHere(QStringLiteral("05"));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        typeHere(QStringLiteral("01001"));
-        press(Qt::Key_Tab);
-        typeHere(QStringLiteral("0800"));
-        press(Qt::Key_Tab);
-        typeHere(QStringLiteral("0945"));
-    }
+    // A new line of employee 05 on operation 01001, 08:00 to 09:45.
+    static void fillLine() { fillJobLine(QStringLiteral("05"), QStringLiteral("01001"), QStringLiteral("0800"), QStringLiteral("0945")); }
     // The number through the clipboard, pasted with Ctrl+V where the focus is.
     static void paste(const QString &number)
     {

@@ -1,5 +1,7 @@
 #include "LabourFixture.h"
 
+#include "labour/JobLinesView.h"
+
 #include <QFile>
 
 namespace dk::test {
@@ -23,6 +25,27 @@ QString LabourTest::counts()
         parts << QStringLiteral("%1=%2").arg(QString::fromLatin1(t)).arg(count(QString::fromLatin1(t)));
     parts << QStringLiteral("MINUTES=%1").arg(scalar(QStringLiteral("SELECT sum(MINUTES) FROM EMPL_SUMMARY")).toLongLong());
     return parts.join(QLatin1Char(' '));
+}
+
+labour::JobLinesView *LabourTest::openJobLines()
+{
+    auto *v = new labour::JobLinesView;
+    show(v);
+    v->afterHosted();
+    settle();
+    return v;
+}
+
+void LabourTest::fillJobLine(const QString &empl, const QString &code, const QString &start, const QString &end)
+{
+    typeHere(empl);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    typeHere(code);
+    press(Qt::Key_Tab);
+    typeHere(start);
+    press(Qt::Key_Tab);
+    typeHere(end);
 }
 
 } // namespace dk::test

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace dk::labour { class JobLinesView; }
+
 namespace dk::test {
 
 // A fresh database with the sample shop, the program state pointing at it,
@@ -23,6 +25,13 @@ protected:
     QByteArray dosFile(const QString &name) const;
     // The row counts of every table a booking writes.
     QString counts();
+
+    // Data Files - Jobs opened as the shell hosts it.
+    labour::JobLinesView *openJobLines();
+    // A new line of Data Files - Jobs filled in as a user fills it, from the
+    // Empl ID box that has the focus, the day's date kept: employee,
+    // operation, start and end ("hhmm").
+    static void fillJobLine(const QString &empl, const QString &code, const QString &start, const QString &end);
 };
 
 } // namespace dk::test
