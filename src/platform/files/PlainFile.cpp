@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -60,6 +61,26 @@ FileOpen failed(const QString &path, int error, NameKind kind = NameKind::Absent
     return out;
 }
 
+// Opens the name that was looked at as a regular file (looked), never
+// waiting on a FIFO that took the name since: the descriptor; -1 with errno
+// set when the open fails; -2 when the name changed hands between the look
+// and the open (look again).
+int openAsLooked(const QByteArray &name, int flags, const struct stat &looked)
+{
+    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+        ::close(fd);
+        return -2;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 NameKind kindOf(const QString &path)
@@ -115,9 +136,11 @@ FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
         const NameKind kind = kindOfMode(named.st_mode);
         if (kind != NameKind::Regular)
             return failed(path, kind == NameKind::Link ? ELOOP : EINVAL, kind);
-        // O_NONBLOCK: should a FIFO have taken the name since the look, the
-        // open does not wait for a writer or reader.
-        const int fd = ::open(name.constData(), (flags & ~O_CREAT & ~O_EXCL) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        // Should a FIFO have taken the name since the look, the open does
+        // not wait for a writer or reader.
+        const int fd = openAsLooked(name, (flags & ~O_CREAT & ~O_EXCL) | O_NOFOLLOW, named);
+        if (fd == -2)
+            continue;
         if (fd < 0) {
             const int e = errno;
             if (e == ELOOP || e == ENXIO)
@@ -126,20 +149,35 @@ FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
                 continue;
             return failed(path, e);
         }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-            ::close(fd);
-            continue; // the name changed hands between the look and the open
-        }
-        const int fl = ::fcntl(fd, F_GETFL);
-        if (fl >= 0)
-            ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         FileOpen out;
         out.fd = fd;
         return out;
     }
     const NameKind kind = kindOf(path);
     return failed(path, kind == NameKind::Link ? ELOOP : EINVAL, kind == NameKind::Regular ? NameKind::Unknown : kind);
+}
+
+FileOpen openToRead(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat reached {};
+        if (::stat(name.constData(), &reached) != 0)
+            return failed(path, errno);
+        if (!S_ISREG(reached.st_mode))
+            return failed(path, EINVAL, kindOfMode(reached.st_mode));
+        // Should a FIFO have taken the name since the look, the open does
+        // not wait for a writer.
+        const int fd = openAsLooked(name, O_RDONLY, reached);
+        if (fd == -2 || (fd < 0 && errno == ENXIO))
+            continue;
+        if (fd < 0)
+            return failed(path, errno);
+        FileOpen out;
+        out.fd = fd;
+        return out;
+    }
+    return failed(path, EINVAL, NameKind::Unknown);
 }
 
 FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode, QString *madePath, int tries)
@@ -157,6 +195,24 @@ FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode,
             return last;
     }
     return last;
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(f.constData(), t.constData()) != 0)
+        return false;
+    if (::unlink(f.constData()) != 0) {
+        const int e = errno;
+        ::unlink(t.constData());
+        errno = e;
+        return false;
+    }
+    return true;
 }
 
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode)

@@ -49,10 +49,21 @@ FileOpen createNew(const QString &path, mode_t mode);
 // With create set, a name nothing stands under is made new (mode as above).
 FileOpen openPlain(const QString &path, int flags, bool create = false, mode_t mode = 0600);
 
+// Opens a file to read wherever its name leads (a link is followed), only
+// when what it reaches is a regular file: never waiting on a FIFO, never a
+// device or folder (EINVAL, words naming what stands there).
+FileOpen openToRead(const QString &path);
+
 // Makes a new file under the first free name that nameFor gives for 0, 1,
 // 2, ... (up to tries names); madePath says which. A name that is taken,
 // by anything, is passed over.
 FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode, QString *madePath, int tries = 1000);
+
+// Renames from to to only while nothing stands under to (renameat2 with
+// RENAME_NOREPLACE; where the file system cannot, a second name is made and
+// the first removed, which fails the same way). False, errno saying why
+// (EEXIST when to is taken), with both names as they were.
+bool renameNoReplace(const QString &from, const QString &to);
 
 // Hands an open descriptor to a QFile, which closes it (mode as the
 // descriptor was opened). False, with the descriptor closed, when it fails.
