@@ -1,9 +1,11 @@
 // Access codes: the PWD table, seeding, reading and saving.
 #include "DialogFixture.h"
+#include "PlantedFiles.h"
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "shop/shell/AccessCodeHash.h"
+#include "shop/shell/AccessCodeStore.h"
 #include "shell/AccessCodes.h"
 
 #include <QCryptographicHash>
@@ -102,6 +104,23 @@ TEST_F(AccessCodesTest, TheStoreSeedsWithTheDefaultCodeItIsHanded)
     ASSERT_TRUE(readAccessCode(dbPath(), dosDir, QStringLiteral("ABC12"), 2, &hash).ok());
     EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("ABC12")));
     EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+// The DOS folder is shared: a code file there is read only as a regular file
+// standing under its name, never through a link another user put there.
+TEST_F(AccessCodesTest, ACodeFileThatIsALinkIsRefusedInWordsThatNameIt)
+{
+    QDir().mkpath(path(QStringLiteral("home")));
+    QFile planted(path(QStringLiteral("home/codes.txt")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("PLANTED,PLANTED\r\n");
+    planted.close();
+    ASSERT_TRUE(test::plantLink(dosDir + QStringLiteral("dsadmin.ter"), planted.fileName()));
+    QString hash;
+    const Outcome o = readAccessCode(dbPath(), dosDir, QStringLiteral("47302"), 1, &hash);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.message().contains(QStringLiteral("'%1dsadmin.ter' is a symbolic link").arg(dosDir))) << o.message().toStdString();
+    EXPECT_FALSE(accessCodeMatches(hash, QStringLiteral("PLANTED")));
 }
 
 TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)

@@ -4,6 +4,7 @@
 
 #include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
+#include "platform/files/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +26,12 @@ namespace dk::dos {
 namespace {
 std::atomic<int> g_lockWaitMs{3000};
 
+// Whether anything stands under the name, looked at without following it:
+// a link, a FIFO or a folder of a file's name is there too, and refused when
+// it is opened.
 bool pathExists(const QString &path)
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return files::kindOf(path) != files::NameKind::Absent;
 }
 } // namespace
 
@@ -149,7 +152,8 @@ bool renameDosFile(const QString &from, const QString &to)
         made = journal->noteWrite(m);
         gone = journal->noteWrite({UndoStep::Kind::Removed, QFileInfo(from).fileName(), 0, {}, content});
     }
-    const bool done = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // Never over a name that is taken meanwhile: whatever stands there stays.
+    const bool done = files::renameNoReplace(from, to);
     const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
     if (journal && done) {
@@ -172,77 +176,65 @@ void checkDosName(const QString &name, const QString &what)
 }
 
 namespace {
-int openPath(const QString &path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Creates a missing file. Creators take turns on the folder, and each looks
-// again for the name in any case once it has its turn, so that two stations
-// spelling a new file differently still make one file. created: whether
-// this call made it.
-int createInFolder(QString &path, bool &created)
+// Creates a missing file, new under its name (never through a link), with
+// the rights every station's user needs (less the umask). Creators take
+// turns on the folder, and each looks again for the name in any case once
+// it has its turn, so that two stations spelling a new file differently
+// still make one file. created: whether this call made it.
+files::FileOpen createInFolder(QString &path, bool &created)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QString name = info.fileName();
-    const int dirFd = openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int rc = -1;
+    int dirFd;
+    do {
+        dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dirFd < 0 && errno == EINTR);
     if (dirFd >= 0) {
+        int rc;
         do {
             rc = ::flock(dirFd, LOCK_EX);
         } while (rc != 0 && errno == EINTR);
-        if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
-            QStringList found;
-            while (dirent *e = ::readdir(d)) {
-                const QString n = QFile::decodeName(e->d_name);
-                if (n.compare(name, Qt::CaseInsensitive) == 0)
-                    found << n;
-            }
-            ::closedir(d);
-            found.sort();
-            if (!found.isEmpty() && !found.contains(name))
-                path = folder + QLatin1Char('/') + found.first();
-        }
+        const QStringList found = dosFileNames(folder, [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+        if (!found.isEmpty() && !found.contains(name))
+            path = folder + QLatin1Char('/') + found.first();
     }
-    int fd = openPath(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
-    created = fd >= 0;
-    if (fd < 0 && errno == EEXIST)
-        fd = openPath(path, O_RDWR | O_CLOEXEC);
-    const int saved = errno;
+    files::FileOpen opened = files::createNew(path, 0666);
+    created = opened.ok();
+    if (!opened.ok() && opened.error == EEXIST)
+        opened = files::openPlain(path, O_RDWR);
     if (dirFd >= 0)
         ::close(dirFd); // ends the turn
-    errno = saved;
-    return fd;
+    return opened;
 }
 } // namespace
 
 DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
 {
-    int fd = openPath(m_path, mode == Mode::ReadWrite ? (O_RDWR | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
-    if (fd < 0 && errno == ENOENT && mode == Mode::ReadWrite) {
+    // Only a regular file standing under the name is a DOS file: never a
+    // link (to anywhere), a FIFO, a device or a folder.
+    files::FileOpen opened = files::openPlain(m_path, mode == Mode::ReadWrite ? O_RDWR : O_RDONLY);
+    if (!opened.ok() && opened.error == ENOENT && mode == Mode::ReadWrite) {
         UndoJournal *journal = UndoJournal::noting();
         UndoStep made{UndoStep::Kind::Whole, QFileInfo(m_path).fileName()};
         made.created = true;
         const int step = journal ? journal->noteWrite(made) : -1;
         bool created = false;
-        fd = createInFolder(m_path, created);
+        opened = createInFolder(m_path, created);
         if (journal && created)
             journal->noteWritten(step);
     }
-    if (fd < 0) {
-        const int e = errno;
+    if (!opened.ok()) {
+        const int e = opened.error;
         const QString folder = QFileInfo(m_path).absolutePath();
         if (e == ENOENT && !QFileInfo(folder).isDir())
             throw DosError(err::PathNotFound,
                            QStringLiteral("Path not found: the DOS data folder %1 is missing").arg(folder + QLatin1Char('/')));
-        fail(e); // a folder of the name fails here too (EISDIR), or at its first read
+        if (e == ELOOP || e == EINVAL)
+            throw DosError(err::PathFileAccess, QStringLiteral("Path/File access error: %1").arg(opened.why));
+        fail(e);
     }
-    m_fd = fd;
+    m_fd = opened.fd;
 }
 
 DosFile::~DosFile()
@@ -275,6 +267,22 @@ qint64 DosFile::size() const
     if (::fstat(m_fd, &st) != 0)
         fail(errno);
     return st.st_size;
+}
+
+uid_t DosFile::owner() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    return st.st_uid;
+}
+
+qint64 DosFile::links() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    return qint64(st.st_nlink);
 }
 
 QByteArray DosFile::read(qint64 offset, qint64 length) const

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace dk::dos {
 
 // Files larger than this are not DOS data files: reading one whole is refused.
@@ -50,7 +52,9 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
     enum class LockKind { Exclusive, Shared };
 
-    // ReadWrite creates a missing file. Throws DosError.
+    // Only a regular file standing under the path is opened, never one
+    // through a link, nor a FIFO, device or folder (DosError naming it).
+    // ReadWrite creates a missing file, new under its name. Throws DosError.
     explicit DosFile(const QString &path, Mode mode = Mode::ReadWrite);
     ~DosFile();
     DosFile(const DosFile &) = delete;
@@ -59,6 +63,9 @@ public:
     QString path() const { return m_path; }
     QString name() const;
     qint64 size() const;
+    // The user who owns the file, and how many names it has.
+    uid_t owner() const;
+    qint64 links() const;
     // Up to length bytes from offset; fewer at the end of the file.
     QByteArray read(qint64 offset, qint64 length) const;
     // The whole file; refused when larger than kMaxDosFileSize.

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
+#include "platform/files/PlainFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -133,10 +134,12 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     if (!codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
         return std::nullopt;
     s.file = QString::fromUtf8(*file);
+    // A step names a file of the DOS folder by its name alone: a path, ".."
+    // or a name no DOS file has refuses the journal whole.
     try {
         checkDosName(s.file, QStringLiteral("file"));
     } catch (const DosRefusal &) {
-        return std::nullopt;
+        throw DosRefusal(QStringLiteral("names \"%1\", which is not a file of the DOS folder").arg(s.file));
     }
     s.created = f[5] == "1";
     s.bytes = *bytes;
@@ -176,7 +179,12 @@ Journal readJournal(const QByteArray &all, const QString &name)
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
         } else if (f.value(0) == "step") {
-            const auto s = stepOf(f);
+            std::optional<UndoStep> s;
+            try {
+                s = stepOf(f);
+            } catch (const DosRefusal &r) {
+                throw DosRefusal(QStringLiteral("its step on line %1 %2").arg(i + 1).arg(r.message()));
+            }
             ok = s.has_value();
             if (ok)
                 j.steps << *s;
@@ -216,14 +224,29 @@ QStringList journalNames(const QString &folder)
     return dosFileNames(folder, [](const QString &n) { return n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)); });
 }
 
+// Refuses (DosRefusal) a journal a step of which, not yet taken back,
+// names anything in the DOS folder other than a regular file: a link, a
+// FIFO, a device or a folder. Nothing of such a journal is taken back.
+void checkStepFiles(const QList<UndoStep> &steps, const QString &dosFolder)
+{
+    for (const UndoStep &s : steps) {
+        if (s.undone)
+            continue;
+        if (const QString why = files::whyNotPlain(dosPath(dosFolder, s.file)); !why.isEmpty())
+            throw DosRefusal(QStringLiteral("it names a file of the DOS folder that is no DOS file: %1").arg(why));
+    }
+}
+
 // Takes back the writes not yet taken back, the last first, each noted
 // when done so that a kill in the middle does not take one back twice.
+// A file a step made goes only when it is the file of the journal's owner.
 void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &journal)
 {
+    const uid_t owner = journal.owner();
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         if (steps[i].undone)
             continue;
-        takeBackStep(dosFolder, steps[i]);
+        takeBackStep(dosFolder, steps[i], owner);
         steps[i].undone = true;
         appendLine(journal, "undone " + QByteArray::number(i) + '\n');
     }
@@ -237,10 +260,21 @@ dk::Outcome cannotTakeBack(const QString &journal, int number, const QString &wh
     return number ? dk::Outcome::failed(number, text) : dk::Outcome::failed(text);
 }
 
-// A journal being made that its program left: it notes no write.
+// A journal that is not one the program trusts: nothing of it is taken
+// back, and it stays where it is, named.
+dk::Outcome refusedJournal(const QString &journal, const QString &why)
+{
+    return dk::Outcome::failed(QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and it is "
+                                              "kept: %2.")
+                                   .arg(journal, why));
+}
+
+// A journal being made that its program left: it notes no write. Only a
+// regular file is one.
 bool leftWhileMade(const QString &path)
 {
-    return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+    return files::kindOf(path) == files::NameKind::Regular &&
+           QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
 }
 } // namespace
 
@@ -432,6 +466,10 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
     const QString folder = folderOf(db);
     for (const QString &name : journalNames(folder)) {
         const QString path = folder + name;
+        // Only a regular file under the name is a journal: what else stands
+        // there is never opened, taken back from or removed.
+        if (const QString why = files::whyNotPlain(path); !why.isEmpty())
+            return refusedJournal(path, why);
         // Held: its save is still running (or another station is taking it back).
         files::LockFile lock;
         if (!lock.acquire(path, files::OfdLock::Kind::Exclusive))
@@ -447,7 +485,14 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
             DosFile journal(path);
             const QByteArray content = journal.readAll();
             if (!content.isEmpty()) {
-                Journal j = readJournal(content, name);
+                Journal j;
+                try {
+                    j = readJournal(content, name);
+                    if (!committed(db, j))
+                        checkStepFiles(j.steps, dosFolder);
+                } catch (const DosRefusal &r) {
+                    return refusedJournal(path, r.message());
+                }
                 if (!committed(db, j))
                     takeBackSteps(j.steps, dosFolder, journal);
             }

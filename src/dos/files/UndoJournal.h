@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace dk::db { class Database; class Row; }
 
 namespace dk::dos {
@@ -198,7 +200,8 @@ bool savesPending(db::Database &db);
 // not noted as made may never have reached the file). A file rewritten
 // whole keeps what other programs changed in it since; where their change
 // and the write's meet, the file is left as they left it and the error log
-// says so. Throws DosError.
-void takeBackStep(const QString &dosFolder, const UndoStep &step);
+// says so. A file the save made is removed only when it is the file of
+// owner (the user whose run kept the journal). Throws DosError.
+void takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner);
 
 } // namespace dk::dos

@@ -14,11 +14,13 @@
 namespace dk::dos {
 
 namespace {
-// Makes the file hold content; a file the save made goes when nothing is
-// left of it.
-void rewrite(DosFile &f, DosFile::Lock &lock, const QByteArray &content, bool created)
+// Makes the file hold content. A file the save made goes when nothing is
+// left of it (its bytes were those the save wrote), and only when it is the
+// save's own: the file of the user whose run kept the journal (owner), under
+// one name. Any other is left empty, as it was before the save.
+void rewrite(DosFile &f, DosFile::Lock &lock, const QByteArray &content, bool created, uid_t owner)
 {
-    if (content.isEmpty() && created) {
+    if (content.isEmpty() && created && f.owner() == owner && f.links() == 1) {
         lock.release();
         f.removeFile();
         return;
@@ -37,7 +39,7 @@ qint64 lastPlaceOf(const QByteArray &all, const QByteArray &bytes, qint64 stride
 }
 
 // A line added at the end of a day file.
-void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s)
+void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const qint64 n = s.bytes.size();
     qint64 at = all.mid(s.offset, n) == s.bytes ? s.offset : -1;
@@ -47,16 +49,16 @@ void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoSte
     if (at < 0)
         return;
     all.replace(at, n, s.was);
-    rewrite(f, lock, all, s.created);
+    rewrite(f, lock, all, s.created, owner);
 }
 
 // The employee's day in the minutes file.
-void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s)
+void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const QByteArray now = all.mid(s.offset, s.bytes.size());
     if (now == s.bytes) {
         all.replace(s.offset, s.bytes.size(), s.was);
-        rewrite(f, lock, all, s.created);
+        rewrite(f, lock, all, s.created, owner);
         return;
     }
     // Another booking of the day was added to the record since: only this
@@ -68,7 +70,7 @@ void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
 }
 
 // Records added after those the header counts, and the header raised.
-void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s)
+void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const qint64 length = s.recordLength;
     const qint64 n = s.bytes.size();
@@ -76,7 +78,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     const bool there = all.mid(s.offset, n) == s.bytes;
     // A file the save made, with nothing after its records: as it was.
     if (there && s.created && all.size() == s.offset + n) {
-        rewrite(f, lock, s.header, true);
+        rewrite(f, lock, s.header, true, owner);
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
@@ -103,7 +105,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     } else {
         return;
     }
-    rewrite(f, lock, all, s.created);
+    rewrite(f, lock, all, s.created, owner);
 }
 // A file cut into the pieces a rewrite is taken back by: its header (a
 // file with a header), its records (those the header counts) or its lines,
@@ -177,7 +179,7 @@ std::optional<QByteArray> withoutRewrite(const QByteArray &was, const QByteArray
 }
 
 // A file the save rewrote, made or removed.
-void takeBackRewrite(const QString &dosFolder, const UndoStep &s)
+void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
 {
     const bool removed = s.kind == UndoStep::Kind::Removed;
     if (!dosFileExists(dosFolder, s.file)) {
@@ -213,14 +215,14 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s)
     }
     if (*back == now && !(back->isEmpty() && s.created))
         return;
-    rewrite(f, lock, *back, s.created);
+    rewrite(f, lock, *back, s.created, owner);
 }
 } // namespace
 
-void takeBackStep(const QString &dosFolder, const UndoStep &s)
+void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
 {
     if (s.kind == UndoStep::Kind::Whole || s.kind == UndoStep::Kind::Removed) {
-        takeBackRewrite(dosFolder, s);
+        takeBackRewrite(dosFolder, s, owner);
         return;
     }
     if (s.bytes.isEmpty() || !dosFileExists(dosFolder, s.file))
@@ -230,13 +232,13 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s)
     const QByteArray all = f.readAll();
     switch (s.kind) {
     case UndoStep::Kind::Line:
-        takeBackLine(f, lock, all, s);
+        takeBackLine(f, lock, all, s, owner);
         break;
     case UndoStep::Kind::Minutes:
-        takeBackMinutes(f, lock, all, s);
+        takeBackMinutes(f, lock, all, s, owner);
         break;
     case UndoStep::Kind::Counted:
-        takeBackCounted(f, lock, all, s);
+        takeBackCounted(f, lock, all, s, owner);
         break;
     case UndoStep::Kind::Record:
         // A record rewritten in place goes back only while nothing has

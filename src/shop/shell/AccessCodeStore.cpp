@@ -4,12 +4,16 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PlainFile.h"
 #include "platform/text/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+
+#include <cerrno>
+#include <fcntl.h>
 
 namespace dk::shell {
 
@@ -55,9 +59,15 @@ QString dosCodeFile(const QString &folder)
 
 QStringList readDosCodes(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A file of the DOS folder: only a regular file under its name, never
+    // one through a link, never waiting on a FIFO.
+    files::FileOpen opened = files::openPlain(path, O_RDONLY);
+    QFile f;
+    if (!opened.ok() || !files::adopt(f, opened, int(QIODevice::ReadOnly))) {
+        if (opened.error == ELOOP || opened.error == EINVAL)
+            throw Error(75, QStringLiteral("Path/File access error: %1").arg(opened.why));
         throw Error(75, QStringLiteral("Path/File access error"));
+    }
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw Error(57, QStringLiteral("Device I/O error"));

@@ -1,5 +1,7 @@
 #include "DosTestSupport.h"
 
+#include "dos/files/DosFiles.h"
+
 #include "database/ProgramState.h"
 #include "dos/files/DosFile.h"
 #include "dos/files/WriteBack.h"
@@ -74,6 +76,45 @@ dk::db::Row everyColumnRow()
                 {"STARTDATE", day}, {"PROOFDATE", QVariant()}, {"DUEDATE", day}, {"PRESSDATE", QVariant()}, {"BINDDATE", QVariant()},
                 {"DUETIME", QVariant()}, {"ACCTNO", "A1"}, {"ACCTNAME", "Client"}, {"PHONE", ""}, {"PRODCODE", "1"},
                 {"QUOTENO", ""}, {"STOCKNO", "12"}, {"DESC2", ""}, {"ESTHRS", ""}, {"CSRCODE", ""}, {"ESTCOST", 10}});
+}
+
+QDate writeBackDay()
+{
+    return QDate(2007, 8, 27);
+}
+
+std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(const dk::dos::Context &ctx)
+{
+    using namespace dk::dos;
+    static bool adding;
+    const QDate kDay = writeBackDay();
+    const auto anyRow = [] { return everyColumnRow(); };
+    const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "01002"}, {"07", kDay, "08:00", "09:00", "01:00", "01002"}};
+    return {
+        {"WriteDOSEmplMinutes", [ctx, kDay] { return writeDOSEmplMinutes(ctx, "07", kDay, "01:00").message(); }},
+        {"WriteDOSModaTime", [ctx, anyRow] { return writeDOSModaTime(ctx, anyRow()).message(); }},
+        {"WriteDOSJobTime", [ctx, anyRow] { return writeDOSJobTime(ctx, "00001234", anyRow()).message(); }},
+        {"WriteDOSModa", [ctx, anyRow] { return writeDOSModa(ctx, anyRow()).message(); }},
+        {"WriteDOSInv", [ctx, anyRow] { return writeDOSInv(ctx, anyRow()).message(); }},
+        {"WriteDOSJobMatl", [ctx, anyRow] { return writeDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
+        {"WriteDOSStock", [ctx, anyRow] { return writeDOSStock(ctx, anyRow()).message(); }},
+        {"WriteDOSJobLine", [ctx, line] { adding = true; return writeDOSJobLine(ctx, line, adding, 0).message(); }},
+        {"DeleteDOSJobLine", [ctx, line] { return deleteDOSJobLine(ctx, line).message(); }},
+        {"WriteDOSJobHis", [ctx, anyRow] { return writeDOSJobHis(ctx, anyRow()).message(); }},
+        {"DeleteDOSJobLog", [ctx] { return deleteDOSJobLog(ctx, "00001234").message(); }},
+        {"DeleteDOSJob", [ctx] { return deleteDOSJob(ctx, "00001234").message(); }},
+        {"ArchiveDOSJobDetail", [ctx] { return archiveDOSJobDetail(ctx, "00001234").message(); }},
+        {"FlagDosJobLog", [ctx] { return flagDosJobLog(ctx, "00001234").message(); }},
+        {"WriteDOSDept", [ctx] { adding = true; return writeDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
+        {"DeleteDOSDept", [ctx] { return deleteDOSDept(ctx, "01", "Press").message(); }},
+        {"WriteDOSOpn", [ctx] { return writeDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"DeleteDOSOpn", [ctx] { return deleteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
+        {"WriteDOSEmpl", [ctx] { adding = true; return writeDOSEmpl(ctx, {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
+        {"DeleteDOSEmpl", [ctx] { return deleteDOSEmpl(ctx, "07").message(); }},
+        {"WriteDOSProd", [ctx] { adding = true; return writeDOSProd(ctx, {"07", "Forms", ""}, adding).message(); }},
+        {"DeleteDOSProd", [ctx] { return deleteDOSProd(ctx, "07", "Forms").message(); }},
+        {"WriteDOSConcur", [ctx] { return writeDOSConcur(ctx).message(); }},
+    };
 }
 
 dk::dos::Context dosContext()

@@ -17,9 +17,11 @@
 #include <QTime>
 #include <QVariant>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace dk::test {
 
@@ -44,6 +46,12 @@ dk::db::Row row(std::initializer_list<std::pair<const char *, QVariant>> values)
 dk::db::Row everyColumnRow();
 
 // ---- The DOS folder --------------------------------------------------------
+
+// Every write-back the views call, each with values it accepts, in the
+// context given; each gives its outcome's message ("" when done). They
+// book on writeBackDay(), 27 August 2007.
+std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(const dk::dos::Context &ctx);
+QDate writeBackDay();
 
 // The writers' context as the program state holds it (the folder, the mode
 // and the shared connection), as a view builds it.

@@ -14,44 +14,11 @@ using namespace dk::test;
 
 namespace {
 
-const QDate kDay(2007, 8, 27);
+const QDate kDay = writeBackDay();
 
 dk::db::Row anyRow()
 {
     return everyColumnRow();
-}
-
-// Every write-back the views call, each with values it accepts, in the
-// context given.
-std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(const Context &ctx)
-{
-    static bool adding;
-    const JobLine line{"00001234", {"07", kDay, "08:00", "09:00", "01:00", "01002"}, {"07", kDay, "08:00", "09:00", "01:00", "01002"}};
-    return {
-        {"WriteDOSEmplMinutes", [ctx] { return writeDOSEmplMinutes(ctx, "07", kDay, "01:00").message(); }},
-        {"WriteDOSModaTime", [ctx] { return writeDOSModaTime(ctx, anyRow()).message(); }},
-        {"WriteDOSJobTime", [ctx] { return writeDOSJobTime(ctx, "00001234", anyRow()).message(); }},
-        {"WriteDOSModa", [ctx] { return writeDOSModa(ctx, anyRow()).message(); }},
-        {"WriteDOSInv", [ctx] { return writeDOSInv(ctx, anyRow()).message(); }},
-        {"WriteDOSJobMatl", [ctx] { return writeDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
-        {"WriteDOSStock", [ctx] { return writeDOSStock(ctx, anyRow()).message(); }},
-        {"WriteDOSJobLine", [ctx, line] { adding = true; return writeDOSJobLine(ctx, line, adding, 0).message(); }},
-        {"DeleteDOSJobLine", [ctx, line] { return deleteDOSJobLine(ctx, line).message(); }},
-        {"WriteDOSJobHis", [ctx] { return writeDOSJobHis(ctx, anyRow()).message(); }},
-        {"DeleteDOSJobLog", [ctx] { return deleteDOSJobLog(ctx, "00001234").message(); }},
-        {"DeleteDOSJob", [ctx] { return deleteDOSJob(ctx, "00001234").message(); }},
-        {"ArchiveDOSJobDetail", [ctx] { return archiveDOSJobDetail(ctx, "00001234").message(); }},
-        {"FlagDosJobLog", [ctx] { return flagDosJobLog(ctx, "00001234").message(); }},
-        {"WriteDOSDept", [ctx] { adding = true; return writeDOSDept(ctx, {"01", "Press", "1", "1", "1", ""}, adding).message(); }},
-        {"DeleteDOSDept", [ctx] { return deleteDOSDept(ctx, "01", "Press").message(); }},
-        {"WriteDOSOpn", [ctx] { return writeDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"DeleteDOSOpn", [ctx] { return deleteDOSOpn(ctx, {"01", "Press", "1", "Run", "1", "1", "001"}).message(); }},
-        {"WriteDOSEmpl", [ctx] { adding = true; return writeDOSEmpl(ctx, {"07", "Ann", "", "", "", "", "", "", "8", ""}, adding).message(); }},
-        {"DeleteDOSEmpl", [ctx] { return deleteDOSEmpl(ctx, "07").message(); }},
-        {"WriteDOSProd", [ctx] { adding = true; return writeDOSProd(ctx, {"07", "Forms", ""}, adding).message(); }},
-        {"DeleteDOSProd", [ctx] { return deleteDOSProd(ctx, "07", "Forms").message(); }},
-        {"WriteDOSConcur", [ctx] { return writeDOSConcur(ctx).message(); }},
-    };
 }
 
 class Gate : public DosTest {

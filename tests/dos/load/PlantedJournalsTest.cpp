@@ -1,0 +1,146 @@
+// Journals of DOS writes that another user who may write the data folder
+// puts there, as if a save had been cut short: nothing of one that names
+// anything but a regular file of the DOS folder is taken back, and it is
+// kept and named; a file a step says the save made goes only when it is the
+// file of the user whose run kept the journal.
+#include "RefreshFixture.h"
+#include "PlantedFiles.h"
+
+#include "dos/files/UndoJournal.h"
+#include "platform/files/PlainFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dk;
+using namespace dk::test;
+
+namespace {
+
+QByteArray b64(const QByteArray &b)
+{
+    return b.toBase64();
+}
+
+// A step as a journal holds it: kind, file, offset, record length, made,
+// the bytes written, the bytes they replaced, no header, no codec.
+QByteArray stepLine(const char *kind, const QByteArray &file, bool made, const QByteArray &bytes, const QByteArray &was)
+{
+    return QByteArray("step ") + kind + ' ' + b64(file) + " 0 0 " + (made ? '1' : '0') + ' ' + b64(bytes) + ' ' + b64(was) + "  \n";
+}
+
+class PlantedJournals : public RefreshTest {
+protected:
+    void SetUp() override
+    {
+        RefreshTest::SetUp();
+        QDir().mkpath(path("home"));
+        m_journal = path("data/dos-writes-0001.journal");
+    }
+    // The journal of a save that never committed (its mark is nowhere), its one step given.
+    void plantJournal(const QByteArray &step)
+    {
+        QFile f(m_journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mark " + b64("dos-writes-0001") + '\n' + step);
+    }
+    QString m_journal;
+};
+
+TEST_F(PlantedJournals, AStepNamingAnythingButARegularFileOfTheDosFolderRefusesTheJournalWhole)
+{
+    VictimFile victim(path("home/private.txt"));
+    const QByteArray planted = "echo planted-by-nobody\n";
+    QDir().mkpath(dos("SUB.DAT"));
+    ASSERT_TRUE(plantLink(dos("EVIL.DAT"), victim.path()));
+    ASSERT_TRUE(plantFifo(dos("PIPE.DAT")));
+    const struct {
+        const char *file;
+        const char *cause;
+    } cases[] = {
+        {"EVIL.DAT", "is a symbolic link"},
+        {"PIPE.DAT", "is a FIFO"},
+        {"SUB.DAT", "is a folder"},
+        {"../home/private.txt", "which is not a file of the DOS folder"},
+        {"sub/x.dat", "which is not a file of the DOS folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(m_journal);
+        // Rewrites the file whole: the planted line goes in before what it holds.
+        plantJournal(stepLine("whole", c.file, false, {}, planted));
+        Outcome o;
+        bool sprung = false;
+        {
+            FifoWatch watch({dos("PIPE.DAT")});
+            o = dos::undoAbandonedSaves(db(), m_dosDir);
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung) << "the take-back waited on the FIFO";
+        EXPECT_FALSE(o.ok());
+        EXPECT_TRUE(o.message().contains(m_journal)) << o.message().toStdString();
+        EXPECT_TRUE(o.message().contains(QString::fromLatin1(c.cause))) << o.message().toStdString();
+        EXPECT_TRUE(QFile::exists(m_journal)) << "the journal is kept";
+        EXPECT_TRUE(victim.untouched()) << victim.bytes().toStdString();
+        EXPECT_EQ(files::kindOf(dos("EVIL.DAT")), files::NameKind::Link);
+        EXPECT_EQ(files::kindOf(dos("PIPE.DAT")), files::NameKind::Fifo);
+    }
+}
+
+TEST_F(PlantedJournals, OnlyARegularFileUnderAJournalsNameIsReadAsOne)
+{
+    VictimFile victim(path("home/private.txt"));
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        QFile::remove(m_journal);
+        ASSERT_TRUE(fifo ? plantFifo(m_journal) : plantLink(m_journal, victim.path()));
+        Outcome o;
+        bool sprung = false;
+        {
+            FifoWatch watch({m_journal});
+            o = dos::undoAbandonedSaves(db(), m_dosDir);
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung);
+        EXPECT_FALSE(o.ok());
+        EXPECT_TRUE(o.message().contains(QStringLiteral("'%1' %2").arg(m_journal, fifo ? "is a FIFO" : "is a symbolic link")))
+            << o.message().toStdString();
+        EXPECT_EQ(files::kindOf(m_journal), fifo ? files::NameKind::Fifo : files::NameKind::Link) << "kept as it is";
+        EXPECT_TRUE(victim.untouched());
+    }
+}
+
+TEST_F(PlantedJournals, AFileASaveMadeGoesOnlyWhenItIsTheFileOfTheJournalsUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user is made only by root";
+    const QByteArray bytes = "a line of the DOS folder\r\n";
+    const struct {
+        const char *what;
+        uid_t owner;
+        bool goes;
+    } cases[] = {
+        {"another user's file", 65534, false},
+        {"the journal's user's file", ::geteuid(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDos("OTHER.DAT", bytes);
+        ASSERT_EQ(::chown(QFile::encodeName(dos("OTHER.DAT")).constData(), c.owner, c.owner), 0);
+        QFile::remove(m_journal);
+        plantJournal(stepLine("whole", "OTHER.DAT", true, bytes, {}));
+        EXPECT_TRUE(dos::undoAbandonedSaves(db(), m_dosDir).ok());
+        EXPECT_EQ(QFile::exists(dos("OTHER.DAT")), !c.goes);
+        if (!c.goes) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(dos("OTHER.DAT")).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, c.owner);
+        }
+        QFile::remove(dos("OTHER.DAT"));
+    }
+}
+
+} // namespace
