@@ -2,17 +2,51 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "platform/files/PlainFile.h"
 #include "platform/text/Cp1252.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace dk {
+
+namespace {
+
+// A text as one line of the log: line breaks and other control characters
+// shown escaped, so that no text puts a line of its own into the log.
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
 
 QString errorLogLine(const QDateTime &when, qint32 number, const QString &description, const QString &source)
 {
@@ -20,9 +54,9 @@ QString errorLogLine(const QDateTime &when, qint32 number, const QString &descri
     QString num = QStringLiteral("%1").arg(n < 0 ? -n : n, 6, 10, QLatin1Char('0'));
     if (n < 0)
         num.prepend('-');
-    QString line = when.toString(QStringLiteral("MM-dd-yy HH:mm:ss")) + QStringLiteral("-  ") + num + '-' + description;
+    QString line = when.toString(QStringLiteral("MM-dd-yy HH:mm:ss")) + QStringLiteral("-  ") + num + '-' + oneLine(description);
     if (!source.isEmpty())
-        line += QStringLiteral(" (") + source + ')';
+        line += QStringLiteral(" (") + oneLine(source) + ')';
     return line;
 }
 
@@ -46,18 +80,93 @@ HeldLines &heldLines()
     return held;
 }
 
+// The log's rights when it is made: every station's user writes the log of
+// a shared folder, as each may make it (less the umask).
+constexpr mode_t kLogMode = 0666;
+
+// A log that cannot be written says so on the standard error stream, with
+// the line it could not write, and the program goes on.
+void cannotWrite(const QString &why, const QString &line)
+{
+    std::fprintf(stderr, "dravick: the error log cannot be written: %s\ndravick: %s\n", why.toLocal8Bit().constData(),
+                 line.toLocal8Bit().constData());
+}
+
+// Whether the file at path is a log of the program's own: a regular file
+// under one name (the one open as fd, when fd is given), empty or starting
+// with a line of the log's format.
+bool isOwnLog(const QString &path, int fd = -1)
+{
+    files::FileOpen read = files::openPlain(path, O_RDONLY);
+    if (!read.ok())
+        return false;
+    struct stat st {}, held {};
+    bool own = ::fstat(read.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+               (fd < 0 || (::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino));
+    if (own && st.st_size > 0) {
+        char head[512];
+        const ssize_t n = ::pread(read.fd, head, sizeof head, 0);
+        static const QRegularExpression format(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d-  -?\\d{6,}-"));
+        own = n > 0 && format.match(QString::fromLatin1(head, int(n))).hasMatch();
+    }
+    ::close(read.fd);
+    return own;
+}
+
+// What stops the full log at path from becoming the older file; "" when
+// nothing does. The log goes only when it is a log of its own, and only
+// over an older file that is absent or a log of its own: a link, a FIFO or
+// anyone else's file under the older name stays as it is.
+QString whyNoRollOver(int logFd, const QString &path, const QString &older)
+{
+    if (!isOwnLog(path, logFd))
+        return QStringLiteral("'%1' is full and is not a log of the program's, so it is not rolled over").arg(path);
+    const files::NameKind kind = files::kindOf(older);
+    if (kind == files::NameKind::Absent)
+        return {};
+    if (kind != files::NameKind::Regular)
+        return files::whyNotPlain(older) + QStringLiteral(": the full log is not rolled over onto it");
+    if (!isOwnLog(older))
+        return QStringLiteral("'%1' is not a log of the program's: the full log is not rolled over onto it").arg(older);
+    return {};
+}
+
+// Opens the log for appending (made when missing), or why not. A log that
+// the line would take past its size is rolled over first.
+files::FileOpen openLog(const QString &path, qint64 adding, bool overwrite)
+{
+    files::FileOpen log = files::openPlain(path, overwrite ? (O_WRONLY | O_TRUNC) : (O_WRONLY | O_APPEND), true, kLogMode);
+    if (!log.ok() || overwrite)
+        return log;
+    struct stat st {};
+    if (::fstat(log.fd, &st) != 0 || st.st_size + adding <= kErrorLogRollOverBytes)
+        return log;
+    const QString older = olderErrorLog(path);
+    if (QString why = whyNoRollOver(log.fd, path, older); !why.isEmpty()) {
+        ::close(log.fd);
+        files::FileOpen out;
+        out.why = why;
+        return out;
+    }
+    ::close(log.fd);
+    // rename replaces the older file (a log of its own) in one step.
+    std::rename(QFile::encodeName(path).constData(), QFile::encodeName(older).constData());
+    return files::openPlain(path, O_WRONLY | O_APPEND, true, kLogMode);
+}
+
 void appendLine(const QString &path, const QString &text, bool overwrite)
 {
     const QByteArray line = text::toCp1252(text) + "\r\n";
-    if (!overwrite) {
-        const QFileInfo fi(path);
-        // rename replaces the older file in one step.
-        if (fi.isFile() && fi.size() + line.size() > kErrorLogRollOverBytes)
-            std::rename(QFile::encodeName(path).constData(), QFile::encodeName(olderErrorLog(path)).constData());
+    files::FileOpen log = openLog(path, line.size(), overwrite);
+    if (!log.ok()) {
+        // A folder that is not there is the start-up's to tell; anything
+        // else that keeps the log from being written is told here.
+        if (log.error != ENOENT && log.error != ENOTDIR)
+            cannotWrite(log.why, text);
+        return;
     }
-    QFile f(path);
-    const auto mode = overwrite ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append);
-    if (!f.open(mode))
+    QFile f;
+    if (!files::adopt(f, log, int(QIODevice::WriteOnly)))
         return;
     f.write(line);
     f.close();
@@ -101,10 +210,13 @@ bool canWriteErrorLog(const QString &path)
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         return false;
-    if (fi.exists()) {
-        QFile f(path);
-        if (!fi.isFile() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Only a regular file under the log's name is the log: a link, a FIFO or
+    // a folder there is not written through or waited on.
+    if (files::kindOf(path) != files::NameKind::Absent) {
+        files::FileOpen log = files::openPlain(path, O_WRONLY | O_APPEND);
+        if (!log.ok())
             return false;
+        ::close(log.fd);
     }
     // The folder must take new files too: the log rolls over there.
     QTemporaryFile probe(fi.dir().filePath(QStringLiteral("dkerror-XXXXXX.tmp")));

@@ -1,11 +1,18 @@
 // The error log's line format and its append-only file.
 #include "DatabaseFixture.h"
 
+#include "CapturedStderr.h"
+#include "PlantedFiles.h"
+
 #include "database/ErrorLog.h"
+#include "platform/files/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 using namespace dk;
 
@@ -21,7 +28,8 @@ TEST(ErrorLogLine, FormatsNumbersSourcesAndTimes)
         {0, "No error", "", "08-27-07 14:05:09-  000000-No error"},
         {1234567, "Big", "X.Y", "08-27-07 14:05:09-  1234567-Big (X.Y)"},
         {-5, "Negative", "", "08-27-07 14:05:09-  -000005-Negative"},
-        {3, "two\nlines", "", "08-27-07 14:05:09-  000003-two\nlines"},
+        {3, "two\nlines\r\n", "a\tb", "08-27-07 14:05:09-  000003-two\\nlines\\r\\n (a\\tb)"},
+        {4, "bell\x07 del\x7f", "", "08-27-07 14:05:09-  000004-bell\\x07 del\\x7f"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorLogLine(when, c.number, c.desc, c.source), QString::fromLatin1(c.line));
@@ -61,7 +69,7 @@ TEST_F(ErrorLogTest, RollsOverAtItsSizeKeepingOneOlderFile)
     // A log one line short of the size takes that line and stays.
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray first(kErrorLogRollOverBytes - line.size(), 'a');
+    const QByteArray first = "08-27-07 14:05:08-  000001-" + QByteArray(kErrorLogRollOverBytes - line.size() - 29, 'a') + "\r\n";
     f.write(first);
     f.close();
     writeErrorLog(log, 1, QStringLiteral("x"), QString());
@@ -80,7 +88,7 @@ TEST_F(ErrorLogTest, RollsOverAtItsSizeKeepingOneOlderFile)
     EXPECT_LE(QFileInfo(log).size(), kErrorLogRollOverBytes);
     EXPECT_GT(QFileInfo(older).size(), kErrorLogRollOverBytes - 10100);
     EXPECT_LE(QFileInfo(older).size(), kErrorLogRollOverBytes);
-    EXPECT_FALSE(contents(older).startsWith("aaa")) << "the older file was replaced";
+    EXPECT_FALSE(contents(older).startsWith("08-27-07 14:05:08-")) << "the older file was replaced";
     EXPECT_TRUE(contents(log).endsWith(QByteArray("-  001999-") + big.toLatin1() + " (Source.Routine)\r\n"));
     EXPECT_EQ(QDir(path(QStringLiteral("logs"))).entryList(QDir::Files), QStringList({"dkerror.old.txt", "dkerror.txt"}));
 }
@@ -107,6 +115,136 @@ TEST_F(ErrorLogTest, WhetherTheLogCanBeWrittenWhereItIs)
         EXPECT_EQ(canWriteErrorLog(path(QStringLiteral("logs/") + QString::fromLatin1(c.file))), c.writable) << c.file;
     EXPECT_EQ(QDir(path(QStringLiteral("logs"))).entryList(QDir::Files), QStringList({"kept.txt", "plain"}))
         << "nothing written to find out";
+}
+
+// The log's folder is shared: another user may put a link or a FIFO under
+// the log's names, or a file of theirs under the older log's name.
+class SharedLogFolder : public ErrorLogTest {
+protected:
+    void SetUp() override
+    {
+        ErrorLogTest::SetUp();
+        QDir().mkpath(path(QStringLiteral("shared")));
+        QDir().mkpath(path(QStringLiteral("home")));
+        m_log = path(QStringLiteral("shared/dkerror.txt"));
+        m_older = path(QStringLiteral("shared/dkerror.old.txt"));
+    }
+    // A full log of its own.
+    void fillLog()
+    {
+        QFile f(m_log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray head = "08-27-07 14:05:08-  000001-";
+        const QByteArray entry = head + QByteArray(70, 'a') + "\r\n";
+        qint64 n = 0;
+        for (; n + 2 * entry.size() <= kErrorLogRollOverBytes; n += entry.size())
+            f.write(entry);
+        f.write(head + QByteArray(kErrorLogRollOverBytes - n - head.size() - 2, 'a') + "\r\n");
+    }
+    QString m_log, m_older;
+};
+
+TEST_F(SharedLogFolder, TheLogIsNeverWrittenThroughALinkNorWaitedOnAsAFifo)
+{
+    const struct {
+        const char *what;
+        bool fifo;
+        bool dangling;
+    } cases[] = {
+        {"a link to a file of the victim's", false, false},
+        {"a link to where the victim's file would be", false, true},
+        {"a FIFO", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_log);
+        const QString target = path(QStringLiteral("home/private.txt"));
+        QFile::remove(target);
+        std::optional<test::VictimFile> victim;
+        if (!c.dangling)
+            victim.emplace(target);
+        ASSERT_TRUE(c.fifo ? test::plantFifo(m_log) : test::plantLink(m_log, target));
+        test::CapturedStderr said;
+        bool sprung = false;
+        {
+            test::FifoWatch watch({m_log});
+            writeErrorLog(m_log, 76, QStringLiteral("Path not found"), QStringLiteral("Start"));
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung) << "the log waited on the FIFO";
+        EXPECT_EQ(files::kindOf(m_log), c.fifo ? files::NameKind::Fifo : files::NameKind::Link);
+        if (victim)
+            EXPECT_TRUE(victim->untouched()) << victim->bytes().toStdString();
+        else
+            EXPECT_FALSE(QFile::exists(target)) << "made through the dangling link";
+        // It says that it cannot write its log, and why, and the line it could not write.
+        const QString kind = c.fifo ? QStringLiteral("is a FIFO") : QStringLiteral("is a symbolic link");
+        EXPECT_TRUE(said.text().contains(QStringLiteral("the error log cannot be written: '%1' %2").arg(m_log, kind)))
+            << said.text().toStdString();
+        EXPECT_TRUE(said.text().contains(QStringLiteral("-  000076-Path not found (Start)"))) << said.text().toStdString();
+        EXPECT_FALSE(canWriteErrorLog(m_log));
+    }
+}
+
+TEST_F(SharedLogFolder, ATextWithLineBreaksIsOneLineOfTheLog)
+{
+    const QString name = QStringLiteral("x.dat\n08-27-07 14:05:09-  000000-planted by another\r\nand more");
+    writeErrorLog(m_log, 53, QStringLiteral("File not found: ") + name, QStringLiteral("Load\nHere"));
+    EXPECT_EQ(contents(m_log), QByteArray("08-27-07 14:05:09-  000053-File not found: x.dat\\n08-27-07 14:05:09-  000000-planted by "
+                                          "another\\r\\nand more (Load\\nHere)\r\n"));
+}
+
+TEST_F(SharedLogFolder, TheFullLogRollsOverOnlyOntoAnOlderLogOfItsOwn)
+{
+    const QByteArray foreign = "notes of another user\n";
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+        files::NameKind kind;
+    } cases[] = {
+        {"a link to the victim's file", [&] { test::plantLink(m_older, path(QStringLiteral("home/private.txt"))); }, files::NameKind::Link},
+        {"a FIFO", [&] { test::plantFifo(m_older); }, files::NameKind::Fifo},
+        {"another user's file",
+         [&] {
+             QFile f(m_older);
+             f.open(QIODevice::WriteOnly);
+             f.write(foreign);
+         },
+         files::NameKind::Regular},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_older);
+        QFile::remove(path(QStringLiteral("home/private.txt")));
+        test::VictimFile victim(path(QStringLiteral("home/private.txt")));
+        fillLog();
+        const QByteArray full = contents(m_log);
+        c.plant();
+        test::CapturedStderr said;
+        bool sprung = false;
+        {
+            test::FifoWatch watch({m_older});
+            writeErrorLog(m_log, 1, QStringLiteral("x"), QString());
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung);
+        EXPECT_EQ(files::kindOf(m_older), c.kind) << "the older name was replaced";
+        if (c.kind == files::NameKind::Regular)
+            EXPECT_EQ(contents(m_older), foreign);
+        EXPECT_TRUE(victim.untouched());
+        EXPECT_EQ(contents(m_log), full) << "the log stays as it was, never past its size";
+        EXPECT_TRUE(said.text().contains(QStringLiteral("'%1' ").arg(m_older))) << said.text().toStdString();
+    }
+    // An older log of its own gives way, as always.
+    QFile::remove(m_older);
+    fillLog();
+    const QByteArray full = contents(m_log);
+    writeErrorLog(m_log, 1, QStringLiteral("x"), QString());
+    EXPECT_EQ(contents(m_older), full);
+    fillLog();
+    writeErrorLog(m_log, 1, QStringLiteral("x"), QString());
+    EXPECT_EQ(contents(m_older), full);
+    EXPECT_EQ(contents(m_log), QByteArray("08-27-07 14:05:09-  000001-x\r\n"));
 }
 
 } // namespace

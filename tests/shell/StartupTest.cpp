@@ -1,5 +1,7 @@
 // Start-up: one copy per user, the folders and run mode, the screen check,
 // the database check and every way start-up ends.
+#include "CapturedStderr.h"
+#include "PlantedFiles.h"
 #include "ShellFixture.h"
 #include "Unreadable.h"
 #include "Unwritable.h"
@@ -13,6 +15,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/files/OfdLock.h"
+#include "platform/files/PlainFile.h"
 #include "shell/AccessCodes.h"
 #include "shell/AccessGuard.h"
 #include "shell/DosRefresh.h"
@@ -175,6 +178,45 @@ TEST_F(StartupTest, WithNoLogFolderSetTheLogIsInTheDataFolderWithoutABox)
     EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000006-Overflow (held)"))) << errorLog().toStdString();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("-  000053-File not found (later)"))) << errorLog().toStdString();
     m_window = std::move(r.window);
+}
+
+// The data folder is shared: another user puts a link to a private file of
+// this station's user, or a FIFO, under the log's name. Start-up writes the
+// lines it held through neither and waits on neither: it says on its
+// error stream that it cannot write its log, without a box, and runs.
+TEST_F(StartupTest, AnErrorLogThatIsALinkOrAFifoIsNeitherWrittenNorWaitedOn)
+{
+    const QString data = makeDataFolder();
+    const QString log = data + QStringLiteral("dkerror.txt");
+    QDir().mkpath(path(QStringLiteral("home")));
+    test::VictimFile victim(path(QStringLiteral("home/.bashrc")));
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        QFile::remove(log);
+        ASSERT_TRUE(fifo ? test::plantFifo(log) : test::plantLink(log, victim.path()));
+        m_prompter.clear();
+        useDataFolder(data);
+        state().errorLog.clear();
+        writeErrorLog(state().errorLog, 53, QStringLiteral("File not found: x\necho planted"), QStringLiteral("held"));
+        test::CapturedStderr said;
+        StartupResult r;
+        bool sprung = false;
+        {
+            test::FifoWatch watch({log});
+            r = startup();
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung) << "start-up waited on the FIFO";
+        EXPECT_EQ(r.outcome, StartupOutcome::Running);
+        EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(victim.untouched()) << victim.bytes().toStdString();
+        EXPECT_EQ(files::kindOf(log), fifo ? files::NameKind::Fifo : files::NameKind::Link);
+        EXPECT_TRUE(said.text().contains(QStringLiteral("the error log cannot be written: '%1' is ").arg(log))) << said.text().toStdString();
+        EXPECT_TRUE(said.text().contains(QStringLiteral("-  000053-File not found: x\\necho planted (held)"))) << said.text().toStdString();
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+    }
 }
 
 TEST_F(StartupTest, ScreenNotAt96DotsPerInchOffersTheDisplaySettings)
