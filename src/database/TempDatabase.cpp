@@ -2,6 +2,8 @@
 
 #include "ProgramState.h"
 
+#include "platform/files/PlainFile.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace dk {
@@ -59,13 +60,15 @@ Outcome createTempDatabase(const QString &prefix, QString *created)
                 seq = ++g_sequence;
             }
             const QString path = QStringLiteral("%1%2%3%4_%5.mdb").arg(dir, prefix, stationTag()).arg(QCoreApplication::applicationPid()).arg(seq);
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue; // a leftover of an earlier run: draw another name
-                throw DbError(err::Io, QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(strerror(errno)), path));
+            // Made new under its name, the station's user's alone: no other
+            // station's user reads or changes a report while it runs.
+            const files::FileOpen made = files::createNew(path, 0600);
+            if (!made.ok()) {
+                if (made.error == EEXIST)
+                    continue; // a leftover of an earlier run, or anything else there: draw another name
+                throw DbError(err::Io, QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(strerror(made.error)), path));
             }
-            ::close(fd);
+            ::close(made.fd);
             try {
                 auto db = Database::create(path, true);
                 db->close();

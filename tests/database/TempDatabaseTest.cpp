@@ -2,6 +2,8 @@
 // tables and stored queries that survive reopening, and the clean-up rules.
 #include "DatabaseFixture.h"
 
+#include "PlantedFiles.h"
+
 #include "database/TempDatabase.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +62,21 @@ TEST_F(TempDbTest, LinksAndStoredQueriesReadTheMainTablesAfterReopening)
     const QString p = temp.path();
     temp.release();
     EXPECT_FALSE(QFileInfo::exists(p));
+}
+
+TEST_F(TempDbTest, AReportDatabaseIsTheStationsUsersAlone)
+{
+    // Whatever the umask lets through: no other station's user reads or changes it.
+    const mode_t was = ::umask(0);
+    const QString made = newTempDatabase();
+    ::umask(was);
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(test::modeOf(made), 0600);
+    TempReportDatabase temp;
+    ASSERT_TRUE(temp.ensure());
+    temp.open()->exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    EXPECT_EQ(test::modeOf(temp.path()), 0600);
+    deleteTempDatabase(made);
 }
 
 TEST_F(TempDbTest, LeftoverOfAnEarlierRunIsNeverOverwritten)

@@ -1,6 +1,9 @@
 #include "ReportTemplate.h"
 #include "ReportError.h"
 
+#include "platform/files/PlainFile.h"
+
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -480,13 +483,15 @@ std::optional<FieldRef> parseFieldRef(const QString &text)
 ReportTemplate ReportTemplate::load(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
+    QFile f;
     if (!QFileInfo(path).isFile())
         throw ReportError(err::TemplateNotFound, QStringLiteral("The report template \"%1\" was not found in %2.")
                                                      .arg(name, QFileInfo(path).absolutePath()));
-    if (!f.open(QIODevice::ReadOnly))
+    // Opened only as a regular file: never waiting on a FIFO put under its name since.
+    files::FileOpen opened = files::openToRead(path);
+    if (!opened.ok() || !files::adopt(f, opened, int(QIODevice::ReadOnly)))
         throw ReportError(err::TemplateUnreadable, QStringLiteral("The report template \"%1\" cannot be opened: %2.")
-                                                       .arg(name, f.errorString()));
+                                                       .arg(name, opened.why.isEmpty() ? f.errorString() : opened.why));
     // Never more than a template can hold: a larger file is refused unread.
     if (f.size() > maxBytes)
         throw ReportError(err::TemplateUnreadable, unreadableText(name, tooLargeText()));

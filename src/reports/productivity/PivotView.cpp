@@ -86,9 +86,14 @@ PivotView::PivotView(QWidget *parent) : ReportView(parent)
 
 PivotView::~PivotView()
 {
-    const QString t = printTemplatePath();
-    if (!t.isEmpty())
-        QFile::remove(t);
+    removePrintTemplate();
+}
+
+void PivotView::removePrintTemplate()
+{
+    if (!m_printTemplate.isEmpty())
+        QFile::remove(m_printTemplate);
+    m_printTemplate.clear();
 }
 
 void PivotView::refreshView()
@@ -219,15 +224,6 @@ void PivotView::viewTool(const QString &name)
         refreshView();
 }
 
-QString PivotView::printTemplatePath() const
-{
-    const QString db = resultDbPath();
-    if (db.isEmpty())
-        return {};
-    const QFileInfo fi(db);
-    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".rpt");
-}
-
 Outcome PivotView::buildResult(db::Database &result, int &step)
 {
     progressStep(step, QStringLiteral("Preparing the pivot..."));
@@ -240,7 +236,11 @@ Outcome PivotView::buildResult(db::Database &result, int &step)
     writePivotPrintTable(result, pivot);
     // The print layout: the template's page, headings and footers, with the
     // columns of the pivot as it stands.
-    return writePivotPrintTemplate(state().dataDir + QStringLiteral("Pivot.rpt"), printTemplatePath(), pivot);
+    // Made beside the result database, under a name of its own.
+    removePrintTemplate();
+    const QFileInfo db(resultDbPath());
+    return writePivotPrintTemplate(state().dataDir + QStringLiteral("Pivot.rpt"),
+                                   db.absolutePath() + QLatin1Char('/') + db.completeBaseName(), pivot, &m_printTemplate);
 }
 
 bool PivotView::prepareReport(report::ReportRun &run)
@@ -248,7 +248,7 @@ bool PivotView::prepareReport(report::ReportRun &run)
     if (!apply())
         return false;
     run.preview = m_preview;
-    run.reportName = QFileInfo(printTemplatePath()).fileName();
+    run.reportName = QFileInfo(m_printTemplate).fileName();
     run.windowTitle = QStringLiteral("Job Cost Pivot");
     run.dataFiles.insert(0, resultDbPath());
     run.connection = resultConnection();

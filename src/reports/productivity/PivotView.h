@@ -34,9 +34,11 @@ protected:
     void viewTool(const QString &name) override;
 
 private:
-    QString printTemplatePath() const;
+    // Removes the print layout this view made, when there is one.
+    void removePrintTemplate();
 
     PivotWidget *dcModa = nullptr;
+    QString m_printTemplate; // the print layout made for the last print
     bool m_preview = true;
 };
 

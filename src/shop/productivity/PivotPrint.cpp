@@ -3,12 +3,12 @@
 
 #include "database/ResultTable.h"
 #include "platform/db/Database.h"
+#include "platform/files/PlainFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace dk::productivity {
 
@@ -53,11 +53,15 @@ void writePivotPrintTable(db::Database &result, const PivotPrintout &pivot)
     });
 }
 
-Outcome writePivotPrintTemplate(const QString &basePath, const QString &outPath, const PivotPrintout &pivot)
+Outcome writePivotPrintTemplate(const QString &basePath, const QString &stem, const PivotPrintout &pivot, QString *made)
 {
-    QFile base(basePath);
-    if (!base.open(QIODevice::ReadOnly))
-        return Outcome::failed(75, QStringLiteral("The report template \"%1\" cannot be read: %2").arg(basePath, base.errorString()));
+    made->clear();
+    // Read only as a regular file: never waiting on a FIFO under its name.
+    files::FileOpen opened = files::openToRead(basePath);
+    QFile base;
+    if (!opened.ok() || !files::adopt(base, opened, int(QIODevice::ReadOnly)))
+        return Outcome::failed(75, QStringLiteral("The report template \"%1\" cannot be read: %2")
+                                       .arg(basePath, opened.why.isEmpty() ? base.errorString() : opened.why));
     QJsonObject tpl = QJsonDocument::fromJson(base.readAll()).object();
     QJsonArray tables;
     tables << QJsonObject{{QStringLiteral("alias"), QStringLiteral("Pivot")}, {QStringLiteral("table"), QStringLiteral("PIVOTPRINT")}};
@@ -81,12 +85,24 @@ Outcome writePivotPrintTemplate(const QString &basePath, const QString &outPath,
         cols << col;
     }
     tpl.insert(QStringLiteral("columns"), cols);
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return Outcome::failed(75, out.errorString());
-    out.write(QJsonDocument(tpl).toJson());
-    if (!out.commit())
-        return Outcome::failed(75, out.errorString());
+    // Made new in the shared folder: never written through a link or into
+    // a file another put under the name.
+    QString path;
+    files::FileOpen created = files::createNextFree(
+        [&](int n) { return n == 0 ? stem + QStringLiteral(".rpt") : QStringLiteral("%1-%2.rpt").arg(stem).arg(n); }, 0600, &path);
+    QFile out;
+    if (!created.ok() || !files::adopt(out, created, int(QIODevice::WriteOnly)))
+        return Outcome::failed(75, QStringLiteral("The print layout of the pivot cannot be made: %1")
+                                       .arg(created.why.isEmpty() ? out.errorString() : created.why));
+    const QByteArray json = QJsonDocument(tpl).toJson();
+    if (out.write(json) != json.size() || !out.flush()) {
+        const QString why = out.errorString();
+        out.close();
+        QFile::remove(path);
+        return Outcome::failed(75, QStringLiteral("The print layout of the pivot cannot be written: %1").arg(why));
+    }
+    out.close();
+    *made = path;
     return Outcome::done();
 }
 

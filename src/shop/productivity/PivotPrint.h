@@ -30,7 +30,9 @@ void writePivotPrintTable(db::Database &result, const PivotPrintout &pivot);
 // The print template of the pivot: the page, headings and footers of the
 // template at basePath ("Pivot.rpt"), reading PIVOTPRINT, with a column per
 // pivot column; narrow columns name the measures by their short names.
-// Written to outPath.
-Outcome writePivotPrintTemplate(const QString &basePath, const QString &outPath, const PivotPrintout &pivot);
+// Written to a new file, the station's user's alone, under the first free
+// name of stem + ".rpt", stem + "-1.rpt", ... (a name anything stands
+// under is passed over); *made says which.
+Outcome writePivotPrintTemplate(const QString &basePath, const QString &stem, const PivotPrintout &pivot, QString *made);
 
 } // namespace dk::productivity

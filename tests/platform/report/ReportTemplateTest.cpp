@@ -1,6 +1,9 @@
 // Report templates: the shipped ones, their installation into the data
 // folder, and the errors of a template that cannot be read.
+#include "PlantedFiles.h"
 #include "ReportTestSupport.h"
+
+#include "platform/files/PlainFile.h"
 
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportTemplate.h"
@@ -49,6 +52,23 @@ TEST_F(Templates, InstallKeepsATemplateAlreadyThereUnlessAskedToReplace)
     EXPECT_TRUE(QFileInfo(own.fileName()).isWritable());
 
     EXPECT_TRUE(installReportTemplates(path(QStringLiteral("no-such-folder"))).message().contains(QStringLiteral("does not exist")));
+}
+
+// The data folder is shared: whatever another user put under a template's
+// name, a link even to where a file of the victim's would be, is never
+// written through; the install makes each template new under its name.
+TEST_F(Templates, InstallWritesThroughNoLinkUnderATemplatesName)
+{
+    QDir().mkpath(path(QStringLiteral("shared")));
+    const QString shared = path(QStringLiteral("shared"));
+    const QString target = path(QStringLiteral("made-through.rpt"));
+    ASSERT_TRUE(test::plantLink(shared + QStringLiteral("/WIPList.rpt"), target));
+    ASSERT_EQ(installReportTemplates(shared).message(), QString());
+    EXPECT_FALSE(QFile::exists(target)) << "made through the link";
+    EXPECT_EQ(files::kindOf(shared + QStringLiteral("/WIPList.rpt")), files::NameKind::Link);
+    // The others are made, as the shop's users share them.
+    EXPECT_EQ(files::kindOf(shared + QStringLiteral("/JobStatus.rpt")), files::NameKind::Regular);
+    EXPECT_EQ(test::modeOf(shared + QStringLiteral("/JobStatus.rpt")), 0664);
 }
 
 TEST_F(Templates, MissingTemplateIsNamedInTheError)

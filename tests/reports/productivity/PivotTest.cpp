@@ -2,7 +2,11 @@
 // engine with its subtotal rule, the layout files, and the view with its
 // keys, its empty state and its printed pages.
 #include "ProductivityFixture.h"
+#include "PlantedFiles.h"
 #include "WhenModal.h"
+
+#include "database/TempDatabase.h"
+#include "platform/files/PlainFile.h"
 
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotEngine.h"
@@ -616,6 +620,63 @@ TEST_F(PivotViewTest, PrintsTheArrangementThroughTheReportLayer)
     QFile::remove(pdf);
     QTest::keyClick(v->pivot()->tableView(), Qt::Key_F4, Qt::ShiftModifier);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The data folder is shared: another user plants links under the names of
+// the print layouts this station would make (its host's hash and its
+// process number are there for anyone to see), or a FIFO under Pivot.rpt.
+TEST_F(PivotViewTest, ThePrintLayoutIsMadeNewAndIsTheStationsUsersAlone)
+{
+    QDir().mkpath(path(QStringLiteral("home")));
+    test::VictimFile victim(path(QStringLiteral("home/private.txt")));
+    // The names the next report databases of this process take, with ".rpt".
+    QString probe;
+    ASSERT_TRUE(createTempDatabase(QStringLiteral("~~"), &probe).ok());
+    const auto m = QRegularExpression(QStringLiteral("^(.*_)(\\d+)\\.mdb$")).match(probe);
+    ASSERT_TRUE(m.hasMatch());
+    for (int n = m.captured(2).toInt(); n < m.captured(2).toInt() + 40; ++n)
+        ASSERT_TRUE(test::plantLink(QStringLiteral("%1%2.rpt").arg(m.captured(1)).arg(n), victim.path()));
+    deleteTempDatabase(probe);
+
+    auto v = openView();
+    const QString pdf = path(QStringLiteral("pivot.pdf"));
+    v->reportControl().printer()->setOutputFileName(pdf);
+    QTest::keyClick(v->pivot()->tableView(), Qt::Key_F4);
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_FALSE(test::pdfPages(pdf).isEmpty());
+    EXPECT_TRUE(victim.untouched()) << victim.bytes().toStdString();
+    // The layout and the report database made for the print: new files, the station's user's alone.
+    const QDir data(state().dataDir);
+    QStringList made;
+    for (const QString &n : data.entryList({QStringLiteral("~~*")}, QDir::Files | QDir::System))
+        if (files::kindOf(data.filePath(n)) == files::NameKind::Regular) {
+            made << n;
+            EXPECT_EQ(test::modeOf(data.filePath(n)), 0600) << n.toStdString();
+        }
+    EXPECT_EQ(made.filter(QStringLiteral(".rpt")).size(), 1) << made.join(',').toStdString();
+    EXPECT_FALSE(made.filter(QStringLiteral(".mdb")).isEmpty()) << made.join(',').toStdString();
+    v.reset();
+    for (const QString &n : made.filter(QStringLiteral(".rpt")))
+        EXPECT_FALSE(data.exists(n)) << "the layout goes with the view";
+}
+
+TEST_F(PivotViewTest, APivotTemplateThatIsAFifoIsRefusedWithoutWaiting)
+{
+    const QString base = state().dataDir + QStringLiteral("Pivot.rpt");
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(test::plantFifo(base));
+    auto v = openView();
+    const QString pdf = path(QStringLiteral("pivot.pdf"));
+    v->reportControl().printer()->setOutputFileName(pdf);
+    bool sprung = false;
+    {
+        test::FifoWatch watch({base});
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_F4);
+        sprung = watch.sprung();
+    }
+    EXPECT_FALSE(sprung) << "the print waited on the FIFO";
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("'%1' is a FIFO").arg(base))) << m_prompter.lastMessage().toStdString();
 }
 
 class EmptyPivot : public test::ProductivityTest {
