@@ -14,6 +14,7 @@
 #include "dos/load/DosLoader.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
@@ -82,7 +83,9 @@ QString importBackupPath(const QString &dataDir)
 {
     for (int n = 0;; ++n) {
         const QString path = dataDir + QStringLiteral("hvdata.") + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(path))
+        // A name anything stands under is passed over: a link, even a
+        // dangling one, too (the copy is made new under the name).
+        if (files::kindOf(path) == files::NameKind::Absent)
             return path;
         if (n % 50 == 0 && QCoreApplication::instance())
             QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The list-bar items: the refresh of chosen items through its dialog, and
 // the full import behind exclusive access and a verified backup.
 #include "ImportFixture.h"
+#include "PlantedFiles.h"
 
 #include "database/ProgramEnd.h"
 #include "database/ProgramState.h"
@@ -137,6 +138,9 @@ TEST_F(ImportActions, BackupsTakeTheFirstFreeNumber)
     for (int n = 2; n <= 999; ++n)
         QFile(data + QStringLiteral("hvdata.%1").arg(n, 3, 10, QLatin1Char('0'))).open(QIODevice::WriteOnly);
     EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.1000"));
+    // A link another user put under the next name, even one that leads nowhere, is passed over.
+    ASSERT_TRUE(test::plantLink(data + QStringLiteral("hvdata.1000"), path(QStringLiteral("nowhere/victim.mdb"))));
+    EXPECT_EQ(importBackupPath(data), data + QStringLiteral("hvdata.1001"));
 }
 
 TEST_F(ImportActions, ARefusedCodeOrCancelChangesNothing)
