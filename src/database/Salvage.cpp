@@ -317,9 +317,11 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
 {
     PageSalvage file;
     PageSalvage *pages = file.open(source) ? &file : nullptr;
-    // The copy has the file's page size: the engine writes it into the file
-    // as it is.
-    auto dst = Database::create(target, true, Database::Journal::ByFileSystem, pages ? int(pages->pageSize()) : 0);
+    // The copy has the file's header: its page size (the engine writes it
+    // into the file as it is), its text encoding (it takes the file's texts
+    // as they are, and the engine attaches no file of another), and what
+    // else the header holds of the file.
+    auto dst = Database::create(target, true, Database::Journal::ByFileSystem, pages ? pages->header() : FileHeader());
     dst->setTriggersFire(false);
     // The sorts that make the indexes share out their work among the cores.
     dst->scalar(QStringLiteral("PRAGMA threads = ") + QString::number(engineWorkerThreads()));

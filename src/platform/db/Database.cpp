@@ -160,7 +160,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
     return db;
 }
 
-std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal, int pageSize)
+std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal, const FileHeader &header)
 {
     QFileInfo fi(path);
     if (fi.exists() && !(acceptEmptyFile && fi.isFile() && fi.size() == 0))
@@ -172,10 +172,14 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
     db->m_mode = Mode::Private;
     db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
-    db->m_newPageSize = pageSize;
+    db->m_newFile = header;
     db->openConnection(false);
-    // Writing the schema version makes the file a real database on disk.
-    db->exec(QStringLiteral("PRAGMA user_version = 1"));
+    // Writing the header's own numbers makes the file a real database on disk.
+    db->exec(QStringLiteral("PRAGMA user_version = %1").arg(header.userVersion));
+    if (header.applicationId != 0)
+        db->exec(QStringLiteral("PRAGMA application_id = %1").arg(header.applicationId));
+    if (header.defaultCacheSize != 0)
+        db->exec(QStringLiteral("PRAGMA default_cache_size = %1").arg(header.defaultCacheSize));
     return db;
 }
 
@@ -226,10 +230,10 @@ void Database::configure()
 {
     // Reading the schema proves the file is a database the engine understands.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    // A new file's page size, set before its journal (in WAL mode it can no
-    // longer change); it holds from the first write on.
-    if (m_newPageSize > 0)
-        exec(QStringLiteral("PRAGMA page_size = %1").arg(m_newPageSize));
+    // A new file's settings, set before its journal (the engine writes the
+    // file's first page with it): they hold from the first write on.
+    if (m_newFile)
+        setUpNewFile(*m_newFile);
     if (m_journal == Journal::AsItIs)
         return;
     const bool local = m_journal == Journal::ByFileSystem && isOnLocalFileSystem(m_path);
@@ -247,6 +251,35 @@ void Database::configure()
         exec(m_journal == Journal::Rollback ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (const DbError &) {
     }
+}
+
+void Database::setUpNewFile(const FileHeader &header)
+{
+    if (header.pageSize > 0)
+        exec(QStringLiteral("PRAGMA page_size = %1").arg(header.pageSize));
+    if (header.reservedBytes > 0) {
+        int reserved = header.reservedBytes;
+        sqlite3 *s = engineHandle(connection());
+        if (!s || sqlite3_file_control(s, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserved) != SQLITE_OK)
+            throw DbError(err::General, QStringLiteral("The database engine could not keep %1 bytes at the end of each page of %2.")
+                                            .arg(header.reservedBytes)
+                                            .arg(m_path));
+    }
+    static const char *const encodings[] = {"", "UTF-8", "UTF-16le", "UTF-16be"};
+    exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encodings[int(header.encoding)])));
+    exec(QStringLiteral("PRAGMA auto_vacuum = %1").arg(int(header.autoVacuum)));
+    m_encoding = header.encoding;
+}
+
+TextEncoding Database::textEncoding()
+{
+    if (!m_encoding) {
+        const QString e = scalar(QStringLiteral("PRAGMA encoding")).toString();
+        m_encoding = e.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0   ? TextEncoding::Utf16le
+                     : e.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0 ? TextEncoding::Utf16be
+                                                                                       : TextEncoding::Utf8;
+    }
+    return *m_encoding;
 }
 
 Database::~Database()
@@ -271,6 +304,7 @@ void Database::close()
         m_connectionName.clear();
     }
     m_depth = 0;
+    m_encoding.reset();
     m_aliases.clear();
     if (m_presence)
         m_presence->release();

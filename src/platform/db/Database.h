@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "FileHeader.h"
 #include "Row.h"
 #include "Scan.h"
 #include "TableDef.h"
@@ -40,10 +41,11 @@ public:
                                           Journal journal = Journal::ByFileSystem);
     // Makes a new, empty database file; refuses a path where a file exists,
     // unless acceptEmptyFile and the file there is empty (a name reserved by
-    // creating the file exclusively). Its pages are of pageSize bytes when
-    // given, else of the engine's own size.
+    // creating the file exclusively). Its header holds what header gives
+    // (a copy of a file is made with the file's own); its text encoding is
+    // written with its first table, which this connection is to make.
     static std::unique_ptr<Database> create(const QString &path, bool acceptEmptyFile = false,
-                                            Journal journal = Journal::ByFileSystem, int pageSize = 0);
+                                            Journal journal = Journal::ByFileSystem, const FileHeader &header = {});
     // A new, empty database in memory, of this connection alone: a scratch
     // that needs no room on any disk and is gone when closed.
     static std::unique_ptr<Database> inMemory();
@@ -131,6 +133,9 @@ public:
     // tested (the structure alone: for a copy of rows already checked).
     QStringList integrityProblems(bool quick = false, bool checkRules = true);
 
+    // How the file keeps its texts.
+    TextEncoding textEncoding();
+
     // Whether the triggers of this connection's files fire (they do unless
     // turned off): a connection that copies rows as they are turns them off.
     void setTriggersFire(bool fire);
@@ -149,6 +154,7 @@ private:
     Database() = default;
     void openConnection(bool mustExist);
     void configure();
+    void setUpNewFile(const FileHeader &header);
     void restoreLinksAndQueries();
     QString aliasFor(const QString &sourceDbPath);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
@@ -157,7 +163,8 @@ private:
     QString m_connectionName;
     Mode m_mode = Mode::Shared;
     Journal m_journal = Journal::ByFileSystem;
-    int m_newPageSize = 0; // a new file's page size; 0 for the engine's own
+    std::optional<FileHeader> m_newFile; // a new file's header
+    std::optional<TextEncoding> m_encoding; // read once
     int m_depth = 0;
     std::unique_ptr<files::LockFile> m_presence;
     QHash<QString, QString> m_aliases; // attached file -> alias

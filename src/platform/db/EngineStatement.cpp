@@ -20,9 +20,15 @@ void bindValues(sqlite3 *s, sqlite3_stmt *st, const QVariantList &params)
         if (isNull(v)) {
             rc = sqlite3_bind_null(st, i + 1);
         } else if (isStoredText(v)) {
-            // Bytes as the engine kept them, UTF-8 or not.
-            const QByteArray t = textBytes(v);
-            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            // Bytes as the engine kept them, valid in their encoding or not.
+            // The engine takes a byte-order mark off the front of a text
+            // given in UTF-16: one goes before it, so that a mark the text
+            // itself begins with stays.
+            const StoredText t = v.value<StoredText>();
+            const TextEncoding e = t.encoding;
+            const QByteArray bytes = e == TextEncoding::Utf8 ? t.bytes : encodedText(QString(QChar(0xFEFF)), e) + t.bytes;
+            rc = sqlite3_bind_text64(st, i + 1, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT,
+                                     e == TextEncoding::Utf16le ? SQLITE_UTF16LE : e == TextEncoding::Utf16be ? SQLITE_UTF16BE : SQLITE_UTF8);
         } else {
             switch (v.typeId()) {
             case QMetaType::Int:

@@ -77,6 +77,13 @@ bool PageFile::open(const QString &path)
     if (whole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
         m_pageCount = stated;
     m_headerWhole = whole;
+    if (whole) {
+        m_header = FileHeader::read(m_data);
+        m_header.pageSize = m_pageSize;
+    } else {
+        m_header = FileHeader();
+        m_header.encoding = schemaEncoding();
+    }
     return m_pageCount > 0;
 }
 
@@ -262,7 +269,46 @@ quint32 digestOf(quint64 type, const uchar *body, quint64 size)
 
 } // namespace
 
-bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
+TextEncoding PageFile::schemaEncoding() const
+{
+    // Each row of the schema begins with the kind of thing it makes, a word
+    // the engine writes in the file's encoding: the first row of the
+    // schema's first leaf that begins with one of those words tells it.
+    static const char *const kinds[] = {"table", "index", "view", "trigger"};
+    quint32 number = 1;
+    QSet<quint32> seen;
+    while (!seen.contains(number)) {
+        seen << number;
+        QVector<Cell> list;
+        bool leaf = false;
+        quint32 right = 0;
+        if (!cells(number, false, &list, &leaf, &right))
+            break;
+        if (!leaf) {
+            number = !list.isEmpty() && list.first().read ? list.first().child : right;
+            continue;
+        }
+        for (const Cell &cell : list) {
+            qint64 rowid = 0;
+            QByteArray payload, kind;
+            if (!tablePayload(number, cell, &rowid, &payload, nullptr))
+                continue;
+            walkRecord(payload, [&](quint64 t, const uchar *body, quint64 size) {
+                if (t >= 13 && t % 2 == 1)
+                    kind = QByteArray(reinterpret_cast<const char *>(body), qsizetype(size));
+                return false;
+            });
+            for (const TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16le, TextEncoding::Utf16be})
+                for (const char *k : kinds)
+                    if (kind == encodedText(QString::fromLatin1(k), e))
+                        return e;
+        }
+        break;
+    }
+    return TextEncoding::Utf8;
+}
+
+bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values) const
 {
     values->clear();
     return walkRecord(payload, [&](quint64 t, const uchar *body, quint64 size) {
@@ -275,11 +321,12 @@ bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values)
             break;
         case 7: values->append(realOf(body)); break;
         default:
-            // A text is kept as its bytes: it need not be UTF-8.
+            // A text is kept as its bytes, in the file's encoding: they need
+            // not be valid in it.
             if (t % 2 == 0)
                 values->append(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)));
             else
-                values->append(storedText(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size))));
+                values->append(storedText(QByteArray(reinterpret_cast<const char *>(body), qsizetype(size)), m_header.encoding));
             break;
         }
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileHeader.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -38,6 +40,10 @@ public:
     static bool headerWhole(const char *start, qint64 size);
     bool headerTrusted() const { return m_headerWhole; }
     quint32 pageSize() const { return m_pageSize; }
+    // What the header holds of the file itself, when it can be trusted;
+    // otherwise none of it but the encoding of the file's texts, which its
+    // schema's rows tell.
+    const FileHeader &header() const { return m_header; }
     quint32 pageCount() const { return m_pageCount; }
 
     // The type of a page (its tree page type byte); 0 for no page.
@@ -76,7 +82,8 @@ private:
                  QVector<quint32> *chain = nullptr) const;
     bool tablePayload(quint32 number, const Cell &cell, qint64 *rowid, QByteArray *out, QVector<quint32> *chain) const;
     bool indexPayload(quint32 number, const Cell &cell, bool leaf, QByteArray *out) const;
-    static bool decodeRecord(const QByteArray &payload, QVariantList *values);
+    bool decodeRecord(const QByteArray &payload, QVariantList *values) const;
+    TextEncoding schemaEncoding() const;
 
     QFile m_file;
     const uchar *m_data = nullptr;
@@ -85,6 +92,7 @@ private:
     quint32 m_usable = 4096;
     quint32 m_pageCount = 0;
     bool m_headerWhole = false;
+    FileHeader m_header;
 };
 
 } // namespace dk::db

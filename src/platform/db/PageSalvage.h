@@ -99,9 +99,9 @@ public:
     // False when the file is not there or too short to hold a database page.
     bool open(const QString &path);
     static bool headerWhole(const char *start, qint64 size) { return PageFile::headerWhole(start, size); }
-    // The size of the file's pages as its header gives it; 0 when the
-    // header cannot be trusted.
-    quint32 pageSize() const { return m_file.headerTrusted() ? m_file.pageSize() : 0; }
+    // What the file's header holds of the file itself (PageFile::header):
+    // its page size 0 when the header cannot be trusted.
+    const FileHeader &header() const { return m_file.header(); }
 
     // The schema as far as the first page's tree can be read (before, and
     // apart from, the census); walk tells what that read met.

@@ -28,6 +28,16 @@ QByteArrayView ScanRow::text(int column) const
     return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
+QByteArrayView ScanRow::storedBytes(int column) const
+{
+    if (m_encoding == TextEncoding::Utf8)
+        return text(column);
+    // The engine gives a text in the encoding asked for: the file's own, as it is.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    const void *bytes = m_encoding == TextEncoding::Utf16le ? sqlite3_value_text16le(v) : sqlite3_value_text16be(v);
+    return bytes ? QByteArrayView(static_cast<const char *>(bytes), sqlite3_value_bytes16(v)) : QByteArrayView();
+}
+
 double ScanRow::number(int column) const
 {
     // A stored text is read by its leading number, as readDouble reads it.
@@ -57,7 +67,7 @@ quint32 ScanRow::digest(int column) const
         return digest::ofBlob(QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_stmt, column) : 0));
     }
     default:
-        return digest::ofText(text(column));
+        return digest::ofText(storedBytes(column));
     }
 }
 
@@ -75,7 +85,7 @@ QVariant ScanRow::value(int column) const
         return QByteArray(bytes, bytes ? sqlite3_column_bytes(m_stmt, column) : 0);
     }
     default:
-        return storedText(text(column).toByteArray());
+        return storedText(storedBytes(column).toByteArray(), m_encoding);
     }
 }
 
@@ -86,6 +96,7 @@ void Database::scan(const QString &sql, const QVariantList &params, const std::f
     sqlite3 *s = engineHandle(connection());
     if (!s)
         throw DbError(err::General, QStringLiteral("The database driver gives no direct read of its rows."));
+    const TextEncoding encoding = textEncoding();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(s, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
@@ -97,6 +108,7 @@ void Database::scan(const QString &sql, const QVariantList &params, const std::f
     bindValues(s, st, params);
     ScanRow row;
     row.m_stmt = st;
+    row.m_encoding = encoding;
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)

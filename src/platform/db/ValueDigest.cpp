@@ -50,7 +50,7 @@ quint32 ofReal(double v)
     return fold(bits * 0x9e3779b97f4a7c15ULL + kReal);
 }
 
-quint32 ofText(QByteArrayView utf8) { return ofBytes(kText, utf8); }
+quint32 ofText(QByteArrayView bytes) { return ofBytes(kText, bytes); }
 
 quint32 ofBlob(QByteArrayView bytes) { return ofBytes(kBlob, bytes); }
 
@@ -99,8 +99,13 @@ bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (isNull(a) || isNull(b))
         return isNull(a) && isNull(b);
-    if (isTextValue(a) || isTextValue(b))
-        return isTextValue(a) && isTextValue(b) && textBytes(a) == textBytes(b);
+    if (isTextValue(a) || isTextValue(b)) {
+        if (!isTextValue(a) || !isTextValue(b))
+            return false;
+        // Compared in the encoding of the one the engine keeps.
+        const TextEncoding e = textEncodingOf(isStoredText(a) ? a : b);
+        return textBytes(a, e) == textBytes(b, e);
+    }
     const bool blobA = a.typeId() == QMetaType::QByteArray, blobB = b.typeId() == QMetaType::QByteArray;
     if (blobA || blobB)
         return blobA && blobB && a.toByteArray() == b.toByteArray();
