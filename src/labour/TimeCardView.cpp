@@ -499,6 +499,35 @@ void TimeCardView::endEntry(EntryPanel &p)
     switchOff(p.tool, true);
 }
 
+bool TimeCardView::typedIn(const EntryPanel &p)
+{
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    for (const QLineEdit *box : p.boxes)
+        if (maskedText(box).contains(digit))
+            return true;
+    return false;
+}
+
+bool TimeCardView::isEditing() const
+{
+    return typedIn(m_time) || typedIn(m_matl);
+}
+
+bool TimeCardView::mayLeave()
+{
+    for (EntryPanel *p : {&m_time, &m_matl}) {
+        if (!typedIn(*p))
+            continue;
+        // The save step of Save itself: its checks, then the booking, or
+        // the refusal said.
+        const bool saved = p == &m_time ? saveTime() : saveMatl();
+        if (!saved && !viewkit::confirmDiscard(this))
+            return false;
+        endEntry(*p);
+    }
+    return true;
+}
+
 // ---- time and material -----------------------------------------------------
 
 void TimeCardView::calcElapsed()

@@ -44,6 +44,13 @@ struct TimeEntry;
 // before the database), and the label beside the picker says so; a code too
 // long for the tables is refused. A save that fails or is refused keeps the
 // entry on screen.
+//
+// A booking typed and not saved (a time or a quantity in its boxes, its
+// panel on or off) is an entry in progress. Leaving the card (another view,
+// Exit, the window closed, a repair or an import that closes the views)
+// takes each such booking's save step with its checks; when a save is
+// refused, the user chooses to discard the booking or to stay in it. A
+// refresh re-reads only the job list and leaves the bookings as typed.
 class TimeCardView : public viewkit::HostedView {
     Q_OBJECT
 public:
@@ -52,6 +59,9 @@ public:
     int helpContext() const override { return 14; }
     void afterHosted() override;
     void refreshOpenView() override;
+    bool isEditing() const override;
+    bool mayLeave() override;
+    bool refreshKeepsEdit() const override { return true; }
 
     // The pickers' lists and their lookups.
     void fillCombos();
@@ -132,6 +142,8 @@ private:
     void focusBox();
     void enablePanel(EntryPanel &panel, bool on);
     void endEntry(EntryPanel &panel);
+    // Something typed into the entry's boxes and not saved.
+    static bool typedIn(const EntryPanel &panel);
     QString padEntry(QComboBox *picker, int width);
     bool refuseLongCode(BookingCode code, QComboBox *picker, QLabel *label, bool say);
     void lookUpJob();

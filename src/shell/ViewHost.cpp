@@ -209,7 +209,7 @@ void ViewHost::refreshOpenViews()
     std::stable_sort(entries.begin(), entries.end(), [](const viewkit::ViewEntry &a, const viewkit::ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
     for (const viewkit::ViewEntry &s : entries) {
         viewkit::HostedView *v = openView(s.key);
-        if (v && (!v->isEditing() || v->mayLeave()))
+        if (v && (!v->isEditing() || v->refreshKeepsEdit() || v->mayLeave()))
             v->refreshOpenView();
     }
 }

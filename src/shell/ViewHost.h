@@ -49,7 +49,8 @@ public:
     void unloadAll();
     // Re-reads every open view that takes part in the refresh, in the
     // registry's refresh order. A view in the middle of an entry first takes
-    // its save step; one whose user chose to stay in the edit is left alone.
+    // its save step (unless its refresh keeps the entry as typed); one whose
+    // user chose to stay in the edit is left alone.
     void refreshOpenViews();
 
 signals:

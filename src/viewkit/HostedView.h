@@ -39,6 +39,9 @@ public:
     // or stay in it. False: the user stays in the edit, and the shell leaves
     // the view as it is (in front, open, not refreshed).
     virtual bool mayLeave() { return true; }
+    // A view whose refresh re-reads only its lists and leaves the entry in
+    // progress as typed says so: the refresh then does not leave it.
+    virtual bool refreshKeepsEdit() const { return false; }
     // Coming to the front: the main window's own toolbar has just been
     // emptied; a view that works through it (the e-mail view's band) puts its
     // tools there and handles them itself. The bar shows only when it holds tools.

@@ -122,8 +122,13 @@ void importDataFiles(const std::function<bool()> &askCode)
                 Prompter::Icon::Warning);
         return;
     }
-    if (viewkit::Shell *s = viewkit::shell())
+    // The views close for the import: an entry in progress takes its save
+    // step first, and a user who stays in it holds the import off.
+    if (viewkit::Shell *s = viewkit::shell()) {
+        if (!s->leaveViews())
+            return;
         s->unloadAllForms();
+    }
 
     // What the periodic refreshes remember of the files no longer holds once
     // the tables are erased and loaded again.

@@ -2,6 +2,7 @@
 // the full import behind exclusive access and a verified backup.
 #include "ImportFixture.h"
 #include "PlantedFiles.h"
+#include "RecordingShell.h"
 
 #include "database/ProgramEnd.h"
 #include "database/ProgramState.h"
@@ -233,6 +234,32 @@ TEST_F(ImportActions, TheFullImportKeepsAVerifiedBackupAndLoadsEverything)
     // The backup holds the database as it was.
     auto old = db::Database::open(backup, db::Database::Mode::Private);
     EXPECT_EQ(old->scalar(QStringLiteral("SELECT JOB FROM JOBLOG")).toString(), QStringLiteral("00000077"));
+}
+
+// The import closes the views: an entry in progress takes its save step
+// first, and a user who stays in it holds the import off; nothing is
+// erased, loaded or backed up, and no view is closed.
+TEST_F(ImportActions, AnEntryWhoseUserStaysInItHoldsTheImportOff)
+{
+    struct StayingShell : RecordingShell {
+        bool leaveViews() override
+        {
+            log << QStringLiteral("leave");
+            return false;
+        }
+        void unloadAllForms() override { log << QStringLiteral("unload"); }
+    } shell;
+    writeShop();
+    db().exec(QStringLiteral("INSERT INTO JOBLOG (JOB) VALUES ('00000077')"));
+    m_db.reset();
+    viewkit::installShell(&shell);
+    m_prompter.answer(Prompter::Answer::Ok);
+    importDataFiles([] { return true; });
+    viewkit::installShell(nullptr);
+    EXPECT_EQ(shell.log, QStringList{QStringLiteral("leave")});
+    EXPECT_FALSE(QFile::exists(state().dataDir + QStringLiteral("hvdata.000")));
+    m_db = db::Database::open(state().dbPath);
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG")), QStringList{"00000077"});
 }
 
 TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
