@@ -144,6 +144,10 @@ bool repairAgreed()
     if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) != Prompter::Answer::Yes
         || (viewkit::shell() && !viewkit::shell()->leaveViews()))
         return false;
+    // The views are closed before anything hides them: a view being closed
+    // settles nothing (a number typed in a job box is not taken as Enter).
+    if (viewkit::shell())
+        viewkit::shell()->unloadAllForms();
     if (actionHooks().showHomeState)
         actionHooks().showHomeState();
     else if (viewkit::shell())
@@ -152,7 +156,6 @@ bool repairAgreed()
         viewkit::shell()->hideViews();
         if (QWidget *w = viewkit::shell()->mainWindow())
             w->repaint();
-        viewkit::shell()->unloadAllForms();
     }
     return true;
 }

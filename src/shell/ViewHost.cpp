@@ -1,6 +1,7 @@
 #include "ViewHost.h"
 
 #include "Help.h"
+#include "viewkit/ClosingWidgets.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 
 namespace dk::shell {
@@ -133,17 +135,46 @@ void ViewHost::attach(const QString &key, viewkit::HostedView *view)
     view->setProperty(kHelpViewProperty, k);
     m_open.insert(k, view);
     connect(view, &QObject::destroyed, this, [this, k] { viewGone(k); });
-    connect(view, &viewkit::HostedView::closeRequested, this, [view] { view->deleteLater(); });
+    // Asked from the view's own code: it is deleted once that code has run.
+    connect(view, &viewkit::HostedView::closeRequested, this,
+            [this, k] { closeViews({k}, viewkit::ClosingWidgets::Deletion::Later); });
 }
 
 void ViewHost::viewGone(const QString &key)
 {
+    // A view destroyed by other hands: it is half destroyed now, and is
+    // left alone; the home page comes forward once it has gone.
     m_open.remove(key);
     if (m_front == key) {
         m_front.clear();
-        m_panel->setCurrentIndex(0);
-        emit frontClosed();
+        QTimer::singleShot(0, this, [this] {
+            if (m_front.isEmpty()) {
+                m_panel->setCurrentIndex(0);
+                emit frontClosed();
+            }
+        });
     }
+}
+
+void ViewHost::closeViews(const QStringList &keys, viewkit::ClosingWidgets::Deletion deletion)
+{
+    QList<QWidget *> closing;
+    for (const QString &k : keys) {
+        if (viewkit::HostedView *v = m_open.take(k)) {
+            disconnect(v, nullptr, this, nullptr);
+            closing << v;
+        }
+    }
+    const bool front = keys.contains(m_front);
+    if (front)
+        m_front.clear();
+    {
+        viewkit::ClosingWidgets going(closing, deletion);
+        if (front)
+            m_panel->setCurrentIndex(0);
+    }
+    if (front)
+        emit frontClosed();
 }
 
 bool ViewHost::isOpen(const QString &key) const
@@ -191,9 +222,7 @@ void ViewHost::hideViews()
 
 void ViewHost::unloadAll()
 {
-    const auto open = m_open;
-    for (const auto &v : open)
-        delete v.data();
+    closeViews(m_open.keys());
     m_registry.unloadOtherWindows();
     m_open.clear();
     m_front.clear();

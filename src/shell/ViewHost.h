@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewkit/ClosingWidgets.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QMap>
@@ -45,7 +46,7 @@ public:
     bool leaveViews();
     // Hides every open view; they stay open with their state.
     void hideViews();
-    // Destroys every open view.
+    // Destroys every open view, as closeViews does.
     void unloadAll();
     // Re-reads every open view that takes part in the refresh, in the
     // registry's refresh order. A view in the middle of an entry first takes
@@ -64,6 +65,11 @@ signals:
 private:
     void attach(const QString &key, viewkit::HostedView *view);
     void viewGone(const QString &key);
+    // Closes the views of the keys for good (viewkit::ClosingWidgets):
+    // nothing in them settles on the way out and no signal of theirs
+    // reaches them half destroyed; the home page comes forward when the view
+    // in front was among them.
+    void closeViews(const QStringList &keys, viewkit::ClosingWidgets::Deletion deletion = viewkit::ClosingWidgets::Deletion::Now);
     static QString norm(const QString &key) { return key.toUpper(); }
 
     QStackedWidget *m_panel;

@@ -102,7 +102,7 @@ TEST_F(ShellActionsTest, RepairAnsweredYesClosesEverythingThenRepairs)
     m_prompter.onNext([&] { whenAsked = steps(); });
     startRepair(true);
     EXPECT_EQ(whenAsked, (QStringList{"asked:secondary", "timer:off"})) << "the status line waits for the answer";
-    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "home", "hideViews", "unloadAllForms",
+    EXPECT_EQ(steps(), (QStringList{"asked:secondary", "timer:off", "unloadAllForms", "home", "hideViews",
                                     "status:Repairing data files...", "status:", "timer:on"}));
     EXPECT_GE(m_prompter.messages().size(), 2) << "the repair reports its own outcome";
     ASSERT_TRUE(state().db && state().db->isOpen()) << "the shared database is open again";

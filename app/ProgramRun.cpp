@@ -1,0 +1,32 @@
+#include "ProgramRun.h"
+
+#include "RegisterViews.h"
+
+#include "database/ProgramState.h"
+#include "database/TempDatabase.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+#include "viewkit/ViewRegistry.h"
+
+#include <QApplication>
+
+namespace dk::app {
+
+int runProgram(const std::function<void(shell::MainWindow &)> &running)
+{
+    registerViews(viewkit::ViewRegistry::instance());
+    shell::StartupResult started = shell::runStartup();
+    int rc = 0;
+    if (started.outcome == shell::StartupOutcome::Running) {
+        if (running)
+            running(*started.window);
+        rc = QApplication::exec();
+        started.window.reset();
+    }
+    deleteTempDatabasesAtExit(state().dataDir);
+    state().db.reset();
+    shell::releaseInstanceLock();
+    return rc;
+}
+
+} // namespace dk::app
