@@ -1,4 +1,5 @@
 #include "JobPicker.h"
+#include "AcceleratorSettle.h"
 #include "ClickSwallower.h"
 
 #include "database/JobNumbers.h"
@@ -16,28 +17,7 @@
 
 namespace dk::viewkit {
 
-namespace {
-
-// A button's accelerator does what a click on it does: a button that a
-// click gives the focus to settles the box first, and does nothing when
-// the number is not on file.
-class AcceleratorSettle : public QObject {
-public:
-    explicit AcceleratorSettle(JobPicker *box) : QObject(box), m_box(box) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const auto *button = event->type() == QEvent::Shortcut ? qobject_cast<QAbstractButton *>(watched) : nullptr;
-        return button && m_box->hasFocus() && (button->focusPolicy() & Qt::ClickFocus) && button->window() == m_box->window()
-            && !m_box->settle();
-    }
-
-private:
-    JobPicker *m_box;
-};
-
-} // namespace
-
-JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new AcceleratorSettle(this))
+JobPicker::JobPicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cboJob2"));
     setEditable(true);
@@ -58,6 +38,9 @@ JobPicker::JobPicker(QWidget *parent) : QComboBox(parent), m_accelerators(new Ac
     // mouse (Paste, Cut, Undo or Delete of the box's context menu): Post and
     // Print accept it first. Text the code puts in (setEditText) is no edit.
     connect(lineEdit(), &QLineEdit::textEdited, this, &JobPicker::edited);
+    // An accelerator of a button a click gives the focus to settles the box
+    // first, and does nothing when the number is not on file.
+    settleOnAccelerators(this, [this] { return settle(); });
 }
 
 void JobPicker::edited()
@@ -188,16 +171,8 @@ void JobPicker::keyPressEvent(QKeyEvent *key)
     QComboBox::keyPressEvent(key);
 }
 
-void JobPicker::focusInEvent(QFocusEvent *event)
-{
-    QComboBox::focusInEvent(event);
-    // The accelerators of the window's buttons are seen while the box has the focus.
-    qApp->installEventFilter(m_accelerators);
-}
-
 void JobPicker::focusOutEvent(QFocusEvent *event)
 {
-    qApp->removeEventFilter(m_accelerators);
     QComboBox::focusOutEvent(event);
     // Leaving the box settles what was typed. The box is not left when its
     // own list or another window (the client lookup, say) takes the focus.

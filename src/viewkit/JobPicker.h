@@ -60,7 +60,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *key) override;
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -76,7 +75,6 @@ private:
     QString m_shown; // the job the view shows
     std::function<void(const QString &)> m_notOnFile;
     std::function<bool()> m_holds;
-    QObject *m_accelerators; // sees the window's accelerators while the box has the focus
 };
 
 } // namespace dk::viewkit

@@ -365,7 +365,8 @@ TEST_F(ViewFocus, ArchiveJobsTakesTheFirstLettersOfAClientTypedAsItOpens)
 // A button's accelerator works wherever the focus is in its view: in the
 // work-in-process views, with the focus in a box of the job range, Alt+A
 // applies the choices, the range typed there included, as a click on Apply
-// does, and Alt+R sets the defaults back as a click on Reset does.
+// does, the box settled as the click settles it ("1005" shows as
+// "00001005"), and Alt+R sets the defaults back as a click on Reset does.
 TEST_F(ViewFocus, ApplyAndResetAnswerTheirAcceleratorsInTheJobRangeBoxes)
 {
     const auto jobsShown = [](viewkit::ReportView *view) {
@@ -406,6 +407,8 @@ TEST_F(ViewFocus, ApplyAndResetAnswerTheirAcceleratorsInTheJobRangeBoxes)
         QTest::qWait(300); // the button's click follows its accelerator
         test::WidgetDriver::settle();
         EXPECT_EQ(jobsShown(view).join(QLatin1Char(' ')).toStdString(), inRange.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(panel->txtJob[1]->text().toStdString(), "00001005");
+        EXPECT_EQ(focusName(), "txtJob1");
 
         // Alt+R in the first box: the defaults, all jobs among them.
         test::WidgetDriver::clickInto(panel->txtJob[0]);

@@ -4,6 +4,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "viewkit/AcceleratorSettle.h"
 #include "viewkit/DateBoxes.h"
 #include "viewkit/DateRangeRow.h"
 
@@ -57,6 +58,11 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
         txtJob[i]->setMaxLength(8);
         txtJob[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
         txtJob[i]->installEventFilter(this);
+        // Apply's and Reset's accelerators settle the box as their clicks do.
+        viewkit::settleOnAccelerators(txtJob[i], [box = txtJob[i]] {
+            settleJob(box);
+            return true;
+        });
         if (i == 1)
             jobBoxes->addWidget(new QLabel(QStringLiteral("to"), jobs));
         jobBoxes->addWidget(txtJob[i]);
@@ -209,6 +215,11 @@ QString WipSelectionPanel::padJob(const QString &text)
     return typedJobNumber(text).value_or(text.trimmed());
 }
 
+void WipSelectionPanel::settleJob(QLineEdit *box)
+{
+    box->setText(padJob(box->text()));
+}
+
 bool WipSelectionPanel::checkJobRange()
 {
     for (QLineEdit *e : txtJob) {
@@ -234,7 +245,7 @@ void WipSelectionPanel::setRowOpen(int index, bool down)
     QLabel *labels[4] = {lblDates, lblSort, lblStatus, lblJobs};
     if (index == 3 && !down && optJobs[1]->isChecked()) {
         for (QLineEdit *e : txtJob)
-            e->setText(padJob(e->text()));
+            settleJob(e);
         if (!checkJobRange())
             return;
     }
@@ -270,7 +281,7 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
         break;
     case QEvent::FocusOut:
-        box->setText(padJob(box->text()));
+        settleJob(box);
         break;
     case QEvent::ShortcutOverride: {
         // Ctrl+V and the like reach the key filter below, not the box. An
@@ -289,7 +300,7 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
             if (i == 0) {
                 txtJob[1]->setFocus();
             } else {
-                box->setText(padJob(box->text()));
+                settleJob(box);
                 setRowOpen(3, false);
             }
             return true;

@@ -76,6 +76,8 @@ private:
     // A typed job number with its eight digits; a text that is not a job
     // number stays as typed (trimmed), for the range check to refuse.
     static QString padJob(const QString &text);
+    // A range box left, or acted past by an accelerator: its job padded.
+    static void settleJob(QLineEdit *box);
     bool checkJobRange();
 
     QHBoxLayout *m_foot = nullptr;
