@@ -30,10 +30,15 @@ int main(int argc, char **argv)
         dk::createNewDatabase(path);
         if (sample)
             dk::fillSampleShop(path, dk::clock().today());
-        // The report templates live beside the database.
+        // The report templates live beside the database: without them the
+        // reports cannot print, and the tool says so and fails.
         const dk::Outcome installed = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
-        if (!installed)
-            err << "dravick-newdb: " << installed.message() << "\n";
+        if (!installed) {
+            err << "dravick-newdb: " << installed.message() << "\n"
+                << "dravick-newdb: " << path << " was created" << (sample ? " with the sample shop" : "")
+                << ", but the report templates could not be installed beside it; the reports cannot be printed until they are.\n";
+            return 1;
+        }
     } catch (const dk::db::DbError &e) {
         err << "dravick-newdb: " << e.text() << "\n";
         return 1;
