@@ -2,6 +2,7 @@
 // program reads; --sample also fills a small sample shop.
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PlainFile.h"
 #include "platform/report/TemplateInstall.h"
 #include "shop/sample/SampleShop.h"
 #include "platform/Services.h"
@@ -22,7 +23,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args.first();
-    if (QFileInfo::exists(path)) {
+    // A file there is left as it is; anything else standing under the name
+    // (a link, a FIFO, a folder) the making refuses in words that name it.
+    if (dk::files::kindOf(path) == dk::files::NameKind::Regular) {
         err << "dravick-newdb: " << path << " already exists; it is left as it is.\n";
         return 1;
     }

@@ -18,6 +18,7 @@
 #include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
 #include "platform/launcher/Launcher.h"
@@ -185,6 +186,15 @@ void checkDatabaseFile()
         showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
                                  "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
                       .arg(s.dbPath, notADatabase));
+        endProgram();
+    }
+    // A file of two names would be two logs and two locks; a name the
+    // engine keeps beside it that is no regular file would hold its open.
+    for (const QString &why : {db::Database::whyNotOneName(s.dbPath), db::Database::whyNamesBesideTaken(s.dbPath)}) {
+        if (why.isEmpty())
+            continue;
+        QApplication::beep();
+        showError(why + QStringLiteral("\n\nApplication terminated."));
         endProgram();
     }
     const QString notWritable = notWritableText(s.dbPath);

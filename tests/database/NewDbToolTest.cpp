@@ -1,5 +1,5 @@
-// dravick-newdb as a user runs it: the tool fails when it could not do all
-// it does.
+// dravick-newdb as a user runs it: a new database is made only where nothing
+// stands under its name, and the tool fails when it could not do all it does.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +26,32 @@ ToolRun runTool(const QStringList &args)
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError()),
             QString::fromLocal8Bit(p.readAllStandardOutput())};
+}
+
+// A link another user put under the new database's name, dangling (its end
+// in the victim's folder) or to the victim's empty file: the tool refuses in
+// words that name the link, makes nothing at its end and leaves the empty
+// file empty.
+TEST(NewDbTool, MakesNoDatabaseThroughALink)
+{
+    QTemporaryDir data, home;
+    const QString empty = home.filePath(QStringLiteral("empty.db")), dangling = home.filePath(QStringLiteral("new.db"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString &target : {dangling, empty}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString path = data.filePath(QStringLiteral("hvdata.mdb"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        const ToolRun r = runTool({path});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("'%1' is a symbolic link").arg(path))) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QLatin1String("Created"))) << r.out.toStdString();
+        EXPECT_FALSE(QFile::exists(dangling));
+        EXPECT_EQ(QFileInfo(empty).size(), 0);
+    }
 }
 
 // A folder with room for the database but not for the report templates (a
