@@ -119,10 +119,11 @@ TEST_F(StationFilesTest, AStationRefusesAFileWithASecondName)
         EXPECT_FALSE(QFile::exists(name + QStringLiteral("-wal")) || QFile::exists(name + QStringLiteral("-journal")));
 }
 
-// Under each name the engine keeps beside the file, another user put a FIFO,
-// a link to a victim's file or a folder: the start neither waits on it nor
-// writes through it; it ends in words that name what stands there, and the
-// victim's file keeps its bytes and rights.
+// Under each name the engine keeps beside the file, and under the stations'
+// lock, another user put a FIFO, a link to a victim's file or a folder: the
+// start neither waits on it nor writes through it, nor takes the file for
+// damaged; it ends in words that name what stands there, and the victim's
+// file keeps its bytes and rights.
 TEST_F(StationFilesTest, NothingBesideTheFileHoldsAStartOrIsWrittenThrough)
 {
     QTemporaryDir home;
@@ -134,10 +135,12 @@ TEST_F(StationFilesTest, NothingBesideTheFileHoldsAStartOrIsWrittenThrough)
     } cases[] = {
         {"-journal", "fifo", "is a FIFO"}, {"-wal", "fifo", "is a FIFO"},     {"-shm", "fifo", "is a FIFO"},
         {"-journal", "link", "is a symbolic link"}, {"-wal", "folder", "is a folder"},
+        {".ldb", "link", "is a symbolic link"}, {".ldb", "fifo", "is a FIFO"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.beside) + " " + c.plant);
-        const QString name = file() + QLatin1String(c.beside);
+        // The engine's names follow the file's whole name; the stations' lock, its stem.
+        const QString name = *c.beside == '-' ? file() + QLatin1String(c.beside) : lockFile();
         if (QLatin1String(c.plant) == QLatin1String("fifo"))
             ASSERT_TRUE(test::plantFifo(name));
         else if (QLatin1String(c.plant) == QLatin1String("link"))
@@ -148,6 +151,7 @@ TEST_F(StationFilesTest, NothingBesideTheFileHoldsAStartOrIsWrittenThrough)
         EXPECT_FALSE(end.killed) << "the start hung";
         EXPECT_TRUE(told(end).contains(QStringLiteral("'%1' %2").arg(name, QLatin1String(c.words)))) << told(end).toStdString();
         EXPECT_TRUE(told(end).contains(QLatin1String("Application terminated."))) << told(end).toStdString();
+        EXPECT_FALSE(told(end).contains(QLatin1String("damaged")) || told(end).contains(QLatin1String("repaired"))) << told(end).toStdString();
         EXPECT_TRUE(victim.untouched());
         EXPECT_NE(files::kindOf(name), files::NameKind::Regular);
         if (QLatin1String(c.plant) == QLatin1String("folder"))
