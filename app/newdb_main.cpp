@@ -2,6 +2,7 @@
 // program reads; --sample also fills a small sample shop.
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PlainFile.h"
 #include "platform/report/TemplateInstall.h"
 #include "shop/sample/SampleShop.h"
 #include "platform/Services.h"
@@ -22,7 +23,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = args.first();
-    if (QFileInfo::exists(path)) {
+    // A file there is left as it is; anything else standing under the name
+    // (a link, a FIFO, a folder) the making refuses in words that name it.
+    if (dk::files::kindOf(path) == dk::files::NameKind::Regular) {
         err << "dravick-newdb: " << path << " already exists; it is left as it is.\n";
         return 1;
     }
@@ -30,10 +33,15 @@ int main(int argc, char **argv)
         dk::createNewDatabase(path);
         if (sample)
             dk::fillSampleShop(path, dk::clock().today());
-        // The report templates live beside the database.
+        // The report templates live beside the database: without them the
+        // reports cannot print, and the tool says so and fails.
         const dk::Outcome installed = dk::report::installReportTemplates(QFileInfo(path).absolutePath());
-        if (!installed)
-            err << "dravick-newdb: " << installed.message() << "\n";
+        if (!installed) {
+            err << "dravick-newdb: " << installed.message() << "\n"
+                << "dravick-newdb: " << path << " was created" << (sample ? " with the sample shop" : "")
+                << ", but the report templates could not be installed beside it; the reports cannot be printed until they are.\n";
+            return 1;
+        }
     } catch (const dk::db::DbError &e) {
         err << "dravick-newdb: " << e.text() << "\n";
         return 1;

@@ -311,6 +311,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     bool changed = false; // the file no longer holds the bytes it was found with
     bool replaced = false;
     try {
+        // A file of two names (two logs, two locks), or a name the engine
+        // keeps beside it that is no regular file, is refused untouched.
+        for (const QString &why : {Database::whyNotOneName(path), Database::whyNamesBesideTaken(path)})
+            if (!why.isEmpty())
+                throw DbError(err::General, why);
         hold.holdStations(out);
         // Bytes that are no database hold nothing to repair or compact: no backup is made of them.
         if (const QString why = whyNotADatabase(file); !why.isEmpty()) {

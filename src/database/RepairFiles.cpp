@@ -61,7 +61,7 @@ StationsOut::~StationsOut()
 bool StationsOut::acquire(const QString &path)
 {
     release();
-    return m_lock.acquire(db::Database::lockFilePath(path), files::OfdLock::Kind::Exclusive);
+    return m_lock.acquire(db::Database::lockFilePath(path), files::OfdLock::Kind::Exclusive, path);
 }
 
 void StationsOut::release()

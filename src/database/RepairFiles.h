@@ -57,6 +57,9 @@ public:
     // made (a folder that cannot be written, no room, no inode), 0 when
     // another station holds the file.
     int failure() const { return m_lock.failure(); }
+    // Words naming the lock file when it stands there and cannot be taken
+    // (whose it is, its rights, or what stands there), else "".
+    QString refusal() const { return m_lock.refusal(); }
 
 private:
     files::LockFile m_lock;

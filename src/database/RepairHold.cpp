@@ -60,6 +60,10 @@ void RepairHold::holdStations(RepairOutcome &out)
 {
     if (m_stations.acquire(m_file))
         return;
+    if (!m_stations.refusal().isEmpty()) {
+        out.readOnly = true;
+        throw DbError(err::ReadOnly, m_stations.refusal());
+    }
     if (m_stations.failure() != 0)
         refuse(m_file, m_stations.failure(), out);
     inUse(m_path, out);

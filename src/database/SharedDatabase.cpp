@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 
 #include "platform/Services.h"
+#include "platform/db/Database.h"
 #include "platform/Outcome.h"
 #include "platform/prompter/Prompter.h"
 
@@ -18,6 +19,10 @@ bool openSharedDatabase()
         s.db.reset();
         try {
             s.db = db::Database::open(s.dbPath, db::Database::Mode::Shared);
+            // Links and queries stored in the file that were not made: the
+            // program goes on without them, and the log says which.
+            for (const QString &refused : s.db->storedRefusals())
+                writeErrorLog(s.errorLog, db::err::General, refused, QStringLiteral("OpenSharedDatabase"));
             return true;
         } catch (const Error &e) {
             writeErrorLog(s.errorLog, e.number(), e.description(), QStringLiteral("OpenSharedDatabase"));

@@ -18,8 +18,10 @@
 #include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
+#include "platform/files/PlainFile.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
@@ -185,6 +187,22 @@ void checkDatabaseFile()
         showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
                                  "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
                       .arg(s.dbPath, notADatabase));
+        endProgram();
+    }
+    // A file of two names would be two logs and two locks; a name the
+    // engine or the stations' lock keeps beside it that is no regular file
+    // would hold its open, or be written through.
+    const QString lockFile = db::Database::lockFilePath(s.dbPath);
+    const QString lockTaken = files::whyNotPlain(lockFile).isEmpty()
+        ? QString()
+        : QStringLiteral("The database file %1 cannot be opened: %2; the stations keep their lock on the file under that name. "
+                         "Have it removed, then try again.")
+              .arg(s.dbPath, files::whyNotPlain(lockFile));
+    for (const QString &why : {db::Database::whyNotOneName(s.dbPath), db::Database::whyNamesBesideTaken(s.dbPath), lockTaken}) {
+        if (why.isEmpty())
+            continue;
+        QApplication::beep();
+        showError(why + QStringLiteral("\n\nApplication terminated."));
         endProgram();
     }
     const QString notWritable = notWritableText(s.dbPath);

@@ -57,5 +57,10 @@ int startStation(const ChildArgs &a);
 // count FOLDER N: N commits of one row each to a table of its own (the
 // harness's own check).
 int countCommits(const ChildArgs &a);
+// save FOLDER N [HOLD]: a station's saves without its windows: the database
+// opened shared once the count is armed (its stations' lock taken then), N
+// lines saved into LINES, each in a transaction of its own, then the
+// database kept open while FOLDER/HOLD is there.
+int saveLines(const ChildArgs &a);
 
 } // namespace dk::crashchild

@@ -11,6 +11,9 @@
 #include "shell/Startup.h"
 #include "viewkit/ViewRegistry.h"
 
+#include <QFile>
+#include <QThread>
+
 #include <cstdio>
 #include <memory>
 
@@ -80,5 +83,26 @@ int countCommits(const ChildArgs &a)
 }
 
 DK_CRASH_SCENARIO("count", countCommits);
+
+int saveLines(const ChildArgs &a)
+{
+    const QString file = a.folder + QStringLiteral("data/hvdata.mdb");
+    db::Database::open(file, db::Database::Mode::Private)->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS LINES (N INTEGER)"));
+    armCrashPoints();
+    auto db = db::Database::open(file);
+    const int n = a.args.value(0).toInt();
+    for (int i = 1; i <= n; ++i) {
+        db::Transaction t(*db);
+        db->exec(QStringLiteral("INSERT INTO LINES (N) VALUES (?)"), {i});
+        t.commit();
+    }
+    // The station stays in while the test looks, as long as the file is there.
+    const QString hold = a.folder + a.args.value(1);
+    while (a.args.size() > 1 && QFile::exists(hold))
+        QThread::msleep(20);
+    return 0;
+}
+
+DK_CRASH_SCENARIO("save", saveLines);
 
 } // namespace dk::crashchild

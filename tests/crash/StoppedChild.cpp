@@ -22,14 +22,27 @@ char stateOf(qint64 pid)
 } // namespace
 
 StoppedChild::StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, int place)
+    : StoppedChild(scenario, folder, args, QList<int>{place})
+{
+}
+
+StoppedChild::StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, const QList<int> &places)
 {
     QProcessEnvironment env = childEnvironment(folder);
-    env.insert(QStringLiteral("DRAVICK_CRASH_STOP_AT"), QString::number(place));
+    QStringList stops;
+    for (const int place : places)
+        stops << QString::number(place);
+    env.insert(QStringLiteral("DRAVICK_CRASH_STOP_AT"), stops.join(QLatin1Char(',')));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
     if (!m_process.waitForStarted(10000))
         return;
+    waitForStop();
+}
+
+void StoppedChild::waitForStop()
+{
     QElapsedTimer timer;
     timer.start();
     while (m_process.state() == QProcess::Running && timer.elapsed() < 120000) {
@@ -43,6 +56,16 @@ StoppedChild::StoppedChild(const QString &scenario, const QString &folder, const
     m_output += m_process.readAll();
 }
 
+bool StoppedChild::goOn()
+{
+    if (!m_stopped)
+        return false;
+    m_stopped = false;
+    ::kill(pid_t(m_process.processId()), SIGCONT);
+    waitForStop();
+    return m_stopped;
+}
+
 StoppedChild::~StoppedChild()
 {
     if (m_process.state() != QProcess::NotRunning) {
@@ -50,6 +73,13 @@ StoppedChild::~StoppedChild()
         ::kill(pid_t(m_process.processId()), SIGCONT);
         m_process.waitForFinished();
     }
+}
+
+void StoppedChild::letGo()
+{
+    if (m_stopped)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_stopped = false;
 }
 
 ChildEnd StoppedChild::resume()

@@ -14,6 +14,9 @@ public:
     // Starts the scenario and waits until it has stopped at the place-th
     // place (counted as DRAVICK_CRASH_AT counts them).
     StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, int place);
+    // The same, stopping at each of the places in turn (goOn() leads from
+    // one to the next).
+    StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, const QList<int> &places);
     ~StoppedChild();
     StoppedChild(const StoppedChild &) = delete;
     StoppedChild &operator=(const StoppedChild &) = delete;
@@ -21,10 +24,17 @@ public:
     // Whether it stopped there (else it ended or failed first: output says how).
     bool stopped() const { return m_stopped; }
     QByteArray output() const { return m_output; }
+    // Lets it go on to its next place and waits until it has stopped there
+    // (false when it ended or failed first).
+    bool goOn();
+    // Lets it go on without waiting for anything (resume() waits for its end).
+    void letGo();
     // Lets it go on and waits for its end.
     ChildEnd resume();
 
 private:
+    void waitForStop();
+
     QProcess m_process;
     bool m_stopped = false;
     QByteArray m_output;

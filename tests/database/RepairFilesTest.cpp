@@ -472,14 +472,13 @@ bool userMayWrite(uid_t user, const QString &file)
 }
 
 // A file shared in a way only its attributes tell: an access list that
-// lets a second user write it (the mode alone would not), attributes of
-// the user's own, and a second name in another folder (a hard link, a
-// user's shortcut). The repair of a damaged file and the compaction write
-// into the file itself: it keeps them all, the second name reads the
-// repaired file, and the second user opens it to write as before. A file
-// whose header was written over (no one can open it) is replaced, its
-// attributes and access list carried over.
-TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAttributesAndOtherNames)
+// lets a second user write it (the mode alone would not), and attributes of
+// the user's own. The repair of a damaged file and the compaction write
+// into the file itself: it keeps them all, and its inode, and the second
+// user opens it to write as before. A file whose header was written over
+// (no one can open it) is replaced, its attributes and access list carried
+// over.
+TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAndAttributes)
 {
     constexpr uid_t second = 12345;
     fillJobs(40);
@@ -489,8 +488,6 @@ TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAttributesAndOtherNames)
     auto lessTheThirdJob = rows;
     lessTheThirdJob[QStringLiteral("JOBLOG")].removeIf([](const QString &r) { return r.startsWith(QLatin1String("00000003|")); });
     ASSERT_EQ(::chmod(QFile::encodeName(dir()).constData(), 0755), 0);
-    const QString otherName = path(QStringLiteral("shortcut/hvdata.mdb"));
-    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("shortcut")));
     const struct {
         const char *what;
         std::function<void()> damage;
@@ -520,8 +517,6 @@ TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAttributesAndOtherNames)
             ::setxattr(p.constData(), "user.dravick.shared", "yes", 3, 0) != 0)
             GTEST_SKIP() << "the file system keeps no access lists or attributes here";
         ASSERT_EQ(::setxattr(p.constData(), "user.backup.tag", "weekly", 6, 0), 0);
-        QFile::remove(otherName);
-        ASSERT_EQ(::link(p.constData(), QFile::encodeName(otherName).constData()), 0);
         const auto attributes = attributesOf(dbPath());
         const Rights rights = rightsOf(dbPath());
         struct stat before {};
@@ -539,12 +534,46 @@ TEST_F(RepairFilesTest, TheFileKeepsItsAccessListAttributesAndOtherNames)
         ASSERT_EQ(::stat(p.constData(), &after), 0);
         if (r.sameFile) {
             EXPECT_EQ(after.st_ino, before.st_ino) << "the file is still the file";
-            EXPECT_TRUE(bytesOf(otherName) == bytesOf(dbPath())) << "its other name reads the repaired file";
             EXPECT_TRUE(open()->integrityProblems(false).isEmpty());
         }
         for (const QString &left : strays())
             QFile::remove(path(left));
     }
+}
+
+// A second name of the file in another folder (a hard link, a user's
+// shortcut) would be a second log and a second lock: a repair and a
+// compaction refuse the file in words that name the cause and the remedy,
+// by either name, and change nothing: both names read the file as it was,
+// no copy is made, and no lock file is left.
+TEST_F(RepairFilesTest, AFileWithASecondNameIsRefusedAndLeftAsItIs)
+{
+    fillJobs(20);
+    breakARule();
+    checkpoint();
+    QFile::remove(path(QStringLiteral("hvdata.ldb")));
+    const QString otherName = path(QStringLiteral("shortcut/hvdata.mdb"));
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("shortcut")));
+    ASSERT_EQ(::link(QFile::encodeName(dbPath()).constData(), QFile::encodeName(otherName).constData()), 0);
+    const QByteArray bytes = bytesOf(dbPath());
+    for (const QString &name : {dbPath(), otherName}) {
+        SCOPED_TRACE(name.toStdString());
+        m_prompter.clear();
+        EXPECT_FALSE(repairDataFile(name, true));
+        const QString told = m_prompter.lastMessage();
+        EXPECT_TRUE(told.contains(QStringLiteral("The database file %1 has another name: it is one file under 2 names (hard links).").arg(name)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("Remove the file's other name; a symbolic link to the file serves in its place."))) << told.toStdString();
+        const RepairOutcome compacted = compactDatabaseFile(name);
+        EXPECT_FALSE(compacted.ok);
+        EXPECT_TRUE(compacted.errorText.contains(QLatin1String("has another name"))) << compacted.errorText.toStdString();
+        EXPECT_TRUE(compacted.backupKept.isEmpty());
+    }
+    EXPECT_TRUE(bytesOf(dbPath()) == bytes);
+    EXPECT_TRUE(bytesOf(otherName) == bytes);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+    for (const QString &folder : {dir(), path(QStringLiteral("shortcut"))})
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/hvdata.ldb"))) << folder.toStdString();
 }
 
 // A file whose rights let no one write it is refused by the repair and the

@@ -5,6 +5,7 @@
 #include "WriteHold.h"
 #include "../files/CrashPoint.h"
 #include "../files/OfdLock.h"
+#include "../files/PlainFile.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -15,7 +16,13 @@
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace dk::db {
 
@@ -39,9 +46,6 @@ void setUpEngineOnce()
     }();
     Q_UNUSED(done);
 }
-
-const QString kLinks = QStringLiteral("_dk_links");
-const QString kQueries = QStringLiteral("_dk_queries");
 
 void bindAll(QSqlQuery &q, const QVariantList &params)
 {
@@ -118,12 +122,54 @@ QString Database::lockFilePath(const QString &dbPath)
     return dir + '/' + stem + QStringLiteral(".ldb");
 }
 
+namespace {
+// What the engine keeps beside a database file, by what it adds to the name.
+struct EngineName {
+    const char *suffix;
+    const char *what;
+};
+constexpr EngineName kEngineNames[] = {
+    {"-journal", "rollback journal"},
+    {"-wal", "write-ahead log"},
+    {"-shm", "log's index in shared memory"},
+};
+} // namespace
+
+QString Database::whyNamesBesideTaken(const QString &dbPath)
+{
+    // The engine names them after the file at the end of the path's links.
+    const QString file = QFileInfo(dbPath).canonicalFilePath();
+    const QString named = file.isEmpty() ? QFileInfo(dbPath).absoluteFilePath() : file;
+    for (const EngineName &n : kEngineNames) {
+        const QString why = files::whyNotPlain(named + QLatin1String(n.suffix));
+        if (!why.isEmpty())
+            return QStringLiteral("The database file %1 cannot be opened: %2; the database engine keeps the file's %3 under that "
+                                  "name. Have it removed, then try again.")
+                .arg(dbPath, why, QLatin1String(n.what));
+    }
+    return {};
+}
+
+QString Database::whyNotOneName(const QString &dbPath)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(dbPath).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink <= 1)
+        return {};
+    return QStringLiteral("The database file %1 has another name: it is one file under %2 names (hard links). The database "
+                          "engine keeps the log of the file's changes beside the name it was opened by, and the stations' lock "
+                          "lies beside that name too, so whoever comes by another name would neither see those changes nor be "
+                          "kept out by the lock. Remove the file's other name; a symbolic link to the file serves in its place.")
+        .arg(dbPath)
+        .arg(qulonglong(st.st_nlink));
+}
+
 bool Database::logHoldsChanges(const QString &dbPath)
 {
     // The log's header is 32 bytes, its salts at 16; each frame has a header
     // of 24 bytes, which repeats the salts at 8.
-    QFile log(dbPath + QStringLiteral("-wal"));
-    if (!log.open(QIODevice::ReadOnly))
+    QFile log;
+    files::FileOpen opened = files::openPlain(dbPath + QStringLiteral("-wal"), O_RDONLY);
+    if (!files::adopt(log, opened, QIODevice::ReadOnly))
         return false;
     const QByteArray start = log.read(32 + 24);
     return start.size() == 32 + 24 && start.mid(16, 8) == start.mid(32 + 8, 8);
@@ -140,40 +186,73 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
     // engine's locks on it in this process.
     if (fi.size() == 0)
         throw DbError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    // A station's lock and log meet every other's only on a file of one name.
+    if (mode != Mode::Private)
+        if (const QString why = whyNotOneName(path); !why.isEmpty())
+            throw DbError(err::General, why);
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
     db->m_mode = mode;
     db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
     const auto kind = mode == Mode::Exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
-    if (mode != Mode::Private && !db->m_presence->acquire(lockFilePath(db->m_path), kind)) {
-        // A folder where no lock file can be made at all leaves shared use unguarded;
-        // a lock held by someone else is a refusal.
-        QFile lf(lockFilePath(db->m_path));
-        if (lf.exists() || mode == Mode::Exclusive)
+    if (mode != Mode::Private && !db->m_presence->acquire(lockFilePath(db->m_path), kind, db->m_path)) {
+        // No station runs without the stations' lock: a lock held by someone
+        // else, or one that cannot be taken, is a refusal that says which.
+        const files::LockFile &lock = *db->m_presence;
+        if (lock.failure() == 0)
             throw DbError(err::OpenedExclusively,
                           mode == Mode::Exclusive
                               ? QStringLiteral("Could not use '%1'; file already in use.").arg(path)
                               : QStringLiteral("You attempted to open a database that is already opened exclusively by another user."));
+        const bool refused = lock.failure() == EACCES || lock.failure() == EPERM || lock.failure() == EROFS;
+        throw DbError(refused ? err::ReadOnly : err::Io,
+                      !lock.refusal().isEmpty()
+                          ? lock.refusal()
+                          : QStringLiteral("The lock file %1 that the stations of the database %2 take could not be made (%3).")
+                                .arg(lockFilePath(db->m_path), path, QString::fromLocal8Bit(std::strerror(lock.failure()))));
     }
-    db->openConnection(true);
+    db->openConnection();
+    if (mode != Mode::Private)
+        noteStationFile(db->m_path);
     return db;
 }
 
 std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal, const FileHeader &header)
 {
     QFileInfo fi(path);
-    if (fi.exists() && !(acceptEmptyFile && fi.isFile() && fi.size() == 0))
-        throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
     if (!QFileInfo(fi.absolutePath()).isDir())
         throw DbError(err::Io, QStringLiteral("The folder of '%1' does not exist.").arg(path));
+    const QString file = fi.absoluteFilePath();
+    // The file is made new under its very name, never through a link; an
+    // empty regular file standing there is taken only when asked (a name
+    // the caller reserved by making it so, or a making cut short).
+    files::FileOpen made = files::createNew(file, 0644);
+    if (!made.ok() && made.error == EEXIST && acceptEmptyFile && files::kindOf(file) == files::NameKind::Regular)
+        made = files::openPlain(file, O_RDONLY);
+    struct stat st {};
+    if (made.ok() && (::fstat(made.fd, &st) != 0 || st.st_size != 0)) {
+        ::close(made.fd);
+        made = files::FileOpen{-1, EEXIST, {}};
+    }
+    if (!made.ok()) {
+        if (made.error == EEXIST && files::whyNotPlain(file).isEmpty())
+            throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
+        if (made.error == EEXIST)
+            throw DbError(3204, files::whyNotPlain(file) +
+                                    QStringLiteral("; a new database is made only where nothing stands under its name."));
+        throw DbError(made.error == EACCES || made.error == EPERM || made.error == EROFS ? err::ReadOnly : err::Io,
+                      QStringLiteral("The database %1 cannot be made: %2.").arg(path, made.why));
+    }
+    ::close(made.fd);
+    const FileId id{quint64(st.st_dev), quint64(st.st_ino)};
     std::unique_ptr<Database> db(new Database);
-    db->m_path = fi.absoluteFilePath();
+    db->m_path = file;
     db->m_mode = Mode::Private;
     db->m_journal = journal;
     db->m_presence = std::make_unique<files::LockFile>();
     db->m_newFile = header;
-    db->openConnection(false);
+    db->openConnection(&id);
     // Writing the header's own numbers makes the file a real database on disk.
     db->exec(QStringLiteral("PRAGMA user_version = %1").arg(header.userVersion));
     if (header.applicationId != 0)
@@ -190,7 +269,7 @@ std::unique_ptr<Database> Database::inMemory()
     db->m_mode = Mode::Private;
     db->m_journal = Journal::AsItIs;
     db->m_presence = std::make_unique<files::LockFile>();
-    db->openConnection(false);
+    db->openConnection();
     return db;
 }
 
@@ -202,9 +281,12 @@ void Database::setTriggersFire(bool fire)
         throw DbError(err::General, QStringLiteral("The database engine could not turn its triggers %1.").arg(fire ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
-void Database::openConnection(bool mustExist)
+void Database::openConnection(const FileId *made)
 {
     setUpEngineOnce();
+    if (m_path != QLatin1String(":memory:"))
+        if (const QString why = whyNamesBesideTaken(m_path); !why.isEmpty())
+            throw DbError(err::Io, why);
     m_connectionName = QStringLiteral("dk_%1").arg(++g_connectionCounter);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     c.setDatabaseName(m_path);
@@ -217,13 +299,21 @@ void Database::openConnection(bool mustExist)
         throw DbError::fromSqlite(text.isEmpty() ? QStringLiteral("unable to open database file") : text);
     }
     try {
+        // A file just made is still the file under its name: nothing is
+        // written into one that took its place.
+        struct stat st {};
+        if (made && (::lstat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                     quint64(st.st_dev) != made->device || quint64(st.st_ino) != made->inode))
+            throw DbError(err::Io, QStringLiteral("The database %1 cannot be made: the file made for it was taken from under its name "
+                                                  "while it was being made (%2).")
+                                       .arg(m_path, files::whyNotPlain(m_path).isEmpty() ? QStringLiteral("another file stands there")
+                                                                                          : files::whyNotPlain(m_path)));
         configure();
         restoreLinksAndQueries();
     } catch (...) {
         close();
         throw;
     }
-    Q_UNUSED(mustExist);
 }
 
 void Database::configure()
@@ -306,6 +396,7 @@ void Database::close()
     m_depth = 0;
     m_encoding.reset();
     m_aliases.clear();
+    m_links.clear();
     if (m_presence)
         m_presence->release();
 }
@@ -456,113 +547,6 @@ QStringList Database::tableNames()
     return names;
 }
 
-// ---------------------------------------------------------------------------
-// Links and stored queries
-
-
-QString Database::aliasFor(const QString &sourceDbPath)
-{
-    const QString abs = QFileInfo(sourceDbPath).absoluteFilePath();
-    auto it = m_aliases.find(abs);
-    if (it != m_aliases.end())
-        return it.value();
-    const QString alias = QStringLiteral("link%1").arg(m_aliases.size() + 1);
-    attach(abs, alias);
-    m_aliases.insert(abs, alias);
-    return alias;
-}
-
-void Database::restoreLinksAndQueries()
-{
-    const bool hasLinks = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kLinks}).toInt() > 0;
-    if (hasLinks) {
-        for (const auto &r : query(QStringLiteral("SELECT NAME, DBPATH, SOURCE FROM %1 ORDER BY rowid").arg(kLinks))) {
-            try {
-                const QString alias = aliasFor(r.text(QStringLiteral("DBPATH")));
-                exec(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS %1 AS SELECT * FROM %2.%3")
-                         .arg(quoteIdent(r.text(QStringLiteral("NAME"))), quoteIdent(alias), quoteIdent(r.text(QStringLiteral("SOURCE")))));
-            } catch (const DbError &) {
-                // A link whose source is gone shows only when it is read.
-            }
-        }
-    }
-    const bool hasQueries = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() > 0;
-    if (hasQueries) {
-        for (const auto &r : query(QStringLiteral("SELECT NAME, SQL FROM %1 ORDER BY rowid").arg(kQueries))) {
-            try {
-                exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(r.text(QStringLiteral("NAME"))), r.text(QStringLiteral("SQL"))));
-            } catch (const DbError &) {
-            }
-        }
-    }
-}
-
-void Database::link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable)
-{
-    if (!findTable(linkName).isEmpty() || queryNames().contains(linkName, Qt::CaseInsensitive))
-        throw DbError(3012, QStringLiteral("Object '%1' already exists.").arg(linkName));
-    const QString alias = aliasFor(sourceDbPath);
-    const int found = scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(quoteIdent(alias)),
-                             {sourceTable}).toInt();
-    if (found == 0)
-        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
-    exec(QStringLiteral("INSERT INTO %1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks),
-         {linkName, QFileInfo(sourceDbPath).absoluteFilePath(), sourceTable});
-    exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(linkName), quoteIdent(alias), quoteIdent(sourceTable)));
-}
-
-QStringList Database::linkNames()
-{
-    QStringList names;
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kLinks}).toInt() == 0)
-        return names;
-    for (const auto &r : query(QStringLiteral("SELECT NAME FROM %1 ORDER BY rowid").arg(kLinks)))
-        names << r.text(QStringLiteral("NAME"));
-    return names;
-}
-
-void Database::defineQuery(const QString &name, const QString &selectSql)
-{
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
-    begin();
-    try {
-        exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
-        exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), selectSql));
-        exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
-        exec(QStringLiteral("INSERT INTO %1 (NAME, SQL) VALUES (?, ?)").arg(kQueries), {name, selectSql});
-        commit();
-    } catch (...) {
-        rollback();
-        throw;
-    }
-}
-
-void Database::deleteQuery(const QString &name)
-{
-    if (querySql(name).isEmpty())
-        throw DbError(3265, QStringLiteral("Item not found in this collection. (%1)").arg(name));
-    exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
-    exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
-}
-
-QStringList Database::queryNames()
-{
-    QStringList names;
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
-        return names;
-    for (const auto &r : query(QStringLiteral("SELECT NAME FROM %1 ORDER BY rowid").arg(kQueries)))
-        names << r.text(QStringLiteral("NAME"));
-    return names;
-}
-
-QString Database::querySql(const QString &name)
-{
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
-        return {};
-    return scalar(QStringLiteral("SELECT SQL FROM %1 WHERE NAME = ?").arg(kQueries), {name}).toString();
-}
-
 QString Database::findTable(const QString &name)
 {
     const QString wanted = name.toUpper();
@@ -581,10 +565,10 @@ TableDef Database::tableDef(const QString &name)
     QString schema = QStringLiteral("main");
     QString physical = actual;
     if (linkNames().contains(actual)) {
-        const Row r = *first(QStringLiteral("SELECT DBPATH, SOURCE FROM %1 WHERE NAME = ?").arg(kLinks), {actual});
-        schema = aliasFor(r.text(QStringLiteral("DBPATH")));
+        QString source;
+        schema = linkAlias(actual, &source);
         physical = readText(scalar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(quoteIdent(schema)),
-                                   {r.text(QStringLiteral("SOURCE"))}));
+                                   {source}));
     }
     const QString sch = quoteIdent(schema);
     TableDef def;
@@ -649,6 +633,8 @@ void Database::attach(const QString &path, const QString &alias, Access access)
 {
     if (!QFileInfo::exists(path))
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (const QString why = whyNamesBesideTaken(path); !why.isEmpty())
+        throw DbError(err::Io, why);
     if (access == Access::ReadWrite) {
         exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {path});
         return;

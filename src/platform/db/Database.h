@@ -115,16 +115,26 @@ public:
     void attach(const QString &path, const QString &alias, Access access = Access::ReadWrite);
     void detach(const QString &alias);
 
-    // Links and stored queries, kept in the file and restored on every open:
-    // a link makes a table of another database readable here under a name of
-    // its own; a stored query is a named SELECT, readable like a table.
-    // link() fails when the name is already a table, link or query here.
+    // Links and stored queries, kept in the file and restored on every open
+    // (StoredObjects.cpp): a link makes a table of another database readable
+    // here under a name of its own; a stored query is a named SELECT,
+    // readable like a table. What the file holds is trusted only so far: a
+    // link names a database of this file's own folder by its file name (a
+    // regular file there, or a link a station of this process opened as its
+    // database), attached read only; a stored query is one SELECT; neither
+    // takes the name of a table or view the file holds. Anything else is not
+    // made, and storedRefusals() names it. link() and defineQuery() refuse
+    // what would not be restored (and link() a name already a table, link or
+    // query here).
     void link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable);
-    QStringList linkNames();
+    QStringList linkNames();                  // the links made on this connection
     void defineQuery(const QString &name, const QString &selectSql); // creates or replaces
     void deleteQuery(const QString &name);
     QStringList queryNames();
     QString querySql(const QString &name);    // empty when there is none
+    // The stored links and queries of the file that were refused when it was
+    // opened, each in words that name it and why.
+    QStringList storedRefusals() const { return m_storedRefusals; }
 
     // Engine integrity check of this file (not of files attached to it):
     // empty when sound, else the problems found. The
@@ -141,6 +151,18 @@ public:
     void setTriggersFire(bool fire);
 
     static bool isOnLocalFileSystem(const QString &path);
+    // Why the engine must not open a database file: a name it keeps beside
+    // the file (its rollback journal "-journal", its log "-wal" and the log's
+    // index "-shm") taken by something other than a regular file, which the
+    // engine would wait on (a FIFO) or write through (a link); "" when each
+    // is a regular file or absent. Every open and attach asks it first.
+    static QString whyNamesBesideTaken(const QString &dbPath);
+    // Why a station, a repair or a compaction must not take a database file:
+    // it has another name (a hard link). The engine keeps a file's log beside
+    // the name it was opened by, and the stations' lock lies beside the file's
+    // name: two names would be two logs and two locks. Words that name the
+    // cause and the remedy; "" when the file has one name.
+    static QString whyNotOneName(const QString &dbPath);
     // The presence lock of a database file: beside the file itself (at the
     // end of its symbolic links), named after it, whichever path opens it.
     static QString lockFilePath(const QString &dbPath);
@@ -152,11 +174,28 @@ public:
 
 private:
     Database() = default;
-    void openConnection(bool mustExist);
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    // Opens the engine's connection; when the file was just made by create()
+    // (made), it must still be that file under its name.
+    void openConnection(const FileId *made = nullptr);
     void configure();
     void setUpNewFile(const FileHeader &header);
     void restoreLinksAndQueries();
-    QString aliasFor(const QString &sourceDbPath);
+    void restoreLink(const QString &name, const QString &stored, const QString &source);
+    void restoreQuery(const QString &name, const QString &sql);
+    QString aliasFor(const QString &file);
+    QString linkAlias(const QString &linkName, QString *sourceTable);
+    QString linkedFile(const QString &storedName, QString *why);
+    QString whyNameTaken(const QString &name);
+    QString whyNotOneSelect(const QString &sql);
+    // The files this process opened as a station's (shared or exclusive), by
+    // the path they were opened by: a stored link may name one of them
+    // through a link the user made in the data folder.
+    static void noteStationFile(const QString &path);
+    static bool isStationFile(const QString &path);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
 
     QString m_path;
@@ -168,6 +207,8 @@ private:
     int m_depth = 0;
     std::unique_ptr<files::LockFile> m_presence;
     QHash<QString, QString> m_aliases; // attached file -> alias
+    QStringList m_links;               // the links made on this connection
+    QStringList m_storedRefusals;
 };
 
 // A statement prepared once and run many times.

@@ -16,8 +16,9 @@ constexpr int kBusyTimeoutMs = 10000;
 // or any other, writes the file meanwhile, while readers go on. The result,
 // a database file of the run's own (the work copy), goes into the file
 // itself through the engine, as one transaction: the file keeps its inode,
-// and with it its owner, group, rights, access lists, attributes, hard links
-// and the links that name it; whoever has it open sees the result at their
+// and with it its owner, group, rights, access lists, attributes and the
+// symbolic links that name it (a file of two names the run refuses before
+// it takes this hold); whoever has it open sees the result at their
 // next read. A run cut short at any point leaves the file as it found it or
 // as it made it.
 class WriteHold {

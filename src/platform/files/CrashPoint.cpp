@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <csignal>
@@ -12,7 +13,7 @@ namespace dk::crash {
 namespace {
 struct Settings {
     long at = 0;        // the place to be killed at, counted from 1; 0: never
-    long stopAt = 0;    // the place to stop at (SIGSTOP), until the test lets it go on; 0: never
+    QList<long> stopAt; // the places to stop at (SIGSTOP), each until the test lets it go on
     QString trace;      // where each place's name goes; "" when unwanted
     bool enabled = false;
 };
@@ -22,9 +23,11 @@ const Settings &settings()
     static const Settings s = [] {
         Settings r;
         r.at = qEnvironmentVariable("DRAVICK_CRASH_AT").toLong();
-        r.stopAt = qEnvironmentVariable("DRAVICK_CRASH_STOP_AT").toLong();
+        for (const QString &place : qEnvironmentVariable("DRAVICK_CRASH_STOP_AT").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (place.toLong() > 0)
+                r.stopAt << place.toLong();
         r.trace = qEnvironmentVariable("DRAVICK_CRASH_TRACE");
-        r.enabled = r.at > 0 || r.stopAt > 0 || !r.trace.isEmpty();
+        r.enabled = r.at > 0 || !r.stopAt.isEmpty() || !r.trace.isEmpty();
         return r;
     }();
     return s;
@@ -53,7 +56,7 @@ void point(const char *where)
     }
     if (n == s.at)
         ::kill(::getpid(), SIGKILL);
-    if (n == s.stopAt)
+    if (s.stopAt.contains(n))
         ::kill(::getpid(), SIGSTOP);
 }
 

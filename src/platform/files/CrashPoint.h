@@ -10,7 +10,8 @@ namespace dk::crash {
 // appended to that file as it is reached, so that they know how many places
 // an operation passes. DRAVICK_CRASH_STOP_AT=n has it stop there instead
 // (SIGSTOP), holding whatever it holds, until the test lets it go on: what
-// another station meets while an operation is under way.
+// another station meets while an operation is under way ("n,m,..." stops it
+// at each of those places in turn).
 void point(const char *where);
 
 // Starts the count: places reached before are not counted (a test's set-up).

@@ -1,9 +1,14 @@
 #include "OfdLock.h"
 
+#include "CrashPoint.h"
+#include "PlainFile.h"
+
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,41 +45,108 @@ LockFile::~LockFile()
     release();
 }
 
-bool LockFile::acquire(const QString &path, OfdLock::Kind kind)
+namespace {
+
+// Whether the descriptor is the regular file the path names now.
+bool namesIt(int fd, const QByteArray &path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && S_ISREG(named.st_mode) &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A new lock file takes the rights of the file it guards: whoever may write
+// that file may take the lock, whoever made the lock file.
+void giveRightsOf(int fd, const QString &rightsOf)
+{
+    struct stat guarded {};
+    if (rightsOf.isEmpty() || ::stat(QFile::encodeName(rightsOf).constData(), &guarded) != 0)
+        return;
+    const uid_t owner = ::geteuid() == 0 ? guarded.st_uid : uid_t(-1);
+    if (::fchown(fd, owner, guarded.st_gid) != 0 && ::fchown(fd, uid_t(-1), guarded.st_gid) != 0) {
+        // A group the user is not in: the lock file keeps the user's own.
+    }
+    ::fchmod(fd, guarded.st_mode & 0666);
+}
+
+QString userName(uid_t uid)
+{
+    struct passwd entry {}, *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QStringLiteral("%1 (uid %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+// Why this user may not write an existing lock file: whose it is, its rights.
+QString notWritableWords(const QString &path, int error)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("The lock file %1 cannot be taken (%2).").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("The lock file %1 cannot be taken: it belongs to %2, with rights %3, which do not let this user, %4, "
+                          "write it (%5). Have it removed while no one has the file it locks open, or given to the users "
+                          "of that file.")
+        .arg(path, userName(st.st_uid), QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')), userName(::geteuid()),
+             QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+bool LockFile::acquire(const QString &path, OfdLock::Kind kind, const QString &rightsOf)
 {
     release();
     m_failure = 0;
     m_made = false;
+    m_refusal.clear();
     const QByteArray p = QFile::encodeName(path);
     // A holder may remove the file between its open here and the lock: the
     // lock counts only on the file the path still names.
     for (int attempt = 0; attempt < 100; ++attempt) {
         bool made = false;
-        int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            made = fd >= 0;
-            if (fd < 0 && errno == EEXIST)
-                continue;
+        FileOpen opened = openPlain(path, O_RDWR);
+        if (!opened.ok() && opened.error == ENOENT) {
+            opened = createNew(path, 0666);
+            made = opened.ok();
+            if (!made && opened.error == EEXIST && kindOf(path) == NameKind::Regular)
+                continue; // made by someone else meanwhile
+            if (made)
+                giveRightsOf(opened.fd, rightsOf);
+        } else if (!opened.ok() && (opened.error == EACCES || opened.error == EPERM || opened.error == EROFS)) {
+            // A shared lock is taken on a descriptor open to read; an
+            // exclusive one needs the file open to write.
+            const int refused = opened.error;
+            if (kind == OfdLock::Kind::Shared)
+                opened = openPlain(path, O_RDONLY);
+            if (!opened.ok()) {
+                m_failure = refused;
+                if (refused != EROFS)
+                    m_refusal = notWritableWords(path, refused);
+                return false;
+            }
         }
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            const int refused = errno;
-            fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 && errno == ENOENT)
-                errno = refused; // it could not be made: that is why
-        }
-        if (fd < 0) {
-            m_failure = errno;
+        if (!opened.ok()) {
+            m_failure = opened.error;
+            const NameKind stands = kindOf(path);
+            if (stands != NameKind::Absent && stands != NameKind::Regular)
+                m_refusal = QStringLiteral("The lock file cannot be taken: %1.").arg(opened.why);
             return false;
         }
-        // A shared lock on a read-only descriptor is allowed; an exclusive one needs write access.
+        const int fd = opened.fd;
+        crash::point("lock file opened");
         if (!OfdLock::lock(fd, 0, 1, kind, false)) {
-            m_failure = errno == EAGAIN || errno == EACCES ? 0 : errno;
+            const int error = errno;
+            // Held by someone, unless the name names another file by now:
+            // its holder removed it and is letting go. The lock is then
+            // taken on the file the name names next.
+            const bool moved = !namesIt(fd, p);
             ::close(fd);
+            if (moved)
+                continue;
+            m_failure = error == EAGAIN || error == EACCES ? 0 : error;
             return false;
         }
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        if (namesIt(fd, p)) {
             m_fd = fd;
             m_path = path;
             m_made = made;
@@ -96,8 +168,10 @@ void LockFile::release()
 
 void LockFile::releaseAndRemove()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::unlink(QFile::encodeName(m_path).constData());
+        crash::point("lock file removed");
+    }
     release();
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -312,6 +313,34 @@ TEST_F(Posting, AFailedCommitPutsTheJobLogStatusBack)
     EXPECT_EQ(jobLogStatus(2), '0');
     EXPECT_EQ(status(QStringLiteral("00001007")), 0);
     EXPECT_EQ(postedRows(QStringLiteral("00001007")).size(), 0);
+}
+
+// The posted-jobs file is made new by the posting, under its very name: a
+// link another user put there, dangling or to a victim's empty file, is
+// neither made through nor written over. The posting is refused in words
+// that name the link, the job stays open, and the victim's file is as it was.
+TEST_F(Posting, APostedJobsFileIsNeverMadeThroughALink)
+{
+    QTemporaryDir home;
+    const QString victim = home.filePath(QStringLiteral("empty.db")), dangling = home.filePath(QStringLiteral("new.db"));
+    {
+        QFile empty(victim);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    for (const QString &target : {dangling, victim}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(posted());
+        ASSERT_TRUE(QFile::link(target, posted()));
+        auto v = openView(QStringLiteral("1003"));
+        m_prompter.clear();
+        v->toolBar()->click(QStringLiteral("POST"));
+        EXPECT_TRUE(m_prompter.messages().join(QLatin1Char('\n')).contains(QStringLiteral("'%1' is a symbolic link").arg(posted())))
+            << m_prompter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(status(QStringLiteral("00001003")), 0);
+        EXPECT_FALSE(QFile::exists(dangling));
+        EXPECT_EQ(QFileInfo(victim).size(), 0);
+        EXPECT_TRUE(QFileInfo(posted()).isSymLink());
+    }
 }
 
 } // namespace
