@@ -47,6 +47,18 @@ void setUpEngineOnce()
     Q_UNUSED(done);
 }
 
+// The name the engine opens a file by: a URI whose mode never lets the
+// engine make the file (rw or ro). The file is there, or was just made new
+// by us under its name: should a link take that name meanwhile, the engine
+// makes nothing at the far end of it.
+QString engineName(const QString &path, const QString &mode)
+{
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setScheme(QStringLiteral("file"));
+    uri.setQuery(QStringLiteral("mode=") + mode);
+    return QString::fromUtf8(uri.toEncoded());
+}
+
 void bindAll(QSqlQuery &q, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
@@ -289,8 +301,13 @@ void Database::openConnection(const FileId *made)
             throw DbError(err::Io, why);
     m_connectionName = QStringLiteral("dk_%1").arg(++g_connectionCounter);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    c.setDatabaseName(m_path);
-    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (m_path == QLatin1String(":memory:")) {
+        c.setDatabaseName(m_path);
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    } else {
+        c.setDatabaseName(engineName(m_path, QStringLiteral("rw")));
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
+    }
     if (!c.open()) {
         const QString text = c.lastError().databaseText();
         c = QSqlDatabase();
@@ -635,15 +652,9 @@ void Database::attach(const QString &path, const QString &alias, Access access)
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     if (const QString why = whyNamesBesideTaken(path); !why.isEmpty())
         throw DbError(err::Io, why);
-    if (access == Access::ReadWrite) {
-        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {path});
-        return;
-    }
     // Read only: a write transaction of this connection takes no lock on it.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setScheme(QStringLiteral("file"));
-    uri.setQuery(QStringLiteral("mode=ro"));
-    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)), {QString::fromUtf8(uri.toEncoded())});
+    exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(alias)),
+         {engineName(path, access == Access::ReadWrite ? QStringLiteral("rw") : QStringLiteral("ro"))});
 }
 
 void Database::detach(const QString &alias)
