@@ -126,24 +126,26 @@ QString textsNotRunText(const RepairOutcome &out)
         .arg(out.textsNotRun.join(QStringLiteral(", ")));
 }
 
+// Where a log of the file (its journal, its write-ahead log) is kept with
+// the file as it was, when the outcome keeps it.
+QString logKeptText(const RepairOutcome &out, const QString &what, const QString &suffix)
+{
+    return out.backupKept.isEmpty() ? QString()
+                                    : QStringLiteral(" The %1 is kept with the file as it was, as %2.").arg(what, out.backupKept + suffix);
+}
+
 QString hotJournalText(const RepairOutcome &out)
 {
-    const QString kept = out.backupKept.isEmpty()
-        ? QString()
-        : QStringLiteral(" The journal is kept with the file as it was, as %1.").arg(out.backupKept + QStringLiteral("-journal"));
     return QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that write was "
                           "undone, so the records it was changing are as they were before it.") +
-           kept;
+           logKeptText(out, QStringLiteral("journal"), QStringLiteral("-journal"));
 }
 
 QString logFoldedText(const RepairOutcome &out)
 {
-    const QString kept = out.backupKept.isEmpty()
-        ? QString()
-        : QStringLiteral(" The log is kept with the file as it was, as %1.").arg(out.backupKept + QStringLiteral("-wal"));
     return QStringLiteral("The file's log held changes that were not yet written into the file: they were folded into it before the "
                           "repair read it.") +
-           kept;
+           logKeptText(out, QStringLiteral("log"), QStringLiteral("-wal"));
 }
 
 // Whether the repair is not sure of the file: the check found what

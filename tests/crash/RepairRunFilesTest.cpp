@@ -88,11 +88,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// A repair of a damaged shop stopped at two moments: before it has made any
-// file (its stations' lock just taken), when the names its first run would
-// take are known from its process; and once its work files are there, when
-// the names of its partial copy and of its backup and the backup's logs are
-// known from them. Someone plants a link to a file of theirs elsewhere, a
+// A repair of a damaged shop stopped at two moments: once its work files
+// are there, when the names of its partial copy and of its backup and the
+// backup's logs are known from them; and before it has made any file (its
+// stations' lock just taken), when the names its first run would take are
+// known from its process. Someone plants a link to a file of theirs elsewhere, a
 // FIFO, or a folder under each of those names. The repair goes on under
 // names of its own: it ends, the file repaired (one line lost) and the file
 // as found kept under a backup's name that no one had taken; the file the
@@ -119,8 +119,8 @@ TEST_F(RepairRunFilesTest, NamesSomeoneElseTookAreNeverWrittenThroughWaitedOnOrR
     const struct {
         const char *when;
         const char *place;
-    } moments[] = {{"before the run has made any file", "repair stations held"},
-                   {"once its work files are there", "repair work copy reserved"}};
+    } moments[] = {{"once its work files are there", "repair work copy reserved"},
+                   {"before the run has made any file", "repair stations held"}};
     for (const auto &moment : moments) {
         const int at = firstPlaceNamed(QStringLiteral("repair"), shop(QStringLiteral("probe-%1").arg(QLatin1String(moment.place).left(13))),
                                        {}, QLatin1String(moment.place));

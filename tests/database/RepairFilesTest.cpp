@@ -117,12 +117,12 @@ TEST_F(RepairFilesTest, TheUsersOwnCopiesBesideTheFileAreNeverTouched)
     const QString station = repair_files::stationRepairPrefix(dbPath());
     // The last two: a run's backup of a name that does not say whose file
     // it is, and one of another file of the folder.
-    const QString otherNaming = QStringLiteral("hvdata.") + station.section(QLatin1Char('.'), 2, 2) + QLatin1Char('.');
+    const QString otherNaming = QStringLiteral("hvdata.") + station.section(QLatin1Char('.'), -2, -2) + QLatin1Char('.');
     const QStringList copies{QStringLiteral("hvdata.save.bak"), station + QStringLiteral("bak"),
                              station + QStringLiteral("99999999-old.bak"), station + QStringLiteral("99999999-1.bak"),
                              station + QStringLiteral("99999999-00001.bak.keep"), station + QStringLiteral("99999999-0001.bak"),
                              otherNaming + QStringLiteral("99999999-00001.bak"),
-                             QStringLiteral("hvdata.db.") + station.section(QLatin1Char('.'), 2, 2) + QStringLiteral(".99999999-00001.bak")};
+                             QStringLiteral("hvdata.db.") + station.section(QLatin1Char('.'), -2, -2) + QStringLiteral(".99999999-00001.bak")};
     const Rebuild rebuilds[] = {
         {"a repair", [&] {
              const bool ok = repairDataFile(dbPath(), true);

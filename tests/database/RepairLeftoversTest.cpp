@@ -190,7 +190,7 @@ TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
 // none of them.
 TEST_F(RepairLeftoversTest, TheRunsOfAnotherFileAreLeftAlone)
 {
-    const QString station = repair_files::stationRepairPrefix(dbPath()).section(QLatin1Char('.'), 2, 2);
+    const QString station = repair_files::stationRepairPrefix(dbPath()).section(QLatin1Char('.'), -2, -2);
     const QStringList others{QStringLiteral("hvdata.db.%1.99999999-00001.bak").arg(station),
                              QStringLiteral("hvdata.%1.99999999-00001.bak").arg(station),
                              QStringLiteral("hvdata.%1.99999999-00002.swap.bak").arg(station)};
