@@ -89,7 +89,8 @@ protected:
 };
 
 // A repair of a damaged shop stopped at two moments: once its work files
-// are there, when the names of its partial copy and of its backup and the
+// are there (the work copy and its journal in a folder only the run's user
+// may write), when the names of its partial copy and of its backup and the
 // backup's logs are known from them; and before it has made any file (its
 // stations' lock just taken), when the names its first run would take are
 // known from its process. Someone plants a link to a file of theirs elsewhere, a
@@ -138,6 +139,10 @@ TEST_F(RepairRunFilesTest, NamesSomeoneElseTookAreNeverWrittenThroughWaitedOnOrR
                 const QStringList work = QDir(data).entryList({QStringLiteral("hvdata.*.work"), QStringLiteral("hvdata.*.tmp")},
                                                               QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
                 ASSERT_EQ(work.size(), 1) << work.join(',').toStdString();
+                // The work copy and the engine's journal of it stand in a
+                // folder no one else may write: no name of theirs can be taken.
+                const mode_t mode = modeOf(data + work.first());
+                EXPECT_TRUE(S_ISDIR(mode) && (mode & 0077) == 0) << work.first().toStdString();
                 stem = data + work.first().section(QLatin1Char('.'), 0, -2);
                 names = QStringList{stem + QStringLiteral(".part"), stem + QStringLiteral(".bak"), stem + QStringLiteral(".bak-wal"),
                                     stem + QStringLiteral(".bak-journal")};
