@@ -269,9 +269,8 @@ NewRun newRun(const QString &dbPath)
 
 void removeWorkFolder(const RunFiles &run)
 {
-    for (const QString &file : {run.copy(), run.backupBeingWritten()})
+    for (const QString &file : {run.copy(), run.backupBeingWritten(), run.restoring()})
         removeDatabaseFile(file);
-    removeFile(run.restoring());
     if (::rmdir(QFile::encodeName(run.work()).constData()) == 0) {
         syncFolder(run.work());
         crash::point("repair file removed");
