@@ -70,6 +70,15 @@ std::map<QString, qint64> rowsByTable(Database &db)
     return rows;
 }
 
+// Whether any table of the file holds a row, read through the table itself.
+bool holdsAnyRow(Database &db)
+{
+    for (const QString &t : ownTables(db))
+        if (db.first(QStringLiteral("SELECT 1 FROM main.") + schema_sql::quoteIdent(t) + QStringLiteral(" NOT INDEXED LIMIT 1")))
+            return true;
+    return false;
+}
+
 // A compaction's copy: the engine's copy of a sound file, taken as it is
 // (it holds the rows of the file, no fewer and no others).
 void compactCopy(const QString &path, const QString &work)
@@ -194,11 +203,7 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
             emptyWorkCopy(work);
             salvageInto(path, work, program, out, notes);
             // The work copy is a file of its own.
-            auto copy = Database::open(work, Database::Mode::Private);
-            qint64 rows = 0;
-            for (const auto &[table, n] : rowsByTable(*copy))
-                rows += n;
-            if (rows == 0) {
+            if (!holdsAnyRow(*Database::open(work, Database::Mode::Private))) {
                 out.nothingSaved = true;
                 throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
             }
