@@ -92,15 +92,14 @@ bool writeIntoFile(const QString &copy, const QString &file)
 }
 
 // The floor of the repair of a sound file: what the repair must do, done
-// with the engine alone: a backup copy, the engine's check of the file, its
-// copy (VACUUM INTO), the engine's full check of the copy (with the same
-// cache), the copy written into the file, the backup and the copy removed.
+// with the engine alone: the engine's check of the file, its copy (VACUUM
+// INTO), the engine's full check of the copy (with the same cache), the
+// copy written into the file, the copy removed. A sound file gives the
+// repair nothing to keep a backup for: the floor takes none.
 double repairByHand(const QString &path)
 {
-    const QString bak = path + QStringLiteral(".floor.bak"), work = path + QStringLiteral(".floor.tmp");
-    QFile::remove(bak);
+    const QString work = path + QStringLiteral(".floor.tmp");
     QFile::remove(work);
-    QFile::copy(path, bak);
     {
         auto src = db::Database::open(path, db::Database::Mode::Private);
         if (src->scalar(QStringLiteral("PRAGMA main.quick_check")).toString() != QLatin1String("ok"))
@@ -116,7 +115,6 @@ double repairByHand(const QString &path)
     if (!writeIntoFile(work, path))
         return -1;
     QFile::remove(work);
-    QFile::remove(bak);
     return rowsIn(path);
 }
 
@@ -166,16 +164,13 @@ double transactionsIn(const QString &path)
     return db::Database::open(path)->scalar(QStringLiteral("SELECT COUNT(*) FROM MODA")).toDouble();
 }
 
-// The floor of compaction: a backup copy, then the engine's own compaction
-// of the file in place (VACUUM: a compact copy written back into the file
-// as one transaction), the backup removed.
+// The floor of compaction: the engine's own compaction of the file in
+// place (VACUUM: a compact copy written back into the file as one
+// transaction). A compaction keeps no backup of a file it only reads until
+// its result is written: the floor takes none.
 double compactByHand(const QString &path)
 {
-    const QString bak = path + QStringLiteral(".floor.bak");
-    QFile::remove(bak);
-    QFile::copy(path, bak);
     db::Database::open(path, db::Database::Mode::Private)->exec(QStringLiteral("VACUUM"));
-    QFile::remove(bak);
     return transactionsIn(path);
 }
 

@@ -7,6 +7,7 @@
 #include "RepairFiles.h"
 #include "RepairHold.h"
 #include "RepairMessages.h"
+#include "RepairRoom.h"
 #include "RunBackup.h"
 #include "Salvage.h"
 #include "SalvageIndexes.h"
@@ -19,13 +20,18 @@
 #include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/files/CrashPoint.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <optional>
 
 namespace dk {
 
@@ -64,12 +70,13 @@ std::map<QString, qint64> rowsByTable(Database &db)
     return rows;
 }
 
-// A step of the repair's work that found no room: it says where it needed
-// it (the work needs none beyond the file's folder).
-[[noreturn]] void noRoom(const QString &work, const DbError &e)
+// Whether any table of the file holds a row, read through the table itself.
+bool holdsAnyRow(Database &db)
 {
-    throw DbError(e.number(), QStringLiteral("There is not enough room in the folder %1 for the repair's work copy %2 (%3).")
-                                  .arg(QFileInfo(work).absolutePath(), QFileInfo(work).fileName(), e.description()));
+    for (const QString &t : ownTables(db))
+        if (db.first(QStringLiteral("SELECT 1 FROM main.") + schema_sql::quoteIdent(t) + QStringLiteral(" NOT INDEXED LIMIT 1")))
+            return true;
+    return false;
 }
 
 // A compaction's copy: the engine's copy of a sound file, taken as it is
@@ -174,6 +181,7 @@ void answerFindings(RepairOutcome &out)
         return;
     RepairOutcome rest = out;
     rest.checkFindings.clear();
+    rest.logFolded = false; // folded before the check: it answers nothing the check found
     out.unaccounted = !rest.anythingFound();
 }
 
@@ -195,11 +203,7 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
             emptyWorkCopy(work);
             salvageInto(path, work, program, out, notes);
             // The work copy is a file of its own.
-            auto copy = Database::open(work, Database::Mode::Private);
-            qint64 rows = 0;
-            for (const auto &[table, n] : rowsByTable(*copy))
-                rows += n;
-            if (rows == 0) {
+            if (!holdsAnyRow(*Database::open(work, Database::Mode::Private))) {
                 out.nothingSaved = true;
                 throw DbError(err::NotADatabase, QStringLiteral("No record of the damaged file can be read."));
             }
@@ -232,8 +236,9 @@ void buildRepairedCopy(const QString &path, const QString &work, RepairOutcome &
 }
 
 // The repaired copy, built with the engine's work files (its sorts) in the
-// file's folder, where the copy is: the system's temporary folder may have
-// no room for them. A step that finds no room says where.
+// run's work folder beside the file, where the copy is: the system's
+// temporary folder may have no room for them. A step that finds no room
+// says where.
 void buildInFolder(const QString &path, const QString &work, bool salvage, RepairOutcome &out)
 {
     EngineTempFolder temp(QFileInfo(work).absolutePath());
@@ -244,9 +249,15 @@ void buildInFolder(const QString &path, const QString &work, bool salvage, Repai
             compactCopy(path, work);
     } catch (const DbError &e) {
         if (e.number() == err::DiskFull)
-            noRoom(work, e);
+            throw noRoom(path, e);
         throw;
     }
+}
+
+// Whether the file's log holds changes to fold into it.
+bool hasLogToFold(const QString &path)
+{
+    return QFileInfo(walOf(path)).size() > 0 && Database::logHoldsChanges(path);
 }
 
 // Folds the file's log into it, whole, so that every read of the file (the
@@ -254,7 +265,9 @@ void buildInFolder(const QString &path, const QString &work, bool salvage, Repai
 // every writer out, so the log takes no new change meanwhile; but a program
 // of another kind (one that takes no station lock) may be reading it and
 // hold the log back: a log that holds changes the run cannot fold in
-// refuses the run, nothing changed.
+// refuses the run. The backup, taken before, holds the file and its log as
+// found; a log folded in changed the file, and the backup is kept (a log
+// beside the file need not be its own).
 void foldLog(const QString &path, RepairOutcome &out)
 {
     if (QFileInfo(walOf(path)).size() == 0)
@@ -263,14 +276,17 @@ void foldLog(const QString &path, RepairOutcome &out)
         auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
         const auto r = db->first(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         const qint64 frames = r ? r->integer(QStringLiteral("log")) : 0;
-        if (frames <= 0 || (r->integer(QStringLiteral("busy")) == 0 && r->integer(QStringLiteral("checkpointed")) == frames))
+        if (frames <= 0)
             return;
+        if (r->integer(QStringLiteral("busy")) == 0 && r->integer(QStringLiteral("checkpointed")) == frames) {
+            out.logFolded = true;
+            return;
+        }
     } catch (const DbError &e) {
         if (!Database::logHoldsChanges(path))
             return;
         if (!isInUseElsewhere(e))
-            throw DbError(e.number(), QStringLiteral("The log %1 holds changes that cannot be folded into the file (%2); the file "
-                                                     "is left as it is.")
+            throw DbError(e.number(), QStringLiteral("The log %1 holds changes that cannot be folded into the file (%2).")
                                           .arg(walOf(path), e.description()));
     }
     out.inUse = true;
@@ -293,22 +309,29 @@ void replaceFile(const QString &file, const QString &work)
     if (!syncFile(work))
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(work));
     removeSidecars(file);
-    if (!moveFile(work, file))
-        throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1.").arg(file));
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
+        throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1 (%2).")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    crash::point("repair file renamed");
+    if (!syncFolder(file))
+        throw DbError(err::Io, QStringLiteral("The repaired file took the place of %1, but its folder could not be written to the disk: "
+                                              "after a power cut it might not stand there.")
+                                   .arg(file));
 }
 
 // A repair or compaction, step by step: the file held against every other
-// writer, its backup kept, the copy built and checked, the result written
-// into the file, the file let go. A path that is a symbolic link is left as
-// it is: the run works on the file it names, its own files beside it.
+// writer, the room it needs counted, the copy built and checked, the result
+// written into the file, the file let go. The backup is taken only when the
+// run has something to keep it for (a journal to roll back, a log to fold
+// in, anything the copy finds wrong in the file), before anything changes
+// the file. A path that is a symbolic link is left as it is: the run works
+// on the file it names, its own files beside it.
 RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 {
     RepairOutcome out;
     const QString file = fileItNames(path);
-    const RunFiles run = newRunFiles(file);
-    RepairHold hold(path, file, run.work());
-    RunBackup backup(file, run);
-    bool changed = false; // the file no longer holds the bytes it was found with
+    RepairHold hold(path, file);
+    std::optional<RunBackup> backup;
     bool replaced = false;
     try {
         // A file of two names (two logs, two locks), or a name the engine
@@ -326,46 +349,50 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.readOnly = true;
             throw DbError(err::ReadOnly, notWritable);
         }
-        hold.reserveWork(out);
         // A write cut short, which the engine undoes as it takes hold of the
-        // file: the backup is the file as found, its journal with it, taken
-        // before; told with what the copy finds.
+        // file, and a log to fold into it: the backup is the file as found,
+        // its journal or log with it, taken before; told with what the copy
+        // finds. A repair may find anything wrong in the file: it may need
+        // one too.
         const bool hotJournal = hasHotJournal(file);
+        const bool logToFold = hasLogToFold(file);
+        countRoom(file, salvage || hotJournal || logToFold);
+        backup.emplace(file, hold.makeRunFiles(out));
         if (hotJournal)
-            backup.take();
+            backup->take();
         const bool intoFile = hold.holdWriters(out);
-        changed = hotJournal;
-        if (!backup.taken())
-            backup.take();
+        if (logToFold && !backup->taken())
+            backup->take();
         foldLog(file, out);
-        changed = true;
-        buildInFolder(file, run.work(), salvage, out);
+        buildInFolder(file, hold.run().copy(), salvage, out);
         out.hotJournal = hotJournal;
         // The backup goes only after a plain success: a file in which the
         // engine's check, the page census or the indexes found anything
         // keeps it, whatever the repair judged it saved: that copy is the
         // way back.
         const bool keep = out.keepsFile();
-        backup.decide(keep);
+        if (keep && !backup->taken())
+            backup->take();
         if (intoFile) {
-            hold.writeResult();
+            hold.writeResult(out);
         } else {
             replaced = true;
-            replaceFile(file, run.work());
+            replaceFile(file, hold.run().copy());
         }
         hold.release();
         if (keep)
-            out.backupKept = backup.path();
+            out.backupKept = backup->path();
         else
-            backup.remove();
+            backup->remove();
         out.ok = true;
     } catch (const DbError &e) {
         out.errorNumber = e.number();
         out.errorText = e.description();
-        // A file whose folder had no room for the run is left as it is.
-        out.noRoom = e.number() == err::DiskFull && !changed;
+        out.noRoom = out.noRoom || e.number() == err::DiskFull;
+        hold.letGoOfFile();
+        if (backup)
+            out.backupKept = backup->keepAfterFailure(replaced, &out.fileChanged);
         hold.release();
-        out.backupKept = backup.keepAfterFailure(changed, replaced);
     }
     return out;
 }

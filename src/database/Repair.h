@@ -11,31 +11,35 @@ namespace dk {
 // Repairs and compacts the database file in place. Holds the file for the
 // whole run against every other writer: the other stations, whatever path or
 // link they opened it by, and any other program through the engine's own
-// write lock, waited for as a station waits (RepairHold.h). Takes a backup
-// first, builds a sound, compact copy and writes it into the file itself
-// through the engine, as one transaction, so that the file keeps its inode
-// (its rights, access lists, attributes and other names) and whoever has it
-// open sees the result; only a file the engine cannot open at all is
-// replaced by the copy, its rights, access lists and attributes carried
-// over. A path that is a symbolic link stays as it is: the file it names is
-// repaired, and the run's files are made in its folder. The tables and
-// indexes of the program's schema that the copy lacks are made in it, so
-// that the program can run on it; a file from which no table and no row can
-// be read is left as it was, with its backup. The shared connection, when
-// it is open, is closed for the run and opened again at the end
-// (openSharedDatabase), after a failure too. After a success no work file is
-// left, and the backup (with the file's log or hot journal) only when
-// anything was found wrong in the file (the engine's check, its pages, its
-// indexes or its counters, a hot journal beside it: keepsFile); after a
-// failure the backup is kept once the run has changed the file (a hot
-// journal rolled back, its log folded in), and put back when the file
-// itself was lost. The run removes, renames or writes over no file but its
-// own. A file that may not be written (or whose rights let no one write it,
-// whoever runs), whose folder takes no file of the run's, or whose log
-// another program holds back, is refused: nothing is changed and no copy is
-// left. Messages go through the prompter when shown, once beforeTelling
-// (when given) has run: the caller's signs of a running repair go before
-// the outcome is told.
+// write lock, waited for as a station waits (RepairHold.h). Counts the room
+// the run needs in the file's folder before it builds anything, builds a
+// sound, compact copy and writes it into the file itself through the engine,
+// as one transaction, so that the file keeps its inode (its rights, access
+// lists, attributes and other names) and whoever has it open sees the
+// result; only a file the engine cannot open at all is replaced by the copy,
+// its rights, access lists and attributes carried over. A path that is a
+// symbolic link stays as it is: the file it names is repaired, and the run's
+// files are made in its folder, each made new by the run (RepairFiles.h).
+// The tables and indexes of the program's schema that the copy lacks are
+// made in it, so that the program can run on it; a file from which no table
+// and no row can be read is left as it was. The shared connection, when it
+// is open, is closed for the run and opened again at the end
+// (openSharedDatabase), after a failure too. A backup (the file as found,
+// with its log or hot journal) is taken only when the run has something to
+// keep it for, before anything changes the file: a journal to roll back, a
+// log to fold in, anything found wrong in the file (the engine's check, its
+// pages, its indexes or its counters: keepsFile), and it is kept after a
+// success only for the last. After a failure it is kept when the file or
+// its logs no longer hold the bytes found, and the outcome says which;
+// otherwise it goes. The run removes, renames or writes over no file but
+// its own. A file that may not be written (or whose rights let no one write
+// it, whoever runs), whose folder lacks the room the run needs or takes no
+// file of the run's, or whose log another program holds back, is refused:
+// nothing is changed and no copy is left. Every failure and refusal is told
+// in one frame: "Error while attempting to repair file", its number and
+// cause, and what became of the file. Messages go through the prompter when
+// shown, once beforeTelling (when given) has run: the caller's signs of a
+// running repair go before the outcome is told.
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling = {});
 
 // Why a file is no database, not even a damaged one a repair could read
@@ -62,12 +66,11 @@ RepairOutcome compactDatabaseFile(const QString &path);
 
 // Clears what a repair or compaction on this station left behind when it
 // was cut short (its process is gone), keeping a backup while it is the one
-// good copy of the file: work copies go, a backup that stood in for the
-// file only until the result was in place goes once the file reads whole, a
-// backup the run kept on purpose goes only when the file holds the same
-// bytes, and a backup is put back when the file is missing or not whole.
-// The run's files are looked for where it made them: beside the file a
-// symbolic link names.
+// good copy of the file: work folders go, a backup goes only when the file
+// holds the same bytes, and a backup is put back when the file is missing.
+// The run's files are looked for where it made them, beside the file a
+// symbolic link names, by the file's whole name: another file's runs, and
+// anything that is not what a run makes, are left alone.
 void cleanLeftoverRepairFiles(const QString &path);
 
 } // namespace dk

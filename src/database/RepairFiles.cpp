@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -41,16 +40,20 @@ QString stationName()
 
 QString stationRepairPrefix(const QString &path)
 {
-    return QFileInfo(path).completeBaseName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
+    return QFileInfo(path).fileName() + QLatin1Char('.') + stationName() + QLatin1Char('.');
 }
 
 QString fileItNames(const QString &path)
 {
-    const QFileInfo fi(path);
+    QFileInfo fi(path);
     if (!fi.isSymLink())
         return path;
-    const QString file = fi.canonicalFilePath();
-    return file.isEmpty() ? path : file;
+    if (const QString file = fi.canonicalFilePath(); !file.isEmpty())
+        return file;
+    // A link to a file that is not there names it all the same.
+    for (int step = 0; step < 40 && fi.isSymLink(); ++step)
+        fi = QFileInfo(fi.symLinkTarget());
+    return fi.isSymLink() ? path : fi.absoluteFilePath();
 }
 
 StationsOut::~StationsOut()
@@ -87,6 +90,14 @@ bool hasLog(const QString &p)
         if (QFileInfo(p + log).size() > 0)
             return true;
     return false;
+}
+
+qint64 sizeWithLogs(const QString &p)
+{
+    qint64 size = QFileInfo(p).size();
+    for (const QString &log : logSuffixes())
+        size += QFileInfo(p + log).size();
+    return size;
 }
 
 namespace {
@@ -206,34 +217,133 @@ void removeDatabaseFile(const QString &p)
         syncFolder(p);
 }
 
-RunFiles newRunFiles(const QString &dbPath)
+
+namespace {
+// The stem of a run of this process: its number n.
+QString stemOf(const QString &dbPath, int n)
 {
-    const QString folder = QFileInfo(dbPath).absolutePath() + QLatin1Char('/');
-    const QString start = stationRepairPrefix(dbPath) + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
-    for (;;) {
-        const QString name = start + QStringLiteral("%1").arg(QRandomGenerator::global()->generate() % 100000u, 5, 10, QLatin1Char('0'));
-        if (QDir(folder).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty())
-            return RunFiles{folder + name};
+    return QFileInfo(dbPath).absolutePath() + QLatin1Char('/') + stationRepairPrefix(dbPath) +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// Whether nothing stands under any name of a backup of that stem.
+bool backupNamesFree(const RunFiles &run)
+{
+    if (files::kindOf(run.backup()) != files::NameKind::Absent)
+        return false;
+    for (const QString &log : logSuffixes())
+        if (files::kindOf(run.backup() + log) != files::NameKind::Absent)
+            return false;
+    return true;
+}
+
+constexpr int kStems = 99999;
+} // namespace
+
+NewRun newRun(const QString &dbPath)
+{
+    NewRun out;
+    for (int n = 1; n <= kStems; ++n) {
+        RunFiles run{stemOf(dbPath, n)};
+        if (files::kindOf(run.work()) != files::NameKind::Absent || !backupNamesFree(run))
+            continue;
+        // Only the run's user may make or change anything in its folder.
+        out.made = files::makeNewFolder(run.work(), 0700);
+        if (out.made.error == EEXIST)
+            continue;
+        if (!out.made.ok())
+            return out;
+        files::FileOpen copy = files::createNew(run.copy(), 0600);
+        if (!copy.ok()) {
+            out.made = {copy.error, copy.why};
+            removeWorkFolder(run);
+            return out;
+        }
+        ::close(copy.fd);
+        out.files = run;
+        return out;
     }
+    out.made = {EEXIST, QStringLiteral("every name of a run of this process is taken")};
+    return out;
+}
+
+void removeWorkFolder(const RunFiles &run)
+{
+    for (const QString &file : {run.copy(), run.backupBeingWritten(), run.restoring()})
+        removeDatabaseFile(file);
+    if (::rmdir(QFile::encodeName(run.work()).constData()) == 0) {
+        syncFolder(run.work());
+        crash::point("repair file removed");
+    }
+}
+
+files::FileStep placeWithLogs(const QString &written, const QString &to)
+{
+    QStringList placed;
+    files::FileStep step;
+    for (const QString &log : logSuffixes()) {
+        if (!QFileInfo::exists(written + log))
+            continue;
+        step = files::renameNew(written + log, to + log);
+        if (!step.ok())
+            break;
+        placed << log;
+        crash::point("repair file renamed");
+    }
+    if (step.ok())
+        step = files::renameNew(written, to);
+    if (step.ok()) {
+        crash::point("repair file renamed");
+        if (!syncFolder(to)) {
+            step = {EIO, QStringLiteral("the folder %1 could not be written to the disk after '%2' took its name")
+                             .arg(QFileInfo(to).absolutePath(), to)};
+            // Not sure of the disk: the file goes back where it was written.
+            files::renameNew(to, written);
+        }
+        if (step.ok())
+            return step;
+    }
+    for (const QString &log : placed)
+        files::renameNew(to + log, written + log);
+    return step;
+}
+
+QString placeBackup(const RunFiles &run, const QString &written, QString *why)
+{
+    const QString stem = run.stem;
+    const int own = stem.right(5).toInt();
+    const QString start = stem.left(stem.size() - 5);
+    for (int n = own; n <= kStems; ++n) {
+        const RunFiles named{start + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'))};
+        // The names of another run of this process, or of what someone put there.
+        if ((n != own && files::kindOf(named.work()) != files::NameKind::Absent) || !backupNamesFree(named))
+            continue;
+        const files::FileStep step = placeWithLogs(written, named.backup());
+        if (step.ok())
+            return named.backup();
+        // A name someone took meanwhile sends the backup on to the next one.
+        if (step.error != EEXIST) {
+            *why = step.why;
+            return {};
+        }
+    }
+    *why = QStringLiteral("every name of a backup of this process beside %1 is taken").arg(stem);
+    return {};
 }
 
 std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath)
 {
-    // base, station, process, five digits, the run's ending, a journal file's.
+    // file, station, process, five digits, the run's ending, a backup's log.
     static const QRegularExpression form(QStringLiteral("^(.+)\\.([^.]+)\\.([1-9][0-9]{0,18})-([0-9]{5})"
-                                                        "(\\.tmp|\\.bak|\\.swap\\.bak|\\.part)(-journal|-wal|-shm)?$"));
+                                                        "(\\.work|\\.bak)(-journal|-wal)?$"));
     const QRegularExpressionMatch m = form.match(fileName);
     const QFileInfo database(dbPath);
-    if (!m.hasMatch() || m.captured(1) != database.completeBaseName())
+    if (!m.hasMatch() || m.captured(1) != database.fileName())
         return std::nullopt;
-    const QString ending = m.captured(5);
     RunFile file;
-    file.kind = ending == QLatin1String(".tmp")   ? RunFile::Kind::Work
-              : ending == QLatin1String(".bak")   ? RunFile::Kind::Backup
-              : ending == QLatin1String(".part")  ? RunFile::Kind::Partial
-                                                  : RunFile::Kind::SwapBackup;
-    file.journal = m.captured(6);
-    if (file.kind == RunFile::Kind::Partial && !file.journal.isEmpty())
+    file.kind = m.captured(5) == QLatin1String(".work") ? RunFile::Kind::Work : RunFile::Kind::Backup;
+    file.log = m.captured(6);
+    if (file.kind == RunFile::Kind::Work && !file.log.isEmpty())
         return std::nullopt;
     file.files.stem = database.absolutePath() + QLatin1Char('/') + fileName.left(m.capturedStart(5));
     file.thisStation = m.captured(2) == stationName();
@@ -246,6 +356,16 @@ bool processRunning(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+bool madeByARun(const QString &p, RunFile::Kind kind)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+        return false;
+    if (kind == RunFile::Kind::Work)
+        return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    return S_ISREG(st.st_mode);
+}
+
 bool syncFile(const QString &p)
 {
     return syncPath(p, 0) == 0;
@@ -256,7 +376,7 @@ bool takeRights(const QString &p, const QString &from)
     struct stat st {};
     if (::stat(QFile::encodeName(from).constData(), &st) != 0)
         return false;
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool given = giveRights(fd, st, from);
@@ -266,34 +386,66 @@ bool takeRights(const QString &p, const QString &from)
 
 bool syncFolder(const QString &p)
 {
+    if (crash::syncFails(p))
+        return false;
     // A file system that keeps no folder of its own to write (some shares)
     // says so; its renames are then as written as they will be.
     const int error = syncPath(QFileInfo(p).absolutePath(), O_DIRECTORY);
     return error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-bool copyWhole(const QString &from, const QString &to, const QString &partial)
+namespace {
+// Writes a block whole to a descriptor; 0, or the system's error number.
+int writeAll(int fd, const char *data, qint64 size)
 {
-    QFile in, out(partial);
-    bool ok = files::openToRead(in, from) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+} // namespace
+
+int copyWhole(const QString &from, const QString &to)
+{
+    const files::FileOpen made = files::createNew(to, 0600);
+    if (!made.ok())
+        return made.error;
+    QFile in;
+    int error = files::openToRead(in, from) ? 0 : EIO;
     constexpr qint64 chunk = 1 << 20;
-    while (ok && !in.atEnd()) {
+    while (error == 0 && !in.atEnd()) {
         const QByteArray block = in.read(chunk);
-        ok = !block.isEmpty() && out.write(block) == block.size();
+        error = block.isEmpty() ? EIO : writeAll(made.fd, block.constData(), block.size());
     }
     // A copy put back in the file's place keeps the file's rights.
     struct stat st {};
-    if (ok && ::fstat(in.handle(), &st) == 0)
-        giveRights(out.handle(), st, from);
-    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
-    out.close();
-    if (ok)
-        crash::point("repair copy written");
-    if (!ok || !moveFile(partial, to)) {
-        QFile::remove(partial);
-        return false;
+    if (error == 0 && ::fstat(in.handle(), &st) == 0)
+        giveRights(made.fd, st, from);
+    if (error == 0 && ::fsync(made.fd) != 0)
+        error = errno;
+    ::close(made.fd);
+    if (error != 0) {
+        removeFile(to);
+        return error;
     }
-    return true;
+    crash::point("repair copy written");
+    return 0;
+}
+
+int copyWithLogs(const QString &from, const QString &to)
+{
+    for (const QString &log : logSuffixes())
+        if (QFileInfo(from + log).size() > 0)
+            if (const int error = copyWhole(from + log, to + log); error != 0)
+                return error;
+    return copyWhole(from, to);
 }
 
 bool moveFile(const QString &from, const QString &to)
@@ -307,31 +459,11 @@ bool moveFile(const QString &from, const QString &to)
     return written;
 }
 
-bool copyLogs(const QString &from, const QString &to, const QString &partial)
-{
-    for (const QString &log : logSuffixes())
-        if (QFileInfo(from + log).size() > 0 && !copyWhole(from + log, to + log, partial))
-            return false;
-    return true;
-}
-
-bool copyWithLogs(const QString &from, const QString &to, const QString &partial)
-{
-    return copyLogs(from, to, partial) && copyWhole(from, to, partial);
-}
-
-bool moveBackup(const QString &from, const QString &to)
-{
-    for (const QString &log : logSuffixes())
-        if (QFileInfo::exists(from + log) && !moveFile(from + log, to + log))
-            return false;
-    return moveFile(from, to);
-}
-
 bool sameContents(const QString &a, const QString &b)
 {
     QFile fa, fb;
-    if (QFileInfo(a).size() != QFileInfo(b).size() || !files::openToRead(fa, a) || !files::openToRead(fb, b))
+    if (files::kindOf(a) != files::NameKind::Regular || files::kindOf(b) != files::NameKind::Regular ||
+        QFileInfo(a).size() != QFileInfo(b).size() || !files::openToRead(fa, a) || !files::openToRead(fb, b))
         return false;
     constexpr qint64 chunk = 1 << 20;
     while (!fa.atEnd()) {
@@ -346,13 +478,14 @@ bool sameState(const QString &copy, const QString &dbPath)
     return !hasLog(copy) && !hasLog(dbPath) && QFileInfo(dbPath).isFile() && sameContents(copy, dbPath);
 }
 
-bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial)
+bool sameWithLogs(const QString &backup, const QString &dbPath)
 {
-    if (hasLog(backup))
-        removeDatabaseFile(dbPath); // missing, never beside the backup's logs
-    else
-        removeSidecars(dbPath);
-    return copyWithLogs(backup, dbPath, partial);
+    for (const QString &log : logSuffixes()) {
+        const bool had = QFileInfo(backup + log).size() > 0, has = QFileInfo(dbPath + log).size() > 0;
+        if (had != has || (had && !sameContents(backup + log, dbPath + log)))
+            return false;
+    }
+    return sameContents(backup, dbPath);
 }
 
 } // namespace dk::repair_files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/OfdLock.h"
+#include "platform/files/PlainFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,10 @@
 
 // The files a repair or compaction makes beside the database, and the file
 // steps it takes with them, each of which leaves whole files behind when the
-// process is killed between two of them.
+// process is killed between two of them. Every file a run makes is made new
+// by the run: never opened through a link, never a FIFO, device or folder it
+// did not make; a name someone else took is never written through, waited
+// on or removed.
 namespace dk::repair_files {
 
 // The journal files the engine keeps beside a database file.
@@ -22,6 +26,8 @@ QString shmOf(const QString &p);
 const QStringList &logSuffixes();
 // Whether a log beside the file holds anything.
 bool hasLog(const QString &p);
+// The size of the file and of its logs together.
+qint64 sizeWithLogs(const QString &p);
 // Whether a rollback journal beside the file is hot: it holds a write that
 // was cut short (its header whole, and no writer holds the file), with which
 // the next open of the file undoes that write. Read before this process
@@ -38,7 +44,7 @@ void removeSidecars(const QString &p);
 void removeDatabaseFile(const QString &p);
 
 // The database file a path names: the file at the end of its symbolic
-// links, else the path itself. A run works on that file, in its folder, and
+// links (there or not), else the path itself. A run works on that file, in its folder, and
 // leaves a link as it is.
 QString fileItNames(const QString &path);
 
@@ -65,53 +71,81 @@ private:
     files::LockFile m_lock;
 };
 
-// The start of the names of this station's backups and work copies of the
-// file: "hvdata.<station>." (then the process number, "-", five digits).
+// The start of the names of this station's runs on the file: the file's
+// whole name, then "." and the station and "." (then the process number,
+// "-", five digits): "hvdata.mdb.<station>.".
 QString stationRepairPrefix(const QString &path);
 
-// The files of one run, all named after one stem in the database's folder,
-// "hvdata.<station>.<process>-<nnnnn>", so that start-up can tell which run
-// made them and whether its process is gone:
-//   work copy   stem.tmp   the repaired or compact copy being built (with the
-//                          engine's journal files); made empty before the
-//                          backup is made, written into the file (or, for a
-//                          file the engine cannot open, renamed into its
-//                          place) and gone
-//   swap backup stem.swap.bak  the file as the run found it (with its -wal
-//                          or -journal when the file had one), standing in
-//                          for the file only until the result is in place
-//   backup      stem.bak   the same, once the run keeps it (anything found
-//                          wrong in the file, a failure)
-//   partial     stem.part  a copy being written, renamed to its name whole
+// The files of one run, named after one stem in the database's folder,
+// "<file name>.<station>.<process>-<nnnnn>", so that start-up can tell whose
+// file and which run made them and whether its process is gone:
+//   work folder  stem.work   a folder the run makes for itself, which only
+//                            its user may write: the work copy ("copy",
+//                            the repaired or compact copy being built, with
+//                            the engine's journal files of it), a backup
+//                            being written ("backup", with its logs) and a
+//                            copy being put back ("restore"); it goes at
+//                            the end of the run
+//   backup       stem.bak    the file as the run found it (with its -wal or
+//                            -journal when the file had one), written in
+//                            the work folder and given this name, the logs
+//                            first, once whole; a run whose own stem's
+//                            backup name is taken gives it another stem of
+//                            its process
 struct RunFiles {
-    QString stem; // folder and name, without an extension
-    QString work() const { return stem + QStringLiteral(".tmp"); }
+    QString stem; // folder and name, without an ending
+    QString work() const { return stem + QStringLiteral(".work"); }
+    QString copy() const { return work() + QStringLiteral("/copy"); }
+    QString backupBeingWritten() const { return work() + QStringLiteral("/backup"); }
+    QString restoring() const { return work() + QStringLiteral("/restore"); }
     QString backup() const { return stem + QStringLiteral(".bak"); }
-    QString swapBackup() const { return stem + QStringLiteral(".swap.bak"); }
-    QString partial() const { return stem + QStringLiteral(".part"); }
 };
-// A new run of this process on the database file: a stem no file in the
-// folder uses.
-RunFiles newRunFiles(const QString &dbPath);
+
+// A new run of this process on the database file: the first stem whose
+// names nothing stands under, its work folder made and its work copy in it,
+// empty. Fails with the system's words when no folder can be made there.
+struct NewRun {
+    RunFiles files;
+    files::FileStep made;
+};
+NewRun newRun(const QString &dbPath);
+// Removes a run's work folder and what the run made in it.
+void removeWorkFolder(const RunFiles &run);
+
+// Gives a file written in a work folder (with its logs) its name `to`,
+// where nothing stands under it or its logs' names: the logs first, the
+// file last, the folder written to the disk. On failure all of them are
+// back where they were written (EEXIST: a name was taken).
+files::FileStep placeWithLogs(const QString &written, const QString &to);
+// Gives a backup written in the work folder (with its logs) a backup's name
+// beside the file: its run's, or, where something stands under that name or
+// under one of its logs', the next free one of its process. The logs take
+// their names first, the backup last, and the folder is written to the
+// disk. The backup's name, or "" with why set.
+QString placeBackup(const RunFiles &run, const QString &written, QString *why);
 
 // A file of a run, known by its name: the stem of a run and one of its
-// files' endings, with at most one of the engine's journal files of it
-// ("-journal", "-wal", "-shm"; a partial copy has none). A run removes,
+// endings, with a log of a backup ("-journal", "-wal"). A run removes,
 // renames or writes over no file but these: a user's own copy beside the
-// database (hvdata.save.bak, or a name that merely starts like a run's) is
-// none of them, whatever bytes it holds.
+// database (hvdata.save.bak, or a name that merely starts like a run's), or
+// another database file's run (shop.db beside shop.mdb), is none of them,
+// whatever bytes it holds.
 struct RunFile {
-    enum class Kind { Work, Backup, SwapBackup, Partial };
+    enum class Kind { Work, Backup };
     RunFiles files;           // the run it belongs to
     bool thisStation = false; // made by a run of this station
     qint64 pid = 0;           // the process of that run
     Kind kind = Kind::Work;
-    QString journal;          // "" for the run's file itself, else the ending of the engine's journal file of it
+    QString log;              // "" for the run's file itself, else the ending of a backup's log
 };
-// The file of a run that a file in the database file's folder is, any
-// station's; nothing when its name is not one a run gives.
+// The file of a run on that database file that a name in its folder is, any
+// station's; nothing when its name is not one a run on that file gives.
 std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath);
 bool processRunning(qint64 pid);
+// Whether a run's name holds what the run made there: a regular file (a
+// backup, a log of one), or a folder of this user's (a work folder); never
+// what someone else put under the name.
+bool madeByARun(const QString &p, RunFile::Kind kind);
 
 // Writes a file's contents to the disk.
 bool syncFile(const QString &p);
@@ -123,32 +157,25 @@ bool syncFile(const QString &p);
 bool takeRights(const QString &p, const QString &from);
 // Writes the folder that holds a file to the disk: the renames and removals
 // made in it so far stand, in the order they were made, before the next.
+// A disk that reports an error fails it.
 bool syncFolder(const QString &p);
 // Copies a file whole, with its rights where the process may give them
-// (takeRights): into `partial`, written to the disk, then renamed to `to` in
-// one step, replacing what was there. False when it failed; the partial copy
-// is removed then and `to` is as it was.
-bool copyWhole(const QString &from, const QString &to, const QString &partial);
+// (takeRights), into a new file `to` that the copy makes, written to the
+// disk. The system's error number when it failed (the new file removed).
+int copyWhole(const QString &from, const QString &to);
+// Copies a database file whole with each of its logs that holds anything,
+// each into a new file beside `to`. The system's error number when it failed.
+int copyWithLogs(const QString &from, const QString &to);
 // Renames a file in one step, replacing what was there, and writes the
-// folder to the disk.
+// folder to the disk: for a file that takes the database file's place.
 bool moveFile(const QString &from, const QString &to);
-// Copies each log of a database file that holds anything, whole, beside `to`.
-bool copyLogs(const QString &from, const QString &to, const QString &partial);
-// Copies a database file whole with its logs, the logs first and the file
-// last: a copy cut short is missing, never a file beside logs that are not
-// its own.
-bool copyWithLogs(const QString &from, const QString &to, const QString &partial);
-// Renames a backup with its logs, the logs first.
-bool moveBackup(const QString &from, const QString &to);
-// Whether two files hold the same bytes.
+// Whether two regular files hold the same bytes.
 bool sameContents(const QString &a, const QString &b);
 // Whether a copy holds the database file's very state: the same bytes, and
 // neither has a log beside it that holds anything.
 bool sameState(const QString &copy, const QString &dbPath);
-// Puts a backup in the database file's place, replacing the file in one
-// step. A backup with logs: the file is removed first, then the logs and
-// last the file are copied, so that a cut leaves the file missing, never
-// beside a log that is not its own.
-bool restoreBackup(const QString &backup, const QString &dbPath, const QString &partial);
+// Whether a backup taken with its logs holds the database file as it stands
+// with its logs: the same bytes, each log as it was (none where it had none).
+bool sameWithLogs(const QString &backup, const QString &dbPath);
 
 } // namespace dk::repair_files

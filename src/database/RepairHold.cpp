@@ -1,5 +1,7 @@
 #include "RepairHold.h"
 
+#include "RepairRoom.h"
+
 #include "platform/db/DbError.h"
 #include "platform/files/CrashPoint.h"
 
@@ -8,9 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace dk {
 
@@ -20,14 +19,9 @@ namespace err = db::err;
 
 QString folderRefusal(const QString &file, const QString &folder, int error)
 {
+    if (isNoRoom(error))
+        return noRoom(file, error).description();
     const QString reason = QString::fromLocal8Bit(std::strerror(error));
-    if (error == ENOSPC || error == EDQUOT) {
-        struct statvfs fs {};
-        const bool noInode = ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_favail == 0;
-        return QStringLiteral("There is not enough room in the folder %1 for the files the repair of %2 makes beside it: %3 (%4).")
-            .arg(folder, file, noInode ? QStringLiteral("no inode is left on its disk") : QStringLiteral("no space is left on its disk"),
-                 reason);
-    }
     if (error == EACCES || error == EPERM || error == EROFS)
         return QStringLiteral("The database file %1 cannot be written: its folder %2 does not allow new files (%3).").arg(file, folder, reason);
     return QStringLiteral("The files the repair of %1 makes beside it could not be made in the folder %2 (%3).").arg(file, folder, reason);
@@ -38,7 +32,7 @@ namespace {
 {
     const QString folder = QFileInfo(file).absolutePath();
     out.readOnly = error == EACCES || error == EPERM || error == EROFS;
-    out.noRoom = error == ENOSPC || error == EDQUOT;
+    out.noRoom = isNoRoom(error);
     throw DbError(out.noRoom ? err::DiskFull : out.readOnly ? err::ReadOnly : err::Io, folderRefusal(file, folder, error));
 }
 
@@ -49,7 +43,7 @@ namespace {
 }
 } // namespace
 
-RepairHold::RepairHold(const QString &path, const QString &file, const QString &work) : m_path(path), m_file(file), m_work(work) {}
+RepairHold::RepairHold(const QString &path, const QString &file) : m_path(path), m_file(file) {}
 
 RepairHold::~RepairHold()
 {
@@ -58,8 +52,10 @@ RepairHold::~RepairHold()
 
 void RepairHold::holdStations(RepairOutcome &out)
 {
-    if (m_stations.acquire(m_file))
+    if (m_stations.acquire(m_file)) {
+        crash::point("repair stations held");
         return;
+    }
     if (!m_stations.refusal().isEmpty()) {
         out.readOnly = true;
         throw DbError(err::ReadOnly, m_stations.refusal());
@@ -69,14 +65,18 @@ void RepairHold::holdStations(RepairOutcome &out)
     inUse(m_path, out);
 }
 
-void RepairHold::reserveWork(RepairOutcome &out)
+const RunFiles &RepairHold::makeRunFiles(RepairOutcome &out)
 {
-    const int fd = ::open(QFile::encodeName(m_work).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        refuse(m_file, errno, out);
-    ::close(fd);
-    m_workMade = true;
+    const NewRun made = newRun(m_file);
+    if (!made.made.ok()) {
+        // A name in the way is named: the run makes nothing through it.
+        if (made.made.error == EEXIST)
+            throw DbError(err::Io, QStringLiteral("The files the repair of %1 makes beside it could not be made: %2.").arg(m_file, made.made.why));
+        refuse(m_file, made.made.error, out);
+    }
+    m_run = made.files;
     crash::point("repair work copy reserved");
+    return m_run;
 }
 
 bool RepairHold::holdWriters(RepairOutcome &out)
@@ -86,7 +86,7 @@ bool RepairHold::holdWriters(RepairOutcome &out)
     m_bytes = std::make_unique<files::HeldFile>(m_file);
     db::WriteHold::Taken taken = db::WriteHold::Taken::InUse;
     try {
-        taken = m_writers.take(m_file, m_work);
+        taken = m_writers.take(m_file, m_run.copy());
     } catch (const DbError &e) {
         // The engine's index of the file's log, made beside it, found no room.
         if (e.number() == err::DiskFull)
@@ -104,18 +104,39 @@ bool RepairHold::holdWriters(RepairOutcome &out)
     inUse(m_path, out);
 }
 
-void RepairHold::writeResult()
+void RepairHold::writeResult(RepairOutcome &out)
 {
-    m_writers.writeResult();
+    try {
+        m_writers.writeResult();
+    } catch (const DbError &e) {
+        if (e.number() == err::DiskFull) {
+            out.noRoom = true;
+            throw noRoom(m_file, e);
+        }
+        // The one lock the write waits for that the hold does not hold
+        // out: a reader of the file in rollback mode.
+        if (e.number() == err::Locked) {
+            out.inUse = true;
+            throw DbError(err::Locked, QStringLiteral("The database file %1 is in use by another program, which is reading it: the "
+                                                      "repaired copy could not be written into it while it reads.")
+                                           .arg(m_path));
+        }
+        throw;
+    }
+}
+
+void RepairHold::letGoOfFile()
+{
+    m_writers.release();
+    m_bytes.reset();
 }
 
 void RepairHold::release()
 {
-    m_writers.release();
-    m_bytes.reset();
-    if (m_workMade) {
-        removeDatabaseFile(m_work);
-        m_workMade = false;
+    letGoOfFile();
+    if (!m_run.stem.isEmpty()) {
+        removeWorkFolder(m_run);
+        m_run = {};
     }
     m_stations.release();
 }

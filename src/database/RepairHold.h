@@ -20,12 +20,13 @@ namespace dk {
 // While the file is held, the run reads its bytes outside the engine only
 // through the one descriptor the hold keeps, so that no read lets go of the
 // engine's lock. Each step that cannot be taken is refused in words that say
-// why, and the hold lets go of everything it took, its lock file too.
+// why, and the hold lets go of everything it took, its lock file and the
+// run's work folder too.
 class RepairHold {
 public:
     // The file (at the end of the links of the path the user gave, which the
-    // refusal of a file in use names) and the run's work copy beside it.
-    RepairHold(const QString &path, const QString &file, const QString &work);
+    // refusal of a file in use names).
+    RepairHold(const QString &path, const QString &file);
     ~RepairHold();
     RepairHold(const RepairHold &) = delete;
     RepairHold &operator=(const RepairHold &) = delete;
@@ -33,24 +34,30 @@ public:
     // Holds the other stations out (throws DbError when the file is in use,
     // or when its folder takes no lock file: out says which).
     void holdStations(RepairOutcome &out);
-    // Makes the run's work copy, empty, beside the file (throws DbError,
-    // saying why, when the folder takes no new file).
-    void reserveWork(RepairOutcome &out);
+    // Makes the run's work folder beside the file, with its work copy in it,
+    // empty (throws DbError, saying why, when the folder takes none).
+    const repair_files::RunFiles &makeRunFiles(RepairOutcome &out);
+    const repair_files::RunFiles &run() const { return m_run; }
     // Holds every other writer out; a rollback journal left hot beside the
     // file is rolled back here. False when the engine cannot open the file
     // at all: no one can use it, and the result takes its place as a new
     // file. Throws DbError when another writer holds it past the wait.
     bool holdWriters(RepairOutcome &out);
     // Writes the work copy into the file as one transaction (holdWriters
-    // was true); throws DbError when it cannot, the file as it was.
-    void writeResult();
-    // Lets go of the file: the engine's lock first, then the descriptor,
-    // then the other stations. The work copy goes when it was not written.
+    // was true); throws DbError in words that say why when it cannot (no
+    // room for the engine's log, another program reading the file), the
+    // file as it was.
+    void writeResult(RepairOutcome &out);
+    // Lets go of the file itself: the engine's lock first, then the
+    // descriptor. The other stations stay held out.
+    void letGoOfFile();
+    // Lets go of everything: the file, then the run's work folder and the
+    // other stations.
     void release();
 
 private:
-    QString m_path, m_file, m_work;
-    bool m_workMade = false;
+    QString m_path, m_file;
+    repair_files::RunFiles m_run;
     repair_files::StationsOut m_stations;
     std::unique_ptr<files::HeldFile> m_bytes;
     db::WriteHold m_writers;

@@ -28,11 +28,10 @@ QString backupsText(const QString &dbPath)
     const QFileInfo fi(path);
     const QDir folder(fi.absolutePath());
     QStringList earlier, same;
-    for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files, QDir::Time)) {
+    for (const QFileInfo &f : folder.entryInfoList({fi.completeBaseName() + QStringLiteral(".*")}, QDir::Files | QDir::NoSymLinks, QDir::Time)) {
         const QString rest = f.fileName().mid(fi.completeBaseName().size() + 1);
         const auto run = runFileOf(f.fileName(), path);
-        const bool repairBackup =
-            run && run->journal.isEmpty() && (run->kind == RunFile::Kind::Backup || run->kind == RunFile::Kind::SwapBackup);
+        const bool repairBackup = run && run->log.isEmpty() && run->kind == RunFile::Kind::Backup;
         bool number = false;
         rest.toInt(&number);
         if (!repairBackup && !(number && rest.size() >= 3))
@@ -127,14 +126,26 @@ QString textsNotRunText(const RepairOutcome &out)
         .arg(out.textsNotRun.join(QStringLiteral(", ")));
 }
 
+// Where a log of the file (its journal, its write-ahead log) is kept with
+// the file as it was, when the outcome keeps it.
+QString logKeptText(const RepairOutcome &out, const QString &what, const QString &suffix)
+{
+    return out.backupKept.isEmpty() ? QString()
+                                    : QStringLiteral(" The %1 is kept with the file as it was, as %2.").arg(what, out.backupKept + suffix);
+}
+
 QString hotJournalText(const RepairOutcome &out)
 {
-    const QString kept = out.backupKept.isEmpty()
-        ? QString()
-        : QStringLiteral(" The journal is kept with the file as it was, as %1.").arg(out.backupKept + QStringLiteral("-journal"));
     return QStringLiteral("A write to the file had been cut short and had left its rollback journal beside it: that write was "
                           "undone, so the records it was changing are as they were before it.") +
-           kept;
+           logKeptText(out, QStringLiteral("journal"), QStringLiteral("-journal"));
+}
+
+QString logFoldedText(const RepairOutcome &out)
+{
+    return QStringLiteral("The file's log held changes that were not yet written into the file: they were folded into it before the "
+                          "repair read it.") +
+           logKeptText(out, QStringLiteral("log"), QStringLiteral("-wal"));
 }
 
 // Whether the repair is not sure of the file: the check found what
@@ -157,6 +168,8 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
     QStringList said;
     if (out.hotJournal)
         said << hotJournalText(out);
+    if (out.logFolded)
+        said << logFoldedText(out);
     if (!out.heldTwoWays.isEmpty())
         said << twoWaysText(out);
     if (out.countersRebuilt)
@@ -217,27 +230,27 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
 {
     if (out.ok)
         return repairedText(out);
-    if (out.notADatabase)
-        return out.errorText + QStringLiteral("\n\nThere is nothing in it to repair; it is left as it is.");
-    if (out.nothingSaved)
-        return QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read. It is left as "
-                              "it is.\n\n%2")
-            .arg(path, backupsText(path));
-    if (out.inUse || out.readOnly || out.noRoom)
-        return out.errorText + QStringLiteral("\n\nNothing was repaired; the file is left as it is.");
-    const QString error = QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3").arg(path, QString::number(out.errorNumber), out.errorText);
-    if (out.backupKept.isEmpty())
-        return error;
-    return error + QStringLiteral("\n\nThe file is left as it was; a copy of it as the repair found it is kept as %1.").arg(out.backupKept);
+    // Every failure and refusal in one frame: its number and true cause,
+    // then what became of the file.
+    const QString description = out.nothingSaved
+        ? QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read.").arg(path)
+        : out.errorText;
+    QString left;
+    if (!out.backupKept.isEmpty())
+        left = QStringLiteral("The file is no longer as the repair found it; a copy of it as found, with its logs, is kept as %1.")
+                   .arg(out.backupKept);
+    else if (out.notADatabase)
+        left = QStringLiteral("There is nothing in it to repair; it is left as it is.");
+    else
+        left = QStringLiteral("Nothing was changed; the file is left as it is.");
+    const QString error = QStringLiteral("Error while attempting to repair file %1:\n\n(%2) %3 %4")
+                              .arg(path, QString::number(out.errorNumber), description, left);
+    return out.nothingSaved ? error + QStringLiteral("\n\n") + backupsText(path) : error;
 }
 
 QString repairOutcomeText(const QString &path, const RepairOutcome &out)
 {
-    // A file that is no database, and a refusal, are the user's to settle:
-    // they ask for no call to support.
-    const bool support = out.ok || !(out.notADatabase || out.inUse || out.readOnly || out.noRoom);
-    const QString words = repairOutcomeWords(path, out);
-    return support ? withSupport(words) : words;
+    return withSupport(repairOutcomeWords(path, out));
 }
 
 Prompter::Icon repairOutcomeIcon(const RepairOutcome &out)

@@ -23,9 +23,9 @@ struct RecordsLost {
 struct RepairOutcome {
     bool ok = false;
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
-    bool inUse = false;        // another program holds the file's log: nothing was done
+    bool inUse = false;        // another station or program holds the file, or reads it while the result is to be written
     bool readOnly = false;     // the file may not be written: nothing was done
-    bool noRoom = false;       // the file's folder has no room for the run's files: nothing was done
+    bool noRoom = false;       // the file's folder has no room for the run's files
     bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
     QList<RecordsLost> lost;
     // Rows whose table and indexes disagree (a page put back to an older
@@ -38,6 +38,10 @@ struct RepairOutcome {
     // beside it: the first open undid that write (the backup, the file as
     // found with its journal, is kept).
     bool hotJournal = false;
+    // The file's log held changes not yet in the file: they were folded in
+    // before the file was read (the backup, the file as found with its log,
+    // is kept: a log beside a file need not be its own).
+    bool logFolded = false;
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
@@ -62,6 +66,10 @@ struct RepairOutcome {
     // sure of that table (the file is kept).
     QStringList unanswered;
     QString backupKept;        // path of the backup left behind, if any
+    // After a failure: the file or its logs no longer hold the bytes the run
+    // found (a write cut short undone, a log folded in); the backup, kept,
+    // holds them.
+    bool fileChanged = false;
     int errorNumber = 0;
     QString errorText;
 
@@ -69,7 +77,7 @@ struct RepairOutcome {
     // is kept, and the message says what.
     bool keepsFile() const
     {
-        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || !indexesNotMade.isEmpty() ||
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || logFolded || !indexesNotMade.isEmpty() ||
                !objectsNotMade.isEmpty() || !virtualTablesNotMade.isEmpty() || !shadowTablesLeftOut.isEmpty() ||
                !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
     }

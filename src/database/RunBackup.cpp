@@ -1,15 +1,13 @@
 #include "RunBackup.h"
 
-#include "RepairHold.h"
+#include "RepairRoom.h"
 
 #include "platform/db/DbError.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <sys/statvfs.h>
+#include <cstring>
 
 namespace dk {
 
@@ -26,7 +24,8 @@ QStringList backupsOf(const QString &path)
     QStringList out;
     for (const QString &n : QDir(QFileInfo(path).absolutePath()).entryList({stationRepairPrefix(path) + QStringLiteral("*")}, QDir::Files)) {
         const auto file = runFileOf(n, path);
-        if (file && file->thisStation && file->kind == RunFile::Kind::Backup && file->journal.isEmpty())
+        if (file && file->thisStation && file->kind == RunFile::Kind::Backup && file->log.isEmpty() &&
+            madeByARun(file->files.backup(), RunFile::Kind::Backup))
             out << file->files.backup();
     }
     return out;
@@ -41,48 +40,47 @@ void RunBackup::take()
             m_path = old;
             return;
         }
-    if (!copyWithLogs(m_file, m_run.swapBackup(), m_run.partial())) {
-        // A folder without room for the copy says so.
-        const QString folder = QFileInfo(m_file).absolutePath();
-        struct statvfs fs {};
-        if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
-            (fs.f_favail == 0 || qint64(fs.f_bavail) * qint64(fs.f_frsize) < QFileInfo(m_file).size()))
-            throw DbError(err::DiskFull, folderRefusal(m_file, folder, ENOSPC));
-        throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be written.").arg(m_run.swapBackup()));
+    const QString written = m_run.backupBeingWritten();
+    if (const int error = copyWithLogs(m_file, written); error != 0) {
+        removeDatabaseFile(written);
+        if (isNoRoom(error))
+            throw noRoom(m_file, error);
+        throw DbError(err::Io, QStringLiteral("The backup copy of %1 could not be written in %2 (%3).")
+                                   .arg(m_file, m_run.work(), QString::fromLocal8Bit(std::strerror(error))));
     }
-    m_path = m_run.swapBackup();
+    QString why;
+    m_path = placeBackup(m_run, written, &why);
+    if (m_path.isEmpty()) {
+        removeDatabaseFile(written);
+        throw DbError(err::Io, QStringLiteral("The backup copy of %1 could not be given its name beside it: %2.").arg(m_file, why));
+    }
     m_made = true;
-}
-
-void RunBackup::decide(bool keep)
-{
-    const QString named = keep ? m_run.backup() : m_run.swapBackup();
-    if (m_path == named)
-        return;
-    if (!moveBackup(m_path, named))
-        throw DbError(err::Io, QStringLiteral("The backup copy %1 could not be renamed.").arg(m_path));
-    m_path = named;
 }
 
 void RunBackup::remove()
 {
-    if (taken())
+    if (taken() && m_made)
         removeDatabaseFile(m_path);
     m_path.clear();
 }
 
-QString RunBackup::keepAfterFailure(bool fileChanged, bool fileReplaced)
+QString RunBackup::keepAfterFailure(bool fileReplaced, bool *fileChanged)
 {
-    if (!taken() || !QFileInfo::exists(m_path))
+    *fileChanged = false;
+    if (!taken())
         return {};
-    if (m_made && !fileChanged) {
+    *fileChanged = fileReplaced || !sameWithLogs(m_path, m_file);
+    if (!*fileChanged) {
         remove();
         return {};
     }
-    if (m_path == m_run.swapBackup() && moveBackup(m_path, m_run.backup()))
-        m_path = m_run.backup();
-    if (fileReplaced || !QFileInfo::exists(m_file))
-        restoreBackup(m_path, m_file, m_run.partial());
+    // The one change that is no transaction of the engine's: a file it
+    // could not open, whose place the result took. It comes back.
+    if (fileReplaced && copyWhole(m_path, m_run.restoring()) == 0) {
+        removeSidecars(m_file);
+        if (moveFile(m_run.restoring(), m_file))
+            *fileChanged = !sameWithLogs(m_path, m_file);
+    }
     return m_path;
 }
 

@@ -7,13 +7,13 @@
 namespace dk {
 
 // The backup of a run: the file as the run found it, logs and all, beside
-// it. Until the run knows it keeps it, it goes by the name of a backup that
-// stands in for the file only until the result is in place (start-up lets
-// it go once the file reads whole); one the run keeps takes the backup's
-// name before the result is written, and start-up keeps it while it holds
-// other bytes than the file. One backup per state of the file: a kept
-// backup of this station's that already holds these very bytes (an earlier
-// attempt on the same damaged file) serves again.
+// it. It is taken only when the run has something to keep it for (a
+// finding, a log to fold into the file, a journal to roll back), before
+// anything changes the file: written in the run's work folder, then given a
+// backup's name beside the file, the folder written to the disk before the
+// run goes on. One backup per state of the file: a kept backup of this
+// station's that already holds these very bytes (an earlier attempt on the
+// same damaged file) serves again.
 class RunBackup {
 public:
     RunBackup(const QString &file, const repair_files::RunFiles &run) : m_file(file), m_run(run) {}
@@ -22,17 +22,16 @@ public:
     QString path() const { return m_path; }
 
     // Takes the backup, or finds an earlier one of the same bytes (throws
-    // DbError when it cannot be written).
+    // DbError, in words that say why, when it cannot be made: no room, a
+    // name in the way, a disk that could not be written).
     void take();
-    // Kept or let go once the result is in place, by its name (throws
-    // DbError when it cannot be renamed).
-    void decide(bool keep);
     void remove();
-    // After a failure: a backup this run made of a file nothing has changed
-    // holds the file as it still is, and goes; any other is kept, under the
-    // backup's name, and put back when the file was lost. The backup kept,
-    // or "".
-    QString keepAfterFailure(bool fileChanged, bool fileReplaced);
+    // After a failure: whether the file or its logs no longer hold the
+    // bytes the backup holds (false when none was taken). A backup this
+    // run made of a file that nothing changed goes; one of a changed file
+    // is kept, and put back in the place of a file the engine could not
+    // open whose place the result had taken. The backup kept, or "".
+    QString keepAfterFailure(bool fileReplaced, bool *fileChanged);
 
 private:
     QString m_file;

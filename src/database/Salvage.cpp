@@ -308,6 +308,135 @@ void tellIndexes(const QList<IndexPlan> &plans, const std::vector<CopyTable> &ta
     }
 }
 
+// The file's schema as the salvage reads it: its objects (tables, indexes,
+// views and triggers with their text) and the engine's own tables.
+struct FileSchema {
+    QList<SchemaObject> objects, engineTables;
+
+    void sort(const SchemaObject &o)
+    {
+        if (isEngineTable(o.name)) {
+            if (o.type == QLatin1String("table") && o.root > 0)
+                engineTables.append(o);
+        } else if (!o.sql.isEmpty()) {
+            objects.append(o);
+        }
+    }
+};
+
+// The schema, by the engine when it can read it, else from the pages: whole
+// when its tree was read whole, else tables whose place is not known.
+FileSchema readSchema(Database &dst, bool attached, PageSalvage *pages, SalvageLedger &ledger)
+{
+    FileSchema schema;
+    try {
+        if (!attached)
+            throw DbError(err::NotADatabase, QString());
+        for (const auto &o : dst.query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM src.sqlite_master ORDER BY rowid")))
+            schema.sort({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
+        return schema;
+    } catch (const DbError &) {
+    }
+    schema = {};
+    PageSalvage::TreeWalk schemaWalk;
+    if (pages)
+        for (const auto &e : pages->schema(&schemaWalk))
+            schema.sort({e.type, e.name, e.tableName, e.sql, e.rootPage});
+    ledger.readByPages();
+    if (!pages || schemaWalk.damaged())
+        ledger.schemaUnread();
+    return schema;
+}
+
+// The tables of the copy, as makeTables made them, and the file's indexes.
+struct MadeTables {
+    std::vector<CopyTable> tables;
+    QList<SchemaObject> made, fileIndexes;
+    QStringList indexesNotRun;
+    VirtualTables virtualTables;
+};
+
+// A table of the file made in the copy by its text (none for a shadow
+// table, which its virtual table made), or counted as one whose rows are lost.
+void makeTable(Database &dst, const SchemaObject &o, const QString &sql, MadeTables &m, SalvageLedger &ledger)
+{
+    CopyTable ct;
+    if (makeCopyTable(dst, o.name, sql, o.root, &ct)) {
+        m.made << o;
+        m.tables.push_back(std::move(ct));
+    } else {
+        ledger.table(o.name).uncounted = true;
+    }
+}
+
+// The file's text is run only where it makes its own entry; a table whose
+// text does not is no table of the copy, and its rows are lost. An index
+// whose text does not is made from the program's text where the program
+// has that index (planIndexes), and is named otherwise. The virtual tables
+// come first, each with the tables that keep its data, which then take the
+// file's rows of them. Views and triggers wait in the notes.
+MadeTables makeTables(Database &dst, const QList<SchemaObject> &objects, SalvageLedger &ledger, RepairOutcome &out, SalvageNotes &notes)
+{
+    MadeTables m;
+    Transaction t(dst);
+    m.virtualTables = makeVirtualTables(dst, objects, out);
+    for (const auto &o : objects) {
+        const bool own = isOwnCreateStatement(o);
+        if (o.type == QLatin1String("index")) {
+            m.fileIndexes << o;
+            if (!own)
+                m.indexesNotRun << o.name;
+        } else if (o.type == QLatin1String("table") && o.root == 0) {
+            continue;
+        } else if (m.virtualTables.leftOut.contains(o.name, Qt::CaseInsensitive)) {
+            out.shadowTablesLeftOut << o.name;
+        } else if (m.virtualTables.shadows.contains(o.name, Qt::CaseInsensitive)) {
+            makeTable(dst, o, QString(), m, ledger);
+        } else if (!own) {
+            out.textsNotRun << o.name;
+            if (o.type == QLatin1String("table"))
+                ledger.table(o.name).uncounted = true;
+        } else if (o.type == QLatin1String("view") || o.type == QLatin1String("trigger")) {
+            notes.viewsAndTriggers << o;
+        } else if (o.type == QLatin1String("table")) {
+            makeTable(dst, o, o.sql, m, ledger);
+        }
+    }
+    t.commit();
+    return m;
+}
+
+// Copies every table's rows, then has the witnesses (the file's indexes,
+// the rows found outside every tree) settle what the pages left in doubt.
+// Returns the indexes the witnesses found they must build anew.
+QStringList copyRows(Database &dst, bool attached, PageSalvage *pages, MadeTables &m, const QList<IndexPlan> &indexes,
+                     SalvageLedger &ledger, RepairOutcome &out)
+{
+    QStringList builtAnew;
+    RowWitness witness(dst, m.tables);
+    for (CopyTable &ct : m.tables)
+        copyTable(dst, attached, pages, ct, ledger, witness);
+    if (pages) {
+        Transaction settle(dst);
+        witness.nameRows(out.checkFindings, indexes);
+        for (const IndexPlan &plan : indexes)
+            witness.addIndex(*pages, plan);
+        pages->noTreeRows(PageSalvage::RowSinks{{}, [&](qint64 rowid, const QVariantList &values) { witness.addSpare(QString(), rowid, values); },
+                                                [&](qint64) { ledger.rowsOfNoTable(1); }});
+        witness.settle(ledger, *pages);
+        for (const CopyTable &ct : m.tables)
+            if (ct.numbered() && !ledger.table(ct.name).witnessed)
+                ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
+        builtAnew = witness.builtAnew();
+        settle.commit();
+    }
+    for (CopyTable &ct : m.tables) {
+        ct.inserts.clear();
+        ct.batches.clear();
+    }
+    return builtAnew;
+}
+
 } // namespace
 
 // A read that meets a damaged page puts the engine's view of the file in an
@@ -332,133 +461,28 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     } catch (const DbError &) {
     }
     SalvageLedger ledger;
-    QList<SchemaObject> objects, engineTables;
-    const auto sort = [&](const SchemaObject &o) {
-        if (isEngineTable(o.name)) {
-            if (o.type == QLatin1String("table") && o.root > 0)
-                engineTables.append(o);
-        } else if (!o.sql.isEmpty()) {
-            objects.append(o);
-        }
-    };
-    try {
-        if (!attached)
-            throw DbError(err::NotADatabase, QString());
-        for (const auto &o : dst->query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM src.sqlite_master ORDER BY rowid")))
-            sort({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
-    } catch (const DbError &) {
-        // The schema from the pages: whole when its tree was read whole.
-        objects.clear();
-        engineTables.clear();
-        PageSalvage::TreeWalk schemaWalk;
-        if (pages)
-            for (const auto &e : pages->schema(&schemaWalk))
-                sort({e.type, e.name, e.tableName, e.sql, e.rootPage});
-        ledger.readByPages();
-        if (!pages || schemaWalk.damaged())
-            ledger.schemaUnread();
-    }
-    if (objects.isEmpty()) {
+    const FileSchema schema = readSchema(*dst, attached, pages, ledger);
+    if (schema.objects.isEmpty()) {
         out.nothingSaved = true;
         throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
     }
-
-    // The file's text is run only where it makes its own entry; a table
-    // whose text does not is no table of the copy, and its rows are lost.
-    // An index whose text does not is made from the program's text where
-    // the program has that index (planIndexes), and is named otherwise.
-    // The virtual tables come first, each with the tables that keep its
-    // data, which then take the file's rows of them.
-    std::vector<CopyTable> tables;
-    QList<SchemaObject> made, fileIndexes;
-    QStringList indexesNotRun;
-    VirtualTables virtualTables;
-    {
-        Transaction t(*dst);
-        virtualTables = makeVirtualTables(*dst, objects, out);
-        for (const auto &o : objects) {
-            const bool own = isOwnCreateStatement(o);
-            if (o.type == QLatin1String("index")) {
-                fileIndexes << o;
-                if (!own)
-                    indexesNotRun << o.name;
-                continue;
-            }
-            if (o.type == QLatin1String("table") && o.root == 0)
-                continue;
-            if (virtualTables.leftOut.contains(o.name, Qt::CaseInsensitive)) {
-                out.shadowTablesLeftOut << o.name;
-                continue;
-            }
-            if (virtualTables.shadows.contains(o.name, Qt::CaseInsensitive)) {
-                CopyTable ct;
-                if (makeCopyTable(*dst, o.name, QString(), o.root, &ct)) {
-                    made << o;
-                    tables.push_back(std::move(ct));
-                } else {
-                    ledger.table(o.name).uncounted = true;
-                }
-                continue;
-            }
-            if (!own) {
-                out.textsNotRun << o.name;
-                if (o.type == QLatin1String("table"))
-                    ledger.table(o.name).uncounted = true;
-                continue;
-            }
-            if (o.type == QLatin1String("view") || o.type == QLatin1String("trigger"))
-                notes.viewsAndTriggers << o;
-            if (o.type != QLatin1String("table"))
-                continue;
-            CopyTable ct;
-            if (makeCopyTable(*dst, o.name, o.sql, o.root, &ct)) {
-                made << o;
-                tables.push_back(std::move(ct));
-            } else {
-                ledger.table(o.name).uncounted = true;
-            }
-        }
-        t.commit();
-    }
+    MadeTables m = makeTables(*dst, schema.objects, ledger, out, notes);
     QStringList unmade;
-    const QList<IndexPlan> indexes = planIndexes(made, fileIndexes, program, &unmade);
+    const QList<IndexPlan> indexes = planIndexes(m.made, m.fileIndexes, program, &unmade);
     for (const QString &name : unmade)
-        (indexesNotRun.contains(name) ? out.textsNotRun : out.indexesNotMade) << name;
+        (m.indexesNotRun.contains(name) ? out.textsNotRun : out.indexesNotMade) << name;
     if (pages) {
-        pages->settle(treesOf(engineTables, tables, objects, virtualTables.leftOut));
+        pages->settle(treesOf(schema.engineTables, m.tables, schema.objects, m.virtualTables.leftOut));
         // The schema's tree as the census found it: a page of it lost, or
         // one given to it, is a table whose place is not known.
         if (pages->tree(1).damaged())
             ledger.schemaUnread();
     }
-    readCounters(*dst, attached, pages, engineTables, objects, notes);
-    QStringList builtAnew;
-    {
-        RowWitness witness(*dst, tables);
-        for (CopyTable &ct : tables)
-            copyTable(*dst, attached, pages, ct, ledger, witness);
-        if (pages) {
-            Transaction settle(*dst);
-            witness.nameRows(out.checkFindings, indexes);
-            for (const IndexPlan &plan : indexes)
-                witness.addIndex(*pages, plan);
-            pages->noTreeRows(PageSalvage::RowSinks{{}, [&](qint64 rowid, const QVariantList &values) { witness.addSpare(QString(), rowid, values); },
-                                                    [&](qint64) { ledger.rowsOfNoTable(1); }});
-            witness.settle(ledger, *pages);
-            for (const CopyTable &ct : tables)
-                if (ct.numbered() && !ledger.table(ct.name).witnessed)
-                    ledger.settleGaps(ct.name, pages->tree(ct.root).gaps);
-            builtAnew = witness.builtAnew();
-            settle.commit();
-        }
-        for (CopyTable &ct : tables) {
-            ct.inserts.clear();
-            ct.batches.clear();
-        }
-    }
+    readCounters(*dst, attached, pages, schema.engineTables, schema.objects, notes);
+    const QStringList builtAnew = copyRows(*dst, attached, pages, m, indexes, ledger, out);
     const QStringList dropping = makeIndexes(*dst, indexes, ledger, out);
-    tellIndexes(indexes, tables, builtAnew, dropping, ledger, out);
-    out.unanswered = unanswerable(indexes, tables, out.checkFindings);
+    tellIndexes(indexes, m.tables, builtAnew, dropping, ledger, out);
+    out.unanswered = unanswerable(indexes, m.tables, out.checkFindings);
     if (attached)
         dst->detach(QStringLiteral("src"));
     ledger.into(out);

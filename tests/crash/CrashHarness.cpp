@@ -25,6 +25,7 @@ QProcessEnvironment childEnvironment(const QString &folder)
     env.remove(QStringLiteral("DRAVICK_CRASH_AT"));
     env.remove(QStringLiteral("DRAVICK_CRASH_TRACE"));
     env.remove(QStringLiteral("DRAVICK_CRASH_STOP_AT"));
+    env.remove(QStringLiteral("DRAVICK_FAIL_SYNC"));
     return env;
 }
 
@@ -76,10 +77,11 @@ QString freshShop(const QString &parent, const QString &name, Mode mode)
     return folder;
 }
 
-ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args, Kill kill)
+ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args, Kill kill, const QProcessEnvironment &extra)
 {
     QProcess p;
     QProcessEnvironment env = childEnvironment(folder);
+    env.insert(extra);
     if (kill.atPoint > 0)
         env.insert(QStringLiteral("DRAVICK_CRASH_AT"), QString::number(kill.atPoint));
     p.setProcessEnvironment(env);

@@ -43,10 +43,12 @@ struct ChildEnd {
 };
 
 // The environment a child runs in: offscreen, its settings in the folder,
-// no kill or stop asked for.
+// no kill, stop or failing disk asked for.
 QProcessEnvironment childEnvironment(const QString &folder);
 
-ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args = {}, Kill kill = {});
+// Runs a scenario in a child; `extra` adds to its environment.
+ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args = {}, Kill kill = {},
+                  const QProcessEnvironment &extra = {});
 
 // The names of the places an unkilled run of the scenario reaches, in order
 // (the run is made on the folder given, which it changes).

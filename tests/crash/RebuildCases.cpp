@@ -58,7 +58,7 @@ QStringList wholeWithEveryRow(const QString &folder, bool damagedFileKept)
         if (sortedRows(now, table) != sortedRows(was, table))
             problems << QStringLiteral("rows changed: ") + table;
     int kept = 0;
-    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (damagedFileKept && kept == 0 && keptDamagedFile(folder, name))
             ++kept;
         else if ((name.startsWith(QLatin1String("hvdata.")) && !kDatabaseFiles.contains(name)) || name.startsWith(QLatin1String("qt_temp.")))
@@ -84,7 +84,7 @@ QStringList wholeBehindTheLink(const QString &folder)
     if (rights != (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther))
         problems << QStringLiteral("the file lost its rights");
     problems << wholeWithEveryRow(folder, false);
-    for (const QString &name : QDir(folder + QStringLiteral("store")).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString &name : QDir(folder + QStringLiteral("store")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         if (!kDatabaseFiles.contains(name))
             problems << QStringLiteral("left behind the link: ") + name;
     return problems;
@@ -123,7 +123,7 @@ QStringList rolledBackAndKept(const QString &folder)
     if (!line.isEmpty() && line != QStringList{QString()})
         problems << QStringLiteral("the line that breaks the rules is neither as it was nor gone");
     const QDir data(folder + QStringLiteral("data"));
-    for (const QString &name : data.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : data.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const bool backup = name.endsWith(QLatin1String(".bak")) && !name.endsWith(QLatin1String(".swap.bak"));
         if (backup) {
             const auto bytes = [&](const QString &file) {
@@ -232,7 +232,7 @@ QStringList foundOrRepaired(const QString &folder)
     if (!found && startedTablesOf(now) != reference.started)
         problems << QStringLiteral("after the start, other rows than the repaired file holds then");
     int kept = 0;
-    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : QDir(folder + QStringLiteral("data")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const bool backup = name.endsWith(QLatin1String(".bak")) && !name.endsWith(QLatin1String(".swap.bak"));
         if (backup && kept == 0 && bytesOf(folder + QStringLiteral("data/") + name) == damaged)
             ++kept;

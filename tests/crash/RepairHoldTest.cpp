@@ -30,6 +30,14 @@ QString told(const ChildEnd &end)
     return QString::fromLocal8Bit(end.output);
 }
 
+// What the repair said: its output once its count was armed.
+QString said(const ChildEnd &end)
+{
+    const QString out = told(end);
+    const qsizetype armed = out.indexOf(QLatin1String("armed\n"));
+    return (armed < 0 ? out : out.mid(armed + 6)).trimmed();
+}
+
 ino_t inodeOf(const QString &file)
 {
     struct stat st {};
@@ -113,7 +121,7 @@ protected:
 // The file lies in a folder of its own; the data folder and a second
 // station's folder each reach it through a link. A second station that
 // opened it through its link and saved lines keeps the repair out; one that
-// comes while the repair holds the file (its backup written, or its result
+// comes while the repair holds the file (its work files made, or its result
 // being written) is told the file is in use and saves nothing; after the
 // repair it saves into the repaired file, which is still the file both links
 // name. The repair leaves no lock file beside either link.
@@ -139,7 +147,7 @@ TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
 
     const QString probe = freshShop(m_dir.path(), QStringLiteral("probe"), Mode::StandAlone);
     int saved = 10;
-    for (const char *place : {"repair copy written", "repair result pages written"}) {
+    for (const char *place : {"repair work copy reserved", "repair result pages written"}) {
         SCOPED_TRACE(place);
         const int at = firstPlaceNamed(QStringLiteral("repair"), probe, {}, QLatin1String(place));
         ASSERT_GT(at, 0);
@@ -172,8 +180,10 @@ TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
 // Another program writes to the sound file, in WAL mode and in rollback
 // mode: it holds its write transaction, seven lines in it, when the repair
 // starts. The repair waits for it as a station waits: when the program
-// commits within the wait, the repair goes on with its seven lines, and the
-// three it writes next wait for the repair and go into the repaired file;
+// commits within the wait, the repair goes on with its seven lines (in WAL
+// mode they are in the program's log, which the repair folds into the file
+// and keeps, with the file as found), and the three it writes next wait for
+// the repair and go into the repaired file;
 // when it holds on past the wait, the repair is refused as for a file in
 // use, the program's journal or log is left as it is, and its lines commit
 // into the file. Either way the file ends with all ten lines, whole.
@@ -207,7 +217,13 @@ TEST_F(RepairHoldTest, AnotherProgramsWriteIsWaitedForAndNoLineOfItIsLost)
         ASSERT_TRUE(waitForFile(begun));
         const ChildEnd repair = runChild(QStringLiteral("repair"), m_folder);
         if (c.repaired) {
-            EXPECT_TRUE(told(repair).contains(QStringLiteral("successfully repaired"))) << told(repair).toStdString();
+            const bool wal = QLatin1String(c.journal) == QLatin1String("wal");
+            EXPECT_TRUE(said(repair).startsWith(wal ? QStringLiteral("Data files repaired; no record was found missing, but the file as it "
+                                                                     "was before the repair is kept as ")
+                                                    : QStringLiteral("Data files successfully repaired.")))
+                << told(repair).toStdString();
+            EXPECT_EQ(said(repair).contains(QStringLiteral("The file's log held changes that were not yet written into the file")), wal)
+                << told(repair).toStdString();
         } else {
             EXPECT_TRUE(told(repair).contains(QStringLiteral("file already in use"))) << told(repair).toStdString();
             const QString log = file() + (QLatin1String(c.journal) == QLatin1String("wal") ? QStringLiteral("-wal") : QStringLiteral("-journal"));
@@ -223,6 +239,50 @@ TEST_F(RepairHoldTest, AnotherProgramsWriteIsWaitedForAndNoLineOfItIsLost)
                   QStringList{QStringLiteral("1,2,3,4,5,6,7,8,9,10")});
         EXPECT_EQ(rowsIn(file(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     }
+}
+
+// Another program reads the damaged file in rollback mode, its read
+// transaction open past the repair's wait: the repair builds its copy
+// (readers go on), then cannot write it into the file while the program
+// reads. It says so in its true words, in the frame of every failure; the
+// file is as found, and the copy of it the repair took for what it found
+// goes with the run, since the run changed nothing.
+TEST_F(RepairHoldTest, AReaderInRollbackModeRefusesTheWriteInItsTrueWordsAndNoCopyIsKept)
+{
+    m_folder = freshShop(m_dir.path(), QStringLiteral("reader"), Mode::StandAlone);
+    {
+        auto db = db::Database::open(file(), db::Database::Mode::Private, db::Database::Journal::AsItIs);
+        db->scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db->exec(QStringLiteral("UPDATE JOB SET ELAPSED = '' WHERE ID = (SELECT MIN(ID) FROM JOB)"));
+    }
+    QFile::remove(m_folder + QStringLiteral("data/hvdata.ldb"));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray found = f.readAll();
+    f.close();
+    const QString begun = m_folder + QStringLiteral("begun");
+    OtherProgram reader(file(), QStringLiteral(".timeout 60000\n"
+                                               "BEGIN;\n"
+                                               "SELECT count(*) FROM JOB;\n"
+                                               ".shell touch '%1'\n"
+                                               ".shell sleep 40\n"
+                                               "COMMIT;\n")
+                                    .arg(begun));
+    ASSERT_TRUE(waitForFile(begun));
+    const ChildEnd repair = runChild(QStringLiteral("repair"), m_folder);
+    EXPECT_EQ(said(repair).toStdString(),
+              QStringLiteral("Error while attempting to repair file %1:\n\n(3260) The database file %1 is in use by another program, "
+                             "which is reading it: the repaired copy could not be written into it while it reads. Nothing was "
+                             "changed; the file is left as it is.")
+                  .arg(file())
+                  .toStdString());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == found) << "the file as found";
+    QStringList left = QDir(m_folder + QStringLiteral("data")).entryList({QStringLiteral("hvdata.*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const char *own : {"hvdata.mdb", "hvdata.ldb"})
+        left.removeAll(QLatin1String(own));
+    EXPECT_EQ(left.join(',').toStdString(), "") << "no copy of the file is kept";
 }
 
 } // namespace

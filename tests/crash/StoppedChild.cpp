@@ -82,16 +82,17 @@ void StoppedChild::letGo()
     m_stopped = false;
 }
 
-ChildEnd StoppedChild::resume()
+ChildEnd StoppedChild::resume(int timeoutMs)
 {
     ChildEnd end;
     if (m_stopped)
         ::kill(pid_t(m_process.processId()), SIGCONT);
     m_stopped = false;
-    if (!m_process.waitForFinished(300000))
+    const bool ended = m_process.waitForFinished(timeoutMs);
+    if (!ended)
         m_process.kill();
     m_process.waitForFinished();
-    end.output = m_output + m_process.readAll();
+    end.output = m_output + m_process.readAll() + (ended ? QByteArray() : QByteArray("\n(the child did not end in time: killed)"));
     end.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     return end;
 }

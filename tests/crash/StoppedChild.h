@@ -23,14 +23,16 @@ public:
 
     // Whether it stopped there (else it ended or failed first: output says how).
     bool stopped() const { return m_stopped; }
+    qint64 pid() const { return m_process.processId(); }
     QByteArray output() const { return m_output; }
     // Lets it go on to its next place and waits until it has stopped there
     // (false when it ended or failed first).
     bool goOn();
     // Lets it go on without waiting for anything (resume() waits for its end).
     void letGo();
-    // Lets it go on and waits for its end.
-    ChildEnd resume();
+    // Lets it go on and waits for its end (killed after timeoutMs: a child
+    // that hangs fails the test rather than holding it).
+    ChildEnd resume(int timeoutMs = 300000);
 
 private:
     void waitForStop();

@@ -6,6 +6,7 @@
 #include "RepairFixture.h"
 #include "Unwritable.h"
 
+#include "database/Messages.h"
 #include "database/Repair.h"
 #include "database/RepairFiles.h"
 
@@ -114,9 +115,14 @@ TEST_F(RepairFilesTest, TheUsersOwnCopiesBesideTheFileAreNeverTouched)
     fillJobs(30);
     checkpoint();
     const QString station = repair_files::stationRepairPrefix(dbPath());
+    // The last two: a run's backup of a name that does not say whose file
+    // it is, and one of another file of the folder.
+    const QString otherNaming = QStringLiteral("hvdata.") + station.section(QLatin1Char('.'), -2, -2) + QLatin1Char('.');
     const QStringList copies{QStringLiteral("hvdata.save.bak"), station + QStringLiteral("bak"),
-                             station + QStringLiteral("99999999-old.bak"), station + QStringLiteral("99999999-1.tmp"),
-                             station + QStringLiteral("99999999-00001.bak.keep"), station + QStringLiteral("99999999-0001.part")};
+                             station + QStringLiteral("99999999-old.bak"), station + QStringLiteral("99999999-1.bak"),
+                             station + QStringLiteral("99999999-00001.bak.keep"), station + QStringLiteral("99999999-0001.bak"),
+                             otherNaming + QStringLiteral("99999999-00001.bak"),
+                             QStringLiteral("hvdata.db.") + station.section(QLatin1Char('.'), -2, -2) + QStringLiteral(".99999999-00001.bak")};
     const Rebuild rebuilds[] = {
         {"a repair", [&] {
              const bool ok = repairDataFile(dbPath(), true);
@@ -206,19 +212,18 @@ TEST_F(RepairFilesTest, ARebuildThroughALinkRebuildsTheFileItNamesWhereItLiesAnd
     }
 
     // A file with nothing in it to save is left as it was, and the message
-    // names the copy the repair kept where it made it, beside the file the
+    // says where copies of an earlier state would be: beside the file the
     // link names.
     m_prompter.clear();
     damageBeyondRepair(10000, '\x01');
     EXPECT_FALSE(repairDataFile(dbPath(), true));
     EXPECT_TRUE(QFileInfo(dbPath()).isSymLink());
     EXPECT_TRUE(nothingBeside(dir()));
-    const QStringList kept = besideTheFile(store);
-    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
+    EXPECT_TRUE(nothingBeside(store));
     EXPECT_TRUE(m_prompter.lastMessage().contains(
         QStringLiteral("There is no backup of an earlier state of it in the folder %1: put back the copy of the data folder kept "
-                       "last, then start Dravick again.\n\n%2 in that folder is a copy of the file as it stands now")
-            .arg(store, kept.first())))
+                       "last, then start Dravick again.")
+            .arg(store)))
         << m_prompter.lastMessage().toStdString();
 }
 
@@ -233,7 +238,7 @@ TEST_F(RepairFilesTest, AStationThatOpenedTheFileALinkNamesKeepsTheRepairOut)
     const QByteArray file = bytesOf(target);
     auto other = Database::open(target);
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("Could not use '%1'; file already in use.").arg(dbPath())))
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("(3356) Could not use '%1'; file already in use.").arg(dbPath())))
         << m_prompter.lastMessage().toStdString();
     EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
     EXPECT_TRUE(other->isOpen());
@@ -286,7 +291,9 @@ TEST_F(RepairFilesTest, ARefusalSaysWhyTheFilesFolderTakesNoFile)
             GTEST_SKIP() << unwritable.why().toStdString();
         EXPECT_FALSE(repairDataFile(dbPath(), true));
         EXPECT_TRUE(m_prompter.lastMessage().startsWith(
-            QStringLiteral("The database file %1 cannot be written: its folder %2 does not allow new files (").arg(target, store)))
+            QStringLiteral("Error while attempting to repair file %1:\n\n(3027) The database file %2 cannot be written: its folder %3 "
+                           "does not allow new files (")
+                .arg(dbPath(), target, store)))
             << m_prompter.lastMessage().toStdString();
         EXPECT_FALSE(m_prompter.lastMessage().contains(QStringLiteral("in use")));
     }
@@ -305,34 +312,42 @@ TEST_F(RepairFilesTest, ARefusalSaysWhyTheFilesFolderTakesNoFile)
     m_prompter.clear();
     EXPECT_FALSE(repairDataFile(small + QStringLiteral("/hvdata.mdb"), true));
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(
-        QStringLiteral("There is not enough room in the folder %1 for the files the repair of %1/hvdata.mdb makes beside it: no inode is "
-                       "left on its disk (")
+        QStringLiteral("Error while attempting to repair file %1/hvdata.mdb:\n\n(3026) There is not enough room in the folder %1 for the "
+                       "files the repair of %1/hvdata.mdb makes beside it: no inode is left on its disk (")
             .arg(small)))
         << m_prompter.lastMessage().toStdString();
     EXPECT_TRUE(bytesOf(small + QStringLiteral("/hvdata.mdb")) == bytes);
     ::umount(QFile::encodeName(small).constData());
 
-    // A file system with room for the file and the engine's index of its
-    // log, but not for the backup.
-    const QByteArray size = QByteArray::number(bytes.size() + 64 * 1024);
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=" + size), 0);
+    // A file system with room for the file, the engine's index of its log,
+    // the backup and the work copy, but not for the engine's log of the
+    // write into the file: the room the run needs is counted before it
+    // builds anything, and the run is refused in the room's words, the
+    // file as it was, no copy of it kept.
+    const qint64 size = bytes.size();
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=" + QByteArray::number(3 * size + size / 2)), 0);
     writeBytes(small + QStringLiteral("/hvdata.mdb"), bytes);
     m_prompter.clear();
     EXPECT_FALSE(repairDataFile(small + QStringLiteral("/hvdata.mdb"), true));
-    EXPECT_EQ(m_prompter.lastMessage(),
-              QStringLiteral("There is not enough room in the folder %1 for the files the repair of %1/hvdata.mdb makes beside it: no space "
-                             "is left on its disk (No space left on device).\n\nNothing was repaired; the file is left as it is.")
-                  .arg(small));
+    const QString told = m_prompter.lastMessage();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Error while attempting to repair file %1/hvdata.mdb:\n\n(3026) There is not enough room "
+                                               "in the folder %1 for the files the repair of %1/hvdata.mdb makes beside it: they need "
+                                               "about %2 MB there (a copy of the file as found, the work copy and the engine's log for "
+                                               "writing the result into the file), and ")
+                                    .arg(small, QString::number(3.0 * size / 1048576.0, 'f', 1))))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(withSupport(QStringLiteral(" MB are free. Nothing was changed; the file is left as it is."))))
+        << told.toStdString();
     EXPECT_TRUE(bytesOf(small + QStringLiteral("/hvdata.mdb")) == bytes);
-    EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("hvdata.mdb")}) << "the run leaves nothing, its lock neither";
+    EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("hvdata.mdb")})
+        << "the run leaves nothing, its lock neither";
     ::umount(QFile::encodeName(small).constData());
 }
 
-// A repair through the link was killed after its backup had stood in for
-// the file, and the file has since been written over: start-up finds the
-// run's files beside the file the link names, puts the backup back in that
-// file's place (keeping the file written over beside it), and leaves the
-// link as it was.
+// A repair through the link was killed after it had kept its backup, and
+// the file has since been lost: start-up finds the run's files beside the
+// file the link names, puts the backup back in that file's place (made new
+// under the name the link names), and leaves the link as it was.
 TEST_F(RepairFilesTest, StartUpFindsTheFilesOfARunCutShortBesideTheFileALinkNames)
 {
     state().errorLog = path(QStringLiteral("dkerror.txt"));
@@ -342,19 +357,18 @@ TEST_F(RepairFilesTest, StartUpFindsTheFilesOfARunCutShortBesideTheFileALinkName
     const auto rows = rowsIn(target);
     const QByteArray sound = bytesOf(target);
     const QString run = cutShortRun(QFileInfo(target).absolutePath());
-    writeBytes(run + QStringLiteral(".swap.bak"), sound);
-    writeBytes(run + QStringLiteral(".tmp"), sound.left(sound.size() / 2));
-    const QByteArray writtenOver(10000, '\x01');
-    writeBytes(target, writtenOver);
+    writeBytes(run + QStringLiteral(".bak"), sound);
+    ASSERT_TRUE(QDir().mkdir(run + QStringLiteral(".work")));
+    writeBytes(run + QStringLiteral(".work/copy"), sound.left(sound.size() / 2));
+    ASSERT_TRUE(QFile::remove(target));
 
     cleanLeftoverRepairFiles(dbPath());
     EXPECT_EQ(linkText(dbPath()), QStringLiteral("store/hvdata.mdb"));
     EXPECT_TRUE(nothingBeside(dir()));
     EXPECT_TRUE(bytesOf(target) == sound);
     EXPECT_TRUE(holdsRows(target, rows));
-    const QStringList kept = besideTheFile(QFileInfo(target).absolutePath());
-    ASSERT_EQ(kept.size(), 1) << kept.join(',').toStdString();
-    EXPECT_TRUE(bytesOf(QFileInfo(target).absolutePath() + QLatin1Char('/') + kept.first()) == writtenOver);
+    EXPECT_TRUE(nothingBeside(QFileInfo(target).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(run + QStringLiteral(".work")));
 }
 
 // A file of a shared folder owned by another user, which the group may
@@ -394,9 +408,9 @@ TEST_F(RepairFilesTest, TheFileKeepsItsRightsWhateverTakesItsPlace)
         {"a compaction", [&] { return compactDatabaseFile(dbPath()).ok; }, rows},
         {"start-up putting back the backup of a run cut short",
          [&] {
-             // The copy took the file's place; the backup, renamed for the
-             // swap, keeps the file's rights; then the file was lost.
-             if (!QFile::rename(dbPath(), run + QStringLiteral(".swap.bak")))
+             // The backup a run kept keeps the file's rights; then the file
+             // was lost.
+             if (!QFile::rename(dbPath(), run + QStringLiteral(".bak")))
                  return false;
              cleanLeftoverRepairFiles(dbPath());
              return QFileInfo(dbPath()).isFile();
@@ -591,10 +605,12 @@ TEST_F(RepairFilesTest, AFileNoOneMayWriteIsRefusedEvenToRoot)
     const QByteArray bytes = bytesOf(dbPath());
     const Rights rights = rightsOf(dbPath());
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")),
-              QStringLiteral("The database file %1 cannot be written: the file does not allow changes (its rights, 0444, let no one "
-                             "write it).\n\nNothing was repaired; the file is left as it is.")
-                  .arg(dbPath()));
+    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(),
+              withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3027) The database file %1 cannot be written: the "
+                                         "file does not allow changes (its rights, 0444, let no one write it). Nothing was changed; the "
+                                         "file is left as it is.")
+                              .arg(dbPath()))
+                  .toStdString());
     const RepairOutcome compacted = compactDatabaseFile(dbPath());
     EXPECT_FALSE(compacted.ok);
     EXPECT_TRUE(compacted.readOnly);

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dk;
 using namespace dk::db;
 using test::bytesOf;
@@ -63,6 +66,7 @@ protected:
             case Content::OlderState: bytes = m_older; break;
             case Content::NoDatabase: bytes = QByteArray(10000, '\x01'); break;
             }
+            QDir().mkpath(QFileInfo(stem(run) + f.suffix).absolutePath());
             writeBytes(stem(run) + f.suffix, bytes);
         }
     }
@@ -71,7 +75,7 @@ protected:
     QStringList leftovers() const
     {
         QStringList out;
-        for (const QString &n : QDir(dir()).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &n : QDir(dir()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             if (n.startsWith(QLatin1String("hvdata.")) &&
                 !QStringList{QStringLiteral("hvdata.mdb"), QStringLiteral("hvdata.mdb-wal"), QStringLiteral("hvdata.mdb-shm"),
                              QStringLiteral("hvdata.ldb")}
@@ -97,34 +101,24 @@ struct CutShort {
 TEST_F(RepairLeftoversTest, EachStepsFilesGoOnceTheFileIsWholeAndNoBackupOfItIsTheOnlyGoodCopy)
 {
     const QList<CutShort> cases{
-        {"work copy made, no backup yet", {{".tmp", Content::Empty}}, {}},
-        {"backup being written", {{".tmp", Content::Empty}, {".part", Content::Partial}}, {}},
-        {"copy being built",
-         {{".tmp", Content::Partial}, {".tmp-journal", Content::Partial}, {".swap.bak", Content::SameAsFile}},
-         {}},
+        {"work folder made, no backup yet", {{".work/copy", Content::Empty}}, {}},
+        {"backup being written in the work folder", {{".work/copy", Content::Empty}, {".work/backup", Content::Partial}}, {}},
+        {"copy being built", {{".work/copy", Content::Partial}, {".work/copy-journal", Content::Partial}}, {}},
         {"copy built, the engine's journal files of it still there",
-         {{".tmp", Content::SameAsFile}, {".tmp-wal", Content::Empty}, {".tmp-shm", Content::Empty}, {".swap.bak", Content::SameAsFile}},
+         {{".work/copy", Content::SameAsFile}, {".work/copy-wal", Content::Empty}, {".work/copy-shm", Content::Empty}},
          {}},
-        {"backup kept, the result not yet written", {{".tmp", Content::SameAsFile}, {".bak", Content::SameAsFile}}, {}},
-        {"the result written into the file, the work copy not yet removed, the backup kept",
-         {{".tmp", Content::SameAsFile}, {".bak", Content::OlderState}},
+        {"backup taken, the result not yet written", {{".work/copy", Content::SameAsFile}, {".bak", Content::SameAsFile}}, {}},
+        {"the result written into the file, the work folder not yet removed, the backup kept",
+         {{".work/copy", Content::SameAsFile}, {".bak", Content::OlderState}},
          {".bak"}},
-        {"the result written into the file, the work copy not yet removed",
-         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::OlderState}},
+        {"the backup's logs given their names, the backup not yet",
+         {{".work/copy", Content::Empty}, {".work/backup", Content::SameAsFile}, {".bak-wal", Content::Partial},
+          {".bak-journal", Content::Partial}},
          {}},
-        {"the result in place, the backup not yet removed", {{".swap.bak", Content::OlderState}}, {}},
-        {"the backup's rename to be kept cut between its log and itself",
-         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::SameAsFile}, {".bak-wal", Content::Empty}},
-         {}},
-        {"the backup's rename to be kept cut between its hot journal and itself",
-         {{".tmp", Content::SameAsFile}, {".swap.bak", Content::SameAsFile}, {".bak-journal", Content::Partial}},
-         {}},
-        {"the backup's logs written, the backup not yet",
-         {{".tmp", Content::Empty}, {".swap.bak-wal", Content::Partial}, {".swap.bak-journal", Content::Partial}},
-         {}},
-        {"the backup removed after the result, its journal not yet", {{".swap.bak-journal", Content::Partial}}, {}},
         {"a backup kept on purpose (rows a repair could not read)", {{".bak", Content::OlderState}}, {".bak"}},
-        {"a backup kept after a failure, the file as it was", {{".bak", Content::SameAsFile}}, {}},
+        {"a backup kept with the journal of a write that was undone", {{".bak", Content::OlderState}, {".bak-journal", Content::Partial}},
+         {".bak", ".bak-journal"}},
+        {"a backup taken of the file as it still is", {{".bak", Content::SameAsFile}}, {}},
     };
     for (const CutShort &c : cases) {
         SCOPED_TRACE(c.where);
@@ -143,9 +137,8 @@ TEST_F(RepairLeftoversTest, EachStepsFilesGoOnceTheFileIsWholeAndNoBackupOfItIsT
 TEST_F(RepairLeftoversTest, AMissingFileIsPutBackFromTheBackupWhichGoesOnlyOnceTheFileReadsWhole)
 {
     const QList<CutShort> cases{
-        {"the result in place, the backup not yet removed", {{".swap.bak", Content::SameAsFile}}, {}},
-        {"a backup kept on purpose", {{".bak", Content::SameAsFile}}, {}},
-        {"the copy being built", {{".tmp", Content::Partial}, {".swap.bak", Content::SameAsFile}}, {}},
+        {"a backup kept", {{".bak", Content::SameAsFile}}, {}},
+        {"a backup kept, a copy being built", {{".work/copy", Content::Partial}, {".bak", Content::SameAsFile}}, {}},
     };
     for (const CutShort &c : cases) {
         SCOPED_TRACE(c.where);
@@ -161,35 +154,18 @@ TEST_F(RepairLeftoversTest, AMissingFileIsPutBackFromTheBackupWhichGoesOnlyOnceT
 TEST_F(RepairLeftoversTest, ABackupThatIsTheOnlyCopyButNotWholeIsKeptAndNothingIsMadeOfIt)
 {
     leave(1, {{".bak", Content::Partial}});
-    leave(2, {{".swap.bak", Content::NoDatabase}});
+    leave(2, {{".bak", Content::NoDatabase}});
     QFile::remove(dbPath());
     cleanLeftoverRepairFiles(dbPath());
     EXPECT_FALSE(QFileInfo::exists(dbPath()));
-    EXPECT_EQ(leftovers(), (QStringList{left(".bak"), left(".swap.bak", 2)}));
-}
-
-TEST_F(RepairLeftoversTest, AFileThatIsNotWholeIsReplacedByTheRunsBackupAndKeptBesideIt)
-{
-    state().errorLog = path(QStringLiteral("dkerror.txt"));
-    leave(1, {{".swap.bak", Content::SameAsFile}});
-    const QByteArray damaged(10000, '\x01');
-    writeBytes(dbPath(), damaged);
-    cleanLeftoverRepairFiles(dbPath());
-    EXPECT_EQ(bytesOf(dbPath()), m_current);
-    EXPECT_TRUE(whole());
-    // The file as it was is a backup of its own, which the next start keeps.
-    const QStringList now = leftovers();
-    ASSERT_EQ(now.size(), 1) << now.join(',').toStdString();
-    EXPECT_TRUE(now.first().endsWith(QLatin1String(".bak")));
-    EXPECT_EQ(bytesOf(dir() + '/' + now.first()), damaged);
-    EXPECT_TRUE(bytesOf(state().errorLog).contains("it was put back from " + (stem(1) + QStringLiteral(".swap.bak")).toUtf8()));
+    EXPECT_EQ(leftovers(), (QStringList{left(".bak"), left(".bak", 2)}));
 }
 
 // A repair of a damaged file killed before its backup was written: its
-// work copy goes, and the file is left for the next repair as it is.
-TEST_F(RepairLeftoversTest, TheWorkCopyOfARunCutShortOnADamagedFileGoes)
+// work folder goes, and the file is left for the next repair as it is.
+TEST_F(RepairLeftoversTest, TheWorkFolderOfARunCutShortOnADamagedFileGoes)
 {
-    leave(1, {{".tmp", Content::Empty}});
+    leave(1, {{".work/copy", Content::Empty}});
     const QByteArray damaged(10000, '\x01');
     writeBytes(dbPath(), damaged);
     cleanLeftoverRepairFiles(dbPath());
@@ -207,46 +183,57 @@ TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
     EXPECT_EQ(leftovers(), QStringList{left(".bak")});
 }
 
-TEST_F(RepairLeftoversTest, TheLogRemovedJustBeforeTheSwapIsPutBackFromTheBackup)
+// The runs of another file of the folder (shop.db beside shop.mdb), and
+// files named as runs were before a run's names began with the file's whole
+// name (which do not say whose file they are), are no runs of the file: a
+// start on the file, lost, puts none of them back in its place, and touches
+// none of them.
+TEST_F(RepairLeftoversTest, TheRunsOfAnotherFileAreLeftAlone)
 {
-    // A file the engine could not open, whose log could not be folded into
-    // it: its backup holds the log, and the run had removed the file's own
-    // log to put its result in the file's place when it was killed.
-    {
-        auto db = open();
-        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-        db->exec(QStringLiteral("DELETE FROM JOBLOG WHERE QTY > 22"));
-        ASSERT_TRUE(QFile::copy(dbPath(), stem(1) + QStringLiteral(".swap.bak")));
-        ASSERT_TRUE(QFile::copy(dbPath() + QStringLiteral("-wal"), stem(1) + QStringLiteral(".swap.bak-wal")));
-    }
-    const auto withoutItsLog = [&] {
-        writeBytes(dbPath(), m_current);
-        QFile::remove(dbPath() + QStringLiteral("-wal"));
-        QFile::remove(dbPath() + QStringLiteral("-shm"));
-    };
-    withoutItsLog();
-    ASSERT_EQ(jobs(), 25);
-    withoutItsLog();
-    leave(1, {{".tmp", Content::Partial}});
-
+    const QString station = repair_files::stationRepairPrefix(dbPath()).section(QLatin1Char('.'), -2, -2);
+    const QStringList others{QStringLiteral("hvdata.db.%1.99999999-00001.bak").arg(station),
+                             QStringLiteral("hvdata.%1.99999999-00001.bak").arg(station),
+                             QStringLiteral("hvdata.%1.99999999-00002.swap.bak").arg(station)};
+    for (const QString &n : others)
+        writeBytes(path(n), m_current);
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("hvdata.db.%1.99999999-00001.work").arg(station)));
+    writeBytes(path(QStringLiteral("hvdata.db.%1.99999999-00001.work/copy").arg(station)), m_older);
+    QFile::remove(dbPath());
     cleanLeftoverRepairFiles(dbPath());
-    EXPECT_EQ(jobs(), 22);
-    EXPECT_TRUE(whole());
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+    for (const QString &n : others)
+        EXPECT_EQ(bytesOf(path(n)), m_current) << n.toStdString();
+    EXPECT_EQ(bytesOf(path(QStringLiteral("hvdata.db.%1.99999999-00001.work/copy").arg(station))), m_older);
 }
 
-TEST_F(RepairLeftoversTest, WhileOtherStationsHaveTheFileOpenOnlyWhatNeedsNoComparingGoes)
+// What someone else put under the names of this file's runs: a link to a
+// copy of the file elsewhere under a backup's name, a FIFO under another's,
+// a folder of another user under a work folder's (root alone can make one
+// here). Start-up, the file lost, neither follows, waits on nor removes any
+// of them: nothing is put back, the copy the link names is untouched, and
+// each is there as it was.
+TEST_F(RepairLeftoversTest, WhatSomeoneElsePutUnderARunsNamesIsLeftAlone)
 {
-    leave(1, {{".tmp", Content::Partial}, {".swap.bak", Content::SameAsFile}});
-    leave(2, {{".bak", Content::SameAsFile}});
-    leave(3, {{".tmp", Content::Partial}, {".swap.bak", Content::SameAsFile}, {".swap.bak-wal", Content::Partial}});
-    {
-        auto other = open();
-        cleanLeftoverRepairFiles(dbPath());
-        EXPECT_EQ(leftovers(), (QStringList{left(".bak", 2), left(".swap.bak", 3), left(".swap.bak-wal", 3), left(".tmp", 3)}));
-    }
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    writeBytes(elsewhere + QStringLiteral("/copy.mdb"), m_current);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere + QStringLiteral("/copy.mdb")).constData(),
+                        QFile::encodeName(stem(1) + QStringLiteral(".bak")).constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(stem(2) + QStringLiteral(".bak")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(stem(3) + QStringLiteral(".work")));
+    writeBytes(stem(3) + QStringLiteral(".work/copy"), m_older);
+    const bool otherOwner = ::geteuid() == 0 && ::chown(QFile::encodeName(stem(3) + QStringLiteral(".work")).constData(), 65534, 65534) == 0;
+    QFile::remove(dbPath());
+
     cleanLeftoverRepairFiles(dbPath());
-    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dbPath())) << "nothing is put back through a link";
+    EXPECT_EQ(bytesOf(elsewhere + QStringLiteral("/copy.mdb")), m_current);
+    EXPECT_TRUE(QFileInfo(stem(1) + QStringLiteral(".bak")).isSymLink());
+    struct stat st {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(stem(2) + QStringLiteral(".bak")).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    if (otherOwner)
+        EXPECT_EQ(bytesOf(stem(3) + QStringLiteral(".work/copy")), m_older) << "another user's folder is left as it is";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Repair and compaction of the database file in place.
 #include "RepairFixture.h"
 
+#include "database/Messages.h"
 #include "database/Repair.h"
 #include "database/RepairFiles.h"
 #include "database/SchemaCheck.h"
 
 #include "Unwritable.h"
+
+#include "platform/testing/FolderWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +24,63 @@ using test::RepairTest;
 using test::writeBytes;
 
 namespace {
+
+// A repair or a compaction of a sound file has nothing to keep a copy of
+// the file for: it makes none, not even for a moment, beside the file.
+TEST_F(RepairTest, ASoundFileIsRepairedAndCompactedWithNoCopyOfItMade)
+{
+    fillJobs(200);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    test::FolderWatch watch(dir());
+    ASSERT_TRUE(watch.watching());
+    const RepairOutcome repaired = repairDatabaseFile(dbPath());
+    EXPECT_TRUE(repaired.plainSuccess()) << repaired.errorText.toStdString();
+    const RepairOutcome compacted = compactDatabaseFile(dbPath());
+    EXPECT_TRUE(compacted.plainSuccess()) << compacted.errorText.toStdString();
+    QStringList copies = watch.made();
+    copies.removeIf([](const QString &n) { return !n.contains(QLatin1String(".bak")) && !n.endsWith(QLatin1String(".part")); });
+    EXPECT_EQ(copies.join(',').toStdString(), "");
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), 200);
+}
+
+// The log of another shop beside a sound file (a user's copy gone wrong):
+// the repair cannot tell it from the file's own, and folds it in. Whatever
+// that makes of the file, the file as found is never lost: either the file
+// and the log are as found, or the copy of them the run took before the
+// fold is kept, byte for byte, and the message names it.
+TEST_F(RepairTest, AnotherShopsLogBesideTheFileNeverCostsTheFileAsFound)
+{
+    fillJobs(200);
+    open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QByteArray found = bytesOf(dbPath());
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("other")));
+    const QString other = path(QStringLiteral("other/hvdata.mdb"));
+    QByteArray foreignLog;
+    {
+        auto db = Database::create(other);
+        db->exec(QStringLiteral("CREATE TABLE PARTS (N INTEGER, NAME TEXT)"));
+        Transaction t(*db);
+        for (int n = 0; n < 500; ++n)
+            db->exec(QStringLiteral("INSERT INTO PARTS VALUES (?, ?)"), {n, QString(100, QLatin1Char('p'))});
+        t.commit();
+        foreignLog = bytesOf(other + QStringLiteral("-wal"));
+    }
+    ASSERT_FALSE(foreignLog.isEmpty());
+    writeBytes(dbPath() + QStringLiteral("-wal"), foreignLog);
+
+    const bool ok = repairDataFile(dbPath(), true);
+    const QString told = m_prompter.lastMessage();
+    const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    if (bytesOf(dbPath()) == found && bytesOf(dbPath() + QStringLiteral("-wal")) == foreignLog) {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(kept.isEmpty()) << kept.join(',').toStdString();
+        return;
+    }
+    ASSERT_EQ(kept.size(), 1) << "the file was changed and its copy not kept: " << told.toStdString();
+    EXPECT_TRUE(bytesOf(path(kept.first())) == found);
+    EXPECT_TRUE(bytesOf(path(kept.first()) + QStringLiteral("-wal")) == foreignLog);
+    EXPECT_TRUE(told.contains(QStringLiteral("kept as %1").arg(path(kept.first())))) << told.toStdString();
+}
 
 TEST_F(RepairTest, SoundFileIsRepairedWithOneMessageAndNothingLeftBehind)
 {
@@ -128,24 +188,23 @@ TEST_F(RepairTest, DamagedFileIsRepairedFromWhatCanBeRead)
     EXPECT_TRUE(checkDatabase(dbPath(), false));
 }
 
-TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasWithItsBackupKept)
+// A file from which nothing can be read is left as it was, and the run
+// keeps no copy of it: it changed nothing. Said in the frame of every
+// failure, with where copies of an earlier state of the file would be.
+TEST_F(RepairTest, FileBeyondRepairIsLeftAsItWasAndNoCopyOfItIsKept)
 {
     damageBeyondRepair(10000, '\x01');
+    const QByteArray found = bytesOf(dbPath());
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    // Said plainly, with where the copies of the file are: the one copy
-    // there holds the same damage, and is named for what it is.
-    const QStringList backups = QDir(dir()).entryList({QStringLiteral("*.bak")});
-    ASSERT_EQ(backups.size(), 1);
-    const QString told = m_prompter.lastMessage();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be "
-                                               "read. It is left as it is.\n\nThere is no backup of an earlier state of it in the "
-                                               "folder %2: put back the copy of the data folder kept last, then start Dravick again."
-                                               "\n\n%3 in that folder is a copy of the file as it stands now, with the same damage: "
-                                               "putting it back changes nothing.")
-                                    .arg(dbPath(), QDir(dir()).absolutePath(), backups.first())))
-        << told.toStdString();
-    EXPECT_EQ(QFileInfo(dbPath()).size(), 10000);
-    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+    EXPECT_EQ(m_prompter.lastMessage().toStdString(),
+              withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3343) The database file %1 cannot be repaired: not "
+                                         "one of its tables or records can be read. Nothing was changed; the file is left as it is."
+                                         "\n\nThere is no backup of an earlier state of it in the folder %2: put back the copy of the "
+                                         "data folder kept last, then start Dravick again.")
+                              .arg(dbPath(), QDir(dir()).absolutePath()))
+                  .toStdString());
+    EXPECT_TRUE(bytesOf(dbPath()) == found);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
 // Bytes that are no database hold nothing to repair: the file is named as
@@ -187,9 +246,11 @@ TEST_F(RepairTest, AFileThatIsNoDatabaseIsNamedAndNoCopyIsMade)
         }
         EXPECT_EQ(whyNotADatabase(dbPath()), QLatin1String(c.why));
         EXPECT_FALSE(repairDataFile(dbPath(), true));
-        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("The file %1 is not a database: %2.\n\nThere is nothing in it to "
-                                                                    "repair; it is left as it is.")
-                                                         .arg(dbPath(), QLatin1String(c.why))});
+        EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(),
+                  withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3343) The file %1 is not a database: %2. "
+                                             "There is nothing in it to repair; it is left as it is.")
+                                  .arg(dbPath(), QLatin1String(c.why)))
+                      .toStdString());
         EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
         EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
         QFile f(dbPath());
@@ -198,16 +259,16 @@ TEST_F(RepairTest, AFileThatIsNoDatabaseIsNamedAndNoCopyIsMade)
     }
 }
 
-TEST_F(RepairTest, FailedRepairsOfTheSameFileKeepOneBackup)
+// A repair that fails before it changes anything keeps no copy of the
+// file, however often it is tried.
+TEST_F(RepairTest, FailedRepairsOfAFileTheyNeverChangedKeepNoCopyOfIt)
 {
     damageBeyondRepair(10000, '\x01');
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_FALSE(repairDataFile(dbPath(), false));
-    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 1);
-    // The file changes: its new state gets a backup of its own.
     damageBeyondRepair(12000, '\x02');
     EXPECT_FALSE(repairDataFile(dbPath(), false));
-    EXPECT_EQ(QDir(dir()).entryList({QStringLiteral("*.bak")}).size(), 2);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
 TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
@@ -217,20 +278,21 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
     const QString prefix = dir() + '/' + repair_files::stationRepairPrefix(dbPath());
     // A process number no running process has.
     const QString gone = prefix + QStringLiteral("99999999-");
-    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00001.tmp")));
+    ASSERT_TRUE(QDir(dir()).mkdir(QFileInfo(gone + QStringLiteral("00001.work")).fileName()));
+    ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00001.work/copy")));
     ASSERT_TRUE(QFile::copy(dbPath(), gone + QStringLiteral("00002.bak"))); // the same bytes as the file
     {
         QFile other(gone + QStringLiteral("00003.bak"));                 // an older state: kept
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("an older state of the file");
     }
-    const QString running = prefix + QStringLiteral("%1-00004.tmp").arg(QCoreApplication::applicationPid());
+    const QString running = prefix + QStringLiteral("%1-00004.bak").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(QFile::copy(dbPath(), running));                        // this process's own
-    const QString otherStation = dir() + QStringLiteral("/hvdata.elsewhere.99999999-00005.tmp");
+    const QString otherStation = dir() + QStringLiteral("/hvdata.mdb.elsewhere.99999999-00005.bak");
     ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
 
     EXPECT_TRUE(checkDatabase(dbPath(), true));
-    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00001.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00001.work")));
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00002.bak")));
     EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
     EXPECT_TRUE(QFileInfo::exists(running));
@@ -261,13 +323,23 @@ TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
     EXPECT_TRUE(log.readAll().contains("The repair of " + dbPath().toUtf8() + " failed"));
 }
 
+// A repair refused because another station has the file open is told in
+// the frame of every failure: its lead, its number and cause, what became
+// of the file, and the call to support.
 TEST_F(RepairTest, RepairNeedsEveryOtherUserOut)
 {
     auto other = open();
-    EXPECT_FALSE(repairDataFile(dbPath(), false));
+    const QByteArray found = bytesOf(dbPath());
+    EXPECT_FALSE(repairDataFile(dbPath(), true));
+    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(),
+              withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3356) Could not use '%1'; file already in use. "
+                                         "Nothing was changed; the file is left as it is.")
+                              .arg(dbPath()))
+                  .toStdString());
     EXPECT_TRUE(other->isOpen());
     EXPECT_NO_THROW(other->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")));
-    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+    EXPECT_TRUE(bytesOf(dbPath()) == found);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
 TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
@@ -287,7 +359,10 @@ TEST_F(RepairTest, CompactionShrinksTheFileAfterMassDeletes)
     EXPECT_TRUE(strays().isEmpty());
 }
 
-TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasWithItsBackupKept)
+// A compaction has nothing to keep a backup for in a file it only reads
+// until its result is written: one that fails leaves the file as it was,
+// and no copy of it.
+TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasAndNoCopyOfIt)
 {
     fillJobs(3000);
     open()->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -305,10 +380,10 @@ TEST_F(RepairTest, ACompactionThatFailsLeavesTheFileAsItWasWithItsBackupKept)
     const RepairOutcome out = compactDatabaseFile(dbPath());
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.errorText.contains(QStringLiteral("repair it"))) << out.errorText.toStdString();
-    EXPECT_EQ(bytesOf(dbPath()), damaged);
-    ASSERT_FALSE(out.backupKept.isEmpty());
-    EXPECT_EQ(bytesOf(out.backupKept), damaged);
-    EXPECT_TRUE(QDir(dir()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+    EXPECT_TRUE(bytesOf(dbPath()) == damaged);
+    EXPECT_TRUE(out.backupKept.isEmpty()) << out.backupKept.toStdString();
+    EXPECT_FALSE(out.fileChanged);
+    EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
 }
 
 TEST_F(RepairTest, CompactionKeepsRowsThatBreakTheTableRules)
@@ -351,11 +426,12 @@ TEST_F(RepairTest, ALogAnotherProgramHoldsBackRefusesTheRepairAndChangesNothing)
     const QByteArray file = bytesOf(dbPath()), logBytes = bytesOf(log);
 
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    EXPECT_EQ(m_prompter.messages(),
-              QStringList{QStringLiteral("The database file %1 is in use by another program: its log %2 holds changes that cannot be "
-                                         "folded into the file while that program reads it.\n\nNothing was repaired; the file is left "
-                                         "as it is.")
-                              .arg(dbPath(), log)});
+    EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(),
+              withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3260) The database file %1 is in use by another "
+                                         "program: its log %2 holds changes that cannot be folded into the file while that program "
+                                         "reads it. Nothing was changed; the file is left as it is.")
+                              .arg(dbPath(), log))
+                  .toStdString());
     EXPECT_TRUE(bytesOf(dbPath()) == file);
     EXPECT_TRUE(bytesOf(log) == logBytes);
     EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
@@ -395,8 +471,11 @@ TEST_F(RepairTest, AFileThatMayNotBeWrittenIsRefusedAndLeftAsItIs)
         EXPECT_FALSE(repairDataFile(dbPath(), true));
         ASSERT_EQ(m_prompter.messages().size(), 1);
         const QString told = m_prompter.lastMessage();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("The database file %1 cannot be written: %2 (").arg(dbPath(), c.why))) << told.toStdString();
-        EXPECT_TRUE(told.endsWith(QStringLiteral(").\n\nNothing was repaired; the file is left as it is."))) << told.toStdString();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Error while attempting to repair file %1:\n\n(3027) The database file %1 cannot be "
+                                                   "written: %2 (")
+                                        .arg(dbPath(), c.why)))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(withSupport(QStringLiteral("). Nothing was changed; the file is left as it is.")))) << told.toStdString();
         const RepairOutcome compacted = compactDatabaseFile(dbPath());
         EXPECT_FALSE(compacted.ok);
         EXPECT_TRUE(compacted.readOnly);

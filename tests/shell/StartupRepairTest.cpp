@@ -321,11 +321,11 @@ TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
 }
 
 // Every page but the schema's written over: not a row can be read. The file
-// is left as it was, with one backup, and the user is told plainly, with
-// where the backups are; never that it was repaired, start after start. The
-// copy this start made holds the same damage: it is named for what it is,
-// apart from the backup of an earlier state (an import's hvdata.000), which
-// is the one offered to put back.
+// is left as it was, and the user is told plainly, in the frame of every
+// failure, with where the backups are; never that it was repaired, start
+// after start. The run changed nothing, so it keeps no copy of the file: the
+// backup of an earlier state (an import's hvdata.000) is the one offered to
+// put back.
 TEST_F(StartupRepairTest, AFileWithNothingToSaveIsLeftAsItWasAndOnlyAnEarlierStateIsOffered)
 {
     ASSERT_TRUE(QFile::copy(file(), m_data + QStringLiteral("hvdata.000")));
@@ -336,22 +336,16 @@ TEST_F(StartupRepairTest, AFileWithNothingToSaveIsLeftAsItWasAndOnlyAnEarlierSta
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         EXPECT_NE(start(), StartupOutcome::Running);
-        ASSERT_EQ(backups().size(), 1);
-        EXPECT_TRUE(backupBytes() == damaged);
+        EXPECT_EQ(backups(), QStringList());
         ASSERT_FALSE(m_prompter.messages().isEmpty());
         const QString message = m_prompter.messages().first();
         const QString offered = QStringLiteral(
-                                    "The database file %1 cannot be repaired: not one of its tables or records can be read. It is left "
-                                    "as it is.\n\nThe backups of an earlier state of it are in the folder %2, newest first:\n"
-                                    "hvdata.000 (")
+                                    "Error while attempting to repair file %1:\n\n(3343) The database file %1 cannot be repaired: not "
+                                    "one of its tables or records can be read. Nothing was changed; the file is left as it is.\n\nThe "
+                                    "backups of an earlier state of it are in the folder %2, newest first:\nhvdata.000 (")
                                     .arg(file(), QDir(m_data).absolutePath());
         EXPECT_TRUE(message.startsWith(offered)) << told();
-        const QString list = message.section(QStringLiteral("\n\n"), 1, 1);
-        EXPECT_FALSE(list.contains(backups().first())) << "the copy of the damaged file is offered to put back: " << told();
-        EXPECT_TRUE(message.contains(QStringLiteral("%1 in that folder is a copy of the file as it stands now, with the same damage: "
-                                                    "putting it back changes nothing.")
-                                         .arg(backups().first())))
-            << told();
+        EXPECT_FALSE(message.contains(QStringLiteral("a copy of the file as it stands now"))) << told();
         EXPECT_FALSE(QString::fromStdString(told()).contains(QStringLiteral("repaired."))) << told();
         EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
     }

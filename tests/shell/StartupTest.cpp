@@ -890,21 +890,23 @@ TEST_F(StartupTest, AnotherStationsRepairIsNoDamage)
     EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp")}).isEmpty()) << "no repair was started";
 }
 
-TEST_F(StartupTest, ADatabaseFileLostInARepairCutShortIsPutBackBeforeItIsLookedFor)
+TEST_F(StartupTest, ADatabaseFileLostBesideTheBackupOfARepairCutShortIsPutBackBeforeItIsLookedFor)
 {
     const QString data = makeDataFolder();
     useDataFolder(data);
     const QString dbFile = data + QStringLiteral("hvdata.mdb");
     // A process number no running process has.
     const QString run = data + repair_files::stationRepairPrefix(dbFile) + QStringLiteral("99999999-");
-    ASSERT_TRUE(QFile::rename(dbFile, run + QStringLiteral("00001.swap.bak")));
-    touch(run + QStringLiteral("00002.tmp-journal"));
+    ASSERT_TRUE(QFile::rename(dbFile, run + QStringLiteral("00001.bak")));
+    ASSERT_TRUE(QDir().mkdir(run + QStringLiteral("00002.work")));
+    touch(run + QStringLiteral("00002.work/copy-journal"));
     auto r = startup();
     ASSERT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.lastMessage().toStdString();
     m_window = std::move(r.window);
     EXPECT_TRUE(folderPrompts().isEmpty());
     EXPECT_TRUE(QFileInfo(dbFile).isFile());
-    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("hvdata.*.*")}).isEmpty()) << QDir(data).entryList().join(',').toStdString();
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("hvdata.*.*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(data).entryList().join(',').toStdString();
 }
 
 TEST_F(StartupTest, StartUpRefreshRunsOnlyInCompatibleModeWithProgressOnTheSplash)

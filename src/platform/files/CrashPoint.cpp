@@ -15,6 +15,7 @@ struct Settings {
     long at = 0;        // the place to be killed at, counted from 1; 0: never
     QList<long> stopAt; // the places to stop at (SIGSTOP), each until the test lets it go on
     QString trace;      // where each place's name goes; "" when unwanted
+    QString failSync;   // the ending of the names after whose steps a folder's write fails; "" when none
     bool enabled = false;
 };
 
@@ -27,6 +28,7 @@ const Settings &settings()
             if (place.toLong() > 0)
                 r.stopAt << place.toLong();
         r.trace = qEnvironmentVariable("DRAVICK_CRASH_TRACE");
+        r.failSync = qEnvironmentVariable("DRAVICK_FAIL_SYNC");
         r.enabled = r.at > 0 || !r.stopAt.isEmpty() || !r.trace.isEmpty();
         return r;
     }();
@@ -41,6 +43,12 @@ void arm()
 {
     g_reached = 0;
     g_armed = true;
+}
+
+bool syncFails(const QString &name)
+{
+    const QString &ending = settings().failSync;
+    return !ending.isEmpty() && name.endsWith(ending);
 }
 
 void point(const char *where)

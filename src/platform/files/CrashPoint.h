@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace dk::crash {
 
 // The places where a write has just reached a file: a commit, a DOS record,
@@ -13,6 +15,13 @@ namespace dk::crash {
 // another station meets while an operation is under way ("n,m,..." stops it
 // at each of those places in turn).
 void point(const char *where);
+
+// DRAVICK_FAIL_SYNC=ending has the write of a folder to the disk fail, as
+// a disk that reports an error fails it, when it follows a step on a name
+// with that ending (a rename to it, a removal of it): what a step that
+// counts on that write does when it cannot be sure of the disk. Whether
+// the write after a step on this name is to fail so.
+bool syncFails(const QString &name);
 
 // Starts the count: places reached before are not counted (a test's set-up).
 void arm();

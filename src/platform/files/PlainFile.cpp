@@ -215,6 +215,31 @@ bool renameNoReplace(const QString &from, const QString &to)
     return true;
 }
 
+namespace {
+FileStep stepFailed(const QString &path, int error)
+{
+    const FileOpen f = failed(path, error, error == EEXIST ? kindOf(path) : NameKind::Absent);
+    FileStep out{error, f.why};
+    if (error == EEXIST && (kindOf(path) == NameKind::Regular || kindOf(path) == NameKind::Absent))
+        out.why = QStringLiteral("'%1' is already there").arg(path);
+    return out;
+}
+} // namespace
+
+FileStep makeNewFolder(const QString &path, mode_t mode)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), mode) != 0)
+        return stepFailed(path, errno);
+    return {};
+}
+
+FileStep renameNew(const QString &from, const QString &to)
+{
+    if (renameNoReplace(from, to))
+        return {};
+    return stepFailed(to, errno);
+}
+
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode)
 {
     if (!opened.ok())

@@ -65,6 +65,23 @@ FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode,
 // (EEXIST when to is taken), with both names as they were.
 bool renameNoReplace(const QString &from, const QString &to);
 
+// The outcome of a step on a name that makes nothing to open (a folder
+// made, a file renamed): 0, or the system's error number and words that
+// name the file and the cause, as FileOpen gives them.
+struct FileStep {
+    int error = 0;
+    QString why;
+    bool ok() const { return error == 0; }
+};
+
+// Makes a new folder under this exact name, with these rights (less the
+// umask). Fails with EEXIST when anything at all stands under the name.
+FileStep makeNewFolder(const QString &path, mode_t mode);
+
+// renameNoReplace with words that name what stands under the name taken
+// (EEXIST), or the cause.
+FileStep renameNew(const QString &from, const QString &to);
+
 // Hands an open descriptor to a QFile, which closes it (mode as the
 // descriptor was opened). False, with the descriptor closed, when it fails.
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode);
