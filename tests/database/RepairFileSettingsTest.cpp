@@ -149,12 +149,14 @@ TEST_F(RepairFileSettingsTest, AFileInUtf16WithALeafWrittenOverIsRepairedWithIts
     ASSERT_TRUE(header.contains(QStringLiteral("text encoding 2"))) << header.toStdString();
     const qint64 onLeaf = writeOverAJobLeaf();
     ASSERT_GT(onLeaf, 0);
+    const QByteArray damaged = bytesOf(dbPath());
 
     EXPECT_TRUE(repairDataFile(dbPath(), true)) << m_prompter.lastMessage().toStdString();
     // The loss told, and nothing else: the indexes, read from the pages,
     // stand with every line kept.
     const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(bytesOf(QDir(dir()).filePath(kept.first())) == damaged) << "the backup is the file as found, byte for byte";
     EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0),
               QStringLiteral("Data files repaired, but some records could not be read and were not recovered. The file as it was "
                              "before the repair is kept as %1.\n\nRecords not recovered: %2 in JOB.")
