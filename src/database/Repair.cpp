@@ -299,8 +299,9 @@ void foldLog(const QString &path, RepairOutcome &out)
 // can have it open to any use) is the one kind the result may not be
 // written into: the result takes its place as a new file, with its rights,
 // access lists and attributes, in one rename, the file's logs removed first
-// (a log left beside the new file would be applied to it).
-void replaceFile(const QString &file, const QString &work)
+// (a log left beside the new file would be applied to it). `replaced` is
+// set the moment the result stands in the file's place.
+void replaceFile(const QString &file, const QString &work, bool &replaced)
 {
     removeSidecars(work);
     if (!takeRights(work, file))
@@ -312,6 +313,7 @@ void replaceFile(const QString &file, const QString &work)
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
         throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1 (%2).")
                                    .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    replaced = true;
     crash::point("repair file renamed");
     if (!syncFolder(file))
         throw DbError(err::Io, QStringLiteral("The repaired file took the place of %1, but its folder could not be written to the disk: "
@@ -355,13 +357,14 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // finds. A repair may find anything wrong in the file: it may need
         // one too.
         const bool hotJournal = hasHotJournal(file);
-        const bool logToFold = hasLogToFold(file);
-        countRoom(file, salvage || hotJournal || logToFold);
+        countRoom(file, salvage || hotJournal || hasLog(file));
         backup.emplace(file, hold.makeRunFiles(out));
         if (hotJournal)
             backup->take();
+        // Whether the log holds changes to fold in is asked with every
+        // writer held out: no program of another kind adds to it after.
         const bool intoFile = hold.holdWriters(out);
-        if (logToFold && !backup->taken())
+        if (!backup->taken() && hasLogToFold(file))
             backup->take();
         foldLog(file, out);
         buildInFolder(file, hold.run().copy(), salvage, out);
@@ -376,8 +379,7 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         if (intoFile) {
             hold.writeResult(out);
         } else {
-            replaced = true;
-            replaceFile(file, hold.run().copy());
+            replaceFile(file, hold.run().copy(), replaced);
         }
         hold.release();
         if (keep)

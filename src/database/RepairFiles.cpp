@@ -368,7 +368,7 @@ bool madeByARun(const QString &p, RunFile::Kind kind)
 
 bool syncFile(const QString &p)
 {
-    return syncPath(p, 0) == 0;
+    return !crash::syncFails(p) && syncPath(p, 0) == 0;
 }
 
 bool takeRights(const QString &p, const QString &from)

@@ -236,8 +236,11 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
         ? QStringLiteral("The database file %1 cannot be repaired: not one of its tables or records can be read.").arg(path)
         : out.errorText;
     QString left;
-    if (!out.backupKept.isEmpty())
+    if (!out.backupKept.isEmpty() && out.fileChanged)
         left = QStringLiteral("The file is no longer as the repair found it; a copy of it as found, with its logs, is kept as %1.")
+                   .arg(out.backupKept);
+    else if (!out.backupKept.isEmpty())
+        left = QStringLiteral("The file was put back as the repair found it; a copy of it as found, with its logs, is kept as %1.")
                    .arg(out.backupKept);
     else if (out.notADatabase)
         left = QStringLiteral("There is nothing in it to repair; it is left as it is.");

@@ -75,11 +75,16 @@ QString RunBackup::keepAfterFailure(bool fileReplaced, bool *fileChanged)
         return {};
     }
     // The one change that is no transaction of the engine's: a file it
-    // could not open, whose place the result took. It comes back.
-    if (fileReplaced && copyWhole(m_path, m_run.restoring()) == 0) {
+    // could not open, whose place the result took. It comes back, the file
+    // first, then the logs it had (a log never stands beside a file not
+    // its own), and the backup stays with it.
+    if (fileReplaced && copyWithLogs(m_path, m_run.restoring()) == 0) {
         removeSidecars(m_file);
         if (moveFile(m_run.restoring(), m_file))
-            *fileChanged = !sameWithLogs(m_path, m_file);
+            for (const QString &log : logSuffixes())
+                if (QFileInfo::exists(m_run.restoring() + log))
+                    files::renameNew(m_run.restoring() + log, m_file + log);
+        *fileChanged = !sameWithLogs(m_path, m_file);
     }
     return m_path;
 }

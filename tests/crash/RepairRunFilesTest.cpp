@@ -195,6 +195,56 @@ TEST_F(RepairRunFilesTest, ABackupWhoseNameIsNotOnTheDiskIsNoSuccess)
     EXPECT_EQ(besideTheFile(folder), QStringList());
 }
 
+// A file whose header is written over is the one kind whose place the
+// result takes, in a rename. The write of the result to the disk fails
+// before that rename: the file was never touched, and is left as found,
+// the very file (its inode), no copy of it kept. The folder's write fails
+// after the rename: the file as found is put back and said to be, its copy
+// kept beside it.
+TEST_F(RepairRunFilesTest, AResultThatCannotTakeTheFilesPlaceLeavesTheFileAsFound)
+{
+    const struct {
+        const char *failing;
+        const char *left;
+        bool copyKept;
+    } cases[] = {{"/copy", "Nothing was changed; the file is left as it is.", false},
+                 {"/hvdata.mdb", "The file was put back as the repair found it; a copy of it as found, with its logs, is kept as ", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        const QString folder = freshShop(m_dir.path(), QStringLiteral("header%1").arg(c.copyKept), Mode::StandAlone);
+        const QString file = folder + QStringLiteral("data/hvdata.mdb");
+        db::Database::open(file)->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        for (const char *log : {"-wal", "-shm"})
+            QFile::remove(file + QLatin1String(log));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\x5a'));
+        }
+        const QByteArray found = bytesOf(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+        QProcessEnvironment failing;
+        failing.insert(QStringLiteral("DRAVICK_FAIL_SYNC"), QLatin1String(c.failing));
+        const ChildEnd end = runChild(QStringLiteral("repair"), folder, {}, {}, failing);
+        const QString told = said(end);
+        EXPECT_TRUE(end.finished()) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Error while attempting to repair file %1:\n\n(").arg(file))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.left))) << told.toStdString();
+        EXPECT_TRUE(bytesOf(file) == found);
+        const QStringList left = besideTheFile(folder);
+        if (c.copyKept) {
+            ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
+            EXPECT_TRUE(bytesOf(folder + QStringLiteral("data/") + left.first()) == found);
+        } else {
+            EXPECT_EQ(left, QStringList());
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was put back rather than left";
+        }
+    }
+}
+
 // shop.db and shop.mdb in one folder: a repair of shop.db is killed once
 // its backup has its name, and shop.mdb, its header written over, is the
 // file a station starts on. Start-up's clean-up of shop.mdb's runs takes

@@ -16,11 +16,12 @@ namespace dk::crash {
 // at each of those places in turn).
 void point(const char *where);
 
-// DRAVICK_FAIL_SYNC=ending has the write of a folder to the disk fail, as
-// a disk that reports an error fails it, when it follows a step on a name
-// with that ending (a rename to it, a removal of it): what a step that
-// counts on that write does when it cannot be sure of the disk. Whether
-// the write after a step on this name is to fail so.
+// DRAVICK_FAIL_SYNC=ending has the write of a file or folder to the disk
+// fail, as a disk that reports an error fails it, when it is the write of a
+// file with that ending or follows a step on a name with that ending (a
+// rename to it, a removal of it): what a step that counts on that write does
+// when it cannot be sure of the disk. Whether the write of this name, or
+// after a step on it, is to fail so.
 bool syncFails(const QString &name);
 
 // Starts the count: places reached before are not counted (a test's set-up).
