@@ -464,12 +464,21 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
 {
     UndoJournal::Quiet quiet;
     const QString folder = folderOf(db);
+    // A journal refused holds back no other: the saves of the others are
+    // taken back, and the first refusal is told.
+    dk::Outcome refused = dk::Outcome::done();
+    const auto refuse = [&refused](const QString &path, const QString &why) {
+        if (refused.ok())
+            refused = refusedJournal(path, why);
+    };
     for (const QString &name : journalNames(folder)) {
         const QString path = folder + name;
         // Only a regular file under the name is a journal: what else stands
         // there is never opened, taken back from or removed.
-        if (const QString why = files::whyNotPlain(path); !why.isEmpty())
-            return refusedJournal(path, why);
+        if (const QString why = files::whyNotPlain(path); !why.isEmpty()) {
+            refuse(path, why);
+            continue;
+        }
         // Held: its save is still running (or another station is taking it back).
         files::LockFile lock;
         if (!lock.acquire(path, files::OfdLock::Kind::Exclusive))
@@ -486,14 +495,17 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
             const QByteArray content = journal.readAll();
             if (!content.isEmpty()) {
                 Journal j;
+                bool uncommitted = false;
                 try {
                     j = readJournal(content, name);
-                    if (!committed(db, j))
+                    uncommitted = !committed(db, j);
+                    if (uncommitted)
                         checkStepFiles(j.steps, dosFolder);
                 } catch (const DosRefusal &r) {
-                    return refusedJournal(path, r.message());
+                    refuse(path, r.message());
+                    continue;
                 }
-                if (!committed(db, j))
+                if (uncommitted)
                     takeBackSteps(j.steps, dosFolder, journal);
             }
         } catch (const Error &e) {
@@ -505,7 +517,7 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
     }
     if (tidy)
         tidyMarks(db, folder);
-    return dk::Outcome::done();
+    return refused;
 }
 
 QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder)

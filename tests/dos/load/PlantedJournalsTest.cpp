@@ -90,6 +90,35 @@ TEST_F(PlantedJournals, AStepNamingAnythingButARegularFileOfTheDosFolderRefusesT
     }
 }
 
+// A journal refused holds back no other: the save of a journal after it,
+// cut short, is taken back, and the refused one is told and kept.
+TEST_F(PlantedJournals, ARefusedJournalHoldsBackNoOtherJournal)
+{
+    VictimFile victim(path("home/private.txt"));
+    ASSERT_TRUE(plantLink(dos("EVIL.DAT"), victim.path()));
+    plantJournal(stepLine("whole", "EVIL.DAT", false, {}, "echo planted-by-nobody\n"));
+    {
+        QFile f(dos("GOOD.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("written!!\n");
+    }
+    const QString sound = path("data/dos-writes-0002.journal");
+    {
+        QFile f(sound);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mark " + b64("dos-writes-0002") + '\n' + stepLine("whole", "GOOD.DAT", false, "written!!\n", "as it was\n"));
+    }
+    const Outcome o = dos::undoAbandonedSaves(db(), m_dosDir);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.message().contains(m_journal)) << o.message().toStdString();
+    EXPECT_TRUE(QFile::exists(m_journal));
+    EXPECT_TRUE(victim.untouched());
+    QFile good(dos("GOOD.DAT"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    EXPECT_EQ(good.readAll(), QByteArray("as it was\n")) << "the save cut short after the refused journal is taken back";
+    EXPECT_FALSE(QFile::exists(sound));
+}
+
 TEST_F(PlantedJournals, OnlyARegularFileUnderAJournalsNameIsReadAsOne)
 {
     VictimFile victim(path("home/private.txt"));
