@@ -166,9 +166,13 @@ void appendLine(const QString &path, const QString &text, bool overwrite)
         return;
     }
     QFile f;
-    if (!files::adopt(f, log, int(QIODevice::WriteOnly)))
+    if (!files::adopt(f, log, int(QIODevice::WriteOnly))) {
+        cannotWrite(QStringLiteral("'%1' could not be opened").arg(path), text);
         return;
-    f.write(line);
+    }
+    // A line the disk does not take whole is told as one the log lacks.
+    if (f.write(line) != line.size() || !f.flush())
+        cannotWrite(QStringLiteral("'%1': %2").arg(path, f.errorString()), text);
     f.close();
 }
 

@@ -14,6 +14,9 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace dk;
 
 namespace {
@@ -184,6 +187,29 @@ TEST_F(SharedLogFolder, TheLogIsNeverWrittenThroughALinkNorWaitedOnAsAFifo)
         EXPECT_TRUE(said.text().contains(QStringLiteral("-  000076-Path not found (Start)"))) << said.text().toStdString();
         EXPECT_FALSE(canWriteErrorLog(m_log));
     }
+}
+
+// A line the disk does not take (here the file may grow no further, as on a
+// full disk) is said, with the line, rather than lost in silence.
+TEST_F(SharedLogFolder, ALineTheDiskDoesNotTakeIsSaid)
+{
+    // A log longer than what is said of the line (the limit holds for every file written).
+    for (int i = 0; i < 30; ++i)
+        writeErrorLog(m_log, 1, QStringLiteral("an earlier line"), QString());
+    const qint64 size = QFileInfo(m_log).size();
+    ASSERT_GT(size, 1000);
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = was;
+    limit.rlim_cur = rlim_t(size);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    test::CapturedStderr said;
+    writeErrorLog(m_log, 61, QStringLiteral("Disk full"), QStringLiteral("Save"));
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, sigxfsz);
+    EXPECT_TRUE(said.text().contains(QStringLiteral("the error log cannot be written: '%1'").arg(m_log))) << said.text().toStdString();
+    EXPECT_TRUE(said.text().contains(QStringLiteral("-  000061-Disk full (Save)"))) << said.text().toStdString();
 }
 
 TEST_F(SharedLogFolder, ATextWithLineBreaksIsOneLineOfTheLog)
