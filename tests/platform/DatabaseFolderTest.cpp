@@ -188,4 +188,20 @@ TEST_F(DatabaseFolderTest, StoredLinksAndQueriesReachOnlyTheDataFolderAsOneSelec
     EXPECT_FALSE(refusalOf([&] { db->link(QStringLiteral("Secret"), home(QStringLiteral("private.db")), QStringLiteral("SECRET")); }).isEmpty());
     EXPECT_FALSE(refusalOf([&] { db->link(QStringLiteral("Evil"), data(QStringLiteral("evil.db")), QStringLiteral("SECRET")); }).isEmpty());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM JOB")).toInt(), 1);
+    db.reset();
+
+    // The station's own link, since led to a FIFO by whoever may write the
+    // folder: the link is refused, and nothing waits on the FIFO.
+    ASSERT_TRUE(QFile::remove(data(QStringLiteral("store.db"))));
+    ASSERT_TRUE(test::plantFifo(home(QStringLiteral("pipe"))));
+    link(QStringLiteral("store.db"), home(QStringLiteral("pipe")));
+    bool sprung = false;
+    {
+        test::FifoWatch watch({home(QStringLiteral("pipe"))});
+        db = Database::open(data(QStringLiteral("shop.db")));
+        sprung = watch.sprung();
+    }
+    EXPECT_FALSE(sprung) << "the link's restore waited on the FIFO";
+    EXPECT_EQ(db->linkNames(), QStringList{QStringLiteral("Prices")});
+    EXPECT_EQ(db->storedRefusals().filter(QStringLiteral("The link 'Store'")).size(), 1) << db->storedRefusals().join('\n').toStdString();
 }

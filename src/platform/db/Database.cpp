@@ -650,6 +650,12 @@ void Database::attach(const QString &path, const QString &alias, Access access)
 {
     if (!QFileInfo::exists(path))
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    // Only a regular file is a database to attach: whatever a link leads to
+    // now (a FIFO would hold the engine's open for good) is looked at first.
+    if (const files::FileOpen looked = files::openToRead(path); looked.ok())
+        ::close(looked.fd);
+    else
+        throw DbError(err::Io, looked.why);
     if (const QString why = whyNamesBesideTaken(path); !why.isEmpty())
         throw DbError(err::Io, why);
     // Read only: a write transaction of this connection takes no lock on it.

@@ -1,4 +1,5 @@
 #include "HeldFile.h"
+#include "PlainFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -58,8 +59,9 @@ bool openToRead(QFile &file, const QString &path)
             if (h.device == st.st_dev && h.inode == st.st_ino)
                 return file.open(h.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && file.seek(0);
     }
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly);
+    // Never waiting on a FIFO that took the name.
+    FileOpen opened = openToRead(path);
+    return opened.ok() && adopt(file, opened, int(QIODevice::ReadOnly));
 }
 
 } // namespace dk::files
