@@ -204,4 +204,7 @@ TEST_F(DatabaseFolderTest, StoredLinksAndQueriesReachOnlyTheDataFolderAsOneSelec
     EXPECT_FALSE(sprung) << "the link's restore waited on the FIFO";
     EXPECT_EQ(db->linkNames(), QStringList{QStringLiteral("Prices")});
     EXPECT_EQ(db->storedRefusals().filter(QStringLiteral("The link 'Store'")).size(), 1) << db->storedRefusals().join('\n').toStdString();
+    // Its name is still the stored link's: a new link is refused it.
+    EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("Store"), data(QStringLiteral("prices.db")), QStringLiteral("PRICES")); }),
+              QStringLiteral("Object 'Store' already exists."));
 }

@@ -198,7 +198,12 @@ QString Database::linkAlias(const QString &linkName, QString *sourceTable)
 
 void Database::link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable)
 {
-    if (!findTable(linkName).isEmpty() || queryNames().contains(linkName, Qt::CaseInsensitive))
+    // Taken: by a table or view of the file, a stored query, or a stored
+    // link, restored or not.
+    const bool storedLink = scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {kLinks}).toInt() > 0 &&
+                            scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NAME = ?").arg(kLinks), {linkName}).toInt() > 0;
+    if (!findTable(linkName).isEmpty() || !whyNameTaken(linkName).isEmpty() || queryNames().contains(linkName, Qt::CaseInsensitive) ||
+        storedLink)
         throw DbError(3012, QStringLiteral("Object '%1' already exists.").arg(linkName));
     // The link keeps the file's name alone: a database of this file's folder.
     if (folderOf(sourceDbPath) != folderOf(m_path))
