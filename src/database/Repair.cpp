@@ -390,7 +390,6 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     } catch (const DbError &e) {
         out.errorNumber = e.number();
         out.errorText = e.description();
-        out.noRoom = out.noRoom || e.number() == err::DiskFull;
         hold.letGoOfFile();
         if (backup)
             out.backupKept = backup->keepAfterFailure(replaced, &out.fileChanged);

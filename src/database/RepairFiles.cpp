@@ -473,11 +473,6 @@ bool sameContents(const QString &a, const QString &b)
     return true;
 }
 
-bool sameState(const QString &copy, const QString &dbPath)
-{
-    return !hasLog(copy) && !hasLog(dbPath) && QFileInfo(dbPath).isFile() && sameContents(copy, dbPath);
-}
-
 bool sameWithLogs(const QString &backup, const QString &dbPath)
 {
     for (const QString &log : logSuffixes()) {

@@ -171,9 +171,6 @@ int copyWithLogs(const QString &from, const QString &to);
 bool moveFile(const QString &from, const QString &to);
 // Whether two regular files hold the same bytes.
 bool sameContents(const QString &a, const QString &b);
-// Whether a copy holds the database file's very state: the same bytes, and
-// neither has a log beside it that holds anything.
-bool sameState(const QString &copy, const QString &dbPath);
 // Whether a backup taken with its logs holds the database file as it stands
 // with its logs: the same bytes, each log as it was (none where it had none).
 bool sameWithLogs(const QString &backup, const QString &dbPath);

@@ -17,6 +17,9 @@ using namespace repair_files;
 using db::DbError;
 namespace err = db::err;
 
+namespace {
+// Why a run could not make a file in a folder, from the system's error
+// number: a folder that cannot be written, no room or no inode left.
 QString folderRefusal(const QString &file, const QString &folder, int error)
 {
     if (isNoRoom(error))
@@ -27,13 +30,11 @@ QString folderRefusal(const QString &file, const QString &folder, int error)
     return QStringLiteral("The files the repair of %1 makes beside it could not be made in the folder %2 (%3).").arg(file, folder, reason);
 }
 
-namespace {
 [[noreturn]] void refuse(const QString &file, int error, RepairOutcome &out)
 {
     const QString folder = QFileInfo(file).absolutePath();
     out.readOnly = error == EACCES || error == EPERM || error == EROFS;
-    out.noRoom = isNoRoom(error);
-    throw DbError(out.noRoom ? err::DiskFull : out.readOnly ? err::ReadOnly : err::Io, folderRefusal(file, folder, error));
+    throw DbError(isNoRoom(error) ? err::DiskFull : out.readOnly ? err::ReadOnly : err::Io, folderRefusal(file, folder, error));
 }
 
 [[noreturn]] void inUse(const QString &file, RepairOutcome &out)
@@ -109,10 +110,8 @@ void RepairHold::writeResult(RepairOutcome &out)
     try {
         m_writers.writeResult();
     } catch (const DbError &e) {
-        if (e.number() == err::DiskFull) {
-            out.noRoom = true;
+        if (e.number() == err::DiskFull)
             throw noRoom(m_file, e);
-        }
         // The one lock the write waits for that the hold does not hold
         // out: a reader of the file in rollback mode.
         if (e.number() == err::Locked) {

@@ -63,8 +63,4 @@ private:
     db::WriteHold m_writers;
 };
 
-// Why a run could not make a file in a folder, from the system's error
-// number: a folder that cannot be written, no room or no inode left.
-QString folderRefusal(const QString &file, const QString &folder, int error);
-
 } // namespace dk

@@ -36,7 +36,7 @@ QString backupsText(const QString &dbPath)
         rest.toInt(&number);
         if (!repairBackup && !(number && rest.size() >= 3))
             continue;
-        if (sameState(f.absoluteFilePath(), path))
+        if (sameWithLogs(f.absoluteFilePath(), path))
             same << f.fileName();
         else
             earlier << QStringLiteral("%1 (%2)").arg(f.fileName(), f.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));

@@ -25,7 +25,6 @@ struct RepairOutcome {
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool inUse = false;        // another station or program holds the file, or reads it while the result is to be written
     bool readOnly = false;     // the file may not be written: nothing was done
-    bool noRoom = false;       // the file's folder has no room for the run's files
     bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
     QList<RecordsLost> lost;
     // Rows whose table and indexes disagree (a page put back to an older

@@ -36,7 +36,7 @@ QStringList backupsOf(const QString &path)
 void RunBackup::take()
 {
     for (const QString &old : backupsOf(m_file))
-        if (sameState(old, m_file)) {
+        if (sameWithLogs(old, m_file)) {
             m_path = old;
             return;
         }
