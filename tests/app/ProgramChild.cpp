@@ -1,8 +1,10 @@
-// program_child VIEW TEXT [select]: the program as it runs, driven as a user
-// drives it: the view chosen in the list bar (every access code given), Tab
-// until the focus is in its job box, TEXT typed there without Enter, then,
-// with select, the typed text selected with Shift+Home, and the window
-// closed as the window manager closes it. It prints where it typed, each
+// program_child VIEW TEXT [select [end]]: the program as it runs, driven as a
+// user drives it: the view chosen in the list bar (every access code given),
+// Tab until the focus is in its job box, TEXT typed there without Enter,
+// then, with select, the typed text selected with Shift+Home, and the window
+// closed as the window manager closes it (with end, the program ended from
+// within instead, as a refused folder prompt's "This will terminate this
+// application." ends it). It prints where it typed, each
 // message the program asked (answered as a user who takes the safe answer),
 // and "ended" once the program's end steps have all run.
 #include "ProgramRun.h"
@@ -50,7 +52,7 @@ QString focusText()
            QLatin1Char('"');
 }
 
-void drive(shell::MainWindow &w, const QString &key, const QString &text, bool select)
+void drive(shell::MainWindow &w, const QString &key, const QString &text, bool select, bool end)
 {
     // The splash goes first (it takes the activation while it is up), then
     // the main window is the active one, as a user finds it.
@@ -86,8 +88,11 @@ void drive(shell::MainWindow &w, const QString &key, const QString &text, bool s
         QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 10000);
     }
     say(QStringLiteral("typed: ") + focusText());
-    // As the window manager closes it (Alt+F4, the title bar's close).
-    w.windowHandle()->close();
+    if (end)
+        programEnd();
+    else
+        // As the window manager closes it (Alt+F4, the title bar's close).
+        w.windowHandle()->close();
 }
 
 } // namespace
@@ -104,6 +109,7 @@ int main(int argc, char **argv)
     const QString key = QString::fromLocal8Bit(argv[1]);
     const QString text = QString::fromLocal8Bit(argv[2]);
     const bool select = argc > 3 && qstrcmp(argv[3], "select") == 0;
+    const bool end = argc > 4 && qstrcmp(argv[4], "end") == 0;
 
     test::ScriptedPrompter prompter;
     installPrompter(&prompter);
@@ -113,7 +119,7 @@ int main(int argc, char **argv)
     setProgramEndHandler([] { QCoreApplication::exit(0); });
 
     const int rc = app::runProgram([&](shell::MainWindow &w) {
-        QTimer::singleShot(0, &w, [&w, key, text, select] { drive(w, key, text, select); });
+        QTimer::singleShot(0, &w, [&w, key, text, select, end] { drive(w, key, text, select, end); });
     });
     for (const test::ScriptedPrompter::Asked &a : prompter.asked())
         say(QStringLiteral("asked: ") + a.text);

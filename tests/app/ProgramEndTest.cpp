@@ -37,6 +37,7 @@ struct ChildRun {
     std::unique_ptr<QProcess> process;
     QString output;
     QString report;         // what the memory checker said
+    bool fromWithin = false; // the program ended from within, not by the window's close
 
     std::string name() const { return (view + QLatin1Char(' ') + typed).toStdString(); }
 };
@@ -76,6 +77,8 @@ protected:
         if (!command.isEmpty())
             command << QStringLiteral("--log-file=") + r.shop + QStringLiteral("memcheck.txt");
         command << QStringLiteral(DK_PROGRAM_CHILD) << r.view << r.typed << QStringLiteral("select");
+        if (r.fromWithin)
+            command << QStringLiteral("end");
         r.process->start(command.takeFirst(), command);
     }
 
@@ -122,12 +125,13 @@ protected:
 
     // Runs every view with its job box typed into, as many at once as there
     // are platforms given (each its own X server, say).
-    void runEveryView(const QStringList &typed, const QStringList &checker, const QList<QProcessEnvironment> &platforms)
+    void runEveryView(const QStringList &typed, const QStringList &checker, const QList<QProcessEnvironment> &platforms,
+                      bool fromWithin = false)
     {
         std::vector<ChildRun> runs;
         for (const char *view : kJobBoxViews)
             for (const QString &t : typed)
-                runs.push_back(ChildRun{QString::fromLatin1(view), t, {}, checker, {}, {}, {}});
+                runs.push_back(ChildRun{QString::fromLatin1(view), t, {}, checker, {}, {}, {}, fromWithin});
         const size_t together = platforms.size();
         for (size_t first = 0; first < runs.size(); first += together) {
             const size_t end = std::min(runs.size(), first + together);
@@ -181,6 +185,14 @@ protected:
 TEST_F(ProgramEnd, ClosingTheWindowOverATypedJobBoxEndsTheProgramWhole)
 {
     runEveryView({QStringLiteral("1007"), QStringLiteral("9999")}, {}, offscreen(4));
+}
+
+// The program ended from within (a folder prompt refused: "This will
+// terminate this application."), the window never closed: the same whole end.
+TEST_F(ProgramEnd, EndedFromWithinOverATypedJobBoxTheProgramEndsWhole)
+{
+    const QStringList checker = memoryChecker();
+    runEveryView({QStringLiteral("1007")}, checker, offscreen(checker.isEmpty() ? 4 : 3), true);
 }
 
 TEST_F(ProgramEnd, UnderAMemoryCheckerTheEndTouchesNoFreedMemory)
