@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/FileRights.h"
 #include "platform/files/HeldFile.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dk::repair_files {
@@ -145,50 +145,6 @@ bool removeJournalFiles(const QString &p)
     for (const QString &log : logSuffixes())
         removed = removeFile(p + log) || removed;
     return removeFile(shmOf(p)) || removed;
-}
-
-// Gives an open file the attributes of the file at `from` (its access
-// lists among them), and takes away those it has that `from` lacks (an
-// access list a new file took from its folder).
-void giveAttributes(int fd, const QString &from)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const auto names = [](ssize_t size, const auto &list) {
-        QList<QByteArray> out;
-        if (size <= 0)
-            return out;
-        QByteArray buffer(size, '\0');
-        size = list(buffer.data(), buffer.size());
-        for (const QByteArray &n : buffer.left(size > 0 ? size : 0).split('\0'))
-            if (!n.isEmpty())
-                out << n;
-        return out;
-    };
-    const QList<QByteArray> theirs =
-        names(::listxattr(source.constData(), nullptr, 0), [&](char *b, size_t n) { return ::listxattr(source.constData(), b, n); });
-    for (const QByteArray &n : names(::flistxattr(fd, nullptr, 0), [&](char *b, size_t n) { return ::flistxattr(fd, b, n); }))
-        if (!theirs.contains(n))
-            (void)::fremovexattr(fd, n.constData());
-    for (const QByteArray &n : theirs) {
-        const ssize_t size = ::getxattr(source.constData(), n.constData(), nullptr, 0);
-        QByteArray value(size > 0 ? size : 0, '\0');
-        if (size >= 0 && ::getxattr(source.constData(), n.constData(), value.data(), value.size()) == size)
-            (void)::fsetxattr(fd, n.constData(), value.constData(), value.size(), 0);
-    }
-}
-
-// Gives an open file the rights of the file at `from`, which st holds: its
-// owner and group first where the process may set them (a change of owner
-// clears the set-id bits), its attributes and access lists, then the
-// permission bits (which leave an access list's mask as the file's was).
-// True when the file has those permission bits.
-bool giveRights(int fd, const struct stat &st, const QString &from)
-{
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-        (void)::fchown(fd, uid_t(-1), st.st_gid);
-    giveAttributes(fd, from);
-    struct stat now {};
-    return ::fchmod(fd, st.st_mode & 07777) == 0 || (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (st.st_mode & 07777));
 }
 
 // Writes a file or folder to the disk by its name; 0 when done, else the
@@ -379,7 +335,7 @@ bool takeRights(const QString &p, const QString &from)
     const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    const bool given = giveRights(fd, st, from);
+    const bool given = files::giveRights(fd, st, from);
     ::close(fd);
     return given;
 }
@@ -427,7 +383,7 @@ int copyWhole(const QString &from, const QString &to)
     // A copy put back in the file's place keeps the file's rights.
     struct stat st {};
     if (error == 0 && ::fstat(in.handle(), &st) == 0)
-        giveRights(made.fd, st, from);
+        files::giveRights(made.fd, st, from);
     if (error == 0 && ::fsync(made.fd) != 0)
         error = errno;
     ::close(made.fd);

@@ -6,6 +6,7 @@
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 #include "StoppedChild.h"
+#include "AccessLists.h"
 
 #include "database/Repair.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,7 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace dk;
@@ -254,9 +256,10 @@ TEST_F(StationFilesTest, AStationThatMeetsTheRunLettingGoOfTheLockTakesTheLockAg
     EXPECT_EQ(lines(), 3);
 }
 
-// The shop's file belongs to its users (a user and the group, 0660); a
-// station run by root makes the stations' lock: the lock file takes the
-// file's owner, group and rights, so the owner's compaction takes it. A lock
+// The shop's file belongs to its users (a user and the group, 0660, and
+// one more user by its access list); a station run by root makes the
+// stations' lock: the lock file takes the file's owner, group, rights and
+// access list, so the owner's compaction takes it. A lock
 // file of another owner that the owner may not write is refused in words
 // that name it, whose it is and its rights, not as a folder that takes no
 // file; nothing is changed.
@@ -269,6 +272,8 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     for (const QString &p : QStringList{m_folder, m_folder + QStringLiteral("data"), m_folder + QStringLiteral("settings.ini"), file()})
         ASSERT_EQ(::chown(QFile::encodeName(p).constData(), owner, owner), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0660), 0);
+    const QByteArray acl = test::accessListFor(other);
+    const bool lists = ::setxattr(QFile::encodeName(file()).constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) == 0;
     const auto asOwner = [] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(owner)) != 0 || ::setuid(owner) != 0)
             ::_exit(99);
@@ -280,6 +285,8 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     EXPECT_EQ(lock.st_uid, owner);
     EXPECT_EQ(lock.st_gid, gid_t(owner));
     EXPECT_EQ(lock.st_mode & 07777, 0660u);
+    if (lists)
+        EXPECT_EQ(test::attributesOf(lockFile()).value("system.posix_acl_access"), acl) << "the lock file lacks the file's access list";
     const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, asOwner);
     EXPECT_TRUE(told(compacted).contains(QLatin1String("successfully repaired"))) << told(compacted).toStdString();
 

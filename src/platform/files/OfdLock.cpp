@@ -1,4 +1,5 @@
 #include "OfdLock.h"
+#include "FileRights.h"
 
 #include "CrashPoint.h"
 #include "PlainFile.h"
@@ -55,18 +56,16 @@ bool namesIt(int fd, const QByteArray &path)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// A new lock file takes the rights of the file it guards: whoever may write
-// that file may take the lock, whoever made the lock file.
+// A new lock file takes the rights of the file it guards, its access lists
+// among them, but for the bits that run or set ids: whoever may write that
+// file may take the lock, whoever made the lock file.
 void giveRightsOf(int fd, const QString &rightsOf)
 {
     struct stat guarded {};
     if (rightsOf.isEmpty() || ::stat(QFile::encodeName(rightsOf).constData(), &guarded) != 0)
         return;
-    const uid_t owner = ::geteuid() == 0 ? guarded.st_uid : uid_t(-1);
-    if (::fchown(fd, owner, guarded.st_gid) != 0 && ::fchown(fd, uid_t(-1), guarded.st_gid) != 0) {
-        // A group the user is not in: the lock file keeps the user's own.
-    }
-    ::fchmod(fd, guarded.st_mode & 0666);
+    guarded.st_mode &= ~mode_t(07111);
+    giveRights(fd, guarded, rightsOf);
 }
 
 QString userName(uid_t uid)
