@@ -141,18 +141,22 @@ bool removeDosFile(const QString &path)
 
 bool renameDosFile(const QString &from, const QString &to)
 {
+    // Never over a name that is taken: whatever stands there stays.
+    if (pathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
     // Noted as the file made under its new name and removed under its old.
     UndoJournal *journal = pathExists(from) ? UndoJournal::noting() : nullptr;
     int made = -1, gone = -1;
     if (journal) {
         const QByteArray content = contentOf(from);
-        const bool there = pathExists(to);
-        UndoStep m{UndoStep::Kind::Whole, QFileInfo(to).fileName(), 0, content, there ? contentOf(to) : QByteArray()};
-        m.created = !there;
+        UndoStep m{UndoStep::Kind::Whole, QFileInfo(to).fileName(), 0, content, QByteArray()};
+        m.created = true;
         made = journal->noteWrite(m);
         gone = journal->noteWrite({UndoStep::Kind::Removed, QFileInfo(from).fileName(), 0, {}, content});
     }
-    // Never over a name that is taken meanwhile: whatever stands there stays.
+    // Nor over one taken meanwhile.
     const bool done = files::renameNoReplace(from, to);
     const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
