@@ -193,11 +193,12 @@ void checkDatabaseFile()
     // engine or the stations' lock keeps beside it that is no regular file
     // would hold its open, or be written through.
     const QString lockFile = db::Database::lockFilePath(s.dbPath);
-    const QString lockTaken = files::whyNotPlain(lockFile).isEmpty()
+    const QString lockStanding = files::whyNotPlain(lockFile);
+    const QString lockTaken = lockStanding.isEmpty()
         ? QString()
         : QStringLiteral("The database file %1 cannot be opened: %2; the stations keep their lock on the file under that name. "
                          "Have it removed, then try again.")
-              .arg(s.dbPath, files::whyNotPlain(lockFile));
+              .arg(s.dbPath, lockStanding);
     for (const QString &why : {db::Database::whyNotOneName(s.dbPath), db::Database::whyNamesBesideTaken(s.dbPath), lockTaken}) {
         if (why.isEmpty())
             continue;

@@ -248,11 +248,12 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
         made = files::FileOpen{-1, EEXIST, {}};
     }
     if (!made.ok()) {
-        if (made.error == EEXIST && files::whyNotPlain(file).isEmpty())
-            throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
-        if (made.error == EEXIST)
-            throw DbError(3204, files::whyNotPlain(file) +
-                                    QStringLiteral("; a new database is made only where nothing stands under its name."));
+        if (made.error == EEXIST) {
+            const QString standing = files::whyNotPlain(file);
+            if (standing.isEmpty())
+                throw DbError(3204, QStringLiteral("Database '%1' already exists.").arg(path));
+            throw DbError(3204, standing + QStringLiteral("; a new database is made only where nothing stands under its name."));
+        }
         throw DbError(made.error == EACCES || made.error == EPERM || made.error == EROFS ? err::ReadOnly : err::Io,
                       QStringLiteral("The database %1 cannot be made: %2.").arg(path, made.why));
     }
