@@ -91,7 +91,7 @@ bool RepairHold::holdWriters(RepairOutcome &out)
     } catch (const DbError &e) {
         // The engine's index of the file's log, made beside it, found no room.
         if (e.number() == err::DiskFull)
-            refuse(m_file, ENOSPC, out);
+            throw noRoom(m_file, e);
         throw;
     }
     switch (taken) {
