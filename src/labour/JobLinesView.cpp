@@ -262,22 +262,6 @@ LabourLine JobLinesView::storedLine() const
     return LabourLineStore::fromRow(records().current());
 }
 
-namespace {
-// The failure box of a save or delete by where it stopped: a line the
-// database does not take is said as the check of the line failing.
-shop::RecordEditor::Step editorStep(LabourLineStore::Step step)
-{
-    switch (step) {
-    case LabourLineStore::Step::None: return shop::RecordEditor::Step::None;
-    case LabourLineStore::Step::Check: return shop::RecordEditor::Step::Check;
-    case LabourLineStore::Step::Rows: return shop::RecordEditor::Step::Row;
-    case LabourLineStore::Step::Dos: return shop::RecordEditor::Step::Dos;
-    case LabourLineStore::Step::Transaction: return shop::RecordEditor::Step::Commit;
-    }
-    return shop::RecordEditor::Step::Commit;
-}
-} // namespace
-
 Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values &, const Values &, qint64 &rid,
                                   shop::RecordEditor::Step &stoppedAt)
 {
@@ -293,9 +277,7 @@ Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values
     const LabourLine before = storedLine();
     LabourLine line = rid < 0 ? LabourLine{} : before;
     line.values = typedLine();
-    LabourLineStore::Step step = LabourLineStore::Step::None;
-    const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &step);
-    stoppedAt = editorStep(step);
+    const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &stoppedAt);
     if (saved.ok())
         rid = line.id;
     return saved;
@@ -303,10 +285,7 @@ Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values
 
 Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, shop::RecordEditor::Step &stoppedAt)
 {
-    LabourLineStore::Step step = LabourLineStore::Step::None;
-    const Outcome removed = LabourLineStore(db).remove(rid, shop::dosContext(), &step);
-    stoppedAt = editorStep(step);
-    return removed;
+    return LabourLineStore(db).remove(rid, shop::dosContext(), &stoppedAt);
 }
 
 bool JobLinesView::canAdd()

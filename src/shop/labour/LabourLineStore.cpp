@@ -309,10 +309,10 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
         return stopped(Outcome::refused(why));
     const bool adding = l.id == 0;
     LabourLine written = l;
-    step = Step::Transaction;
+    step = Step::Commit;
     // The DOS writes go back when the save does not commit.
     const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
-        step = Step::Rows;
+        step = Step::Row;
         writeLine(job, written, before);
         // In compatible mode the detail file holds the line as saved once
         // the write-back below is done (else the save does not commit);
@@ -321,7 +321,7 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
         step = Step::Dos;
         if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
             return o; // the transaction rolls back
-        step = Step::Transaction;
+        step = Step::Commit;
         return Outcome::done();
     });
     if (saved.ok())
@@ -331,14 +331,14 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
 
 Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos, Step *stoppedAt)
 {
-    Step step = Step::Transaction;
+    Step step = Step::Commit;
     const Outcome removed = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
-        step = Step::Rows;
+        step = Step::Row;
         const QList<LabourLine> gone = deleteLine(id);
         step = Step::Dos;
         if (const Outcome o = journal.run([&] { return deleteDos(dos.on(m_db), gone); }); !o.ok())
             return o;
-        step = Step::Transaction;
+        step = Step::Commit;
         return Outcome::done();
     });
     if (stoppedAt)

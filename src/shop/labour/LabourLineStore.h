@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/JobNumbers.h"
+#include "shop/RecordEditor.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "platform/db/Row.h"
@@ -51,10 +52,10 @@ struct LabourLine {
 // version drops it.
 class LabourLineStore {
 public:
-    // Where a save or a delete stopped: the line's values, the rows of the
-    // tables, the DOS write-back, or the transaction itself (begun or
-    // committed).
-    enum class Step { None, Check, Rows, Dos, Transaction };
+    // Where a save or a delete stopped, as a record editor's save says it:
+    // the line's values, the rows of the tables, the DOS write-back, or the
+    // transaction itself (begun or committed).
+    using Step = shop::RecordEditor::Step;
 
     explicit LabourLineStore(db::Database &db) : m_db(db) {}
 
