@@ -135,6 +135,8 @@ QString LabourLineStore::check(const LineValues &v)
         return QStringLiteral("Op Codes must not be blank.");
     if (const QString why = clockTimesProblem(v.start, v.end); !why.isEmpty())
         return why;
+    if (blankTime(v.elapsed))
+        return QStringLiteral("The elapsed time is empty: type it as hh:mm.");
     if (v.elapsed.trimmed().size() != 5 || !text::readTypedTime(v.elapsed))
         return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);
     return {};

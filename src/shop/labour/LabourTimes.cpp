@@ -19,13 +19,28 @@ std::optional<QTime> clockTime(const QString &text)
     return t ? std::optional<QTime>(t.time()) : std::nullopt;
 }
 
+bool blankTime(const QString &text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char('_') && c != QLatin1Char(':') && !c.isSpace())
+            return false;
+    return true;
+}
+
+QString typedTimeProblem(const QString &name, const QString &text)
+{
+    if (blankTime(text))
+        return QStringLiteral("The %1 is empty: type it as hh:mm.").arg(name);
+    if (const QString why = clockTimeReason(text); !why.isEmpty())
+        return QStringLiteral("The %1 \"%2\" is not a time of day: %3.").arg(name, text, why);
+    return {};
+}
+
 QString clockTimesProblem(const QString &start, const QString &end)
 {
-    if (const QString why = clockTimeReason(start); !why.isEmpty())
-        return QStringLiteral("The start time \"%1\" is not a time of day: %2.").arg(start, why);
-    if (const QString why = clockTimeReason(end); !why.isEmpty())
-        return QStringLiteral("The end time \"%1\" is not a time of day: %2.").arg(end, why);
-    return {};
+    if (const QString why = typedTimeProblem(QStringLiteral("start time"), start); !why.isEmpty())
+        return why;
+    return typedTimeProblem(QStringLiteral("end time"), end);
 }
 
 int minutesBetween(const QTime &start, const QTime &end)

@@ -14,6 +14,13 @@ std::optional<QTime> clockTime(const QString &text);
 // Why a typed "hh:mm" is no time of day: "" when it is one, else what is
 // wrong with it ("hours run 00 to 23", ...).
 QString clockTimeReason(const QString &text);
+// A time box with nothing typed in it: empty, or showing only its input
+// mask's prompt characters and colon ("__:__").
+bool blankTime(const QString &text);
+// The message for a typed time named name ("end time") that is no time of
+// day, or "": an empty box is told as empty ("The end time is empty: type it
+// as hh:mm."), a text typed is quoted with what is wrong with it.
+QString typedTimeProblem(const QString &name, const QString &text);
 // The message for a typed start or end time that is no time of day, or "".
 QString clockTimesProblem(const QString &start, const QString &end);
 
