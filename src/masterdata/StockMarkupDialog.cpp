@@ -11,6 +11,7 @@
 
 #include "database/ProgramState.h"
 
+#include "viewkit/FocusReturn.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dk::masterdata {
@@ -194,7 +194,7 @@ bool StockMarkupDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_txtMarkup) {
         if (event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, m_txtMarkup, [this] { m_txtMarkup->selectAll(); });
+            viewkit::selectOnEntry(m_txtMarkup, event);
         } else if (event->type() == QEvent::FocusOut) {
             normalizeMarkupBox();
         } else if (event->type() == QEvent::KeyPress) {

@@ -5,6 +5,7 @@
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "database/ProgramState.h"
+#include "viewkit/FocusReturn.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dk::shell {
@@ -143,7 +143,7 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtMarkup) {
         if (event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, txtMarkup, &QLineEdit::selectAll);
+            viewkit::selectOnEntry(txtMarkup, event);
         } else if (event->type() == QEvent::FocusOut) {
             markupLostFocus();
         } else if (event->type() == QEvent::KeyPress) {

@@ -2,10 +2,12 @@
 
 #include "Help.h"
 #include "viewkit/ClosingWidgets.h"
+#include "viewkit/FocusReturn.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -60,6 +62,24 @@ void focusInto(viewkit::HostedView *view)
         selectAll(focus);
 }
 
+// The view kept its edit (the user chose to stay in it): the keys typed
+// next go on in it, not in the list bar or the button the choice came
+// from. The view may have put the focus into the box its refusal named;
+// else it goes back to the box the user was in, as it was left.
+void keepKeysIn(viewkit::HostedView *view)
+{
+    if (!view || !view->isVisible())
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == view || view->isAncestorOf(focus)))
+        return;
+    QWidget *box = view->focusWidget();
+    if (box && (box == view || view->isAncestorOf(box)) && box->isVisible() && box->isEnabled())
+        viewkit::giveFocusBack(box);
+    else
+        focusInto(view);
+}
+
 } // namespace
 
 ViewHost::ViewHost(QStackedWidget *panel, viewkit::ViewRegistry &registry, QObject *parent)
@@ -102,6 +122,7 @@ bool ViewHost::host(const QString &key)
     if (viewkit::HostedView *front = openView(m_front); front && front != view && !front->mayLeave()) {
         if (made)
             delete view;
+        keepKeysIn(front);
         return false;
     }
 
@@ -204,9 +225,12 @@ bool ViewHost::leaveViews()
     for (auto &v : m_open)
         if (v && !order.contains(v))
             order << v;
-    for (auto &v : order)
-        if (v && v->isEditing() && !v->mayLeave())
+    for (auto &v : order) {
+        if (v && v->isEditing() && !v->mayLeave()) {
+            keepKeysIn(v);
             return false;
+        }
+    }
     return true;
 }
 

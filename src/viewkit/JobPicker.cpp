@@ -1,6 +1,7 @@
 #include "JobPicker.h"
 #include "AcceleratorSettle.h"
 #include "ClickSwallower.h"
+#include "FocusReturn.h"
 
 #include "database/JobNumbers.h"
 #include "database/Messages.h"
@@ -104,10 +105,7 @@ void JobPicker::selectAllText()
 {
     // A box the focus has left (a click elsewhere settled it) shows no
     // selection: the next keys go where the focus is, and it must look so.
-    if (hasFocus())
-        lineEdit()->selectAll();
-    else
-        lineEdit()->deselect();
+    selectWhileFocused(lineEdit());
 }
 
 bool JobPicker::settle()

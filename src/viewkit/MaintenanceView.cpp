@@ -1,4 +1,5 @@
 #include "MaintenanceView.h"
+#include "FocusReturn.h"
 #include "FormBackground.h"
 
 #include "shop/EntryText.h"
@@ -704,8 +705,10 @@ bool MaintenanceView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusIn:
+        // A box entered shows its text selected; one given the focus back
+        // (after a dialog, say) shows what the user left in it.
         if (auto *le = qobject_cast<QLineEdit *>(watched))
-            QTimer::singleShot(0, le, [le] { le->selectAll(); });
+            selectOnEntry(le, event);
         break;
     case QEvent::LayoutRequest:
         if (watched == m_block)

@@ -80,6 +80,21 @@ void ProgramTest::waitForTheSplashToGo()
     reactivate();
 }
 
+void ProgramTest::nextPromptIsADialog()
+{
+    m_prompter.onNext([this] {
+        QWidget dialog;
+        dialog.setObjectName(QStringLiteral("standInDialog"));
+        dialog.resize(200, 100);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        settle();
+        dialog.hide();
+        QApplication::setActiveWindow(w);
+        settle();
+    });
+}
+
 void ProgramTest::settle()
 {
     QApplication::processEvents();

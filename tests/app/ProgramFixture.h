@@ -30,6 +30,11 @@ protected:
     // A test that runs for more than those seconds calls it first.
     void waitForTheSplashToGo();
     static void settle();
+    // The next prompt takes the activation while it is up, as a modal
+    // dialog does, and gives it back to the main window as it goes: the box
+    // the user was in loses the focus and gets it back, as on a real screen
+    // (the scripted prompter alone moves no focus).
+    void nextPromptIsADialog();
 
     shell::MainWindow *w = nullptr;
 };

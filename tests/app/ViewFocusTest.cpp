@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/TemplateInstall.h"
 #include "reports/cost/JobByClient.h"
+#include "shop/DateRange.h"
 #include "reports/cost/JobReportView.h"
 #include "reports/cost/WipSelectionPanel.h"
 #include "shell/ListBar.h"
@@ -421,6 +422,53 @@ TEST_F(ViewFocus, ApplyAndResetAnswerTheirAcceleratorsInTheJobRangeBoxes)
         EXPECT_EQ(panel->txtJob[1]->text().toStdString(), "00000000");
     }
     EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+}
+
+// After a refused save, and after No to "Unsaved Changes" when another view
+// is chosen, the keys go on in the box the user typed in: the focus is back
+// there, not in the list bar, and the text typed is neither selected nor
+// replaced. In Order Entry a start date begun with "0" is refused; the
+// rest of it, typed next, makes a whole date, and F10 saves it. Each
+// message takes the focus while it is up, as a dialog does.
+TEST_F(ViewFocus, AfterARefusalTheKeysGoOnInTheBoxTheUserTypedIn)
+{
+    enum class Road { F10, AnotherView };
+    m_accessAnswers.push_back(true); // Order Entry asks for the master access code
+    viewkit::HostedView *orders = choose(QStringLiteral("ORDERS"));
+    ASSERT_TRUE(orders);
+    const QString job = test::WidgetDriver::label(orders, QStringLiteral("lblJobNo"));
+    ASSERT_FALSE(job.isEmpty());
+    const struct {
+        Road road;
+        const char *rest; // the start date's keys after its "0"
+        QDate saved;
+    } cases[] = {{Road::F10, "7012007", QDate(2007, 7, 1)}, {Road::AnotherView, "7022007", QDate(2007, 7, 2)}};
+    for (const auto &c : cases) {
+        const Road road = c.road;
+        SCOPED_TRACE(road == Road::F10 ? "F10" : "another view chosen, then No");
+        test::WidgetDriver::press(Qt::Key_F2);
+        ASSERT_EQ(focusName(), "txtStartDate");
+        test::WidgetDriver::typeHere(QStringLiteral("0"));
+        nextPromptIsADialog();
+        m_prompter.answer(Prompter::Answer::Ok);
+        if (road == Road::F10) {
+            test::WidgetDriver::press(Qt::Key_F10);
+        } else {
+            nextPromptIsADialog();
+            m_prompter.answer(Prompter::Answer::No);
+            choose(QStringLiteral("SUMSHIFT"));
+            EXPECT_EQ(w->title().toStdString(), "Order Entry");
+        }
+        EXPECT_EQ(m_prompter.messages().value(0).toStdString(), "Start Date \"0//\" is not a date (mm/dd/yyyy).");
+        EXPECT_EQ(focusName(), "txtStartDate");
+        test::WidgetDriver::typeHere(QString::fromLatin1(c.rest));
+        EXPECT_EQ(test::WidgetDriver::box(orders, QStringLiteral("txtStartDate"))->text(), shop::dateText(c.saved));
+        test::WidgetDriver::press(Qt::Key_F10);
+        EXPECT_FALSE(orders->isEditing());
+        EXPECT_EQ(state().db->scalar(QStringLiteral("SELECT STARTDATE FROM JOBLOG WHERE JOB = ?"), {job}).toDate(), c.saved);
+        EXPECT_EQ(m_prompter.messages().size(), road == Road::F10 ? 1 : 2) << m_prompter.messages().join('|').toStdString();
+        m_prompter.clear();
+    }
 }
 
 // An Alt chord that is the accelerator of no button of the view types no
