@@ -17,6 +17,7 @@
 #include "shop/EntryText.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/FillCombo.h"
+#include "viewkit/FocusReturn.h"
 #include "viewkit/Notices.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
@@ -521,11 +522,52 @@ bool TimeCardView::mayLeave()
         // The save step of Save itself: its checks, then the booking, or
         // the refusal said.
         const bool saved = p == &m_time ? saveTime() : saveMatl();
-        if (!saved && !viewkit::confirmDiscard(this))
+        if (!saved && !viewkit::confirmDiscard(this)) {
+            keysToRefusedBox(*p);
             return false;
+        }
         endEntry(*p);
     }
     return true;
+}
+
+// The box of the entry that a refusal of its save is about: a time (or the
+// quantity) that is no sound value while the rest of the entry is sound;
+// none when the refusal is about the employee, the job or a code, or the
+// save failed for another cause.
+QLineEdit *TimeCardView::refusedBox(const EntryPanel &p) const
+{
+    const CheckedJobNumber job = typedJob();
+    if (!job.number)
+        return nullptr;
+    if (&p == &m_time) {
+        TimeEntry e = typedTime(*job.number);
+        const QString start = e.start, end = e.end;
+        e.start = e.end = QStringLiteral("00:00");
+        if (!TimeEntryStore::check(e).isEmpty())
+            return nullptr;
+        return !clockTime(start) ? m_txtTimeIn : !clockTime(end) ? m_txtTimeOut : nullptr;
+    }
+    MaterialEntry e = typedMatl(*job.number);
+    const bool refused = !MaterialEntryStore::check(e).isEmpty();
+    e.quantity = QStringLiteral("1");
+    return refused && MaterialEntryStore::check(e).isEmpty() ? m_txtQty : nullptr;
+}
+
+// The user stays in a booking the save refused: the keys go on in the box
+// the refusal is about (the end time left empty, say), its panel on, the
+// text the user typed there kept and not selected, the caret at its first
+// blank. Otherwise the focus stays in the box the user was in.
+void TimeCardView::keysToRefusedBox(const EntryPanel &p)
+{
+    QLineEdit *box = refusedBox(p);
+    if (!box)
+        return;
+    if (!box->isEnabled())
+        switchPanel(p.tool, true);
+    viewkit::giveFocusBack(box);
+    const qsizetype blank = maskedText(box).indexOf(QLatin1Char('_'));
+    box->setCursorPosition(int(blank >= 0 ? blank : box->displayText().size()));
 }
 
 // ---- time and material -----------------------------------------------------
@@ -774,6 +816,11 @@ bool TimeCardView::functionKey(QKeyEvent *e, bool act)
 // on, and never leave the card.
 bool TimeCardView::focusNextPrevChild(bool next)
 {
+    // The card going out of sight (another view chosen) lets the focus go
+    // on to the window, as any view does: it is not kept in a box no one
+    // sees, and the box the card goes back to is the one the user left.
+    if (!isVisible())
+        return HostedView::focusNextPrevChild(next);
     QList<QWidget *> ring;
     for (QWidget *w : m_entryOrder)
         if (w->isEnabled() && w->isVisibleTo(this))
@@ -864,7 +911,8 @@ bool TimeCardView::eventFilter(QObject *watched, QEvent *event)
             for (QWidget *w : m_entryOrder)
                 if (w == got || w->isAncestorOf(got))
                     m_lastBox = w;
-        // A box that gets the focus shows its text selected, so typing replaces it.
+        // A box entered shows its text selected, so typing replaces it; a
+        // box given the focus back (after a dialog, say) is as it was left.
         QLineEdit *le = nullptr;
         if (watched == m_txtTimeIn || watched == m_txtTimeOut || watched == m_txtQty)
             le = static_cast<QLineEdit *>(watched);
@@ -872,7 +920,7 @@ bool TimeCardView::eventFilter(QObject *watched, QEvent *event)
             if (isBox(watched, c))
                 le = c->lineEdit();
         if (le)
-            QTimer::singleShot(0, le, [le] { le->selectAll(); });
+            viewkit::selectOnEntry(le, event);
         break;
     }
     case QEvent::FocusOut: {

@@ -142,6 +142,9 @@ private:
     void focusBox();
     void enablePanel(EntryPanel &panel, bool on);
     void endEntry(EntryPanel &panel);
+    // The focus to the box of a refused entry that the user must fill.
+    QLineEdit *refusedBox(const EntryPanel &panel) const;
+    void keysToRefusedBox(const EntryPanel &panel);
     // Something typed into the entry's boxes and not saved.
     static bool typedIn(const EntryPanel &panel);
     QString padEntry(QComboBox *picker, int width);

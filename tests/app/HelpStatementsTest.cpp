@@ -176,6 +176,46 @@ public:
         EXPECT_EQ(m_prompter.messages(), QStringList());
     }
 
+    // Employee 02's hour on job 1003 from 08:00, its end typed or not, and
+    // the count of such lines.
+    void typeAnHourUnsaved(const QString &end)
+    {
+        timeCardOnJob();
+        press(Qt::Key_F4);
+        type(QStringLiteral("2002"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("0800"));
+        press(Qt::Key_Return);
+        type(end);
+    }
+    int hoursBooked() { return count("SELECT count(*) FROM JOB WHERE JOB = '00001003' AND EMPLID = '02' AND ELAPSED = '01:00'"); }
+    void leavingTheCardSavesTheBookingAndItStartsAgainInEmplId()
+    {
+        const int booked = hoursBooked();
+        typeAnHourUnsaved(QStringLiteral("0900"));
+        clickedUp("SUMSHIFT");
+        EXPECT_EQ(hoursBooked(), booked + 1);
+        QWidget *v = clickedUp("TIMECARD");
+        EXPECT_EQ(focusName(), QStringLiteral("cboEmplID"));
+        type(QStringLiteral("03"));
+        EXPECT_EQ(text(v, "cboEmplID"), QStringLiteral("03"));
+        EXPECT_EQ(m_prompter.messages(), QStringList());
+    }
+    void aBookingThatCannotBeSavedIsAskedAboutAndTheCursorGoesToTheBoxNamed()
+    {
+        const int booked = hoursBooked();
+        typeAnHourUnsaved(QString());
+        m_prompter.answer(Prompter::Answer::Ok);
+        m_prompter.answer(Prompter::Answer::No);
+        clickedUp("SUMSHIFT");
+        EXPECT_EQ(m_prompter.messages().value(0), QStringLiteral("The end time is empty: type it as hh:mm."));
+        EXPECT_EQ(w->title(), QStringLiteral("Time Card Collection"));
+        EXPECT_EQ(focusName(), QStringLiteral("txtTimeOut"));
+        type(QStringLiteral("0900"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(hoursBooked(), booked + 1);
+    }
+
     void digitsThatContinueNoEmployeeAreNotTaken()
     {
         QWidget *v = timeCard();
@@ -404,6 +444,16 @@ const Statement kStatements[] = {
      "It is today when the card first opens, and then keeps the day it shows for as long as the card stays open, also when "
      "you go to another screen and come back: the next morning it still shows yesterday until you change it.",
      &HelpStatements::theDateKeepsItsDayWhileTheCardIsOpen},
+    {"LeavingSavesTheBooking", "time-card.html",
+     "saves each booking typed on the card and not yet saved (a time with its start and end, paper with its quantity), "
+     "with the same checks as Save: nothing typed is lost. When you come back to the card after it saved a booking, the "
+     "card starts again as after a save: the cursor is in Empl ID with the number selected.",
+     &HelpStatements::leavingTheCardSavesTheBookingAndItStartsAgainInEmplId},
+    {"LeavingAsksAboutTheRest", "time-card.html",
+     "A booking that cannot be saved (an end time not typed, say) is said, then the program asks whether to discard it "
+     "(Yes) or to stay on the card (No). If you stay, the cursor is in the box the message named, such as End Time, and "
+     "what you typed is kept as you typed it: type the end time and press Enter to book it.",
+     &HelpStatements::aBookingThatCannotBeSavedIsAskedAboutAndTheCursorGoesToTheBoxNamed},
     {"OperationTooLong", "time-card.html",
      "A code of more than five characters names no operation and is refused with a message, as typed.",
      &HelpStatements::anOperationCodeTooLongIsRefusedAsTyped},

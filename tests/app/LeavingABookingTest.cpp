@@ -4,7 +4,9 @@
 // booking's save step with its checks: a sound time line goes into JOB and
 // a sound material line into INV. A booking the save refuses is said, then
 // the user chooses to discard it or to stay in it. A refresh leaves the
-// bookings as typed.
+// bookings as typed. Whatever the road, the keys typed next go where the
+// card shows the focus: back on the card after a save, into Empl ID; after
+// No, into the box the refusal named.
 #include "ProgramFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
@@ -16,6 +18,7 @@
 #include "viewkit/HostedView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -127,6 +130,25 @@ protected:
         }
     }
 
+    // The named box the focus stands in (a combo box for its line edit).
+    static std::string focusName()
+    {
+        QWidget *f = QApplication::focusWidget();
+        while (f && f->parentWidget() && (qobject_cast<QComboBox *>(f->parentWidget()) || f->objectName().isEmpty()))
+            f = f->parentWidget();
+        return f ? f->objectName().toStdString() : std::string("(no focus)");
+    }
+    // The boxes of the view that show a selection without the focus: each
+    // draws itself as if the next keys would replace its text.
+    static std::string selectedWithoutFocus(QWidget *view)
+    {
+        QStringList boxes;
+        for (QLineEdit *e : view->findChildren<QLineEdit *>())
+            if (e->hasSelectedText() && !e->hasFocus())
+                boxes << (qobject_cast<QComboBox *>(e->parentWidget()) ? e->parentWidget()->objectName() : e->objectName());
+        return boxes.join(QLatin1Char(' ')).toStdString();
+    }
+
     // Whether the road took the user out of the card.
     bool leftTheCard(Road road) const
     {
@@ -200,6 +222,88 @@ TEST_F(LeavingABooking, ARefusedBookingIsSaidThenKeptOrDroppedAsTheUserChooses)
     EXPECT_TRUE(leftTheCard(Road::Exit));
     EXPECT_TRUE(rows(kTimeLines).isEmpty());
     EXPECT_EQ(rows(kMaterialLines).join('|').toStdString(), "0101 -500");
+}
+
+// Back on the card after leaving it saved the booking typed, the card
+// starts again as after Save: the keys go into Empl ID, its number
+// selected, and no other box shows a selection. The help's keys ("06",
+// Tab, Tab, the job number) then book the next time for employee 06 on
+// that job.
+TEST_F(LeavingABooking, BackOnTheCardAfterItSavedTheBookingTheKeysStartInEmplId)
+{
+    const char *const sixOn1011 = "SELECT ELAPSED FROM JOB WHERE EMPLID = '06' AND JOB = '00001011' AND CODE = '03001' ORDER BY ID";
+    const QStringList before = rows(sixOn1011);
+    typeBookings();
+    leave(Road::AnotherView);
+    ASSERT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
+    viewkit::HostedView *card = choose(QStringLiteral("TIMECARD"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(focusName(), "cboEmplID");
+    auto *empl = card->findChild<QComboBox *>(QStringLiteral("cboEmplID"));
+    ASSERT_TRUE(empl && empl->lineEdit());
+    EXPECT_EQ(empl->lineEdit()->selectedText().toStdString(), "04");
+    EXPECT_EQ(selectedWithoutFocus(card), "");
+
+    WidgetDriver::typeHere(QStringLiteral("06"));
+    WidgetDriver::press(Qt::Key_Tab);
+    WidgetDriver::press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "cboJob2");
+    WidgetDriver::typeHere(QStringLiteral("1011"));
+    WidgetDriver::press(Qt::Key_Return);
+    EXPECT_EQ(WidgetDriver::label(card, QStringLiteral("lblTimeFor")).toStdString(), "For 06, job 00001011");
+    WidgetDriver::press(Qt::Key_F4);
+    for (const char *keys : {"03001", "1000", "1030"}) {
+        WidgetDriver::typeHere(QString::fromLatin1(keys));
+        WidgetDriver::press(Qt::Key_Return);
+    }
+    EXPECT_EQ(rows(sixOn1011).join('|').toStdString(), (before + QStringList{QStringLiteral("00:30")}).join('|').toStdString());
+    EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
+}
+
+// A time with no end time (14:00 typed as the start): leaving the card says
+// the end time is empty and asks. No keeps the user in the card with the
+// keys in End Time, the box the refusal named, and the start time as typed,
+// not selected: "15:30" typed next is the end time, and Enter books 14:00
+// to 15:30. Each question takes the focus while it is up, as a dialog does.
+TEST_F(LeavingABooking, AfterNoTheKeysGoOnInTheBoxTheRefusalNamed)
+{
+    viewkit::HostedView *card = choose(QStringLiteral("TIMECARD"));
+    ASSERT_TRUE(card);
+    WidgetDriver::typeHere(QStringLiteral("04"));
+    WidgetDriver::press(Qt::Key_Tab);
+    WidgetDriver::press(Qt::Key_Tab);
+    WidgetDriver::typeHere(QStringLiteral("1007"));
+    WidgetDriver::press(Qt::Key_Return);
+    QStringList booked;
+    for (const Road road : {Road::CloseWindow, Road::AnotherView, Road::Exit}) {
+        SCOPED_TRACE(roadName(road));
+        WidgetDriver::press(Qt::Key_F4);
+        WidgetDriver::typeHere(QStringLiteral("03001"));
+        WidgetDriver::press(Qt::Key_Return);
+        WidgetDriver::typeHere(QStringLiteral("1400"));
+        ASSERT_EQ(focusName(), "txtTimeIn");
+
+        nextPromptIsADialog();
+        m_prompter.answer(Prompter::Answer::Ok);
+        nextPromptIsADialog();
+        m_prompter.answer(Prompter::Answer::No);
+        leave(road);
+        ASSERT_EQ(m_prompter.asked().size(), 2);
+        EXPECT_EQ(m_prompter.asked()[0].text.toStdString(), "The end time is empty: type it as hh:mm.");
+        EXPECT_EQ(m_prompter.asked()[1].title.toStdString(), "Unsaved Changes");
+        EXPECT_FALSE(leftTheCard(road));
+        EXPECT_EQ(focusName(), "txtTimeOut");
+        EXPECT_EQ(selectedWithoutFocus(card), "");
+
+        WidgetDriver::typeHere(QStringLiteral("1530"));
+        EXPECT_EQ(WidgetDriver::box(card, QStringLiteral("txtTimeIn"))->displayText().toStdString(), "14:00");
+        EXPECT_EQ(WidgetDriver::box(card, QStringLiteral("txtTimeOut"))->displayText().toStdString(), "15:30");
+        WidgetDriver::press(Qt::Key_Return);
+        booked << QStringLiteral("03001 01:30");
+        EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), booked.join('|').toStdString());
+        m_prompter.clear();
+    }
+    EXPECT_EQ(m_ends, 0);
 }
 
 } // namespace
