@@ -7,6 +7,7 @@
 #include "viewkit/AcceleratorSettle.h"
 #include "viewkit/DateBoxes.h"
 #include "viewkit/DateRangeRow.h"
+#include "viewkit/FocusReturn.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,7 +81,7 @@ WipSelectionPanel::WipSelectionPanel(QWidget *parent) : QWidget(parent)
     m_foot->addWidget(btnApply);
     rows->addLayout(m_foot);
     connect(btnReset, &QPushButton::clicked, this, [this] { resetToDefaults(); });
-    connect(btnApply, &QPushButton::clicked, this, &WipSelectionPanel::applyClicked);
+    connect(btnApply, &QPushButton::clicked, this, [this] { apply(); });
 
     resetToDefaults();
 }
@@ -238,35 +238,52 @@ bool WipSelectionPanel::checkJobRange()
     return true;
 }
 
-void WipSelectionPanel::setRowOpen(int index, bool down)
+bool WipSelectionPanel::settleRange(int index)
 {
-    btnSel[index]->setChecked(down);
-    QWidget *panels[4] = {pnlDates, pnlSort, pnlStatus, pnlJobs};
-    QLabel *labels[4] = {lblDates, lblSort, lblStatus, lblJobs};
-    if (index == 3 && !down && optJobs[1]->isChecked()) {
-        for (QLineEdit *e : txtJob)
-            settleJob(e);
-        if (!checkJobRange())
-            return;
-    }
-    panels[index]->setVisible(down);
-    labels[index]->setVisible(!down);
     if (index == 0 && optDates[1]->isChecked() && txtDate[1]->date() < txtDate[0]->date()) {
         const QDate a = txtDate[0]->date();
         txtDate[0]->setDate(txtDate[1]->date());
         txtDate[1]->setDate(a);
     }
-    if (index == 0)
-        showDateRange(optDates[1]->isChecked());
-    if (index == 3 && optJobs[1]->isChecked() && txtJob[1]->text().toLongLong() < txtJob[0]->text().toLongLong()) {
+    if (index != 3 || !optJobs[1]->isChecked())
+        return true;
+    for (QLineEdit *e : txtJob)
+        settleJob(e);
+    if (!checkJobRange())
+        return false;
+    if (txtJob[1]->text().toLongLong() < txtJob[0]->text().toLongLong()) {
         const QString a = txtJob[0]->text();
         txtJob[0]->setText(txtJob[1]->text());
         txtJob[1]->setText(a);
     }
+    return true;
+}
+
+void WipSelectionPanel::setRowOpen(int index, bool down)
+{
+    btnSel[index]->setChecked(down);
+    QWidget *panels[4] = {pnlDates, pnlSort, pnlStatus, pnlJobs};
+    QLabel *labels[4] = {lblDates, lblSort, lblStatus, lblJobs};
+    if (!down && !settleRange(index))
+        return;
+    panels[index]->setVisible(down);
+    labels[index]->setVisible(!down);
+    if (index == 0)
+        showDateRange(optDates[1]->isChecked());
     if (index == 3)
         showJobRange(optJobs[1]->isChecked());
     if (down)
         panels[index]->setFocus();
+}
+
+void WipSelectionPanel::apply()
+{
+    // What the rows' close would make of the ranges, open rows or not.
+    if (!settleRange(0) || !settleRange(3))
+        return;
+    showDateRange(optDates[1]->isChecked());
+    showJobRange(optJobs[1]->isChecked());
+    emit applyClicked();
 }
 
 bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
@@ -277,8 +294,9 @@ bool WipSelectionPanel::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        // After the mouse press has placed the cursor.
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        // After the mouse press has placed the cursor; not when the focus
+        // is given back (after a dialog, say).
+        viewkit::selectOnEntry(box, event);
         break;
     case QEvent::FocusOut:
         settleJob(box);

@@ -23,6 +23,9 @@ namespace dk::cost {
 // sort order, job status, job range), each a button that drops a small panel
 // of choices down over the label that sums the choice up, and the buttons
 // Reset (defaults, not applied) and Apply. Choices take effect at Apply only.
+// Apply (its click or Alt+A) acts on the ranges as closing their rows makes
+// them: turned round when given backwards; a job range with a job at 0
+// refused as the row's close refuses it, and nothing applied.
 class WipSelectionPanel : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +57,7 @@ public:
     QPushButton *btnReset = nullptr, *btnApply = nullptr;
 
 signals:
+    // Apply was pressed, and the ranges are as their rows' close makes them.
     void applyClicked();
 
 protected:
@@ -79,6 +83,11 @@ private:
     // A range box left, or acted past by an accelerator: its job padded.
     static void settleJob(QLineEdit *box);
     bool checkJobRange();
+    // What a row's close does to its range: a date or job range given
+    // backwards is turned round; a job range is settled and checked first
+    // (false, with the beep and the row open, when it is refused).
+    bool settleRange(int index);
+    void apply();
 
     QHBoxLayout *m_foot = nullptr;
 };

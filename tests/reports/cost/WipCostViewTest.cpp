@@ -13,6 +13,7 @@
 #include "viewkit/QueryGridModel.h"
 #include "viewkit/ReportGrid.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -188,6 +189,80 @@ TEST_F(WipCost, DetailsToggleShowsTheDetailTabAndChoosesTheReport)
     v->tabs()->setCurrentIndex(0);
     EXPECT_FALSE(v->detailsToggle()->isChecked());
     EXPECT_EQ(v->detailsToggle()->text(), QStringLiteral("Show Details"));
+}
+
+// Apply, clicked or by Alt+A in a range's box, acts on the range as
+// the row's close makes it: typed backwards (1010, then 1003) it is turned
+// round and the jobs between are listed; with a job at 0 (1008, then the
+// second box emptied) it is refused as the close refuses it: the row stays
+// open, the keys go to the box at 0 and the list stays as it was, never
+// emptied. So with a date range made backwards. The keys go where the
+// focus is, as the user types them.
+TEST_F(WipCost, ApplyActsOnTheRangesAsTheRowsCloseMakesThem)
+{
+    const auto sorted = [](QStringList jobs) {
+        jobs.sort();
+        return jobs.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string(); };
+    for (const bool altA : {false, true}) {
+        SCOPED_TRACE(altA ? "Alt+A" : "Apply clicked");
+        auto v = openView();
+        WipSelectionPanel *p = v->selectionPanel();
+        const auto apply = [&] {
+            if (altA) {
+                test::WidgetDriver::press(Qt::Key_A, Qt::AltModifier);
+                QTest::qWait(300); // the button's click follows its accelerator
+            } else {
+                QTest::mouseClick(p->btnApply, Qt::LeftButton);
+            }
+            test::WidgetDriver::settle();
+        };
+        choose(p, 0, p->optDates[0]);
+        choose(p, 2, p->optStatus[2]);
+        QTest::mouseClick(p->btnApply, Qt::LeftButton);
+        ASSERT_EQ(sorted(column(v->gridModel(), "JOB")),
+                  "00001001 00001002 00001003 00001004 00001005 00001006 00001007 00001008 00001010");
+
+        QTest::mouseClick(p->btnSel[3], Qt::LeftButton);
+        QTest::mouseClick(p->optJobs[1], Qt::LeftButton);
+        test::WidgetDriver::clickInto(p->txtJob[0]);
+        test::WidgetDriver::typeOver(QStringLiteral("1010"), true);
+        ASSERT_EQ(focusName(), "txtJob1");
+        test::WidgetDriver::typeHere(QStringLiteral("1003"));
+        apply();
+        EXPECT_EQ(sorted(column(v->gridModel(), "JOB")), "00001003 00001004 00001005 00001006 00001007 00001008 00001010");
+        EXPECT_EQ(p->txtJob[0]->text().toStdString(), "00001003");
+        EXPECT_EQ(p->txtJob[1]->text().toStdString(), "00001010");
+
+        test::WidgetDriver::clickInto(p->txtJob[0]);
+        test::WidgetDriver::typeOver(QStringLiteral("1008"), true);
+        ASSERT_EQ(focusName(), "txtJob1");
+        test::WidgetDriver::press(Qt::Key_Delete);
+        apply();
+        EXPECT_EQ(sorted(column(v->gridModel(), "JOB")), "00001003 00001004 00001005 00001006 00001007 00001008 00001010");
+        EXPECT_TRUE(p->pnlJobs->isVisible());
+        EXPECT_TRUE(p->btnSel[3]->isChecked());
+        EXPECT_EQ(focusName(), "txtJob1");
+        test::WidgetDriver::typeHere(QStringLiteral("1008"));
+        apply();
+        EXPECT_EQ(sorted(column(v->gridModel(), "JOB")), "00001008");
+
+        // Every job again, and a date range made backwards with the arrow
+        // key in the first box's month (09/27 to 08/27): applied turned round.
+        QTest::mouseClick(p->optJobs[0], Qt::LeftButton);
+        QTest::mouseClick(p->btnSel[0], Qt::LeftButton);
+        QTest::mouseClick(p->optDates[1], Qt::LeftButton);
+        test::WidgetDriver::clickInto(p->txtDate[0]);
+        test::WidgetDriver::press(Qt::Key_Home);
+        test::WidgetDriver::press(Qt::Key_Up);
+        ASSERT_EQ(p->txtDate[0]->date(), QDate(2007, 9, 27));
+        apply();
+        EXPECT_EQ(p->txtDate[0]->date(), QDate(2007, 8, 27));
+        EXPECT_EQ(p->txtDate[1]->date(), QDate(2007, 9, 27));
+        EXPECT_EQ(sorted(column(v->gridModel(), "JOB")), "00001003 00001007 00001008 00001010");
+        EXPECT_EQ(m_prompter.messages(), QStringList());
+    }
 }
 
 TEST_F(WipCost, CategoriesFollowTheStockNumbers)
