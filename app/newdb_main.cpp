@@ -1,5 +1,6 @@
 // dravick-newdb PATH [--sample]: a new, empty database with every table the
-// program reads; --sample also fills a small sample shop.
+// program reads; --sample also fills a small sample shop. --help (or -h)
+// prints the usage and exits 0, making nothing.
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/files/PlainFile.h"
@@ -17,9 +18,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    const char *const usage = "usage: dravick-newdb PATH [--sample]\n";
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
     const bool sample = args.removeAll(QStringLiteral("--sample")) > 0;
     if (args.size() != 1 || args.first().startsWith('-')) {
-        err << "usage: dravick-newdb PATH [--sample]\n";
+        err << usage;
         return 2;
     }
     const QString path = args.first();

@@ -3,7 +3,8 @@
 // Exits 0 when the settings hold the folder, 2 for a wrong command line and
 // 1 when the folder is not there or the settings file cannot be written. A
 // settings file that cannot be read is kept beside the new one, as the
-// program itself keeps it.
+// program itself keeps it. --help (or -h) prints the usage and exits 0,
+// writing nothing.
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString usage = QStringLiteral("usage: dravick-settings --data-dir DIR [--if-unset]");
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << usage << "\n";
+        return 0;
+    }
     QString dataDir;
     bool haveDir = false, ifUnset = false;
     for (int i = 0; i < args.size(); ++i) {

@@ -28,6 +28,23 @@ ToolRun runTool(const QStringList &args)
             QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 
+// Asked for its usage, alone or beside a path, the tool prints it, makes
+// nothing and exits 0.
+TEST(NewDbTool, HelpPrintsTheUsage)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("hvdata.mdb"));
+    for (const QStringList &args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{path, QStringLiteral("--sample"), QStringLiteral("--help")}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.toStdString(), "usage: dravick-newdb PATH [--sample]\n");
+        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
 // A link another user put under the new database's name, dangling (its end
 // in the victim's folder) or to the victim's empty file: the tool refuses in
 // words that name the link, makes nothing at its end and leaves the empty

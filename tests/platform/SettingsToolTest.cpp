@@ -14,6 +14,7 @@ namespace {
 struct ToolRun {
     int exitCode = -1;
     QString err;
+    QString out;
 };
 
 ToolRun runTool(const QString &settingsFile, const QStringList &args)
@@ -24,7 +25,8 @@ ToolRun runTool(const QString &settingsFile, const QStringList &args)
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(DK_SETTINGS_EXE), args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError()),
+            QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 
 TEST(SettingsTool, WritesTheDataFolderAndStandAloneMode)
@@ -80,6 +82,25 @@ TEST(SettingsTool, KeepsASettingsFileItCannotReadBesideTheNewOne)
     dk::Settings s(ini);
     EXPECT_EQ(s.readProblem(), QString());
     EXPECT_EQ(s.peek(QStringLiteral("NewDataDir")), data + '/');
+}
+
+// Asked for its usage, alone or beside the other options, the tool prints
+// it, says nothing is wrong, writes nothing and exits 0.
+TEST(SettingsTool, HelpPrintsTheUsage)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    const QString ini = tmp.filePath(QStringLiteral("Tamberlund.ini"));
+    for (const QStringList &args : {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{QStringLiteral("--data-dir"), data, QStringLiteral("--help")}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ToolRun r = runTool(ini, args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.toStdString(), "usage: dravick-settings --data-dir DIR [--if-unset]\n");
+        EXPECT_EQ(r.err.toStdString(), "");
+        EXPECT_FALSE(QFile::exists(ini));
+    }
 }
 
 TEST(SettingsTool, RefusesWhatItCannotDo)
