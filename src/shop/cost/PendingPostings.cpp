@@ -10,14 +10,6 @@ namespace dk::cost {
 
 using namespace db;
 
-const QStringList &postedColumns()
-{
-    static const QStringList columns{"JOB",    "INV_DATE", "DATE_START", "DATE_END", "DEPT_STOCK", "DESCR",   "QTY",
-                                     "NCHGHOURS", "SNCHGHOURS", "HOURS", "SHOURS", "COST",      "PCT",     "RETAIL",
-                                     "PO_NO",  "ACCTNO",   "ACCTNAME",   "SHIP_TO",  "CONTACT",    "PROD_CODE"};
-    return columns;
-}
-
 DurableCommits::DurableCommits(Database &main) : m_main(main), m_before(main.scalar(QStringLiteral("PRAGMA synchronous")).toInt())
 {
     // The write-ahead log syncs at every commit, so that the job is closed

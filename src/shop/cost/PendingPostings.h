@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shop/cost/PostingRows.h"
+
 #include "dos/files/DosContext.h"
 
 #include <QList>
@@ -26,9 +28,6 @@ namespace dk::cost {
 // is completed by the next start-up or posting of any station, so that a
 // job is wholly posted or wholly as it was, and a posting again leaves the
 // earlier rows or the new ones, never a mixture or none.
-
-// The columns of a posted row, in the order setPostingAside takes them.
-const QStringList &postedColumns();
 
 // For the length of a posting, each commit on the main database's
 // connection reaches the disk before the posting's next step begins; the

@@ -1,15 +1,12 @@
 #include "PostedJobs.h"
-#include "JobCostStore.h"
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
-#include "shop/EntryText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace dk::cost {
 
@@ -58,100 +55,6 @@ void ignoring(Database &db, const QString &sql)
         db.exec(sql);
     } catch (const DbError &) {
     }
-}
-
-// What every row of a posting carries besides its figures.
-struct JobValues {
-    QString po, shipTo, acctNo, acctName, contact, prod;
-};
-
-JobValues lookUp(Database &db, const QString &job)
-{
-    JobValues v;
-    if (db.hasTable(QStringLiteral("ORDERS"))) {
-        try {
-            if (const auto o = db.first(QStringLiteral("SELECT PURCHASEORDER, SHIPTONAME FROM ORDERS WHERE ORDERNO = ? "
-                                                       "AND QUOTEORJOB = 'J' ORDER BY PARTNO"),
-                                        {job})) {
-                v.po = o->text(QStringLiteral("PURCHASEORDER"));
-                v.shipTo = o->text(QStringLiteral("SHIPTONAME"));
-            }
-        } catch (const DbError &) {
-            // An order table of another layout gives no order values.
-        }
-    }
-    if (const auto j = db.first(QStringLiteral("SELECT ACCTNO, ACCTNAME, PRODCODE FROM JOBLOG WHERE JOB = ?"), {job})) {
-        v.acctNo = j->text(QStringLiteral("ACCTNO"));
-        v.acctName = j->text(QStringLiteral("ACCTNAME"));
-        // A code of digits in its two-digit form ("7" is "07").
-        v.prod = shop::paddedCode(j->text(QStringLiteral("PRODCODE")).trimmed(), 2);
-    }
-    if (!v.acctNo.isEmpty()) {
-        if (const auto c = db.first(QStringLiteral("SELECT CONTACT FROM CLIENT WHERE CLIENTID = ?"), {v.acctNo}))
-            v.contact = c->text(QStringLiteral("CONTACT"));
-    }
-    return v;
-}
-
-QString rowName(const JobCostRow &r)
-{
-    return (r.labour ? QStringLiteral("department ") : QStringLiteral("stock item ")) + r.key;
-}
-
-// Why rows could not be stored whole; "" when every row fits.
-QString shortfall(const QString &job, const QList<JobCostRow> &rows, const JobValues &v)
-{
-    QStringList problems;
-    QStringList emptyFields;
-    if (v.acctNo.trimmed().isEmpty())
-        emptyFields << QStringLiteral("account number");
-    if (v.acctName.trimmed().isEmpty())
-        emptyFields << QStringLiteral("client name");
-    if (v.prod.isEmpty())
-        emptyFields << QStringLiteral("product code");
-    if (!emptyFields.isEmpty() && !rows.isEmpty())
-        problems << QStringLiteral("The job has no %1, which every posted row must carry.").arg(emptyFields.join(QStringLiteral(" and no ")));
-    const struct { const QString *value; int width; const char *name; } widths[] = {
-        {&v.acctNo, 10, "account number"}, {&v.acctName, 25, "client name"}, {&v.prod, 2, "product code"},
-        {&v.po, 20, "purchase order"}, {&v.shipTo, 20, "ship-to name"}, {&v.contact, 25, "client contact"},
-    };
-    for (const auto &w : widths)
-        if (w.value->size() > w.width && !rows.isEmpty())
-            problems << QStringLiteral("The %1 \"%2\" is longer than %3 characters.").arg(QString::fromLatin1(w.name), *w.value).arg(w.width);
-    QHash<QString, QString> keys;
-    for (const JobCostRow &r : rows) {
-        const QString k = r.key.toUpper();
-        if (keys.contains(k))
-            problems << QStringLiteral("The %1 and the %2 share the id %3.").arg(keys.value(k), rowName(r), r.key);
-        else
-            keys.insert(k, rowName(r));
-        if (r.key.isEmpty() || r.key.size() > 4)
-            problems << QStringLiteral("The %1 has an id that does not fit.").arg(rowName(r));
-        if (r.descr.trimmed().isEmpty())
-            problems << QStringLiteral("The %1 has no description.").arg(rowName(r));
-    }
-    if (problems.isEmpty())
-        return {};
-    return QStringLiteral("Job %1 was not posted: these rows could not be stored whole.\n%2").arg(job, problems.join(QLatin1Char('\n')));
-}
-
-// The first and last day a posting covers: the range's ends, and for an
-// open end the job's own first or last booking.
-std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, const shop::DateRange &range)
-{
-    QVariant first = range.first.isValid() ? QVariant(range.first) : QVariant();
-    QVariant last = range.last.isValid() ? QVariant(range.last) : QVariant();
-    if (first.isNull() || last.isNull()) {
-        const auto r = db.first(QStringLiteral("SELECT MIN(D) AS F, MAX(D) AS L FROM ("
-                                               "SELECT MIN(DATE) AS D FROM JOB WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM JOB WHERE JOB = ? "
-                                               "UNION ALL SELECT MIN(DATE) FROM MODA WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM MODA WHERE JOB = ?)"),
-                                {job, job, job, job});
-        if (r && first.isNull() && !r->isNull(QStringLiteral("F")))
-            first = r->date(QStringLiteral("F"));
-        if (r && last.isNull() && !r->isNull(QStringLiteral("L")))
-            last = r->date(QStringLiteral("L"));
-    }
-    return {first, last};
 }
 
 } // namespace
@@ -239,27 +142,17 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // Other stations' writes to the main database wait from here to the
         // job's close, so the rows priced are the rows of the job closed.
         Transaction onMain(main);
-        const QList<JobCostRow> rows = JobCostStore(main).detail(job, req.range);
-        const JobValues v = lookUp(main, job);
-        const QString problem = shortfall(job, rows, v);
-        if (!problem.isEmpty())
-            return Outcome::refused(problem);
-        const auto [first, last] = coveredDays(main, job, req.range);
         QList<QVariantList> values;
-        for (const JobCostRow &r : rows) {
-            values.push_back({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
-                              hoursText(r.nonChargeableMinutes), r.chargeableMinutes / 60.0, hoursText(r.chargeableMinutes), r.cost,
-                              r.pct ? QVariant(*r.pct) : QVariant(), r.retail ? QVariant(*r.retail) : QVariant(), v.po, v.acctNo,
-                              v.acctName, v.shipTo, v.contact, v.prod});
-        }
+        if (const Outcome priced = pricePosting(main, {job, req.today, req.range}, &values); !priced.ok())
+            return priced;
 
         // 1. The rows set aside in the posted file: from here on, a posting
         // cut short is completed by the next start-up or posting.
         const qint64 posting = setPostingAside(*posted, job, values);
         const qint64 written = rowsSetAside(*posted, posting);
-        if (written != rows.size()) {
+        if (written != values.size()) {
             dropPendingPosting(*posted, posting);
-            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(rows.size()));
+            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(values.size()));
         }
 
         // 2. The job closed; on any failure the rows set aside go again
