@@ -57,6 +57,71 @@ void ignoring(Database &db, const QString &sql)
     }
 }
 
+// The columns a pending posting keeps of what it asks for (PostingIntent),
+// and whether it found the job open; an earlier layout had none of them.
+const char *const kPendingIntent[] = {"INV_DATE DATETIME", "RANGE_FIRST DATETIME", "RANGE_LAST DATETIME", "FOUND_OPEN INTEGER"};
+
+// Step 2, inside the posting's transaction on the main database: the job
+// closed in JOBLOG and, in compatible mode, in "Job.log", and the main
+// database committed. On a failure, the first one; the main database is
+// not committed, and "Job.log" is put back when the commit failed after
+// it was marked (markStays when it could not be).
+struct Closing {
+    Outcome failure;
+    bool markStays = false;
+};
+
+Closing closeJob(Database &main, Transaction &onMain, const QString &job, const dos::Context &dos)
+{
+    char previous = 0;
+    bool flagged = false;
+    try {
+        main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job});
+        if (dos.compatible) {
+            if (const Outcome o = dos::flagDosJobLog(dos, job, &previous); !o.ok())
+                return {o};
+            flagged = true;
+        }
+        onMain.commit();
+        return {};
+    } catch (const DbError &e) {
+        // "Job.log" first: a crash between the two leaves the posting
+        // pending with the job open in the database, which the next start
+        // completes. A mark that stays leaves the posting pending too.
+        return {Outcome::failed(e), flagged && !dos::restoreDosJobLogStatus(dos, job, previous).ok()};
+    }
+}
+
+// The words of a failure with more said after them, of the same kind.
+Outcome followedBy(const Outcome &o, const QString &more)
+{
+    const QString text = o.errorDescription() + QLatin1Char(' ') + more;
+    if (o.isRefused())
+        return Outcome::refused(text);
+    return o.errorNumber() != 0 ? Outcome::failed(o.errorNumber(), text) : Outcome::failed(text);
+}
+
+// A posting set aside whose job was not closed. The user hears the first
+// failure and what becomes of the posting: its rows go again, and nothing
+// of it is left; or, when they cannot go or "Job.log" keeps the posting's
+// mark, it stays pending, and the next posting or start completes it with
+// the rows the job holds then. That is said now, never left to happen in
+// silence; what stood in the way of taking it back goes to the error log.
+Outcome takeBack(Database &posted, qint64 posting, const QString &job, const Closing &closing, const QString &errorLog)
+{
+    if (!closing.markStays) {
+        try {
+            dropPendingPosting(posted, posting);
+            return closing.failure;
+        } catch (const DbError &e) {
+            writeErrorLog(errorLog, e.number(), e.description(), QStringLiteral("PostJobLines"));
+        }
+    }
+    return followedBy(closing.failure, QStringLiteral("The posting of job %1 could not be taken back: it is completed at the next "
+                                                      "posting or start of the program, with the rows the job holds then.")
+                                           .arg(job));
+}
+
 } // namespace
 
 QString postedDbPath(const QString &dataDir)
@@ -111,6 +176,12 @@ void preparePostedTable(Database &db, const QString &alias)
         db.exec(QString::fromLatin1(kPendingRows).arg(alias, QString::fromLatin1(kColumns)));
         db.exec(QString::fromLatin1(kPendingKey).arg(alias));
     }
+    const QStringList pending = columnsOf(db, alias, "PENDING_JOBS");
+    for (const char *c : kPendingIntent) {
+        const QString column = QString::fromLatin1(c);
+        if (!pending.contains(column.section(QLatin1Char(' '), 0, 0)))
+            ignoring(db, QStringLiteral("ALTER TABLE %1.PENDING_JOBS ADD COLUMN %2").arg(alias, column));
+    }
 }
 
 Outcome postJobLines(Database &main, const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
@@ -142,44 +213,25 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // Other stations' writes to the main database wait from here to the
         // job's close, so the rows priced are the rows of the job closed.
         Transaction onMain(main);
-        QList<QVariantList> values;
-        if (const Outcome priced = pricePosting(main, {job, req.today, req.range}, &values); !priced.ok())
+        const auto held = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
+        if (!held)
+            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
+        const PostingIntent intent{job, req.today, req.range};
+        QList<QVariantList> rows;
+        if (const Outcome priced = pricePosting(main, intent, &rows); !priced.ok())
             return priced;
 
         // 1. The rows set aside in the posted file: from here on, a posting
         // cut short is completed by the next start-up or posting.
-        const qint64 posting = setPostingAside(*posted, job, values);
-        const qint64 written = rowsSetAside(*posted, posting);
-        if (written != values.size()) {
-            dropPendingPosting(*posted, posting);
-            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(values.size()));
-        }
+        qint64 posting = 0;
+        if (const Outcome aside = setPostingAside(*posted, intent, held->integer(QStringLiteral("STATUS")) != 1, rows, &posting);
+            !aside.ok())
+            return aside;
 
         // 2. The job closed; on any failure the rows set aside go again
         // (while the main database is still held), and nothing has changed.
-        if (main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1) {
-            dropPendingPosting(*posted, posting);
-            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
-        }
-        char previous = 0;
-        bool flagged = false;
-        if (dos.compatible) {
-            if (const Outcome o = dos::flagDosJobLog(dos, job, &previous); !o.ok()) {
-                dropPendingPosting(*posted, posting);
-                return o; // the main database rolls back
-            }
-            flagged = true;
-        }
-        try {
-            onMain.commit();
-        } catch (const DbError &) {
-            // "Job.log" first: a crash between the two leaves the posting
-            // pending with the job open everywhere, which the next start
-            // completes. A mark that stays leaves the posting pending too.
-            if (!flagged || dos::restoreDosJobLogStatus(dos, job, previous).ok())
-                dropPendingPosting(*posted, posting);
-            throw;
-        }
+        if (const Closing closing = closeJob(main, onMain, job, dos); !closing.failure.ok())
+            return takeBack(*posted, posting, job, closing, req.errorLog);
 
         // 3. The rows published for invoicing.
         try {

@@ -14,7 +14,8 @@ namespace dk::db { class Database; }
 namespace dk::cost {
 
 // What a posting asks for: the job, the day its rows are posted on and the
-// bookings they cover.
+// bookings they cover. A posting left pending keeps it, so that the
+// completion prices the job again as it is when it is closed.
 struct PostingIntent {
     QString job;
     QDate invoiceDay;      // INV_DATE of every row
