@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -242,17 +243,36 @@ QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds 
     return problems;
 }
 
-QStringList rowsIn(const QString &dbPath, const QString &sql, const QVariantList &params)
+namespace {
+QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params)
 {
-    auto db = db::Database::open(dbPath);
     QStringList rows;
-    for (const auto &r : db->query(sql, params)) {
+    for (const auto &r : db.query(sql, params)) {
         QStringList fields;
         for (int i = 0; i < r.size(); ++i)
             fields << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
         rows << fields.join(QLatin1Char('|'));
     }
     return rows;
+}
+} // namespace
+
+QStringList rowsIn(const QString &dbPath, const QString &sql, const QVariantList &params)
+{
+    return rowsOf(*db::Database::open(dbPath), sql, params);
+}
+
+QStringList postedRowsIn(const QString &folder, const QString &sql, const QVariantList &params)
+{
+    const QString path = folder + QStringLiteral("data/PostedJobs.mdb");
+    if (QFileInfo(path).size() == 0)
+        return {};
+    return rowsOf(*db::Database::open(path, db::Database::Mode::Private, db::Database::Journal::Rollback), sql, params);
+}
+
+bool hasPostingTables(const QString &folder)
+{
+    return !postedRowsIn(folder, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'PENDING_JOBS'")).isEmpty();
 }
 
 } // namespace dk::test::crash

@@ -95,5 +95,11 @@ QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds 
 
 // A database's rows as text, "a|b|c" a row, for comparisons after a round.
 QStringList rowsIn(const QString &dbPath, const QString &sql, const QVariantList &params = {});
+// The same of the shop's posted-jobs file (FOLDER/data/PostedJobs.mdb),
+// read with the journal it keeps: no rows when there is no file, or one
+// left empty by a kill while it was made (the next posting makes it again).
+QStringList postedRowsIn(const QString &folder, const QString &sql, const QVariantList &params = {});
+// Whether the posted-jobs file has the tables of the postings under way.
+bool hasPostingTables(const QString &folder);
 
 } // namespace dk::test::crash

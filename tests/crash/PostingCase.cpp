@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
@@ -48,34 +47,6 @@ QString flagOf(const QByteArray &jobLog, const QString &job)
         if (jobLog.mid(at, 8) == key)
             return QString(QLatin1Char(jobLog.at(at + 210)));
     return QStringLiteral("<none>");
-}
-
-QString postedPath(const QString &folder)
-{
-    return folder + QStringLiteral("data/PostedJobs.mdb");
-}
-
-// Rows of the posted file, read with the journal it keeps.
-QStringList postedRowsIn(const QString &folder, const QString &sql)
-{
-    QStringList rows;
-    // No file, or one left empty by a kill while it was made (the next
-    // posting makes it again): no rows.
-    if (QFileInfo(postedPath(folder)).size() == 0)
-        return rows;
-    auto db = db::Database::open(postedPath(folder), db::Database::Mode::Private, db::Database::Journal::Rollback);
-    for (const auto &r : db->query(sql)) {
-        QStringList fields;
-        for (int i = 0; i < r.size(); ++i)
-            fields << (r.value(i).isNull() ? QStringLiteral("<null>") : r.value(i).toString());
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-bool hasPostingTables(const QString &folder)
-{
-    return !postedRowsIn(folder, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'PENDING_JOBS'")).isEmpty();
 }
 
 ShopState stateOf(const QString &folder, Mode mode)

@@ -1,4 +1,5 @@
 #include "PendingPostings.h"
+#include "PostedJobs.h"
 
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
@@ -9,14 +10,6 @@
 namespace dk::cost {
 
 using namespace db;
-
-const QStringList &postedColumns()
-{
-    static const QStringList columns{"JOB",    "INV_DATE", "DATE_START", "DATE_END", "DEPT_STOCK", "DESCR",   "QTY",
-                                     "NCHGHOURS", "SNCHGHOURS", "HOURS", "SHOURS", "COST",      "PCT",     "RETAIL",
-                                     "PO_NO",  "ACCTNO",   "ACCTNAME",   "SHIP_TO",  "CONTACT",    "PROD_CODE"};
-    return columns;
-}
 
 DurableCommits::DurableCommits(Database &main) : m_main(main), m_before(main.scalar(QStringLiteral("PRAGMA synchronous")).toInt())
 {
@@ -34,20 +27,27 @@ DurableCommits::~DurableCommits()
     }
 }
 
-qint64 setPostingAside(Database &posted, const QString &job, const QList<QVariantList> &rows)
+Outcome setPostingAside(Database &posted, const PostingIntent &intent, bool jobWasOpen, const QList<QVariantList> &rows,
+                        qint64 *posting)
 {
+    const QString &job = intent.job;
+    const auto day = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
     Transaction t(posted);
     if (const auto earlier = posted.first(QStringLiteral("SELECT ID FROM PENDING_JOBS WHERE JOB = ?"), {job})) {
         posted.exec(QStringLiteral("DELETE FROM PENDING_ROWS WHERE PENDING = ?"), {earlier->integer(QStringLiteral("ID"))});
         posted.exec(QStringLiteral("DELETE FROM PENDING_JOBS WHERE JOB = ?"), {job});
     }
-    posted.exec(QStringLiteral("INSERT INTO PENDING_JOBS (JOB) VALUES (?)"), {job});
+    posted.exec(QStringLiteral("INSERT INTO PENDING_JOBS (JOB, INV_DATE, RANGE_FIRST, RANGE_LAST, FOUND_OPEN) VALUES (?, ?, ?, ?, ?)"),
+                {job, day(intent.invoiceDay), day(intent.range.first), day(intent.range.last), jobWasOpen ? 1 : 0});
     const qint64 id = posted.lastInsertId();
     RowInserter insert(posted, QStringLiteral("PENDING_ROWS"), QStringList{QStringLiteral("PENDING")} + postedColumns());
     for (const QVariantList &r : rows)
         insert.add(QVariantList{id} + r);
+    if (const qint64 written = rowsSetAside(posted, id); written != rows.size())
+        return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(rows.size()));
     t.commit();
-    return id;
+    *posting = id;
+    return Outcome::done();
 }
 
 qint64 rowsSetAside(Database &posted, qint64 posting)
@@ -80,21 +80,56 @@ bool publishPosting(Database &posted, qint64 posting)
 }
 
 namespace {
+// The rows a pending posting is to publish, in the main database's
+// transaction that closes the job (closed: whether the job is closed
+// already): the rows set aside when the posting found the job open and the
+// job is closed now, since they were priced in the transaction that closed
+// it; else the job priced again now, as the posting asked, and those rows
+// set aside in place of the earlier ones, so that a booking made since is
+// in them. A posting kept by an earlier layout, which does not say what it
+// asked for, publishes what it set aside. Returns the pending posting to
+// publish, or 0 when the rows could not be stored whole and the posting was
+// taken back (*problem says so).
+qint64 rowsToPublish(Database &main, Database &posted, const Row &pending, bool closed, QString *problem)
+{
+    const qint64 posting = pending.integer(QStringLiteral("ID"));
+    if (pending.isNull(QStringLiteral("FOUND_OPEN")) || (closed && pending.integer(QStringLiteral("FOUND_OPEN")) != 0))
+        return posting;
+    const PostingIntent intent{pending.text(QStringLiteral("JOB")), pending.date(QStringLiteral("INV_DATE")),
+                               {pending.date(QStringLiteral("RANGE_FIRST")), pending.date(QStringLiteral("RANGE_LAST"))}};
+    QList<QVariantList> rows;
+    qint64 repriced = 0;
+    Outcome o = pricePosting(main, intent, &rows);
+    if (o.ok())
+        o = setPostingAside(posted, intent, !closed, rows, &repriced);
+    if (o.ok())
+        return repriced;
+    dropPendingPosting(posted, posting);
+    *problem = QStringLiteral("The posting of job %1 left pending was taken back. %2").arg(intent.job, o.message());
+    return 0;
+}
+
 // One pending posting completed, dropped or left for a later try; "" or
 // why it is left.
-QString complete(Database &main, Database &posted, qint64 posting, const QString &job, const dos::Context &dos)
+QString complete(Database &main, Database &posted, qint64 id, const dos::Context &dos)
 {
     Transaction onMain(main);
-    if (!posted.first(QStringLiteral("SELECT ID FROM PENDING_JOBS WHERE ID = ?"), {posting}))
+    const auto pending = posted.first(
+        QStringLiteral("SELECT ID, JOB, INV_DATE, RANGE_FIRST, RANGE_LAST, FOUND_OPEN FROM PENDING_JOBS WHERE ID = ?"), {id});
+    if (!pending)
         return {}; // completed or replaced meanwhile
+    const QString job = pending->text(QStringLiteral("JOB"));
     const auto status = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
     if (!status) {
-        dropPendingPosting(posted, posting);
+        dropPendingPosting(posted, id);
         return {};
     }
     const bool closed = status->integer(QStringLiteral("STATUS")) == 1;
-    main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job});
     QString problem;
+    const qint64 posting = rowsToPublish(main, posted, *pending, closed, &problem);
+    if (posting == 0)
+        return problem;
+    main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job});
     if (dos.compatible) {
         if (const Outcome o = dos::flagDosJobLog(dos.on(main), job); !o.ok()) {
             problem = QStringLiteral("The posting of job %1 could not mark it closed in Job.log: %2").arg(job, o.message());
@@ -113,8 +148,8 @@ QStringList completePendingPostings(Database &main, Database &posted, const dos:
     QStringList problems;
     if (!posted.hasTable(QStringLiteral("PENDING_JOBS")))
         return problems;
-    for (const Row &p : posted.query(QStringLiteral("SELECT ID, JOB FROM PENDING_JOBS ORDER BY ID"))) {
-        const QString problem = complete(main, posted, p.integer(QStringLiteral("ID")), p.text(QStringLiteral("JOB")), dos);
+    for (const Row &p : posted.query(QStringLiteral("SELECT ID FROM PENDING_JOBS ORDER BY ID"))) {
+        const QString problem = complete(main, posted, p.integer(QStringLiteral("ID")), dos);
         if (!problem.isEmpty())
             problems << problem;
     }
@@ -132,6 +167,7 @@ QStringList completePendingPostings(Database &main, const QString &postedDbPath,
         if (!posted->hasTable(QStringLiteral("PENDING_JOBS"))
             || !posted->first(QStringLiteral("SELECT ID FROM PENDING_JOBS")))
             return {};
+        preparePostedTable(*posted, QStringLiteral("main"));
         const DurableCommits durable(main);
         return completePendingPostings(main, *posted, dos);
     } catch (const DbError &e) {

@@ -1,15 +1,12 @@
 #include "PostedJobs.h"
-#include "JobCostStore.h"
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
-#include "shop/EntryText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace dk::cost {
 
@@ -60,98 +57,69 @@ void ignoring(Database &db, const QString &sql)
     }
 }
 
-// What every row of a posting carries besides its figures.
-struct JobValues {
-    QString po, shipTo, acctNo, acctName, contact, prod;
+// The columns a pending posting keeps of what it asks for (PostingIntent),
+// and whether it found the job open; an earlier layout had none of them.
+const char *const kPendingIntent[] = {"INV_DATE DATETIME", "RANGE_FIRST DATETIME", "RANGE_LAST DATETIME", "FOUND_OPEN INTEGER"};
+
+// Step 2, inside the posting's transaction on the main database: the job
+// closed in JOBLOG and, in compatible mode, in "Job.log", and the main
+// database committed. On a failure, the first one; the main database is
+// not committed, and "Job.log" is put back when the commit failed after
+// it was marked (markStays when it could not be).
+struct Closing {
+    Outcome failure;
+    bool markStays = false;
 };
 
-JobValues lookUp(Database &db, const QString &job)
+Closing closeJob(Database &main, Transaction &onMain, const QString &job, const dos::Context &dos)
 {
-    JobValues v;
-    if (db.hasTable(QStringLiteral("ORDERS"))) {
+    char previous = 0;
+    bool flagged = false;
+    try {
+        main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job});
+        if (dos.compatible) {
+            if (const Outcome o = dos::flagDosJobLog(dos, job, &previous); !o.ok())
+                return {o};
+            flagged = true;
+        }
+        onMain.commit();
+        return {};
+    } catch (const DbError &e) {
+        // "Job.log" first: a crash between the two leaves the posting
+        // pending with the job open in the database, which the next start
+        // completes. A mark that stays leaves the posting pending too.
+        return {Outcome::failed(e), flagged && !dos::restoreDosJobLogStatus(dos, job, previous).ok()};
+    }
+}
+
+// The words of a failure with more said after them, of the same kind.
+Outcome followedBy(const Outcome &o, const QString &more)
+{
+    const QString text = o.errorDescription() + QLatin1Char(' ') + more;
+    if (o.isRefused())
+        return Outcome::refused(text);
+    return o.errorNumber() != 0 ? Outcome::failed(o.errorNumber(), text) : Outcome::failed(text);
+}
+
+// A posting set aside whose job was not closed. The user hears the first
+// failure and what becomes of the posting: its rows go again, and nothing
+// of it is left; or, when they cannot go or "Job.log" keeps the posting's
+// mark, it stays pending, and the next posting or start completes it with
+// the rows the job holds then. That is said now, never left to happen in
+// silence; what stood in the way of taking it back goes to the error log.
+Outcome takeBack(Database &posted, qint64 posting, const QString &job, const Closing &closing, const QString &errorLog)
+{
+    if (!closing.markStays) {
         try {
-            if (const auto o = db.first(QStringLiteral("SELECT PURCHASEORDER, SHIPTONAME FROM ORDERS WHERE ORDERNO = ? "
-                                                       "AND QUOTEORJOB = 'J' ORDER BY PARTNO"),
-                                        {job})) {
-                v.po = o->text(QStringLiteral("PURCHASEORDER"));
-                v.shipTo = o->text(QStringLiteral("SHIPTONAME"));
-            }
-        } catch (const DbError &) {
-            // An order table of another layout gives no order values.
+            dropPendingPosting(posted, posting);
+            return closing.failure;
+        } catch (const DbError &e) {
+            writeErrorLog(errorLog, e.number(), e.description(), QStringLiteral("PostJobLines"));
         }
     }
-    if (const auto j = db.first(QStringLiteral("SELECT ACCTNO, ACCTNAME, PRODCODE FROM JOBLOG WHERE JOB = ?"), {job})) {
-        v.acctNo = j->text(QStringLiteral("ACCTNO"));
-        v.acctName = j->text(QStringLiteral("ACCTNAME"));
-        // A code of digits in its two-digit form ("7" is "07").
-        v.prod = shop::paddedCode(j->text(QStringLiteral("PRODCODE")).trimmed(), 2);
-    }
-    if (!v.acctNo.isEmpty()) {
-        if (const auto c = db.first(QStringLiteral("SELECT CONTACT FROM CLIENT WHERE CLIENTID = ?"), {v.acctNo}))
-            v.contact = c->text(QStringLiteral("CONTACT"));
-    }
-    return v;
-}
-
-QString rowName(const JobCostRow &r)
-{
-    return (r.labour ? QStringLiteral("department ") : QStringLiteral("stock item ")) + r.key;
-}
-
-// Why rows could not be stored whole; "" when every row fits.
-QString shortfall(const QString &job, const QList<JobCostRow> &rows, const JobValues &v)
-{
-    QStringList problems;
-    QStringList emptyFields;
-    if (v.acctNo.trimmed().isEmpty())
-        emptyFields << QStringLiteral("account number");
-    if (v.acctName.trimmed().isEmpty())
-        emptyFields << QStringLiteral("client name");
-    if (v.prod.isEmpty())
-        emptyFields << QStringLiteral("product code");
-    if (!emptyFields.isEmpty() && !rows.isEmpty())
-        problems << QStringLiteral("The job has no %1, which every posted row must carry.").arg(emptyFields.join(QStringLiteral(" and no ")));
-    const struct { const QString *value; int width; const char *name; } widths[] = {
-        {&v.acctNo, 10, "account number"}, {&v.acctName, 25, "client name"}, {&v.prod, 2, "product code"},
-        {&v.po, 20, "purchase order"}, {&v.shipTo, 20, "ship-to name"}, {&v.contact, 25, "client contact"},
-    };
-    for (const auto &w : widths)
-        if (w.value->size() > w.width && !rows.isEmpty())
-            problems << QStringLiteral("The %1 \"%2\" is longer than %3 characters.").arg(QString::fromLatin1(w.name), *w.value).arg(w.width);
-    QHash<QString, QString> keys;
-    for (const JobCostRow &r : rows) {
-        const QString k = r.key.toUpper();
-        if (keys.contains(k))
-            problems << QStringLiteral("The %1 and the %2 share the id %3.").arg(keys.value(k), rowName(r), r.key);
-        else
-            keys.insert(k, rowName(r));
-        if (r.key.isEmpty() || r.key.size() > 4)
-            problems << QStringLiteral("The %1 has an id that does not fit.").arg(rowName(r));
-        if (r.descr.trimmed().isEmpty())
-            problems << QStringLiteral("The %1 has no description.").arg(rowName(r));
-    }
-    if (problems.isEmpty())
-        return {};
-    return QStringLiteral("Job %1 was not posted: these rows could not be stored whole.\n%2").arg(job, problems.join(QLatin1Char('\n')));
-}
-
-// The first and last day a posting covers: the range's ends, and for an
-// open end the job's own first or last booking.
-std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, const shop::DateRange &range)
-{
-    QVariant first = range.first.isValid() ? QVariant(range.first) : QVariant();
-    QVariant last = range.last.isValid() ? QVariant(range.last) : QVariant();
-    if (first.isNull() || last.isNull()) {
-        const auto r = db.first(QStringLiteral("SELECT MIN(D) AS F, MAX(D) AS L FROM ("
-                                               "SELECT MIN(DATE) AS D FROM JOB WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM JOB WHERE JOB = ? "
-                                               "UNION ALL SELECT MIN(DATE) FROM MODA WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM MODA WHERE JOB = ?)"),
-                                {job, job, job, job});
-        if (r && first.isNull() && !r->isNull(QStringLiteral("F")))
-            first = r->date(QStringLiteral("F"));
-        if (r && last.isNull() && !r->isNull(QStringLiteral("L")))
-            last = r->date(QStringLiteral("L"));
-    }
-    return {first, last};
+    return followedBy(closing.failure, QStringLiteral("The posting of job %1 could not be taken back: it is completed at the next "
+                                                      "posting or start of the program, with the rows the job holds then.")
+                                           .arg(job));
 }
 
 } // namespace
@@ -208,6 +176,12 @@ void preparePostedTable(Database &db, const QString &alias)
         db.exec(QString::fromLatin1(kPendingRows).arg(alias, QString::fromLatin1(kColumns)));
         db.exec(QString::fromLatin1(kPendingKey).arg(alias));
     }
+    const QStringList pending = columnsOf(db, alias, "PENDING_JOBS");
+    for (const char *c : kPendingIntent) {
+        const QString column = QString::fromLatin1(c);
+        if (!pending.contains(column.section(QLatin1Char(' '), 0, 0)))
+            ignoring(db, QStringLiteral("ALTER TABLE %1.PENDING_JOBS ADD COLUMN %2").arg(alias, column));
+    }
 }
 
 Outcome postJobLines(Database &main, const PostingRequest &req, const std::function<bool()> &confirmRepost, PostingResult *result)
@@ -239,54 +213,25 @@ Outcome postJobLines(Database &main, const PostingRequest &req, const std::funct
         // Other stations' writes to the main database wait from here to the
         // job's close, so the rows priced are the rows of the job closed.
         Transaction onMain(main);
-        const QList<JobCostRow> rows = JobCostStore(main).detail(job, req.range);
-        const JobValues v = lookUp(main, job);
-        const QString problem = shortfall(job, rows, v);
-        if (!problem.isEmpty())
-            return Outcome::refused(problem);
-        const auto [first, last] = coveredDays(main, job, req.range);
-        QList<QVariantList> values;
-        for (const JobCostRow &r : rows) {
-            values.push_back({job, req.today, first, last, r.key, r.descr, r.qty.value_or(0), r.nonChargeableMinutes / 60.0,
-                              hoursText(r.nonChargeableMinutes), r.chargeableMinutes / 60.0, hoursText(r.chargeableMinutes), r.cost,
-                              r.pct ? QVariant(*r.pct) : QVariant(), r.retail ? QVariant(*r.retail) : QVariant(), v.po, v.acctNo,
-                              v.acctName, v.shipTo, v.contact, v.prod});
-        }
+        const auto held = main.first(QStringLiteral("SELECT STATUS FROM JOBLOG WHERE JOB = ?"), {job});
+        if (!held)
+            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
+        const PostingIntent intent{job, req.today, req.range};
+        QList<QVariantList> rows;
+        if (const Outcome priced = pricePosting(main, intent, &rows); !priced.ok())
+            return priced;
 
         // 1. The rows set aside in the posted file: from here on, a posting
         // cut short is completed by the next start-up or posting.
-        const qint64 posting = setPostingAside(*posted, job, values);
-        const qint64 written = rowsSetAside(*posted, posting);
-        if (written != rows.size()) {
-            dropPendingPosting(*posted, posting);
-            return Outcome::refused(QStringLiteral("Job %1 was not posted: %2 of its %3 rows were stored.").arg(job).arg(written).arg(rows.size()));
-        }
+        qint64 posting = 0;
+        if (const Outcome aside = setPostingAside(*posted, intent, held->integer(QStringLiteral("STATUS")) != 1, rows, &posting);
+            !aside.ok())
+            return aside;
 
         // 2. The job closed; on any failure the rows set aside go again
         // (while the main database is still held), and nothing has changed.
-        if (main.exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?"), {job}) != 1) {
-            dropPendingPosting(*posted, posting);
-            return Outcome::refused(QStringLiteral("Job %1 left the job register meanwhile; nothing was posted.").arg(job));
-        }
-        char previous = 0;
-        bool flagged = false;
-        if (dos.compatible) {
-            if (const Outcome o = dos::flagDosJobLog(dos, job, &previous); !o.ok()) {
-                dropPendingPosting(*posted, posting);
-                return o; // the main database rolls back
-            }
-            flagged = true;
-        }
-        try {
-            onMain.commit();
-        } catch (const DbError &) {
-            // "Job.log" first: a crash between the two leaves the posting
-            // pending with the job open everywhere, which the next start
-            // completes. A mark that stays leaves the posting pending too.
-            if (!flagged || dos::restoreDosJobLogStatus(dos, job, previous).ok())
-                dropPendingPosting(*posted, posting);
-            throw;
-        }
+        if (const Closing closing = closeJob(main, onMain, job, dos); !closing.failure.ok())
+            return takeBack(*posted, posting, job, closing, req.errorLog);
 
         // 3. The rows published for invoicing.
         try {

@@ -53,9 +53,13 @@ enum class PostingResult { Posted, Declined };
 // confirmRepost said no. Refused: an empty or unknown job, rows that the
 // table would not take whole (the message names them); nothing changed.
 // Failed: a database error, or in compatible mode a "Job.log" that cannot
-// be read or written or lacks the job; nothing changed. Failed also when
-// the job was closed but its rows could not be published: the message says
-// that they take their place at the next posting or start-up.
+// be read or written or lacks the job; nothing changed. When the rows set
+// aside for the posting cannot be taken back after such a failure, the
+// message says so after the failure's own words: the posting is completed
+// at the next posting or start-up, with the rows the job holds then.
+// Failed also when the job was closed but its rows could not be published:
+// the message says that they take their place at the next posting or
+// start-up.
 Outcome postJobLines(db::Database &main, const PostingRequest &request, const std::function<bool()> &confirmRepost,
                      PostingResult *result = nullptr);
 

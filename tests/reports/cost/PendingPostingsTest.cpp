@@ -1,7 +1,9 @@
 // A posting cut short between its two files, built by hand in each of the
 // states a crash can leave, then completed as the next start-up or posting
-// completes it: the job ends wholly posted, or wholly as it was. And the
-// posted-jobs file left empty by a making of it cut short.
+// completes it: the job ends wholly posted, or wholly as it was, with the
+// rows set aside when its close had committed and the rows it holds when it
+// is closed otherwise. And the posted-jobs file left empty by a making of
+// it cut short.
 #include "PostingFixture.h"
 
 #include "database/ProgramState.h"
@@ -43,6 +45,23 @@ protected:
         }
         return rows;
     }
+    // The rows set aside as a posting of the job over all dates would set
+    // them aside; jobWasOpen: the job was open when they were priced.
+    qint64 setAside(const QString &job, const QList<QVariantList> &rows, bool jobWasOpen = true)
+    {
+        qint64 posting = 0;
+        const Outcome o = setPostingAside(postedDb(), {job, QDate(2007, 8, 27), shop::DateRange::all()}, jobWasOpen, rows, &posting);
+        EXPECT_TRUE(o.ok()) << o.message().toStdString();
+        return posting;
+    }
+    // The descriptions of the rows a posting priced now publishes.
+    QStringList heldNow(const QString &job)
+    {
+        QStringList d;
+        for (const JobCostRow &r : rowsHeld(job))
+            d << r.descr;
+        return d;
+    }
     QStringList descriptions(const QString &job)
     {
         QStringList d;
@@ -72,6 +91,8 @@ TEST_F(PendingPosting, EachStateACrashLeavesEndsWhollyPostedOrAsItWas)
     // Records 2 to 6; jobs 1001 and 1009 are not in the register.
     const QStringList inJobLog{"00001003", "00001004", "00001005", "00001006", "00001008"};
     writeJobLog(inJobLog);
+    // A job whose close had not committed is priced again as it is closed.
+    const QStringList held{"<the rows the job holds>"};
     struct Case {
         const char *name;
         const char *job;
@@ -83,45 +104,53 @@ TEST_F(PendingPosting, EachStateACrashLeavesEndsWhollyPostedOrAsItWas)
         const char *problem;                            // what completion says, "" nothing
     };
     const Case cases[] = {
-        {"rows set aside only", "00001003", [&](const QString &j) { setPostingAside(postedDb(), j, rowsOf(j, "new")); },
-         1, '1', {"new 01", "new 0205"}, false, ""},
+        {"rows set aside only", "00001003", [&](const QString &j) { setAside(j, rowsOf(j, "new")); }, 1, '1', held, false, ""},
         {"Job.log marked, the database not yet", "00001004",
          [&](const QString &j) {
-             setPostingAside(postedDb(), j, rowsOf(j, "new"));
+             setAside(j, rowsOf(j, "new"));
              markJobLog(3, '1');
          },
-         1, '1', {"new 01", "new 0205"}, false, ""},
+         1, '1', held, false, ""},
         {"closed everywhere, rows not published", "00001005",
          [&](const QString &j) {
-             setPostingAside(postedDb(), j, rowsOf(j, "new"));
+             setAside(j, rowsOf(j, "new"));
              markJobLog(4, '1');
              db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?", {j});
          },
          1, '1', {"new 01", "new 0205"}, false, ""},
         {"posted again: earlier rows published, the new ones set aside", "00001006",
          [&](const QString &j) {
-             publishPosting(postedDb(), setPostingAside(postedDb(), j, rowsOf(j, "old")));
+             publishPosting(postedDb(), setAside(j, rowsOf(j, "old")));
              markJobLog(5, '1');
              db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?", {j});
-             setPostingAside(postedDb(), j, {rowsOf(j, "new").first()});
+             setAside(j, {rowsOf(j, "new").first()}, false);
          },
-         1, '1', {"new 01"}, false, ""},
-        {"set aside twice: the later posting stands", "00001008",
+         1, '1', held, false, ""},
+        {"set aside twice, the later posting closed the job", "00001008",
          [&](const QString &j) {
-             setPostingAside(postedDb(), j, rowsOf(j, "old"));
-             setPostingAside(postedDb(), j, {rowsOf(j, "new").last()});
+             setAside(j, rowsOf(j, "old"));
+             setAside(j, {rowsOf(j, "new").last()});
+             db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = ?", {j});
          },
          1, '1', {"new 0205"}, false, ""},
         {"the job left the register", "00001007",
          [&](const QString &j) {
-             setPostingAside(postedDb(), j, rowsOf(j, "new"));
+             setAside(j, rowsOf(j, "new"));
              db().exec("DELETE FROM JOBLOG WHERE JOB = ?", {j});
          },
          -1, 0, {}, false, ""},
-        {"an open job missing from Job.log", "00001009", [&](const QString &j) { setPostingAside(postedDb(), j, rowsOf(j, "new")); },
+        {"an open job missing from Job.log", "00001009", [&](const QString &j) { setAside(j, rowsOf(j, "new")); },
          0, 0, {}, true, "The posting of job 00001009 could not mark it closed in Job.log: Job 00001009 in"},
-        {"a closed job missing from Job.log", "00001001", [&](const QString &j) { setPostingAside(postedDb(), j, rowsOf(j, "new")); },
+        {"a closed job missing from Job.log", "00001001", [&](const QString &j) { setAside(j, rowsOf(j, "new")); },
          1, 0, {"new 01", "new 0205"}, false, "The posting of job 00001001 could not mark it closed in Job.log"},
+        {"an open job whose rows no longer fit", "00001010",
+         [&](const QString &j) {
+             setAside(j, rowsOf(j, "new"));
+             db().exec("UPDATE JOBLOG SET PRODCODE = NULL WHERE JOB = ?", {j});
+         },
+         0, 0, {}, false,
+         "The posting of job 00001010 left pending was taken back. Job 00001010 was not posted: these rows could not be stored "
+         "whole.\nThe job has no product code"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,17 +169,32 @@ TEST_F(PendingPosting, EachStateACrashLeavesEndsWhollyPostedOrAsItWas)
         if (c.flag) {
             EXPECT_EQ(jobLogStatus(int(inJobLog.indexOf(job)) + 2), c.flag);
         }
-        EXPECT_EQ(descriptions(job), c.rows);
+        EXPECT_EQ(descriptions(job), c.rows == held ? heldNow(job) : c.rows);
         EXPECT_EQ(pendingJobs().contains(job), c.pending);
     }
 }
 
-TEST_F(PendingPosting, StandAloneClosesTheJobInTheDatabaseOnly)
+TEST_F(PendingPosting, APostingLeftPendingByAnEarlierLayoutPublishesItsRows)
 {
-    setPostingAside(postedDb(), QStringLiteral("00001003"), rowsOf(QStringLiteral("00001003"), "new"));
+    // The pending tables as an earlier layout made them: nothing kept of
+    // what the posting asked for.
+    setAside(QStringLiteral("00001003"), rowsOf(QStringLiteral("00001003"), "new"));
+    for (const char *column : {"INV_DATE", "RANGE_FIRST", "RANGE_LAST", "FOUND_OPEN"})
+        postedDb().exec(QStringLiteral("ALTER TABLE PENDING_JOBS DROP COLUMN %1").arg(QLatin1String(column)));
     EXPECT_EQ(completeAsAtStartUp(), QStringList());
     EXPECT_EQ(status(QStringLiteral("00001003")), 1);
     EXPECT_EQ(descriptions(QStringLiteral("00001003")), (QStringList{"new 01", "new 0205"}));
+    EXPECT_EQ(pendingJobs(), QStringList());
+    auto p = db::Database::open(posted(), db::Database::Mode::Private, db::Database::Journal::Rollback);
+    EXPECT_TRUE(p->hasField(QStringLiteral("PENDING_JOBS"), QStringLiteral("FOUND_OPEN")));
+}
+
+TEST_F(PendingPosting, StandAloneClosesTheJobInTheDatabaseOnly)
+{
+    setAside(QStringLiteral("00001003"), rowsOf(QStringLiteral("00001003"), "new"));
+    EXPECT_EQ(completeAsAtStartUp(), QStringList());
+    EXPECT_EQ(status(QStringLiteral("00001003")), 1);
+    EXPECT_EQ(descriptions(QStringLiteral("00001003")), heldNow(QStringLiteral("00001003")));
     EXPECT_EQ(pendingJobs(), QStringList());
     EXPECT_FALSE(QFile::exists(dosDir()));
 }
@@ -158,9 +202,9 @@ TEST_F(PendingPosting, StandAloneClosesTheJobInTheDatabaseOnly)
 TEST_F(PendingPosting, TheNextPostingCompletesWhatIsPendingBeforeItAsks)
 {
     // One job closed with its rows still aside, another with its rows aside only.
-    setPostingAside(postedDb(), QStringLiteral("00001003"), rowsOf(QStringLiteral("00001003"), "new"));
+    setAside(QStringLiteral("00001003"), rowsOf(QStringLiteral("00001003"), "new"));
     db().exec("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = '00001003'");
-    setPostingAside(postedDb(), QStringLiteral("00001004"), rowsOf(QStringLiteral("00001004"), "new"));
+    setAside(QStringLiteral("00001004"), rowsOf(QStringLiteral("00001004"), "new"));
     m_posted.reset();
 
     // Posting another job completes both first.
@@ -168,13 +212,13 @@ TEST_F(PendingPosting, TheNextPostingCompletesWhatIsPendingBeforeItAsks)
     v->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job successfully posted."});
     EXPECT_EQ(descriptions(QStringLiteral("00001003")), (QStringList{"new 01", "new 0205"}));
-    EXPECT_EQ(descriptions(QStringLiteral("00001004")), (QStringList{"new 01", "new 0205"}));
+    EXPECT_EQ(descriptions(QStringLiteral("00001004")), heldNow(QStringLiteral("00001004")));
     EXPECT_EQ(status(QStringLiteral("00001004")), 1);
     EXPECT_EQ(pendingJobs(), QStringList());
 
     // Posting the job itself: it is posted by then, so the question comes,
     // and No keeps what was completed.
-    setPostingAside(postedDb(), QStringLiteral("00001006"), rowsOf(QStringLiteral("00001006"), "new"));
+    setAside(QStringLiteral("00001006"), rowsOf(QStringLiteral("00001006"), "new"));
     m_posted.reset();
     m_prompter.clear();
     m_prompter.answer(Answer::No);
@@ -182,7 +226,7 @@ TEST_F(PendingPosting, TheNextPostingCompletesWhatIsPendingBeforeItAsks)
     w->postJob();
     EXPECT_EQ(m_prompter.messages(), QStringList{"Job already posted.  Post again?"});
     EXPECT_EQ(status(QStringLiteral("00001006")), 1);
-    EXPECT_EQ(descriptions(QStringLiteral("00001006")), (QStringList{"new 01", "new 0205"}));
+    EXPECT_EQ(descriptions(QStringLiteral("00001006")), heldNow(QStringLiteral("00001006")));
 }
 
 TEST_F(PendingPosting, RowsThatCannotBePublishedWaitAndTheUserIsTold)

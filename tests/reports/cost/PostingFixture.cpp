@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace dk::test {
 
@@ -22,6 +23,13 @@ db::Rows PostingTest::postedRows(const QString &job)
 {
     auto p = db::Database::open(posted(), db::Database::Mode::Private, db::Database::Journal::Rollback);
     return p->query(QStringLiteral("SELECT * FROM POSTED WHERE JOB = ? ORDER BY DEPT_STOCK"), {job});
+}
+
+QList<cost::JobCostRow> PostingTest::rowsHeld(const QString &job)
+{
+    QList<cost::JobCostRow> rows = cost::JobCostStore(db()).detail(job, shop::DateRange::all());
+    std::sort(rows.begin(), rows.end(), [](const cost::JobCostRow &a, const cost::JobCostRow &b) { return a.key.toUpper() < b.key.toUpper(); });
+    return rows;
 }
 
 QStringList PostingTest::pendingJobs()

@@ -3,6 +3,7 @@
 #include "CostViewFixture.h"
 
 #include "platform/db/Database.h"
+#include "shop/cost/JobCostStore.h"
 
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,9 @@ protected:
     std::unique_ptr<cost::JobCostView> openView(const QString &job);
 
     db::Rows postedRows(const QString &job);
+    // The rows the job holds now over all dates, by the cost rule, in the
+    // order of POSTED: what a posting priced now publishes.
+    QList<cost::JobCostRow> rowsHeld(const QString &job);
     // The jobs whose posting is pending, in the order they were set aside.
     QStringList pendingJobs();
     int status(const QString &job);
