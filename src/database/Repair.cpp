@@ -79,10 +79,28 @@ bool holdsAnyRow(Database &db)
     return false;
 }
 
+// Whether the engine reads the file's texts as the file holds them: not
+// where its header names another encoding than the one they are in
+// (PageFile::encodingOverruled), which the engine would read them in.
+bool engineReadsTexts(const QString &path)
+{
+    PageSalvage pages;
+    return !pages.open(path) || !pages.encodingOverruled();
+}
+
+// Why a compaction cannot run: the file is damaged, and a repair is the way.
+DbError notCompactable()
+{
+    return DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
+}
+
 // A compaction's copy: the engine's copy of a sound file, taken as it is
-// (it holds the rows of the file, no fewer and no others).
+// (it holds the rows of the file, no fewer and no others). A file whose
+// texts the engine would misread is one to repair.
 void compactCopy(const QString &path, const QString &work)
 {
+    if (!engineReadsTexts(path))
+        throw notCompactable();
     try {
         // The compaction holds the file, the shared connection closed; its
         // journal stays as it is.
@@ -96,7 +114,7 @@ void compactCopy(const QString &path, const QString &work)
         }
     }
     emptyWorkCopy(work);
-    throw DbError(err::NotADatabase, QStringLiteral("The database is damaged and cannot be compacted; repair it."));
+    throw notCompactable();
 }
 
 // The engine's copy of a damaged file, at work, when it can be trusted
@@ -104,9 +122,13 @@ void compactCopy(const QString &path, const QString &work)
 // used once and of its right kind, every row within its table's rules;
 // anything that check names, its findings, sends the file to the salvage)
 // and the copy holds as many rows of each table as the file. The file is
-// read without changing it.
+// read without changing it. The engine reads the file's texts in the
+// encoding its header names: a file whose texts are in another is not read
+// through it at all (the salvage tells the disagreement).
 bool engineCopy(const QString &path, const QString &work, RepairOutcome &out)
 {
+    if (!engineReadsTexts(path))
+        return false;
     try {
         std::map<QString, qint64> rows;
         {

@@ -148,6 +148,13 @@ QString logFoldedText(const RepairOutcome &out)
            logKeptText(out, QStringLiteral("log"), QStringLiteral("-wal"));
 }
 
+QString encodingOverruledText(const EncodingOverruled &e)
+{
+    return QStringLiteral("The file's header named %1 for its text, while its text is %2: every record was carried over as it "
+                          "was written, and the repaired file keeps %2.")
+        .arg(db::encodingName(e.named), db::encodingName(e.texts));
+}
+
 // Whether the repair is not sure of the file: the check found what
 // nothing it counted or mended accounts for, or what no witness answers.
 bool unsure(const RepairOutcome &out)
@@ -170,6 +177,8 @@ QStringList foundSentences(const RepairOutcome &out, bool tablesMadeAnew)
         said << hotJournalText(out);
     if (out.logFolded)
         said << logFoldedText(out);
+    if (out.encodingOverruled)
+        said << encodingOverruledText(*out.encodingOverruled);
     if (!out.heldTwoWays.isEmpty())
         said << twoWaysText(out);
     if (out.countersRebuilt)

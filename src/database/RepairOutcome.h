@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/db/StoredText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace dk {
 
@@ -17,6 +21,13 @@ struct RecordsLost {
     Where where = Where::Table;
     QString table;
     qint64 count = -1; // -1 when how many cannot be told
+};
+
+// The encoding a file's header named for its texts, and the one they are
+// in: the texts decided.
+struct EncodingOverruled {
+    db::TextEncoding named = db::TextEncoding::Utf8;
+    db::TextEncoding texts = db::TextEncoding::Utf8;
 };
 
 // What a repair or compaction did, for callers that want the detail.
@@ -42,6 +53,10 @@ struct RepairOutcome {
     // is kept: a log beside a file need not be its own).
     bool logFolded = false;
     bool nothingSaved = false; // no table and no row of the file could be read: it is left as it was
+    // The file's header named another encoding for its texts than the one
+    // they are in (a tool changed it): every record was carried over as its
+    // bytes, and the repaired file has the texts' encoding (the backup is kept).
+    std::optional<EncodingOverruled> encodingOverruled;
     QStringList tablesMadeAnew;   // tables the repair could not find, made anew, empty
     QStringList indexesBuiltAnew; // indexes whose entries or text could not be taken over, built anew from the rows
     QStringList indexesNotMade;   // indexes of the file (or of the program's schema) that could not be made again
@@ -76,9 +91,10 @@ struct RepairOutcome {
     // is kept, and the message says what.
     bool keepsFile() const
     {
-        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || logFolded || !indexesNotMade.isEmpty() ||
-               !objectsNotMade.isEmpty() || !virtualTablesNotMade.isEmpty() || !shadowTablesLeftOut.isEmpty() ||
-               !textsNotRun.isEmpty() || !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
+        return rowsLost || !heldTwoWays.isEmpty() || readByPages || countersRebuilt || hotJournal || logFolded ||
+               encodingOverruled.has_value() || !indexesNotMade.isEmpty() || !objectsNotMade.isEmpty() ||
+               !virtualTablesNotMade.isEmpty() || !shadowTablesLeftOut.isEmpty() || !textsNotRun.isEmpty() ||
+               !checkFindings.isEmpty() || unaccounted || !unanswered.isEmpty();
     }
     // Whether anything was found or mended beyond a plain copy (a sound file
     // that lacked a table or an index of the program's schema has it made).

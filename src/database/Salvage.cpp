@@ -449,16 +449,24 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
     // The copy has the file's header: its page size (the engine writes it
     // into the file as it is), its text encoding (it takes the file's texts
     // as they are, and the engine attaches no file of another), and what
-    // else the header holds of the file.
+    // else the header holds of the file. The encoding is the one the texts
+    // are in, whatever the header's byte names: where the two disagree, the
+    // engine (which reads the texts in the header's) is no reader of the
+    // file, and the disagreement is told.
     auto dst = Database::create(target, true, Database::Journal::ByFileSystem, pages ? pages->header() : FileHeader());
     dst->setTriggersFire(false);
     // The sorts that make the indexes share out their work among the cores.
     dst->scalar(QStringLiteral("PRAGMA threads = ") + QString::number(engineWorkerThreads()));
+    const std::optional<TextEncoding> named = pages ? pages->encodingOverruled() : std::nullopt;
+    if (named)
+        out.encodingOverruled = EncodingOverruled{*named, pages->header().encoding};
     bool attached = false;
-    try {
-        dst->attach(source, QStringLiteral("src"), Database::Access::ReadOnly);
-        attached = true;
-    } catch (const DbError &) {
+    if (!named) {
+        try {
+            dst->attach(source, QStringLiteral("src"), Database::Access::ReadOnly);
+            attached = true;
+        } catch (const DbError &) {
+        }
     }
     SalvageLedger ledger;
     const FileSchema schema = readSchema(*dst, attached, pages, ledger);

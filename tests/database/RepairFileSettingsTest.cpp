@@ -4,7 +4,8 @@
 // the end of each page, its vacuum mode, its cache size, its user version
 // and its application id. Whichever way the run takes: the engine's copy of
 // a sound file, the salvage by the engine's reads, the salvage page by page,
-// or a compaction.
+// or a compaction. Where the header's encoding byte names another encoding
+// than the one the file's texts are in, the texts decide.
 #include "RepairFixture.h"
 
 #include "database/NewDatabase.h"
@@ -205,6 +206,73 @@ TEST_F(RepairFileSettingsTest, AFileInUtf16WhoseHeaderIsWrittenOverIsReadInItsEn
         EXPECT_TRUE(holdsRows(dbPath(), before));
         for (const QString &kept : strays())
             QFile::remove(path(kept));
+    }
+}
+
+// A sound shop file whose header's text-encoding byte a tool turned: the
+// engine reads the texts in the encoding the header names, so a compaction
+// (the engine's copy) is refused and the file left as it is; the repair
+// takes the encoding the schema's texts are in, carries every record over
+// as its bytes, gives the repaired file that encoding (its header as it was
+// before the turn) and tells the disagreement.
+TEST_F(RepairFileSettingsTest, AFileWhoseHeaderNamesAnotherTextEncodingIsRepairedInItsTextsOwn)
+{
+    const struct {
+        const char *texts; // the encoding the file's texts are in
+        char turnedTo;     // the header's encoding byte after the turn
+        const char *named;
+    } turns[] = {
+        {"UTF-8", 2, "UTF-16le"},
+        {"UTF-8", 3, "UTF-16be"},
+        {"UTF-16le", 1, "UTF-8"},
+        {"UTF-16be", 1, "UTF-8"},
+        {"UTF-16le", 3, "UTF-16be"},
+    };
+    // The bytes of every text of the jobs and their lines, in order.
+    const auto textsOfRows = [this] {
+        auto db = Database::open(dbPath(), Database::Mode::Private);
+        return db->scalar(QStringLiteral("SELECT group_concat(t, ',') FROM ("
+                                         "SELECT hex(JOB) || hex(ACCTNAME) || hex(DESCRIPTION) || hex(\"DESC\") AS t FROM JOBLOG "
+                                         "UNION ALL SELECT hex(JOB) || hex(ELAPSED) || hex(CODE) || ORDERBY FROM JOB ORDER BY 1)"))
+            .toString();
+    };
+    for (const auto &turn : turns) {
+        SCOPED_TRACE(std::string(turn.texts) + " marked " + turn.named);
+        makeShop(QString::fromLatin1(turn.texts));
+        const QMap<QString, QStringList> before = rowsIn(dbPath());
+        const QString texts = textsOfRows();
+        const QString header = settings();
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(59) && f.write(&turn.turnedTo, 1) == 1);
+        }
+        const QByteArray turned = bytesOf(dbPath());
+
+        const RepairOutcome compacted = compactDatabaseFile(dbPath());
+        EXPECT_FALSE(compacted.ok);
+        EXPECT_EQ(compacted.errorText.toStdString(), "The database is damaged and cannot be compacted; repair it.");
+        EXPECT_TRUE(bytesOf(dbPath()) == turned) << "a refused compaction leaves the file as it is";
+        EXPECT_TRUE(strays().isEmpty()) << strays().join(QLatin1Char(' ')).toStdString();
+
+        const bool repaired = repairDataFile(dbPath(), true);
+        const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+        EXPECT_TRUE(repaired && kept.size() == 1) << m_prompter.lastMessage().toStdString();
+        if (!repaired || kept.size() != 1)
+            continue;
+        EXPECT_TRUE(bytesOf(QDir(dir()).filePath(kept.first())) == turned) << "the backup is the file as found, byte for byte";
+        EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0).toStdString(),
+                  QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
+                                 "found missing, but the file as it was before the repair is kept as %1, in case one was missed.\n\n"
+                                 "The file's header named %2 for its text, while its text is %3: every record was carried over as it "
+                                 "was written, and the repaired file keeps %3.")
+                      .arg(QDir(dir()).filePath(kept.first()), QString::fromLatin1(turn.named), QString::fromLatin1(turn.texts))
+                      .toStdString());
+        EXPECT_EQ(settings().toStdString(), header.toStdString());
+        EXPECT_TRUE(holdsRows(dbPath(), before));
+        EXPECT_EQ(textsOfRows(), texts);
+        EXPECT_TRUE(Database::open(dbPath(), Database::Mode::Private)->integrityProblems().isEmpty());
+        for (const QString &k : strays())
+            QFile::remove(path(k));
     }
 }
 

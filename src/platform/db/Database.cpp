@@ -373,8 +373,7 @@ void Database::setUpNewFile(const FileHeader &header)
                                             .arg(header.reservedBytes)
                                             .arg(m_path));
     }
-    static const char *const encodings[] = {"", "UTF-8", "UTF-16le", "UTF-16be"};
-    exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encodings[int(header.encoding)])));
+    exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encodingName(header.encoding)));
     exec(QStringLiteral("PRAGMA auto_vacuum = %1").arg(int(header.autoVacuum)));
     m_encoding = header.encoding;
 }
@@ -383,9 +382,10 @@ TextEncoding Database::textEncoding()
 {
     if (!m_encoding) {
         const QString e = scalar(QStringLiteral("PRAGMA encoding")).toString();
-        m_encoding = e.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0   ? TextEncoding::Utf16le
-                     : e.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0 ? TextEncoding::Utf16be
-                                                                                       : TextEncoding::Utf8;
+        m_encoding = TextEncoding::Utf8;
+        for (const TextEncoding named : {TextEncoding::Utf16le, TextEncoding::Utf16be})
+            if (e.compare(encodingName(named), Qt::CaseInsensitive) == 0)
+                m_encoding = named;
     }
     return *m_encoding;
 }

@@ -77,12 +77,19 @@ bool PageFile::open(const QString &path)
     if (whole && stated > 0 && be32(m_data + 92) == be32(m_data + 24) && stated < m_pageCount)
         m_pageCount = stated;
     m_headerWhole = whole;
+    m_header = FileHeader();
     if (whole) {
         m_header = FileHeader::read(m_data);
         m_header.pageSize = m_pageSize;
-    } else {
-        m_header = FileHeader();
-        m_header.encoding = schemaEncoding();
+    }
+    // The header's byte is one witness of the texts' encoding, the schema's
+    // rows (which the engine writes in it) another: where they disagree, the
+    // texts the file holds decide.
+    m_encodingOverruled.reset();
+    if (const std::optional<TextEncoding> texts = schemaEncoding()) {
+        if (whole && *texts != m_header.encoding)
+            m_encodingOverruled = m_header.encoding;
+        m_header.encoding = *texts;
     }
     return m_pageCount > 0;
 }
@@ -269,11 +276,13 @@ quint32 digestOf(quint64 type, const uchar *body, quint64 size)
 
 } // namespace
 
-TextEncoding PageFile::schemaEncoding() const
+std::optional<TextEncoding> PageFile::schemaEncoding() const
 {
     // Each row of the schema begins with the kind of thing it makes, a word
     // the engine writes in the file's encoding: the first row of the
     // schema's first leaf that begins with one of those words tells it.
+    // None tells it in a file without a schema row, or whose first leaf
+    // cannot be read.
     static const char *const kinds[] = {"table", "index", "view", "trigger"};
     quint32 number = 1;
     QSet<quint32> seen;
@@ -305,7 +314,7 @@ TextEncoding PageFile::schemaEncoding() const
         }
         break;
     }
-    return TextEncoding::Utf8;
+    return std::nullopt;
 }
 
 bool PageFile::decodeRecord(const QByteArray &payload, QVariantList *values) const

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <optional>
+
 namespace dk::db {
 
 // A database file read page by page, without the engine, whatever its
@@ -41,9 +43,17 @@ public:
     bool headerTrusted() const { return m_headerWhole; }
     quint32 pageSize() const { return m_pageSize; }
     // What the header holds of the file itself, when it can be trusted;
-    // otherwise none of it but the encoding of the file's texts, which its
-    // schema's rows tell.
+    // otherwise none of it but the encoding of the file's texts. That
+    // encoding is the one the schema's rows are written in wherever they
+    // tell it, whatever the header's byte names (the header's word stands
+    // only where the rows are silent): every text read from the pages is
+    // taken in it.
     const FileHeader &header() const { return m_header; }
+    // The encoding the header's byte names for the file's texts when they
+    // are in another (header().encoding): a tool changed that byte, and the
+    // texts decide. None when the two agree, or when the header cannot be
+    // trusted or the schema's rows do not tell.
+    std::optional<TextEncoding> encodingOverruled() const { return m_encodingOverruled; }
     quint32 pageCount() const { return m_pageCount; }
 
     // The type of a page (its tree page type byte); 0 for no page.
@@ -83,7 +93,7 @@ private:
     bool tablePayload(quint32 number, const Cell &cell, qint64 *rowid, QByteArray *out, QVector<quint32> *chain) const;
     bool indexPayload(quint32 number, const Cell &cell, bool leaf, QByteArray *out) const;
     bool decodeRecord(const QByteArray &payload, QVariantList *values) const;
-    TextEncoding schemaEncoding() const;
+    std::optional<TextEncoding> schemaEncoding() const;
 
     QFile m_file;
     const uchar *m_data = nullptr;
@@ -93,6 +103,7 @@ private:
     quint32 m_pageCount = 0;
     bool m_headerWhole = false;
     FileHeader m_header;
+    std::optional<TextEncoding> m_encodingOverruled;
 };
 
 } // namespace dk::db

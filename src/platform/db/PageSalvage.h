@@ -102,6 +102,10 @@ public:
     // What the file's header holds of the file itself (PageFile::header):
     // its page size 0 when the header cannot be trusted.
     const FileHeader &header() const { return m_file.header(); }
+    // The encoding the header's byte names for the texts when the texts are
+    // in another (PageFile::encodingOverruled): the engine, which reads them
+    // in the header's, is then no reader of this file.
+    std::optional<TextEncoding> encodingOverruled() const { return m_file.encodingOverruled(); }
 
     // The schema as far as the first page's tree can be read (before, and
     // apart from, the census); walk tells what that read met.

@@ -28,6 +28,16 @@ QByteArray textBytes(const QVariant &v)
     return v.toString().toUtf8();
 }
 
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16le: return QStringLiteral("UTF-16le");
+    case TextEncoding::Utf16be: return QStringLiteral("UTF-16be");
+    case TextEncoding::Utf8: break;
+    }
+    return QStringLiteral("UTF-8");
+}
+
 TextEncoding textEncodingOf(const QVariant &v)
 {
     return isStoredText(v) ? v.value<StoredText>().encoding : TextEncoding::Utf8;

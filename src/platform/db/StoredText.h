@@ -11,6 +11,9 @@ namespace dk::db {
 // with its first table (the engine's own numbers, as the file's header
 // holds them).
 enum class TextEncoding : quint8 { Utf8 = 1, Utf16le = 2, Utf16be = 3 };
+// The engine's name of an encoding ("UTF-8", "UTF-16le", "UTF-16be"), as
+// its encoding setting takes and gives it.
+QString encodingName(TextEncoding encoding);
 
 // A text value as the engine keeps it: its bytes as they lie in the file,
 // in the file's encoding, never decoded. The program's own texts are
