@@ -43,12 +43,13 @@ struct MinutesMove {
     int minutes = 0;
 };
 
-// How a line's save or delete moves the employees' minutes, in EMPL_SUMMARY
-// and in the minutes files alike: a new line adds its minutes to its day; a
-// line put on another employee or day takes them off the old day and adds
-// them to the new; a corrected one moves its day by the difference; a
-// deleted one takes them off. was: the line as stored (null for a new
-// line); now: as saved (null when deleted). Material rows book no minutes.
+// How a line's save or delete moves the employees' minutes in EMPL_SUMMARY
+// (the minutes files move by what the day files gain and lose, which the
+// DOS write-back knows): a new line adds its minutes to its day; a line put
+// on another employee or day takes them off the old day and adds them to
+// the new; a corrected one moves its day by the difference; a deleted one
+// takes them off. was: the line as stored (null for a new line); now: as
+// saved (null when deleted). Material rows book no minutes.
 QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
 {
     const LabourLine &line = now ? *now : *was;
@@ -66,14 +67,6 @@ QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
     if (const int by = minutes(*now) - minutes(*was); by != 0)
         return {move(*now, by)};
     return {};
-}
-
-Outcome moveDosMinutes(const dos::Context &dos, const QList<MinutesMove> &moves)
-{
-    for (const MinutesMove &m : moves)
-        if (const Outcome o = dos::moveDOSEmplMinutes(dos, m.emplId, m.day, m.minutes); !o.ok())
-            return o;
-    return Outcome::done();
 }
 } // namespace
 
@@ -278,23 +271,18 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
 
 Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool adding)
 {
-    // The minutes move as the line's save moved EMPL_SUMMARY, whether or
-    // not the day file held the line already.
-    const QList<MinutesMove> minutes = minutesMoves(adding ? nullptr : &before, &l);
     dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
-    if (const Outcome o = dos::writeDOSJobLine(dos, line, adding, l.kind); !o.ok())
-        return o;
-    return moveDosMinutes(dos, minutes);
+    return dos::writeDOSJobLine(dos, line, adding, l.kind);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
 {
     for (const LabourLine &l : deleted) {
         dos::JobLine line{l.job, {}, dosValues(l.values)};
-        if (const Outcome o = dos::deleteDOSJobLine(dos, line); !o.ok())
+        if (const Outcome o = dos::deleteDOSJobLine(dos, line, l.kind); !o.ok())
             return o;
     }
-    return deleted.isEmpty() ? Outcome::done() : moveDosMinutes(dos, minutesMoves(&deleted.first(), nullptr));
+    return Outcome::done();
 }
 
 Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos, Step *stoppedAt)

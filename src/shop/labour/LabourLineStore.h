@@ -45,11 +45,10 @@ struct LabourLine {
 // BEGIN IMMEDIATE transaction, with the DOS write-back of compatible mode
 // inside just before the commit, noted in the save's journal (a failure or
 // a kill leaves both stores as they were). In compatible mode the write-back
-// writes the line into the job's detail file and the day file, and moves
-// the employee's minutes file by the minutes EMPL_SUMMARY moves, as a time
-// card booking does; a line written into the detail file is marked as
-// standing there (INDOSFILE), so that a refresh deletes it once the DOS
-// version drops it.
+// writes the line into the job's detail file and the day file, and each
+// employee's minutes file moves by the labour lines the day file gains and
+// loses; a line written into the detail file is marked as standing there
+// (INDOSFILE), so that a refresh deletes it once the DOS version drops it.
 class LabourLineStore {
 public:
     // Where a save or a delete stopped, as a record editor's save says it:
