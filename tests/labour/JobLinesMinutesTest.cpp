@@ -1,21 +1,23 @@
 // Data Files - Jobs in compatible mode: each DOS file moves by what it now
-// holds. The minutes file of an employee's day moves by the labour lines
-// the day file gains and loses for that employee, so the two agree
-// whichever way a line is corrected, moved or deleted.
+// holds. A line booked while compatible mode was off stands in none of the
+// DOS files: corrected, it goes into the job's detail file and the day file
+// as a new line and the employee's minutes file gains its whole minutes;
+// deleted, it changes none of them, even where a booking of the files has
+// the same values. The minutes file of an employee's day moves by the
+// labour lines the day file gains and loses for that employee, so the two
+// agree whichever way a line is corrected, moved or deleted.
+#include "DosMinutes.h"
 #include "LabourFixture.h"
 
 #include "labour/JobLinesView.h"
 
 #include "dos/files/DosFormat.h"
-#include "dos/files/EmplMinutesFile.h"
 #include "dos/files/RecordLayouts.h"
-#include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
 #include "shop/labour/TimeEntryStore.h"
 
 #include <QDir>
-#include <QMap>
 
 namespace dk::test {
 
@@ -136,45 +138,10 @@ protected:
     // The employee's minutes of the day in the minutes file.
     double fileMinutes(const char *empl, const QDate &day) const
     {
-        return minutesFiles().value(QString::fromLatin1(empl) + QLatin1Char(' ') + dos::ymdText(day));
+        return minutesFileDays(dosDir()).value(QString::fromLatin1(empl) + QLatin1Char('|') + day.toString(Qt::ISODate));
     }
-    // Every employee's day in the minutes files ("02 261214") and its minutes.
-    QMap<QString, double> minutesFiles() const
-    {
-        QMap<QString, double> days;
-        for (const QString &n : QDir(dosDir()).entryList({QStringLiteral("*.emp")}, QDir::Files)) {
-            const QByteArray bytes = dosFile(n);
-            for (qsizetype at = 0; at + dos::kMinutesLength <= bytes.size(); at += dos::kMinutesLength) {
-                const QByteArray rec = bytes.mid(at, dos::kMinutesLength);
-                days[n.mid(2, n.size() - 6) + QLatin1Char(' ') + QString::fromLatin1(rec.left(6))] += dos::minutesIn(rec);
-            }
-        }
-        return days;
-    }
-    // Each employee's day where the minutes file and the labour lines of
-    // the day files disagree: "02 261214: minutes file -10, day file 50".
-    QStringList minutesAgainstDayFiles() const
-    {
-        QMap<QString, double> dayFiles;
-        for (const QString &n : QDir(dosDir()).entryList({QStringLiteral("moda*")}, QDir::Files)) {
-            const QDate day(2000 + n.mid(9, 2).toInt(), n.mid(4, 2).toInt(), n.mid(6, 2).toInt());
-            for (const QByteArray &l : dosFile(n).split('\n')) {
-                if (l.size() < dos::dayLine::textLength || !dos::fieldText(l, dos::dayLine::Qty).trimmed().isEmpty())
-                    continue; // a material line books no minutes
-                dayFiles[dos::fieldText(l, dos::dayLine::EmplId) + QLatin1Char(' ') + dos::ymdText(day)] +=
-                    text::storedMinutes(dos::fieldText(l, dos::dayLine::Elapsed)).value_or(0);
-            }
-        }
-        const QMap<QString, double> files = minutesFiles();
-        QStringList days = dayFiles.keys() + files.keys();
-        days.removeDuplicates();
-        days.sort();
-        QStringList differ;
-        for (const QString &d : days)
-            if (files.value(d) != dayFiles.value(d))
-                differ << QStringLiteral("%1: minutes file %2, day file %3").arg(d).arg(files.value(d)).arg(dayFiles.value(d));
-        return differ;
-    }
+    // Each employee's day where the minutes file and the day files disagree.
+    QStringList minutesAgainstDayFiles() const { return test::minutesAgainstDayFiles(dosDir()); }
     int summaryMinutes(const char *empl, const QDate &day)
     {
         return scalar("SELECT sum(MINUTES) FROM EMPL_SUMMARY WHERE EmplNo = ? AND DATE >= ? AND DATE < ?",
@@ -195,6 +162,79 @@ protected:
         return scalar("SELECT DATE FROM JOB WHERE JOB = ? ORDER BY ID LIMIT 1", {QStringLiteral("0000") + QString::fromLatin1(job)}).toDate();
     }
 };
+
+// Job 1007 of the sample shop was booked while compatible mode was off:
+// employee 02 worked 08:00 to 09:00 and 09:00 to 12:30 on it one day, and
+// the DOS files hold neither line.
+TEST_F(JobLinesMinutesTest, ALineBookedBeforeCompatibleModeIsWrittenWholeWhenCorrectedAndLeavesTheFilesAloneWhenDeleted)
+{
+    const QDate day = firstDay("1007");
+    ASSERT_TRUE(day.isValid());
+    const QString iso = day.toString(Qt::ISODate);
+    ASSERT_EQ(jobLines("1007", "02").mid(0, 2), QStringList({iso + "|01:00|02001|0", iso + "|03:30|02002|0"}));
+    ASSERT_TRUE(dosFolder().isEmpty());
+    const int summary = summaryMinutes("02", day);
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "02", day, "08:00"));
+
+    // 01:00 corrected to 00:50: each file gains the line as a new 00:50
+    // one, the minutes file with it (50, not the difference).
+    correctEnd(v, "0850");
+    EXPECT_EQ(jobLines("1007", "02").first(), iso + "|00:50|02001|1");
+    EXPECT_EQ(detailLines("1007"), QStringList{detail("02", day, "08:00", "08:50", "00:50", "02001")});
+    EXPECT_EQ(dayLines(day), QStringList{dayLine("02", "08:00", "08:50", "00:50", "1007", "02001")});
+    EXPECT_EQ(fileMinutes("02", day), 50);
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+    EXPECT_EQ(summaryMinutes("02", day), summary - 10) << "EMPL_SUMMARY moves by the difference, as it held the hour";
+
+    // The 09:00 line, which the files never held, deleted: no DOS file changes.
+    const QStringList files = dosFolder();
+    ASSERT_TRUE(goTo(v, "02", day, "09:00"));
+    deleteShown(v);
+    EXPECT_EQ(jobLines("1007", "02").mid(0, 2), QStringList({iso + "|00:50|02001|1", today().toString(Qt::ISODate) + "|02:00|02002|0"}));
+    EXPECT_EQ(dosFolder(), files);
+    EXPECT_EQ(summaryMinutes("02", day), summary - 10 - 210);
+
+    // The corrected line, which the files hold now, deleted: it leaves them all.
+    ASSERT_TRUE(goTo(v, "02", day, "08:00"));
+    deleteShown(v);
+    EXPECT_EQ(detailLines("1007"), QStringList());
+    EXPECT_EQ(dayLines(day), QStringList());
+    EXPECT_EQ(fileMinutes("02", day), 0);
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 02's 08:00 to 10:00 and employee 06's 10:00 to 11:30 of job 1007
+// today were booked before compatible mode; the same two bookings made
+// again on the Time Card in compatible mode stand in the DOS files.
+TEST_F(JobLinesMinutesTest, ALineTheFilesDoNotHoldIsNeverTakenForTheBookingTheyHoldWithItsValues)
+{
+    ASSERT_EQ(jobLines("1007", "06"), QStringList{today().toString(Qt::ISODate) + "|01:30|03001|0"});
+    book("02", today(), "1007", "02002", "08:00", "10:00");
+    book("06", today(), "1007", "03001", "10:00", "11:30");
+    const QStringList booked{detail("02", today(), "08:00", "10:00", "02:00", "02002"), detail("06", today(), "10:00", "11:30", "01:30", "03001")};
+    ASSERT_EQ(detailLines("1007"), booked);
+    const QStringList files = dosFolder();
+    auto *v = openOn("1007");
+
+    // The earlier 02 line deleted: the booking of the files stays in all of them.
+    ASSERT_TRUE(goTo(v, "02", today(), "08:00"));
+    deleteShown(v);
+    EXPECT_EQ(jobLines("1007", "02").last(), today().toString(Qt::ISODate) + "|02:00|02002|1") << "the booking stays";
+    EXPECT_EQ(dosFolder(), files);
+
+    // The earlier 06 line corrected to end at 11:00: it is added beside the
+    // booking, and 06's day gains its hour.
+    ASSERT_TRUE(goTo(v, "06", today(), "10:00"));
+    correctEnd(v, "1100");
+    EXPECT_EQ(detailLines("1007"), booked + QStringList{detail("06", today(), "10:00", "11:00", "01:00", "03001")});
+    EXPECT_EQ(dayLines(today()), QStringList({dayLine("02", "08:00", "10:00", "02:00", "1007", "02002"),
+                                              dayLine("06", "10:00", "11:30", "01:30", "1007", "03001"),
+                                              dayLine("06", "10:00", "11:00", "01:00", "1007", "03001")}));
+    EXPECT_EQ(fileMinutes("06", today()), 90 + 60);
+    EXPECT_EQ(fileMinutes("02", today()), 120);
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
 
 // A line the files hold put on another employee, then on another day, then
 // deleted: each employee's day in the minutes file moves by what its day

@@ -67,7 +67,10 @@ struct JobLine {
     JobLineValues before; // the values as stored before the edit (blank for a new line)
 };
 // kind: the line's ORDERBY, 0 labour, 1 material code, 2 material quantity.
-// adding is cleared when the day file already holds the line.
+// adding is cleared when the day file already holds the line. A caller
+// writes a line that the DOS files do not hold (booked while compatible
+// mode was off) as an added one, with blank old values, and deletes it
+// not at all: its old values would find a record of another line.
 //
 // Each file moves by what it now holds: the employee's minutes file moves
 // by the minutes of the labour lines (kind 0) that the day file gains and

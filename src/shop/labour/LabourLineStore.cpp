@@ -107,6 +107,7 @@ LabourLine LabourLineStore::fromRow(const db::Row &r)
     l.values.end = text::clockText(r.time(QStringLiteral("LOGOUTTIME")));
     l.values.elapsed = r.text(QStringLiteral("ELAPSED"));
     l.values.code = r.text(QStringLiteral("CODE"));
+    l.inDosFiles = r.has(QStringLiteral("INDOSFILE")) && r.flag(QStringLiteral("INDOSFILE"));
     return l;
 }
 
@@ -269,15 +270,20 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     return gone;
 }
 
-Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool adding)
+Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool stood)
 {
-    dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
+    // A line the DOS files do not hold goes into them as a new one: its
+    // stored values find nothing of its own there.
+    bool adding = !stood;
+    dos::JobLine line{l.job, dosValues(l.values), stood ? dosValues(before.values) : dos::JobLineValues{}};
     return dos::writeDOSJobLine(dos, line, adding, l.kind);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
 {
     for (const LabourLine &l : deleted) {
+        if (!l.inDosFiles)
+            continue; // nothing of it to take out
         dos::JobLine line{l.job, {}, dosValues(l.values)};
         if (const Outcome o = dos::deleteDOSJobLine(dos, line, l.kind); !o.ok())
             return o;
@@ -301,13 +307,16 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     // The DOS writes go back when the save does not commit.
     const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
         step = Step::Row;
+        // Whether the DOS files hold the line, as the database says now.
+        const std::optional<LabourLine> stored = adding ? std::nullopt : line(l.id);
+        const bool stood = stored && stored->inDosFiles;
         writeLine(job, written, before);
         // In compatible mode the detail file holds the line as saved once
         // the write-back below is done (else the save does not commit);
         // saved stand-alone, its values are not in the file.
         m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
         step = Step::Dos;
-        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
+        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, stood); }); !o.ok())
             return o; // the transaction rolls back
         step = Step::Commit;
         return Outcome::done();
