@@ -1,16 +1,15 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
-// editor with an add, a correction and a delete, Order Entry with a delete,
+// editor with an add, a correction and a delete, then a line the DOS files
+// do not hold corrected, Order Entry with a delete,
 // the Departments view, the break-code dialog with a delete of several
 // codes), each scenario two or three saves, killed anywhere, then the next
 // start: the shop is as a station leaves it after some number of whole
 // saves, no more and no fewer, in the database tables the saves write and
 // in every byte of the DOS folder. So each saved record is whole in every
-// table and file, or in none. The labour lines' minutes stand alike in
-// EMPL_SUMMARY and in the employees' minutes files, as the shop began.
+// table and file, or in none. Each employee's minutes file holds the
+// minutes of the labour lines the day files hold, as the shop began.
 #include "CrashHarness.h"
-
-#include "dos/files/EmplMinutesFile.h"
-#include "dos/files/RecordLayouts.h"
+#include "DosMinutes.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,33 +68,11 @@ const QList<QStringList> &statesAfterSaves(const QString &scenario, int saves, c
     return states;
 }
 
-// Each employee's day holds as many minutes in EMPL_SUMMARY as in the
-// employee's minutes file.
+// Each employee's day holds as many minutes in the employee's minutes file
+// as in the labour lines of the day file.
 QStringList minutesAgree(const QString &folder)
 {
-    QHash<QString, double> summary, file;
-    for (const QString &r : rowsIn(folder + QStringLiteral("data/hvdata.mdb"),
-                                   QStringLiteral("SELECT EmplNo, SUBSTR(\"DATE\", 1, 10), SUM(MINUTES) FROM EMPL_SUMMARY GROUP BY 1, 2")))
-        summary[r.section(QLatin1Char('|'), 0, 1)] = r.section(QLatin1Char('|'), 2).toDouble();
-    const QString dos = folder + QStringLiteral("dos/");
-    for (const QString &n : QDir(dos).entryList({QStringLiteral("*.emp")}, QDir::Files)) {
-        QFile f(dos + n);
-        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const QString empl = n.left(n.size() - 4).mid(2);
-        for (qsizetype at = 0; at + dos::kMinutesLength <= bytes.size(); at += dos::kMinutesLength) {
-            const QByteArray rec = bytes.mid(at, dos::kMinutesLength);
-            const QString ymd = QString::number(qint64(dos::dayOfMinutes(rec))).rightJustified(6, QLatin1Char('0'));
-            file[empl + QStringLiteral("|20%1-%2-%3").arg(ymd.left(2), ymd.mid(2, 2), ymd.mid(4, 2))] += dos::minutesIn(rec);
-        }
-    }
-    QStringList days = summary.keys() + file.keys();
-    days.removeDuplicates();
-    days.sort();
-    QStringList problems;
-    for (const QString &d : days)
-        if (summary.value(d) != file.value(d))
-            problems << QStringLiteral("EMPL_SUMMARY holds %1 minutes for %2, the minutes file %3").arg(summary.value(d)).arg(d).arg(file.value(d));
-    return problems;
+    return minutesAgainstDayFiles(folder + QStringLiteral("dos/"));
 }
 
 // The rule: the shop is as after some number of whole saves, and what also
@@ -140,9 +117,10 @@ CrashCase killedAtEveryPlace(CrashCase c)
 }
 } // namespace
 
-// A line added, corrected and deleted, each save killed at every place it
-// reaches: its journal made, each DOS write, the commit, the journal gone.
-DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 3,
+// A line added, corrected and deleted, and a line the DOS files do not hold
+// corrected, each save killed at every place it reaches: its journal made,
+// each DOS write, the commit, the journal gone.
+DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 5,
                                                             {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
                                                              QStringLiteral("EMPL_SUMMARY")},
                                                             minutesAgree)));

@@ -1,10 +1,13 @@
 // labourline FOLDER [N]: a station's labour-line editor saves lines as a
 // user keys them: a new line on job 1009, then the first line of job 1004
 // changed (its operation and end), then the first line of job 1003
-// deleted. N: only the first N saves.
+// deleted; then a line added to job 1009 while compatible mode is off, so
+// that the DOS files do not hold it, and that line corrected with the mode
+// on again. N: only the first N saves.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
+#include "database/ProgramState.h"
 #include "labour/JobLinesView.h"
 #include "platform/Services.h"
 #include "platform/testing/ScriptedPrompter.h"
@@ -50,6 +53,24 @@ int saveLabourLines(const ChildArgs &a)
                            installPrompter(&answers);
                            chooseJob(v, QStringLiteral("1003"));
                            pressKey(v, Qt::Key_D, Qt::AltModifier);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           state().mode = 0;
+                           chooseJob(v, QStringLiteral("1009"));
+                           pressKey(v, Qt::Key_Insert);
+                           typeHere(QStringLiteral("06"));
+                           typeInto(v, QStringLiteral("txtOpCode"), QStringLiteral("01001"));
+                           typeInto(v, QStringLiteral("txtStartTime"), QStringLiteral("1300"));
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("1400"));
+                           pressKey(v, Qt::Key_F10);
+                           state().mode = 1;
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1009"));
+                           pressKey(v, Qt::Key_End);
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("1330"));
+                           pressKey(v, Qt::Key_F10);
                        }});
 }
 } // namespace

@@ -78,6 +78,8 @@ void writeDosShop(db::Database &db, const dos::Context &ctx)
         lines << dos::jobDetailRecordOf(r, label, dos::jobDetailName(job));
     }
     flush();
+    // Each line stands in its job's detail file now.
+    db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = 1"));
 
     // The day files and the minutes file of the bookings of the time card.
     for (const auto &r : db.query(QStringLiteral("SELECT * FROM MODA ORDER BY DATE, ID"))) {

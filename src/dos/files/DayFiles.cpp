@@ -158,7 +158,7 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     return p;
 }
 
-void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding)
+bool writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding)
 {
     DosFile f(dosPath(folder, plan.fileName));
     DosFile::Lock lock = f.lockWhole();
@@ -177,37 +177,43 @@ void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLi
     } else {
         f.write(m * kModaLineLength, modaLine(plan.fields, plan.fileName, code, !code));
     }
+    return found != 0;
 }
 
-void deleteJobLineDay(const QString &folder, const JobLine &line)
+int deleteJobLineDay(const QString &folder, const JobLine &line)
 {
     const QString name = modaFileName(line.before.date, true);
     if (!dosFileExists(folder, name))
-        return;
+        return 0;
     DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {
         lock.release();
         f.removeFile();
-        return;
+        return 0;
     }
     QByteArray kept;
+    int taken = 0;
     for (qint64 at = 0; at < all.size(); at += kModaLineLength) {
         QByteArray l = all.mid(at, kModaLineLength);
         while (l.endsWith('\r') || l.endsWith('\n'))
             l.chop(1);
-        if (!text::readsAsNumber(fieldText(l, dayLine::EmplId, dayLine::EmplIdAgain))
-            || dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, 0, true))
+        if (!text::readsAsNumber(fieldText(l, dayLine::EmplId, dayLine::EmplIdAgain)))
             continue;
+        if (dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, 0, true)) {
+            ++taken;
+            continue;
+        }
         kept += l.left(dayLine::textLength) + dayLine::LineEnd.fixed;
     }
     if (kept.isEmpty()) {
         lock.release();
         f.removeFile();
-        return;
+        return taken;
     }
     f.replaceAll(kept);
+    return taken;
 }
 
 } // namespace dk::dos

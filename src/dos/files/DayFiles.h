@@ -43,8 +43,11 @@ struct DayLinePlan {
     ModaFields fields;
     int kind = 0;
 };
+// write rewrites the line the file holds with the old values, else appends
+// the line; true when it rewrote one (the file lost the old line).
+// delete takes out every line with the old values; how many it took.
 DayLinePlan planJobLineDay(const JobLine &line, int kind);
-void writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding);
-void deleteJobLineDay(const QString &folder, const JobLine &line);
+bool writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding);
+int deleteJobLineDay(const QString &folder, const JobLine &line);
 
 } // namespace dk::dos

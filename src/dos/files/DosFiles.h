@@ -23,12 +23,10 @@ namespace dk::dos {
 
 // ---- Job detail, transaction day, inventory day and minutes files ----------
 
-// The time card's time entry. The caller shows a failure and skips the rest
-// of its step.
+// The time card's time entry: its minutes added to the employee's day, as
+// its line is added to the day file. The caller shows a failure and skips
+// the rest of its step.
 dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed);
-// The same for minutes that move the employee's day either way (a line
-// corrected or deleted takes minutes off).
-dk::Outcome moveDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, int minutes);
 // moda row: DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, JOB, OPCODE.
 dk::Outcome writeDOSModaTime(const Context &context, const dk::db::Row &moda);
 // job row: EMPLID, DATE, LOGINTIME, LOGOUTTIME, ELAPSED, CODE.
@@ -69,9 +67,20 @@ struct JobLine {
     JobLineValues before; // the values as stored before the edit (blank for a new line)
 };
 // kind: the line's ORDERBY, 0 labour, 1 material code, 2 material quantity.
-// adding is cleared when the day file already holds the line.
+// adding is cleared when the day file already holds the line. A caller
+// writes a line that the DOS files do not hold (booked while compatible
+// mode was off) as an added one, with blank old values, and deletes it
+// not at all: its old values would find a record of another line.
+//
+// Each file moves by what it now holds: the employee's minutes file moves
+// by the minutes of the labour lines (kind 0) that the day file gains and
+// loses, for each employee and day. A line rewritten in the day file takes
+// its old minutes off and adds its new ones (the difference, when the
+// employee stays); a line appended adds its whole minutes; a delete takes
+// off the minutes of each line it takes out of the day file, and nothing
+// when the file holds none. Material rows book no minutes.
 dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
-dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line);
+dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int kind = 0);
 
 // ---- Job register ----------------------------------------------------------
 

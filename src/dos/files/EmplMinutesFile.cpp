@@ -52,53 +52,51 @@ void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
 }
 } // namespace
 
-dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
+void moveEmplMinutes(const QString &folder, const QString &emplId, const QDate &date, int minutes)
 {
-    return moveDOSEmplMinutes(context, emplId, date, text::storedMinutes(elapsed).value_or(0));
+    if (!date.isValid())
+        throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
+    const QString name = minutesFileName(folder, emplId);
+    const QString day = ymdText(date);
+
+    DosFile f(dosPath(folder, name));
+    // The day's total is read, moved and written back under one lock.
+    DosFile::Lock lock = f.lockWhole();
+    const QByteArray all = f.readAll();
+    const qint64 count = all.size() / kMinutesLength;
+    const double key = text::leadingNumber(day);
+    qint64 found = 0;
+    double booked = 0;
+    for (qint64 n = count; n >= 1; --n) {
+        const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
+        checkMinutesRecord(rec, name, n);
+        const double r = dayOfMinutes(rec);
+        if (key > r)
+            break;
+        if (key == r) {
+            found = n;
+            booked = minutesIn(rec);
+            break;
+        }
+    }
+    const QByteArray record = minutesRecord(day, booked + minutes, name);
+    const qint64 at = ((found ? found : count + 1) - 1) * kMinutesLength;
+    // Noted as the minutes of this booking, so that a later booking's stay.
+    UndoJournal *journal = UndoJournal::noting();
+    const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record, all.mid(at, kMinutesLength),
+                                                   kMinutesLength, {}, count == 0})
+                             : -1;
+    {
+        UndoJournal::Quiet quiet;
+        f.write(at, record);
+    }
+    if (journal)
+        journal->noteWritten(step);
 }
 
-dk::Outcome moveDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, int minutes)
+dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)
 {
-    return writeBack(context, [&] {
-        if (!date.isValid())
-            throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the entry has no date"));
-        const QString name = minutesFileName(context.folder, emplId);
-        const QString day = ymdText(date);
-
-        DosFile f(dosPath(context.folder, name));
-        // The day's total is read, raised and written back under one lock.
-        DosFile::Lock lock = f.lockWhole();
-        const QByteArray all = f.readAll();
-        const qint64 count = all.size() / kMinutesLength;
-        const double key = text::leadingNumber(day);
-        qint64 found = 0;
-        double booked = 0;
-        for (qint64 n = count; n >= 1; --n) {
-            const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
-            checkMinutesRecord(rec, name, n);
-            const double r = dayOfMinutes(rec);
-            if (key > r)
-                break;
-            if (key == r) {
-                found = n;
-                booked = minutesIn(rec);
-                break;
-            }
-        }
-        const QByteArray record = minutesRecord(day, booked + minutes, name);
-        const qint64 at = ((found ? found : count + 1) - 1) * kMinutesLength;
-        // Noted as the minutes of this booking, so that a later booking's stay.
-        UndoJournal *journal = UndoJournal::noting();
-        const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record, all.mid(at, kMinutesLength),
-                                                       kMinutesLength, {}, count == 0})
-                                 : -1;
-        {
-            UndoJournal::Quiet quiet;
-            f.write(at, record);
-        }
-        if (journal)
-            journal->noteWritten(step);
-    });
+    return writeBack(context, [&] { moveEmplMinutes(context.folder, emplId, date, text::storedMinutes(elapsed).value_or(0)); });
 }
 
 } // namespace dk::dos

@@ -3,6 +3,7 @@
 #include "dos/files/RecordLayouts.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace dk::dos {
@@ -15,5 +16,11 @@ QByteArray minutesRecord(const QString &ymd, double minutes, const QString &file
 // The day ("yymmdd" read as a number) and the minutes of a record.
 double dayOfMinutes(const QByteArray &record);
 double minutesIn(const QByteArray &record);
+
+// Moves the employee's minutes of the day by minutes (either way): the
+// day's record raised or lowered in place, or added at the end; read and
+// written under one lock of the file, noted in the save's journal as this
+// save's minutes. Throws DosError or DosRefusal.
+void moveEmplMinutes(const QString &folder, const QString &emplId, const QDate &date, int minutes);
 
 } // namespace dk::dos

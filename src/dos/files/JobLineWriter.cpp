@@ -1,11 +1,52 @@
 // The job labour-line editor's write-back: the job detail file first, then
-// the transaction day file of the line's date.
+// the transaction day file of the line's date, then the minutes files of
+// the employees whose labour lines the day file gained or lost.
 #include "DayFiles.h"
 #include "DosError.h"
+#include "DosFile.h"
 #include "DosFormat.h"
+#include "EmplMinutesFile.h"
 #include "JobDetailFile.h"
 
+#include "platform/text/HoursMinutes.h"
+
+#include <algorithm>
+
 namespace dk::dos {
+
+namespace {
+// Minutes a day file gained (+) or lost (-) for an employee.
+struct DayMinutes {
+    QString emplId;
+    QDate day;
+    int minutes = 0;
+};
+
+int minutesOf(const JobLineValues &v)
+{
+    return text::storedMinutes(v.elapsed).value_or(0);
+}
+
+// Each employee's minutes file moves by what the day files gained and lost
+// for that employee and day, one move a day; a day that comes out even is
+// not written.
+void moveMinutes(const QString &folder, const QList<DayMinutes> &changes)
+{
+    QList<DayMinutes> days;
+    for (const DayMinutes &c : changes) {
+        const auto same = std::find_if(days.begin(), days.end(), [&](const DayMinutes &d) {
+            return d.day == c.day && d.emplId.compare(c.emplId, Qt::CaseInsensitive) == 0;
+        });
+        if (same != days.end())
+            same->minutes += c.minutes;
+        else
+            days << c;
+    }
+    for (const DayMinutes &d : days)
+        if (d.minutes != 0)
+            moveEmplMinutes(folder, d.emplId, d.day, d.minutes);
+}
+} // namespace
 
 dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
 {
@@ -20,19 +61,33 @@ dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &a
         f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
         f.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
         f.code = line.now.code.trimmed();
-        // Both files' records are built (and checked) before either is written.
+        // Both files' records are built (and checked), and the minutes
+        // file's name, before any file is written.
         const QByteArray record = jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);
         const DayLinePlan day = planJobLineDay(line, kind);
+        if (kind == 0)
+            checkDosName(line.now.emplId.trimmed(), QStringLiteral("employee id"));
         writeJobLineDetail(context.folder, line, adding, record);
-        writeJobLineDay(context.folder, day, line, adding);
+        const bool rewrote = writeJobLineDay(context.folder, day, line, adding);
+        if (kind != 0)
+            return;
+        // The line the day file held, in the file of the line's date, gave
+        // way to the line as saved.
+        QList<DayMinutes> moved;
+        if (rewrote)
+            moved << DayMinutes{line.before.emplId.trimmed(), line.now.date, -minutesOf(line.before)};
+        moved << DayMinutes{line.now.emplId.trimmed(), line.now.date, minutesOf(line.now)};
+        moveMinutes(context.folder, moved);
     });
 }
 
-dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line)
+dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int kind)
 {
     return writeBack(context, [&] {
         deleteJobLineDetail(context.folder, line);
-        deleteJobLineDay(context.folder, line);
+        const int taken = deleteJobLineDay(context.folder, line);
+        if (kind == 0 && taken > 0)
+            moveMinutes(context.folder, {{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)}});
     });
 }
 

@@ -43,12 +43,13 @@ struct MinutesMove {
     int minutes = 0;
 };
 
-// How a line's save or delete moves the employees' minutes, in EMPL_SUMMARY
-// and in the minutes files alike: a new line adds its minutes to its day; a
-// line put on another employee or day takes them off the old day and adds
-// them to the new; a corrected one moves its day by the difference; a
-// deleted one takes them off. was: the line as stored (null for a new
-// line); now: as saved (null when deleted). Material rows book no minutes.
+// How a line's save or delete moves the employees' minutes in EMPL_SUMMARY
+// (the minutes files move by what the day files gain and lose, which the
+// DOS write-back knows): a new line adds its minutes to its day; a line put
+// on another employee or day takes them off the old day and adds them to
+// the new; a corrected one moves its day by the difference; a deleted one
+// takes them off. was: the line as stored (null for a new line); now: as
+// saved (null when deleted). Material rows book no minutes.
 QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
 {
     const LabourLine &line = now ? *now : *was;
@@ -66,14 +67,6 @@ QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
     if (const int by = minutes(*now) - minutes(*was); by != 0)
         return {move(*now, by)};
     return {};
-}
-
-Outcome moveDosMinutes(const dos::Context &dos, const QList<MinutesMove> &moves)
-{
-    for (const MinutesMove &m : moves)
-        if (const Outcome o = dos::moveDOSEmplMinutes(dos, m.emplId, m.day, m.minutes); !o.ok())
-            return o;
-    return Outcome::done();
 }
 } // namespace
 
@@ -114,6 +107,7 @@ LabourLine LabourLineStore::fromRow(const db::Row &r)
     l.values.end = text::clockText(r.time(QStringLiteral("LOGOUTTIME")));
     l.values.elapsed = r.text(QStringLiteral("ELAPSED"));
     l.values.code = r.text(QStringLiteral("CODE"));
+    l.inDosFiles = r.has(QStringLiteral("INDOSFILE")) && r.flag(QStringLiteral("INDOSFILE"));
     return l;
 }
 
@@ -278,25 +272,25 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     return gone;
 }
 
-Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool adding)
+Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool stood)
 {
-    // The minutes move as the line's save moved EMPL_SUMMARY, whether or
-    // not the day file held the line already.
-    const QList<MinutesMove> minutes = minutesMoves(adding ? nullptr : &before, &l);
-    dos::JobLine line{l.job, dosValues(l.values), adding ? dos::JobLineValues{} : dosValues(before.values)};
-    if (const Outcome o = dos::writeDOSJobLine(dos, line, adding, l.kind); !o.ok())
-        return o;
-    return moveDosMinutes(dos, minutes);
+    // A line the DOS files do not hold goes into them as a new one: its
+    // stored values find nothing of its own there.
+    bool adding = !stood;
+    dos::JobLine line{l.job, dosValues(l.values), stood ? dosValues(before.values) : dos::JobLineValues{}};
+    return dos::writeDOSJobLine(dos, line, adding, l.kind);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
 {
     for (const LabourLine &l : deleted) {
+        if (!l.inDosFiles)
+            continue; // nothing of it to take out
         dos::JobLine line{l.job, {}, dosValues(l.values)};
-        if (const Outcome o = dos::deleteDOSJobLine(dos, line); !o.ok())
+        if (const Outcome o = dos::deleteDOSJobLine(dos, line, l.kind); !o.ok())
             return o;
     }
-    return deleted.isEmpty() ? Outcome::done() : moveDosMinutes(dos, minutesMoves(&deleted.first(), nullptr));
+    return Outcome::done();
 }
 
 Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos, Step *stoppedAt)
@@ -315,13 +309,16 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     // The DOS writes go back when the save does not commit.
     const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
         step = Step::Row;
+        // Whether the DOS files hold the line, as the database says now.
+        const std::optional<LabourLine> stored = adding ? std::nullopt : line(l.id);
+        const bool stood = stored && stored->inDosFiles;
         writeLine(job, written, before);
         // In compatible mode the detail file holds the line as saved once
         // the write-back below is done (else the save does not commit);
         // saved stand-alone, its values are not in the file.
         m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
         step = Step::Dos;
-        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, adding); }); !o.ok())
+        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, stood); }); !o.ok())
             return o; // the transaction rolls back
         step = Step::Commit;
         return Outcome::done();

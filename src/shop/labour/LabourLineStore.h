@@ -31,6 +31,7 @@ struct LabourLine {
     QString job;
     int kind = 0;
     LineValues values;
+    bool inDosFiles = false; // INDOSFILE: the line stands in the DOS files
 };
 
 // The lines of a job in JOB and the transactions in MODA that mirror them.
@@ -45,11 +46,14 @@ struct LabourLine {
 // BEGIN IMMEDIATE transaction, with the DOS write-back of compatible mode
 // inside just before the commit, noted in the save's journal (a failure or
 // a kill leaves both stores as they were). In compatible mode the write-back
-// writes the line into the job's detail file and the day file, and moves
-// the employee's minutes file by the minutes EMPL_SUMMARY moves, as a time
-// card booking does; a line written into the detail file is marked as
-// standing there (INDOSFILE), so that a refresh deletes it once the DOS
-// version drops it.
+// writes the line into the job's detail file and the day file, over the
+// line they hold when it stands there, and each employee's minutes file
+// moves by the labour lines the day file gains and loses; a line written
+// into the detail file is marked as standing there (INDOSFILE), so that a
+// refresh deletes it once the DOS version drops it. A line that does not
+// stand there (booked while compatible mode was off) goes into them as a
+// new line when it is corrected, and its delete leaves them as they are:
+// it is never taken for a line of the files that only has its values.
 class LabourLineStore {
 public:
     // Where a save or a delete stopped, as a record editor's save says it:
@@ -94,8 +98,9 @@ private:
     void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before);
     // Inside the delete's transaction; the lines deleted, as they were stored.
     QList<LabourLine> deleteLine(qint64 id);
-    // The DOS write-back of a saved line and of deleted lines.
-    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool adding);
+    // The DOS write-back of a saved line and of deleted lines. stood: the
+    // line as stored stands in the DOS files.
+    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool stood);
     static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
 

@@ -1,6 +1,6 @@
 // Appends bookings to one job's detail file and one day's transaction file,
-// as the time card and the labour-line editor do, for the test of two
-// stations writing at once. Arguments: DOS folder, employee id, count, and a
+// and their minutes to the employee's minutes file, as the time card and the
+// labour-line editor do, for the test of two stations writing at once. Arguments: DOS folder, employee id, count, and a
 // file whose appearance starts the run (so that the stations start together).
 #include "dos/files/DosFiles.h"
 
@@ -37,7 +37,8 @@ int main(int argc, char **argv)
             auto names = std::make_shared<QStringList>(QStringList{"JOB", "EMPLID", "DATE", "LOGINTIME", "LOGOUTTIME", "ELAPSED", "CODE", "OPCODE"});
             const dk::db::Row row(names, {QStringLiteral("00001234"), empl, day, QDateTime(day, t), QDateTime(day, t),
                                           QStringLiteral("00:01"), code, code});
-            results << dk::dos::writeDOSModaTime(context, row) << dk::dos::writeDOSJobTime(context, QStringLiteral("00001234"), row);
+            results << dk::dos::writeDOSEmplMinutes(context, empl, day, QStringLiteral("00:01"))
+                    << dk::dos::writeDOSModaTime(context, row) << dk::dos::writeDOSJobTime(context, QStringLiteral("00001234"), row);
         } else {
             const QString hhmm = t.toString(QStringLiteral("HH:mm"));
             bool adding = true;

@@ -1,5 +1,6 @@
 // Two stations appending to the same job detail file and the same day file
-// at once lose no record, and the header counts exactly the records there.
+// at once lose no record, and the header counts exactly the records there;
+// each employee's minutes file holds the minutes of all its lines.
 #include "DosTestSupport.h"
 
 #include <QDir>
@@ -33,8 +34,11 @@ TEST_F(Concurrency, TwoStationsAppendingAtOnceLoseNothing)
         delete p;
     }
 
-    // One file per name, whatever spelling each station used.
-    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files).size(), 2);
+    // One file per name, whatever spelling each station used: the detail
+    // file, the day file and the two employees' minutes files.
+    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files).size(), 4);
+    for (const char *minutes : {"1111.emp", "2222.emp"})
+        EXPECT_EQ(readDos(minutes), field("070827" + QByteArray::number(kEach), 14)) << minutes;
 
     const QByteArray detail = readDos("00001234.dat");
     ASSERT_EQ(detail.size(), (1 + 2 * kEach) * 35);

@@ -4,6 +4,10 @@
 #include "DosTestSupport.h"
 
 #include "dos/files/DosFiles.h"
+#include "dos/files/EmplMinutesFile.h"
+#include "dos/files/RecordLayouts.h"
+
+#include <QFile>
 
 using namespace dk::dos;
 using namespace dk::test;
@@ -262,4 +266,53 @@ TEST_F(LabourFiles, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(checkDOSTimeEntry(dosContext(), "07", timeModaRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345"), "00001234",
                                 timeJobRow("07", kDay, QTime(8, 0), QTime(9, 0), "01:00", "12345")).message(),
               "");
+}
+
+// The editor's write-back moves each employee's minutes file by the labour
+// lines the day file gains and loses for that employee and day: what the
+// day file held decides, not what the line was before.
+TEST_F(LabourFiles, TheMinutesFileMovesByTheLabourLinesTheDayFileGainsAndLoses)
+{
+    const JobLineValues hourAndHalf{"07", kDay, "08:00", "09:30", "01:30", "01002"};
+    const JobLineValues hour{"07", kDay, "08:00", "09:00", "01:00", "01002"};
+    const QByteArray held = moda("07", "08:00", "09:30", "01:30", "00001234", "01002", "");
+    const QByteArray other = moda("07", "13:00", "13:20", "00:20", "00001234", "01003", "");
+    struct Case {
+        const char *what;
+        QByteArray dayFile; // moda0827.07 before
+        int was07;          // 07's minutes of the day before
+        bool remove;        // the line deleted, else written
+        bool adding;
+        int kind;
+        JobLineValues now, before;
+        int minutes07, minutes12; // the day's minutes after
+    } cases[] = {
+        {"corrected where the day file holds it: the difference", held + other, 110, false, false, 0, hour, hourAndHalf, 80, 0},
+        {"put on employee 12: each side by what it lost and gained", held + other, 110, false, false, 0,
+         {"12", kDay, "08:00", "09:30", "01:30", "01002"}, hourAndHalf, 20, 90},
+        // The DOS version took the line out of the day file, not its minutes.
+        {"corrected where the day file no longer holds it: the whole line", other, 110, false, false, 0, hour, hourAndHalf, 170, 0},
+        {"added", other, 20, false, true, 0, hour, {}, 80, 0},
+        {"a material quantity corrected: no minutes", other, 20, false, false, 2, {"07", kDay, "08:00", "08:00", "01:00", "5"},
+         {"07", kDay, "08:00", "08:00", "01:00", "4"}, 20, 0},
+        {"deleted where the day file holds it twice: both lines' minutes", held + held + other, 200, true, false, 0, {}, hourAndHalf, 20, 0},
+        {"deleted where the day file does not hold it: nothing", other, 20, true, false, 0, {}, hourAndHalf, 20, 0},
+    };
+    const auto minutes = [&](const char *file) {
+        const QByteArray bytes = readDos(file);
+        return bytes.isEmpty() ? 0.0 : minutesIn(bytes.left(kMinutesLength));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDos("moda0827.07", c.dayFile);
+        writeDos("0707.emp", minutesRecord("070827", c.was07, "0707.emp"));
+        QFile::remove(dosFile("1212.emp"));
+        const JobLine line{"00001234", c.now, c.before};
+        bool adding = c.adding;
+        const dk::Outcome o = c.remove ? deleteDOSJobLine(dosContext(), line, c.kind) : writeDOSJobLine(dosContext(), line, adding, c.kind);
+        ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        EXPECT_EQ(minutes("0707.emp"), c.minutes07);
+        EXPECT_EQ(minutes("1212.emp"), c.minutes12);
+        EXPECT_EQ(hasDos("1212.emp"), c.minutes12 != 0) << "a day that does not move is not written";
+    }
 }
