@@ -8,6 +8,7 @@
 #include "viewkit/RefreshHold.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -151,6 +152,49 @@ TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
     EXPECT_FALSE(splash.statuses.contains(QStringLiteral("Data Refreshed.")));
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
     theirs.release();
+}
+
+// At a start, a file that stays under a journal's name is told with the
+// other errors; what it holds back is not loaded, everything else is. Only
+// one that holds nothing back is called not critical.
+TEST_F(Refresh, StartupSaysWhatAJournalThatStaysHoldsBack)
+{
+    writeToday();
+    const QString journal = path(QStringLiteral("data/dos-writes-0001.journal"));
+    const struct {
+        const char *file;
+        QByteArray content;
+        bool holdsBack;
+    } cases[] = {
+        {"a text file of notes", "Order more paper on Monday.\n", false},
+        {"a journal of the program's with a line no journal holds",
+         "mark " + QByteArray("dos-writes-0001").toBase64() + "\nstep line " + QByteArray("moda0827.07").toBase64() + " 48 0 0 " +
+             QByteArray("x").toBase64() + "  \nnot a journal's line\n",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        db().exec(QStringLiteral("DELETE FROM JOBLOG"));
+        db().exec(QStringLiteral("DELETE FROM MODA"));
+        forgetLoadedFiles();
+        m_prompter.clear();
+        m_prompter.answer(Prompter::Answer::Ok);
+        FakeSplash splash;
+        const StartupRefreshResult r = loadData(splash);
+        EXPECT_TRUE(r.failure.ok());
+        EXPECT_FALSE(r.endProgram);
+        const QString q = m_prompter.lastMessage();
+        EXPECT_TRUE(q.startsWith(QStringLiteral("The following errors occurred during initialization:\n\n") + (c.holdsBack ? "The journal of DOS writes " : "The file ") + journal))
+            << q.toStdString();
+        EXPECT_EQ(q.contains(QStringLiteral("These are not critical errors.")), !c.holdsBack) << q.toStdString();
+        EXPECT_TRUE(q.endsWith(QStringLiteral("Proceed with Dravick?")));
+        EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1) << "the job log is loaded";
+        EXPECT_EQ(count(QStringLiteral("MODA")), c.holdsBack ? 0 : 1) << "the day file is held back by the journal that names it";
+    }
 }
 
 TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)

@@ -299,7 +299,11 @@ TEST_F(AbandonedSaves, ASaveStillRunningIsLeftAlone)
     EXPECT_TRUE(file("moda0827.07").endsWith(kLine));
 }
 
-TEST_F(AbandonedSaves, AJournalThatCannotBeReadStopsTheRefreshWithItsName)
+// A journal of the program's that cannot be read whole is refused, told
+// with its whole path, and holds back the files its lines name: the
+// cut-short line in the day file is not loaded, and the rest of the refresh
+// goes on.
+TEST_F(AbandonedSaves, AJournalThatCannotBeReadHoldsBackTheFilesItNames)
 {
     startSave();
     writeLine();
@@ -310,8 +314,14 @@ TEST_F(AbandonedSaves, AJournalThatCannotBeReadStopsTheRefreshWithItsName)
     j.write("step line ???\n");
     j.close();
     const RefreshRun run = tick();
-    EXPECT_TRUE(run.errors.contains(name)) << run.errors.toStdString();
-    EXPECT_FALSE(run.committed);
+    EXPECT_EQ(run.errors, QString());
+    EXPECT_EQ(run.held.files, QStringList{"moda0827.07"});
+    EXPECT_EQ(run.held.problems.value(0), QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and "
+                                                         "it is kept: line 4 is not a line of a journal. While it stays, no refresh "
+                                                         "loads the DOS files it names (moda0827.07); every other DOS file is "
+                                                         "loaded. Check those files with the DOS version, then move the journal out "
+                                                         "of the folder %2 to have them loaded again.")
+                                              .arg(j.fileName(), path(QStringLiteral("data/"))));
     EXPECT_EQ(everything(), m_tables) << "the cut-short line is not loaded";
     EXPECT_EQ(journals(), QStringList{name}) << "the journal stays";
 }

@@ -126,6 +126,7 @@ TEST_F(FullDosDisk, ABookingWhoseLineIsCutShortLeavesEveryDosFileAsItWas)
 
         const dosimport::RefreshRun run = nextStart();
         EXPECT_EQ(run.errors, QString()) << "the files load without a complaint";
+        EXPECT_TRUE(run.held.ok()) << run.held.problems.join('\n').toStdString();
         EXPECT_EQ(dosFiles(), before) << "after the next start";
         EXPECT_TRUE(journals().isEmpty());
 
