@@ -291,23 +291,9 @@ TEST_F(ImportActions, AJournalThatStaysHoldsBackOnlyWhatItNames)
     writeShop();
     state().errorLog = path(QStringLiteral("dkerror.txt"));
     const QString journal = state().dataDir + QStringLiteral("dos-writes-0001.journal");
-    const struct {
-        const char *file;
-        QByteArray content;
-        bool holdsBack;
-    } cases[] = {
-        {"a text file of notes", "Order more paper on Monday.\n", false},
-        {"a journal of the program's with a line no journal holds",
-         "mark " + QByteArray("dos-writes-0001").toBase64() + "\nstep line " + QByteArray("Employee.dat").toBase64() + " 0 0 0 " +
-             QByteArray("x").toBase64() + "  \nnot a journal's line\n",
-         true},
-    };
-    for (const auto &c : cases) {
+    for (const StayingJournal &c : stayingJournals("Employee.dat")) {
         SCOPED_TRACE(c.file);
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.content);
-        f.close();
+        plantJournalFile(journal, c.content);
         QFile::remove(state().errorLog);
         for (const char *table : {"EMPLOYEES", "STOCK", "JOBLOG"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

@@ -8,7 +8,6 @@
 #include "viewkit/RefreshHold.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -161,23 +160,9 @@ TEST_F(Refresh, StartupSaysWhatAJournalThatStaysHoldsBack)
 {
     writeToday();
     const QString journal = path(QStringLiteral("data/dos-writes-0001.journal"));
-    const struct {
-        const char *file;
-        QByteArray content;
-        bool holdsBack;
-    } cases[] = {
-        {"a text file of notes", "Order more paper on Monday.\n", false},
-        {"a journal of the program's with a line no journal holds",
-         "mark " + QByteArray("dos-writes-0001").toBase64() + "\nstep line " + QByteArray("moda0827.07").toBase64() + " 48 0 0 " +
-             QByteArray("x").toBase64() + "  \nnot a journal's line\n",
-         true},
-    };
-    for (const auto &c : cases) {
+    for (const StayingJournal &c : stayingJournals("moda0827.07")) {
         SCOPED_TRACE(c.file);
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.content);
-        f.close();
+        plantJournalFile(journal, c.content);
         db().exec(QStringLiteral("DELETE FROM JOBLOG"));
         db().exec(QStringLiteral("DELETE FROM MODA"));
         forgetLoadedFiles();
