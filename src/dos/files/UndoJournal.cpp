@@ -303,6 +303,8 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
 QString heldWords(const QString &path, const QStringList &files, bool refused)
 {
     const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    if (files.isEmpty() && !refused)
+        return QStringLiteral("No DOS file is held back because of it; each refresh tries again.");
     if (files.isEmpty())
         return QStringLiteral("It names no DOS file, so nothing is held back. Move it out of the folder %1 to end this message.").arg(folder);
     const QString held = QStringLiteral("no refresh loads the DOS files %1 names (%2); every other DOS file is loaded.")

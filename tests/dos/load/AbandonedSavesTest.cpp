@@ -8,6 +8,7 @@
 
 #include "database/ProgramState.h"
 #include "dos/files/DayFiles.h"
+#include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/JobDetailFile.h"
 #include "dos/files/UndoJournal.h"
@@ -297,6 +298,41 @@ TEST_F(AbandonedSaves, ASaveStillRunningIsLeftAlone)
     m_journal->finish();
     EXPECT_TRUE(journals().isEmpty());
     EXPECT_TRUE(file("moda0827.07").endsWith(kLine));
+}
+
+// A journal whose writes cannot be taken back yet (another program holds
+// the job's detail file) stays and holds back that file alone: the job log
+// comes in meanwhile, and the next refresh takes the record back.
+TEST_F(AbandonedSaves, AJournalThatCannotBeTakenBackYetHoldsBackOnlyItsFiles)
+{
+    startSave();
+    writeRecord();
+    programEnds(false);
+    const QString journal = path(QStringLiteral("data/")) + journals().value(0);
+    JobFields job;
+    job.desc = "POSTERS";
+    writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(job));
+    dos::setLockWaitMs(50);
+    {
+        dos::DosFile theirs(dos(QStringLiteral("00001234.dat")));
+        const dos::DosFile::Lock held = theirs.lockWhole();
+        const RefreshRun run = tick();
+        EXPECT_EQ(run.errors, QString());
+        EXPECT_EQ(run.held.files, QStringList{"00001234.dat"});
+        EXPECT_EQ(run.held.problems.value(0),
+                  QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): Error 70: "
+                                 "Permission denied: 00001234.dat is locked by another program\nUntil it is, no refresh loads the DOS "
+                                 "files its journal names (00001234.dat); every other DOS file is loaded. Each refresh tries again: "
+                                 "once the cause above is mended, those files are loaded again.")
+                      .arg(journal));
+    }
+    dos::setLockWaitMs(3000);
+    EXPECT_EQ(rows("SELECT \"DESC\" FROM JOBLOG"), QStringList{"POSTERS"});
+    EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), QStringList{"01:30|01001"}) << "the cut-short record is not loaded";
+
+    EXPECT_TRUE(tick().held.ok());
+    EXPECT_TRUE(m_before.contains(QStringLiteral("00001234.dat=") + QString::fromLatin1(file("00001234.dat")))) << "the record is taken back";
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 // A journal of the program's that cannot be read whole is refused, told
