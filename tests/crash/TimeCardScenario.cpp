@@ -97,6 +97,20 @@ int bookTimeCard(const ChildArgs &a)
     return 0;
 }
 
+// booktime FOLDER: one labour booking on the time card (employee 05 on job
+// 1004 from 13:00 to 13:45, today), as its Save button books it.
+int bookTimeOnce(const ChildArgs &a)
+{
+    Station station(a);
+    if (!station.running())
+        return 1;
+    const labour::TimeEntry e{QStringLiteral("05"), clock().today(), *checkedJobNumber(QStringLiteral("00001004")).number,
+                              QStringLiteral("01001"), QStringLiteral("13:00"), QStringLiteral("13:45")};
+    armCrashPoints();
+    return booked(labour::TimeEntryStore(sharedDatabase(), shop::dosContext()).save(e, clock().now()), "time") ? 0 : 1;
+}
+
 DK_CRASH_SCENARIO("timecard", bookTimeCard);
+DK_CRASH_SCENARIO("booktime", bookTimeOnce);
 
 } // namespace dk::crashchild

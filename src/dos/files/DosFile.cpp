@@ -348,17 +348,44 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
 
 void DosFile::put(qint64 offset, const QByteArray &bytes)
 {
+    // What the write goes over, so that a write that stops part way (a
+    // full disk, a failing device) can be taken out again.
+    const qint64 length = size();
+    const QByteArray was = read(offset, bytes.size());
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            const int failure = errno;
+            if (done > 0)
+                putBack(offset, was, length);
+            fail(failure);
         }
         done += n;
+        if (done < bytes.size())
+            crash::point("DOS file written in part");
     }
     crash::point("DOS file written");
+}
+
+void DosFile::putBack(qint64 offset, const QByteArray &was, qint64 length)
+{
+    // The file's length first: what the write added goes, and with it the
+    // room it took. The bytes it wrote over then take no new room.
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, off_t(length));
+    } while (rc != 0 && errno == EINTR);
+    for (qint64 done = 0; done < was.size();) {
+        const ssize_t n = ::pwrite(m_fd, was.constData() + done, size_t(was.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // what is left the journal of the save takes back
+        done += n;
+    }
 }
 
 void DosFile::append(const QByteArray &bytes)
@@ -370,8 +397,9 @@ void DosFile::replaceAll(const QByteArray &content)
 {
     UndoJournal *journal = UndoJournal::noting();
     int step = -1;
+    const QByteArray before = readAll();
     if (journal) {
-        UndoStep s{UndoStep::Kind::Whole, name(), 0, content, readAll(), m_recordLength};
+        UndoStep s{UndoStep::Kind::Whole, name(), 0, content, before, m_recordLength};
         s.codec = m_header;
         step = journal->noteWrite(s);
     }
@@ -380,8 +408,11 @@ void DosFile::replaceAll(const QByteArray &content)
     do {
         rc = ::ftruncate(m_fd, off_t(content.size()));
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
-        fail(errno);
+    if (rc != 0) {
+        const int failure = errno;
+        putBack(0, before.left(content.size()), before.size());
+        fail(failure);
+    }
     crash::point("DOS file cut");
     if (journal)
         journal->noteWritten(step);

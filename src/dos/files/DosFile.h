@@ -70,6 +70,8 @@ public:
     QByteArray read(qint64 offset, qint64 length) const;
     // The whole file; refused when larger than kMaxDosFileSize.
     QByteArray readAll() const;
+    // The writes: one that fails, whole or in part (a full disk), leaves the
+    // file as it was and throws DosError.
     void write(qint64 offset, const QByteArray &bytes);
     // Writes at the current end of the file.
     void append(const QByteArray &bytes);
@@ -113,8 +115,13 @@ public:
 private:
     void unlockRange(qint64 start, qint64 length);
     [[noreturn]] void fail(int errnum) const;
-    // The write itself, noted by the caller.
+    // The write itself, noted by the caller. A write that fails part way
+    // leaves the file as it was before it.
     void put(qint64 offset, const QByteArray &bytes);
+    // Makes the file length bytes long again and puts was back at offset:
+    // what a write that stopped part way changed. What cannot be put back
+    // stays for the journal of the save to take back.
+    void putBack(qint64 offset, const QByteArray &was, qint64 length);
 
     QString m_path;
     int m_fd = -1;

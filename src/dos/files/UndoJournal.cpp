@@ -92,6 +92,14 @@ struct Journal {
     QByteArray fingerprint;
     QString mark;
     QList<UndoStep> steps;
+    // Whether its first line is a journal's: a file whose first line is
+    // not the program did not write, whatever its name.
+    bool isJournal = false;
+    // The DOS files its lines name, every line that names one, read whole
+    // or not: while it cannot be taken back, they are not loaded.
+    QStringList files;
+    // Why it cannot be read whole ("" when it can).
+    QString damage;
 };
 
 std::optional<QByteArray> fromBase64(const QByteArray &text)
@@ -149,31 +157,67 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     return s;
 }
 
+// The DOS files that the step lines name, each that names a file of the
+// DOS folder, whether the rest of its line can be read or not.
+QStringList filesNamed(const QList<QByteArray> &lines)
+{
+    QStringList names;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split(' ');
+        const auto file = f.size() > 2 && f[0] == "step" ? fromBase64(f[2]) : std::nullopt;
+        if (!file)
+            continue;
+        const QString name = QString::fromUtf8(*file);
+        try {
+            checkDosName(name, QStringLiteral("file"));
+        } catch (const DosRefusal &) {
+            continue;
+        }
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
+// Whether a line is the first line of a journal, read into j when it is.
+bool readHead(const QByteArray &line, Journal &j)
+{
+    const QList<QByteArray> f = line.split(' ');
+    if (f.size() == 2 && f[0] == "mark") {
+        const auto mark = fromBase64(f[1]);
+        if (!mark || mark->isEmpty())
+            return false;
+        j.mark = QString::fromUtf8(*mark);
+        return true;
+    }
+    bool ok = false;
+    const auto print = f.size() == 3 && f[0] == "moda" ? fromBase64(f[2]) : std::nullopt;
+    j.modaId = f.value(1).toLongLong(&ok);
+    if (!ok || !print)
+        return false;
+    j.fingerprint = *print;
+    return true;
+}
+
 // The journal's whole lines; a line cut short by a kill is the last, and
-// the write it announced was not begun. A line that is not what a journal
-// holds is a damaged journal.
-Journal readJournal(const QByteArray &all, const QString &name)
+// the write it announced was not begun. A file whose first line is not a
+// journal's is none; a later line that is not what a journal holds is a
+// damaged journal (damage says which).
+Journal readJournal(const QByteArray &all)
 {
     QList<QByteArray> lines = all.split('\n');
     lines.removeLast(); // after the last line break: nothing, or a line cut short
-    if (lines.isEmpty())
-        throw DosError::damaged(name, QStringLiteral("it does not say which booking it belongs to"));
     Journal j;
-    for (int i = 0; i < lines.size(); ++i) {
+    if (lines.isEmpty() || !readHead(lines.first(), j)) {
+        j.damage = QStringLiteral("its first line does not say which save it belongs to");
+        return j;
+    }
+    j.isJournal = true;
+    j.files = filesNamed(lines);
+    for (int i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split(' ');
         bool ok = false;
-        if (i == 0 && f.size() == 2 && f[0] == "mark") {
-            const auto mark = fromBase64(f[1]);
-            ok = mark && !mark->isEmpty();
-            if (ok)
-                j.mark = QString::fromUtf8(*mark);
-        } else if (i == 0) {
-            const auto print = f.size() == 3 && f[0] == "moda" ? fromBase64(f[2]) : std::nullopt;
-            j.modaId = f.value(1).toLongLong(&ok);
-            ok = ok && print;
-            if (ok)
-                j.fingerprint = *print;
-        } else if (f.size() == 2 && (f[0] == "done" || f[0] == "undone")) {
+        if (f.size() == 2 && (f[0] == "done" || f[0] == "undone")) {
             const int n = f[1].toInt(&ok);
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
@@ -183,14 +227,17 @@ Journal readJournal(const QByteArray &all, const QString &name)
             try {
                 s = stepOf(f);
             } catch (const DosRefusal &r) {
-                throw DosRefusal(QStringLiteral("its step on line %1 %2").arg(i + 1).arg(r.message()));
+                j.damage = QStringLiteral("its step on line %1 %2").arg(i + 1).arg(r.message());
+                return j;
             }
             ok = s.has_value();
             if (ok)
                 j.steps << *s;
         }
-        if (!ok)
-            throw DosError::damaged(name, QStringLiteral("line %1 is not a line of a journal").arg(i + 1));
+        if (!ok) {
+            j.damage = QStringLiteral("line %1 is not a line of a journal").arg(i + 1);
+            return j;
+        }
     }
     return j;
 }
@@ -252,21 +299,49 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
     }
 }
 
-// number: the error's, or 0 for a failure in words.
-dk::Outcome cannotTakeBack(const QString &journal, int number, const QString &why)
+// What a journal that stays holds back, and what the user can do about it.
+QString heldWords(const QString &path, const QStringList &files, bool refused)
 {
-    const QString text =
-        QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): %2").arg(journal, why);
-    return number ? dk::Outcome::failed(number, text) : dk::Outcome::failed(text);
+    const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    if (files.isEmpty() && !refused)
+        return QStringLiteral("No DOS file is held back because of it; each refresh tries again.");
+    if (files.isEmpty())
+        return QStringLiteral("It names no DOS file, so nothing is held back. Move it out of the folder %1 to end this message.").arg(folder);
+    const QString held = QStringLiteral("no refresh loads the DOS files %1 names (%2); every other DOS file is loaded.")
+                             .arg(refused ? QStringLiteral("it") : QStringLiteral("its journal"), files.join(QStringLiteral(", ")));
+    if (refused)
+        return QStringLiteral("While it stays, ") + held +
+               QStringLiteral(" Check those files with the DOS version, then move the journal out of the folder %1 to have them "
+                              "loaded again.")
+                   .arg(folder);
+    return QStringLiteral("Until it is, ") + held +
+           QStringLiteral(" Each refresh tries again: once the cause above is mended, those files are loaded again.");
+}
+
+// A journal whose writes could not be taken back: it stays, and holds
+// back the files it names.
+QString cannotTakeBack(const QString &journal, const QString &why, const QStringList &files)
+{
+    return QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): %2\n%3")
+        .arg(journal, why, heldWords(journal, files, false));
 }
 
 // A journal that is not one the program trusts: nothing of it is taken
 // back, and it stays where it is, named.
-dk::Outcome refusedJournal(const QString &journal, const QString &why)
+QString refusedJournal(const QString &journal, const QString &why, const QStringList &files)
 {
-    return dk::Outcome::failed(QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and it is "
-                                              "kept: %2.")
-                                   .arg(journal, why));
+    return QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and it is kept: %2. %3")
+        .arg(journal, why, heldWords(journal, files, true));
+}
+
+// A file under a journal's name that the program did not write: it holds
+// nothing back.
+QString notAJournal(const QString &path, const QString &why)
+{
+    return QStringLiteral("The file %1 has the name of a journal of DOS writes, but it is not one of this program's: %2. No "
+                          "booking was cut short: nothing is taken out of the DOS files because of it, and every DOS file is "
+                          "loaded. Move it out of the folder %3 to end this message.")
+        .arg(path, why, QFileInfo(path).absolutePath() + QLatin1Char('/'));
 }
 
 // A journal being made that its program left: it notes no write. Only a
@@ -460,23 +535,33 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
     return saved;
 }
 
-dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
+bool HeldBack::holds(const QString &file) const
+{
+    return files.contains(file, Qt::CaseInsensitive);
+}
+
+void HeldBack::add(const QString &problem, const QString &journal, const QStringList &named)
+{
+    problems << problem;
+    journals << journal;
+    for (const QString &f : named)
+        if (!holds(f))
+            files << f;
+}
+
+HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
 {
     UndoJournal::Quiet quiet;
     const QString folder = folderOf(db);
-    // A journal refused holds back no other: the saves of the others are
-    // taken back, and the first refusal is told.
-    dk::Outcome refused = dk::Outcome::done();
-    const auto refuse = [&refused](const QString &path, const QString &why) {
-        if (refused.ok())
-            refused = refusedJournal(path, why);
-    };
+    // A journal that stays holds back no other journal, and at most the
+    // DOS files it names: the saves of the others are taken back.
+    HeldBack held;
     for (const QString &name : journalNames(folder)) {
         const QString path = folder + name;
         // Only a regular file under the name is a journal: what else stands
         // there is never opened, taken back from or removed.
         if (const QString why = files::whyNotPlain(path); !why.isEmpty()) {
-            refuse(path, why);
+            held.add(notAJournal(path, why), name, {});
             continue;
         }
         // Held: its save is still running (or another station is taking it back).
@@ -488,36 +573,52 @@ dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool 
                 removeDosFile(path);
             continue;
         }
+        Journal j;
         try {
             // Read by its name once locked: a journal another station took
             // back and removed meanwhile is now an empty file.
             DosFile journal(path);
             const QByteArray content = journal.readAll();
             if (!content.isEmpty()) {
-                Journal j;
-                bool uncommitted = false;
-                try {
-                    j = readJournal(content, name);
-                    uncommitted = !committed(db, j);
-                    if (uncommitted)
-                        checkStepFiles(j.steps, dosFolder);
-                } catch (const DosRefusal &r) {
-                    refuse(path, r.message());
+                j = readJournal(content);
+                if (!j.isJournal) {
+                    held.add(notAJournal(path, j.damage), name, {});
                     continue;
                 }
-                if (uncommitted)
+                // A save that committed keeps its writes, whatever its
+                // journal holds after its first line.
+                if (!committed(db, j)) {
+                    if (!j.damage.isEmpty()) {
+                        held.add(refusedJournal(path, j.damage, j.files), name, j.files);
+                        continue;
+                    }
+                    try {
+                        checkStepFiles(j.steps, dosFolder);
+                    } catch (const DosRefusal &r) {
+                        held.add(refusedJournal(path, r.message(), j.files), name, j.files);
+                        continue;
+                    }
                     takeBackSteps(j.steps, dosFolder, journal);
+                }
             }
         } catch (const Error &e) {
-            return cannotTakeBack(name, e.number(), e.description());
+            held.add(cannotTakeBack(path, QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()), j.files), name, j.files);
+            continue;
         } catch (const DosRefusal &r) {
-            return cannotTakeBack(name, 0, r.message());
+            held.add(cannotTakeBack(path, r.message(), j.files), name, j.files);
+            continue;
         }
         removeDosFile(path);
     }
     if (tidy)
         tidyMarks(db, folder);
-    return refused;
+    return held;
+}
+
+dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
+{
+    const HeldBack held = takeBackAbandonedSaves(db, dosFolder, tidy);
+    return held.ok() ? dk::Outcome::done() : dk::Outcome::failed(held.problems.join(QLatin1Char('\n')));
 }
 
 QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder)
@@ -527,18 +628,20 @@ QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder)
         return {};
     try {
         auto db = db::Database::open(dbPath, db::Database::Mode::Shared);
-        if (const dk::Outcome o = undoAbandonedSaves(*db, dosFolder); !o.ok())
-            return {o.message()};
+        return takeBackAbandonedSaves(*db, dosFolder).problems;
     } catch (const Error &e) {
-        return {cannotTakeBack(QFileInfo(dbPath).fileName(), e.number(), e.description()).message()};
+        return {QStringLiteral("The saves cut short by the end of a program could not be taken out of the DOS files: the database %1 "
+                               "could not be opened (Error %2: %3). Each refresh tries again.")
+                    .arg(dbPath)
+                    .arg(e.number())
+                    .arg(e.description())};
     }
-    return {};
 }
 
-bool savesPending(db::Database &db)
+bool savesPending(db::Database &db, const HeldBack &held)
 {
     for (const QString &name : journalNames(folderOf(db)))
-        if (name.endsWith(kOpen))
+        if (name.endsWith(kOpen) && !held.journals.contains(name))
             return true;
     return false;
 }

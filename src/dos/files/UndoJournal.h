@@ -179,13 +179,32 @@ private:
     std::optional<UndoJournal> m_journal;
 };
 
+// What the take-back of abandoned saves left where it was: each file under
+// a journal's name that it refused or could not take back, told in words
+// that give its whole path, what it holds back and what the user can do;
+// and the DOS files those journals name, which no load reads while they
+// stay. A file that is no journal of the program's names none: it holds
+// nothing back.
+struct HeldBack {
+    QStringList problems;
+    QStringList files;    // DOS file names, as the journals spell them
+    QStringList journals; // the names of the files left, in the data folder
+    bool ok() const { return problems.isEmpty(); }
+    // Whether file (a name of the DOS folder) is held back, without regard to case.
+    bool holds(const QString &file) const;
+    void add(const QString &problem, const QString &journal, const QStringList &named);
+};
+
 // Takes back the DOS writes of every save whose program ended before its
 // transaction committed or before it took them back itself: the journals
 // beside db's file, against the DOS folder. A journal whose save committed
-// just goes; the journal of a save still running is left alone. Done, or
-// failed naming a journal whose writes could not be taken back (it stays,
-// to be taken back by the next refresh). With tidy, the rows by which the
-// journals that are gone knew their commits go too (a write on db).
+// just goes; the journal of a save still running is left alone. A journal
+// that cannot be taken back stays, to be taken back by the next refresh,
+// and holds back the files it names; what stays is told in held. With tidy,
+// the rows by which the journals that are gone knew their commits go too
+// (a write on db).
+HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true);
+// The same as an outcome: done, or failed with held's problems, one a line.
 dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true);
 // The same at a start: on the database file, against the DOS folder when
 // there is one; what could not be done, one text a problem.
@@ -194,7 +213,8 @@ QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder);
 // Whether a journal lies beside db's file: a save is writing the DOS files,
 // or took its writes back, or a program ended in the middle of one; in each
 // case the DOS files read meanwhile may have held writes that are gone.
-bool savesPending(db::Database &db);
+// The files a take-back left (held) do not count: what they name is not read.
+bool savesPending(db::Database &db, const HeldBack &held = {});
 
 // Takes one write back from the DOS folder, when it is still there (a write
 // not noted as made may never have reached the file). A file rewritten

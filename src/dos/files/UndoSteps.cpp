@@ -11,6 +11,9 @@
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace dk::dos {
 
 namespace {
@@ -38,6 +41,36 @@ qint64 lastPlaceOf(const QByteArray &all, const QByteArray &bytes, qint64 stride
     return -1;
 }
 
+// The file without a write that stopped part way (a full disk) and was not
+// put back before its program ended: the write of bytes at offset over was
+// (the bytes it replaced; those past the file's end are none) left a start
+// of its bytes, shorter than all of them, where it went. That piece gives
+// way to was. What follows a piece that ran past the file's old end was
+// added by others after it, which stays: it is whole writes of the write's
+// own length, as the lines and records of the file are (so bytes of others
+// that merely begin like the write are never taken for a piece of it).
+// nullopt when the file holds no such piece.
+std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, const QByteArray &bytes, const QByteArray &was)
+{
+    const qint64 n = bytes.size();
+    const qint64 held = std::min<qint64>(n - 1, all.size() - offset);
+    for (qint64 k = held; k > 0; --k) {
+        if (all.mid(offset, k) != bytes.left(k))
+            continue;
+        const qint64 over = std::max<qint64>(k, was.size());
+        if (all.mid(offset + k, over - k) != was.mid(k))
+            continue; // what it did not reach must be as it was
+        if (k > was.size() && (all.size() - offset - over) % n != 0)
+            continue;
+        QByteArray back = all;
+        back.replace(offset, over, was);
+        if (back == all)
+            return std::nullopt; // the bytes it wrote are those it replaced
+        return back;
+    }
+    return std::nullopt;
+}
+
 // A line added at the end of a day file.
 void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
 {
@@ -46,8 +79,11 @@ void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoSte
     // Lines taken out before it since moved it: an identical line is as good.
     if (at < 0 && s.done && s.was.isEmpty())
         at = lastPlaceOf(all, s.bytes, n, 0);
-    if (at < 0)
+    if (at < 0) {
+        if (const auto back = s.done ? std::nullopt : withoutPiece(all, s.offset, s.bytes, s.was))
+            rewrite(f, lock, *back, s.created, owner);
         return;
+    }
     all.replace(at, n, s.was);
     rewrite(f, lock, all, s.created, owner);
 }
@@ -61,9 +97,14 @@ void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
         rewrite(f, lock, all, s.created, owner);
         return;
     }
+    if (!s.done) {
+        if (const auto back = withoutPiece(all, s.offset, s.bytes, s.was))
+            rewrite(f, lock, *back, s.created, owner);
+        return;
+    }
     // Another booking of the day was added to the record since: only this
     // booking's minutes come off.
-    if (!s.done || now.size() != s.bytes.size() || dayOfMinutes(now) != dayOfMinutes(s.bytes))
+    if (now.size() != s.bytes.size() || dayOfMinutes(now) != dayOfMinutes(s.bytes))
         return;
     const double mine = minutesIn(s.bytes) - (s.was.size() == s.bytes.size() ? minutesIn(s.was) : 0.0);
     f.write(s.offset, minutesRecord(fieldText(now, emplMinutes::Day), minutesIn(now) - mine, f.name()));
@@ -82,6 +123,16 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
+    if (!there && !s.done) {
+        // The records stopped part way, and the header was never raised. A
+        // file that held no record got its header and records in one write
+        // over what it held (the header).
+        const auto back = s.created ? withoutPiece(all, 0, codec.make(1 + records, {}) + s.bytes, s.header)
+                                    : withoutPiece(all, s.offset, s.bytes, s.was);
+        if (back)
+            rewrite(f, lock, *back, s.created, owner);
+        return;
+    }
     const qint64 last = checkedLastRecord(all, int(length), codec, f.name());
     const qint64 before = s.offset / length; // the record the save's records followed
     const auto lowerHeader = [&] { all.replace(0, length, codec.make(last - records, all.left(length))); };
@@ -203,6 +254,8 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
     std::optional<QByteArray> back;
     if (now == wrote || (!s.done && !removed && now == cutShort))
         back = s.was;
+    else if (!s.done && !removed && withoutPiece(now, 0, wrote, s.was) == s.was)
+        back = s.was; // the rewrite stopped part way
     else
         back = withoutRewrite(s.was, wrote, now, s);
     if (!back) {
@@ -245,6 +298,8 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
         // written over it: a later write is another save's, which stays.
         if (all.mid(s.offset, s.bytes.size()) == s.bytes)
             f.write(s.offset, s.was);
+        else if (!s.done && withoutPiece(all, s.offset, s.bytes, s.was))
+            f.write(s.offset, s.was); // it stopped part way
         break;
     case UndoStep::Kind::Whole:
     case UndoStep::Kind::Removed:

@@ -76,11 +76,11 @@ void refreshItems()
 
     DosLoader c;
     setUpForMainWindow(c);
-    QString errors;
+    DosLoader::ItemsRefreshed refreshed;
     try {
         viewkit::RefreshHold hold;
         MainWindowBusy busy;
-        errors = c.refreshItems(*state().db, items);
+        refreshed = c.refreshItems(*state().db, items);
     } catch (const Error &e) {
         clearMainWindowProgress();
         viewkit::showFailure(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
@@ -89,12 +89,17 @@ void refreshItems()
                              viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
         return;
     }
-    if (!errors.isEmpty()) {
-        viewkit::showFailure(QStringLiteral("The following errors occurred while refreshing data:\n\n") + errors,
+    // What a journal of DOS writes that stays holds back is told with the outcome.
+    const QString held = refreshed.held.problems.join(QStringLiteral("\n\n"));
+    if (!refreshed.errors.isEmpty()) {
+        viewkit::showFailure(QStringLiteral("The following errors occurred while refreshing data:\n\n") + refreshed.errors +
+                                 (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
                              viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
     } else {
         reloadBreakCodes();
-        prompter().message(QStringLiteral("Data files refreshed."), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+        prompter().message(QStringLiteral("Data files refreshed.") + (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
+                           programTitle(), held.isEmpty() ? Prompter::Icon::Information : Prompter::Icon::Warning,
+                           Prompter::Buttons::Ok);
     }
     clearMainWindowProgress();
 }

@@ -158,9 +158,15 @@ void importDataFiles(const std::function<bool()> &askCode)
     QString problem;
     try {
         // The DOS writes of saves cut short before their commit are taken
-        // back first, so that the import reads none of them.
-        if (const Outcome undone = dos::undoAbandonedSaves(*alone, dosDir); !undone.ok())
-            problem = undone.message();
+        // back first, so that the import reads none of them. It reads every
+        // DOS file: one that a journal which stays holds back stops it. A
+        // file that is no journal of the program's holds nothing back.
+        const dos::HeldBack held = dos::takeBackAbandonedSaves(*alone, dosDir);
+        logHeldBack(held, QStringLiteral("Import"));
+        if (!held.files.isEmpty())
+            problem = QStringLiteral("An import reads every DOS file, and it waits while a journal of DOS writes holds some of them "
+                                     "back:\n\n") +
+                      held.problems.join(QStringLiteral("\n\n"));
         else
             problem = makeVerifiedBackup(*alone, backup);
     } catch (const Error &e) {

@@ -72,10 +72,17 @@ bool landPeriodicRun(const RefreshRun &run)
 {
     if (run.committed)
         reloadBreakCodes();
+    // A journal of DOS writes that stays holds back at most the files it
+    // names: what came in from the others is shown all the same.
+    const QString held = run.held.problems.join(QStringLiteral("\n\n"));
     if (!run.errors.isEmpty()) {
-        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors, viewkit::FailureKind::Error);
+        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors +
+                                 (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
+                             viewkit::FailureKind::Error);
         return false;
     }
+    if (!held.isEmpty())
+        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + held, viewkit::FailureKind::Error);
     return true;
 }
 } // namespace
@@ -162,7 +169,8 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     }
     if (run.committed)
         reloadBreakCodes();
-    if (run.errors.isEmpty()) {
+    const QString held = run.held.problems.join(QStringLiteral("\n\n"));
+    if (run.errors.isEmpty() && held.isEmpty()) {
         splash.hideProgress();
         // Another station holding the refresh lock loads the same files
         // into the same database: nothing was loaded here, so say so.
@@ -172,9 +180,12 @@ StartupRefreshResult loadData(SplashFeedback &splash)
         return result;
     }
     splash.remove();
-    const QString question = QStringLiteral("The following errors occurred during initialization:\n\n") + run.errors +
-                             QStringLiteral("\n\nThese are not critical errors. ") + supportSentence() +
-                             QStringLiteral("\n\nProceed with Dravick?");
+    // Files a journal of DOS writes holds back are not loaded until it is
+    // dealt with: no critical error is called not critical.
+    const QString errors = run.errors.isEmpty() ? held : held.isEmpty() ? run.errors : run.errors + QStringLiteral("\n\n") + held;
+    const QString question = QStringLiteral("The following errors occurred during initialization:\n\n") + errors +
+                             (run.held.files.isEmpty() ? QStringLiteral("\n\nThese are not critical errors. ") : QStringLiteral("\n\n")) +
+                             supportSentence() + QStringLiteral("\n\nProceed with Dravick?");
     const auto answer = prompter().message(question, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel);
     if (answer != Prompter::Answer::Ok) {
         result.endProgram = true;

@@ -169,6 +169,18 @@ void DosLoader::withWrites(db::Database &db, const std::function<void(LoadWrites
     body(own);
 }
 
+QString DosLoader::find(const QString &folder, const QString &name) const
+{
+    const QString file = findDosFile(folder, name);
+    return Held.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive) ? QString() : file;
+}
+
+QString DosLoader::find(const QString &path) const
+{
+    const QString file = findDosFile(path);
+    return Held.contains(QFileInfo(file).fileName(), Qt::CaseInsensitive) ? QString() : file;
+}
+
 QString DosLoader::jobList(const QStringList &jobs)
 {
     QStringList quoted;
@@ -194,7 +206,7 @@ QStringList DosLoader::parseJobList(const QString &jobs)
 
 Outcome DosLoader::importBreakCodes(const QString &path, db::Database &db, bool update, bool add)
 {
-    const QString file = findDosFile(path);
+    const QString file = find(path);
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("concur.brk"), [&] {
@@ -226,7 +238,7 @@ Outcome DosLoader::importBreakCodes(const QString &path, db::Database &db, bool 
 
 Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool update, bool add)
 {
-    const QString file = findDosFile(path);
+    const QString file = find(path);
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Employee.dat"), [&] {
@@ -257,7 +269,7 @@ Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool u
 
 Outcome DosLoader::importJobLog(const QString &path, db::Database &db, bool update, bool add)
 {
-    const QString file = findDosFile(path);
+    const QString file = find(path);
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Job.log"), [&] {
@@ -301,7 +313,7 @@ Outcome DosLoader::importCustomers(const QString &path, db::Database &db, bool u
 
 Outcome DosLoader::importStock(const QString &path, db::Database &db, bool update, bool add)
 {
-    const QString file = findDosFile(path);
+    const QString file = find(path);
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("stock.dat"), [&] {
@@ -334,7 +346,7 @@ Outcome DosLoader::importDay(db::Database &db, bool update, const QDate &day)
     if (!day.isValid())
         return Outcome::done();
     const QString name = QStringLiteral("moda") + dos::dayFileSuffix(day);
-    const QString file = findDosFile(DosDir, name);
+    const QString file = find(DosDir, name);
     if (file.isEmpty())
         return Outcome::done();
     return guarded(name, [&] {
@@ -360,7 +372,7 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
         const Outcome named = guarded(job, [&] { name = dos::jobDetailName(job, archived ? QStringLiteral(".his") : QStringLiteral(".dat")); });
         if (!named.ok())
             return named;
-        const QString file = folder.find(name);
+        const QString file = Held.contains(name, Qt::CaseInsensitive) ? QString() : folder.find(name);
         if (!file.isEmpty()) {
             const Outcome o = guarded(name, [&] {
                 const QByteArray bytes = dos::readDosFile(file);
@@ -383,13 +395,13 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
 
 Outcome DosLoader::loadDepartments(db::Database &db)
 {
-    const QString deptFile = findDosFile(DosDir, QStringLiteral("Dept.dat"));
+    const QString deptFile = find(DosDir, QStringLiteral("Dept.dat"));
     if (deptFile.isEmpty())
         return Outcome::done();
     QString file = QStringLiteral("Dept.dat"); // the file being read, for the message
     return guarded(file, [&] {
         const QList<QByteArray> depts = wholeRecords(deptFile, dos::kDeptLength, file);
-        const QString hrsFile = findDosFile(DosDir, QStringLiteral("DeptHrs.dat"));
+        const QString hrsFile = find(DosDir, QStringLiteral("DeptHrs.dat"));
         const QList<QByteArray> hours =
             hrsFile.isEmpty() ? QList<QByteArray>() : wholeRecords(hrsFile, dos::kDeptHoursLength, QStringLiteral("DeptHrs.dat"));
         init(0, int(depts.size()), QStringLiteral("Loading departments..."));
@@ -412,11 +424,11 @@ Outcome DosLoader::loadDepartments(db::Database &db)
 
             const QString base = dos::operationsFileBase(name, id);
             file = base + QStringLiteral(".dat");
-            const QString opsFile = findDosFile(DosDir, file);
+            const QString opsFile = find(DosDir, file);
             if (!opsFile.isEmpty())
                 loadOperations(dos::readDosFile(opsFile), file, id, insOpn);
             file = base + QStringLiteral(".std");
-            const QString stdFile = findDosFile(DosDir, file);
+            const QString stdFile = find(DosDir, file);
             if (!stdFile.isEmpty())
                 loadStandards(wholeRecords(stdFile, dos::kStandardsLength, file), file, id, insStd);
             file = QStringLiteral("Dept.dat");
@@ -427,7 +439,7 @@ Outcome DosLoader::loadDepartments(db::Database &db)
 
 Outcome DosLoader::loadProducts(db::Database &db)
 {
-    const QString file = findDosFile(DosDir, QStringLiteral("Product.dat"));
+    const QString file = find(DosDir, QStringLiteral("Product.dat"));
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Product.dat"), [&] {
@@ -443,7 +455,7 @@ Outcome DosLoader::loadProducts(db::Database &db)
 
 Outcome DosLoader::loadSalesmen(db::Database &db)
 {
-    const QString file = findDosFile(DosDir, QStringLiteral("Salesman.dat"));
+    const QString file = find(DosDir, QStringLiteral("Salesman.dat"));
     if (file.isEmpty())
         return Outcome::done();
     return guarded(QStringLiteral("Salesman.dat"), [&] {
@@ -462,7 +474,7 @@ Outcome DosLoader::loadAllDetails(db::Database &db)
     static const QRegularExpression detail(QStringLiteral("^[0-9]{%1}\\.dat$").arg(digits), QRegularExpression::CaseInsensitiveOption);
     QStringList jobs;
     for (const QString &f : QDir(DosDir).entryList(QDir::Files, QDir::Name))
-        if (detail.match(f).hasMatch())
+        if (detail.match(f).hasMatch() && !Held.contains(f, Qt::CaseInsensitive))
             jobs << f.left(digits);
     return importJobDetail(db, true, jobList(jobs), false);
 }
@@ -475,7 +487,7 @@ Outcome DosLoader::loadAllDays(db::Database &db)
     int n = 0;
     for (const QString &f : files) {
         const auto m = day.match(f);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || Held.contains(f, Qt::CaseInsensitive))
             continue;
         const QDate d(dos::fullYear(m.captured(3).toInt()), m.captured(1).toInt(), m.captured(2).toInt());
         if (!d.isValid())
@@ -504,32 +516,36 @@ Outcome DosLoader::importAll(db::Database &db)
     }
 }
 
-QString DosLoader::refreshItems(db::Database &db, const QStringList &items)
+DosLoader::ItemsRefreshed DosLoader::refreshItems(db::Database &db, const QStringList &items)
 {
     db::Transaction t(db);
     JoinedTexts j;
+    ItemsRefreshed done;
     // The DOS writes of saves cut short before their commit are taken back
-    // first, so that no load reads them.
-    if (const Outcome undone = dos::undoAbandonedSaves(db, DosDir); !undone.ok()) {
-        j.add(undone);
-    } else {
-        j.add(importBreakCodes(path(QStringLiteral("concur.brk")), db, true, true));
-        for (const QString &item : items) {
-            const QString key = item.toUpper();
-            if (key == QLatin1String("CUSTOMERS"))
-                j.add(importCustomers(path(QStringLiteral("halvorst.cli")), db, true, true));
-            else if (key == QLatin1String("EMPLOYEES"))
-                j.add(importEmployees(path(QStringLiteral("Employee.dat")), db, true, true));
-            else if (key == QLatin1String("STOCK"))
-                j.add(importStock(path(QStringLiteral("stock.dat")), db, true, true));
-        }
+    // first, so that no load reads them; what a journal that stays names is
+    // not read.
+    done.held = dos::takeBackAbandonedSaves(db, DosDir);
+    logHeldBack(done.held, QStringLiteral("Refresh"));
+    const QStringList held = Held;
+    Held += done.held.files;
+    j.add(importBreakCodes(path(QStringLiteral("concur.brk")), db, true, true));
+    for (const QString &item : items) {
+        const QString key = item.toUpper();
+        if (key == QLatin1String("CUSTOMERS"))
+            j.add(importCustomers(path(QStringLiteral("halvorst.cli")), db, true, true));
+        else if (key == QLatin1String("EMPLOYEES"))
+            j.add(importEmployees(path(QStringLiteral("Employee.dat")), db, true, true));
+        else if (key == QLatin1String("STOCK"))
+            j.add(importStock(path(QStringLiteral("stock.dat")), db, true, true));
     }
+    Held = held;
     // Nothing is held open while a message waits for the user.
     if (j.empty())
         t.commit();
     else
         t.rollback();
-    return j.text();
+    done.errors = j.text();
+    return done;
 }
 
 Outcome DosLoader::loadAll(db::Database &db)

@@ -3,6 +3,7 @@
 #include "LoadMemo.h"
 #include "LoadWrites.h"
 
+#include "dos/files/UndoJournal.h"
 #include "platform/Outcome.h"
 #include "platform/db/Database.h"
 
@@ -39,6 +40,11 @@ public:
     // that the caller can keep their writes and run them later (see
     // LoadWrites); otherwise each loader writes at once.
     LoadWrites *Writes = nullptr;
+    // DOS files no loader reads, by name without regard to case: those that
+    // journals of DOS writes which could not be taken back name. Each is
+    // loaded as a missing file is: nothing comes in from it, and nothing is
+    // removed because of it.
+    QStringList Held;
 
     // Events: a load step starts (range and message), advances, ends.
     std::function<void(int min, int max, const QString &message)> onStepStart;
@@ -76,11 +82,21 @@ public:
     // The chosen items reloaded, in one transaction: the DOS writes of saves
     // cut short taken back first, then the break codes and each item named
     // ("CUSTOMERS", "EMPLOYEES", "STOCK", in the order given, without regard
-    // to case), each brought up to date and added to from DosDir. Committed
+    // to case), each brought up to date and added to from DosDir, but for
+    // the files a journal that could not be taken back holds back. Committed
     // when every step is done; otherwise rolled back, and the steps' texts
-    // joined (JoinedTexts) are returned. Throws Error when the transaction
+    // joined (JoinedTexts) are the errors. Throws Error when the transaction
     // cannot be begun or ended.
-    QString refreshItems(db::Database &db, const QStringList &items);
+    struct ItemsRefreshed {
+        QString errors;
+        dos::HeldBack held; // what journals that stay held back, each problem in the error log
+    };
+    ItemsRefreshed refreshItems(db::Database &db, const QStringList &items);
+
+    // The file at folder + name as findDosFile finds it; "" when there is
+    // none or it is held back. The same for a full path.
+    QString find(const QString &folder, const QString &name) const;
+    QString find(const QString &path) const;
 
     // The job list importJobDetail takes, from job numbers.
     static QString jobList(const QStringList &jobs);

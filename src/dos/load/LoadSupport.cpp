@@ -1,6 +1,7 @@
 #include "LoadSupport.h"
 
 #include "database/BreakCodes.h"
+#include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
@@ -115,6 +116,12 @@ std::optional<QDate> dosDate(const QString &text)
     if (!d.isValid())
         return std::nullopt;
     return d;
+}
+
+void logHeldBack(const dos::HeldBack &held, const QString &source)
+{
+    for (const QString &problem : held.problems)
+        writeErrorLog(state().errorLog, 0, problem, source);
 }
 
 void reloadBreakCodes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/files/FieldTable.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/Outcome.h"
 #include "platform/db/Database.h"
 
@@ -46,6 +47,10 @@ QString zeroPaddedNumber(double value, int digits);
 // A date written "mm/dd/yy" (or with a four-digit year); nullopt when the
 // text is no valid date. A two-digit year is read as dos::fullYear does.
 std::optional<QDate> dosDate(const QString &text);
+
+// Writes what the journals of DOS writes that stay hold back into the error
+// log, a line a journal; source: the step that looked (a refresh, an import).
+void logHeldBack(const dos::HeldBack &held, const QString &source);
 
 // Reads the break codes again on the shared connection after a load has
 // committed; when there is none, the codes loaded before stay in use.

@@ -62,11 +62,11 @@ bool filesAsLoaded(db::Database &db, const RefreshLoads &l, const LoadMemo &memo
 
 // The jobs whose detail files a refresh loads: those of the day's
 // transactions in the database and in the day file (whose lines the loads
-// may not have written yet).
-QStringList jobsToLoad(db::Database &db, const RefreshLoads &l)
+// may not have written yet; a day file held back is not read).
+QStringList jobsToLoad(const DosLoader &c, db::Database &db, const RefreshLoads &l)
 {
     QStringList jobs = jobsOfDay(db, l.today);
-    const QString dayFile = l.today.isValid() ? findDosFile(l.dosDir, QStringLiteral("moda") + dos::dayFileSuffix(l.today)) : QString();
+    const QString dayFile = l.today.isValid() ? c.find(l.dosDir, QStringLiteral("moda") + dos::dayFileSuffix(l.today)) : QString();
     try {
         if (!dayFile.isEmpty())
             jobs << dayFileJobs(dos::readDosFile(dayFile));
@@ -89,7 +89,7 @@ QString runLoads(DosLoader &c, db::Database &db, const RefreshLoads &l)
     j.add(c.importOther(db, true, true));
     j.add(c.importDay(db, true, l.today));
     if (l.withDetails) {
-        const QStringList jobs = jobsToLoad(db, l);
+        const QStringList jobs = jobsToLoad(c, db, l);
         if (!jobs.isEmpty())
             j.add(c.importJobDetail(db, true, DosLoader::jobList(jobs), false));
     }
@@ -105,6 +105,17 @@ qint64 dataVersion(db::Database &db)
 {
     return db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
+
+// Puts back the files the component held back before a run.
+class HeldFiles {
+public:
+    explicit HeldFiles(DosLoader &c) : m_c(c), m_held(c.Held) {}
+    ~HeldFiles() { m_c.Held = m_held; }
+
+private:
+    DosLoader &m_c;
+    QStringList m_held;
+};
 
 // Sets the component's memo and writes for one run, and puts back what it had.
 class ComponentSetUp {
@@ -127,13 +138,12 @@ private:
 };
 
 // Takes back the DOS writes of saves cut short before their commit, so
-// that no load reads them; false, with the error in run, when that fails.
-bool takeBackAbandonedSaves(db::Database &db, const RefreshLoads &l, RefreshRun &run)
+// that no load reads them; the files of a journal that cannot be taken back
+// are held back from the loads.
+void takeBackCutShortSaves(DosLoader &c, db::Database &db, const RefreshLoads &l, RefreshRun &run)
 {
-    const Outcome undone = dos::undoAbandonedSaves(db, l.dosDir);
-    if (!undone.ok())
-        run.errors = undone.message();
-    return undone.ok();
+    run.held = dos::takeBackAbandonedSaves(db, l.dosDir);
+    c.Held = run.held.files;
 }
 
 // The loads in one transaction: found first, with no write lock held, and
@@ -154,7 +164,7 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
         db::Transaction t(db);
         // A save that was writing the DOS files while they were read may
         // have taken its writes back since, or ended without its commit.
-        if (dataVersion(db) == version && !dos::savesPending(db)) {
+        if (dataVersion(db) == version && !dos::savesPending(db, run.held)) {
             writes.apply();
             t.commit();
             run.committed = true;
@@ -164,12 +174,10 @@ void loadInOneTransaction(DosLoader &c, db::Database &db, const RefreshLoads &l,
         writes.discard();
         if (memo)
             memo->discard();
-        if (!takeBackAbandonedSaves(db, l, run))
-            return;
+        takeBackCutShortSaves(c, db, l, run);
     }
     db::Transaction t(db);
-    if (!takeBackAbandonedSaves(db, l, run))
-        return;
+    takeBackCutShortSaves(c, db, l, run);
     run.errors = runLoads(c, db, l);
     if (run.errors.isEmpty()) {
         t.commit();
@@ -185,7 +193,8 @@ void addRefreshRecovery(const std::function<void(db::Database &, const RefreshLo
     refreshRecoveries().append(step);
 }
 
-RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
+namespace {
+RefreshRun refreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
 {
     RefreshRun run;
     if (memo)
@@ -193,8 +202,8 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
     // The periodic refresh runs on a worker thread, and a connection serves
     // only the thread that opened it: the run has a connection of its own.
     auto db = db::Database::open(l.dbPath, db::Database::Mode::Shared);
-    if (!takeBackAbandonedSaves(*db, l, run))
-        return run;
+    const HeldFiles held(c);
+    takeBackCutShortSaves(c, *db, l, run);
     for (const auto &recover : refreshRecoveries())
         recover(*db, l);
     if (memo) {
@@ -232,6 +241,15 @@ RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
             memo->discard();
     }
     lock.release();
+    return run;
+}
+} // namespace
+
+RefreshRun runRefreshLoads(DosLoader &c, const RefreshLoads &l, LoadMemo *memo)
+{
+    const RefreshRun run = refreshLoads(c, l, memo);
+    // What a journal that stays holds back is told at every refresh, and logged.
+    logHeldBack(run.held, QStringLiteral("Refresh"));
     return run;
 }
 

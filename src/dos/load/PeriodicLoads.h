@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dos/files/UndoJournal.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -17,6 +19,10 @@ struct RefreshRun {
     bool unchanged = false;       // every file held what it held when last loaded: nothing was locked or written
     bool committed = false;       // the loads were committed
     QString errors;               // the loaders' joined texts; "" when every one succeeded
+    // The journals of DOS writes that could not be taken back and the files
+    // they hold back: the loads ran without those files (each problem is
+    // in the error log).
+    dos::HeldBack held;
 };
 
 // Which loads a refresh runs, from which folder into which database.
@@ -32,7 +38,8 @@ struct RefreshLoads {
 // refresh lock, in one transaction: break codes, (employees,) the job log,
 // the other data, the day file of today and, with details, the detail files
 // of every job that has transactions today. A loader's failure rolls
-// everything back. Database errors are thrown after the rollback and the
+// everything back. The writes of saves cut short are taken back first; the
+// files that journals which could not be taken back name are not read. Database errors are thrown after the rollback and the
 // lock's release. The periodic loads (no employees) find what to write
 // before they take the database's write lock, which they then hold only
 // while they write, unless another connection wrote meanwhile; so a save

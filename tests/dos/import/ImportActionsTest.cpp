@@ -281,6 +281,54 @@ TEST_F(ImportActions, AFailedImportPutsTheBackupBackAndSaysSo)
     EXPECT_EQ(everything(), before);
 }
 
+// A file under a journal's name that the program did not write holds
+// nothing back: the chosen items and the full import load. A journal that
+// stays and names the employee file holds back that file: the chosen
+// refresh loads the rest and says so; the full import, which reads every
+// file, is not made. Each refusal is in the error log.
+TEST_F(ImportActions, AJournalThatStaysHoldsBackOnlyWhatItNames)
+{
+    writeShop();
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    const QString journal = state().dataDir + QStringLiteral("dos-writes-0001.journal");
+    for (const StayingJournal &c : stayingJournals("Employee.dat")) {
+        SCOPED_TRACE(c.file);
+        plantJournalFile(journal, c.content);
+        QFile::remove(state().errorLog);
+        for (const char *table : {"EMPLOYEES", "STOCK", "JOBLOG"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+
+        m_prompter.clear();
+        answerDialog({"Stock", "Employees"}, 2);
+        refreshItems();
+        const QString told = m_prompter.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Data files refreshed.\n\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(journal)) << told.toStdString();
+        EXPECT_EQ(count(QStringLiteral("STOCK")), 1);
+        EXPECT_EQ(count(QStringLiteral("EMPLOYEES")), c.holdsBack ? 0 : 1);
+        EXPECT_TRUE(bytesOf(state().errorLog).contains(QFile::encodeName(journal)));
+
+        m_db.reset();
+        m_prompter.clear();
+        m_prompter.answer(Prompter::Answer::Ok);
+        importDataFiles([] { return true; });
+        m_db = db::Database::open(state().dbPath);
+        const QString imported = m_prompter.lastMessage();
+        if (c.holdsBack) {
+            EXPECT_TRUE(imported.startsWith(QStringLiteral("An import reads every DOS file, and it waits while a journal of DOS writes "
+                                                           "holds some of them back:\n\nThe journal of DOS writes %1 is refused")
+                                                .arg(journal)))
+                << imported.toStdString();
+            EXPECT_TRUE(imported.contains(QStringLiteral("to have them loaded again.\n\nNothing was imported.\n\n"))) << imported.toStdString();
+            EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+        } else {
+            EXPECT_TRUE(imported.startsWith(QStringLiteral("Data files imported."))) << imported.toStdString();
+            EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
+        }
+        QFile::remove(state().dataDir + QStringLiteral("hvdata.000"));
+    }
+}
+
 // A second client of one number past CLIENT's unique index (the engine's
 // quick check passes it, the backup is made): the import leaves the clients
 // as they are, and the repair that follows it keeps the first client and

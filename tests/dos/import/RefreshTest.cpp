@@ -153,6 +153,35 @@ TEST_F(Refresh, StartupRefreshWhileAnotherStationRefreshesSaysSoAndLoadsNothing)
     theirs.release();
 }
 
+// At a start, a file that stays under a journal's name is told with the
+// other errors; what it holds back is not loaded, everything else is. Only
+// one that holds nothing back is called not critical.
+TEST_F(Refresh, StartupSaysWhatAJournalThatStaysHoldsBack)
+{
+    writeToday();
+    const QString journal = path(QStringLiteral("data/dos-writes-0001.journal"));
+    for (const StayingJournal &c : stayingJournals("moda0827.07")) {
+        SCOPED_TRACE(c.file);
+        plantJournalFile(journal, c.content);
+        db().exec(QStringLiteral("DELETE FROM JOBLOG"));
+        db().exec(QStringLiteral("DELETE FROM MODA"));
+        forgetLoadedFiles();
+        m_prompter.clear();
+        m_prompter.answer(Prompter::Answer::Ok);
+        FakeSplash splash;
+        const StartupRefreshResult r = loadData(splash);
+        EXPECT_TRUE(r.failure.ok());
+        EXPECT_FALSE(r.endProgram);
+        const QString q = m_prompter.lastMessage();
+        EXPECT_TRUE(q.startsWith(QStringLiteral("The following errors occurred during initialization:\n\n") + (c.holdsBack ? "The journal of DOS writes " : "The file ") + journal))
+            << q.toStdString();
+        EXPECT_EQ(q.contains(QStringLiteral("These are not critical errors.")), !c.holdsBack) << q.toStdString();
+        EXPECT_TRUE(q.endsWith(QStringLiteral("Proceed with Dravick?")));
+        EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1) << "the job log is loaded";
+        EXPECT_EQ(count(QStringLiteral("MODA")), c.holdsBack ? 0 : 1) << "the day file is held back by the journal that names it";
+    }
+}
+
 TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)
 {
     writeToday();

@@ -8,6 +8,7 @@
 
 #include "database/ProgramState.h"
 #include "dos/files/DayFiles.h"
+#include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/JobDetailFile.h"
 #include "dos/files/UndoJournal.h"
@@ -150,6 +151,35 @@ TEST_F(AbandonedSaves, EveryHalfWrittenStateIsTakenBackByTheNextRefresh)
              writeLine(QStringLiteral("moda0828.07"));
              writeRecord(QStringLiteral("00001240.dat"));
          }},
+        // A write that ran out of room part way, its program ended before
+        // it put the file back: a piece of it stays where it went.
+        {"part of a day line written",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false});
+             writeAt("moda0827.07", dayEnd, kLine.left(16));
+         }},
+        {"part of a detail record written, its header not raised",
+         [&] {
+             UndoStep s{UndoStep::Kind::Counted, "00001234.dat", detailEnd, kRecord, {}, 35, lastRecordHeader(2, 35), false};
+             s.codec = "last";
+             journal()->noteWrite(s);
+             writeAt("00001234.dat", detailEnd, kRecord.left(20));
+         }},
+        {"part of a new day's minutes",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, "070828" "60      ", {}, 14, {}, false});
+             writeAt("0707.emp", 14, "0708");
+         }},
+        {"part of the header and record of a detail file the save made",
+         [&] {
+             UndoStep made{UndoStep::Kind::Whole, "00001240.dat"};
+             made.created = true;
+             journal()->noteWritten(journal()->noteWrite(made));
+             UndoStep s{UndoStep::Kind::Counted, "00001240.dat", 35, kRecord, {}, 35, {}, true};
+             s.codec = "last";
+             journal()->noteWrite(s);
+             writeDos(QStringLiteral("00001240.dat"), (lastRecordHeader(2, 35) + kRecord).left(50));
+         }},
     };
     for (const auto &c : cases) {
         startSave();
@@ -186,6 +216,38 @@ TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
     EXPECT_EQ(file("0707.emp"), QByteArray("070827" "120     ")) << "only the cut-short booking's 60 minutes come off";
     EXPECT_EQ(rows("SELECT SLOGINTIME, OPCODE FROM MODA ORDER BY ID"), (QStringList{"08:00|01001", "13:00|01001"}));
     EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), (QStringList{"01:30|01001", "00:30|01001"}));
+}
+
+// Only the piece of a line cut short goes: the lines the DOS version's time
+// clock appended after it stay, and so does a line of theirs that merely
+// begins like the save's, where nothing of the save's was written.
+TEST_F(AbandonedSaves, APieceOfALineGoesAndWhatOthersAppendedStays)
+{
+    const QByteArray first = modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001");
+    const QByteArray theirs = modaLine("07", "10:00", "12:00", "02:00", "00001234", "01003");
+    ASSERT_EQ(theirs.left(11), kLine.left(11)) << "their line begins as the save's does";
+    const struct {
+        const char *state;
+        int piece;
+    } cases[] = {
+        {"a piece of the save's line, their line after it", 16},
+        {"nothing of the save's line, their line where it would have gone", 0},
+    };
+    for (const auto &c : cases) {
+        startSave();
+        journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", first.size(), kLine, {}, 0, {}, false});
+        writeAt("moda0827.07", first.size(), kLine.left(c.piece));
+        programEnds(false);
+        dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), theirs);
+
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << c.state << ": " << run.errors.toStdString();
+        EXPECT_EQ(file("moda0827.07"), first + theirs) << c.state;
+        EXPECT_EQ(rows("SELECT SLOGINTIME, SLOGOUTTIME FROM MODA ORDER BY ID"), (QStringList{"08:00|09:30", "10:00|12:00"})) << c.state;
+        EXPECT_TRUE(journals().isEmpty()) << c.state;
+        writeDos(QStringLiteral("moda0827.07"), first);
+        ASSERT_TRUE(tick().errors.isEmpty());
+    }
 }
 
 TEST_F(AbandonedSaves, AWriteTakenBackBeforeAKillIsNotTakenBackTwice)
@@ -238,7 +300,46 @@ TEST_F(AbandonedSaves, ASaveStillRunningIsLeftAlone)
     EXPECT_TRUE(file("moda0827.07").endsWith(kLine));
 }
 
-TEST_F(AbandonedSaves, AJournalThatCannotBeReadStopsTheRefreshWithItsName)
+// A journal whose writes cannot be taken back yet (another program holds
+// the job's detail file) stays and holds back that file alone: the job log
+// comes in meanwhile, and the next refresh takes the record back.
+TEST_F(AbandonedSaves, AJournalThatCannotBeTakenBackYetHoldsBackOnlyItsFiles)
+{
+    startSave();
+    writeRecord();
+    programEnds(false);
+    const QString journal = path(QStringLiteral("data/")) + journals().value(0);
+    JobFields job;
+    job.desc = "POSTERS";
+    writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(job));
+    dos::setLockWaitMs(50);
+    {
+        dos::DosFile theirs(dos(QStringLiteral("00001234.dat")));
+        const dos::DosFile::Lock held = theirs.lockWhole();
+        const RefreshRun run = tick();
+        EXPECT_EQ(run.errors, QString());
+        EXPECT_EQ(run.held.files, QStringList{"00001234.dat"});
+        EXPECT_EQ(run.held.problems.value(0),
+                  QStringLiteral("A booking cut short by the end of a program could not be taken out of the DOS files (%1): Error 70: "
+                                 "Permission denied: 00001234.dat is locked by another program\nUntil it is, no refresh loads the DOS "
+                                 "files its journal names (00001234.dat); every other DOS file is loaded. Each refresh tries again: "
+                                 "once the cause above is mended, those files are loaded again.")
+                      .arg(journal));
+    }
+    dos::setLockWaitMs(3000);
+    EXPECT_EQ(rows("SELECT \"DESC\" FROM JOBLOG"), QStringList{"POSTERS"});
+    EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), QStringList{"01:30|01001"}) << "the cut-short record is not loaded";
+
+    EXPECT_TRUE(tick().held.ok());
+    EXPECT_TRUE(m_before.contains(QStringLiteral("00001234.dat=") + QString::fromLatin1(file("00001234.dat")))) << "the record is taken back";
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// A journal of the program's that cannot be read whole is refused, told
+// with its whole path, and holds back the files its lines name: the
+// cut-short line in the day file is not loaded, and the rest of the refresh
+// goes on.
+TEST_F(AbandonedSaves, AJournalThatCannotBeReadHoldsBackTheFilesItNames)
 {
     startSave();
     writeLine();
@@ -249,8 +350,14 @@ TEST_F(AbandonedSaves, AJournalThatCannotBeReadStopsTheRefreshWithItsName)
     j.write("step line ???\n");
     j.close();
     const RefreshRun run = tick();
-    EXPECT_TRUE(run.errors.contains(name)) << run.errors.toStdString();
-    EXPECT_FALSE(run.committed);
+    EXPECT_EQ(run.errors, QString());
+    EXPECT_EQ(run.held.files, QStringList{"moda0827.07"});
+    EXPECT_EQ(run.held.problems.value(0), QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and "
+                                                         "it is kept: line 4 is not a line of a journal. While it stays, no refresh "
+                                                         "loads the DOS files it names (moda0827.07); every other DOS file is "
+                                                         "loaded. Check those files with the DOS version, then move the journal out "
+                                                         "of the folder %2 to have them loaded again.")
+                                              .arg(j.fileName(), path(QStringLiteral("data/"))));
     EXPECT_EQ(everything(), m_tables) << "the cut-short line is not loaded";
     EXPECT_EQ(journals(), QStringList{name}) << "the journal stays";
 }

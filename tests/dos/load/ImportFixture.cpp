@@ -127,6 +127,24 @@ QStringList ImportTest::everything()
     return all;
 }
 
+QList<StayingJournal> stayingJournals(const QByteArray &named)
+{
+    return {
+        {"a text file of notes", "Order more paper on Monday.\n", false},
+        {"a journal of the program's with a line no journal holds",
+         "mark " + QByteArray("dos-writes-0001").toBase64() + "\nstep line " + named.toBase64() + " 0 0 0 " + QByteArray("x").toBase64() +
+             "  \nnot a journal's line\n",
+         true},
+    };
+}
+
+void plantJournalFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
 QByteArray blanks(int n)
 {
     return QByteArray(n, ' ');

@@ -44,6 +44,21 @@ protected:
     std::unique_ptr<db::Database> m_db; // the test's own connection
 };
 
+// ---- Files that stay under a journal's name -------------------------------
+
+// What stands under "dos-writes-0001.journal" in the data folder: a file
+// that is no journal of the program's (it holds nothing back), or a journal
+// of the program's that cannot be read whole (it holds back the one DOS file
+// its step names).
+struct StayingJournal {
+    const char *file;
+    QByteArray content;
+    bool holdsBack;
+};
+QList<StayingJournal> stayingJournals(const QByteArray &named);
+// Writes content at path, in place of what stood there.
+void plantJournalFile(const QString &path, const QByteArray &content);
+
 // ---- Byte-built records, as the DOS programs write them ---------------------
 
 QByteArray blanks(int n);

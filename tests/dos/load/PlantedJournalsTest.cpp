@@ -6,17 +6,22 @@
 #include "RefreshFixture.h"
 #include "PlantedFiles.h"
 
+#include "database/ProgramState.h"
 #include "dos/files/UndoJournal.h"
+#include "dos/load/DosLoader.h"
+#include "dos/load/PeriodicLoads.h"
 #include "platform/files/PlainFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dk;
 using namespace dk::test;
+using namespace dk::dosimport;
 
 namespace {
 
@@ -170,6 +175,125 @@ TEST_F(PlantedJournals, AFileASaveMadeGoesOnlyWhenItIsTheFileOfTheJournalsUser)
         }
         QFile::remove(dos("OTHER.DAT"));
     }
+}
+
+// A file under a journal's name that the program did not write (a text
+// file of notes, a FIFO another user made) holds nothing back: what changed
+// in the DOS files comes in at the next refresh and the next start, and the
+// words, which are in the error log, give its whole path and what to do.
+TEST_F(PlantedJournals, AFileThatIsNoJournalHoldsNothingBack)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    writeToday();
+    const QString journal = m_journal;
+    const struct {
+        const char *file;
+        std::function<bool()> plant;
+        const char *why;
+    } cases[] = {
+        {"a text file of notes",
+         [&] {
+             QFile f(journal);
+             return f.open(QIODevice::WriteOnly) && f.write("Order more paper on Monday.\n") > 0;
+         },
+         "its first line does not say which save it belongs to"},
+        {"a FIFO", [&] { return plantFifo(journal); }, "is a FIFO"},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ++round;
+        QFile::remove(m_journal);
+        ASSERT_TRUE(c.plant());
+        // The DOS version renames the employee and the job meanwhile.
+        const QByteArray name = "JANE DOE " + QByteArray::number(round);
+        writeDos(QStringLiteral("Employee.dat"), employeeHeaderRecord(2) + employeeRecord(2, "07", name, "8"));
+        JobFields job;
+        job.desc = "POSTERS " + QByteArray::number(round);
+        writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(job));
+        QFile::remove(state().errorLog);
+
+        RefreshRun periodic, start;
+        bool sprung = false;
+        {
+            FifoWatch watch({m_journal});
+            periodic = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
+            DosLoader loader;
+            loader.DosDir = m_dosDir;
+            start = runRefreshLoads(loader, {state().dbPath, m_dosDir, today(), true, true}, nullptr);
+            sprung = watch.sprung();
+        }
+        EXPECT_FALSE(sprung) << "the refresh waited on the FIFO";
+        for (const RefreshRun *run : {&periodic, &start}) {
+            EXPECT_EQ(run->errors, QString());
+            EXPECT_TRUE(run->committed);
+            ASSERT_EQ(run->held.problems.size(), 1);
+            EXPECT_TRUE(run->held.files.isEmpty()) << "it names no DOS file";
+            const QString told = run->held.problems.first();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The file %1 has the name of a journal of DOS writes, but it is not one of this "
+                                                       "program's: ")
+                                            .arg(m_journal)))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.why))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith(QStringLiteral("No booking was cut short: nothing is taken out of the DOS files because of it, "
+                                                     "and every DOS file is loaded. Move it out of the folder %1/ to end this message.")
+                                          .arg(path(QStringLiteral("data")))))
+                << told.toStdString();
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\" FROM JOBLOG")), QStringList{QString::fromLatin1(job.desc)}) << "at the refresh";
+        EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE EMPLID = '07'")), QStringList{QString::fromLatin1(name)})
+            << "at the start";
+        const QByteArray log = bytesOf(state().errorLog);
+        EXPECT_EQ(log.count("has the name of a journal of DOS writes"), 2) << "each refusal is logged: " << log.toStdString();
+        EXPECT_TRUE(log.contains(QFile::encodeName(m_journal)));
+        EXPECT_NE(files::kindOf(m_journal), files::NameKind::Absent) << "it stays as it is";
+    }
+}
+
+// A journal of the program's that is refused holds back the DOS files it
+// names, and no other: the job's new description comes in, the day file's
+// new line does not until the journal is moved away.
+TEST_F(PlantedJournals, ARefusedJournalHoldsBackOnlyTheFilesItNames)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    writeToday();
+    ASSERT_TRUE(runPeriodicLoads(state().dbPath, m_dosDir, today(), true).committed);
+    VictimFile victim(path("home/private.txt"));
+    ASSERT_TRUE(plantLink(dos("EVIL.DAT"), victim.path()));
+    const QByteArray line = modaLine("07", "10:00", "11:00", "01:00", "00001234", "01002");
+    plantJournal(QByteArray("step line ") + b64("moda0827.07") + " 48 0 0 " + b64(line) + "  \n" +
+                 stepLine("whole", "EVIL.DAT", false, {}, "echo planted-by-nobody\n"));
+    // The DOS version's time clock books a line; its job is renamed.
+    QFile day(dos("moda0827.07"));
+    ASSERT_TRUE(day.open(QIODevice::Append));
+    day.write(modaLine("07", "13:00", "13:30", "00:30", "00001234", "01003"));
+    day.close();
+    JobFields job;
+    job.desc = "POSTERS";
+    writeDos(QStringLiteral("job.log"), lastRecordHeader(2, 255) + jobLogRecord(job));
+
+    const RefreshRun run = runPeriodicLoads(state().dbPath, m_dosDir, today(), true);
+    EXPECT_EQ(run.errors, QString());
+    EXPECT_TRUE(run.committed);
+    EXPECT_EQ(run.held.files, (QStringList{"moda0827.07", "EVIL.DAT"}));
+    ASSERT_EQ(run.held.problems.size(), 1);
+    const QString told = run.held.problems.first();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The journal of DOS writes %1 is refused, nothing of it is taken back, and it is kept: ")
+                                    .arg(m_journal)))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("While it stays, no refresh loads the DOS files it names (moda0827.07, EVIL.DAT); every "
+                                             "other DOS file is loaded. Check those files with the DOS version, then move the journal "
+                                             "out of the folder %1/ to have them loaded again.")
+                                  .arg(path(QStringLiteral("data")))))
+        << told.toStdString();
+    EXPECT_TRUE(bytesOf(state().errorLog).contains(QFile::encodeName(m_journal)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"DESC\" FROM JOBLOG")), QStringList{"POSTERS"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT SLOGINTIME FROM MODA ORDER BY ID")), QStringList{"08:00"}) << "the day file is held back";
+    EXPECT_TRUE(victim.untouched());
+
+    ASSERT_TRUE(QFile::rename(m_journal, path("home/dos-writes-0001.journal")));
+    EXPECT_TRUE(runPeriodicLoads(state().dbPath, m_dosDir, today(), true).held.ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SLOGINTIME FROM MODA ORDER BY ID")), (QStringList{"08:00", "13:00"}));
 }
 
 } // namespace
