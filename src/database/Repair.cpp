@@ -21,6 +21,7 @@
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -321,6 +322,14 @@ void replaceFile(const QString &file, const QString &work, bool &replaced)
                                    .arg(file));
 }
 
+// The refusal of a file beside which a name the engine keeps holds no
+// regular file: the engine's own words for it, else what was found there.
+QString namesBesideRefusal(const QString &path, const QString &found)
+{
+    const QString why = Database::whyNamesBesideTaken(path);
+    return why.isEmpty() ? QStringLiteral("The database file %1 cannot be opened: %2.").arg(path, found) : why;
+}
+
 // A repair or compaction, step by step: the file held against every other
 // writer, the room it needs counted, the copy built and checked, the result
 // written into the file, the file let go. The backup is taken only when the
@@ -355,8 +364,12 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // file, and a log to fold into it: the backup is the file as found,
         // its journal or log with it, taken before; told with what the copy
         // finds. A repair may find anything wrong in the file: it may need
-        // one too.
-        const bool hotJournal = hasHotJournal(file);
+        // one too. Something other than a journal put under the journal's
+        // name since the look above is refused, never waited on.
+        QString journalTaken;
+        const bool hotJournal = hasHotJournal(file, &journalTaken);
+        if (!journalTaken.isEmpty())
+            throw DbError(err::General, namesBesideRefusal(path, journalTaken));
         countRoom(file, salvage || hotJournal || hasLog(file));
         backup.emplace(file, hold.makeRunFiles(out));
         if (hotJournal)
@@ -402,8 +415,16 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 
 QString whyNotADatabase(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Read only as a regular file, never waiting on a FIFO: anything else
+    // the name leads to is named for what it is.
+    QFile f;
+    files::FileOpen opened = files::openToRead(path);
+    if (!opened.ok()) {
+        const files::NameKind kind = files::kindReached(path);
+        return kind == files::NameKind::Absent || kind == files::NameKind::Regular ? QString()
+                                                                                   : QStringLiteral("it is %1").arg(files::kindWords(kind));
+    }
+    if (!files::adopt(f, opened, QIODevice::ReadOnly))
         return {};
     if (f.size() == 0)
         return QStringLiteral("it is empty");

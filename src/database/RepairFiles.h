@@ -31,8 +31,11 @@ qint64 sizeWithLogs(const QString &p);
 // Whether a rollback journal beside the file is hot: it holds a write that
 // was cut short (its header whole, and no writer holds the file), with which
 // the next open of the file undoes that write. Read before this process
-// holds the file: it opens the file and closes it again.
-bool hasHotJournal(const QString &p);
+// holds the file: it opens the file and closes it again, never waiting on a
+// FIFO. Anything but a regular file under the journal's name (a FIFO, a
+// link put there since the run looked) is no journal: taken says what
+// stands there, and the answer is false.
+bool hasHotJournal(const QString &p, QString *taken);
 
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);

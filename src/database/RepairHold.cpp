@@ -2,6 +2,7 @@
 
 #include "RepairRoom.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/CrashPoint.h"
 
@@ -92,8 +93,11 @@ bool RepairHold::holdWriters(RepairOutcome &out)
         // The engine's index of the file's log, made beside it, found no room.
         if (e.number() == err::DiskFull)
             throw noRoom(m_file, e);
+        refuseNamesTaken();
         throw;
     }
+    if (taken == db::WriteHold::Taken::NotOpenable)
+        refuseNamesTaken();
     switch (taken) {
     case db::WriteHold::Taken::Held:
         return true;
@@ -128,6 +132,16 @@ void RepairHold::letGoOfFile()
 {
     m_writers.release();
     m_bytes.reset();
+}
+
+void RepairHold::refuseNamesTaken() const
+{
+    // The engine does not wait on a FIFO (nor open a link) under the file's
+    // name or a name it keeps beside it: it fails, and this says why.
+    if (const QString standing = files::whyNotPlain(m_file); !standing.isEmpty())
+        throw DbError(err::General, QStringLiteral("The database file %1 cannot be opened: %2.").arg(m_path, standing));
+    if (const QString taken = db::Database::whyNamesBesideTaken(m_file); !taken.isEmpty())
+        throw DbError(err::General, taken);
 }
 
 void RepairHold::release()

@@ -41,7 +41,9 @@ public:
     // Holds every other writer out; a rollback journal left hot beside the
     // file is rolled back here. False when the engine cannot open the file
     // at all: no one can use it, and the result takes its place as a new
-    // file. Throws DbError when another writer holds it past the wait.
+    // file. Throws DbError when another writer holds it past the wait, and
+    // in words that name it when what stands under the file's name or a
+    // name the engine keeps beside it is no regular file.
     bool holdWriters(RepairOutcome &out);
     // Writes the work copy into the file as one transaction (holdWriters
     // was true); throws DbError in words that say why when it cannot (no
@@ -56,6 +58,10 @@ public:
     void release();
 
 private:
+    // Throws DbError naming what stands under the file's name or a name the
+    // engine keeps beside it, when that is no regular file.
+    void refuseNamesTaken() const;
+
     QString m_path, m_file;
     repair_files::RunFiles m_run;
     repair_files::StationsOut m_stations;

@@ -5,6 +5,7 @@
 // file of the folder are that file's alone. Each repair is the program's
 // own, in a child process, on a shop's real files.
 #include "CrashHarness.h"
+#include "PlantedFiles.h"
 #include "StoppedChild.h"
 
 #include "database/Repair.h"
@@ -169,6 +170,72 @@ TEST_F(RepairRunFilesTest, NamesSomeoneElseTookAreNeverWrittenThroughWaitedOnOrR
             EXPECT_TRUE(left.first().endsWith(QLatin1String(".bak")) && S_ISREG(modeOf(data + left.first())));
             EXPECT_TRUE(bytesOf(data + left.first()) == found) << "the file as found is kept";
         }
+    }
+}
+
+// Someone puts a FIFO under the name of the file's rollback journal, or
+// under the file's own name (the file moved away), after the run looked at
+// those names: once the run holds the stations' lock, and again once its
+// work folder is made. The run opens the journal to see whether a write
+// was cut short, reads the file's first bytes, holds the file open and has
+// the engine open it with its journal: none of these opens waits on the
+// FIFO. The run ends by itself, saying what stands there; the FIFO is as
+// it was put there, the file (or the one moved away) as found, no copy of
+// it kept, and the stations' lock is free for the next station.
+TEST_F(RepairRunFilesTest, NoOpenOfTheFileOrItsJournalWaitsOnAFifoPutThereAfterTheLook)
+{
+    const struct {
+        const char *place;
+        const char *name; // what the file's name takes, "" for the file's own
+        const char *told; // %1 the file
+    } cases[] = {
+        {"repair stations held", "-journal",
+         "(3000) The database file %1 cannot be opened: '%1-journal' is a FIFO (named pipe), not a file of the program's; the database "
+         "engine keeps the file's rollback journal under that name. Have it removed, then try again. Nothing was changed; the file is "
+         "left as it is."},
+        {"repair work copy reserved", "-journal",
+         "(3000) The database file %1 cannot be opened: '%1-journal' is a FIFO (named pipe), not a file of the program's; the database "
+         "engine keeps the file's rollback journal under that name. Have it removed, then try again. Nothing was changed; the file is "
+         "left as it is."},
+        {"repair stations held", "",
+         "(3343) The file %1 is not a database: it is a FIFO (named pipe). There is nothing in it to repair; it is left as it is."},
+        {"repair work copy reserved", "",
+         "(3000) The database file %1 cannot be opened: '%1' is a FIFO (named pipe), not a file of the program's. Nothing was changed; "
+         "the file is left as it is."},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(*c.name ? c.name : "the file") + ", at " + c.place);
+        const int at = firstPlaceNamed(QStringLiteral("repair"), shop(QStringLiteral("fifo-probe-%1").arg(++round)), {}, QLatin1String(c.place));
+        ASSERT_GT(at, 0) << c.place;
+        const QString folder = shop(QStringLiteral("fifo-%1").arg(round));
+        const QString data = folder + QStringLiteral("data/"), file = data + QStringLiteral("hvdata.mdb");
+        const QString fifo = file + QLatin1String(c.name), moved = folder + QStringLiteral("moved-away.mdb");
+        const QByteArray found = bytesOf(file);
+
+        StoppedChild repair(QStringLiteral("repair"), folder, {}, at);
+        ASSERT_TRUE(repair.stopped()) << repair.output().toStdString();
+        if (fifo == file) {
+            ASSERT_TRUE(QFile::rename(file, moved));
+        }
+        ASSERT_TRUE(dk::test::plantFifo(fifo));
+        ChildEnd end;
+        {
+            dk::test::FifoWatch watch({fifo}, 60000);
+            end = repair.resume(90000);
+            EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO";
+        }
+        const QString told = said(end);
+        EXPECT_TRUE(end.finished()) << told.toStdString();
+        EXPECT_EQ(told.toStdString(),
+                  (QStringLiteral("Error while attempting to repair file %1:\n\n").arg(file) + QString::fromLatin1(c.told).arg(file)).toStdString());
+        EXPECT_TRUE(S_ISFIFO(modeOf(fifo))) << "the FIFO was removed";
+        EXPECT_TRUE(bytesOf(fifo == file ? moved : file) == found) << "the file was changed";
+        QStringList left = besideTheFile(folder);
+        left.removeAll(QFileInfo(fifo).fileName());
+        EXPECT_EQ(left.join(',').toStdString(), "") << "the run left files beside the file";
+        repair_files::StationsOut next;
+        EXPECT_TRUE(next.acquire(file)) << "the stations' lock was not let go";
     }
 }
 

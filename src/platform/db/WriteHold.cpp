@@ -1,6 +1,7 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineSetUp.h"
 #include "../files/CrashPoint.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@ DbError errorOf(int rc, sqlite3 *s)
 
 sqlite3 *openHandle(const QString &path, int flags)
 {
+    setUpEngine();
     sqlite3 *s = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &s, flags, nullptr);
     if (rc != SQLITE_OK) {

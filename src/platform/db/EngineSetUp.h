@@ -1,0 +1,15 @@
+#pragma once
+
+namespace dk::db {
+
+// Sets the database engine up, once, before its first connection (each
+// connection and each hold of a file calls it):
+//   - its page caches take memory a page at a time as they need it;
+//   - no file it opens can make it wait: a FIFO put under the name of a
+//     file it opens (the database, its rollback journal, its log, a copy
+//     of a run's) is opened without waiting for a writer or reader, and
+//     refused, so that the open fails as for a file that cannot be opened
+//     and the caller can say what stands there.
+void setUpEngine();
+
+} // namespace dk::db
