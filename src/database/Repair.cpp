@@ -21,6 +21,7 @@
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/HeldFolder.h"
 #include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
 
@@ -48,7 +49,7 @@ void emptyWorkCopy(const QString &work)
     removeSidecars(work);
     QFile f(work);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(work));
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(files::HeldFolder::named(work)));
 }
 
 // The file's own tables (not the engine's, nor links to other files).
@@ -307,9 +308,9 @@ void replaceFile(const QString &file, const QString &work, bool &replaced)
     removeSidecars(work);
     if (!takeRights(work, file))
         throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
-                                   .arg(file, work));
+                                   .arg(file, files::HeldFolder::named(work)));
     if (!syncFile(work))
-        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(work));
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(files::HeldFolder::named(work)));
     removeSidecars(file);
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
         throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1 (%2).")
@@ -372,14 +373,20 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             throw DbError(err::General, namesBesideRefusal(path, journalTaken));
         countRoom(file, salvage || hotJournal || hasLog(file));
         backup.emplace(file, hold.makeRunFiles(out));
+        // Before each step in the work folder: it is still the one the run
+        // made (the run works through the folder it holds in any case).
+        hold.checkRunFiles();
         if (hotJournal)
             backup->take();
         // Whether the log holds changes to fold in is asked with every
         // writer held out: no program of another kind adds to it after.
         const bool intoFile = hold.holdWriters(out);
-        if (!backup->taken() && hasLogToFold(file))
+        if (!backup->taken() && hasLogToFold(file)) {
+            hold.checkRunFiles();
             backup->take();
+        }
         foldLog(file, out);
+        hold.checkRunFiles();
         buildInFolder(file, hold.run().copy(), salvage, out);
         out.hotJournal = hotJournal;
         // The backup goes only after a plain success: a file in which the
@@ -387,8 +394,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // keeps it, whatever the repair judged it saved: that copy is the
         // way back.
         const bool keep = out.keepsFile();
-        if (keep && !backup->taken())
+        if (keep && !backup->taken()) {
+            hold.checkRunFiles();
             backup->take();
+        }
+        hold.checkRunFiles();
         if (intoFile) {
             hold.writeResult(out);
         } else {

@@ -208,19 +208,21 @@ NewRun newRun(const QString &dbPath)
 {
     NewRun out;
     for (int n = 1; n <= kStems; ++n) {
-        RunFiles run{stemOf(dbPath, n)};
+        RunFiles run{stemOf(dbPath, n), {}};
         if (files::kindOf(run.work()) != files::NameKind::Absent || !backupNamesFree(run))
             continue;
-        // Only the run's user may make or change anything in its folder.
-        out.made = files::makeNewFolder(run.work(), 0700);
+        // Only the run's user may make or change anything in its folder,
+        // and the run reaches into it only through the folder it made.
+        out.made = out.folder.make(run.work(), 0700);
         if (out.made.error == EEXIST)
             continue;
         if (!out.made.ok())
             return out;
+        run.held = out.folder.path();
         files::FileOpen copy = files::createNew(run.copy(), 0600);
         if (!copy.ok()) {
-            out.made = {copy.error, copy.why};
-            removeWorkFolder(run);
+            out.made = {copy.error, files::HeldFolder::named(copy.why)};
+            removeWorkFolder(run, out.folder);
             return out;
         }
         ::close(copy.fd);
@@ -231,14 +233,26 @@ NewRun newRun(const QString &dbPath)
     return out;
 }
 
-void removeWorkFolder(const RunFiles &run)
+QString removeWorkFolder(const RunFiles &run, files::HeldFolder &folder)
 {
+    if (!folder.held())
+        return {};
     for (const QString &file : {run.copy(), run.backupBeingWritten(), run.restoring()})
         removeDatabaseFile(file);
-    if (::rmdir(QFile::encodeName(run.work()).constData()) == 0) {
-        syncFolder(run.work());
-        crash::point("repair file removed");
-    }
+    const files::FileStep removed = folder.removeAndLetGo();
+    if (!removed.ok())
+        return removed.why;
+    syncFolder(run.work());
+    crash::point("repair file removed");
+    return {};
+}
+
+void removeLeftWorkFolder(const RunFiles &run)
+{
+    files::HeldFolder folder;
+    if (!folder.hold(run.work()).ok())
+        return;
+    removeWorkFolder(RunFiles{run.stem, folder.path()}, folder);
 }
 
 files::FileStep placeWithLogs(const QString &written, const QString &to)

@@ -69,16 +69,26 @@ void RepairHold::holdStations(RepairOutcome &out)
 
 const RunFiles &RepairHold::makeRunFiles(RepairOutcome &out)
 {
-    const NewRun made = newRun(m_file);
+    NewRun made = newRun(m_file);
     if (!made.made.ok()) {
-        // A name in the way is named: the run makes nothing through it.
-        if (made.made.error == EEXIST)
+        // A name in the way, or one taken from under the run, is named:
+        // the run makes nothing through it.
+        if (made.made.error == EEXIST || made.made.error == EBUSY || made.made.error == ENOTSUP)
             throw DbError(err::Io, QStringLiteral("The files the repair of %1 makes beside it could not be made: %2.").arg(m_file, made.made.why));
         refuse(m_file, made.made.error, out);
     }
     m_run = made.files;
+    m_work = std::move(made.folder);
     crash::point("repair work copy reserved");
     return m_run;
+}
+
+void RepairHold::checkRunFiles() const
+{
+    if (const QString standing = m_work.whyNotUnderItsName(); !standing.isEmpty())
+        throw DbError(err::Io, QStringLiteral("The repair stopped: the work folder it made, %1, was taken from under its name (%2); "
+                                              "the repair opened, wrote and removed nothing there.")
+                                   .arg(m_run.work(), standing));
 }
 
 bool RepairHold::holdWriters(RepairOutcome &out)
@@ -147,10 +157,10 @@ void RepairHold::refuseNamesTaken() const
 void RepairHold::release()
 {
     letGoOfFile();
-    if (!m_run.stem.isEmpty()) {
-        removeWorkFolder(m_run);
-        m_run = {};
-    }
+    // What the run made in its folder goes through the folder it holds;
+    // the folder's name only while it still stands for that folder.
+    removeWorkFolder(m_run, m_work);
+    m_run = {};
     m_stations.release();
 }
 

@@ -35,9 +35,16 @@ public:
     // or when its folder takes no lock file: out says which).
     void holdStations(RepairOutcome &out);
     // Makes the run's work folder beside the file, with its work copy in it,
-    // empty (throws DbError, saying why, when the folder takes none).
+    // empty, and holds it (throws DbError, saying why, when the folder takes
+    // none).
     const repair_files::RunFiles &makeRunFiles(RepairOutcome &out);
     const repair_files::RunFiles &run() const { return m_run; }
+    // Before each step of the run: throws DbError, in words that say what
+    // stands there, when the work folder's name no longer stands for the
+    // folder the run made (it was renamed away, something put in its
+    // place). The run works through the folder it holds whatever stands
+    // there; this stops it, and what stands there is left as it is.
+    void checkRunFiles() const;
     // Holds every other writer out; a rollback journal left hot beside the
     // file is rolled back here. False when the engine cannot open the file
     // at all: no one can use it, and the result takes its place as a new
@@ -64,6 +71,7 @@ private:
 
     QString m_path, m_file;
     repair_files::RunFiles m_run;
+    files::HeldFolder m_work;
     repair_files::StationsOut m_stations;
     std::unique_ptr<files::HeldFile> m_bytes;
     db::WriteHold m_writers;

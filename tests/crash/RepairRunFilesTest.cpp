@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +171,108 @@ TEST_F(RepairRunFilesTest, NamesSomeoneElseTookAreNeverWrittenThroughWaitedOnOrR
             ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
             EXPECT_TRUE(left.first().endsWith(QLatin1String(".bak")) && S_ISREG(modeOf(data + left.first())));
             EXPECT_TRUE(bytesOf(data + left.first()) == found) << "the file as found is kept";
+        }
+    }
+}
+
+// What another user puts under the name of the repair's work folder once
+// they have renamed the folder away (the name is known: the station and
+// the process): a link to a private folder of the victim's, holding files
+// of the names a run uses in its folder; a FIFO; a file.
+struct WorkFolderTaking {
+    const char *what;
+    const char *told; // what the run says stands there, %1 the victim's folder
+    std::function<bool(const QString &name, const QString &victim)> plant;
+    std::function<bool(const QString &name, const QString &victim)> intact;
+};
+
+// A repair of a damaged shop is stopped at three moments: its work folder
+// just made (its work copy in it), the backup written in that folder but
+// not yet given its name beside the file, and the result written into the
+// file. Each time its folder is renamed away within the data folder and a
+// link to the victim's private folder, a FIFO or a file put under its name.
+// The run works on only through the folder it made: at the first two
+// moments it stops, saying what stands under the folder's name, the file
+// as found and no copy of it kept; at the last it has nothing left to do
+// but clear its folder, and the file is repaired. Every time, no file of
+// the victim's is opened, written or removed (their bytes and rights, and
+// no file of the engine's made beside them), what was put under the name
+// is as it was put there, the run's own files are gone from the folder it
+// made, wherever that now is, and the run neither waits nor hangs.
+TEST_F(RepairRunFilesTest, AWorkFolderTakenFromUnderItsNameStopsTheRunAndNothingElseIsReached)
+{
+    // In the order a folder's names are listed.
+    const QStringList privateNames{QStringLiteral("backup"), QStringLiteral("copy"), QStringLiteral("copy-journal"),
+                                   QStringLiteral("copy-wal"), QStringLiteral("restore")};
+    const WorkFolderTaking takings[] = {
+        {"a link to the victim's private folder", "a symbolic link to '%1' stands there now",
+         [](const QString &n, const QString &victim) { return dk::test::plantLink(n, victim); },
+         [](const QString &n, const QString &victim) { return QFileInfo(n).isSymLink() && QFileInfo(n).symLinkTarget() == victim; }},
+        {"a FIFO", "a FIFO (named pipe) stands there now", [](const QString &n, const QString &) { return dk::test::plantFifo(n); },
+         [](const QString &n, const QString &) { return S_ISFIFO(modeOf(n)); }},
+        {"a file", "a file stands there now",
+         [](const QString &n, const QString &) {
+             QFile f(n);
+             return f.open(QIODevice::WriteOnly) && f.write("theirs\n") == 7;
+         },
+         [](const QString &n, const QString &) { return S_ISREG(modeOf(n)) && bytesOf(n) == QByteArray("theirs\n"); }},
+    };
+    const struct {
+        const char *place;
+        bool stops; // the run stops there, else it has written its result
+    } moments[] = {{"repair work copy reserved", true}, {"repair copy written", true}, {"repair result written", false}};
+    int round = 0;
+    for (const auto &moment : moments) {
+        const int at = firstPlaceNamed(QStringLiteral("repair"), shop(QStringLiteral("probe-%1").arg(++round)), {}, QLatin1String(moment.place));
+        ASSERT_GT(at, 0) << moment.place;
+        for (const WorkFolderTaking &t : takings) {
+            SCOPED_TRACE(std::string(t.what) + ", at " + moment.place);
+            const QString victim = m_dir.path() + QStringLiteral("/victim-%1").arg(++round);
+            ASSERT_TRUE(QDir().mkdir(victim) && ::chmod(QFile::encodeName(victim).constData(), 0700) == 0);
+            std::vector<std::unique_ptr<dk::test::VictimFile>> privateFiles;
+            for (const QString &n : privateNames)
+                privateFiles.push_back(std::make_unique<dk::test::VictimFile>(victim + QLatin1Char('/') + n));
+            const QString folder = shop(QStringLiteral("taken-%1").arg(round));
+            const QString data = folder + QStringLiteral("data/"), file = data + QStringLiteral("hvdata.mdb");
+            const QByteArray found = bytesOf(file);
+
+            StoppedChild repair(QStringLiteral("repair"), folder, {}, at);
+            ASSERT_TRUE(repair.stopped()) << repair.output().toStdString();
+            const QStringList work = QDir(data).entryList({QStringLiteral("hvdata.*.work")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(work.size(), 1) << work.join(',').toStdString();
+            const QString name = data + work.first(), away = data + QStringLiteral("moved-away");
+            ASSERT_TRUE(QFile::rename(name, away));
+            ASSERT_TRUE(t.plant(name, victim));
+            ChildEnd end;
+            {
+                // A run that waits on the FIFO is let go, and fails here.
+                dk::test::FifoWatch watch({name}, 60000);
+                end = repair.resume(90000);
+                EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO";
+            }
+            const QString told = said(end);
+            EXPECT_TRUE(end.finished()) << told.toStdString();
+            if (moment.stops) {
+                EXPECT_EQ(told.toStdString(),
+                          QStringLiteral("Error while attempting to repair file %1:\n\n(3043) The repair stopped: the work folder it made, %2, "
+                                         "was taken from under its name (%3); the repair opened, wrote and removed nothing there. "
+                                         "Nothing was changed; the file is left as it is.")
+                              .arg(file, name, QString::fromLatin1(t.told).replace(QLatin1String("%1"), victim))
+                              .toStdString());
+                EXPECT_TRUE(bytesOf(file) == found) << "the file was changed";
+                EXPECT_EQ(besideTheFile(folder).join(',').toStdString(), QFileInfo(name).fileName().toStdString()) << "a copy of the file was kept";
+            } else {
+                EXPECT_TRUE(told.startsWith(QStringLiteral("Data files repaired, but some records could not be read"))) << told.toStdString();
+                EXPECT_EQ(rowsIn(file, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            }
+            for (const auto &f : privateFiles)
+                EXPECT_TRUE(f->untouched()) << f->path().toStdString();
+            EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(',').toStdString(),
+                      privateNames.join(',').toStdString())
+                << "files were made or removed in the victim's folder";
+            EXPECT_TRUE(t.intact(name, victim)) << "what was put under the folder's name is not as it was put there";
+            EXPECT_EQ(QDir(away).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(',').toStdString(), "")
+                << "the run left its files in the folder it made";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,22 @@ int openWithoutWaiting(const char *path, int flags, int mode)
     return fd;
 }
 
+// The engine's own way of naming files, but for a path through a folder
+// held by descriptor, which it would follow back to the folder's name.
+sqlite3_vfs g_engineFiles;
+int (*g_fullPathOfSystem)(sqlite3_vfs *, const char *, int, char *) = nullptr;
+
+int fullPath(sqlite3_vfs *vfs, const char *path, int size, char *out)
+{
+    static const char held[] = "/proc/self/fd/";
+    if (std::strncmp(path, held, sizeof held - 1) != 0)
+        return g_fullPathOfSystem(vfs, path, size, out);
+    if (std::strlen(path) >= size_t(size))
+        return SQLITE_CANTOPEN;
+    std::strcpy(out, path);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 void setUpEngine()
@@ -47,9 +64,13 @@ void setUpEngine()
         sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
         if (!system)
             return false;
-        if (system->iVersion < 3 || !system->xSetSystemCall)
-            return false;
-        return system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting)) == SQLITE_OK;
+        if (system->iVersion >= 3 && system->xSetSystemCall)
+            system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting));
+        g_engineFiles = *system;
+        g_engineFiles.zName = "dravick";
+        g_fullPathOfSystem = system->xFullPathname;
+        g_engineFiles.xFullPathname = &fullPath;
+        return sqlite3_vfs_register(&g_engineFiles, 1) == SQLITE_OK;
     }();
     (void)done;
 }

@@ -9,7 +9,12 @@ namespace dk::db {
 //     file it opens (the database, its rollback journal, its log, a copy
 //     of a run's) is opened without waiting for a writer or reader, and
 //     refused, so that the open fails as for a file that cannot be opened
-//     and the caller can say what stands there.
+//     and the caller can say what stands there;
+//   - a path that reaches into a folder a run holds through its descriptor
+//     ("/proc/self/fd/<n>/<name>", files::HeldFolder) is kept as it is: the
+//     engine does not turn it back into the folder's name, so the file and
+//     the journal, log and index it keeps beside it are all opened through
+//     that descriptor, whatever stands under the folder's name meanwhile.
 void setUpEngine();
 
 } // namespace dk::db

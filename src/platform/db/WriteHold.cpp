@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "EngineSetUp.h"
 #include "../files/CrashPoint.h"
+#include "../files/HeldFolder.h"
 
 #include <QFile>
 
@@ -114,7 +115,7 @@ void WriteHold::prepareWork()
     sqlite3_close_v2(work);
     if (fileSize > 0 && workSize != fileSize)
         throw DbError(err::General, QStringLiteral("The copy %1 has pages of %2 bytes, the file %3 of %4: it cannot be written into the file.")
-                                        .arg(m_workPath)
+                                        .arg(files::HeldFolder::named(m_workPath))
                                         .arg(workSize)
                                         .arg(m_filePath)
                                         .arg(fileSize));
