@@ -60,6 +60,17 @@ void breakARule(const QString &file)
     db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+// Lets a stopped repair go on to its end. Should it wait on the FIFO
+// someone put under that name, it is let go after a minute, and the test
+// fails rather than hangs.
+ChildEnd resumeWatching(StoppedChild &repair, const QString &fifo)
+{
+    dk::test::FifoWatch watch({fifo}, 60000);
+    const ChildEnd end = repair.resume(90000);
+    EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO " << fifo.toStdString();
+    return end;
+}
+
 // What someone else puts under a name, and whether it is still there as
 // they put it.
 struct Planting {
@@ -243,13 +254,7 @@ TEST_F(RepairRunFilesTest, AWorkFolderTakenFromUnderItsNameStopsTheRunAndNothing
             const QString name = data + work.first(), away = data + QStringLiteral("moved-away");
             ASSERT_TRUE(QFile::rename(name, away));
             ASSERT_TRUE(t.plant(name, victim));
-            ChildEnd end;
-            {
-                // A run that waits on the FIFO is let go, and fails here.
-                dk::test::FifoWatch watch({name}, 60000);
-                end = repair.resume(90000);
-                EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO";
-            }
+            const ChildEnd end = resumeWatching(repair, name);
             const QString told = said(end);
             EXPECT_TRUE(end.finished()) << told.toStdString();
             if (moment.stops) {
@@ -323,12 +328,7 @@ TEST_F(RepairRunFilesTest, NoOpenOfTheFileOrItsJournalWaitsOnAFifoPutThereAfterT
             ASSERT_TRUE(QFile::rename(file, moved));
         }
         ASSERT_TRUE(dk::test::plantFifo(fifo));
-        ChildEnd end;
-        {
-            dk::test::FifoWatch watch({fifo}, 60000);
-            end = repair.resume(90000);
-            EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO";
-        }
+        const ChildEnd end = resumeWatching(repair, fifo);
         const QString told = said(end);
         EXPECT_TRUE(end.finished()) << told.toStdString();
         EXPECT_EQ(told.toStdString(),
