@@ -89,6 +89,23 @@ TEST_F(HeldFolderTest, TheEngineWorksThroughTheFolderHeldWhateverStandsUnderItsN
     EXPECT_EQ(HeldFolder::named(m_shared.filePath(QStringLiteral("source.db"))), m_shared.filePath(QStringLiteral("source.db")));
 }
 
+// A shared folder that hands its group to what is made in it (its
+// set-group-ID bit, which its new folders take too): the folder made is
+// the run's all the same, and only its user may reach it.
+TEST_F(HeldFolderTest, AFolderMadeInAShareThatHandsOnItsGroupIsHeld)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_shared.path()).constData(), 02775), 0);
+    HeldFolder folder;
+    const files::FileStep made = folder.make(m_name, 0700);
+    ASSERT_TRUE(made.ok()) << made.why.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(m_name).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0700));
+    EXPECT_EQ(folder.whyNotUnderItsName(), QString());
+    EXPECT_TRUE(folder.removeAndLetGo().ok());
+    EXPECT_FALSE(QFileInfo::exists(m_name));
+}
+
 // Whatever stands under the folder's name once the folder was renamed away
 // is named for what it is, and left there when the run lets go of its
 // folder; only the folder held is removed, and only under its own name.

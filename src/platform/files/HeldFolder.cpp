@@ -93,7 +93,9 @@ FileStep HeldFolder::make(const QString &path, mode_t mode)
     // Opened at once, never through a link that took the name meanwhile;
     // a FIFO there is no folder, and the open does not wait on it.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    return take(fd, path, ~mode & 07777, true);
+    // Rights beyond those asked are someone else's doing (the set-group-ID
+    // bit a shared folder hands its new folders is no right).
+    return take(fd, path, ~mode & 0777, true);
 }
 
 FileStep HeldFolder::hold(const QString &path)
@@ -122,18 +124,26 @@ FileStep HeldFolder::take(int fd, const QString &path, mode_t beyond, bool empty
     }
     // Everything in it is reached through the descriptor, by the system's
     // path to it: without that path the run has no way to it but the name.
-    if (::stat(QFile::encodeName(throughDescriptor(fd)).constData(), &reached) != 0 || reached.st_dev != st.st_dev ||
-        reached.st_ino != st.st_ino) {
-        ::close(fd);
-        return {ENOTSUP, QStringLiteral("the folder '%1' cannot be reached through the descriptor that holds it (%2 is not there)")
-                             .arg(path, throughDescriptor(fd))};
-    }
     m_fd = fd;
     m_name = QFileInfo(path).absoluteFilePath();
     m_device = st.st_dev;
     m_inode = st.st_ino;
-    const QMutexLocker lock(&g_mutex);
-    g_names[fd] = m_name;
+    {
+        const QMutexLocker lock(&g_mutex);
+        g_names[fd] = m_name;
+    }
+    if (::stat(QFile::encodeName(throughDescriptor(fd)).constData(), &reached) != 0 || reached.st_dev != st.st_dev ||
+        reached.st_ino != st.st_ino) {
+        const FileStep refused{ENOTSUP, QStringLiteral("the folder '%1' cannot be reached through the descriptor that holds it "
+                                                       "(%2 is not there)")
+                                            .arg(path, throughDescriptor(fd))};
+        // A folder just made goes again; one found is left as it is.
+        if (empty)
+            removeAndLetGo();
+        else
+            letGo();
+        return refused;
+    }
     return {};
 }
 
