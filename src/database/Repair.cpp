@@ -21,6 +21,8 @@
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/HeldFolder.h"
+#include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -47,7 +49,7 @@ void emptyWorkCopy(const QString &work)
     removeSidecars(work);
     QFile f(work);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(work));
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(files::HeldFolder::named(work)));
 }
 
 // The file's own tables (not the engine's, nor links to other files).
@@ -328,9 +330,9 @@ void replaceFile(const QString &file, const QString &work, bool &replaced)
     removeSidecars(work);
     if (!takeRights(work, file))
         throw DbError(err::Io, QStringLiteral("The permission bits of %1 could not be given to the copy %2 that is to take its place.")
-                                   .arg(file, work));
+                                   .arg(file, files::HeldFolder::named(work)));
     if (!syncFile(work))
-        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(work));
+        throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(files::HeldFolder::named(work)));
     removeSidecars(file);
     if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
         throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1 (%2).")
@@ -341,6 +343,14 @@ void replaceFile(const QString &file, const QString &work, bool &replaced)
         throw DbError(err::Io, QStringLiteral("The repaired file took the place of %1, but its folder could not be written to the disk: "
                                               "after a power cut it might not stand there.")
                                    .arg(file));
+}
+
+// The refusal of a file beside which a name the engine keeps holds no
+// regular file: the engine's own words for it, else what was found there.
+QString namesBesideRefusal(const QString &path, const QString &found)
+{
+    const QString why = Database::whyNamesBesideTaken(path);
+    return why.isEmpty() ? QStringLiteral("The database file %1 cannot be opened: %2.").arg(path, found) : why;
 }
 
 // A repair or compaction, step by step: the file held against every other
@@ -377,18 +387,28 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // file, and a log to fold into it: the backup is the file as found,
         // its journal or log with it, taken before; told with what the copy
         // finds. A repair may find anything wrong in the file: it may need
-        // one too.
-        const bool hotJournal = hasHotJournal(file);
+        // one too. Something other than a journal put under the journal's
+        // name since the look above is refused, never waited on.
+        QString journalTaken;
+        const bool hotJournal = hasHotJournal(file, &journalTaken);
+        if (!journalTaken.isEmpty())
+            throw DbError(err::General, namesBesideRefusal(path, journalTaken));
         countRoom(file, salvage || hotJournal || hasLog(file));
         backup.emplace(file, hold.makeRunFiles(out));
+        // Before each step in the work folder: it is still the one the run
+        // made (the run works through the folder it holds in any case).
+        hold.checkRunFiles();
         if (hotJournal)
             backup->take();
         // Whether the log holds changes to fold in is asked with every
         // writer held out: no program of another kind adds to it after.
         const bool intoFile = hold.holdWriters(out);
-        if (!backup->taken() && hasLogToFold(file))
+        if (!backup->taken() && hasLogToFold(file)) {
+            hold.checkRunFiles();
             backup->take();
+        }
         foldLog(file, out);
+        hold.checkRunFiles();
         buildInFolder(file, hold.run().copy(), salvage, out);
         out.hotJournal = hotJournal;
         // The backup goes only after a plain success: a file in which the
@@ -396,8 +416,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
         // keeps it, whatever the repair judged it saved: that copy is the
         // way back.
         const bool keep = out.keepsFile();
-        if (keep && !backup->taken())
+        if (keep && !backup->taken()) {
+            hold.checkRunFiles();
             backup->take();
+        }
+        hold.checkRunFiles();
         if (intoFile) {
             hold.writeResult(out);
         } else {
@@ -424,8 +447,16 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 
 QString whyNotADatabase(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Read only as a regular file, never waiting on a FIFO: anything else
+    // the name leads to is named for what it is.
+    QFile f;
+    files::FileOpen opened = files::openToRead(path);
+    if (!opened.ok()) {
+        const files::NameKind kind = files::kindReached(path);
+        return kind == files::NameKind::Absent || kind == files::NameKind::Regular ? QString()
+                                                                                   : QStringLiteral("it is %1").arg(files::kindWords(kind));
+    }
+    if (!files::adopt(f, opened, QIODevice::ReadOnly))
         return {};
     if (f.size() == 0)
         return QStringLiteral("it is empty");

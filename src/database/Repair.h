@@ -20,6 +20,11 @@ namespace dk {
 // its rights, access lists and attributes carried over. A path that is a
 // symbolic link stays as it is: the file it names is repaired, and the run's
 // files are made in its folder, each made new by the run (RepairFiles.h).
+// The run works in its work folder only through the folder it made, held
+// open, never through the folder's name: anything else found under that
+// name stops it, in words that say what stands there, and nothing there is
+// opened, written or removed. No open of the file or of a name beside it
+// waits on a FIFO; one found there is named.
 // The tables and indexes of the program's schema that the copy lacks are
 // made in it, so that the program can run on it; a file from which no table
 // and no row can be read is left as it was. The shared connection, when it

@@ -102,31 +102,39 @@ qint64 sizeWithLogs(const QString &p)
 
 namespace {
 // Whether a writer holds the file: the engine's reserved lock on it, a lock
-// on the byte after the first gigabyte, is taken by another process.
+// on the byte after the first gigabyte, is taken by another process. The
+// file is opened only as a regular file, never waiting on a FIFO.
 bool writerHolds(const QString &p)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const files::FileOpen opened = files::openToRead(p);
+    if (!opened.ok())
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0x40000001;
     fl.l_len = 1;
-    const bool held = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
+    const bool held = ::fcntl(opened.fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(opened.fd);
     return held;
 }
 } // namespace
 
-bool hasHotJournal(const QString &p)
+bool hasHotJournal(const QString &p, QString *taken)
 {
     // A journal begins with these bytes while it holds a write; one that
     // was let go of is removed, emptied or has them zeroed. While its writer
     // still holds the file it is that writer's, not a write cut short.
     static const QByteArray begun("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    QFile journal(p + QStringLiteral("-journal"));
-    return journal.open(QIODevice::ReadOnly) && journal.read(begun.size()) == begun && !writerHolds(p);
+    const QString name = p + QStringLiteral("-journal");
+    files::FileOpen opened = files::openPlain(name, O_RDONLY);
+    if (!opened.ok()) {
+        if (!files::whyNotPlain(name).isEmpty())
+            *taken = opened.why;
+        return false;
+    }
+    QFile journal;
+    return files::adopt(journal, opened, QIODevice::ReadOnly) && journal.read(begun.size()) == begun && !writerHolds(p);
 }
 
 bool removeFile(const QString &p)
@@ -151,7 +159,7 @@ bool removeJournalFiles(const QString &p)
 // system's error number.
 int syncPath(const QString &p, int flags)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | flags);
+    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
     if (fd < 0)
         return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;
@@ -200,19 +208,21 @@ NewRun newRun(const QString &dbPath)
 {
     NewRun out;
     for (int n = 1; n <= kStems; ++n) {
-        RunFiles run{stemOf(dbPath, n)};
+        RunFiles run{stemOf(dbPath, n), {}};
         if (files::kindOf(run.work()) != files::NameKind::Absent || !backupNamesFree(run))
             continue;
-        // Only the run's user may make or change anything in its folder.
-        out.made = files::makeNewFolder(run.work(), 0700);
+        // Only the run's user may make or change anything in its folder,
+        // and the run reaches into it only through the folder it made.
+        out.made = out.folder.make(run.work(), 0700);
         if (out.made.error == EEXIST)
             continue;
         if (!out.made.ok())
             return out;
+        run.held = out.folder.path();
         files::FileOpen copy = files::createNew(run.copy(), 0600);
         if (!copy.ok()) {
-            out.made = {copy.error, copy.why};
-            removeWorkFolder(run);
+            out.made = {copy.error, files::HeldFolder::named(copy.why)};
+            removeWorkFolder(run, out.folder);
             return out;
         }
         ::close(copy.fd);
@@ -223,14 +233,26 @@ NewRun newRun(const QString &dbPath)
     return out;
 }
 
-void removeWorkFolder(const RunFiles &run)
+QString removeWorkFolder(const RunFiles &run, files::HeldFolder &folder)
 {
+    if (!folder.held())
+        return {};
     for (const QString &file : {run.copy(), run.backupBeingWritten(), run.restoring()})
         removeDatabaseFile(file);
-    if (::rmdir(QFile::encodeName(run.work()).constData()) == 0) {
-        syncFolder(run.work());
-        crash::point("repair file removed");
-    }
+    const files::FileStep removed = folder.removeAndLetGo();
+    if (!removed.ok())
+        return removed.why;
+    syncFolder(run.work());
+    crash::point("repair file removed");
+    return {};
+}
+
+void removeLeftWorkFolder(const RunFiles &run)
+{
+    files::HeldFolder folder;
+    if (!folder.hold(run.work()).ok())
+        return;
+    removeWorkFolder(RunFiles{run.stem, folder.path()}, folder);
 }
 
 files::FileStep placeWithLogs(const QString &written, const QString &to)
@@ -332,9 +354,10 @@ bool takeRights(const QString &p, const QString &from)
     struct stat st {};
     if (::stat(QFile::encodeName(from).constData(), &st) != 0)
         return false;
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    const files::FileOpen opened = files::openPlain(p, O_RDONLY);
+    if (!opened.ok())
         return false;
+    const int fd = opened.fd;
     const bool given = files::giveRights(fd, st, from);
     ::close(fd);
     return given;

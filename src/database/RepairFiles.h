@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/HeldFolder.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
 
@@ -31,8 +32,11 @@ qint64 sizeWithLogs(const QString &p);
 // Whether a rollback journal beside the file is hot: it holds a write that
 // was cut short (its header whole, and no writer holds the file), with which
 // the next open of the file undoes that write. Read before this process
-// holds the file: it opens the file and closes it again.
-bool hasHotJournal(const QString &p);
+// holds the file: it opens the file and closes it again, never waiting on a
+// FIFO. Anything but a regular file under the journal's name (a FIFO, a
+// link put there since the run looked) is no journal: taken says what
+// stands there, and the answer is false.
+bool hasHotJournal(const QString &p, QString *taken);
 
 // Removes one file; false when there was none (or it could not be removed).
 bool removeFile(const QString &p);
@@ -80,7 +84,7 @@ QString stationRepairPrefix(const QString &path);
 // "<file name>.<station>.<process>-<nnnnn>", so that start-up can tell whose
 // file and which run made them and whether its process is gone:
 //   work folder  stem.work   a folder the run makes for itself, which only
-//                            its user may write: the work copy ("copy",
+//                            its user may reach: the work copy ("copy",
 //                            the repaired or compact copy being built, with
 //                            the engine's journal files of it), a backup
 //                            being written ("backup", with its logs) and a
@@ -92,25 +96,43 @@ QString stationRepairPrefix(const QString &path);
 //                            first, once whole; a run whose own stem's
 //                            backup name is taken gives it another stem of
 //                            its process
+// The run holds its work folder by descriptor (files::HeldFolder) and
+// reaches what is in it only through it (held), never by the folder's name.
 struct RunFiles {
     QString stem; // folder and name, without an ending
+    QString held; // the work folder as the run reaches it, through the descriptor it holds
     QString work() const { return stem + QStringLiteral(".work"); }
-    QString copy() const { return work() + QStringLiteral("/copy"); }
-    QString backupBeingWritten() const { return work() + QStringLiteral("/backup"); }
-    QString restoring() const { return work() + QStringLiteral("/restore"); }
+    QString copy() const { return inWork(QStringLiteral("copy")); }
+    QString backupBeingWritten() const { return inWork(QStringLiteral("backup")); }
+    QString restoring() const { return inWork(QStringLiteral("restore")); }
     QString backup() const { return stem + QStringLiteral(".bak"); }
+
+private:
+    // Nothing in a work folder the run does not hold.
+    QString inWork(const QString &name) const { return held.isEmpty() ? QString() : held + QLatin1Char('/') + name; }
 };
 
 // A new run of this process on the database file: the first stem whose
-// names nothing stands under, its work folder made and its work copy in it,
-// empty. Fails with the system's words when no folder can be made there.
+// names nothing stands under, its work folder made and held, and its work
+// copy in it, empty. Fails with the system's words when no folder can be
+// made there, or, with EBUSY, when the folder made was taken from under
+// its name before the run held it.
 struct NewRun {
     RunFiles files;
     files::FileStep made;
+    files::HeldFolder folder;
 };
 NewRun newRun(const QString &dbPath);
-// Removes a run's work folder and what the run made in it.
-void removeWorkFolder(const RunFiles &run);
+// Removes what the run made in its work folder, through the folder held,
+// and then the folder's name while it still stands for that folder; lets go
+// of the folder. "" when the folder is gone; else words that say what
+// stands under its name instead (left as it is: the folder, emptied, stays
+// wherever it was taken), or why it could not be removed.
+QString removeWorkFolder(const RunFiles &run, files::HeldFolder &folder);
+// The same for the work folder of a run of this user's whose process is
+// gone, held first by its name (anything else under that name is left as
+// it is).
+void removeLeftWorkFolder(const RunFiles &run);
 
 // Gives a file written in a work folder (with its logs) its name `to`,
 // where nothing stands under it or its logs' names: the logs first, the

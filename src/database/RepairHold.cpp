@@ -2,6 +2,7 @@
 
 #include "RepairRoom.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/CrashPoint.h"
 
@@ -68,16 +69,26 @@ void RepairHold::holdStations(RepairOutcome &out)
 
 const RunFiles &RepairHold::makeRunFiles(RepairOutcome &out)
 {
-    const NewRun made = newRun(m_file);
+    NewRun made = newRun(m_file);
     if (!made.made.ok()) {
-        // A name in the way is named: the run makes nothing through it.
-        if (made.made.error == EEXIST)
+        // A name in the way, or one taken from under the run, is named:
+        // the run makes nothing through it.
+        if (made.made.error == EEXIST || made.made.error == EBUSY || made.made.error == ENOTSUP)
             throw DbError(err::Io, QStringLiteral("The files the repair of %1 makes beside it could not be made: %2.").arg(m_file, made.made.why));
         refuse(m_file, made.made.error, out);
     }
     m_run = made.files;
+    m_work = std::move(made.folder);
     crash::point("repair work copy reserved");
     return m_run;
+}
+
+void RepairHold::checkRunFiles() const
+{
+    if (const QString standing = m_work.whyNotUnderItsName(); !standing.isEmpty())
+        throw DbError(err::Io, QStringLiteral("The repair stopped: the work folder it made, %1, was taken from under its name (%2); "
+                                              "the repair opened, wrote and removed nothing there.")
+                                   .arg(m_run.work(), standing));
 }
 
 bool RepairHold::holdWriters(RepairOutcome &out)
@@ -92,8 +103,11 @@ bool RepairHold::holdWriters(RepairOutcome &out)
         // The engine's index of the file's log, made beside it, found no room.
         if (e.number() == err::DiskFull)
             throw noRoom(m_file, e);
+        refuseNamesTaken();
         throw;
     }
+    if (taken == db::WriteHold::Taken::NotOpenable)
+        refuseNamesTaken();
     switch (taken) {
     case db::WriteHold::Taken::Held:
         return true;
@@ -130,13 +144,23 @@ void RepairHold::letGoOfFile()
     m_bytes.reset();
 }
 
+void RepairHold::refuseNamesTaken() const
+{
+    // The engine does not wait on a FIFO (nor open a link) under the file's
+    // name or a name it keeps beside it: it fails, and this says why.
+    if (const QString standing = files::whyNotPlain(m_file); !standing.isEmpty())
+        throw DbError(err::General, QStringLiteral("The database file %1 cannot be opened: %2.").arg(m_path, standing));
+    if (const QString taken = db::Database::whyNamesBesideTaken(m_file); !taken.isEmpty())
+        throw DbError(err::General, taken);
+}
+
 void RepairHold::release()
 {
     letGoOfFile();
-    if (!m_run.stem.isEmpty()) {
-        removeWorkFolder(m_run);
-        m_run = {};
-    }
+    // What the run made in its folder goes through the folder it holds;
+    // the folder's name only while it still stands for that folder.
+    removeWorkFolder(m_run, m_work);
+    m_run = {};
     m_stations.release();
 }
 

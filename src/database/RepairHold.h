@@ -35,13 +35,22 @@ public:
     // or when its folder takes no lock file: out says which).
     void holdStations(RepairOutcome &out);
     // Makes the run's work folder beside the file, with its work copy in it,
-    // empty (throws DbError, saying why, when the folder takes none).
+    // empty, and holds it (throws DbError, saying why, when the folder takes
+    // none).
     const repair_files::RunFiles &makeRunFiles(RepairOutcome &out);
     const repair_files::RunFiles &run() const { return m_run; }
+    // Before each step of the run: throws DbError, in words that say what
+    // stands there, when the work folder's name no longer stands for the
+    // folder the run made (it was renamed away, something put in its
+    // place). The run works through the folder it holds whatever stands
+    // there; this stops it, and what stands there is left as it is.
+    void checkRunFiles() const;
     // Holds every other writer out; a rollback journal left hot beside the
     // file is rolled back here. False when the engine cannot open the file
     // at all: no one can use it, and the result takes its place as a new
-    // file. Throws DbError when another writer holds it past the wait.
+    // file. Throws DbError when another writer holds it past the wait, and
+    // in words that name it when what stands under the file's name or a
+    // name the engine keeps beside it is no regular file.
     bool holdWriters(RepairOutcome &out);
     // Writes the work copy into the file as one transaction (holdWriters
     // was true); throws DbError in words that say why when it cannot (no
@@ -56,8 +65,13 @@ public:
     void release();
 
 private:
+    // Throws DbError naming what stands under the file's name or a name the
+    // engine keeps beside it, when that is no regular file.
+    void refuseNamesTaken() const;
+
     QString m_path, m_file;
     repair_files::RunFiles m_run;
+    files::HeldFolder m_work;
     repair_files::StationsOut m_stations;
     std::unique_ptr<files::HeldFile> m_bytes;
     db::WriteHold m_writers;

@@ -110,7 +110,7 @@ void putBackBackup(const QString &path, const QList<Run> &runs)
     for (const Run &c : candidates) {
         if (stateOf(c.files.backup(), Database::Mode::Private) != FileState::Whole)
             continue;
-        const NewRun put = newRun(path);
+        NewRun put = newRun(path);
         if (!put.made.ok())
             return;
         // A log left beside the missing file would be applied to the one put back.
@@ -118,7 +118,7 @@ void putBackBackup(const QString &path, const QList<Run> &runs)
         const bool placed = copyWithLogs(c.files.backup(), put.files.restoring()) == 0 &&
                             placeWithLogs(put.files.restoring(), path).ok();
         removeDatabaseFile(put.files.restoring());
-        removeWorkFolder(put.files);
+        removeWorkFolder(put.files, put.folder);
         if (!placed)
             return;
         writeErrorLog(state().errorLog, 0,
@@ -145,7 +145,7 @@ void cleanLeftoverRepairFiles(const QString &dbPath)
     const bool alone = exclusive.acquire(dbPath);
     for (const Run &run : runs)
         if (run.working)
-            removeWorkFolder(run.files);
+            removeLeftWorkFolder(run.files);
     if (alone && stateOf(path, Database::Mode::Private) == FileState::Missing)
         putBackBackup(path, runs);
     for (const Run &run : runs) {

@@ -5,6 +5,7 @@
 // file of the folder are that file's alone. Each repair is the program's
 // own, in a child process, on a shop's real files.
 #include "CrashHarness.h"
+#include "PlantedFiles.h"
 #include "StoppedChild.h"
 
 #include "database/Repair.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,17 @@ void breakARule(const QString &file)
     db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     db->exec(QStringLiteral("UPDATE JOB SET ELAPSED = '' WHERE ID = (SELECT MIN(ID) FROM JOB)"));
     db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+// Lets a stopped repair go on to its end. Should it wait on the FIFO
+// someone put under that name, it is let go after a minute, and the test
+// fails rather than hangs.
+ChildEnd resumeWatching(StoppedChild &repair, const QString &fifo)
+{
+    dk::test::FifoWatch watch({fifo}, 60000);
+    const ChildEnd end = repair.resume(90000);
+    EXPECT_FALSE(watch.sprung()) << "the run waited on the FIFO " << fifo.toStdString();
+    return end;
 }
 
 // What someone else puts under a name, and whether it is still there as
@@ -169,6 +183,163 @@ TEST_F(RepairRunFilesTest, NamesSomeoneElseTookAreNeverWrittenThroughWaitedOnOrR
             EXPECT_TRUE(left.first().endsWith(QLatin1String(".bak")) && S_ISREG(modeOf(data + left.first())));
             EXPECT_TRUE(bytesOf(data + left.first()) == found) << "the file as found is kept";
         }
+    }
+}
+
+// What another user puts under the name of the repair's work folder once
+// they have renamed the folder away (the name is known: the station and
+// the process): a link to a private folder of the victim's, holding files
+// of the names a run uses in its folder; a FIFO; a file.
+struct WorkFolderTaking {
+    const char *what;
+    const char *told; // what the run says stands there, %1 the victim's folder
+    std::function<bool(const QString &name, const QString &victim)> plant;
+    std::function<bool(const QString &name, const QString &victim)> intact;
+};
+
+// A repair of a damaged shop is stopped at three moments: its work folder
+// just made (its work copy in it), the backup written in that folder but
+// not yet given its name beside the file, and the result written into the
+// file. Each time its folder is renamed away within the data folder and a
+// link to the victim's private folder, a FIFO or a file put under its name.
+// The run works on only through the folder it made: at the first two
+// moments it stops, saying what stands under the folder's name, the file
+// as found and no copy of it kept; at the last it has nothing left to do
+// but clear its folder, and the file is repaired. Every time, no file of
+// the victim's is opened, written or removed (their bytes and rights, and
+// no file of the engine's made beside them), what was put under the name
+// is as it was put there, the run's own files are gone from the folder it
+// made, wherever that now is, and the run neither waits nor hangs.
+TEST_F(RepairRunFilesTest, AWorkFolderTakenFromUnderItsNameStopsTheRunAndNothingElseIsReached)
+{
+    // In the order a folder's names are listed.
+    const QStringList privateNames{QStringLiteral("backup"), QStringLiteral("copy"), QStringLiteral("copy-journal"),
+                                   QStringLiteral("copy-wal"), QStringLiteral("restore")};
+    const WorkFolderTaking takings[] = {
+        {"a link to the victim's private folder", "a symbolic link to '%1' stands there now",
+         [](const QString &n, const QString &victim) { return dk::test::plantLink(n, victim); },
+         [](const QString &n, const QString &victim) { return QFileInfo(n).isSymLink() && QFileInfo(n).symLinkTarget() == victim; }},
+        {"a FIFO", "a FIFO (named pipe) stands there now", [](const QString &n, const QString &) { return dk::test::plantFifo(n); },
+         [](const QString &n, const QString &) { return S_ISFIFO(modeOf(n)); }},
+        {"a file", "a file stands there now",
+         [](const QString &n, const QString &) {
+             QFile f(n);
+             return f.open(QIODevice::WriteOnly) && f.write("theirs\n") == 7;
+         },
+         [](const QString &n, const QString &) { return S_ISREG(modeOf(n)) && bytesOf(n) == QByteArray("theirs\n"); }},
+    };
+    const struct {
+        const char *place;
+        bool stops; // the run stops there, else it has written its result
+    } moments[] = {{"repair work copy reserved", true}, {"repair copy written", true}, {"repair result written", false}};
+    int round = 0;
+    for (const auto &moment : moments) {
+        const int at = firstPlaceNamed(QStringLiteral("repair"), shop(QStringLiteral("probe-%1").arg(++round)), {}, QLatin1String(moment.place));
+        ASSERT_GT(at, 0) << moment.place;
+        for (const WorkFolderTaking &t : takings) {
+            SCOPED_TRACE(std::string(t.what) + ", at " + moment.place);
+            const QString victim = m_dir.path() + QStringLiteral("/victim-%1").arg(++round);
+            ASSERT_TRUE(QDir().mkdir(victim) && ::chmod(QFile::encodeName(victim).constData(), 0700) == 0);
+            std::vector<std::unique_ptr<dk::test::VictimFile>> privateFiles;
+            for (const QString &n : privateNames)
+                privateFiles.push_back(std::make_unique<dk::test::VictimFile>(victim + QLatin1Char('/') + n));
+            const QString folder = shop(QStringLiteral("taken-%1").arg(round));
+            const QString data = folder + QStringLiteral("data/"), file = data + QStringLiteral("hvdata.mdb");
+            const QByteArray found = bytesOf(file);
+
+            StoppedChild repair(QStringLiteral("repair"), folder, {}, at);
+            ASSERT_TRUE(repair.stopped()) << repair.output().toStdString();
+            const QStringList work = QDir(data).entryList({QStringLiteral("hvdata.*.work")}, QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(work.size(), 1) << work.join(',').toStdString();
+            const QString name = data + work.first(), away = data + QStringLiteral("moved-away");
+            ASSERT_TRUE(QFile::rename(name, away));
+            ASSERT_TRUE(t.plant(name, victim));
+            const ChildEnd end = resumeWatching(repair, name);
+            const QString told = said(end);
+            EXPECT_TRUE(end.finished()) << told.toStdString();
+            if (moment.stops) {
+                EXPECT_EQ(told.toStdString(),
+                          QStringLiteral("Error while attempting to repair file %1:\n\n(3043) The repair stopped: the work folder it made, %2, "
+                                         "was taken from under its name (%3); the repair opened, wrote and removed nothing there. "
+                                         "Nothing was changed; the file is left as it is.")
+                              .arg(file, name, QString::fromLatin1(t.told).replace(QLatin1String("%1"), victim))
+                              .toStdString());
+                EXPECT_TRUE(bytesOf(file) == found) << "the file was changed";
+                EXPECT_EQ(besideTheFile(folder).join(',').toStdString(), QFileInfo(name).fileName().toStdString()) << "a copy of the file was kept";
+            } else {
+                EXPECT_TRUE(told.startsWith(QStringLiteral("Data files repaired, but some records could not be read"))) << told.toStdString();
+                EXPECT_EQ(rowsIn(file, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+            }
+            for (const auto &f : privateFiles)
+                EXPECT_TRUE(f->untouched()) << f->path().toStdString();
+            EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(',').toStdString(),
+                      privateNames.join(',').toStdString())
+                << "files were made or removed in the victim's folder";
+            EXPECT_TRUE(t.intact(name, victim)) << "what was put under the folder's name is not as it was put there";
+            EXPECT_EQ(QDir(away).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(',').toStdString(), "")
+                << "the run left its files in the folder it made";
+        }
+    }
+}
+
+// Someone puts a FIFO under the name of the file's rollback journal, or
+// under the file's own name (the file moved away), after the run looked at
+// those names: once the run holds the stations' lock, and again once its
+// work folder is made. The run opens the journal to see whether a write
+// was cut short, reads the file's first bytes, holds the file open and has
+// the engine open it with its journal: none of these opens waits on the
+// FIFO. The run ends by itself, saying what stands there; the FIFO is as
+// it was put there, the file (or the one moved away) as found, no copy of
+// it kept, and the stations' lock is free for the next station.
+TEST_F(RepairRunFilesTest, NoOpenOfTheFileOrItsJournalWaitsOnAFifoPutThereAfterTheLook)
+{
+    const struct {
+        const char *place;
+        const char *name; // what the file's name takes, "" for the file's own
+        const char *told; // %1 the file
+    } cases[] = {
+        {"repair stations held", "-journal",
+         "(3000) The database file %1 cannot be opened: '%1-journal' is a FIFO (named pipe), not a file of the program's; the database "
+         "engine keeps the file's rollback journal under that name. Have it removed, then try again. Nothing was changed; the file is "
+         "left as it is."},
+        {"repair work copy reserved", "-journal",
+         "(3000) The database file %1 cannot be opened: '%1-journal' is a FIFO (named pipe), not a file of the program's; the database "
+         "engine keeps the file's rollback journal under that name. Have it removed, then try again. Nothing was changed; the file is "
+         "left as it is."},
+        {"repair stations held", "",
+         "(3343) The file %1 is not a database: it is a FIFO (named pipe). There is nothing in it to repair; it is left as it is."},
+        {"repair work copy reserved", "",
+         "(3000) The database file %1 cannot be opened: '%1' is a FIFO (named pipe), not a file of the program's. Nothing was changed; "
+         "the file is left as it is."},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(*c.name ? c.name : "the file") + ", at " + c.place);
+        const int at = firstPlaceNamed(QStringLiteral("repair"), shop(QStringLiteral("fifo-probe-%1").arg(++round)), {}, QLatin1String(c.place));
+        ASSERT_GT(at, 0) << c.place;
+        const QString folder = shop(QStringLiteral("fifo-%1").arg(round));
+        const QString data = folder + QStringLiteral("data/"), file = data + QStringLiteral("hvdata.mdb");
+        const QString fifo = file + QLatin1String(c.name), moved = folder + QStringLiteral("moved-away.mdb");
+        const QByteArray found = bytesOf(file);
+
+        StoppedChild repair(QStringLiteral("repair"), folder, {}, at);
+        ASSERT_TRUE(repair.stopped()) << repair.output().toStdString();
+        if (fifo == file) {
+            ASSERT_TRUE(QFile::rename(file, moved));
+        }
+        ASSERT_TRUE(dk::test::plantFifo(fifo));
+        const ChildEnd end = resumeWatching(repair, fifo);
+        const QString told = said(end);
+        EXPECT_TRUE(end.finished()) << told.toStdString();
+        EXPECT_EQ(told.toStdString(),
+                  (QStringLiteral("Error while attempting to repair file %1:\n\n").arg(file) + QString::fromLatin1(c.told).arg(file)).toStdString());
+        EXPECT_TRUE(S_ISFIFO(modeOf(fifo))) << "the FIFO was removed";
+        EXPECT_TRUE(bytesOf(fifo == file ? moved : file) == found) << "the file was changed";
+        QStringList left = besideTheFile(folder);
+        left.removeAll(QFileInfo(fifo).fileName());
+        EXPECT_EQ(left.join(',').toStdString(), "") << "the run left files beside the file";
+        repair_files::StationsOut next;
+        EXPECT_TRUE(next.acquire(file)) << "the stations' lock was not let go";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "EngineHandle.h"
+#include "EngineSetUp.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
 #include "WriteHold.h"
@@ -30,22 +31,6 @@ using schema_sql::quoteIdent;
 
 namespace {
 QAtomicInteger<quint64> g_connectionCounter;
-
-// The engine's set-up, once, before its first connection: its page caches
-// take memory a page at a time as they need it, not in a block of some
-// 80 KB ahead of need. The CHECKs of the form typeof(x) IN (...) make the
-// engine open small work tables for every row a statement writes; with a
-// block each, the C library gave the block back to the system and took it
-// again for every statement of a long load, which made each write ten to
-// twenty times slower.
-void setUpEngineOnce()
-{
-    static const bool done = [] {
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 // The name the engine opens a file by: a URI whose mode never lets the
 // engine make the file (rw or ro). The file is there, or was just made new
@@ -296,7 +281,7 @@ void Database::setTriggersFire(bool fire)
 
 void Database::openConnection(const FileId *made)
 {
-    setUpEngineOnce();
+    setUpEngine();
     if (m_path != QLatin1String(":memory:"))
         if (const QString why = whyNamesBesideTaken(m_path); !why.isEmpty())
             throw DbError(err::Io, why);

@@ -1,7 +1,9 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineSetUp.h"
 #include "../files/CrashPoint.h"
+#include "../files/HeldFolder.h"
 
 #include <QFile>
 
@@ -23,6 +25,7 @@ DbError errorOf(int rc, sqlite3 *s)
 
 sqlite3 *openHandle(const QString &path, int flags)
 {
+    setUpEngine();
     sqlite3 *s = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &s, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -112,7 +115,7 @@ void WriteHold::prepareWork()
     sqlite3_close_v2(work);
     if (fileSize > 0 && workSize != fileSize)
         throw DbError(err::General, QStringLiteral("The copy %1 has pages of %2 bytes, the file %3 of %4: it cannot be written into the file.")
-                                        .arg(m_workPath)
+                                        .arg(files::HeldFolder::named(m_workPath))
                                         .arg(workSize)
                                         .arg(m_filePath)
                                         .arg(fileSize));

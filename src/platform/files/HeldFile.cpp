@@ -27,7 +27,8 @@ std::vector<Hold> g_holds;
 
 HeldFile::HeldFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is held, never waiting on a FIFO that took its name.
+    const int fd = openToRead(path).fd;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)

@@ -21,7 +21,8 @@ public:
     HeldFile(const HeldFile &) = delete;
     HeldFile &operator=(const HeldFile &) = delete;
 
-    // False when the file could not be opened to read.
+    // False when the file could not be opened to read (or is no regular
+    // file: the hold never waits on a FIFO).
     bool isOpen() const { return m_fd >= 0; }
 
 private:

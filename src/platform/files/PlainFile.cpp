@@ -31,18 +31,6 @@ NameKind kindOfMode(mode_t mode)
     return NameKind::Unknown;
 }
 
-QString kindWords(NameKind kind)
-{
-    switch (kind) {
-    case NameKind::Link: return QStringLiteral("a symbolic link");
-    case NameKind::Fifo: return QStringLiteral("a FIFO (named pipe)");
-    case NameKind::Folder: return QStringLiteral("a folder");
-    case NameKind::Device: return QStringLiteral("a device");
-    case NameKind::Socket: return QStringLiteral("a socket");
-    default: return QStringLiteral("not a regular file");
-    }
-}
-
 QString notPlainWords(const QString &path, NameKind kind)
 {
     return QStringLiteral("'%1' is %2, not a file of the program's").arg(path, kindWords(kind));
@@ -82,6 +70,28 @@ int openAsLooked(const QByteArray &name, int flags, const struct stat &looked)
 }
 
 } // namespace
+
+QString kindWords(NameKind kind)
+{
+    switch (kind) {
+    case NameKind::Absent: return QStringLiteral("nothing");
+    case NameKind::Regular: return QStringLiteral("a file");
+    case NameKind::Link: return QStringLiteral("a symbolic link");
+    case NameKind::Fifo: return QStringLiteral("a FIFO (named pipe)");
+    case NameKind::Folder: return QStringLiteral("a folder");
+    case NameKind::Device: return QStringLiteral("a device");
+    case NameKind::Socket: return QStringLiteral("a socket");
+    default: return QStringLiteral("not a regular file");
+    }
+}
+
+NameKind kindReached(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? NameKind::Absent : NameKind::Unknown;
+    return kindOfMode(st.st_mode);
+}
 
 NameKind kindOf(const QString &path)
 {

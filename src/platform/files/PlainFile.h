@@ -21,6 +21,11 @@ namespace dk::files {
 // What stands under a name, looked at without following it.
 enum class NameKind { Absent, Regular, Link, Fifo, Folder, Device, Socket, Unknown };
 NameKind kindOf(const QString &path);
+// What a name leads to, its links followed (Absent when nothing does).
+NameKind kindReached(const QString &path);
+// Words for a kind of thing under a name, for a message: "a symbolic link",
+// "a FIFO (named pipe)", "a folder", "a file", "nothing", ...
+QString kindWords(NameKind kind);
 
 // "" when the name is absent or a regular file; else words that name what
 // stands there, e.g. "'/shop/dkerror.txt' is a symbolic link, not a file of

@@ -1,0 +1,78 @@
+#include "EngineSetUp.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dk::db {
+
+namespace {
+
+// The engine's system call to open a file: never waits on a FIFO that
+// stands under the name (the engine opens a journal to read it, which
+// waits for a writer), and refuses it as a file that cannot be opened.
+int openWithoutWaiting(const char *path, int flags, int mode)
+{
+    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now >= 0)
+            ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+// The engine's own way of naming files, but for a path through a folder
+// held by descriptor, which it would follow back to the folder's name.
+sqlite3_vfs g_engineFiles;
+int (*g_fullPathOfSystem)(sqlite3_vfs *, const char *, int, char *) = nullptr;
+
+int fullPath(sqlite3_vfs *vfs, const char *path, int size, char *out)
+{
+    static const char held[] = "/proc/self/fd/";
+    if (std::strncmp(path, held, sizeof held - 1) != 0)
+        return g_fullPathOfSystem(vfs, path, size, out);
+    if (std::strlen(path) >= size_t(size))
+        return SQLITE_CANTOPEN;
+    std::strcpy(out, path);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void setUpEngine()
+{
+    static const bool done = [] {
+        // Before anything starts the engine: the block of some 80 KB ahead
+        // of need made the C library give memory back and take it again for
+        // every statement of a long load (the CHECKs of the form typeof(x)
+        // IN (...) open small work tables for every row written), ten to
+        // twenty times slower.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
+        if (!system)
+            return false;
+        if (system->iVersion >= 3 && system->xSetSystemCall)
+            system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting));
+        g_engineFiles = *system;
+        g_engineFiles.zName = "dravick";
+        g_fullPathOfSystem = system->xFullPathname;
+        g_engineFiles.xFullPathname = &fullPath;
+        return sqlite3_vfs_register(&g_engineFiles, 1) == SQLITE_OK;
+    }();
+    (void)done;
+}
+
+} // namespace dk::db

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace dk::db {
+
+// Sets the database engine up, once, before its first connection (each
+// connection and each hold of a file calls it):
+//   - its page caches take memory a page at a time as they need it;
+//   - no file it opens can make it wait: a FIFO put under the name of a
+//     file it opens (the database, its rollback journal, its log, a copy
+//     of a run's) is opened without waiting for a writer or reader, and
+//     refused, so that the open fails as for a file that cannot be opened
+//     and the caller can say what stands there;
+//   - a path that reaches into a folder a run holds through its descriptor
+//     ("/proc/self/fd/<n>/<name>", files::HeldFolder) is kept as it is: the
+//     engine does not turn it back into the folder's name, so the file and
+//     the journal, log and index it keeps beside it are all opened through
+//     that descriptor, whatever stands under the folder's name meanwhile.
+void setUpEngine();
+
+} // namespace dk::db
