@@ -64,7 +64,19 @@ viewkit::HostedView *ProgramTest::choose(const QString &key)
     // while a view is still being made) can take the activation for a
     // moment. The focus inside the window is what is checked.
     reactivate();
-    return w->openView(key);
+    viewkit::HostedView *view = w->openView(key);
+    // A window that passed can leave the program with no active window a
+    // moment later still; a user's keys go to the program's window, so the
+    // check waits for it to be active again, not for the view's focus.
+    QTest::qWaitFor(
+        [this] {
+            if (!QApplication::activeWindow())
+                QApplication::setActiveWindow(w);
+            return QApplication::activeWindow() == w;
+        },
+        2000);
+    settle();
+    return view;
 }
 
 void ProgramTest::reactivate()

@@ -21,6 +21,13 @@ void whenModal(const std::function<void(QWidget *)> &drive, const char *classNam
                 ADD_FAILURE() << "no dialog came up";
             return;
         }
+        // A user types once the dialog is up and holds the keys: on a busy
+        // machine its window can be shown a moment before it is active.
+        const QWidget *focus = QApplication::focusWidget();
+        if ((!focus || (focus != dlg && !dlg->isAncestorOf(focus))) && attempts > 0) {
+            whenModal(drive, className, attempts - 1, scope);
+            return;
+        }
         QPointer<QWidget> guard(dlg);
         drive(dlg);
         QTimer::singleShot(3000, scope, [guard] {
