@@ -1,6 +1,7 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineDefences.h"
 #include "../files/CrashPoint.h"
 
 #include <QFile>
@@ -29,6 +30,12 @@ sqlite3 *openHandle(const QString &path, int flags)
         const DbError e = errorOf(rc, s);
         sqlite3_close_v2(s);
         throw e;
+    }
+    try {
+        turnOnEngineDefences(s, path);
+    } catch (...) {
+        sqlite3_close_v2(s);
+        throw;
     }
     sqlite3_busy_timeout(s, kBusyTimeoutMs);
     return s;
