@@ -69,6 +69,53 @@ protected:
     }
 };
 
+// A stored query that uses what the engine refuses in the file's views is
+// not made: the file opens, the refusal names the query and the engine's
+// words, and nothing of it can be read (no address inside the engine). The
+// queries beside it that use nothing unsafe are made and read as before,
+// one over another and one over a function the engine marks harmless. A
+// query the program stores is held to the same rules: refused in words,
+// nothing stored.
+TEST_F(EngineDefencesTest, AStoredQueryAnswersToTheRulesOfTheFilesViews)
+{
+    for (const Unsafe &u : kUnsafe)
+        store(QLatin1String(u.name), QLatin1String(u.select));
+    store(QStringLiteral("Clients"), QStringLiteral("SELECT CLIENT AS V FROM JOB WHERE JOB LIKE '%1002'"));
+    store(QStringLiteral("FirstClient"), QStringLiteral("SELECT min(V) AS V FROM Clients"));
+    store(QStringLiteral("Listed"), QStringLiteral("SELECT sum(value) AS V FROM json_each('[1, 2, 3]')"));
+
+    auto db = Database::open(file());
+    const QStringList refusals = db->storedRefusals();
+    for (const Unsafe &u : kUnsafe) {
+        SCOPED_TRACE(u.name);
+        const QStringList told = refusals.filter(QStringLiteral("The stored query '%1' of ").arg(QLatin1String(u.name)));
+        ASSERT_EQ(told.size(), 1) << refusals.join('\n').toStdString();
+        EXPECT_TRUE(told.first().contains(QStringLiteral(" is not made: the database engine refuses it in a view of the file (%1).")
+                                              .arg(QLatin1String(u.words))))
+            << told.first().toStdString();
+        EXPECT_TRUE(readOf(*db, QLatin1String(u.name)).endsWith(QStringLiteral("(no such table: %1)").arg(QLatin1String(u.name))))
+            << readOf(*db, QLatin1String(u.name)).toStdString();
+    }
+    EXPECT_EQ(refusals.size(), int(kUnsafe.size())) << refusals.join('\n').toStdString();
+    EXPECT_EQ(readOf(*db, QStringLiteral("Clients")), QStringLiteral("Brindle"));
+    EXPECT_EQ(readOf(*db, QStringLiteral("FirstClient")), QStringLiteral("Brindle"));
+    EXPECT_EQ(readOf(*db, QStringLiteral("Listed")), QStringLiteral("6"));
+    // The full-text index, read by the program, finds what it found.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM DOCS WHERE DOCS MATCH 'press'")).toInt(), 2);
+
+    for (const Unsafe &u : kUnsafe) {
+        SCOPED_TRACE(u.name);
+        const QString name = QStringLiteral("Mine") + QLatin1String(u.name);
+        EXPECT_EQ(refusalOf([&] { db->defineQuery(name, QLatin1String(u.select)); }),
+                  QStringLiteral("The query '%1' cannot be stored: the database engine refuses it in a view of the file (%2).")
+                      .arg(name, QLatin1String(u.words)));
+        EXPECT_TRUE(db->querySql(name).isEmpty());
+        EXPECT_TRUE(readOf(*db, name).endsWith(QStringLiteral("(no such table: %1)").arg(name))) << readOf(*db, name).toStdString();
+    }
+    db->defineQuery(QStringLiteral("MineClients"), QStringLiteral("SELECT V FROM Clients"));
+    EXPECT_EQ(readOf(*db, QStringLiteral("MineClients")), QStringLiteral("Brindle"));
+}
+
 // The known way from a stored query to running code: a query hands the
 // tokenizer function a pointer the file chose, and the next read of the
 // file's full-text index follows it. A station that reads the query and

@@ -2,9 +2,12 @@
 // _dk_queries), and how far they are trusted when the file is opened: the
 // file may have been written by anyone who may write the shop's folder, so
 // a link reaches only a database of the file's own folder, read only, and a
-// stored query is made only as the one SELECT it is.
+// stored query is made only as the one SELECT it is. It is made as a view
+// of the connection's own, which the engine trusts as the program's: it is
+// held first to the rules the engine holds the file's own views to.
 #include "Database.h"
 #include "EngineHandle.h"
+#include "FileViewCheck.h"
 #include "SchemaSql.h"
 #include "../files/PlainFile.h"
 
@@ -132,6 +135,21 @@ QString Database::whyNotOneSelect(const QString &sql)
     return {};
 }
 
+// Why a stored query may not be made under its name: it would hide a table
+// or view of the file, it is not one SELECT, or the engine would refuse it
+// as a view of the file (it calls what the engine lets no view of a file
+// call: a function or virtual table not marked harmless).
+QString Database::whyQueryRefused(const QString &name, const QString &sql)
+{
+    QString why = whyNameTaken(name);
+    if (why.isEmpty())
+        why = whyNotOneSelect(sql);
+    if (why.isEmpty())
+        if (const QString engine = whyNoViewOfTheFile(engineHandle(connection()), name, sql); !engine.isEmpty())
+            why = QStringLiteral("the database engine refuses it in a view of the file (%1)").arg(engine);
+    return why;
+}
+
 void Database::restoreLinksAndQueries()
 {
     m_links.clear();
@@ -171,9 +189,7 @@ void Database::restoreLink(const QString &name, const QString &stored, const QSt
 
 void Database::restoreQuery(const QString &name, const QString &sql)
 {
-    QString why = whyNameTaken(name);
-    if (why.isEmpty())
-        why = whyNotOneSelect(sql);
+    QString why = whyQueryRefused(name, sql);
     if (why.isEmpty()) {
         try {
             exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), sql));
@@ -233,10 +249,7 @@ QStringList Database::linkNames()
 
 void Database::defineQuery(const QString &name, const QString &selectSql)
 {
-    QString why = whyNameTaken(name);
-    if (why.isEmpty())
-        why = whyNotOneSelect(selectSql);
-    if (!why.isEmpty())
+    if (const QString why = whyQueryRefused(name, selectSql); !why.isEmpty())
         throw DbError(err::Syntax, QStringLiteral("The query '%1' cannot be stored: %2.").arg(name, why));
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
     begin();
