@@ -251,4 +251,43 @@ TEST_F(EngineDefencesTest, TheUpgradeRewritesTheSchemaForItsOneStepAlone)
     EXPECT_EQ(undefended(*db).join('\n').toStdString(), "");
 }
 
+// A link reads a table or view of its file, never a virtual table: not the
+// file's full-text index, nor one the engine makes under a name of its own
+// (the file's page statistics). Each is refused in words that name it; the
+// link to a table beside them is made.
+TEST_F(EngineDefencesTest, ALinkReadsNoVirtualTable)
+{
+    {
+        auto prices = Database::create(path(QStringLiteral("prices.db")));
+        prices->exec(QStringLiteral("CREATE TABLE PRICES (V TEXT)"));
+        prices->exec(QStringLiteral("INSERT INTO PRICES VALUES ('4')"));
+        prices->exec(QStringLiteral("CREATE VIRTUAL TABLE NOTES USING fts3(BODY)"));
+        prices->exec(QStringLiteral("INSERT INTO NOTES VALUES ('press run')"));
+    }
+    const std::vector<std::pair<QString, QString>> links{
+        {QStringLiteral("Prices"), QStringLiteral("PRICES")},
+        {QStringLiteral("Notes"), QStringLiteral("NOTES")},
+        {QStringLiteral("Pages"), QStringLiteral("dbstat")},
+    };
+    {
+        auto db = Database::open(file(), Database::Mode::Private);
+        db->exec(QStringLiteral("CREATE TABLE _dk_links (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)"));
+        for (const auto &[name, source] : links)
+            db->exec(QStringLiteral("INSERT INTO _dk_links VALUES (?, 'prices.db', ?)"), {name, source});
+    }
+    auto db = Database::open(file());
+    EXPECT_EQ(db->linkNames().join(u',').toStdString(), "Prices");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT V FROM Prices")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(db->storedRefusals().join(u'\n').toStdString(),
+              QStringLiteral("The link 'Notes' stored in %1 is not made: 'NOTES' is a virtual table, which the database engine lets no view of a "
+                             "file read.\n"
+                             "The link 'Pages' stored in %1 is not made: 'dbstat' is no table of the linked file but a virtual table of the "
+                             "database engine's, which it lets no view of a file read.")
+                  .arg(file())
+                  .toStdString());
+    EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("MyNotes"), path(QStringLiteral("prices.db")), QStringLiteral("NOTES")); }),
+              QStringLiteral("The link 'MyNotes' cannot be made: 'NOTES' is a virtual table, which the database engine lets no view of a file read."));
+    EXPECT_FALSE(db->hasTable(QStringLiteral("MyNotes")));
+}
+
 } // namespace

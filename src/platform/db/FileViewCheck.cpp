@@ -93,6 +93,11 @@ struct Scratch {
 
 } // namespace
 
+bool enginePrepares(sqlite3 *s, const QString &sql)
+{
+    return run(s, sql, {}, false).isEmpty();
+}
+
 QString whyNoViewOfTheFile(sqlite3 *live, const QString &name, const QString &sql)
 {
     if (!live)

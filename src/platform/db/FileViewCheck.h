@@ -21,4 +21,8 @@ namespace dk::db {
 // file's. Nothing is run: the view is only prepared, on the scratch.
 QString whyNoViewOfTheFile(sqlite3 *live, const QString &name, const QString &sql);
 
+// Whether the engine takes sql as a statement on this connection (prepared,
+// never run).
+bool enginePrepares(sqlite3 *s, const QString &sql);
+
 } // namespace dk::db
