@@ -10,6 +10,7 @@
 #include "SchemaText.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineDefences.h"
 #include "platform/db/FullCheck.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/RecordLayout.h"
@@ -474,6 +475,10 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
         out.nothingSaved = true;
         throw DbError(err::NotADatabase, QStringLiteral("No table of the damaged file can be read."));
     }
+    // The tables that hold a full-text index's data are rows of the file
+    // too, copied as they are into the copy the repair made: defensive mode,
+    // which keeps them for the engine alone, is lifted for the copy.
+    const DefensiveModeLifted copying(*dst);
     MadeTables m = makeTables(*dst, schema.objects, ledger, out, notes);
     QStringList unmade;
     const QList<IndexPlan> indexes = planIndexes(m.made, m.fileIndexes, program, &unmade);

@@ -183,6 +183,7 @@ TEST_F(StationFilesTest, AStationGoesOnWithoutTheLinksAndQueriesItRefuses)
         db->exec(QStringLiteral("INSERT INTO _dk_links VALUES ('Secret', ?, 'SECRET')"), {victim});
         db->exec(QStringLiteral("CREATE TABLE _dk_queries (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"));
         db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES ('JOBLOG', 'SELECT * FROM Secret')"));
+        db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES ('Leak', 'SELECT hex(fts3_tokenizer(''simple'')) AS A')"));
     }
     const ChildEnd end = start();
     EXPECT_EQ(end.exitCode, 0) << told(end).toStdString();
@@ -191,6 +192,10 @@ TEST_F(StationFilesTest, AStationGoesOnWithoutTheLinksAndQueriesItRefuses)
                                  .arg(file(), victim)))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The stored query 'JOBLOG' of %1 is not made: the file holds a table of that name").arg(file())))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The stored query 'Leak' of %1 is not made: the database engine refuses it in a view of the file "
+                                            "(unsafe use of fts3_tokenizer()).")
+                                 .arg(file())))
         << log.toStdString();
     EXPECT_TRUE(bytesOf(victim) == secret);
     EXPECT_FALSE(QFile::exists(victim + QStringLiteral("-wal")) || QFile::exists(victim + QStringLiteral("-journal")));

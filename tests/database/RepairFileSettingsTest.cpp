@@ -12,6 +12,7 @@
 #include "database/Repair.h"
 
 #include "platform/db/EngineHandle.h"
+#include "platform/db/EngineDefences.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,10 +131,11 @@ protected:
     void misnameAnIndex()
     {
         auto db = Database::open(dbPath(), Database::Mode::Private);
-        db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        const int changed = db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') "
-                                                    "WHERE type = 'index' AND tbl_name = 'JOBLOG' AND sql LIKE '%(\"JOB\")%'"));
-        db->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        int changed = 0;
+        withWritableSchema(*db, [&] {
+            changed = db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') "
+                                              "WHERE type = 'index' AND tbl_name = 'JOBLOG' AND sql LIKE '%(\"JOB\")%'"));
+        });
         ASSERT_EQ(changed, 1);
     }
 };

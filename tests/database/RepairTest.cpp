@@ -5,6 +5,7 @@
 #include "database/Repair.h"
 #include "database/RepairFiles.h"
 #include "database/SchemaCheck.h"
+#include "platform/db/EngineDefences.h"
 
 #include "Unwritable.h"
 
@@ -111,9 +112,9 @@ TEST_F(RepairTest, AnIndexThatDisagreesWithItsTableIsBuiltAnewAndTheFileKept)
                                           "AND sql LIKE '%(\"JOB\")%'"))
                     .toString();
         ASSERT_FALSE(index.isEmpty());
-        db->exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') WHERE name = ?"), {index});
-        db->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        db::withWritableSchema(*db, [&] {
+            db->exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, '(\"JOB\")', '(\"DESC\")') WHERE name = ?"), {index});
+        });
         db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     {

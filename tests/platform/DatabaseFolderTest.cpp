@@ -3,6 +3,7 @@
 // under its name, and the links and queries a file keeps reach only the
 // databases of its own folder, read only, as the one SELECT each is.
 #include "PlantedFiles.h"
+#include "Refusal.h"
 #include "platform/db/Database.h"
 #include "platform/files/PlainFile.h"
 
@@ -20,19 +21,9 @@
 using namespace dk;
 using namespace dk::db;
 using test::bytesOf;
+using test::refusalOf;
 
 namespace {
-
-// The words of the refusal f throws; "" when it throws none.
-QString refusalOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.description();
-    }
-    return {};
-}
 
 // The shop's data folder, which another user may write, and a victim's
 // folder outside it.

@@ -6,6 +6,7 @@
 #include "StartupRepairFixture.h"
 
 #include "platform/db/ValueDigest.h"
+#include "platform/db/EngineDefences.h"
 
 #include <QHash>
 
@@ -33,9 +34,7 @@ protected:
     void editSchema(const QString &set, const QString &name, const QVariant &value)
     {
         onFile([&](db::Database &db) {
-            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-            db.exec(QStringLiteral("UPDATE sqlite_master SET %1 = ? WHERE name = ?").arg(set), {value, name});
-            db.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+            db::withWritableSchema(db, [&] { db.exec(QStringLiteral("UPDATE sqlite_master SET %1 = ? WHERE name = ?").arg(set), {value, name}); });
         });
     }
     QString schemaText(const QString &name) const

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "EngineDefences.h"
 #include "EngineHandle.h"
 #include "EngineSetUp.h"
 #include "SchemaSql.h"
@@ -321,6 +322,8 @@ void Database::openConnection(const FileId *made)
 
 void Database::configure()
 {
+    // The engine's defences are on before the file's schema is read.
+    turnOnEngineDefences(engineHandle(connection()), m_path);
     // Reading the schema proves the file is a database the engine understands.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     // A new file's settings, set before its journal (the engine writes the

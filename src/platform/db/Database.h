@@ -121,11 +121,13 @@ public:
     // readable like a table. What the file holds is trusted only so far: a
     // link names a database of this file's own folder by its file name (a
     // regular file there, or a link a station of this process opened as its
-    // database), attached read only; a stored query is one SELECT; neither
-    // takes the name of a table or view the file holds. Anything else is not
-    // made, and storedRefusals() names it. link() and defineQuery() refuse
-    // what would not be restored (and link() a name already a table, link or
-    // query here).
+    // database), attached read only, and reads no virtual table there; a
+    // stored query is one SELECT that the engine would take as a view of the
+    // file (FileViewCheck.h: nothing the engine lets no view of a file call);
+    // neither takes the name of a table or view the file holds. Anything
+    // else is not made, and storedRefusals() names it. link() and
+    // defineQuery() refuse what would not be restored (and link() a name
+    // already a table, link or query here).
     void link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable);
     QStringList linkNames();                  // the links made on this connection
     void defineQuery(const QString &name, const QString &selectSql); // creates or replaces
@@ -191,6 +193,8 @@ private:
     QString linkedFile(const QString &storedName, QString *why);
     QString whyNameTaken(const QString &name);
     QString whyNotOneSelect(const QString &sql);
+    QString whyQueryRefused(const QString &name, const QString &sql);
+    QString whyLinkSourceRefused(const QString &alias, const QString &source);
     // The files this process opened as a station's (shared or exclusive), by
     // the path they were opened by: a stored link may name one of them
     // through a link the user made in the data folder.

@@ -2,9 +2,12 @@
 // _dk_queries), and how far they are trusted when the file is opened: the
 // file may have been written by anyone who may write the shop's folder, so
 // a link reaches only a database of the file's own folder, read only, and a
-// stored query is made only as the one SELECT it is.
+// stored query is made only as the one SELECT it is. Both are made as views
+// of the connection's own, which the engine trusts as the program's: each
+// is held first to the rules the engine holds the file's own views to.
 #include "Database.h"
 #include "EngineHandle.h"
+#include "FileViewCheck.h"
 #include "SchemaSql.h"
 #include "../files/PlainFile.h"
 
@@ -132,6 +135,39 @@ QString Database::whyNotOneSelect(const QString &sql)
     return {};
 }
 
+// Why a stored query may not be made under its name: it would hide a table
+// or view of the file, it is not one SELECT, or the engine would refuse it
+// as a view of the file (it calls what the engine lets no view of a file
+// call: a function or virtual table not marked harmless).
+QString Database::whyQueryRefused(const QString &name, const QString &sql)
+{
+    QString why = whyNameTaken(name);
+    if (why.isEmpty())
+        why = whyNotOneSelect(sql);
+    if (why.isEmpty())
+        if (const QString engine = whyNoViewOfTheFile(engineHandle(connection()), name, sql); !engine.isEmpty())
+            why = QStringLiteral("the database engine refuses it in a view of the file (%1)").arg(engine);
+    return why;
+}
+
+// Why a link may not read its source in the linked file: the engine lets no
+// view of a file read a virtual table (the file's, or one the engine makes
+// under a name of its own), and the link's view, being the program's, would
+// read it unasked. A source that is not there is left for the read to tell.
+QString Database::whyLinkSourceRefused(const QString &alias, const QString &source)
+{
+    const QVariant type = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = ? AND name = ? COLLATE NOCASE"), {alias, source});
+    if (type.isValid() && !type.isNull())
+        return type.toString() == QLatin1String("virtual")
+                   ? QStringLiteral("'%1' is a virtual table, which the database engine lets no view of a file read").arg(source)
+                   : QString();
+    if (enginePrepares(engineHandle(connection()), QStringLiteral("SELECT * FROM %1.%2").arg(quoteIdent(alias), quoteIdent(source))))
+        return QStringLiteral("'%1' is no table of the linked file but a virtual table of the database engine's, which it lets no view of a "
+                              "file read")
+            .arg(source);
+    return {};
+}
+
 void Database::restoreLinksAndQueries()
 {
     m_links.clear();
@@ -162,6 +198,8 @@ void Database::restoreLink(const QString &name, const QString &stored, const QSt
         return; // its file is gone: the link shows that when it is read
     try {
         const QString alias = aliasFor(file);
+        if (why = whyLinkSourceRefused(alias, source); !why.isEmpty())
+            return refuse(why);
         exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(name), quoteIdent(alias), quoteIdent(source)));
         m_links << name;
     } catch (const DbError &e) {
@@ -171,9 +209,7 @@ void Database::restoreLink(const QString &name, const QString &stored, const QSt
 
 void Database::restoreQuery(const QString &name, const QString &sql)
 {
-    QString why = whyNameTaken(name);
-    if (why.isEmpty())
-        why = whyNotOneSelect(sql);
+    QString why = whyQueryRefused(name, sql);
     if (why.isEmpty()) {
         try {
             exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), sql));
@@ -220,6 +256,8 @@ void Database::link(const QString &linkName, const QString &sourceDbPath, const 
                              {sourceTable}).toInt();
     if (found == 0)
         throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable));
+    if (const QString refused = whyLinkSourceRefused(alias, sourceTable); !refused.isEmpty())
+        throw DbError(err::General, QStringLiteral("The link '%1' cannot be made: %2.").arg(linkName, refused));
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
     exec(QStringLiteral("INSERT INTO %1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks), {linkName, stored, sourceTable});
     exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(linkName), quoteIdent(alias), quoteIdent(sourceTable)));
@@ -233,10 +271,7 @@ QStringList Database::linkNames()
 
 void Database::defineQuery(const QString &name, const QString &selectSql)
 {
-    QString why = whyNameTaken(name);
-    if (why.isEmpty())
-        why = whyNotOneSelect(selectSql);
-    if (!why.isEmpty())
+    if (const QString why = whyQueryRefused(name, selectSql); !why.isEmpty())
         throw DbError(err::Syntax, QStringLiteral("The query '%1' cannot be stored: %2.").arg(name, why));
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
     begin();

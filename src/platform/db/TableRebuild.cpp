@@ -3,6 +3,7 @@
 // place rebuilds the table: a copy in the new layout, filled in one
 // transaction, keeping column order, indexes, defaults and data.
 #include "Database.h"
+#include "EngineDefences.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
 
@@ -178,20 +179,19 @@ bool redefineTable(Database &db, const TableDef &newDef)
     db.begin();
     try {
         const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-        db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        const int changed =
-            db.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, newDef.name});
-        db.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
-        db.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-        if (changed != 1)
-            throw DbError(err::General, QStringLiteral("The definition of %1 was not found.").arg(newDef.name));
+        // The program's own text in place of the table's: the one step that
+        // writes the schema as stored, which defensive mode forbids.
+        withWritableSchema(db, [&] {
+            const int changed =
+                db.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, newDef.name});
+            db.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+            if (changed != 1)
+                throw DbError(err::General, QStringLiteral("The definition of %1 was not found.").arg(newDef.name));
+        });
         db.commit();
     } catch (const DbError &) {
-        try {
-            db.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
-        } catch (const DbError &) {
-        }
-        db.rollback();
+        if (db.isOpen())
+            db.rollback();
         return false;
     }
     return true;

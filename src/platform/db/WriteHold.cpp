@@ -1,6 +1,7 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineDefences.h"
 #include "EngineSetUp.h"
 #include "../files/CrashPoint.h"
 #include "../files/HeldFolder.h"
@@ -32,6 +33,12 @@ sqlite3 *openHandle(const QString &path, int flags)
         const DbError e = errorOf(rc, s);
         sqlite3_close_v2(s);
         throw e;
+    }
+    try {
+        turnOnEngineDefences(s, path);
+    } catch (...) {
+        sqlite3_close_v2(s);
+        throw;
     }
     sqlite3_busy_timeout(s, kBusyTimeoutMs);
     return s;

@@ -9,6 +9,7 @@
 #include "dos/import/DosImport.h"
 #include "dos/import/RefreshDataDialog.h"
 #include "platform/files/OfdLock.h"
+#include "platform/db/EngineDefences.h"
 #include "viewkit/SettingsKeys.h"
 
 #include <QApplication>
@@ -350,11 +351,11 @@ TEST_F(ImportActions, AnImportWhoseRepairLosesARowIsUndoneAndSaysWhy)
     ASSERT_FALSE(index.isEmpty());
     const auto unique = [&](bool on) {
         auto file = db::Database::open(state().dbPath);
-        file->exec(QStringLiteral("PRAGMA writable_schema = ON"));
-        file->exec(on ? QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE INDEX', 'CREATE UNIQUE INDEX') WHERE name = ?")
-                      : QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE UNIQUE INDEX', 'CREATE INDEX') WHERE name = ?"),
-                   {index});
-        file->exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+        db::withWritableSchema(*file, [&] {
+            file->exec(on ? QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE INDEX', 'CREATE UNIQUE INDEX') WHERE name = ?")
+                          : QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'CREATE UNIQUE INDEX', 'CREATE INDEX') WHERE name = ?"),
+                       {index});
+        });
     };
     unique(false);
     db::Database::open(state().dbPath)->exec(QStringLiteral("INSERT INTO CLIENT (CLIENTID, NAME) VALUES ('A100', 'ACME TWICE')"));
