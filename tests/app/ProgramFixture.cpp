@@ -65,17 +65,19 @@ viewkit::HostedView *ProgramTest::choose(const QString &key)
     // moment. The focus inside the window is what is checked.
     reactivate();
     viewkit::HostedView *view = w->openView(key);
-    // A window that passed can leave the program with no active window a
-    // moment later still; a user's keys go to the program's window, so the
-    // check waits for it to be active again, not for the view's focus.
+    // A window that passed (shown and gone again while the view came up)
+    // can take the activation with it a moment later, which on a desktop the
+    // window manager gives back: a user's keys go to the program's window,
+    // so the check waits for it to be active and to stay so across a
+    // settle; the view's focus is what is checked after.
     QTest::qWaitFor(
         [this] {
             if (!QApplication::activeWindow())
                 QApplication::setActiveWindow(w);
+            settle();
             return QApplication::activeWindow() == w;
         },
-        2000);
-    settle();
+        3000);
     return view;
 }
 
