@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EngineTempFolder.h"
 #include "platform/db/FullCheck.h"
+#include "platform/db/LogFold.h"
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
@@ -291,18 +292,18 @@ bool hasLogToFold(const QString &path)
 // hold the log back: a log that holds changes the run cannot fold in
 // refuses the run. The backup, taken before, holds the file and its log as
 // found; a log folded in changed the file, and the backup is kept (a log
-// beside the file need not be its own).
+// beside the file need not be its own). The fold never reads the file's
+// schema: the file is yet to be judged, and a schema the engine cannot
+// read (a header that names another text encoding) holds no log back.
 void foldLog(const QString &path, RepairOutcome &out)
 {
     if (QFileInfo(walOf(path)).size() == 0)
         return;
     try {
-        auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
-        const auto r = db->first(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        const qint64 frames = r ? r->integer(QStringLiteral("log")) : 0;
-        if (frames <= 0)
+        const LogFold fold = foldLogInto(path);
+        if (fold.frames == 0)
             return;
-        if (r->integer(QStringLiteral("busy")) == 0 && r->integer(QStringLiteral("checkpointed")) == frames) {
+        if (fold.whole()) {
             out.logFolded = true;
             return;
         }

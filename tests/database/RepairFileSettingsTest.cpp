@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QtEndian>
 
 using namespace dk;
 using namespace dk::db;
@@ -138,6 +140,110 @@ protected:
         });
         ASSERT_EQ(changed, 1);
     }
+
+    // The bytes of every text of the jobs and their lines, in order.
+    static QString textsOfRows(Database &db)
+    {
+        return db.scalar(QStringLiteral("SELECT group_concat(t, ',') FROM ("
+                                        "SELECT hex(JOB) || hex(ACCTNAME) || hex(DESCRIPTION) || hex(\"DESC\") AS t FROM JOBLOG "
+                                        "UNION ALL SELECT hex(JOB) || hex(ELAPSED) || hex(CODE) || ORDERBY FROM JOB ORDER BY 1)"))
+            .toString();
+    }
+
+    // What the file's log holds besides the file: nothing, changes that
+    // leave its first page as it is, or changes that write it too.
+    enum class Log { None, WithoutFirstPage, WithFirstPage };
+    // A station that ended abruptly: changes it committed to the shop's
+    // file are in its log alone. Texts changed in place and a job line
+    // deleted write only their own pages; job lines added grow the file,
+    // which writes its first page too. The rows and the texts as the
+    // station saw them.
+    void leaveALog(Log log, QMap<QString, QStringList> *rows, QString *texts)
+    {
+        auto db = Database::open(dbPath(), Database::Mode::Private);
+        int kept = 0;
+        ASSERT_EQ(sqlite3_db_config(engineHandle(db->connection()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &kept), SQLITE_OK);
+        db->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db->exec(QStringLiteral("UPDATE JOBLOG SET DESCRIPTION = replace(DESCRIPTION, 'Brochure', 'Leaflets') WHERE JOB <= '00000020'"));
+        db->exec(QStringLiteral("UPDATE JOB SET CODE = replace(CODE, 'Söhne', 'Möbel') WHERE ORDERBY % 3 = 0"));
+        db->exec(QStringLiteral("DELETE FROM JOB WHERE ORDERBY = 17"));
+        if (log == Log::WithFirstPage) {
+            Transaction t(*db);
+            auto line = db->prepare(QStringLiteral("INSERT INTO JOB (JOB, \"DATE\", EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                                   "VALUES (?, '2024-03-05 00:00:00', 'E2', '1899-12-30 10:00:00', "
+                                                   "'1899-12-30 12:15:00', '€ 2:15', ?, ?)"));
+            for (int i = kLines + 1; i <= kLines + 300; ++i)
+                line.exec({jobNumber(i % kJobs + 1), QStringLiteral("Grüße%1").arg(i % 100), i});
+            t.commit();
+        }
+        *rows = test::rowsOf(*db);
+        rows->remove(QStringLiteral("TESTDB"));
+        *texts = textsOfRows(*db);
+    }
+
+    // The pages of the log's frames, in order: each frame is 24 bytes of
+    // header (its page first, its salts at 8), then the page; the log's
+    // header is 32 bytes (its page size at 8, its salts at 16).
+    QList<quint32> pagesInLog() const
+    {
+        const QByteArray log = bytesOf(dbPath() + QStringLiteral("-wal"));
+        QList<quint32> pages;
+        if (log.size() < 32)
+            return pages;
+        const qsizetype frame = 24 + qsizetype(bigEndian(log, 8));
+        for (qsizetype at = 32; at + frame <= log.size() && log.mid(at + 8, 8) == log.mid(16, 8); at += frame)
+            pages << bigEndian(log, at);
+        return pages;
+    }
+    static quint32 bigEndian(const QByteArray &b, qsizetype at)
+    {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 | quint8(b[at + 3]);
+    }
+
+    // A tool turns the header's text-encoding byte, in the file and in
+    // every copy of the first page the log holds; the log's checksums,
+    // which run on from frame to frame, are written anew, so that the
+    // engine reads the log whole.
+    void turnEncoding(char to)
+    {
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(59) && f.write(&to, 1) == 1);
+        }
+        const QString logPath = dbPath() + QStringLiteral("-wal");
+        QByteArray log = bytesOf(logPath);
+        const qsizetype frames = pagesInLog().size();
+        if (frames == 0)
+            return;
+        const qsizetype frame = 24 + qsizetype(bigEndian(log, 8));
+        // Words of the checksum in the order the log's magic number names.
+        const bool bigEndianSums = (bigEndian(log, 0) & 1) != 0;
+        quint32 s1 = bigEndian(log, 24), s2 = bigEndian(log, 28);
+        const auto sum = [&](qsizetype from, qsizetype bytes) {
+            for (qsizetype i = from; i < from + bytes; i += 8) {
+                quint32 x[2];
+                for (int w = 0; w < 2; ++w) {
+                    const quint32 be = bigEndian(log, i + 4 * w);
+                    x[w] = bigEndianSums ? be : qbswap(be);
+                }
+                s1 += x[0] + s2;
+                s2 += x[1] + s1;
+            }
+        };
+        const auto put = [&](qsizetype at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                log[at + i] = char(v >> (24 - 8 * i));
+        };
+        for (qsizetype n = 0, at = 32; n < frames; ++n, at += frame) {
+            if (bigEndian(log, at) == 1)
+                log[at + 24 + 59] = to;
+            sum(at, 8);
+            sum(at + 24, frame - 24);
+            put(at + 16, s1);
+            put(at + 20, s2);
+        }
+        test::writeBytes(logPath, log);
+    }
 };
 
 // The shop's file in UTF-16, one leaf of its job lines written over: the
@@ -216,7 +322,11 @@ TEST_F(RepairFileSettingsTest, AFileInUtf16WhoseHeaderIsWrittenOverIsReadInItsEn
 // (the engine's copy) is refused and the file left as it is; the repair
 // takes the encoding the schema's texts are in, carries every record over
 // as its bytes, gives the repaired file that encoding (its header as it was
-// before the turn) and tells the disagreement.
+// before the turn) and tells the disagreement. A log that a station which
+// ended abruptly left beside the file is folded in first, though the
+// engine cannot read the schema: its records are carried over with the
+// file's, and the backup holds the file and its log as found. So too where
+// the log holds the first page, turned as the file's.
 TEST_F(RepairFileSettingsTest, AFileWhoseHeaderNamesAnotherTextEncodingIsRepairedInItsTextsOwn)
 {
     const struct {
@@ -230,49 +340,92 @@ TEST_F(RepairFileSettingsTest, AFileWhoseHeaderNamesAnotherTextEncodingIsRepaire
         {"UTF-16be", 1, "UTF-8"},
         {"UTF-16le", 3, "UTF-16be"},
     };
-    // The bytes of every text of the jobs and their lines, in order.
-    const auto textsOfRows = [this] {
-        auto db = Database::open(dbPath(), Database::Mode::Private);
-        return db->scalar(QStringLiteral("SELECT group_concat(t, ',') FROM ("
-                                         "SELECT hex(JOB) || hex(ACCTNAME) || hex(DESCRIPTION) || hex(\"DESC\") AS t FROM JOBLOG "
-                                         "UNION ALL SELECT hex(JOB) || hex(ELAPSED) || hex(CODE) || ORDERBY FROM JOB ORDER BY 1)"))
-            .toString();
+    const struct {
+        Log log;
+        const char *what;
+    } logs[] = {{Log::None, "no log"}, {Log::WithoutFirstPage, "a log without the first page"}, {Log::WithFirstPage, "a log with the first page"}};
+    // The log beside a file, none when there is none.
+    const auto logOf = [](const QString &file) {
+        const QString log = file + QStringLiteral("-wal");
+        return QFileInfo::exists(log) ? bytesOf(log) : QByteArray();
     };
     for (const auto &turn : turns) {
-        SCOPED_TRACE(std::string(turn.texts) + " marked " + turn.named);
-        makeShop(QString::fromLatin1(turn.texts));
-        const QMap<QString, QStringList> before = rowsIn(dbPath());
-        const QString texts = textsOfRows();
-        const QString header = settings();
-        {
-            QFile f(dbPath());
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(59) && f.write(&turn.turnedTo, 1) == 1);
+        for (const auto &l : logs) {
+            SCOPED_TRACE(std::string(turn.texts) + " marked " + turn.named + ", " + l.what);
+            makeShop(QString::fromLatin1(turn.texts));
+            const QString header = settings();
+            QMap<QString, QStringList> before = rowsIn(dbPath());
+            QString texts = textsOfRows(*Database::open(dbPath(), Database::Mode::Private));
+            if (l.log != Log::None) {
+                ASSERT_NO_FATAL_FAILURE(leaveALog(l.log, &before, &texts));
+                ASSERT_TRUE(Database::logHoldsChanges(dbPath()));
+                ASSERT_EQ(pagesInLog().contains(1), l.log == Log::WithFirstPage);
+            }
+            ASSERT_NO_FATAL_FAILURE(turnEncoding(turn.turnedTo));
+            const QByteArray turned = bytesOf(dbPath()), turnedLog = logOf(dbPath());
+
+            if (l.log == Log::None) {
+                const RepairOutcome compacted = compactDatabaseFile(dbPath());
+                EXPECT_FALSE(compacted.ok);
+                EXPECT_EQ(compacted.errorText.toStdString(), "The database is damaged and cannot be compacted; repair it.");
+                EXPECT_TRUE(bytesOf(dbPath()) == turned) << "a refused compaction leaves the file as it is";
+                EXPECT_TRUE(strays().isEmpty()) << strays().join(QLatin1Char(' ')).toStdString();
+            }
+
+            const bool repaired = repairDataFile(dbPath(), true);
+            const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
+            EXPECT_TRUE(repaired && kept.size() == 1) << m_prompter.lastMessage().toStdString();
+            if (!repaired || kept.size() != 1)
+                continue;
+            const QString backup = QDir(dir()).filePath(kept.first());
+            EXPECT_TRUE(bytesOf(backup) == turned) << "the backup is the file as found, byte for byte";
+            EXPECT_TRUE(logOf(backup) == turnedLog) << "and its log as found";
+            const QString logFolded =
+                l.log == Log::None ? QString()
+                                   : QStringLiteral("The file's log held changes that were not yet written into the file: they were "
+                                                    "folded into it before the repair read it. The log is kept with the file as it "
+                                                    "was, as %1.\n\n")
+                                         .arg(backup + QStringLiteral("-wal"));
+            EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0).toStdString(),
+                      QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
+                                     "found missing, but the file as it was before the repair is kept as %1, in case one was missed.\n\n"
+                                     "%2The file's header named %3 for its text, while its text is %4: every record was carried over as "
+                                     "it was written, and the repaired file keeps %4.")
+                          .arg(backup, logFolded, QString::fromLatin1(turn.named), QString::fromLatin1(turn.texts))
+                          .toStdString());
+            EXPECT_EQ(settings().toStdString(), header.toStdString());
+            EXPECT_TRUE(holdsRows(dbPath(), before));
+            EXPECT_EQ(textsOfRows(*Database::open(dbPath(), Database::Mode::Private)), texts);
+            EXPECT_TRUE(Database::open(dbPath(), Database::Mode::Private)->integrityProblems().isEmpty());
+            for (const QString &k : strays())
+                QFile::remove(path(k));
+            QFile::remove(QDir(dir()).filePath(kept.first()) + QStringLiteral("-wal"));
         }
-        const QByteArray turned = bytesOf(dbPath());
+    }
+}
+
+// A compaction of such a file with a log folds the log in, though the
+// engine cannot read the schema, before it finds that the engine would
+// misread the texts: it is refused in the same words, and the file and its
+// log as found are kept as its backup, which the outcome names.
+TEST_F(RepairFileSettingsTest, ACompactionOfAFileWhoseHeaderNamesAnotherTextEncodingWithALogIsRefused)
+{
+    for (const Log log : {Log::WithoutFirstPage, Log::WithFirstPage}) {
+        SCOPED_TRACE(log == Log::WithFirstPage ? "a log with the first page" : "a log without the first page");
+        makeShop(QStringLiteral("UTF-8"));
+        QMap<QString, QStringList> rows;
+        QString texts;
+        ASSERT_NO_FATAL_FAILURE(leaveALog(log, &rows, &texts));
+        ASSERT_NO_FATAL_FAILURE(turnEncoding(2));
+        const QByteArray turned = bytesOf(dbPath()), turnedLog = bytesOf(dbPath() + QStringLiteral("-wal"));
 
         const RepairOutcome compacted = compactDatabaseFile(dbPath());
         EXPECT_FALSE(compacted.ok);
         EXPECT_EQ(compacted.errorText.toStdString(), "The database is damaged and cannot be compacted; repair it.");
-        EXPECT_TRUE(bytesOf(dbPath()) == turned) << "a refused compaction leaves the file as it is";
-        EXPECT_TRUE(strays().isEmpty()) << strays().join(QLatin1Char(' ')).toStdString();
-
-        const bool repaired = repairDataFile(dbPath(), true);
-        const QStringList kept = QDir(dir()).entryList({QStringLiteral("*.bak")}, QDir::Files);
-        EXPECT_TRUE(repaired && kept.size() == 1) << m_prompter.lastMessage().toStdString();
-        if (!repaired || kept.size() != 1)
-            continue;
-        EXPECT_TRUE(bytesOf(QDir(dir()).filePath(kept.first())) == turned) << "the backup is the file as found, byte for byte";
-        EXPECT_EQ(m_prompter.lastMessage().section(QStringLiteral("\n\nPlease Call"), 0, 0).toStdString(),
-                  QStringLiteral("Data files repaired. The file could not be read whole and was read page by page; no record was "
-                                 "found missing, but the file as it was before the repair is kept as %1, in case one was missed.\n\n"
-                                 "The file's header named %2 for its text, while its text is %3: every record was carried over as it "
-                                 "was written, and the repaired file keeps %3.")
-                      .arg(QDir(dir()).filePath(kept.first()), QString::fromLatin1(turn.named), QString::fromLatin1(turn.texts))
-                      .toStdString());
-        EXPECT_EQ(settings().toStdString(), header.toStdString());
-        EXPECT_TRUE(holdsRows(dbPath(), before));
-        EXPECT_EQ(textsOfRows(), texts);
-        EXPECT_TRUE(Database::open(dbPath(), Database::Mode::Private)->integrityProblems().isEmpty());
+        EXPECT_TRUE(compacted.fileChanged);
+        ASSERT_FALSE(compacted.backupKept.isEmpty());
+        EXPECT_TRUE(bytesOf(compacted.backupKept) == turned) << "the backup is the file as found, byte for byte";
+        EXPECT_TRUE(bytesOf(compacted.backupKept + QStringLiteral("-wal")) == turnedLog) << "and its log as found";
         for (const QString &k : strays())
             QFile::remove(path(k));
     }

@@ -1,12 +1,9 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
-#include "EngineDefences.h"
-#include "EngineSetUp.h"
+#include "EngineFile.h"
 #include "../files/CrashPoint.h"
 #include "../files/HeldFolder.h"
-
-#include <QFile>
 
 #include <sqlite3.h>
 
@@ -18,36 +15,10 @@ namespace {
 // from one step to the next, and the transaction commits with the last.
 constexpr int kPagesPerStep = 64;
 
-DbError errorOf(int rc, sqlite3 *s)
-{
-    const QString text = s && sqlite3_errcode(s) == rc ? QString::fromUtf8(sqlite3_errmsg(s)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return DbError::fromSqlite(text, rc & 0xff);
-}
-
-sqlite3 *openHandle(const QString &path, int flags)
-{
-    setUpEngine();
-    sqlite3 *s = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &s, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const DbError e = errorOf(rc, s);
-        sqlite3_close_v2(s);
-        throw e;
-    }
-    try {
-        turnOnEngineDefences(s, path);
-    } catch (...) {
-        sqlite3_close_v2(s);
-        throw;
-    }
-    sqlite3_busy_timeout(s, kBusyTimeoutMs);
-    return s;
-}
-
 void run(sqlite3 *s, const char *sql)
 {
     if (const int rc = sqlite3_exec(s, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        throw errorOf(rc, s);
+        throw engineFailure(rc, s);
 }
 
 int pageSizeOf(sqlite3 *s)
@@ -78,18 +49,18 @@ WriteHold::Taken WriteHold::take(const QString &file, const QString &work)
     m_filePath = file;
     m_workPath = work;
     try {
-        m_file = openHandle(file, SQLITE_OPEN_READWRITE);
-        m_work = openHandle(work, SQLITE_OPEN_READWRITE);
+        m_file = openEngineFile(file, SQLITE_OPEN_READWRITE);
+        m_work = openEngineFile(work, SQLITE_OPEN_READWRITE);
         // The copy is made ready while the file's connection has no
         // transaction, as the engine asks; the write lock taken next is the
         // one the copy writes under, so no other writer comes between.
         m_copy = sqlite3_backup_init(m_file, "main", m_work, "main");
         if (!m_copy)
-            throw errorOf(sqlite3_errcode(m_file), m_file);
+            throw engineFailure(sqlite3_errcode(m_file), m_file);
         const int rc = sqlite3_exec(m_file, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             return Taken::Held;
-        const DbError e = errorOf(rc, m_file);
+        const DbError e = engineFailure(rc, m_file);
         release();
         if (isBusy(rc))
             return Taken::InUse;
@@ -108,10 +79,10 @@ void WriteHold::prepareWork()
     // it (one in WAL mode stays in WAL mode whatever the copy's). The engine
     // writes into a file in WAL mode only pages of its own size, which the
     // copy is made with.
-    sqlite3 *file = openHandle(m_filePath, SQLITE_OPEN_READONLY);
+    sqlite3 *file = openEngineFile(m_filePath, SQLITE_OPEN_READONLY);
     const int fileSize = pageSizeOf(file);
     sqlite3_close_v2(file);
-    sqlite3 *work = openHandle(m_workPath, SQLITE_OPEN_READWRITE);
+    sqlite3 *work = openEngineFile(m_workPath, SQLITE_OPEN_READWRITE);
     const int workSize = pageSizeOf(work);
     try {
         run(work, "PRAGMA journal_mode = DELETE");
@@ -139,7 +110,7 @@ void WriteHold::writeResult()
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_OK)
-                throw errorOf(rc, m_file);
+                throw engineFailure(rc, m_file);
             crash::point("repair result pages written");
         }
     } catch (...) {
