@@ -239,6 +239,11 @@ bool isInUseElsewhere(const DbError &e)
     return e.number() == err::OpenedExclusively || e.number() == err::Locked;
 }
 
+bool isNoDamage(const DbError &e)
+{
+    return isInUseElsewhere(e) || isSystemCause(e);
+}
+
 bool checkDatabase(const QString &path, bool repairAllowed)
 {
     if (!QFileInfo(path).isFile())
@@ -248,8 +253,9 @@ bool checkDatabase(const QString &path, bool repairAllowed)
     try {
         return checkPass(path, QStringLiteral("N"));
     } catch (const DbError &e) {
-        // Another station holding the file (its repair or import) is no damage.
-        if (isInUseElsewhere(e))
+        // Another station holding the file (its repair or import), or a
+        // cause of the system's, is no damage.
+        if (isNoDamage(e))
             throw;
     }
     if (!repairAllowed)

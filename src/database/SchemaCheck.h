@@ -13,12 +13,18 @@ namespace dk {
 // passed (a failed repair at once), and an engine error in that second pass
 // is thrown to the caller. A file held by another station (its repair
 // or import) is not damage: that error is thrown at once, with no repair.
+// Every error of isNoDamage() is thrown at once, with no repair.
 // False for a missing file (nothing is created), a failed repair, or an
 // upgrade step that failed.
 bool checkDatabase(const QString &path, bool repairAllowed);
 
 // Whether an engine error means another station holds the file.
 bool isInUseElsewhere(const db::DbError &e);
+// Whether an error has a cause other than damage to the file: another
+// station holds it, a cause of the system's (its folder takes no locks, no
+// file left to open, a full disk). It is told as itself, and no repair is
+// tried for it.
+bool isNoDamage(const db::DbError &e);
 
 // The schema steps in their fixed order. True when none of them failed. A
 // missing INV, MODA, MODATEMP or MODASTD throws.

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -35,29 +34,6 @@ namespace {
 QString told(const ChildEnd &end)
 {
     return QString::fromLocal8Bit(end.output);
-}
-
-// A scenario run to its end, given at most the deadline: killed, and told
-// as killed, when it does not end by then (a start that hangs fails the
-// test instead of holding it).
-ChildEnd runWithin(const QString &scenario, const QString &folder, const QStringList &args, int deadlineMs,
-                   const std::function<void()> &inChild = {})
-{
-    QProcess p;
-    p.setProcessEnvironment(childEnvironment(folder));
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (inChild)
-        p.setChildProcessModifier(inChild);
-    p.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
-    ChildEnd end;
-    if (!p.waitForFinished(deadlineMs)) {
-        p.kill();
-        p.waitForFinished();
-        end.killed = true;
-    }
-    end.output = p.readAll();
-    end.exitCode = !end.killed && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return end;
 }
 
 class StationFilesTest : public ::testing::Test {
@@ -287,7 +263,7 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     EXPECT_EQ(lock.st_mode & 07777, 0660u);
     if (lists)
         EXPECT_EQ(test::attributesOf(lockFile()).value("system.posix_acl_access"), acl) << "the lock file lacks the file's access list";
-    const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, asOwner);
+    const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, {}});
     EXPECT_TRUE(told(compacted).contains(QLatin1String("successfully repaired"))) << told(compacted).toStdString();
 
     QFile::remove(lockFile());
@@ -298,7 +274,7 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     ASSERT_EQ(::chown(QFile::encodeName(lockFile()).constData(), other, other), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0644), 0);
     const QByteArray bytes = bytesOf(file());
-    const ChildEnd refused = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, asOwner);
+    const ChildEnd refused = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, {}});
     EXPECT_TRUE(told(refused).contains(QStringLiteral("The lock file %1 cannot be taken: it belongs to uid 4321, with rights 0644, which do "
                                                       "not let this user, uid 12345, write it")
                                            .arg(lockFile())))

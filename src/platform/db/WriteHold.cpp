@@ -1,6 +1,7 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineCause.h"
 #include "../files/CrashPoint.h"
 
 #include <QFile>
@@ -15,10 +16,10 @@ namespace {
 // from one step to the next, and the transaction commits with the last.
 constexpr int kPagesPerStep = 64;
 
-DbError errorOf(int rc, sqlite3 *s)
+DbError errorOf(int rc, sqlite3 *s, const QString &file = {})
 {
     const QString text = s && sqlite3_errcode(s) == rc ? QString::fromUtf8(sqlite3_errmsg(s)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return DbError::fromSqlite(text, rc & 0xff);
+    return withSystemCause(DbError::fromSqlite(text, rc & 0xff), s, rc, file);
 }
 
 sqlite3 *openHandle(const QString &path, int flags)
@@ -26,7 +27,7 @@ sqlite3 *openHandle(const QString &path, int flags)
     sqlite3 *s = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &s, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError e = errorOf(rc, s);
+        const DbError e = errorOf(rc, s, path);
         sqlite3_close_v2(s);
         throw e;
     }
