@@ -4,6 +4,7 @@
 #include "ClientTables.h"
 #include "JobTables.h"
 #include "LabourTables.h"
+#include "NeededNames.h"
 #include "ProgramState.h"
 #include "Repair.h"
 #include "StockTables.h"
@@ -195,6 +196,14 @@ bool upgradeDatabase(Database &db)
     return ok;
 }
 
+QStringList ownedTableNames()
+{
+    QStringList names;
+    for (const OwnedTable &t : kOwnedTables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
 bool makeMissingOwnedTables(Database &db)
 {
     bool ok = true;
@@ -223,6 +232,8 @@ bool checkPass(const QString &path, const QString &testValue)
 {
     // Start-up checks the file before it opens the shared connection.
     auto db = Database::open(path);
+    if (const QString taken = whyNeededNamesTaken(*db); !taken.isEmpty())
+        throw DbError(err::NameTaken, taken);
     if (!db->hasTable(QStringLiteral("TESTDB")))
         db->createTable(testDbLayout());
     db->insert(QStringLiteral("TESTDB"), {"TEST", "DATETEST"}, {testValue, clock().now()});
@@ -241,7 +252,7 @@ bool isInUseElsewhere(const DbError &e)
 
 bool isNoDamage(const DbError &e)
 {
-    return isInUseElsewhere(e) || isSystemCause(e);
+    return isInUseElsewhere(e) || isSystemCause(e) || e.number() == err::NameTaken;
 }
 
 bool checkDatabase(const QString &path, bool repairAllowed)
@@ -253,8 +264,8 @@ bool checkDatabase(const QString &path, bool repairAllowed)
     try {
         return checkPass(path, QStringLiteral("N"));
     } catch (const DbError &e) {
-        // Another station holding the file (its repair or import), or a
-        // cause of the system's, is no damage.
+        // Another station holding the file (its repair or import), a cause
+        // of the system's or a name taken is no damage.
         if (isNoDamage(e))
             throw;
     }

@@ -258,8 +258,8 @@ void logError(const QString &source, int number, const QString &description)
 }
 
 // A cause that is no damage (a folder that takes no locks, too few files
-// left to open, a full disk) ends the start in its own words: the file is
-// as it was, and nothing is repaired.
+// left to open, a full disk, a name the program needs taken) ends the start
+// in its own words: the file is as it was, and nothing is repaired.
 [[noreturn]] void refuseStart(int number, const QString &why)
 {
     logError(QStringLiteral("DKGlobal.Init"), number, why);

@@ -28,6 +28,8 @@ constexpr int DiskFull = 3026;
 // Causes of the system's (files/SystemCause.h), told as themselves.
 constexpr int NoLocks = 3050;
 constexpr int TooManyFiles = 3048;
+// A name the program needs taken by something not its own.
+constexpr int NameTaken = 3012;
 }
 
 class DbError : public Error {

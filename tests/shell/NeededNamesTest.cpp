@@ -1,0 +1,99 @@
+// The names of the tables the program makes in the shop's file when it
+// first needs them (DOSWRITES at the first compatible-mode save, JOBARCH at
+// a start, WIPDAT at Job Entry's first use, ...) are the program's own: the
+// file gives none of them to a view, a trigger, an index or a stored query,
+// or the start refuses the file in words that name it, before anything is
+// written and with no repair; no save fails later on "view ... already
+// exists". With that thing gone, the program starts.
+#include "PlantedFiles.h"
+#include "ShellFixture.h"
+
+#include "database/ProgramState.h"
+#include "platform/db/Database.h"
+#include "shell/Splash.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace dk;
+using namespace dk::shell;
+using dk::test::bytesOf;
+
+namespace {
+
+using NeededNamesTest = dk::test::ShellTest;
+
+// Runs the statements on the file alone and folds its log in, so that its
+// bytes are the whole of it.
+void change(const QString &file, const QStringList &statements)
+{
+    {
+        auto db = db::Database::open(file, db::Database::Mode::Private);
+        for (const QString &sql : statements)
+            db->exec(sql);
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    for (const char *beside : {"-wal", "-shm"})
+        QFile::remove(file + QLatin1String(beside));
+}
+
+} // namespace
+
+TEST_F(NeededNamesTest, ANameTheProgramNeedsIsRefusedAtStartInWordsThatNameItWhateverTakesIt)
+{
+    const struct {
+        const char *what;
+        QStringList plant;
+        const char *named;
+        QString removal;
+    } cases[] = {
+        {"a view under the name of the DOS writes' marks", {QStringLiteral("CREATE VIEW DOSWRITES AS SELECT 'x' AS JOURNAL")},
+         "a view named \"DOSWRITES\"", QStringLiteral("DROP VIEW DOSWRITES")},
+        {"a view, in small letters, where the start makes the job archive",
+         {QStringLiteral("DROP TABLE JOBARCH"), QStringLiteral("CREATE VIEW jobarch AS SELECT * FROM JOBLOG")},
+         "a view named \"jobarch\"", QStringLiteral("DROP VIEW jobarch")},
+        {"an index under the name of Job Entry's work table", {QStringLiteral("CREATE INDEX WIPDAT ON MODA (JOB)")},
+         "an index named \"WIPDAT\" (on the table MODA)", QStringLiteral("DROP INDEX WIPDAT")},
+        {"a trigger under the name of the access codes' table",
+         {QStringLiteral("CREATE TRIGGER Pwd AFTER INSERT ON MODA BEGIN SELECT 1; END")}, "a trigger named \"Pwd\" (on the table MODA)",
+         QStringLiteral("DROP TRIGGER Pwd")},
+        {"a stored query under the name of the DOS writes' marks",
+         {QStringLiteral("CREATE TABLE _dk_queries (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"),
+          QStringLiteral("INSERT INTO _dk_queries VALUES ('DOSWRITES', 'SELECT ''x'' AS JOURNAL')")},
+         "a stored query named \"DOSWRITES\"", QStringLiteral("DELETE FROM _dk_queries")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString data = makeDataFolder(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString file = data + QStringLiteral("hvdata.mdb");
+        useDataFolder(data);
+        change(file, c.plant);
+        const QByteArray bytes = bytesOf(file);
+        m_prompter.clear();
+        m_ends = 0;
+
+        auto r = startup();
+        EXPECT_EQ(r.outcome, StartupOutcome::Ended) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(m_ends, 1);
+        ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        const QString text = m_prompter.lastMessage();
+        EXPECT_EQ(text, QStringLiteral("The database file %1 cannot be used: it holds %2, under a name Dravick keeps for a table of "
+                                       "its own, which it makes in the file when it first needs it. Nothing in the file was "
+                                       "changed. Have it removed or renamed, then start Dravick again.\n\nThe database file is left "
+                                       "as it is, and no repair was tried.\n\nApplication terminated.")
+                            .arg(file, QLatin1String(c.named)))
+            << text.toStdString();
+        EXPECT_FALSE(state().db);
+        EXPECT_TRUE(bytesOf(file) == bytes) << "the file was changed";
+        EXPECT_EQ(QDir(data).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+        change(file, {c.removal});
+        m_prompter.clear();
+        r = startup();
+        EXPECT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
+        r.window.reset();
+        removeSplash();
+        releaseInstanceLock();
+        state().db.reset();
+    }
+}
