@@ -52,10 +52,12 @@ QString whyNeededNamesTaken(db::Database &db)
     }
     if (taken.isEmpty())
         return {};
-    return QStringLiteral("The database file %1 cannot be used: it holds %2, under a name Dravick keeps for a table of its own, "
-                          "which it makes in the file when it first needs it. Nothing in the file was changed. Have %3 removed "
+    const bool one = taken.size() == 1;
+    return QStringLiteral("The database file %1 cannot be used: it holds %2, %3 a name Dravick keeps for a table of its own, "
+                          "which it makes in the file when it first needs it. Nothing in the file was changed. Have %4 removed "
                           "or renamed, then start Dravick again.")
-        .arg(db.path(), taken.join(QStringLiteral(", ")), taken.size() == 1 ? QStringLiteral("it") : QStringLiteral("each"));
+        .arg(db.path(), taken.join(QStringLiteral(", ")), one ? QStringLiteral("under") : QStringLiteral("each under"),
+             one ? QStringLiteral("it") : QStringLiteral("each"));
 }
 
 } // namespace dk

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace dk {
 
 using namespace db;
@@ -264,6 +266,9 @@ bool checkDatabase(const QString &path, bool repairAllowed)
     try {
         return checkPass(path, QStringLiteral("N"));
     } catch (const DbError &e) {
+        // The engine's words for a full disk name no folder: the file's is.
+        if (e.number() == err::DiskFull)
+            throw DbError::ofSystemCause(ENOSPC, path);
         // Another station holding the file (its repair or import), a cause
         // of the system's or a name taken is no damage.
         if (isNoDamage(e))

@@ -6,7 +6,8 @@
 // left byte for byte as it was. The child program meets the cause as the
 // program would: a library that refuses every lock on the folder's files
 // (NoLocks.cpp), a limit of open files set before the program starts, a
-// small file system of its own, filled.
+// small file system of its own, filled (to its last byte, or to all but the
+// room for the engine's index of its log).
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -30,27 +33,29 @@ using dk::test::bytesOf;
 
 namespace {
 
-// The data folder on a small file system of its own, every byte of it
-// taken: the test's own mount namespace, so that nothing outside sees it.
-// "" when it is mounted; else why not.
-QString fillDataFolder(const QString &data)
+// The data folder on a small file system of its own, all but `room` bytes
+// of it taken: in the test's own mount namespace, so that nothing outside
+// sees it. The folder's files are kept beside it, and copied onto it each
+// time. "" when it is mounted; else why not.
+QString fillDataFolder(const QString &data, qint64 room)
 {
     const QString kept = QDir::cleanPath(data) + QStringLiteral(".kept");
     if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QStringLiteral("no file system of its own can be made here");
-    if (!QDir().rename(data, kept) || !QDir().mkdir(data) ||
-        ::mount("tmpfs", QFile::encodeName(data).constData(), "tmpfs", 0, "size=2m") != 0)
+    if (!QFileInfo::exists(kept) && (!QDir().rename(data, kept) || !QDir().mkdir(data)))
+        return QStringLiteral("the data folder could not be set aside");
+    if (::mount("tmpfs", QFile::encodeName(data).constData(), "tmpfs", 0, "size=2m") != 0)
         return QStringLiteral("no small file system could be mounted on %1").arg(data);
     for (const QString &name : QDir(kept).entryList(QDir::Files))
         if (!QFile::copy(kept + QLatin1Char('/') + name, data + name))
             return QStringLiteral("%1 does not fit on the small file system").arg(name);
     QFile filler(data + QStringLiteral("filler"));
-    if (!filler.open(QIODevice::WriteOnly))
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("the small file system takes no file");
     const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush())
+    while (filler.write(block) == block.size())
         ;
-    return {};
+    return filler.resize(std::max<qint64>(0, filler.size() - room)) ? QString() : QStringLiteral("the filler could not be cut");
 }
 
 // The child's environment for a file system that refuses every lock on the
@@ -96,7 +101,7 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         const char *what;
         ChildSetUp setUp;
         QString words;
-        bool fill = false;
+        qint64 room = -1; // the bytes left on the data folder's own small disk; -1: none of its own
     } cases[] = {
         {"the data folder takes no locks", {noLocksIn(data), {}, {}},
          QStringLiteral("The folder %1 takes no locks: its file system refused the lock Dravick asked for on %1/hvdata.ldb (No locks "
@@ -109,13 +114,16 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         {"the program may open 16 files", {{}, sixteenFiles, {}},
          QStringLiteral("Dravick may open too few files to work on the folder %1: this process may open at most 16 files at once")
              .arg(QDir::cleanPath(this->data()))},
-        {"the data folder's disk is full", {}, QStringLiteral("There is no room left on the disk of the folder %1").arg(data), true},
+        // The engine's index of its log finds no room; then the log itself.
+        {"the data folder's disk is full", {}, QStringLiteral("There is no room left on the disk of the folder %1").arg(data), 0},
+        {"the data folder's disk has room for the log's index alone", {},
+         QStringLiteral("There is no room left on the disk of the folder %1").arg(data), 32768},
     };
     const QByteArray bytes = bytesOf(file());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.fill) {
-            if (const QString why = fillDataFolder(this->data()); !why.isEmpty()) {
+        if (c.room >= 0) {
+            if (const QString why = fillDataFolder(this->data(), c.room); !why.isEmpty()) {
                 std::cout << "The full disk is not tried: " << why.toStdString() << "\n";
                 continue;
             }
@@ -131,7 +139,7 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         EXPECT_TRUE(bytesOf(file()) == bytes) << "the file was changed";
         EXPECT_EQ(QDir(this->data()).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList())
             << "a repair left its files";
-        if (c.fill)
+        if (c.room >= 0)
             ::umount(QFile::encodeName(this->data()).constData());
     }
 }

@@ -45,22 +45,26 @@ TEST_F(NeededNamesTest, ANameTheProgramNeedsIsRefusedAtStartInWordsThatNameItWha
         const char *what;
         QStringList plant;
         const char *named;
-        QString removal;
+        QStringList removal;
     } cases[] = {
         {"a view under the name of the DOS writes' marks", {QStringLiteral("CREATE VIEW DOSWRITES AS SELECT 'x' AS JOURNAL")},
-         "a view named \"DOSWRITES\"", QStringLiteral("DROP VIEW DOSWRITES")},
+         "a view named \"DOSWRITES\"", {QStringLiteral("DROP VIEW DOSWRITES")}},
         {"a view, in small letters, where the start makes the job archive",
          {QStringLiteral("DROP TABLE JOBARCH"), QStringLiteral("CREATE VIEW jobarch AS SELECT * FROM JOBLOG")},
-         "a view named \"jobarch\"", QStringLiteral("DROP VIEW jobarch")},
+         "a view named \"jobarch\"", {QStringLiteral("DROP VIEW jobarch")}},
         {"an index under the name of Job Entry's work table", {QStringLiteral("CREATE INDEX WIPDAT ON MODA (JOB)")},
-         "an index named \"WIPDAT\" (on the table MODA)", QStringLiteral("DROP INDEX WIPDAT")},
+         "an index named \"WIPDAT\" (on the table MODA)", {QStringLiteral("DROP INDEX WIPDAT")}},
         {"a trigger under the name of the access codes' table",
          {QStringLiteral("CREATE TRIGGER Pwd AFTER INSERT ON MODA BEGIN SELECT 1; END")}, "a trigger named \"Pwd\" (on the table MODA)",
-         QStringLiteral("DROP TRIGGER Pwd")},
+         {QStringLiteral("DROP TRIGGER Pwd")}},
         {"a stored query under the name of the DOS writes' marks",
          {QStringLiteral("CREATE TABLE _dk_queries (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"),
           QStringLiteral("INSERT INTO _dk_queries VALUES ('DOSWRITES', 'SELECT ''x'' AS JOURNAL')")},
-         "a stored query named \"DOSWRITES\"", QStringLiteral("DELETE FROM _dk_queries")},
+         "a stored query named \"DOSWRITES\"", {QStringLiteral("DELETE FROM _dk_queries")}},
+        {"a view and an index, each under a name the program needs",
+         {QStringLiteral("CREATE VIEW _dk_rebuild AS SELECT 1 AS X"), QStringLiteral("CREATE INDEX DosWrites ON JOB (JOB)")},
+         "a view named \"_dk_rebuild\", an index named \"DosWrites\" (on the table JOB)",
+         {QStringLiteral("DROP VIEW _dk_rebuild"), QStringLiteral("DROP INDEX DosWrites")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,17 +81,19 @@ TEST_F(NeededNamesTest, ANameTheProgramNeedsIsRefusedAtStartInWordsThatNameItWha
         EXPECT_EQ(m_ends, 1);
         ASSERT_EQ(m_prompter.messages().size(), 1) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
         const QString text = m_prompter.lastMessage();
-        EXPECT_EQ(text, QStringLiteral("The database file %1 cannot be used: it holds %2, under a name Dravick keeps for a table of "
+        const bool several = QLatin1String(c.named).contains(QLatin1String("\", "));
+        EXPECT_EQ(text, QStringLiteral("The database file %1 cannot be used: it holds %2, %3 a name Dravick keeps for a table of "
                                        "its own, which it makes in the file when it first needs it. Nothing in the file was "
-                                       "changed. Have it removed or renamed, then start Dravick again.\n\nThe database file is left "
-                                       "as it is, and no repair was tried.\n\nApplication terminated.")
-                            .arg(file, QLatin1String(c.named)))
+                                       "changed. Have %4 removed or renamed, then start Dravick again.\n\nThe database file is "
+                                       "left as it is, and no repair was tried.\n\nApplication terminated.")
+                            .arg(file, QLatin1String(c.named), several ? QStringLiteral("each under") : QStringLiteral("under"),
+                                 several ? QStringLiteral("each") : QStringLiteral("it")))
             << text.toStdString();
         EXPECT_FALSE(state().db);
         EXPECT_TRUE(bytesOf(file) == bytes) << "the file was changed";
         EXPECT_EQ(QDir(data).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 
-        change(file, {c.removal});
+        change(file, c.removal);
         m_prompter.clear();
         r = startup();
         EXPECT_EQ(r.outcome, StartupOutcome::Running) << m_prompter.messages().join(QStringLiteral(" | ")).toStdString();
