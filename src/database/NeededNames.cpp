@@ -5,6 +5,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace dk {
 
 const QStringList &namesTheProgramNeeds()
@@ -25,15 +28,30 @@ const QStringList &namesTheProgramNeeds()
     return names;
 }
 
-QString whyNeededNamesTaken(db::Database &db)
+const QStringList &namesThePostedJobsFileNeeds()
 {
-    const auto needed = [](const QString &name) { return namesTheProgramNeeds().contains(name, Qt::CaseInsensitive); };
+    static const QStringList names{QStringLiteral("POSTED"), QStringLiteral("PENDING_JOBS"), QStringLiteral("PENDING_ROWS")};
+    return names;
+}
+
+QString postedJobsFileIn(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("PostedJobs.mdb"));
+}
+
+namespace {
+
+// What the file gives a name of `needed` that is not that table, each in
+// words that name it.
+QStringList takenIn(db::Database &db, const QStringList &needed)
+{
+    const auto isNeeded = [&needed](const QString &name) { return needed.contains(name, Qt::CaseInsensitive); };
     QStringList taken;
     for (const auto &r : db.query(QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_master "
                                                  "WHERE type IN ('view', 'trigger', 'index') ORDER BY rowid"))) {
         const QString type = r.text(QStringLiteral("type"));
         const QString name = r.text(QStringLiteral("name"));
-        if (!needed(name))
+        if (!isNeeded(name))
             continue;
         if (type == QLatin1String("view"))
             taken << QStringLiteral("a view named \"%1\"").arg(name);
@@ -47,17 +65,46 @@ QString whyNeededNamesTaken(db::Database &db)
     const QStringList links = db.linkNames();
     for (const auto &r : db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'view' ORDER BY rowid"))) {
         const QString name = r.text(QStringLiteral("name"));
-        if (needed(name))
+        if (isNeeded(name))
             taken << QStringLiteral("a stored %1 named \"%2\"").arg(links.contains(name) ? QStringLiteral("link") : QStringLiteral("query"), name);
     }
+    return taken;
+}
+
+QString refusal(const QString &file, const QStringList &taken)
+{
     if (taken.isEmpty())
         return {};
     const bool one = taken.size() == 1;
     return QStringLiteral("The database file %1 cannot be used: it holds %2, %3 a name Dravick keeps for a table of its own, "
                           "which it makes in the file when it first needs it. Nothing in the file was changed. Have %4 removed "
                           "or renamed, then start Dravick again.")
-        .arg(db.path(), taken.join(QStringLiteral(", ")), one ? QStringLiteral("under") : QStringLiteral("each under"),
+        .arg(file, taken.join(QStringLiteral(", ")), one ? QStringLiteral("under") : QStringLiteral("each under"),
              one ? QStringLiteral("it") : QStringLiteral("each"));
+}
+
+} // namespace
+
+QString whyNeededNamesTaken(db::Database &shop)
+{
+    if (const QString why = refusal(shop.path(), takenIn(shop, namesTheProgramNeeds())); !why.isEmpty())
+        return why;
+    // The posted-jobs file, when there is one: an empty file is a making cut
+    // short, which the next posting makes again.
+    const QString posted = postedJobsFileIn(QFileInfo(shop.path()).absolutePath());
+    if (QFileInfo(posted).size() == 0)
+        return {};
+    try {
+        auto db = db::Database::open(posted, db::Database::Mode::Shared, db::Database::Journal::AsItIs);
+        return refusal(posted, takenIn(*db, namesThePostedJobsFileNeeds()));
+    } catch (const db::DbError &e) {
+        // A cause of the system's is told as itself; anything else of that
+        // file is no fault of the shop's file, and the posting that opens it
+        // tells it.
+        if (db::isSystemCause(e))
+            throw;
+        return {};
+    }
 }
 
 } // namespace dk

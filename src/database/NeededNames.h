@@ -16,9 +16,16 @@ namespace dk {
 // made or read (a save would fail on "view ... already exists").
 const QStringList &namesTheProgramNeeds();
 
-// Why the file may not be used: each thing it gives a name of
-// namesTheProgramNeeds() that is not that table, in words that name it and
-// what to do; "" when there is none. Read only: nothing is changed.
-QString whyNeededNamesTaken(db::Database &db);
+// The posted-jobs file in a data folder ("PostedJobs.mdb"), and the tables
+// the first posting makes in it (the posted lines and the postings under
+// way), which are the program's own names there as above.
+QString postedJobsFileIn(const QString &dataFolder);
+const QStringList &namesThePostedJobsFileNeeds();
+
+// Why the shop's file, or the posted-jobs file beside it, may not be used:
+// each thing the file gives a name the program needs that is not that
+// table, in words that name the file, the thing and what to do; "" when
+// there is none. Read only: nothing is changed in either file.
+QString whyNeededNamesTaken(db::Database &shop);
 
 } // namespace dk

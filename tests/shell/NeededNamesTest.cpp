@@ -4,7 +4,8 @@
 // file gives none of them to a view, a trigger, an index or a stored query,
 // or the start refuses the file in words that name it, before anything is
 // written and with no repair; no save fails later on "view ... already
-// exists". With that thing gone, the program starts.
+// exists". So are the tables the first posting makes in the posted-jobs
+// file beside it. With that thing gone, the program starts.
 #include "PlantedFiles.h"
 #include "ShellFixture.h"
 
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace dk;
 using namespace dk::shell;
@@ -24,11 +26,14 @@ namespace {
 using NeededNamesTest = dk::test::ShellTest;
 
 // Runs the statements on the file alone and folds its log in, so that its
-// bytes are the whole of it.
+// bytes are the whole of it. The posted-jobs file keeps the rollback
+// journal, as the postings keep it.
 void change(const QString &file, const QStringList &statements)
 {
     {
-        auto db = db::Database::open(file, db::Database::Mode::Private);
+        const bool posted = file.endsWith(QLatin1String("PostedJobs.mdb"));
+        auto db = db::Database::open(file, db::Database::Mode::Private,
+                                     posted ? db::Database::Journal::Rollback : db::Database::Journal::ByFileSystem);
         for (const QString &sql : statements)
             db->exec(sql);
         db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -46,6 +51,7 @@ TEST_F(NeededNamesTest, ANameTheProgramNeedsIsRefusedAtStartInWordsThatNameItWha
         QStringList plant;
         const char *named;
         QStringList removal;
+        const char *file = "hvdata.mdb"; // the file planted in, in the data folder
     } cases[] = {
         {"a view under the name of the DOS writes' marks", {QStringLiteral("CREATE VIEW DOSWRITES AS SELECT 'x' AS JOURNAL")},
          "a view named \"DOSWRITES\"", {QStringLiteral("DROP VIEW DOSWRITES")}},
@@ -65,12 +71,21 @@ TEST_F(NeededNamesTest, ANameTheProgramNeedsIsRefusedAtStartInWordsThatNameItWha
          {QStringLiteral("CREATE VIEW _dk_rebuild AS SELECT 1 AS X"), QStringLiteral("CREATE INDEX DosWrites ON JOB (JOB)")},
          "a view named \"_dk_rebuild\", an index named \"DosWrites\" (on the table JOB)",
          {QStringLiteral("DROP VIEW _dk_rebuild"), QStringLiteral("DROP INDEX DosWrites")}},
+        {"a view of the posted-jobs file under the name of the postings under way",
+         {QStringLiteral("CREATE VIEW Pending_Jobs AS SELECT 1 AS ID, 'x' AS JOB")}, "a view named \"Pending_Jobs\"",
+         {QStringLiteral("DROP VIEW Pending_Jobs")}, "PostedJobs.mdb"},
+        {"a trigger of the posted-jobs file under the name of its posted lines",
+         {QStringLiteral("CREATE TABLE INVOICED (JOB TEXT)"),
+          QStringLiteral("CREATE TRIGGER POSTED AFTER INSERT ON INVOICED BEGIN SELECT 1; END")},
+         "a trigger named \"POSTED\" (on the table INVOICED)", {QStringLiteral("DROP TRIGGER POSTED")}, "PostedJobs.mdb"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString data = makeDataFolder(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
-        const QString file = data + QStringLiteral("hvdata.mdb");
+        const QString file = data + QLatin1String(c.file);
         useDataFolder(data);
+        if (!QFileInfo::exists(file))
+            db::Database::create(file, false, db::Database::Journal::Rollback);
         change(file, c.plant);
         const QByteArray bytes = bytesOf(file);
         m_prompter.clear();

@@ -3,11 +3,11 @@
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
+#include "database/NeededNames.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 #include "shop/EntryText.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -158,7 +158,7 @@ std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, cons
 
 QString postedDbPath(const QString &dataDir)
 {
-    return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
+    return postedJobsFileIn(dataDir);
 }
 
 Outcome getPostedDb(const QString &dataDir, QString *path)
