@@ -4,7 +4,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/SystemCause.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,8 +33,18 @@ QString folderRefusal(const QString &file, const QString &folder, int error)
     return QStringLiteral("The files the repair of %1 makes beside it could not be made in the folder %2 (%3).").arg(file, folder, reason);
 }
 
+// A folder that takes no locks, or no file left to open, is told as itself
+// (no room has the repair's own words).
+bool toldAsItself(int error)
+{
+    const files::SystemCause cause = files::systemCauseOf(error);
+    return cause == files::SystemCause::NoLocks || cause == files::SystemCause::NoDescriptors;
+}
+
 [[noreturn]] void refuse(const QString &file, int error, RepairOutcome &out)
 {
+    if (toldAsItself(error))
+        throw DbError::ofSystemCause(error, file);
     const QString folder = QFileInfo(file).absolutePath();
     out.readOnly = error == EACCES || error == EPERM || error == EROFS;
     throw DbError(isNoRoom(error) ? err::DiskFull : out.readOnly ? err::ReadOnly : err::Io, folderRefusal(file, folder, error));
@@ -62,6 +74,8 @@ void RepairHold::holdStations(RepairOutcome &out)
         out.readOnly = true;
         throw DbError(err::ReadOnly, m_stations.refusal());
     }
+    if (toldAsItself(m_stations.failure()))
+        throw DbError::ofSystemCause(m_stations.failure(), db::Database::lockFilePath(m_file));
     if (m_stations.failure() != 0)
         refuse(m_file, m_stations.failure(), out);
     inUse(m_path, out);

@@ -4,6 +4,7 @@
 #include "ClientTables.h"
 #include "JobTables.h"
 #include "LabourTables.h"
+#include "NeededNames.h"
 #include "ProgramState.h"
 #include "Repair.h"
 #include "StockTables.h"
@@ -14,6 +15,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace dk {
 
@@ -195,6 +198,14 @@ bool upgradeDatabase(Database &db)
     return ok;
 }
 
+QStringList ownedTableNames()
+{
+    QStringList names;
+    for (const OwnedTable &t : kOwnedTables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
 bool makeMissingOwnedTables(Database &db)
 {
     bool ok = true;
@@ -223,6 +234,8 @@ bool checkPass(const QString &path, const QString &testValue)
 {
     // Start-up checks the file before it opens the shared connection.
     auto db = Database::open(path);
+    if (const QString taken = whyNeededNamesTaken(*db); !taken.isEmpty())
+        throw DbError(err::NameTaken, taken);
     if (!db->hasTable(QStringLiteral("TESTDB")))
         db->createTable(testDbLayout());
     db->insert(QStringLiteral("TESTDB"), {"TEST", "DATETEST"}, {testValue, clock().now()});
@@ -239,6 +252,11 @@ bool isInUseElsewhere(const DbError &e)
     return e.number() == err::OpenedExclusively || e.number() == err::Locked;
 }
 
+bool isNoDamage(const DbError &e)
+{
+    return isInUseElsewhere(e) || isSystemCause(e) || e.number() == err::NameTaken;
+}
+
 bool checkDatabase(const QString &path, bool repairAllowed)
 {
     if (!QFileInfo(path).isFile())
@@ -248,8 +266,12 @@ bool checkDatabase(const QString &path, bool repairAllowed)
     try {
         return checkPass(path, QStringLiteral("N"));
     } catch (const DbError &e) {
-        // Another station holding the file (its repair or import) is no damage.
-        if (isInUseElsewhere(e))
+        // The engine's words for a full disk name no folder: the file's is.
+        if (e.number() == err::DiskFull)
+            throw DbError::ofSystemCause(ENOSPC, path);
+        // Another station holding the file (its repair or import), a cause
+        // of the system's or a name taken is no damage.
+        if (isNoDamage(e))
             throw;
     }
     if (!repairAllowed)

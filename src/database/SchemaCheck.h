@@ -13,16 +13,27 @@ namespace dk {
 // passed (a failed repair at once), and an engine error in that second pass
 // is thrown to the caller. A file held by another station (its repair
 // or import) is not damage: that error is thrown at once, with no repair.
+// A file that gives a name the program needs to something else
+// (NeededNames.h) is refused before anything is written: that error, and
+// every error of isNoDamage(), is thrown at once, with no repair.
 // False for a missing file (nothing is created), a failed repair, or an
 // upgrade step that failed.
 bool checkDatabase(const QString &path, bool repairAllowed);
 
 // Whether an engine error means another station holds the file.
 bool isInUseElsewhere(const db::DbError &e);
+// Whether an error has a cause other than damage to the file: another
+// station holds it, a cause of the system's (its folder takes no locks, no
+// file left to open, a full disk), a name the program needs taken. It is
+// told as itself, and no repair is tried for it.
+bool isNoDamage(const db::DbError &e);
 
 // The schema steps in their fixed order. True when none of them failed. A
 // missing INV, MODA, MODATEMP or MODASTD throws.
 bool upgradeDatabase(db::Database &db);
+// The names of the tables the program owns, which the check makes when the
+// file lacks them.
+QStringList ownedTableNames();
 // Makes the tables the program owns that the file lacks (and the report
 // indexes), leaving the ones it has as they are. True when none failed.
 bool makeMissingOwnedTables(db::Database &db);

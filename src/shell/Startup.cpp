@@ -22,6 +22,7 @@
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/SystemCause.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
@@ -45,6 +46,15 @@ namespace dk::shell {
 namespace {
 
 std::unique_ptr<files::LockFile> g_instanceLock;
+
+// The files a station may hold open at once: the stations' lock and the
+// database with its log and its log's index for each of its connections
+// (the shared one, start-up's own, a report's working database with the
+// shop's attached, the posted-jobs file), the DOS files of a save with its
+// journal and their locks, the error log and the settings, and what the
+// toolkit holds (a wakeup for each of its threads, fonts), with room to
+// spare.
+constexpr int kStationDescriptors = 64;
 
 QList<std::function<QStringList()>> &startupRecoveries()
 {
@@ -247,6 +257,17 @@ void logError(const QString &source, int number, const QString &description)
     writeErrorLog(state().errorLog, number, description, source);
 }
 
+// A cause that is no damage (a folder that takes no locks, too few files
+// left to open, a full disk, a name the program needs taken) ends the start
+// in its own words: the file is as it was, and nothing is repaired.
+[[noreturn]] void refuseStart(int number, const QString &why)
+{
+    logError(QStringLiteral("DKGlobal.Init"), number, why);
+    QApplication::beep();
+    showError(why + QStringLiteral("\n\nThe database file is left as it is, and no repair was tried.\n\nApplication terminated."));
+    endProgram();
+}
+
 // The error log is in the data folder, unless the setting Dravick/ErrPath
 // names a folder of the user's; one that cannot be written gives way to the
 // data folder, and the user is told so once, here (the setting is left as it
@@ -329,6 +350,10 @@ void init()
         loadAlwaysMaximize();
         loadMatlMarkup();
         s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
+        // A start that may open too few files would stop part way, after
+        // it wrote to the file: it is told before anything is opened.
+        if (const QString few = files::whyTooFewDescriptors(kStationDescriptors, s.dataDir); !few.isEmpty())
+            refuseStart(db::err::TooManyFiles, few);
         // Before anything reads or writes the file: a repair or compaction
         // cut short may have left it missing with its backup beside it.
         cleanLeftoverRepairFiles(s.dbPath);
@@ -337,8 +362,10 @@ void init()
         try {
             sound = checkDatabase(s.dbPath, true);
         } catch (const db::DbError &e) {
-            if (!isInUseElsewhere(e))
+            if (!isNoDamage(e))
                 throw;
+            if (!isInUseElsewhere(e))
+                refuseStart(e.number(), e.description());
             // Another station's repair or import: no damage, and no repair here.
             logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
             showError(QStringLiteral("The database file %1 is in use by another station (a repair or an import may be running "
@@ -478,12 +505,13 @@ StartupResult runStartup(const StartupOptions &options)
     QDir().mkpath(QFileInfo(lockPath).absolutePath());
     if (lock->acquire(lockPath, files::OfdLock::Kind::Exclusive)) {
         g_instanceLock = std::move(lock);
-    } else if (QFile probe(lockPath); probe.open(QIODevice::ReadWrite)) {
+    } else if (QFile probe(lockPath); lock->failure() == 0 && probe.open(QIODevice::ReadWrite)) {
         StartupResult r; // the lock file is there and someone holds it
         r.outcome = StartupOutcome::AlreadyRunning;
         return r;
     }
-    // A lock file that cannot be made at all does not keep the program from starting.
+    // A lock file that cannot be made or locked at all (a folder that takes
+    // no locks) does not keep the program from starting: no copy holds it.
 
     auto &s = state();
     auto &st = shellState();

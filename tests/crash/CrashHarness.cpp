@@ -128,6 +128,27 @@ ChildEnd runChild(const QString &scenario, const QString &folder, const QStringL
     return end;
 }
 
+ChildEnd runWithin(const QString &scenario, const QString &folder, const QStringList &args, int deadlineMs, const ChildSetUp &setUp)
+{
+    QProcess p;
+    QProcessEnvironment env = childEnvironment(folder);
+    env.insert(setUp.extra);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (setUp.inChild)
+        p.setChildProcessModifier(setUp.inChild);
+    p.start(setUp.program.isEmpty() ? QStringLiteral(DK_CRASH_CHILD) : setUp.program, QStringList{scenario, folder} + args);
+    ChildEnd end;
+    if (!p.waitForFinished(deadlineMs)) {
+        p.kill();
+        p.waitForFinished();
+        end.killed = true;
+    }
+    end.output = p.readAll();
+    end.exitCode = !end.killed && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return end;
+}
+
 QStringList pointsOf(const QString &scenario, const QString &folder, const QStringList &args)
 {
     const QString trace = folder + QStringLiteral("crash-trace.txt");

@@ -50,6 +50,21 @@ QProcessEnvironment childEnvironment(const QString &folder);
 ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args = {}, Kill kill = {},
                   const QProcessEnvironment &extra = {});
 
+// How a child is run beside its scenario: what its environment adds, what
+// runs in it before the program starts (after fork, before exec: a lower
+// limit, another user), and the program (the crash child when "").
+struct ChildSetUp {
+    QProcessEnvironment extra;
+    std::function<void()> inChild;
+    QString program;
+};
+
+// A scenario run to its end, given at most the deadline: killed, and told
+// as killed, when it does not end by then (a start that hangs fails the
+// test instead of holding it).
+ChildEnd runWithin(const QString &scenario, const QString &folder, const QStringList &args, int deadlineMs,
+                   const ChildSetUp &setUp = {});
+
 // The names of the places an unkilled run of the scenario reaches, in order
 // (the run is made on the folder given, which it changes).
 QStringList pointsOf(const QString &scenario, const QString &folder, const QStringList &args = {});

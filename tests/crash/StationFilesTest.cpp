@@ -7,6 +7,7 @@
 #include "PlantedFiles.h"
 #include "StoppedChild.h"
 #include "AccessLists.h"
+#include "ProgramForUser.h"
 
 #include "database/Repair.h"
 #include "platform/db/Database.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -35,29 +35,6 @@ namespace {
 QString told(const ChildEnd &end)
 {
     return QString::fromLocal8Bit(end.output);
-}
-
-// A scenario run to its end, given at most the deadline: killed, and told
-// as killed, when it does not end by then (a start that hangs fails the
-// test instead of holding it).
-ChildEnd runWithin(const QString &scenario, const QString &folder, const QStringList &args, int deadlineMs,
-                   const std::function<void()> &inChild = {})
-{
-    QProcess p;
-    p.setProcessEnvironment(childEnvironment(folder));
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (inChild)
-        p.setChildProcessModifier(inChild);
-    p.start(QStringLiteral(DK_CRASH_CHILD), QStringList{scenario, folder} + args);
-    ChildEnd end;
-    if (!p.waitForFinished(deadlineMs)) {
-        p.kill();
-        p.waitForFinished();
-        end.killed = true;
-    }
-    end.output = p.readAll();
-    end.exitCode = !end.killed && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return end;
 }
 
 class StationFilesTest : public ::testing::Test {
@@ -267,7 +244,8 @@ TEST_F(StationFilesTest, AStationThatMeetsTheRunLettingGoOfTheLockTakesTheLockAg
 // access list, so the owner's compaction takes it. A lock
 // file of another owner that the owner may not write is refused in words
 // that name it, whose it is and its rights, not as a folder that takes no
-// file; nothing is changed.
+// file; nothing is changed. The owner runs the program from where it can
+// reach it, wherever the build lies.
 TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
 {
     if (::geteuid() != 0)
@@ -276,6 +254,11 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     for (const QString &p : QStringList{m_folder, m_folder + QStringLiteral("data"), m_folder + QStringLiteral("settings.ini"), file()})
         ASSERT_EQ(::chown(QFile::encodeName(p).constData(), owner, owner), 0);
+    const test::ProgramForUser child(QStringLiteral(DK_CRASH_CHILD), owner, gid_t(owner));
+    if (!child.ready())
+        GTEST_SKIP() << "the owner cannot run the program: " << child.why().toStdString();
+    if (const QString why = test::whyUserCannotReach(owner, gid_t(owner), m_folder, W_OK | X_OK); !why.isEmpty())
+        GTEST_SKIP() << "the owner cannot reach the shop: " << why.toStdString();
     ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0660), 0);
     const QByteArray acl = test::accessListFor(other);
     const bool lists = ::setxattr(QFile::encodeName(file()).constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) == 0;
@@ -292,7 +275,7 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     EXPECT_EQ(lock.st_mode & 07777, 0660u);
     if (lists)
         EXPECT_EQ(test::attributesOf(lockFile()).value("system.posix_acl_access"), acl) << "the lock file lacks the file's access list";
-    const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, asOwner);
+    const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, child.path()});
     EXPECT_TRUE(told(compacted).contains(QLatin1String("successfully repaired"))) << told(compacted).toStdString();
 
     QFile::remove(lockFile());
@@ -303,7 +286,7 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     ASSERT_EQ(::chown(QFile::encodeName(lockFile()).constData(), other, other), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0644), 0);
     const QByteArray bytes = bytesOf(file());
-    const ChildEnd refused = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, asOwner);
+    const ChildEnd refused = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, child.path()});
     EXPECT_TRUE(told(refused).contains(QStringLiteral("The lock file %1 cannot be taken: it belongs to uid 4321, with rights 0644, which do "
                                                       "not let this user, uid 12345, write it")
                                            .arg(lockFile())))

@@ -1,5 +1,7 @@
 #include "RefreshLock.h"
 
+#include "platform/files/SystemCause.h"
+
 #include <QFileInfo>
 
 namespace dk::dosimport {
@@ -29,6 +31,10 @@ bool RefreshLock::take()
     // on the database that those loads keep busy.
     const QString sidecar = sidecarPath(m_db.path());
     const bool fileHeld = m_file.acquire(sidecar, files::OfdLock::Kind::Exclusive);
+    // A folder that takes no locks, or no file left to open, is no other
+    // station refreshing: told as itself.
+    if (!fileHeld && files::systemCauseOf(m_file.failure()) != files::SystemCause::None)
+        throw db::DbError::ofSystemCause(m_file.failure(), sidecar);
     if (!fileHeld && QFileInfo::exists(sidecar))
         return false; // a live station is refreshing
     try {

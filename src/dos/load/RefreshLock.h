@@ -22,7 +22,8 @@ public:
     // True when this station now holds the lock; false when another one does.
     // A live station that holds it is found by its file alone, at once: the
     // database, which that station's loads keep busy, is not waited on.
-    // Database errors are thrown.
+    // Database errors are thrown, and so is a lock file that its folder
+    // cannot lock or this process cannot open (DbError::ofSystemCause).
     bool take();
     bool held() const { return m_held; }
     // Sets the row False again, when this station holds it.

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "EngineCause.h"
 #include "EngineDefences.h"
 #include "EngineHandle.h"
 #include "EngineSetUp.h"
@@ -8,6 +9,7 @@
 #include "../files/CrashPoint.h"
 #include "../files/OfdLock.h"
 #include "../files/PlainFile.h"
+#include "../files/SystemCause.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -198,6 +200,10 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
         // No station runs without the stations' lock: a lock held by someone
         // else, or one that cannot be taken, is a refusal that says which.
         const files::LockFile &lock = *db->m_presence;
+        // A folder that takes no locks, or no file left to open, is no
+        // refusal of the file's: told as itself.
+        if (files::systemCauseOf(lock.failure()) != files::SystemCause::None)
+            throw DbError::ofSystemCause(lock.failure(), lockFilePath(db->m_path));
         if (lock.failure() == 0)
             throw DbError(err::OpenedExclusively,
                           mode == Mode::Exclusive
@@ -297,10 +303,12 @@ void Database::openConnection(const FileId *made)
     }
     if (!c.open()) {
         const QString text = c.lastError().databaseText();
+        const QByteArray name = c.databaseName().toUtf8();
         c = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         m_connectionName.clear();
-        throw DbError::fromSqlite(text.isEmpty() ? QStringLiteral("unable to open database file") : text);
+        throw openWithSystemCause(DbError::fromSqlite(text.isEmpty() ? QStringLiteral("unable to open database file") : text),
+                                  name, m_path);
     }
     try {
         // A file just made is still the file under its name: nothing is
@@ -419,7 +427,7 @@ QSqlDatabase Database::connection() const
 
 void Database::fail(const QSqlQuery &q) const
 {
-    throw errorOf(q);
+    throw withSystemCause(errorOf(q), engineHandle(connection()), q.lastError().nativeErrorCode().toInt());
 }
 
 namespace {
@@ -643,6 +651,8 @@ void Database::attach(const QString &path, const QString &alias, Access access)
     // now (a FIFO would hold the engine's open for good) is looked at first.
     if (const files::FileOpen looked = files::openToRead(path); looked.ok())
         ::close(looked.fd);
+    else if (files::systemCauseOf(looked.error) != files::SystemCause::None)
+        throw DbError::ofSystemCause(looked.error, path);
     else
         throw DbError(err::Io, looked.why);
     if (const QString why = whyNamesBesideTaken(path); !why.isEmpty())

@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "../files/SystemCause.h"
 
 #include <QRegularExpression>
 
@@ -57,6 +58,19 @@ DbError DbError::fromSqlite(const QString &message, int code)
     if (m.contains(QLatin1String("disk I/O")) || m.contains(QLatin1String("unable to open")) || code == 10 || code == 14)
         return DbError(err::Io, QStringLiteral("Disk or network error. (%1)").arg(m));
     return DbError(err::General, m.isEmpty() ? QStringLiteral("Unknown database error.") : m);
+}
+
+DbError DbError::ofSystemCause(int error, const QString &file)
+{
+    using files::SystemCause;
+    const SystemCause cause = files::systemCauseOf(error);
+    const int number = cause == SystemCause::NoLocks ? err::NoLocks : cause == SystemCause::NoDescriptors ? err::TooManyFiles : err::DiskFull;
+    return DbError(number, files::systemCauseText(error, file));
+}
+
+bool isSystemCause(const DbError &e)
+{
+    return e.number() == err::NoLocks || e.number() == err::TooManyFiles || e.number() == err::DiskFull;
 }
 
 } // namespace dk::db

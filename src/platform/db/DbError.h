@@ -25,6 +25,11 @@ constexpr int Syntax = 3075;
 constexpr int General = 3000;
 constexpr int Io = 3043;
 constexpr int DiskFull = 3026;
+// Causes of the system's (files/SystemCause.h), told as themselves.
+constexpr int NoLocks = 3050;
+constexpr int TooManyFiles = 3048;
+// A name the program needs taken by something not its own.
+constexpr int NameTaken = 3012;
 }
 
 class DbError : public Error {
@@ -33,6 +38,15 @@ public:
 
     // Turns an SQLite message (and extended code, when known) into our error.
     static DbError fromSqlite(const QString &message, int sqliteCode = -1);
+    // A cause of the system's (a folder that takes no locks, no file left
+    // to open, no room) met on a file, from the system's error number, in
+    // words that name it and the file's folder: err::NoLocks,
+    // err::TooManyFiles or err::DiskFull.
+    static DbError ofSystemCause(int error, const QString &file);
 };
+
+// Whether an error's cause is the system's: no locks, no file left to open,
+// a full disk. Such an error says nothing of the file's state.
+bool isSystemCause(const DbError &e);
 
 } // namespace dk::db

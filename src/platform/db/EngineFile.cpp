@@ -1,5 +1,6 @@
 #include "EngineFile.h"
 
+#include "EngineCause.h"
 #include "EngineDefences.h"
 #include "EngineSetUp.h"
 #include "WriteHold.h"
@@ -10,10 +11,10 @@
 
 namespace dk::db {
 
-DbError engineFailure(int rc, sqlite3 *s)
+DbError engineFailure(int rc, sqlite3 *s, const QString &file)
 {
     const QString text = s && sqlite3_errcode(s) == rc ? QString::fromUtf8(sqlite3_errmsg(s)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return DbError::fromSqlite(text, rc & 0xff);
+    return withSystemCause(DbError::fromSqlite(text, rc & 0xff), s, rc, file);
 }
 
 sqlite3 *openEngineFile(const QString &path, int flags)
@@ -22,7 +23,7 @@ sqlite3 *openEngineFile(const QString &path, int flags)
     sqlite3 *s = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &s, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const DbError e = engineFailure(rc, s);
+        const DbError e = engineFailure(rc, s, path);
         sqlite3_close_v2(s);
         throw e;
     }

@@ -19,7 +19,9 @@ namespace dk::db {
 sqlite3 *openEngineFile(const QString &path, int flags);
 // A failure code of the engine on a connection, as the program's error:
 // the connection's own words for it when it is that connection's last
-// error, else the engine's words for the code.
-DbError engineFailure(int rc, sqlite3 *s);
+// error, else the engine's words for the code; a cause of the system's
+// (no locks, no file left to open, a full disk) as itself, in `file`'s
+// folder when it is named.
+DbError engineFailure(int rc, sqlite3 *s, const QString &file = {});
 
 } // namespace dk::db

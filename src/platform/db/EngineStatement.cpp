@@ -1,6 +1,7 @@
 #include "EngineStatement.h"
 
 #include "Database.h"
+#include "EngineCause.h"
 #include "EngineHandle.h"
 #include "StoredText.h"
 #include "Values.h"
@@ -9,7 +10,7 @@ namespace dk::db {
 
 DbError engineError(sqlite3 *s)
 {
-    return DbError::fromSqlite(QString::fromUtf8(sqlite3_errmsg(s)), sqlite3_errcode(s));
+    return withSystemCause(DbError::fromSqlite(QString::fromUtf8(sqlite3_errmsg(s)), sqlite3_errcode(s)), s, sqlite3_errcode(s));
 }
 
 void bindValues(sqlite3 *s, sqlite3_stmt *st, const QVariantList &params)

@@ -1,6 +1,7 @@
 #include "WriteHold.h"
 
 #include "DbError.h"
+#include "EngineCause.h"
 #include "EngineFile.h"
 #include "../files/CrashPoint.h"
 #include "../files/HeldFolder.h"

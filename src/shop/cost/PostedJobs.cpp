@@ -2,10 +2,10 @@
 #include "PendingPostings.h"
 
 #include "database/ErrorLog.h"
+#include "database/NeededNames.h"
 #include "dos/files/DosFiles.h"
 #include "platform/db/Database.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace dk::cost {
@@ -126,7 +126,7 @@ Outcome takeBack(Database &posted, qint64 posting, const QString &job, const Clo
 
 QString postedDbPath(const QString &dataDir)
 {
-    return QDir(dataDir).filePath(QStringLiteral("PostedJobs.mdb"));
+    return postedJobsFileIn(dataDir);
 }
 
 Outcome getPostedDb(const QString &dataDir, QString *path)

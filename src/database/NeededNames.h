@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+namespace dk::db {
+class Database;
+}
+
+namespace dk {
+
+// The tables the program makes in the shop's file when it first needs them
+// (at a start, at a save, at a view's first use, at a load), by name, built
+// once. Under each of these names the file holds the program's own table or
+// nothing at all: a view, a trigger or an index of the file, or a stored
+// query or link, under one of them would stand where the table is to be
+// made or read (a save would fail on "view ... already exists").
+const QStringList &namesTheProgramNeeds();
+
+// The posted-jobs file in a data folder ("PostedJobs.mdb"), and the tables
+// the first posting makes in it (the posted lines and the postings under
+// way), which are the program's own names there as above.
+QString postedJobsFileIn(const QString &dataFolder);
+const QStringList &namesThePostedJobsFileNeeds();
+
+// Why the shop's file, or the posted-jobs file beside it, may not be used:
+// each thing the file gives a name the program needs that is not that
+// table, in words that name the file, the thing and what to do; "" when
+// there is none. Read only: nothing is changed in either file.
+QString whyNeededNamesTaken(db::Database &shop);
+
+} // namespace dk

@@ -1,0 +1,120 @@
+#include "SystemCause.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/resource.h>
+
+namespace dk::files {
+
+namespace {
+
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString folderOf(const QString &file)
+{
+    return QDir::cleanPath(QFileInfo(file).absolutePath());
+}
+
+// The process's limit of open files (its soft limit), or -1.
+long openFileLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return long(limit.rlim_cur);
+}
+
+const QString kRaiseTheLimit = QStringLiteral("Raise the number of files a program may open at once (the limit of open files, "
+                                              "\"ulimit -n\", of the user's session or of whatever starts Dravick)");
+
+} // namespace
+
+SystemCause systemCauseOf(int error)
+{
+    switch (error) {
+    case ENOLCK:
+        return SystemCause::NoLocks;
+    case EMFILE:
+    case ENFILE:
+        return SystemCause::NoDescriptors;
+    case ENOSPC:
+    case EDQUOT:
+        return SystemCause::NoRoom;
+    default:
+        return SystemCause::None;
+    }
+}
+
+QString systemCauseText(int error, const QString &file)
+{
+    const QString folder = folderOf(file);
+    switch (systemCauseOf(error)) {
+    case SystemCause::None:
+        return {};
+    case SystemCause::NoLocks:
+        return QStringLiteral("The folder %1 takes no locks: its file system refused the lock Dravick asked for on %2 (%3), as a "
+                              "network share without a lock manager does. Dravick keeps the stations that share these files apart "
+                              "by their locks and does not work on files it cannot lock. Have the share mounted with locking (its "
+                              "server's lock manager running), or keep the files in a folder of a disk that takes locks, then try "
+                              "again.")
+            .arg(folder, file, systemWords(error));
+    case SystemCause::NoDescriptors:
+        if (error == ENFILE)
+            return QStringLiteral("The system may open no more files: its table of open files is full (%1), and Dravick needed "
+                                  "another for %2, in the folder %3. Close other programs, or have the system's limit of open "
+                                  "files raised, then try again.")
+                .arg(systemWords(error), file, folder);
+        return QStringLiteral("Dravick may open no more files: it holds as many open as this process is allowed (%1%2), and it "
+                              "needed another for %3, in the folder %4. %5, then try again.")
+            .arg(systemWords(error),
+                 openFileLimit() > 0 ? QStringLiteral("; at most %1 at once").arg(openFileLimit()) : QString(), file, folder,
+                 kRaiseTheLimit);
+    case SystemCause::NoRoom:
+        return QStringLiteral("There is no room left on the disk of the folder %1 (%2), so %3 could not be written. Make room on that "
+                              "disk, then try again.")
+            .arg(folder, systemWords(error), file);
+    }
+    return {};
+}
+
+int descriptorsLeft()
+{
+    const long limit = openFileLimit();
+    if (limit < 0)
+        return -1;
+    DIR *open = ::opendir("/proc/self/fd");
+    if (!open)
+        return -1;
+    // The listing's own descriptor is among those it names.
+    long held = -1;
+    while (const dirent *entry = ::readdir(open))
+        if (entry->d_name[0] != '.')
+            ++held;
+    ::closedir(open);
+    return int(std::max(0L, limit - std::max(0L, held)));
+}
+
+QString whyTooFewDescriptors(int needed, const QString &folder)
+{
+    const int left = descriptorsLeft();
+    if (left < 0 || left >= needed)
+        return {};
+    return QStringLiteral("Dravick may open too few files to work on the folder %1: this process may open at most %2 files at once "
+                          "and has %3 of them left, while a station holds up to %4 open at once (the database with its logs and "
+                          "locks, the DOS files, the reports' working files). %5, then try again.")
+        .arg(QDir::cleanPath(folder))
+        .arg(openFileLimit())
+        .arg(left)
+        .arg(needed)
+        .arg(kRaiseTheLimit);
+}
+
+} // namespace dk::files

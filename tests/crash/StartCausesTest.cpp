@@ -1,0 +1,179 @@
+// A station's start where the system refuses what a station needs: the data
+// folder's file system takes no locks (as a network share without a lock
+// manager), the process may open too few files, the data folder's disk is
+// full. Each is told as itself, in words that name the cause and the
+// folder, and never as damage: no repair is tried, and the shop's file is
+// left byte for byte as it was. The child program meets the cause as the
+// program would: a library that refuses every lock on the folder's files
+// (NoLocks.cpp), a limit of open files set before the program starts, a
+// small file system of its own, filled (to its last byte, or to all but the
+// room for the engine's index of its log).
+#include "CrashHarness.h"
+#include "PlantedFiles.h"
+
+#include "platform/db/Database.h"
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace dk;
+using namespace dk::test::crash;
+using dk::test::bytesOf;
+
+namespace {
+
+// The data folder on a small file system of its own, all but `room` bytes
+// of it taken: in the test's own mount namespace, so that nothing outside
+// sees it. The folder's files are kept beside it, and copied onto it each
+// time. "" when it is mounted; else why not.
+QString fillDataFolder(const QString &data, qint64 room)
+{
+    const QString kept = QDir::cleanPath(data) + QStringLiteral(".kept");
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("no file system of its own can be made here");
+    if (!QFileInfo::exists(kept) && (!QDir().rename(data, kept) || !QDir().mkdir(data)))
+        return QStringLiteral("the data folder could not be set aside");
+    if (::mount("tmpfs", QFile::encodeName(data).constData(), "tmpfs", 0, "size=2m") != 0)
+        return QStringLiteral("no small file system could be mounted on %1").arg(data);
+    for (const QString &name : QDir(kept).entryList(QDir::Files))
+        if (!QFile::copy(kept + QLatin1Char('/') + name, data + name))
+            return QStringLiteral("%1 does not fit on the small file system").arg(name);
+    QFile filler(data + QStringLiteral("filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return QStringLiteral("the small file system takes no file");
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size())
+        ;
+    return filler.resize(std::max<qint64>(0, filler.size() - room)) ? QString() : QStringLiteral("the filler could not be cut");
+}
+
+// The child's environment for a file system that refuses every lock on the
+// files under a folder, or on one file.
+QProcessEnvironment noLocksIn(const QString &place)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DK_NO_LOCKS));
+    env.insert(QStringLiteral("DRAVICK_NO_LOCKS_IN"), place);
+    return env;
+}
+
+class StartCausesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = freshShop(m_dir.path(), QStringLiteral("shop"), Mode::Compatible);
+        // The file alone, its log folded in: a start that changes nothing
+        // leaves its bytes as they are.
+        db::Database::open(file(), db::Database::Mode::Private)->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        for (const char *beside : {"-wal", "-shm"})
+            QFile::remove(file() + QLatin1String(beside));
+    }
+    QString data() const { return m_folder + QStringLiteral("data/"); }
+    QString file() const { return data() + QStringLiteral("hvdata.mdb"); }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+} // namespace
+
+TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing)
+{
+    const QString data = QDir(this->data()).canonicalPath();
+    const QString shop = QDir(m_folder).canonicalPath();
+    const auto sixteenFiles = [] {
+        const struct rlimit sixteen{16, 16};
+        if (::setrlimit(RLIMIT_NOFILE, &sixteen) != 0)
+            ::_exit(99);
+    };
+    const struct {
+        const char *what;
+        ChildSetUp setUp;
+        QString words;
+        qint64 room = -1; // the bytes left on the data folder's own small disk; -1: none of its own
+    } cases[] = {
+        {"the data folder takes no locks", {noLocksIn(data), {}, {}},
+         QStringLiteral("The folder %1 takes no locks: its file system refused the lock Dravick asked for on %1/hvdata.ldb (No locks "
+                        "available), as a network share without a lock manager does.")
+             .arg(data)},
+        // The lock that keeps a second copy from starting is refused too:
+        // no copy holds it, and the start goes on to the data folder.
+        {"the shop's folder takes no locks, the single copy's lock with it", {noLocksIn(shop), {}, {}},
+         QStringLiteral("The folder %1 takes no locks").arg(data)},
+        {"the program may open 16 files", {{}, sixteenFiles, {}},
+         QStringLiteral("Dravick may open too few files to work on the folder %1: this process may open at most 16 files at once")
+             .arg(QDir::cleanPath(this->data()))},
+        // The engine's index of its log finds no room; then the log itself.
+        {"the data folder's disk is full", {}, QStringLiteral("There is no room left on the disk of the folder %1").arg(data), 0},
+        {"the data folder's disk has room for the log's index alone", {},
+         QStringLiteral("There is no room left on the disk of the folder %1").arg(data), 32768},
+    };
+    const QByteArray bytes = bytesOf(file());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.room >= 0) {
+            if (const QString why = fillDataFolder(this->data(), c.room); !why.isEmpty()) {
+                std::cout << "The full disk is not tried: " << why.toStdString() << "\n";
+                continue;
+            }
+        }
+        const ChildEnd end = runWithin(QStringLiteral("start"), m_folder, {}, 120000, c.setUp);
+        const QString told = QString::fromLocal8Bit(end.output);
+        EXPECT_FALSE(end.killed) << "the start hung";
+        EXPECT_TRUE(told.contains(c.words)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("The database file is left as it is, and no repair was tried.\n\nApplication terminated.")))
+            << told.toStdString();
+        for (const char *never : {"damaged", "repair file", "While updating"})
+            EXPECT_FALSE(told.contains(QLatin1String(never))) << told.toStdString();
+        EXPECT_TRUE(bytesOf(file()) == bytes) << "the file was changed";
+        EXPECT_EQ(QDir(this->data()).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+            << "a repair left its files";
+        if (c.room >= 0)
+            ::umount(QFile::encodeName(this->data()).constData());
+    }
+}
+
+// The repair a user asks for on a data folder that takes no locks: it is
+// refused in words that name the cause, not as a folder that takes no file
+// of the repair's, and the file is as it was.
+TEST_F(StartCausesTest, ARepairOnAFolderThatTakesNoLocksTellsTheCause)
+{
+    const QString data = QDir(this->data()).canonicalPath();
+    const QByteArray bytes = bytesOf(file());
+    const ChildEnd end = runWithin(QStringLiteral("repair"), m_folder, {file()}, 120000, {noLocksIn(data), {}, {}});
+    const QString told = QString::fromLocal8Bit(end.output);
+    EXPECT_TRUE(told.contains(QStringLiteral("Error while attempting to repair file %1").arg(file()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The folder %1 takes no locks: its file system refused the lock Dravick asked for on "
+                                             "%1/hvdata.ldb (No locks available)")
+                                  .arg(data)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("could not be made"))) << told.toStdString();
+    EXPECT_TRUE(bytesOf(file()) == bytes) << "the file was changed";
+    EXPECT_EQ(QDir(this->data()).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// The lock of the refresh from the DOS files, beside the database, refused
+// by the file system: no other station holds it, and the start-up refresh
+// says what stopped it rather than that another station is refreshing.
+TEST_F(StartCausesTest, ARefreshWhoseLockIsRefusedTellsTheCauseNotAnotherStation)
+{
+    const QString lock = QDir(this->data()).canonicalPath() + QStringLiteral("/hvdata.rfl");
+    const ChildEnd end = runWithin(QStringLiteral("start"), m_folder, {}, 120000, {noLocksIn(lock), {}, {}});
+    const QString told = QString::fromLocal8Bit(end.output);
+    EXPECT_FALSE(end.killed) << "the start hung";
+    EXPECT_TRUE(told.contains(QStringLiteral("Error While loading data: 3050-The folder %1 takes no locks: its file system refused "
+                                             "the lock Dravick asked for on %2 (No locks available)")
+                                  .arg(QFileInfo(lock).absolutePath(), lock)))
+        << told.toStdString();
+}
