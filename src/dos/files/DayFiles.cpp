@@ -189,8 +189,7 @@ int deleteJobLineDay(const QString &folder, const JobLine &line)
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {
-        lock.release();
-        f.removeFile();
+        f.removeFile(); // under its lock
         return 0;
     }
     QByteArray kept;
@@ -208,8 +207,7 @@ int deleteJobLineDay(const QString &folder, const JobLine &line)
         kept += l.left(dayLine::textLength) + dayLine::LineEnd.fixed;
     }
     if (kept.isEmpty()) {
-        lock.release();
-        f.removeFile();
+        f.removeFile(); // under its lock
         return taken;
     }
     f.replaceAll(kept);

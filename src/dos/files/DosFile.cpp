@@ -213,32 +213,67 @@ files::FileOpen createInFolder(QString &path, bool &created)
 }
 } // namespace
 
-DosFile::DosFile(const QString &path, Mode mode) : m_path(path)
+namespace {
+// How often an open looks again for a file that was removed or renamed
+// each time it was opened, before it gives up.
+constexpr int kReopens = 100;
+} // namespace
+
+DosFile::DosFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
 {
-    // Only a regular file standing under the name is a DOS file: never a
-    // link (to anywhere), a FIFO, a device or a folder.
-    files::FileOpen opened = files::openPlain(m_path, mode == Mode::ReadWrite ? O_RDWR : O_RDONLY);
-    if (!opened.ok() && opened.error == ENOENT && mode == Mode::ReadWrite) {
-        UndoJournal *journal = UndoJournal::noting();
-        UndoStep made{UndoStep::Kind::Whole, QFileInfo(m_path).fileName()};
-        made.created = true;
-        const int step = journal ? journal->noteWrite(made) : -1;
+    open();
+}
+
+void DosFile::open()
+{
+    for (int attempt = 0;; ++attempt) {
+        // Only a regular file standing under the name is a DOS file: never a
+        // link (to anywhere), a FIFO, a device or a folder.
+        files::FileOpen opened = files::openPlain(m_path, m_mode == Mode::ReadWrite ? O_RDWR : O_RDONLY);
         bool created = false;
-        opened = createInFolder(m_path, created);
-        if (journal && created)
+        UndoJournal *journal = nullptr;
+        int step = -1;
+        if (!opened.ok() && opened.error == ENOENT && m_mode == Mode::ReadWrite) {
+            journal = UndoJournal::noting();
+            UndoStep made{UndoStep::Kind::Whole, QFileInfo(m_path).fileName()};
+            made.created = true;
+            step = journal ? journal->noteWrite(made) : -1;
+            opened = createInFolder(m_path, created);
+        }
+        if (!opened.ok()) {
+            const int e = opened.error;
+            const QString folder = QFileInfo(m_path).absolutePath();
+            if (e == ENOENT && !QFileInfo(folder).isDir())
+                throw DosError(err::PathNotFound,
+                               QStringLiteral("Path not found: the DOS data folder %1 is missing").arg(folder + QLatin1Char('/')));
+            if (e == ELOOP || e == EINVAL)
+                throw DosError(err::PathFileAccess, QStringLiteral("Path/File access error: %1").arg(opened.why));
+            fail(e);
+        }
+        m_fd = opened.fd;
+        if (!created)
+            return;
+        if (journal)
             journal->noteWritten(step);
+        // Held whole from its making until this open closes it: no other
+        // station writes to it, or finds it empty and takes that for what
+        // it holds, before its first write. Another station that opened it
+        // in the moment before the lock was taken keeps it as its own.
+        if (lockWithWait(m_fd, 0, 0, true) == 0) {
+            m_held.push_back({0, 0});
+            m_made = true;
+        }
+        if (namesThisFile() || attempt >= kReopens) {
+            crash::point("DOS file made");
+            return;
+        }
+        // Taken away in that moment (an empty file removed by a delete):
+        // made again.
+        ::close(m_fd);
+        m_fd = -1;
+        m_held.clear();
+        m_made = false;
     }
-    if (!opened.ok()) {
-        const int e = opened.error;
-        const QString folder = QFileInfo(m_path).absolutePath();
-        if (e == ENOENT && !QFileInfo(folder).isDir())
-            throw DosError(err::PathNotFound,
-                           QStringLiteral("Path not found: the DOS data folder %1 is missing").arg(folder + QLatin1Char('/')));
-        if (e == ELOOP || e == EINVAL)
-            throw DosError(err::PathFileAccess, QStringLiteral("Path/File access error: %1").arg(opened.why));
-        fail(e);
-    }
-    m_fd = opened.fd;
 }
 
 DosFile::~DosFile()
@@ -246,13 +281,26 @@ DosFile::~DosFile()
     close();
 }
 
+bool DosFile::namesThisFile() const
+{
+    return m_fd >= 0 && files::namesOpenFile(m_fd, m_path);
+}
+
 void DosFile::close()
 {
     if (m_fd >= 0) {
+        // A file made here that nothing was written to goes as it came,
+        // while its lock is held: a station that opened it meanwhile finds,
+        // once it has its lock, that the name no longer leads to it.
+        struct stat st {};
+        if (m_made && !m_written && !m_keep && ::fstat(m_fd, &st) == 0 && st.st_size == 0 && namesThisFile())
+            unlinkFile(m_path);
         ::close(m_fd); // drops every lock of this open
         m_fd = -1;
     }
     m_held.clear();
+    m_made = false;
+    m_written = false;
 }
 
 QString DosFile::name() const
@@ -342,6 +390,7 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
         step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0});
     }
     put(offset, bytes);
+    m_written = true;
     if (journal)
         journal->noteWritten(step);
 }
@@ -414,6 +463,7 @@ void DosFile::replaceAll(const QByteArray &content)
         fail(failure);
     }
     crash::point("DOS file cut");
+    m_written = true;
     if (journal)
         journal->noteWritten(step);
 }
@@ -427,10 +477,15 @@ bool DosFile::removeFile()
         s.codec = m_header;
         step = journal->noteWrite(s);
     }
-    const QString path = m_path;
+    // Unlinked before the close lets its locks go: whoever waits for them
+    // then finds that the name no longer leads to this file.
+    bool done = false;
+    int failure = ENOENT;
+    if (namesThisFile()) {
+        done = unlinkFile(m_path);
+        failure = errno;
+    }
     close();
-    const bool done = unlinkFile(path);
-    const int failure = errno;
     if (journal && done)
         journal->noteWritten(step);
     errno = failure;
@@ -439,17 +494,37 @@ bool DosFile::removeFile()
 
 DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)
 {
-    for (const Held &h : m_held) {
-        const bool covers = h.length == 0 ? start >= h.start
-                                          : (length != 0 && start >= h.start && start + length <= h.start + h.length);
-        if (covers)
-            return Lock();
+    for (int attempt = 0;; ++attempt) {
+        for (const Held &h : m_held) {
+            const bool covers = h.length == 0 ? start >= h.start
+                                              : (length != 0 && start >= h.start && start + length <= h.start + h.length);
+            if (covers)
+                return Lock();
+        }
+        const int e = lockWithWait(m_fd, start, length, kind == LockKind::Exclusive);
+        if (e == EAGAIN)
+            throw DosError(err::PermissionDenied, QStringLiteral("Permission denied: %1 is locked by another program").arg(name()));
+        if (e != 0)
+            fail(e);
+        // While a lock is held no one removes the file: the first one
+        // makes sure the name still leads to it. A file removed or renamed
+        // while this open waited (by its maker, whose first write failed; by
+        // a delete) is opened again by its name: made again (ReadWrite), or
+        // missing, in words.
+        if (!m_held.empty() || namesThisFile())
+            break;
+        if (attempt >= kReopens) {
+            files::OfdLock::unlock(m_fd, off_t(start), off_t(length));
+            throw DosError(err::PathFileAccess,
+                           QStringLiteral("Path/File access error: %1 was removed or replaced by another program each time it "
+                                          "was opened")
+                               .arg(name()));
+        }
+        ::close(m_fd);
+        m_fd = -1;
+        m_written = false;
+        open();
     }
-    const int e = lockWithWait(m_fd, start, length, kind == LockKind::Exclusive);
-    if (e == EAGAIN)
-        throw DosError(err::PermissionDenied, QStringLiteral("Permission denied: %1 is locked by another program").arg(name()));
-    if (e != 0)
-        fail(e);
     m_held.push_back({start, length});
     Lock l;
     l.m_file = this;

@@ -47,6 +47,15 @@ void checkDosName(const QString &name, const QString &what);
 // two opens in one process exclude each other like two stations do).
 // While a journal of DOS writes is being kept (UndoJournal::noting), every
 // write, rewrite, making and removal of the file is noted in it first.
+//
+// A file that was not there before a write that failed is not there after
+// it, whichever station looks. An open that makes its file holds the whole
+// file locked from its making to its close, and when nothing was written to
+// it (the first write failed, or none was made) it removes the file, still
+// holding that lock, as it closes. Every open, once it holds its first
+// lock, makes sure that the name still leads to the very file it holds; a
+// file removed or renamed meanwhile (by its maker, by a delete) is opened
+// again by its name, so that no write lands in a file under no name.
 class DosFile {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -77,9 +86,15 @@ public:
     void append(const QByteArray &bytes);
     // Makes the file hold exactly content.
     void replaceAll(const QByteArray &content);
+    // Closes the file, which drops its locks; a file this open made and
+    // wrote nothing to goes first (see keep()).
     void close();
-    // Removes the file (its locks go with it): false when that failed,
-    // errno then saying why.
+    // A file this open made stays when it is closed, written to or not: a
+    // file that is to stand empty.
+    void keep() { m_keep = true; }
+    // Removes the file while its locks are still held (they go with it):
+    // false when that failed, errno then saying why (ENOENT when the name
+    // no longer leads to this file: nothing else is removed in its place).
     bool removeFile();
 
     // The layout a rewrite or removal of the file is taken back by, so that
@@ -113,6 +128,11 @@ public:
     [[nodiscard]] Lock lockWhole(LockKind kind = LockKind::Exclusive) { return lock(0, 0, kind); }
 
 private:
+    // Opens or makes the file under m_path (the constructor's work); a file
+    // it makes is held under its whole-file lock (m_made).
+    void open();
+    // Whether the name still leads to the file this open holds.
+    bool namesThisFile() const;
     void unlockRange(qint64 start, qint64 length);
     [[noreturn]] void fail(int errnum) const;
     // The write itself, noted by the caller. A write that fails part way
@@ -124,7 +144,12 @@ private:
     void putBack(qint64 offset, const QByteArray &was, qint64 length);
 
     QString m_path;
+    Mode m_mode;
     int m_fd = -1;
+    // This open made the file and holds it whole; what was written to it.
+    bool m_made = false;
+    bool m_written = false;
+    bool m_keep = false;
     int m_recordLength = 0;
     QByteArray m_header;
     struct Held { qint64 start; qint64 length; };

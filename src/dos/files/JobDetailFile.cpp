@@ -105,8 +105,7 @@ void deleteJobLineDetail(const QString &folder, const JobLine &line)
         rest.remove(at, kJobDetailLength);
         const qint64 left = rest.size() / kJobDetailLength;
         if (left <= 1) {
-            lock.release();
-            f.removeFile(); // a failure here is of no consequence
+            f.removeFile(); // under its lock; a failure here is of no consequence
             return;
         }
         rest.replace(0, kJobDetailLength, lastRecordHeader(left, kJobDetailLength));

@@ -72,7 +72,8 @@ void deleteFromRegister(const QString &folder, const QString &job)
         if (!isJobRecord(record, key))
             rest += record;
     if (rest.isEmpty()) {
-        lock.release();
+        // Removed under its lock: a station waiting for it opens the
+        // register again by its name, never the file that went.
         if (!f.removeFile())
             throw DosError::fromErrno(errno, name);
         return;
@@ -192,6 +193,8 @@ dk::Outcome deleteDOSJob(const Context &context, const QString &job)
         if (dosFileExists(context.folder, detail)) {
             DosFile f(dosPath(context.folder, detail));
             f.setLayout(kJobDetailLength, lastRecordCodec(kJobDetailLength));
+            // Removed under its lock, once no station is writing to it.
+            DosFile::Lock lock = f.lockWhole();
             f.removeFile(); // a failure here is ignored
         }
     });

@@ -154,6 +154,7 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
             }
             writeLines(ops, lines);
             DosFile std(dosPath(context.folder, names.std)); // made, empty, for the next save
+            std.keep();
             return;
         }
 

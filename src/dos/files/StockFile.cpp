@@ -71,6 +71,9 @@ dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &row)
             months[m] = mbfSingle(single(row, QString::fromLatin1(kMonths[m])));
 
         DosFile f(dosPath(context.folder, QStringLiteral("stock.dat")));
+        // A missing stock file is made, and stays, empty, when no item of
+        // it is the row's.
+        f.keep();
         // Other stations are kept from writing while the file is open.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();

@@ -20,11 +20,11 @@ namespace {
 // Makes the file hold content. A file the save made goes when nothing is
 // left of it (its bytes were those the save wrote), and only when it is the
 // save's own: the file of the user whose run kept the journal (owner), under
-// one name. Any other is left empty, as it was before the save.
-void rewrite(DosFile &f, DosFile::Lock &lock, const QByteArray &content, bool created, uid_t owner)
+// one name. Any other is left empty, as it was before the save. The caller
+// holds the file whole: it goes under that lock.
+void rewrite(DosFile &f, const QByteArray &content, bool created, uid_t owner)
 {
     if (content.isEmpty() && created && f.owner() == owner && f.links() == 1) {
-        lock.release();
         f.removeFile();
         return;
     }
@@ -72,7 +72,7 @@ std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, con
 }
 
 // A line added at the end of a day file.
-void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
+void takeBackLine(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const qint64 n = s.bytes.size();
     qint64 at = all.mid(s.offset, n) == s.bytes ? s.offset : -1;
@@ -81,25 +81,25 @@ void takeBackLine(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoSte
         at = lastPlaceOf(all, s.bytes, n, 0);
     if (at < 0) {
         if (const auto back = s.done ? std::nullopt : withoutPiece(all, s.offset, s.bytes, s.was))
-            rewrite(f, lock, *back, s.created, owner);
+            rewrite(f, *back, s.created, owner);
         return;
     }
     all.replace(at, n, s.was);
-    rewrite(f, lock, all, s.created, owner);
+    rewrite(f, all, s.created, owner);
 }
 
 // The employee's day in the minutes file.
-void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
+void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const QByteArray now = all.mid(s.offset, s.bytes.size());
     if (now == s.bytes) {
         all.replace(s.offset, s.bytes.size(), s.was);
-        rewrite(f, lock, all, s.created, owner);
+        rewrite(f, all, s.created, owner);
         return;
     }
     if (!s.done) {
         if (const auto back = withoutPiece(all, s.offset, s.bytes, s.was))
-            rewrite(f, lock, *back, s.created, owner);
+            rewrite(f, *back, s.created, owner);
         return;
     }
     // Another booking of the day was added to the record since: only this
@@ -111,7 +111,7 @@ void takeBackMinutes(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
 }
 
 // Records added after those the header counts, and the header raised.
-void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const UndoStep &s, uid_t owner)
+void takeBackCounted(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const qint64 length = s.recordLength;
     const qint64 n = s.bytes.size();
@@ -119,7 +119,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     const bool there = all.mid(s.offset, n) == s.bytes;
     // A file the save made, with nothing after its records: as it was.
     if (there && s.created && all.size() == s.offset + n) {
-        rewrite(f, lock, s.header, true, owner);
+        rewrite(f, s.header, true, owner);
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
@@ -130,7 +130,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
         const auto back = s.created ? withoutPiece(all, 0, codec.make(1 + records, {}) + s.bytes, s.header)
                                     : withoutPiece(all, s.offset, s.bytes, s.was);
         if (back)
-            rewrite(f, lock, *back, s.created, owner);
+            rewrite(f, *back, s.created, owner);
         return;
     }
     const qint64 last = checkedLastRecord(all, int(length), codec, f.name());
@@ -156,7 +156,7 @@ void takeBackCounted(DosFile &f, DosFile::Lock &lock, QByteArray all, const Undo
     } else {
         return;
     }
-    rewrite(f, lock, all, s.created, owner);
+    rewrite(f, all, s.created, owner);
 }
 // A file cut into the pieces a rewrite is taken back by: its header (a
 // file with a header), its records (those the header counts) or its lines,
@@ -268,7 +268,7 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
     }
     if (*back == now && !(back->isEmpty() && s.created))
         return;
-    rewrite(f, lock, *back, s.created, owner);
+    rewrite(f, *back, s.created, owner);
 }
 } // namespace
 
@@ -285,13 +285,13 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
     const QByteArray all = f.readAll();
     switch (s.kind) {
     case UndoStep::Kind::Line:
-        takeBackLine(f, lock, all, s, owner);
+        takeBackLine(f, all, s, owner);
         break;
     case UndoStep::Kind::Minutes:
-        takeBackMinutes(f, lock, all, s, owner);
+        takeBackMinutes(f, all, s, owner);
         break;
     case UndoStep::Kind::Counted:
-        takeBackCounted(f, lock, all, s, owner);
+        takeBackCounted(f, all, s, owner);
         break;
     case UndoStep::Kind::Record:
         // A record rewritten in place goes back only while nothing has

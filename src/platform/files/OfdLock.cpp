@@ -48,14 +48,6 @@ LockFile::~LockFile()
 
 namespace {
 
-// Whether the descriptor is the regular file the path names now.
-bool namesIt(int fd, const QByteArray &path)
-{
-    struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && S_ISREG(named.st_mode) &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // A new lock file takes the rights of the file it guards, its access lists
 // among them, but for the bits that run or set ids: whoever may write that
 // file may take the lock, whoever made the lock file.
@@ -98,7 +90,6 @@ bool LockFile::acquire(const QString &path, OfdLock::Kind kind, const QString &r
     m_failure = 0;
     m_made = false;
     m_refusal.clear();
-    const QByteArray p = QFile::encodeName(path);
     // A holder may remove the file between its open here and the lock: the
     // lock counts only on the file the path still names.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -138,14 +129,14 @@ bool LockFile::acquire(const QString &path, OfdLock::Kind kind, const QString &r
             // Held by someone, unless the name names another file by now:
             // its holder removed it and is letting go. The lock is then
             // taken on the file the name names next.
-            const bool moved = !namesIt(fd, p);
+            const bool moved = !namesOpenFile(fd, path);
             ::close(fd);
             if (moved)
                 continue;
             m_failure = error == EAGAIN || error == EACCES ? 0 : error;
             return false;
         }
-        if (namesIt(fd, p)) {
+        if (namesOpenFile(fd, path)) {
             m_fd = fd;
             m_path = path;
             m_made = made;

@@ -101,6 +101,13 @@ NameKind kindOf(const QString &path)
     return kindOfMode(st.st_mode);
 }
 
+bool namesOpenFile(int fd, const QString &path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 QString whyNotPlain(const QString &path)
 {
     const NameKind kind = kindOf(path);

@@ -27,6 +27,11 @@ NameKind kindReached(const QString &path);
 // "a FIFO (named pipe)", "a folder", "a file", "nothing", ...
 QString kindWords(NameKind kind);
 
+// Whether the name leads, without following a link, to the very regular
+// file open on fd, and that file has not been removed: false once another
+// program removed or renamed it, or put another file under the name.
+bool namesOpenFile(int fd, const QString &path);
+
 // "" when the name is absent or a regular file; else words that name what
 // stands there, e.g. "'/shop/dkerror.txt' is a symbolic link, not a file of
 // the program's".
