@@ -35,6 +35,29 @@ TEST_F(StartupRepairTest, AFileHeaderWrittenOverIsRepairedWithEveryRowAndKept)
     EXPECT_TRUE(backupBytes() == damaged) << "the backup stays";
 }
 
+// A sound file whose header's text-encoding field a tool turned to UTF-16le:
+// the start repairs it in the encoding its texts are in, every row carried
+// over, the turn told and the file as found kept; the next start runs on it
+// with nothing to repair.
+TEST_F(StartupRepairTest, AHeaderThatNamesAnotherTextEncodingIsRepairedAtStartInTheTextsOwn)
+{
+    writeAt(56, QByteArray::fromHex("00000002"));
+    const QByteArray damaged = bytes();
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    ASSERT_EQ(backups().size(), 1) << told();
+    EXPECT_NE(told().find("The file's header named UTF-16le for its text, while its text is UTF-8: every record was carried over "
+                          "as it was written, and the repaired file keeps UTF-8."),
+              std::string::npos)
+        << told();
+    EXPECT_TRUE(backupBytes() == damaged) << "the backup is the file as it was found";
+    EXPECT_EQ(bytes().mid(56, 4).toHex().toStdString(), "00000001");
+    EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
+
+    ASSERT_EQ(start(), StartupOutcome::Running) << told();
+    EXPECT_EQ(told(), "");
+    EXPECT_TRUE(backupBytes() == damaged) << "the backup stays";
+}
+
 // The same damage to a file that the data folder reaches through a link,
 // its rights those of a shared folder (0664): the start repairs the file
 // where it lies, keeps the file as it was beside it, and leaves the link
