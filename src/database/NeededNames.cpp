@@ -19,7 +19,7 @@ const QStringList &namesTheProgramNeeds()
         // Made by the stock loader, the Job Entry view's work list, the
         // access codes' store and the compatible-mode saves (the marks of
         // their journals of DOS writes).
-        n << stockLayout().name << QStringLiteral("WIPDAT") << QStringLiteral("PWD") << QStringLiteral("DOSWRITES");
+        n << stockLayout().name << wipTableName() << accessCodesTableName() << dosWriteMarksTableName();
         // The engine layer's own: the stored links and queries, and the
         // copy a table is rebuilt into.
         n << QStringLiteral("_dk_links") << QStringLiteral("_dk_queries") << QStringLiteral("_dk_rebuild");

@@ -16,6 +16,12 @@ namespace dk {
 // made or read (a save would fail on "view ... already exists").
 const QStringList &namesTheProgramNeeds();
 
+// The names of those tables that code outside the start's check makes: each
+// maker takes its table's name from here, so that the list above holds it.
+inline QString wipTableName() { return QStringLiteral("WIPDAT"); }          // Job Entry's work list
+inline QString accessCodesTableName() { return QStringLiteral("PWD"); }     // the access codes
+inline QString dosWriteMarksTableName() { return QStringLiteral("DOSWRITES"); } // the marks of DOS-write journals
+
 // The posted-jobs file in a data folder ("PostedJobs.mdb"), and the tables
 // the first posting makes in it (the posted lines and the postings under
 // way), which are the program's own names there as above.

@@ -2,6 +2,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 
+#include "database/NeededNames.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
@@ -26,7 +27,7 @@ const QLatin1String kNew(".new");
 // The rows by which journals of saves other than the time card's know
 // that their saves committed: one a journal, added by its save's
 // transaction, removed once the journal is gone.
-const QString kMarks = QStringLiteral("DOSWRITES");
+const QString kMarks = dosWriteMarksTableName();
 
 db::TableDef marksLayout()
 {

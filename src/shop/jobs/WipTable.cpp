@@ -1,5 +1,6 @@
 #include "WipTable.h"
 
+#include "database/NeededNames.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 
@@ -11,7 +12,7 @@ using db::FieldType;
 db::TableDef wipLayout()
 {
     db::TableDef t;
-    t.name = QStringLiteral("WIPDAT");
+    t.name = wipTableName();
     auto dt = [](const char *n) { return FieldDef::of(QString::fromLatin1(n), FieldType::DateTime); };
     t.fields << FieldDef::text(QStringLiteral("JOBNO"), 8).req()
              << FieldDef::text(QStringLiteral("QUOTE"), 8).zeroLength()
@@ -53,13 +54,13 @@ Outcome checkWIP(db::Database &db, WipStep *failedAt)
 {
     WipStep step = WipStep::Checking;
     try {
-        if (db.hasTable(QStringLiteral("WIPDAT")))
+        if (db.hasTable(wipTableName()))
             return Outcome::done();
         step = WipStep::Creating;
         db::Transaction t(db);
         // Another station may have made it while this one waited for the lock.
         step = WipStep::Checking;
-        if (db.hasTable(QStringLiteral("WIPDAT")))
+        if (db.hasTable(wipTableName()))
             return Outcome::done();
         step = WipStep::Creating;
         db.createTable(wipLayout());

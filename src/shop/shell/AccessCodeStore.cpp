@@ -2,6 +2,7 @@
 
 #include "AccessCodeHash.h"
 
+#include "database/NeededNames.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/PlainFile.h"
@@ -21,7 +22,7 @@ using namespace db;
 
 namespace {
 
-const QString kTable = QStringLiteral("PWD");
+const QString kTable = accessCodesTableName();
 const QString kDosFile = QStringLiteral("dsadmin.ter");
 // A hash needs about 90 characters; the column is made wide enough for it.
 constexpr int kCodeWidth = 128;
@@ -83,7 +84,7 @@ QStringList readDosCodes(const QString &path)
 QString addRow(Database &db, int id, const QString &code)
 {
     const QString hash = hashAccessCode(code);
-    db.insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
+    db.insert(kTable, {"ID", "PASSWORD"}, {id, hash});
     return hash;
 }
 
@@ -172,7 +173,7 @@ Outcome saveAccessCodes(Database &db, const QList<QPair<int, QString>> &codes, Q
                 throw Error(err::ZeroLength, QStringLiteral("An access code cannot be blank."));
             const QString hash = hashAccessCode(code);
             if (db.exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = ?"), {hash, id}) == 0)
-                db.insert(QStringLiteral("PWD"), {"ID", "PASSWORD"}, {id, hash});
+                db.insert(kTable, {"ID", "PASSWORD"}, {id, hash});
             hashes << hash;
         }
     });
