@@ -414,14 +414,19 @@ TEST_F(JobLinesMinutesTest, ALineMovedBeforeTheMinutesFilesLastDayKeepsOneRecord
 // Another program holds the day file of the day the line leaves, or of the
 // day it goes to: the move is refused in words that name the file, and
 // every store is as it was.
-TEST_F(JobLinesMinutesTest, AMoveADayFileRefusesLeavesEveryStoreAsItWas)
+TEST_F(JobLinesMinutesTest, AMoveThatADayFileRefusesLeavesEveryStoreAsItWas)
 {
     const QDate yesterday = today().addDays(-1);
     book("01", today(), "1007", "01001", "08:00", "09:30");
     book("02", yesterday, "1007", "02001", "13:00", "14:00");
+    // The rows the save would change: the job's lines and transactions, and
+    // the two employees' days.
+    const auto stored = [&] {
+        return rows("SELECT * FROM JOB WHERE JOB = '00001007' ORDER BY ID") + rows("SELECT * FROM MODA WHERE JOB = '00001007' ORDER BY ID")
+               + rows("SELECT * FROM EMPL_SUMMARY WHERE EmplNo IN ('01', '02') ORDER BY EmplNo, DATE");
+    };
     const QString tables = counts();
-    const QStringList lines = rows("SELECT * FROM JOB ORDER BY ID") + rows("SELECT * FROM MODA ORDER BY ID")
-                              + rows("SELECT * FROM EMPL_SUMMARY ORDER BY EmplNo, DATE");
+    const QStringList was = stored();
     const QStringList files = dosFolder();
     for (const QDate &held : {today(), yesterday}) {
         const QString name = QStringLiteral("moda") + dos::dayFileSuffix(held);
@@ -442,9 +447,7 @@ TEST_F(JobLinesMinutesTest, AMoveADayFileRefusesLeavesEveryStoreAsItWas)
         EXPECT_TRUE(m_prompter.lastMessage().contains(name) && m_prompter.lastMessage().contains("locked"))
             << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(counts(), tables);
-        EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID") + rows("SELECT * FROM MODA ORDER BY ID")
-                      + rows("SELECT * FROM EMPL_SUMMARY ORDER BY EmplNo, DATE"),
-                  lines);
+        EXPECT_EQ(stored(), was);
         EXPECT_EQ(dosFolder(), files);
         m_prompter.clear();
         key(v, Qt::Key_Escape);
