@@ -1,6 +1,7 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
 // editor with an add, a correction and a delete, then a line the DOS files
-// do not hold corrected, Order Entry with a delete,
+// do not hold corrected and moved to another day and employee, Order
+// Entry with a delete,
 // the Departments view, the break-code dialog with a delete of several
 // codes), each scenario two or three saves, killed anywhere, then the next
 // start: the shop is as a station leaves it after some number of whole
@@ -11,6 +12,7 @@
 #include "CrashHarness.h"
 #include "DosMinutes.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -75,6 +77,36 @@ QStringList minutesAgree(const QString &folder)
     return minutesAgainstDayFiles(folder + QStringLiteral("dos/"));
 }
 
+// The line the labour-line scenario books at 13:00 on job 1009, corrects
+// and moves to another day stands once: at most one row of MODA and one
+// line of the day files, on the same day.
+QStringList movedLineOnce(const QString &folder)
+{
+    const QStringList moda = rowsIn(folder + QStringLiteral("data/hvdata.mdb"),
+                                    QStringLiteral("SELECT SUBSTR(DATE, 1, 10) FROM MODA WHERE JOB = '00001009' AND SLOGINTIME = '13:00'"));
+    QStringList days;
+    const QString dos = folder + QStringLiteral("dos/");
+    for (const QString &n : QDir(dos).entryList({QStringLiteral("moda????.??")}, QDir::Files)) {
+        QFile f(dos + n);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.mid(5, 5) == "13:00" && line.mid(23, 8) == "00001009")
+                days << QDate(2000 + n.mid(9, 2).toInt(), n.mid(4, 2).toInt(), n.mid(6, 2).toInt()).toString(Qt::ISODate);
+    }
+    if (moda.size() <= 1 && days.size() <= 1 && (moda.isEmpty() || days.isEmpty() || moda == days))
+        return {};
+    return {QStringLiteral("the line of 13:00 on job 1009 stands in MODA on %1 and in the day files on %2")
+                .arg(moda.join(QStringLiteral(", ")), days.join(QStringLiteral(", ")))};
+}
+
+// Each employee's minutes agree with the day files, and the moved line
+// stands once.
+QStringList labourLineHolds(const QString &folder)
+{
+    return minutesAgree(folder) + movedLineOnce(folder);
+}
+
 // The rule: the shop is as after some number of whole saves, and what also
 // says holds of it.
 CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tables,
@@ -117,13 +149,15 @@ CrashCase killedAtEveryPlace(CrashCase c)
 }
 } // namespace
 
-// A line added, corrected and deleted, and a line the DOS files do not hold
-// corrected, each save killed at every place it reaches: its journal made,
-// each DOS write, the commit, the journal gone.
-DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 5,
+// A line added, corrected and deleted, a line the DOS files do not hold
+// corrected, and that line moved to another day and employee, each save
+// killed at every place it reaches: its journal made, each DOS write, the
+// commit, the journal gone. The moved line stands once: in the day file of
+// the day it went to, not in that of the day it left.
+DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 6,
                                                             {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
                                                              QStringLiteral("EMPL_SUMMARY")},
-                                                            minutesAgree)));
+                                                            labourLineHolds)));
 DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
 DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
 // Two codes added one at a time, then deleted together: both go from CONCUR

@@ -3,13 +3,15 @@
 // changed (its operation and end), then the first line of job 1003
 // deleted; then a line added to job 1009 while compatible mode is off, so
 // that the DOS files do not hold it, and that line corrected with the mode
-// on again. N: only the first N saves.
+// on again; then that line moved to yesterday and to employee 05, whose
+// minutes file holds today. N: only the first N saves.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
 #include "database/ProgramState.h"
 #include "labour/JobLinesView.h"
 #include "platform/Services.h"
+#include "platform/clock/Clock.h"
 #include "platform/testing/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -70,6 +72,14 @@ int saveLabourLines(const ChildArgs &a)
                            pressKey(v, Qt::Key_End);
                            pressKey(v, Qt::Key_F2);
                            typeInto(v, QStringLiteral("txtEndTime"), QStringLiteral("1330"));
+                           pressKey(v, Qt::Key_F10);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1009"));
+                           pressKey(v, Qt::Key_End);
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtEmplID"), QStringLiteral("05"));
+                           typeInto(v, QStringLiteral("txtDate"), clock().today().addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
                            pressKey(v, Qt::Key_F10);
                        }});
 }

@@ -5,14 +5,21 @@
 // deleted, it changes none of them, even where a booking of the files has
 // the same values. The minutes file of an employee's day moves by the
 // labour lines the day file gains and loses for that employee, so the two
-// agree whichever way a line is corrected, moved or deleted.
+// agree whichever way a line is corrected, moved or deleted. A line moved
+// to another day stands once: the day it left drops it from its day file
+// and its minutes, and no start brings it back there; the minutes file
+// keeps one record a day, in date order.
 #include "DosMinutes.h"
 #include "LabourFixture.h"
 
 #include "labour/JobLinesView.h"
 
+#include "dos/files/DosFile.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/RecordLayouts.h"
+#include "dos/load/DosLoader.h"
+#include "dos/load/PeriodicLoads.h"
+#include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
 #include "shop/labour/TimeEntryStore.h"
@@ -156,6 +163,71 @@ protected:
                     "ORDER BY ID",
                     {QStringLiteral("0000") + QString::fromLatin1(job), QString::fromLatin1(empl)});
     }
+    // The employee's minutes of the day in MODA, the table the reports read.
+    int modaMinutes(const char *empl, const QDate &day)
+    {
+        int minutes = 0;
+        for (const QString &e : rows("SELECT ELAPSED FROM MODA WHERE EMPLID = ? AND DATE >= ? AND DATE < ? AND MATLCODE IS NULL",
+                                     {QString::fromLatin1(empl), day, day.addDays(1)}))
+            minutes += text::storedMinutes(e).value_or(0);
+        return minutes;
+    }
+    // The employee's day in every store that counts its minutes.
+    struct DayMinutes {
+        int moda = 0, summary = 0;
+        double file = 0;
+    };
+    DayMinutes minutesOn(const char *empl, const QDate &day)
+    {
+        return {modaMinutes(empl, day), summaryMinutes(empl, day), fileMinutes(empl, day)};
+    }
+    // How far each store moved the day since was: "MODA m, EMPL_SUMMARY s,
+    // minutes file f".
+    std::string movedSince(const DayMinutes &was, const char *empl, const QDate &day)
+    {
+        const DayMinutes now = minutesOn(empl, day);
+        return QStringLiteral("MODA %1, EMPL_SUMMARY %2, minutes file %3")
+            .arg(now.moda - was.moda)
+            .arg(now.summary - was.summary)
+            .arg(now.file - was.file)
+            .toStdString();
+    }
+    static std::string everyStoreBy(int minutes)
+    {
+        return QStringLiteral("MODA %1, EMPL_SUMMARY %1, minutes file %1").arg(minutes).toStdString();
+    }
+    // The start of a station: the refresh it runs from the DOS files before
+    // the main window shows (the employees and today's job details too).
+    void newStart()
+    {
+        dosimport::DosLoader component;
+        component.DosDir = dosDir();
+        const dosimport::RefreshRun run = dosimport::runRefreshLoads(component, {dbPath(), dosDir(), today(), true, true}, nullptr);
+        ASSERT_TRUE(run.committed) << run.errors.toStdString();
+        ASSERT_TRUE(run.held.ok()) << run.held.problems.join(QLatin1Char('\n')).toStdString();
+    }
+    // The open line's date typed over and the line saved (F10).
+    void moveTo(JobLinesView *v, const QDate &day)
+    {
+        key(v, Qt::Key_F2);
+        ASSERT_EQ(v->mode(), Mode::Editing);
+        press(Qt::Key_Tab);
+        typeHere(day.toString(QStringLiteral("MM/dd/yyyy")));
+        save(v);
+    }
+    // The employee's minutes file, a record a text: "yymmdd minutes".
+    QStringList minutesRecords(const char *empl) const
+    {
+        const QByteArray bytes = dosFile(QString::fromLatin1(empl) + QString::fromLatin1(empl) + QStringLiteral(".emp"));
+        QStringList records;
+        for (qsizetype at = 0; at < bytes.size(); at += dos::kMinutesLength)
+            records << QString::fromLatin1(bytes.mid(at, 6)) + QLatin1Char(' ') + QString::fromLatin1(bytes.mid(at + 6, 8)).trimmed();
+        return records;
+    }
+    static QString minutesRecord(const QDate &day, int minutes)
+    {
+        return day.toString(QStringLiteral("yyMMdd")) + QLatin1Char(' ') + QString::number(minutes);
+    }
     // The day of the sample shop's first line of the job.
     QDate firstDay(const char *job)
     {
@@ -238,8 +310,8 @@ TEST_F(JobLinesMinutesTest, ALineTheFilesDoNotHoldIsNeverTakenForTheBookingTheyH
 
 // A line the files hold put on another employee, then on another day, then
 // deleted: each employee's day in the minutes file moves by what its day
-// file gained and lost. The day file of the day the line left keeps it, as
-// the DOS version's editor leaves it, and so does that day's minutes.
+// file gained and lost. The day the line left drops it from its day file
+// and from its minutes, as a delete of the line would.
 TEST_F(JobLinesMinutesTest, ALineTheFilesHoldMovesEachDayByWhatItsDayFileGainsAndLoses)
 {
     book("05", today(), "1009", "01001", "08:00", "09:30");
@@ -255,23 +327,133 @@ TEST_F(JobLinesMinutesTest, ALineTheFilesHoldMovesEachDayByWhatItsDayFileGainsAn
     EXPECT_EQ(fileMinutes("06", today()), 90);
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
 
-    key(v, Qt::Key_F2);
-    press(Qt::Key_Tab);
-    typeHere(before.toString(QStringLiteral("MM/dd/yyyy")));
-    save(v);
+    moveTo(v, before);
     EXPECT_EQ(detailLines("1009"), QStringList{detail("06", before, "08:00", "09:30", "01:30", "01001")});
-    EXPECT_EQ(dayLines(today()), QStringList{dayLine("06", "08:00", "09:30", "01:30", "1009", "01001")});
+    EXPECT_EQ(dayLines(today()), QStringList()) << "the day the line left no longer holds it";
     EXPECT_EQ(dayLines(before), QStringList{dayLine("06", "08:00", "09:30", "01:30", "1009", "01001")});
-    EXPECT_EQ(fileMinutes("06", today()), 90);
+    EXPECT_EQ(fileMinutes("06", today()), 0);
     EXPECT_EQ(fileMinutes("06", before), 90);
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+
+    // Put on employee 05 and back on today at once: both days move.
+    key(v, Qt::Key_F2);
+    typeHere(QStringLiteral("05"));
+    press(Qt::Key_Tab);
+    typeHere(today().toString(QStringLiteral("MM/dd/yyyy")));
+    save(v);
+    EXPECT_EQ(dayLines(before), QStringList());
+    EXPECT_EQ(dayLines(today()), QStringList{dayLine("05", "08:00", "09:30", "01:30", "1009", "01001")});
+    EXPECT_EQ(fileMinutes("06", before), 0);
+    EXPECT_EQ(fileMinutes("05", today()), 90);
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
 
     deleteShown(v);
     EXPECT_EQ(detailLines("1009"), QStringList());
-    EXPECT_EQ(dayLines(before), QStringList());
-    EXPECT_EQ(fileMinutes("06", before), 0);
-    EXPECT_EQ(fileMinutes("06", today()), 90);
+    EXPECT_EQ(dayLines(today()), QStringList());
+    EXPECT_EQ(fileMinutes("05", today()), 0);
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 01's 08:00 to 09:30 on job 1007 booked today on the Time Card,
+// then given yesterday's date in Data Files - Jobs; then the station starts
+// again, and its refresh reads today's day file.
+TEST_F(JobLinesMinutesTest, ALineMovedToYesterdayStandsOnceInEveryStoreAfterTheNextStart)
+{
+    const QDate yesterday = today().addDays(-1);
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    const DayMinutes todayWas = minutesOn("01", today()), yesterdayWas = minutesOn("01", yesterday);
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    moveTo(v, yesterday);
+    newStart();
+
+    const QVariantList booking{QStringLiteral("00001007"), QStringLiteral("01")};
+    EXPECT_EQ(rows("SELECT SUBSTR(DATE, 1, 10) FROM JOB WHERE JOB = ? AND EMPLID = ? AND CODE = '01001' AND ELAPSED = '01:30' "
+                   "AND SUBSTR(LOGINTIME, 12, 5) = '08:00'",
+                   booking),
+              QStringList{yesterday.toString(Qt::ISODate)});
+    EXPECT_EQ(rows("SELECT SUBSTR(DATE, 1, 10) FROM MODA WHERE JOB = ? AND EMPLID = ? AND OPCODE = '01001' AND ELAPSED = '01:30' "
+                   "AND SLOGINTIME = '08:00'",
+                   booking),
+              QStringList{yesterday.toString(Qt::ISODate)})
+        << "no start brings the line back on the day it left";
+    EXPECT_EQ(detailLines("1007"), QStringList{detail("01", yesterday, "08:00", "09:30", "01:30", "01001")});
+    EXPECT_EQ(dayLines(today()), QStringList());
+    EXPECT_EQ(dayLines(yesterday), QStringList{dayLine("01", "08:00", "09:30", "01:30", "1007", "01001")});
+    EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90));
+    EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 01's minutes file holds the day before yesterday and today. A
+// line of today moved to yesterday, between the two, and then a line of
+// today booked: one record a day, in date order, each with its minutes.
+TEST_F(JobLinesMinutesTest, ALineMovedBeforeTheMinutesFilesLastDayKeepsOneRecordADay)
+{
+    const QDate yesterday = today().addDays(-1), earlier = today().addDays(-2);
+    book("01", earlier, "1007", "01001", "08:00", "09:00");
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("01", today(), "1007", "01001", "10:00", "11:00");
+    ASSERT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(today(), 150)}));
+    const DayMinutes todayWas = minutesOn("01", today()), yesterdayWas = minutesOn("01", yesterday);
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    moveTo(v, yesterday);
+    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(yesterday, 90), minutesRecord(today(), 60)}));
+
+    key(v, Qt::Key_Insert);
+    ASSERT_EQ(v->mode(), Mode::Adding);
+    fillJobLine(QStringLiteral("01"), QStringLiteral("01001"), QStringLiteral("1300"), QStringLiteral("1400"));
+    save(v);
+    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(yesterday, 90), minutesRecord(today(), 120)}));
+    EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90 + 60));
+    EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Another program holds the day file of the day the line leaves, or of the
+// day it goes to: the move is refused in words that name the file, and
+// every store is as it was.
+TEST_F(JobLinesMinutesTest, AMoveThatADayFileRefusesLeavesEveryStoreAsItWas)
+{
+    const QDate yesterday = today().addDays(-1);
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("02", yesterday, "1007", "02001", "13:00", "14:00");
+    // The rows the save would change: the job's lines and transactions, and
+    // the two employees' days.
+    const auto stored = [&] {
+        return rows("SELECT * FROM JOB WHERE JOB = '00001007' ORDER BY ID") + rows("SELECT * FROM MODA WHERE JOB = '00001007' ORDER BY ID")
+               + rows("SELECT * FROM EMPL_SUMMARY WHERE EmplNo IN ('01', '02') ORDER BY EmplNo, DATE");
+    };
+    const QString tables = counts();
+    const QStringList was = stored();
+    const QStringList files = dosFolder();
+    for (const QDate &held : {today(), yesterday}) {
+        const QString name = QStringLiteral("moda") + dos::dayFileSuffix(held);
+        SCOPED_TRACE(name.toStdString());
+        auto *v = openOn("1007");
+        ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+        key(v, Qt::Key_F2);
+        press(Qt::Key_Tab);
+        typeHere(yesterday.toString(QStringLiteral("MM/dd/yyyy")));
+        {
+            dos::DosFile theirs(dosDir() + name);
+            const dos::DosFile::Lock lock = theirs.lockWhole();
+            dos::setLockWaitMs(50);
+            key(v, Qt::Key_F10);
+            dos::setLockWaitMs(3000);
+        }
+        EXPECT_NE(v->mode(), Mode::Browse) << "the line stays on screen";
+        EXPECT_TRUE(m_prompter.lastMessage().contains(name) && m_prompter.lastMessage().contains("locked"))
+            << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(counts(), tables);
+        EXPECT_EQ(stored(), was);
+        EXPECT_EQ(dosFolder(), files);
+        m_prompter.clear();
+        key(v, Qt::Key_Escape);
+        m_prompter.clear();
+        closeWindows();
+    }
 }
 
 } // namespace dk::test

@@ -182,6 +182,11 @@ bool writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLi
 
 int deleteJobLineDay(const QString &folder, const JobLine &line)
 {
+    return dropJobLineDay(folder, line, 0);
+}
+
+int dropJobLineDay(const QString &folder, const JobLine &line, int kind, QByteArray *first)
+{
     const QString name = modaFileName(line.before.date, true);
     if (!dosFileExists(folder, name))
         return 0;
@@ -200,7 +205,9 @@ int deleteJobLineDay(const QString &folder, const JobLine &line)
             l.chop(1);
         if (!text::readsAsNumber(fieldText(l, dayLine::EmplId, dayLine::EmplIdAgain)))
             continue;
-        if (dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, 0, true)) {
+        if (dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, kind, kind != 2)) {
+            if (first && taken == 0)
+                *first = l.left(dayLine::textLength);
             ++taken;
             continue;
         }
@@ -212,6 +219,15 @@ int deleteJobLineDay(const QString &folder, const JobLine &line)
     }
     f.replaceAll(kept);
     return taken;
+}
+
+void appendJobLineDay(const QString &folder, const DayLinePlan &plan, const QByteArray &base)
+{
+    DosFile f(dosPath(folder, plan.fileName));
+    DosFile::Lock lock = f.lockWhole();
+    const qint64 m = f.size() / kModaLineLength;
+    const bool code = plan.kind != 2;
+    f.write(m * kModaLineLength, modaLine(plan.fields, plan.fileName, code, !code, base));
 }
 
 } // namespace dk::dos

@@ -72,13 +72,21 @@ struct JobLine {
 // mode was off) as an added one, with blank old values, and deletes it
 // not at all: its old values would find a record of another line.
 //
+// A line stands once. One saved with another date (its old values given,
+// not adding) leaves the day file of its old date as its delete does, and
+// is appended to the file of its new date, which is not searched for its
+// old values (a line there with them is another booking); its detail
+// record is rewritten in place.
+//
 // Each file moves by what it now holds: the employee's minutes file moves
-// by the minutes of the labour lines (kind 0) that the day file gains and
-// loses, for each employee and day. A line rewritten in the day file takes
+// by the minutes of the labour lines (kind 0) that the day files gain and
+// lose, for each employee and day. A line rewritten in the day file takes
 // its old minutes off and adds its new ones (the difference, when the
-// employee stays); a line appended adds its whole minutes; a delete takes
-// off the minutes of each line it takes out of the day file, and nothing
-// when the file holds none. Material rows book no minutes.
+// employee stays); a line appended adds its whole minutes; a line moved to
+// another day takes off its old day the minutes of each line that day's
+// file dropped; a delete takes off the minutes of each line it takes out
+// of the day file, and nothing when the file holds none. Material rows
+// book no minutes.
 dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
 dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int kind = 0);
 

@@ -1,6 +1,7 @@
 // The job labour-line editor's write-back: the job detail file first, then
-// the transaction day file of the line's date, then the minutes files of
-// the employees whose labour lines the day file gained or lost.
+// the transaction day file of the line's date (and, for a line moved to
+// another day, the file of its old day), then the minutes files of the
+// employees whose labour lines the day files gained or lost.
 #include "DayFiles.h"
 #include "DosError.h"
 #include "DosFile.h"
@@ -25,6 +26,12 @@ struct DayMinutes {
 int minutesOf(const JobLineValues &v)
 {
     return text::storedMinutes(v.elapsed).value_or(0);
+}
+
+// A line the files hold (its old values given) saved with another date.
+bool movedToAnotherDay(const JobLine &line, bool adding)
+{
+    return !adding && !line.before.emplId.trimmed().isEmpty() && line.before.date.isValid() && line.before.date != line.now.date;
 }
 
 // Each employee's minutes file moves by what the day files gained and lost
@@ -68,14 +75,21 @@ dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &a
         if (kind == 0)
             checkDosName(line.now.emplId.trimmed(), QStringLiteral("employee id"));
         writeJobLineDetail(context.folder, line, adding, record);
-        const bool rewrote = writeJobLineDay(context.folder, day, line, adding);
+        QList<DayMinutes> moved;
+        if (movedToAnotherDay(line, adding)) {
+            // The old day's file drops the line as a delete of it does, and
+            // the new day's file gets it: it stands in one day file.
+            QByteArray was;
+            const int taken = dropJobLineDay(context.folder, line, kind, &was);
+            appendJobLineDay(context.folder, day, was);
+            moved << DayMinutes{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)};
+        } else if (writeJobLineDay(context.folder, day, line, adding)) {
+            // The line the day file held, in the file of the line's date,
+            // gave way to the line as saved.
+            moved << DayMinutes{line.before.emplId.trimmed(), line.now.date, -minutesOf(line.before)};
+        }
         if (kind != 0)
             return;
-        // The line the day file held, in the file of the line's date, gave
-        // way to the line as saved.
-        QList<DayMinutes> moved;
-        if (rewrote)
-            moved << DayMinutes{line.before.emplId.trimmed(), line.now.date, -minutesOf(line.before)};
         moved << DayMinutes{line.now.emplId.trimmed(), line.now.date, minutesOf(line.now)};
         moveMinutes(context.folder, moved);
     });

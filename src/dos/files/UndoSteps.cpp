@@ -88,7 +88,10 @@ void takeBackLine(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
     rewrite(f, all, s.created, owner);
 }
 
-// The employee's day in the minutes file.
+// The employee's day in the minutes file: its record raised in place (was:
+// the record before), or a new day's record put in at offset (bytes: the
+// record, then the records after it, which moved along; was: those records
+// as they stood, "" at the end of the file).
 void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const QByteArray now = all.mid(s.offset, s.bytes.size());
@@ -102,12 +105,29 @@ void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
             rewrite(f, *back, s.created, owner);
         return;
     }
-    // Another booking of the day was added to the record since: only this
-    // booking's minutes come off.
-    if (now.size() != s.bytes.size() || dayOfMinutes(now) != dayOfMinutes(s.bytes))
+    // Another booking of the day raised the record since, or a day put in
+    // before it moved it: only this booking's minutes come off the day's
+    // record, where it stands now.
+    const QByteArray mine = s.bytes.left(kMinutesLength);
+    const double day = dayOfMinutes(mine);
+    qint64 at = -1;
+    if (now.size() >= kMinutesLength && dayOfMinutes(now) == day)
+        at = s.offset;
+    for (qint64 n = all.size() / kMinutesLength; at < 0 && n >= 1; --n)
+        if (dayOfMinutes(all.mid((n - 1) * kMinutesLength, kMinutesLength)) == day)
+            at = (n - 1) * kMinutesLength;
+    if (at < 0)
         return;
-    const double mine = minutesIn(s.bytes) - (s.was.size() == s.bytes.size() ? minutesIn(s.was) : 0.0);
-    f.write(s.offset, minutesRecord(fieldText(now, emplMinutes::Day), minutesIn(now) - mine, f.name()));
+    const QByteArray record = all.mid(at, kMinutesLength);
+    const bool putIn = s.was.size() != s.bytes.size();
+    if (putIn && record == mine) {
+        // Moved, not raised: the record goes, and the days after it move back.
+        all.remove(at, kMinutesLength);
+        rewrite(f, all, s.created, owner);
+        return;
+    }
+    const double booked = minutesIn(mine) - (putIn ? 0.0 : minutesIn(s.was));
+    f.write(at, minutesRecord(fieldText(record, emplMinutes::Day), minutesIn(record) - booked, f.name()));
 }
 
 // Records added after those the header counts, and the header raised.

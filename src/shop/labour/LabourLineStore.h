@@ -47,8 +47,10 @@ struct LabourLine {
 // inside just before the commit, noted in the save's journal (a failure or
 // a kill leaves both stores as they were). In compatible mode the write-back
 // writes the line into the job's detail file and the day file, over the
-// line they hold when it stands there, and each employee's minutes file
-// moves by the labour lines the day file gains and loses; a line written
+// line they hold when it stands there (a line given another date leaves
+// the day file of its old date as its delete would, so that it stands in
+// one day file), and each employee's minutes file moves by the labour lines
+// the day files gain and lose; a line written
 // into the detail file is marked as standing there (INDOSFILE), so that a
 // refresh deletes it once the DOS version drops it. A line that does not
 // stand there (booked while compatible mode was off) goes into them as a

@@ -114,17 +114,42 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
-TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
+TEST_F(LabourFiles, MinutesAddUpPerDayOneRecordADayInDateOrder)
 {
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "01:30").message(), "");
     EXPECT_EQ(readDos("0202.emp"), field("070827" "90", 14));
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "00:45").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "08:00").message(), "");
-    // A day before the last one booked is appended; the search from the end
-    // stops at the first record that is not after it.
+    // A day before the last one booked goes in before the later days, where
+    // the DOS version's search from the end finds it; so does a day between two.
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:10").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:05").message(), "");
-    EXPECT_EQ(readDos("0202.emp"), field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14));
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 24), "00:20").message(), "");
+    EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "00:30").message(), "");
+    EXPECT_EQ(readDos("0202.emp"), field("070820" "15", 14) + field("070824" "20", 14) + field("070827" "135", 14) + field("070828" "510", 14));
+
+    // A file an earlier program wrote out of order, a day after a later one
+    // and a day twice: the day booked is found wherever it stands, and the
+    // file is put in date order with one record a day.
+    const struct {
+        const char *what;
+        QByteArray file;
+        QDate day;
+        QByteArray after;
+    } outOfOrder[] = {
+        {"the last day booked again after an earlier day was appended", field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14),
+         QDate(2007, 8, 28), field("070820" "15", 14) + field("070827" "135", 14) + field("070828" "510", 14)},
+        {"a day held twice", field("070820" "15", 14) + field("070828" "480", 14) + field("070827" "35", 14) + field("070828" "60", 14),
+         QDate(2007, 8, 28), field("070820" "15", 14) + field("070827" "35", 14) + field("070828" "570", 14)},
+        {"a day found from the end among days out of order", field("070828" "480", 14) + field("070820" "15", 14),
+         QDate(2007, 8, 20), field("070828" "480", 14) + field("070820" "45", 14)},
+    };
+    for (const auto &c : outOfOrder) {
+        SCOPED_TRACE(c.what);
+        writeDos("0202.emp", c.file);
+        EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", c.day, "00:30").message(), "");
+        EXPECT_EQ(readDos("0202.emp"), c.after);
+    }
 
     // An existing file named by two other characters and the id is used.
     writeDos("1103.EMP", field("070826" "60", 14));
@@ -132,14 +157,18 @@ TEST_F(LabourFiles, MinutesAddUpPerDayAndNewDaysAreAppended)
     EXPECT_EQ(readDos("1103.EMP"), field("070826" "90", 14));
     EXPECT_FALSE(hasDos("0303.emp"));
 
-    // A record the search reads that is no day's minutes is a damaged file:
-    // nothing is added to it.
+    // A record that is no day's minutes is a damaged file, wherever it
+    // stands: nothing is added to it.
     for (const QByteArray &damaged : {field("07O826" "60", 14), field("070826" "6O", 14), QByteArray("070826")}) {
         writeDos("1103.EMP", field("070801" "10", 14) + damaged);
         const QString r = writeDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message();
         EXPECT_TRUE(r.contains("1103.EMP") && r.contains("record 2")) << r.toStdString();
         EXPECT_EQ(readDos("1103.EMP"), field("070801" "10", 14) + damaged);
     }
+    writeDos("1103.EMP", field("07O801" "10", 14) + field("070826" "60", 14));
+    const QString r = writeDOSEmplMinutes(dosContext(), "03", QDate(2007, 8, 26), "00:30").message();
+    EXPECT_TRUE(r.contains("1103.EMP") && r.contains("record 1")) << r.toStdString();
+    EXPECT_EQ(readDos("1103.EMP"), field("07O801" "10", 14) + field("070826" "60", 14));
 }
 
 TEST_F(LabourFiles, EditorAddsUpdatesAndDeletesLines)
@@ -231,16 +260,61 @@ TEST_F(LabourFiles, SearchesCompareWholeFieldsAtRecordStarts)
     EXPECT_EQ(readDos("moda0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
 }
 
-TEST_F(LabourFiles, EditedDateAppendsToTheNewDaysFile)
+// A line given another date stands once: the day file of its old date
+// drops it as a delete of the line does, and the day file of its new date
+// gets it appended, beside a line of that day that has its old values
+// (another booking). Its detail record is rewritten in place, and each
+// employee's day moves by what its day file gained and lost.
+TEST_F(LabourFiles, ALineMovedToAnotherDayLeavesTheDayFileOfItsOldDay)
 {
-    writeDos("moda0827.07", moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
-    writeDos("00001234.dat", header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
-    JobLine line{"00001234", {"07", kDay.addDays(1), "08:00", "09:30", "01:30", "01002"}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}};
+    const QByteArray moved = moda("07", "08:00", "09:30", "01:30", "00001234", "01002", "");
+    const QByteArray other = moda("12", "10:00", "11:00", "01:00", "00001234", "02001", "");
+    writeDos("moda0827.07", moved + other + moved);
+    writeDos("moda0828.07", moved);
+    writeDos("00001234.dat", header35(3) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002")
+                                 + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
+    writeDos("0707.emp", minutesRecord("070827", 180, "0707.emp") + minutesRecord("070828", 90, "0707.emp"));
+    const JobLineValues was{"07", kDay, "08:00", "09:30", "01:30", "01002"};
+    JobLine line{"00001234", {"12", kDay.addDays(1), "08:00", "09:30", "01:30", "01002"}, was};
     bool adding = false;
     EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
-    EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
-    EXPECT_EQ(readDos("MODA0828.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
-    EXPECT_EQ(readDos("moda0827.07"), moda("07", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(readDos("00001234.dat"), header35(3) + detail("12", "08/28/07", "08:00", "09:30", "01:30", "01002")
+                                           + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
+    EXPECT_EQ(readDos("moda0827.07"), other) << "every line with the old values goes, as a delete takes them";
+    EXPECT_EQ(readDos("moda0828.07"), moved + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(readDos("0707.emp"), minutesRecord("070827", 0, "0707.emp") + minutesRecord("070828", 90, "0707.emp"));
+    EXPECT_EQ(readDos("1212.emp"), minutesRecord("070828", 90, "1212.emp"));
+
+    // Its only line moved away, the old day's file goes, as a delete leaves it.
+    line = {"00001234", {"12", kDay, "08:00", "09:30", "01:30", "01002"}, line.now};
+    writeDos("moda0828.07", moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
+    EXPECT_FALSE(hasDos("moda0828.07"));
+    EXPECT_EQ(readDos("moda0827.07"), other + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(readDos("1212.emp"), minutesRecord("070827", 90, "1212.emp") + minutesRecord("070828", 0, "1212.emp"));
+}
+
+// A row of a material booking given another date: the booking's day line
+// (material code and quantity) leaves the old day's file and goes whole to
+// the new day's; no minutes move.
+TEST_F(LabourFiles, AMaterialRowMovedToAnotherDayTakesItsWholeDayLine)
+{
+    const struct {
+        int kind;
+        const char *was, *now;
+    } rows[] = {{1, "0012", "0013"}, {2, "500", "450"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.kind);
+        writeDos("moda0827.07", moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500"));
+        QFile::remove(dosFile("MODA0828.07"));
+        JobLine line{"00000077", {"03", kDay.addDays(1), "10:00", "10:00", "00:00", r.now}, {"03", kDay, "10:00", "10:00", "00:00", r.was}};
+        bool adding = false;
+        EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, r.kind).message(), "");
+        EXPECT_FALSE(hasDos("moda0827.07"));
+        EXPECT_EQ(readDos("MODA0828.07"), r.kind == 1 ? moda("03", "10:00", "10:00", "00:00", "00000077", "0013", "500")
+                                                      : moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "450"));
+        EXPECT_FALSE(hasDos("0303.emp"));
+    }
 }
 
 TEST_F(LabourFiles, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten)

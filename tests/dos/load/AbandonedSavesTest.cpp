@@ -218,6 +218,67 @@ TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
     EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), (QStringList{"01:30|01001", "00:30|01001"}));
 }
 
+// A save that booked a day before the minutes file's last one put the
+// day's record in before the later day; cut short, the record comes out
+// again and the later day moves back, whatever part of the write was
+// made. What another station booked since stays: its minutes on the day,
+// and a day of its own put in before.
+TEST_F(AbandonedSaves, ADayPutInBeforeALaterDayInTheMinutesFileIsTakenBack)
+{
+    const QDate earlier = today().addDays(-1);
+    const QByteArray mine = "070826" "60      ", later = "070827" "90      ";
+    const dos::Context theirs{m_dosDir, true, nullptr};
+    const struct {
+        const char *state;
+        std::function<void()> writes;
+        QByteArray after;
+    } cases[] = {
+        {"the record put in", [&] { writeMinutes(earlier); }, later},
+        {"the record put in, not noted as made",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
+             writeAt("0707.emp", 0, mine + later);
+         },
+         later},
+        {"a write noted but never begun",
+         [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false}); }, later},
+        {"part of the record written over the later day",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
+             writeAt("0707.emp", 0, mine.left(10));
+         },
+         later},
+        {"the record and part of the later day after it",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
+             writeAt("0707.emp", 0, (mine + later).left(20));
+         },
+         later},
+        {"the day booked again by another station",
+         [&] {
+             writeMinutes(earlier);
+             ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), earlier, QStringLiteral("00:30")).ok());
+         },
+         "070826" "30      " + later},
+        {"a day before it put in by another station",
+         [&] {
+             writeMinutes(earlier);
+             ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), today().addDays(-2), QStringLiteral("00:15")).ok());
+         },
+         "070825" "15      " + later},
+    };
+    for (const auto &c : cases) {
+        writeDos(QStringLiteral("0707.emp"), later);
+        startSave();
+        c.writes();
+        programEnds(false);
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << c.state << ": " << run.errors.toStdString();
+        EXPECT_EQ(file("0707.emp"), c.after) << c.state;
+        EXPECT_TRUE(journals().isEmpty()) << c.state;
+    }
+}
+
 // Only the piece of a line cut short goes: the lines the DOS version's time
 // clock appended after it stay, and so does a line of theirs that merely
 // begins like the save's, where nothing of the save's was written.
