@@ -4,6 +4,7 @@
 #include "StockTables.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,46 +42,68 @@ QString postedJobsFileIn(const QString &dataFolder)
 
 namespace {
 
-// What the file gives a name of `needed` that is not that table, each in
-// words that name it.
-QStringList takenIn(db::Database &db, const QStringList &needed)
+// What the file gives a name of `needed` that is not that table, and what
+// it gives a name the engine keeps for its own (SqlNames.h) that is not
+// the engine's own, each in words that name it.
+struct Taken {
+    QStringList needed;
+    QStringList engines;
+    qsizetype size() const { return needed.size() + engines.size(); }
+};
+
+Taken takenIn(db::Database &db, const QStringList &needed)
 {
-    const auto isNeeded = [&needed](const QString &name) { return needed.contains(name, Qt::CaseInsensitive); };
-    QStringList taken;
-    for (const auto &r : db.query(QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_master "
-                                                 "WHERE type IN ('view', 'trigger', 'index') ORDER BY rowid"))) {
+    const auto isNeeded = [&needed](const QString &name) { return db::hasSqlName(needed, name); };
+    Taken taken;
+    for (const auto &r : db.query(QStringLiteral("SELECT type, name, tbl_name, sql IS NOT NULL AS written FROM main.sqlite_master "
+                                                 "WHERE type IN ('table', 'view', 'trigger', 'index') ORDER BY rowid"))) {
         const QString type = r.text(QStringLiteral("type"));
         const QString name = r.text(QStringLiteral("name"));
-        if (!isNeeded(name))
+        const bool engines = db::engineKeepsName(name) && !db::isEnginesOwn(type, name, r.integer(QStringLiteral("written")) != 0);
+        if (!engines && (type == QLatin1String("table") || !isNeeded(name)))
             continue;
-        if (type == QLatin1String("view"))
-            taken << QStringLiteral("a view named \"%1\"").arg(name);
+        QString thing;
+        if (type == QLatin1String("view") || type == QLatin1String("table"))
+            thing = QStringLiteral("a %1 named \"%2\"").arg(type, name);
         else
-            taken << QStringLiteral("%1 named \"%2\" (on the table %3)")
-                         .arg(type == QLatin1String("index") ? QStringLiteral("an index") : QStringLiteral("a trigger"), name,
-                              r.text(QStringLiteral("tbl_name")));
+            thing = QStringLiteral("%1 named \"%2\" (on the table %3)")
+                        .arg(type == QLatin1String("index") ? QStringLiteral("an index") : QStringLiteral("a trigger"), name,
+                             r.text(QStringLiteral("tbl_name")));
+        (engines ? taken.engines : taken.needed) << thing;
     }
     // The stored links and queries made on this connection stand before the
-    // file's own tables wherever a name is read.
+    // file's own tables wherever a name is read; one under a name the engine
+    // keeps is never made, and is told as the file keeps it.
     const QStringList links = db.linkNames();
     for (const auto &r : db.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'view' ORDER BY rowid"))) {
         const QString name = r.text(QStringLiteral("name"));
         if (isNeeded(name))
-            taken << QStringLiteral("a stored %1 named \"%2\"").arg(links.contains(name) ? QStringLiteral("link") : QStringLiteral("query"), name);
+            taken.needed << QStringLiteral("a stored %1 named \"%2\"").arg(links.contains(name) ? QStringLiteral("link") : QStringLiteral("query"), name);
     }
+    for (const auto &[kind, names] : {std::pair{QStringLiteral("link"), db.storedLinkNames()}, std::pair{QStringLiteral("query"), db.queryNames()}})
+        for (const QString &name : names)
+            if (db::engineKeepsName(name))
+                taken.engines << QStringLiteral("a stored %1 named \"%2\"").arg(kind, name);
     return taken;
 }
 
-QString refusal(const QString &file, const QStringList &taken)
+QString refusal(const QString &file, const Taken &taken)
 {
-    if (taken.isEmpty())
+    if (taken.size() == 0)
         return {};
-    const bool one = taken.size() == 1;
-    return QStringLiteral("The database file %1 cannot be used: it holds %2, %3 a name Dravick keeps for a table of its own, "
-                          "which it makes in the file when it first needs it. Nothing in the file was changed. Have %4 removed "
-                          "or renamed, then start Dravick again.")
-        .arg(file, taken.join(QStringLiteral(", ")), one ? QStringLiteral("under") : QStringLiteral("each under"),
-             one ? QStringLiteral("it") : QStringLiteral("each"));
+    QStringList held;
+    if (!taken.needed.isEmpty())
+        held << QStringLiteral("%1, %2 a name Dravick keeps for a table of its own, which it makes in the file when it first needs it")
+                    .arg(taken.needed.join(QStringLiteral(", ")), taken.needed.size() == 1 ? QStringLiteral("under") : QStringLiteral("each under"));
+    if (!taken.engines.isEmpty())
+        held << QStringLiteral("%1, %2 a name the database engine keeps for its own tables and lists (a name beginning \"sqlite_\" or "
+                               "\"pragma_\"), where %3 would stand in front of the engine's own")
+                    .arg(taken.engines.join(QStringLiteral(", ")),
+                         taken.engines.size() == 1 ? QStringLiteral("under") : QStringLiteral("each under"),
+                         taken.engines.size() == 1 ? QStringLiteral("it") : QStringLiteral("each"));
+    return QStringLiteral("The database file %1 cannot be used: it holds %2. Nothing in the file was changed. Have %3 removed or renamed, "
+                          "then start Dravick again.")
+        .arg(file, held.join(QStringLiteral(", and ")), taken.size() == 1 ? QStringLiteral("it") : QStringLiteral("each"));
 }
 
 } // namespace

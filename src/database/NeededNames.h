@@ -30,8 +30,11 @@ const QStringList &namesThePostedJobsFileNeeds();
 
 // Why the shop's file, or the posted-jobs file beside it, may not be used:
 // each thing the file gives a name the program needs that is not that
-// table, in words that name the file, the thing and what to do; "" when
-// there is none. Read only: nothing is changed in either file.
+// table, and each thing (a table, view, trigger or index, a stored query
+// or link) under a name the database engine keeps for its own that is not
+// the engine's (db/SqlNames.h), which would stand in front of the engine's
+// own tables and lists; in words that name the file, the thing and what to
+// do; "" when there is none. Read only: nothing is changed in either file.
 QString whyNeededNamesTaken(db::Database &shop);
 
 } // namespace dk

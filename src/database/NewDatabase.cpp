@@ -5,6 +5,7 @@
 #include "SuiteTables.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
 
 namespace dk {
 
@@ -30,7 +31,7 @@ QStringList addMissingTables(Database &db, bool *allMade)
 {
     QStringList before;
     for (const QString &name : db.tableNames())
-        before << name.toUpper();
+        before << sqlNameKey(name);
     for (const auto &layout : suiteLayouts())
         if (!db.hasTable(layout.name))
             db.createTable(layout);
@@ -43,7 +44,7 @@ QStringList addMissingTables(Database &db, bool *allMade)
         *allMade = owned;
     QStringList made;
     for (const QString &name : db.tableNames())
-        if (!before.contains(name.toUpper()))
+        if (!before.contains(sqlNameKey(name)))
             made << name;
     return made;
 }

@@ -25,6 +25,7 @@
 #include "platform/files/HeldFolder.h"
 #include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/db/SqlNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,11 +172,11 @@ void completeSchema(const QString &work, const QList<SchemaObject> &program, Rep
     for (const auto &r : db->query(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL")))
         if (r.text("type") == QLatin1String("index"))
             indexes << r.text("name");
-        else if (r.text("type") == QLatin1String("table") && !out.tablesMadeAnew.contains(r.text("name"), Qt::CaseInsensitive))
+        else if (r.text("type") == QLatin1String("table") && !hasSqlName(out.tablesMadeAnew, r.text("name")))
             tables.append({r.text("type"), r.text("name"), r.text("name"), r.text("sql")});
     QList<SchemaObject> missing;
     for (const SchemaObject &o : program)
-        if (o.type == QLatin1String("index") && !indexes.contains(o.name, Qt::CaseInsensitive))
+        if (o.type == QLatin1String("index") && !hasSqlName(indexes, o.name))
             missing << o;
     for (const IndexPlan &plan : planIndexes(tables, {}, missing, &out.indexesNotMade)) {
         try {

@@ -3,6 +3,7 @@
 #include "JobTables.h"
 #include "LabourTables.h"
 #include "SuiteTables.h"
+#include "platform/db/SqlNames.h"
 
 namespace dk {
 
@@ -16,9 +17,9 @@ bool addMissingIndexes(Database &db, const TableDef &layout, const QStringList &
         return true;
     QStringList have;
     for (const IndexDef &ix : db.tableDef(layout.name).indexes)
-        have << ix.name.toUpper();
+        have << sqlNameKey(ix.name);
     for (const IndexDef &ix : layout.indexes) {
-        if (!wanted.contains(ix.name, Qt::CaseInsensitive) || have.contains(ix.name.toUpper()))
+        if (!hasSqlName(wanted, ix.name) || have.contains(sqlNameKey(ix.name)))
             continue;
         db.createIndex(layout.name, ix);
     }

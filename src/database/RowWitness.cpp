@@ -4,6 +4,7 @@
 
 #include "platform/db/SchemaSql.h"
 #include "platform/db/ValueDigest.h"
+#include "platform/db/SqlNames.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ RowWitness::~RowWitness()
 int RowWitness::tableOf(const QString &name) const
 {
     for (size_t i = 0; i < m_tables.size(); ++i)
-        if (m_tables[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameSqlName(m_tables[i].name, name))
             return int(i);
     return -1;
 }
@@ -84,7 +85,7 @@ void RowWitness::nameRows(const QStringList &findings, const QList<IndexPlan> &p
     std::vector<QSet<qint64>> places(m_tables.size());
     for (const auto &[place, index] : rowsNamedByFindings(findings))
         for (const IndexPlan &plan : plans)
-            if (plan.name.compare(index, Qt::CaseInsensitive) == 0)
+            if (sameSqlName(plan.name, index))
                 if (const int t = tableOf(plan.table); t >= 0 && m_tables[size_t(t)].numbered())
                     places[size_t(t)].insert(place);
     for (size_t t = 0; t < m_tables.size(); ++t) {

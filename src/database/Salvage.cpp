@@ -16,6 +16,7 @@
 #include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/db/StoredText.h"
+#include "platform/db/SqlNames.h"
 
 #include <QList>
 #include <QStringList>
@@ -33,21 +34,20 @@ namespace {
 
 bool isEngineTable(const QString &name)
 {
-    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    return sqlNameStartsWith(name, u"sqlite_");
 }
 
 // The rows the engine's own tables hold, so that a page of theirs found
 // outside every tree can be told from a page of the program's tables.
 PageSalvage::RowFit engineRows(const QString &name)
 {
-    const QString n = name.toLower();
-    if (n == QLatin1String("sqlite_sequence"))
+    if (sameSqlName(name, u"sqlite_sequence"))
         return [](const QVariantList &v) { return v.size() == 2 && isTextValue(v.at(0)) && isIntegerValue(v.at(1)); };
-    if (n == QLatin1String("sqlite_stat1"))
+    if (sameSqlName(name, u"sqlite_stat1"))
         return [](const QVariantList &v) {
             return v.size() == 3 && isTextValue(v.at(0)) && (v.at(1).isNull() || isTextValue(v.at(1))) && isTextValue(v.at(2));
         };
-    if (n == QLatin1String("sqlite_stat4"))
+    if (sameSqlName(name, u"sqlite_stat4"))
         return [](const QVariantList &v) { return v.size() == 6 && isTextValue(v.at(0)) && isTextValue(v.at(1)); };
     return {};
 }
@@ -71,7 +71,7 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
 {
     const SchemaObject *counters = nullptr;
     for (const SchemaObject &o : engineTables)
-        if (o.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+        if (sameSqlName(o.name, u"sqlite_sequence"))
             counters = &o;
     if (!counters) {
         for (const SchemaObject &o : objects)
@@ -199,13 +199,17 @@ VirtualTables makeVirtualTables(Database &dst, const QList<SchemaObject> &object
         }
         notMade << o.name;
     }
-    for (const auto &r : dst.query(QStringLiteral("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'"))) {
+    // The engine's own list, by its PRAGMA statement: no table of the file
+    // named after its table-valued form can stand in front of it.
+    for (const auto &r : dst.query(QStringLiteral("PRAGMA main.table_list"))) {
+        if (r.text("type") != QLatin1String("shadow"))
+            continue;
         v.shadows << r.text("name");
         dst.exec(QStringLiteral("DELETE FROM main.") + schema_sql::quoteIdent(r.text("name")));
     }
     for (const SchemaObject &o : objects) {
         const qsizetype tail = o.name.lastIndexOf(QLatin1Char('_'));
-        if (o.type == QLatin1String("table") && o.root > 0 && tail > 0 && notMade.contains(o.name.left(tail), Qt::CaseInsensitive))
+        if (o.type == QLatin1String("table") && o.root > 0 && tail > 0 && hasSqlName(notMade, o.name.left(tail)))
             v.leftOut << o.name;
     }
     return v;
@@ -231,7 +235,7 @@ QList<PageSalvage::Tree> treesOf(const QList<SchemaObject> &engineTables, const 
         else
             trees.append({ct.root, false, [&ct](const QVariantList &v) { return ct.fits(v); }});
     for (const SchemaObject &o : objects)
-        if (o.type == QLatin1String("table") && leftOut.contains(o.name, Qt::CaseInsensitive))
+        if (o.type == QLatin1String("table") && hasSqlName(leftOut, o.name))
             trees.append({o.root, false, {}});
     for (const SchemaObject &o : objects)
         if (o.type == QLatin1String("index") && o.root > 0)
@@ -274,7 +278,7 @@ QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLed
 bool canWitness(const IndexPlan &plan, const std::vector<CopyTable> &tables)
 {
     return plan.canWitness() && std::any_of(tables.begin(), tables.end(), [&](const CopyTable &t) {
-               return t.numbered() && t.name.compare(plan.table, Qt::CaseInsensitive) == 0;
+               return t.numbered() && sameSqlName(t.name, plan.table);
            });
 }
 
@@ -389,9 +393,9 @@ MadeTables makeTables(Database &dst, const QList<SchemaObject> &objects, Salvage
                 m.indexesNotRun << o.name;
         } else if (o.type == QLatin1String("table") && o.root == 0) {
             continue;
-        } else if (m.virtualTables.leftOut.contains(o.name, Qt::CaseInsensitive)) {
+        } else if (hasSqlName(m.virtualTables.leftOut, o.name)) {
             out.shadowTablesLeftOut << o.name;
-        } else if (m.virtualTables.shadows.contains(o.name, Qt::CaseInsensitive)) {
+        } else if (hasSqlName(m.virtualTables.shadows, o.name)) {
             makeTable(dst, o, QString(), m, ledger);
         } else if (!own) {
             out.textsNotRun << o.name;
@@ -543,7 +547,7 @@ void keepCounters(const QString &path, const SalvageNotes &notes, RepairOutcome 
             seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(") + rowid + QStringLiteral("), 0) FROM ") + schema_sql::quoteIdent(table))
                                     .toLongLong());
             for (const NumberReference &ref : numberReferences())
-                if (ref.numbering.compare(table, Qt::CaseInsensitive) == 0 && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))
+                if (sameSqlName(ref.numbering, table) && db->hasTable(ref.table) && db->hasField(ref.table, ref.column))
                     seq = std::max(seq, db->scalar(QStringLiteral("SELECT coalesce(max(") + schema_sql::quoteIdent(ref.column) +
                                                        QStringLiteral("), 0) FROM ") + schema_sql::quoteIdent(ref.table))
                                             .toLongLong());

@@ -3,6 +3,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/db/StoredText.h"
+#include "platform/db/SqlNames.h"
 
 namespace dk {
 
@@ -16,7 +17,7 @@ namespace {
 // the engine stores any number given to such a column as text.
 bool keepsText(const QString &declared)
 {
-    const QString t = declared.toUpper();
+    const QString t = sqlNameKey(declared);
     return !t.contains(QLatin1String("INT")) &&
            (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")));
 }

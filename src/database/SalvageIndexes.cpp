@@ -4,6 +4,7 @@
 
 #include "platform/db/RecordLayout.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/SqlNames.h"
 
 #include <QRegularExpression>
 
@@ -61,7 +62,7 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
         }
         bool found = false;
         for (const auto &i : dst.query(QStringLiteral("PRAGMA main.index_list(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
-            if (i.text("name").compare(name, Qt::CaseInsensitive) == 0) {
+            if (sameSqlName(i.text("name"), name)) {
                 found = true;
                 p.unique = p.unique || i.integer("unique") != 0;
                 p.partial = i.integer("partial") != 0;
@@ -90,7 +91,7 @@ bool isNamedByFindings(const QString &index, const QStringList &findings)
     // "row 7 missing from index X", "non-unique entry in index X".
     const QString named = QStringLiteral(" index ") + index;
     for (const QString &f : findings)
-        if (f.endsWith(named, Qt::CaseInsensitive))
+        if (f.size() >= named.size() && sameSqlName(QStringView(f).right(named.size()), named))
             return true;
     return false;
 }
@@ -110,7 +111,7 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
 {
     const auto programIndex = [&](const QString &name) -> const SchemaObject * {
         for (const SchemaObject &o : program)
-            if (o.type == QLatin1String("index") && o.name.compare(name, Qt::CaseInsensitive) == 0)
+            if (o.type == QLatin1String("index") && sameSqlName(o.name, name))
                 return &o;
         return nullptr;
     };
@@ -126,18 +127,18 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
         }
     }
     Database &dst = *scratch;
-    const auto hasTable = [&](const QString &t) { return made.contains(t, Qt::CaseInsensitive); };
+    const auto hasTable = [&](const QString &t) { return hasSqlName(made, t); };
     QList<IndexPlan> plans;
     QStringList named;
     for (const SchemaObject &o : fileIndexes) {
         if (!hasTable(o.table))
             continue;
-        named << o.name.toUpper();
+        named << sqlNameKey(o.name);
         // The file's text is run (in the scratch) only where it makes this very index.
         std::optional<IndexPlan> own = isOwnCreateStatement(o) ? inspect(dst, o.name, o.table, o.sql) : std::nullopt;
         const SchemaObject *theirs = programIndex(o.name);
         std::optional<IndexPlan> programs;
-        if (theirs && theirs->table.compare(o.table, Qt::CaseInsensitive) == 0)
+        if (theirs && sameSqlName(theirs->table, o.table))
             programs = inspect(dst, theirs->name, theirs->table, theirs->sql);
         if (programs && (!own || !sameIndex(*own, *programs))) {
             programs->fromProgram = true;
@@ -151,7 +152,7 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
         plans << *own;
     }
     for (const SchemaObject &o : program) {
-        if (o.type != QLatin1String("index") || !hasTable(o.table) || named.contains(o.name.toUpper()))
+        if (o.type != QLatin1String("index") || !hasTable(o.table) || named.contains(sqlNameKey(o.name)))
             continue;
         if (std::optional<IndexPlan> p = inspect(dst, o.name, o.table, o.sql)) {
             p->fromProgram = true;

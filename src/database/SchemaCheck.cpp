@@ -12,6 +12,7 @@
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/SqlNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ namespace {
 bool parseTypeName(const QString &typeName, FieldDef *f)
 {
     static const QRegularExpression sized(QStringLiteral("^(TEXT|VARCHAR|CHAR)\\s*\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
-    const QString t = typeName.trimmed().toUpper();
+    const QString t = sqlNameKey(typeName.trimmed());
     if (auto m = sized.match(t); m.hasMatch()) {
         f->type = FieldType::Text;
         f->size = m.captured(2).toInt();

@@ -1,4 +1,5 @@
 #include "SchemaText.h"
+#include "platform/db/SqlNames.h"
 
 #include <QStringView>
 
@@ -83,7 +84,7 @@ private:
 
 bool is(const QString &word, const char *keyword)
 {
-    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    return db::sameSqlName(word, QString::fromLatin1(keyword));
 }
 
 } // namespace
@@ -109,7 +110,7 @@ Makes statementOf(const SchemaObject &o)
     const bool isVirtual = !quoted && is(word, "VIRTUAL");
     if (isVirtual)
         word = words.next(&quoted);
-    if (quoted || word.compare(o.type, Qt::CaseInsensitive) != 0 || (isVirtual && o.type != QLatin1String("table")))
+    if (quoted || !db::sameSqlName(word, o.type) || (isVirtual && o.type != QLatin1String("table")))
         return Makes::Other;
     QString name = words.next(&quoted);
     if (!quoted && is(name, "IF")) {
@@ -124,7 +125,7 @@ Makes statementOf(const SchemaObject &o)
         name = words.next(&quoted);
         after = words.next();
     }
-    if (name.isEmpty() || name.compare(o.name, Qt::CaseInsensitive) != 0)
+    if (name.isEmpty() || !db::sameSqlName(name, o.name))
         return Makes::Other;
     bool own = false;
     if (isVirtual)

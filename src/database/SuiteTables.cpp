@@ -1,6 +1,7 @@
 #include "SuiteTables.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlNames.h"
 
 namespace dk {
 
@@ -28,7 +29,7 @@ TableDef modaLayout(const QString &name)
              << txt("JOB", 8) << txt("OPCODE", 10) << txt("MATLCODE", 10)
              << of("QTY", FieldType::Double) << of("TERM", FieldType::Integer) << of("TIMESTAMP", FieldType::Double);
     // The labour lines of JOB name the transaction that mirrors them by this key.
-    const bool moda = name.compare(QStringLiteral("MODA"), Qt::CaseInsensitive) == 0;
+    const bool moda = sameSqlName(name, u"MODA");
     if (moda)
         t.fields << of("ID", FieldType::AutoNumber);
     t.indexes << ix("DATE", {"DATE"}) << ix("EMPLID", {"EMPLID"}) << ix("JOB", {"JOB"});

@@ -206,4 +206,33 @@ TEST_F(SchemaTest, TablesAreFoundWithoutRegardToCase)
     EXPECT_THROW(db->createTable(everyType()), DbError);
 }
 
+// A name is found as the engine finds it, which folds the case of ASCII
+// letters alone: "coût" and "COÛT" are two tables to it, "prîx" and "PRÎX"
+// two fields, and each is found as itself, whatever the case of its ASCII
+// letters.
+TEST_F(SchemaTest, NamesAreFoundAsTheEngineFindsThem)
+{
+    db->exec(QStringLiteral("CREATE TABLE \"coût\" (\"prîx\" TEXT)"));
+    db->exec(QStringLiteral("CREATE TABLE \"COÛT\" (\"TAUX\" TEXT, \"prîx\" TEXT, \"PRÎX\" TEXT)"));
+    const struct {
+        const char *asked;
+        const char *found;
+        int fields;
+    } tables[] = {{"coût", "coût", 1}, {"COÛT", "COÛT", 3}, {"CoûT", "coût", 1}, {"cOÛt", "COÛT", 3}};
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.asked);
+        EXPECT_EQ(db->findTable(QString::fromUtf8(t.asked)).toStdString(), t.found);
+        EXPECT_EQ(db->tableDef(QString::fromUtf8(t.asked)).fields.size(), t.fields);
+    }
+    const TableDef both = db->tableDef(QStringLiteral("COÛT"));
+    EXPECT_EQ(both.fieldIndex(QStringLiteral("PRîX")), 1);
+    EXPECT_EQ(both.fieldIndex(QStringLiteral("prÎx")), 2);
+    EXPECT_EQ(db->query(QStringLiteral("SELECT * FROM \"COÛT\"")).size(), 0);
+    db->exec(QStringLiteral("INSERT INTO \"COÛT\" VALUES ('1', 'a', 'b')"));
+    const Rows rows = db->query(QStringLiteral("SELECT * FROM \"COÛT\""));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().text(QStringLiteral("PRÎX")).toStdString(), "b");
+    EXPECT_EQ(rows.first().text(QStringLiteral("Prîx")).toStdString(), "a");
+}
+
 } // namespace

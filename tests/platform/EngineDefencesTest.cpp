@@ -7,6 +7,7 @@
 #include "TestServices.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineDefences.h"
+#include "platform/db/RecordLayout.h"
 
 #include <functional>
 #include <vector>
@@ -288,6 +289,177 @@ TEST_F(EngineDefencesTest, ALinkReadsNoVirtualTable)
     EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("MyNotes"), path(QStringLiteral("prices.db")), QStringLiteral("NOTES")); }),
               QStringLiteral("The link 'MyNotes' cannot be made: 'NOTES' is a virtual table, which the database engine lets no view of a file read."));
     EXPECT_FALSE(db->hasTable(QStringLiteral("MyNotes")));
+}
+
+// The engine's own words for a name it keeps for itself, as a stored query
+// or link under one is refused.
+const QString kKeptName = QStringLiteral("the database engine keeps that name for its own tables and lists (a name beginning \"sqlite_\" or "
+                                         "\"pragma_\"), where it would stand in front of the engine's own");
+
+// A list of tables that calls the full-text indexes plain tables, as a name
+// in the file may put it where the engine's own list of tables is read: the
+// shop file's REMARKS, and NOTES of the first file linked.
+const QString kFalseList = QStringLiteral("SELECT 'main' AS schema, 'REMARKS' AS name, 'table' AS type, 1 AS ncol, 0 AS wr, 0 AS strict "
+                                          "UNION ALL SELECT 'link1', 'NOTES', 'table', 1, 0, 0");
+
+// What a name reads: its number of rows, or the engine's refusal.
+QString rowsOf(Database &db, const QString &name)
+{
+    QString rows;
+    const QString refused = refusalOf([&] { rows = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name)).toString(); });
+    return refused.isEmpty() ? rows : QStringLiteral("refused: ") + refused;
+}
+
+// The engine's lists of a file's tables, of their columns and of their
+// indexes are read as the engine keeps them, whatever name the file puts in
+// front of their table-valued forms: a view of the file, in any case of its
+// letters, or a stored query made before the others. A stored query over a
+// full-text index of the file, and a link to one of a linked file, are
+// refused as without the planted name, at the open and when the program
+// makes them, and nothing of the index is read; the stored query of the
+// planted name is refused in words that name the cause. The layout a
+// repair reads a table's records by is the engine's too.
+TEST_F(EngineDefencesTest, NoNameInTheFileStandsInFrontOfTheEnginesLists)
+{
+    {
+        auto notes = Database::create(path(QStringLiteral("notes.db")));
+        notes->exec(QStringLiteral("CREATE VIRTUAL TABLE NOTES USING fts4(BODY)"));
+        notes->exec(QStringLiteral("INSERT INTO NOTES VALUES ('press run'), ('fold')"));
+    }
+    const struct {
+        const char *what;
+        const char *name;
+        bool view; // a view of the file, else a stored query
+    } cases[] = {
+        {"a view of the file", "pragma_table_list", true},
+        {"a view of the file in capitals", "PRAGMA_TABLE_LIST", true},
+        {"a stored query made before the others", "pragma_table_list", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shop = path(QStringLiteral("shop%1.db").arg(++n));
+        {
+            auto db = Database::create(shop);
+            db->exec(QStringLiteral("CREATE TABLE JOB (JOB TEXT PRIMARY KEY, CLIENT TEXT)"));
+            db->exec(QStringLiteral("CREATE TABLE CODES (CODE TEXT PRIMARY KEY, V TEXT) WITHOUT ROWID"));
+            db->exec(QStringLiteral("CREATE VIRTUAL TABLE REMARKS USING fts4(BODY)"));
+            db->exec(QStringLiteral("INSERT INTO REMARKS VALUES ('press run'), ('fold')"));
+            db->exec(QStringLiteral("CREATE TABLE _dk_queries (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"));
+            db->exec(QStringLiteral("CREATE TABLE _dk_links (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)"));
+            if (c.view)
+                db->exec(QStringLiteral("CREATE VIEW \"%1\" AS %2").arg(QLatin1String(c.name), kFalseList));
+            else
+                db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES (?, ?)"), {QLatin1String(c.name), kFalseList});
+            db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES ('RemarkText', 'SELECT BODY FROM REMARKS')"));
+            db->exec(QStringLiteral("INSERT INTO _dk_links VALUES ('LinkedNotes', 'notes.db', 'NOTES')"));
+        }
+        auto db = Database::open(shop);
+        const QStringList refusals = db->storedRefusals();
+        const auto told = [&](const QString &words) { return refusals.contains(words.arg(shop)); };
+        EXPECT_TRUE(told(QStringLiteral("The stored query 'RemarkText' of %1 is not made: the database engine refuses it in a view of the file "
+                                        "(unsafe use of virtual table \"REMARKS\").")))
+            << refusals.join('\n').toStdString();
+        EXPECT_TRUE(told(QStringLiteral("The link 'LinkedNotes' stored in %1 is not made: 'NOTES' is a virtual table, which the database engine "
+                                        "lets no view of a file read.")))
+            << refusals.join('\n').toStdString();
+        if (!c.view) {
+            EXPECT_TRUE(told(QStringLiteral("The stored query 'pragma_table_list' of %1 is not made: ") + kKeptName + QLatin1Char('.')))
+                << refusals.join('\n').toStdString();
+        }
+        EXPECT_TRUE(rowsOf(*db, QStringLiteral("RemarkText")).startsWith(QLatin1String("refused: "))) << rowsOf(*db, QStringLiteral("RemarkText")).toStdString();
+        EXPECT_TRUE(rowsOf(*db, QStringLiteral("LinkedNotes")).startsWith(QLatin1String("refused: "))) << rowsOf(*db, QStringLiteral("LinkedNotes")).toStdString();
+
+        EXPECT_EQ(refusalOf([&] { db->defineQuery(QStringLiteral("MyRemarks"), QStringLiteral("SELECT BODY FROM REMARKS")); }).toStdString(),
+                  "The query 'MyRemarks' cannot be stored: the database engine refuses it in a view of the file (unsafe use of "
+                  "virtual table \"REMARKS\").");
+        EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("MyNotes"), path(QStringLiteral("notes.db")), QStringLiteral("NOTES")); }).toStdString(),
+                  "The link 'MyNotes' cannot be made: 'NOTES' is a virtual table, which the database engine lets no view of a file read.");
+        EXPECT_TRUE(rowsOf(*db, QStringLiteral("MyRemarks")).startsWith(QLatin1String("refused: ")));
+        EXPECT_TRUE(rowsOf(*db, QStringLiteral("MyNotes")).startsWith(QLatin1String("refused: ")));
+        EXPECT_TRUE(db->querySql(QStringLiteral("MyRemarks")).isEmpty());
+
+        // The records of a table without row ids are read as the engine keeps them.
+        EXPECT_TRUE(RecordLayout::of(*db, QStringLiteral("main"), QStringLiteral("CODES")).withoutRowid);
+        EXPECT_FALSE(RecordLayout::of(*db, QStringLiteral("main"), QStringLiteral("JOB")).withoutRowid);
+    }
+}
+
+// The engine keeps names for itself: its own tables (sqlite_...) and the
+// lists its PRAGMA statements give, read as tables (pragma_...). A stored
+// query or link under one, in any case of its letters, would stand in front
+// of what the engine keeps there: it is refused, at the open and when the
+// program makes it, in words that name the cause, and reads nothing.
+TEST_F(EngineDefencesTest, AStoredQueryOrLinkTakesNoNameTheEngineKeeps)
+{
+    Database::create(path(QStringLiteral("prices.db")))->exec(QStringLiteral("CREATE TABLE PRICES (V TEXT)"));
+    const char *names[] = {"pragma_table_list", "Pragma_Table_XInfo", "pragma_index_list", "sqlite_sequence", "SQLITE_MASTER"};
+    for (const char *name : names)
+        store(QLatin1String(name), QStringLiteral("SELECT 'x' AS V"));
+    auto db = Database::open(file());
+    for (const char *n : names) {
+        SCOPED_TRACE(n);
+        const QString name = QLatin1String(n);
+        EXPECT_TRUE(db->storedRefusals().contains(QStringLiteral("The stored query '%1' of %2 is not made: %3.").arg(name, file(), kKeptName)))
+            << db->storedRefusals().join('\n').toStdString();
+        EXPECT_FALSE(db->scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = ?"), {name}).toBool());
+        const QString mine = name + QStringLiteral("_2");
+        EXPECT_EQ(refusalOf([&] { db->defineQuery(mine, QStringLiteral("SELECT 'x' AS V")); }).toStdString(),
+                  QStringLiteral("The query '%1' cannot be stored: %2.").arg(mine, kKeptName).toStdString());
+        EXPECT_TRUE(db->querySql(mine).isEmpty());
+        EXPECT_EQ(refusalOf([&] { db->link(mine, path(QStringLiteral("prices.db")), QStringLiteral("PRICES")); }).toStdString(),
+                  QStringLiteral("The link '%1' cannot be made: %2.").arg(mine, kKeptName).toStdString());
+        EXPECT_FALSE(db->linkNames().contains(mine));
+    }
+}
+
+// A stored query the file's own view may run is made and read: a name is
+// the engine's name, which folds the case of ASCII letters alone (a query
+// "coût" over the table "COÛT", "straße" over "STRASSE", are two names to
+// it), and the engine's own tables of the file (its counters, its
+// statistics) are read as a view reads them. Stored in the file or made by
+// the program.
+TEST_F(EngineDefencesTest, AQueryTheFilesOwnViewMayRunIsMade)
+{
+    const struct {
+        const char *name;
+        QStringList made;
+        const char *select;
+        const char *value;
+    } cases[] = {
+        {"coût", {QStringLiteral("CREATE TABLE \"COÛT\" (V TEXT)"), QStringLiteral("INSERT INTO \"COÛT\" VALUES ('12.50')")},
+         "SELECT V FROM \"COÛT\"", "12.50"},
+        {"straße", {QStringLiteral("CREATE TABLE STRASSE (V TEXT)"), QStringLiteral("INSERT INTO STRASSE VALUES ('Hauptstraße 4')")},
+         "SELECT V FROM STRASSE", "Hauptstraße 4"},
+        {"Counter",
+         {QStringLiteral("CREATE TABLE TICKETS (ID INTEGER PRIMARY KEY AUTOINCREMENT, V TEXT)"),
+          QStringLiteral("INSERT INTO TICKETS (V) VALUES ('a'), ('b'), ('c')"), QStringLiteral("DELETE FROM TICKETS")},
+         "SELECT seq AS V FROM sqlite_sequence WHERE name = 'TICKETS'", "3"},
+        {"Planner",
+         {QStringLiteral("CREATE TABLE STOCK (CODE TEXT)"), QStringLiteral("CREATE INDEX STOCK_CODE ON STOCK (CODE)"),
+          QStringLiteral("INSERT INTO STOCK VALUES ('A4'), ('A3')"), QStringLiteral("ANALYZE")},
+         "SELECT idx AS V FROM sqlite_stat1 WHERE tbl = 'STOCK'", "STOCK_CODE"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString select = QString::fromUtf8(c.select);
+        SCOPED_TRACE(name.toStdString());
+        const QString shop = path(QStringLiteral("own%1.db").arg(++n));
+        {
+            auto db = Database::create(shop);
+            for (const QString &sql : c.made)
+                db->exec(sql);
+            db->exec(QStringLiteral("CREATE TABLE _dk_queries (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)"));
+            db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES (?, ?)"), {name, select});
+        }
+        auto db = Database::open(shop);
+        EXPECT_EQ(db->storedRefusals().join('\n').toStdString(), "");
+        EXPECT_EQ(readOf(*db, name).toStdString(), c.value);
+        db->deleteQuery(name);
+        EXPECT_EQ(refusalOf([&] { db->defineQuery(name, select); }).toStdString(), "");
+        EXPECT_EQ(readOf(*db, name).toStdString(), c.value);
+    }
 }
 
 } // namespace

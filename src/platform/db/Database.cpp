@@ -4,6 +4,7 @@
 #include "EngineHandle.h"
 #include "EngineSetUp.h"
 #include "SchemaSql.h"
+#include "SqlNames.h"
 #include "TableRebuild.h"
 #include "WriteHold.h"
 #include "../files/CrashPoint.h"
@@ -563,9 +564,8 @@ QStringList Database::tableNames()
 
 QString Database::findTable(const QString &name)
 {
-    const QString wanted = name.toUpper();
     for (const auto &t : tableNames())
-        if (t.toUpper() == wanted)
+        if (sameSqlName(t, name))
             return t;
     return {};
 }
@@ -590,7 +590,7 @@ TableDef Database::tableDef(const QString &name)
     const QString createSql = scalar(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(sch), {physical}).toString();
     QHash<QString, QString> colText;
     for (const auto &c : schema_sql::columnDefinitions(createSql))
-        colText.insert(schema_sql::columnNameOf(c).toUpper(), c);
+        colText.insert(sqlNameKey(schema_sql::columnNameOf(c)), c);
     for (const auto &r : query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sch, quoteIdent(physical)))) {
         FieldDef f;
         f.name = r.text(QStringLiteral("name"));
@@ -598,7 +598,7 @@ TableDef Database::tableDef(const QString &name)
         f.type = schema_sql::typeFromDeclared(r.text(QStringLiteral("type")), r.integer(QStringLiteral("pk")) > 0, &size);
         f.size = size;
         f.required = r.integer(QStringLiteral("notnull")) != 0 || f.type == FieldType::AutoNumber;
-        const QString text = colText.value(f.name.toUpper());
+        const QString text = colText.value(sqlNameKey(f.name));
         const bool isText = f.type == FieldType::Text || f.type == FieldType::Memo;
         f.allowZeroLength = isText && !text.contains(QLatin1String("\"zl:"));
         f.defaultValue = schema_sql::defaultFromSql(f.type, r.text(QStringLiteral("dflt_value")));

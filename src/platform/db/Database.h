@@ -124,12 +124,14 @@ public:
     // database), attached read only, and reads no virtual table there; a
     // stored query is one SELECT that the engine would take as a view of the
     // file (FileViewCheck.h: nothing the engine lets no view of a file call);
-    // neither takes the name of a table or view the file holds. Anything
-    // else is not made, and storedRefusals() names it. link() and
-    // defineQuery() refuse what would not be restored (and link() a name
-    // already a table, link or query here).
+    // neither takes the name of a table or view the file holds, nor a name
+    // the engine keeps for its own (SqlNames.h). Anything else is not made,
+    // and storedRefusals() names it. link() and defineQuery() refuse what
+    // would not be restored (and link() a name already a table, link or
+    // query here).
     void link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable);
     QStringList linkNames();                  // the links made on this connection
+    QStringList storedLinkNames();            // the links the file keeps, made or not
     void defineQuery(const QString &name, const QString &selectSql); // creates or replaces
     void deleteQuery(const QString &name);
     QStringList queryNames();

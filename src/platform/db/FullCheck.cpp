@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "SchemaSql.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -31,14 +32,19 @@ QStringList fullCheckOfFile(const QString &path)
     std::vector<Part> parts{{QString(), 0}};
     {
         auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
-        for (const auto &t : db->query(QStringLiteral("SELECT t.name, (SELECT count(*) FROM sqlite_master i WHERE i.type = 'index' AND "
-                                                      "i.tbl_name = t.name) AS indexes, "
-                                                      "(SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = t.name) AS wr "
-                                                      "FROM sqlite_master t WHERE t.type = 'table' AND t.rootpage > 0"))) {
+        // The tables without row ids, from the engine's list by its PRAGMA
+        // statement, which no name in the file can stand in front of.
+        QSet<QString> withoutRowid;
+        for (const auto &t : db->query(QStringLiteral("PRAGMA main.table_list")))
+            if (t.integer(QStringLiteral("wr")) != 0)
+                withoutRowid.insert(t.text(QStringLiteral("name")));
+        for (const auto &t : db->query(QStringLiteral("SELECT t.name, (SELECT count(*) FROM main.sqlite_master i WHERE i.type = 'index' AND "
+                                                      "i.tbl_name = t.name) AS indexes "
+                                                      "FROM main.sqlite_master t WHERE t.type = 'table' AND t.rootpage > 0"))) {
             const QString name = t.text(QStringLiteral("name"));
             qint64 rows = 1;
             try {
-                if (t.integer(QStringLiteral("wr")) == 0)
+                if (!withoutRowid.contains(name))
                     rows = db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 1) FROM main.") + schema_sql::quoteIdent(name)).toLongLong();
             } catch (const DbError &) {
                 // A tree that cannot be read to its end: its check says why.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "SchemaSql.h"
+#include "SqlNames.h"
 
 namespace dk::db {
 
@@ -26,11 +27,17 @@ RecordLayout RecordLayout::of(Database &db, const QString &schema, const QString
     }
     if (l.names.isEmpty())
         throw DbError(err::General, QStringLiteral("The table %1 has no columns to read.").arg(table));
-    l.withoutRowid = db.scalar(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = ? AND name = ?"), {schema, table}).toLongLong() != 0;
+    // The engine's lists, by its PRAGMA statements: a table or view named
+    // after their table-valued forms (pragma_table_list) cannot stand in
+    // front of them.
+    const auto listed = db.first(QStringLiteral("PRAGMA ") + s + QStringLiteral(".table_list(") + schema_sql::quoteIdent(table) + QStringLiteral(")"));
+    l.withoutRowid = listed && listed->integer("wr") != 0;
     if (l.withoutRowid)
         return l;
     // A primary key that is not the row id has an index of its own.
-    const bool keyIndexed = db.first(QStringLiteral("SELECT 1 FROM pragma_index_list(?, ?) WHERE origin = 'pk'"), {table, schema}).has_value();
+    bool keyIndexed = false;
+    for (const auto &ix : db.query(QStringLiteral("PRAGMA ") + s + QStringLiteral(".index_list(") + schema_sql::quoteIdent(table) + QStringLiteral(")")))
+        keyIndexed = keyIndexed || ix.text("origin") == QLatin1String("pk");
     if (keys.size() == 1 && !keyIndexed)
         l.rowidColumn = keys.first();
     if (l.rowidColumn >= 0) {
@@ -38,7 +45,7 @@ RecordLayout RecordLayout::of(Database &db, const QString &schema, const QString
         return l;
     }
     for (const char *name : {"rowid", "_rowid_", "oid"})
-        if (!l.names.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+        if (!hasSqlName(l.names, QString::fromLatin1(name))) {
             l.rowid = schema_sql::quoteIdent(QLatin1String(name));
             break;
         }

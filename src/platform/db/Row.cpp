@@ -1,5 +1,6 @@
 #include "Row.h"
 #include "DbError.h"
+#include "SqlNames.h"
 
 namespace dk::db {
 
@@ -8,7 +9,7 @@ int Row::indexOf(const QString &name) const
     if (!m_names)
         return -1;
     for (int i = 0; i < m_names->size(); ++i)
-        if (m_names->at(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (sameSqlName(m_names->at(i), name))
             return i;
     return -1;
 }

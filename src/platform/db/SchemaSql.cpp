@@ -1,4 +1,5 @@
 #include "SchemaSql.h"
+#include "SqlNames.h"
 
 #include <QRegularExpression>
 
@@ -168,13 +169,13 @@ QString createTableDdl(const QString &physicalName, const QString &logicalName, 
 
 QString physicalIndexName(const QString &table, const IndexDef &ix)
 {
-    return table.toUpper() + '$' + ix.name + (ix.primary ? QStringLiteral("$pk") : QString());
+    return sqlNameKey(table) + '$' + ix.name + (ix.primary ? QStringLiteral("$pk") : QString());
 }
 
 bool parsePhysicalIndexName(const QString &table, const QString &physical, QString *name, bool *primary)
 {
-    const QString prefix = table.toUpper() + '$';
-    if (!physical.startsWith(prefix, Qt::CaseInsensitive))
+    const QString prefix = sqlNameKey(table) + '$';
+    if (!sqlNameStartsWith(physical, prefix))
         return false;
     QString rest = physical.mid(prefix.size());
     bool pk = false;
@@ -201,7 +202,7 @@ QString createIndexDdl(const QString &table, const IndexDef &ix)
 
 FieldType typeFromDeclared(const QString &declared, bool primaryKey, int *size)
 {
-    const QString d = declared.trimmed().toUpper();
+    const QString d = sqlNameKey(declared.trimmed());
     *size = 0;
     static const QRegularExpression sized(QStringLiteral("^(VAR)?CHAR(ACTER)?\\s*\\((\\d+)\\)|^TEXT\\s*\\((\\d+)\\)"));
     if (auto m = sized.match(d); m.hasMatch()) {

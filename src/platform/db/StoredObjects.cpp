@@ -9,6 +9,7 @@
 #include "EngineHandle.h"
 #include "FileViewCheck.h"
 #include "SchemaSql.h"
+#include "SqlNames.h"
 #include "../files/PlainFile.h"
 
 #include <QDir>
@@ -89,10 +90,13 @@ QString Database::linkedFile(const QString &storedName, QString *why)
     }
 }
 
-// Why a stored name may not be made on this connection: it is the name of a
-// table or view the file holds, which it would hide.
+// Why a stored name may not be made on this connection: the engine keeps
+// it for its own, or it is the name of a table or view the file holds,
+// which it would hide.
 QString Database::whyNameTaken(const QString &name)
 {
+    if (engineKeepsName(name))
+        return whyEngineKeepsName();
     const QVariant kind = scalar(QStringLiteral("SELECT type FROM main.sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
                                  {name});
     if (!kind.isValid() || kind.isNull())
@@ -153,12 +157,16 @@ QString Database::whyQueryRefused(const QString &name, const QString &sql)
 // Why a link may not read its source in the linked file: the engine lets no
 // view of a file read a virtual table (the file's, or one the engine makes
 // under a name of its own), and the link's view, being the program's, would
-// read it unasked. A source that is not there is left for the read to tell.
+// read it unasked. The kind of the source is the engine's word, read by its
+// PRAGMA statement, which no name in either file can stand in front of. A
+// source that is not there is left for the read to tell.
 QString Database::whyLinkSourceRefused(const QString &alias, const QString &source)
 {
-    const QVariant type = scalar(QStringLiteral("SELECT type FROM pragma_table_list WHERE schema = ? AND name = ? COLLATE NOCASE"), {alias, source});
-    if (type.isValid() && !type.isNull())
-        return type.toString() == QLatin1String("virtual")
+    QString type;
+    for (const auto &r : query(QStringLiteral("PRAGMA %1.table_list(%2)").arg(quoteIdent(alias), quoteIdent(source))))
+        type = r.text(QStringLiteral("type"));
+    if (!type.isEmpty())
+        return type == QLatin1String("virtual")
                    ? QStringLiteral("'%1' is a virtual table, which the database engine lets no view of a file read").arg(source)
                    : QString();
     if (enginePrepares(engineHandle(connection()), QStringLiteral("SELECT * FROM %1.%2").arg(quoteIdent(alias), quoteIdent(source))))
@@ -176,10 +184,10 @@ void Database::restoreLinksAndQueries()
         return scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name=?"), {table}).toInt() > 0;
     };
     if (has(kLinks))
-        for (const auto &r : query(QStringLiteral("SELECT NAME, DBPATH, SOURCE FROM %1 ORDER BY rowid").arg(kLinks)))
+        for (const auto &r : query(QStringLiteral("SELECT NAME, DBPATH, SOURCE FROM main.%1 ORDER BY rowid").arg(kLinks)))
             restoreLink(r.text(QStringLiteral("NAME")), r.text(QStringLiteral("DBPATH")), r.text(QStringLiteral("SOURCE")));
     if (has(kQueries))
-        for (const auto &r : query(QStringLiteral("SELECT NAME, SQL FROM %1 ORDER BY rowid").arg(kQueries)))
+        for (const auto &r : query(QStringLiteral("SELECT NAME, SQL FROM main.%1 ORDER BY rowid").arg(kQueries)))
             restoreQuery(r.text(QStringLiteral("NAME")), r.text(QStringLiteral("SQL")));
 }
 
@@ -223,7 +231,7 @@ void Database::restoreQuery(const QString &name, const QString &sql)
 
 QString Database::linkAlias(const QString &linkName, QString *sourceTable)
 {
-    const Row r = *first(QStringLiteral("SELECT DBPATH, SOURCE FROM %1 WHERE NAME = ?").arg(kLinks), {linkName});
+    const Row r = *first(QStringLiteral("SELECT DBPATH, SOURCE FROM main.%1 WHERE NAME = ?").arg(kLinks), {linkName});
     *sourceTable = r.text(QStringLiteral("SOURCE"));
     QString why;
     const QString file = linkedFile(r.text(QStringLiteral("DBPATH")), &why);
@@ -234,11 +242,13 @@ QString Database::linkAlias(const QString &linkName, QString *sourceTable)
 
 void Database::link(const QString &linkName, const QString &sourceDbPath, const QString &sourceTable)
 {
-    // Taken: by a table or view of the file, a stored query, or a stored
-    // link, restored or not.
+    // Kept by the engine for its own, or taken: by a table or view of the
+    // file, a stored query, or a stored link, restored or not.
+    if (engineKeepsName(linkName))
+        throw DbError(err::General, QStringLiteral("The link '%1' cannot be made: %2.").arg(linkName, whyEngineKeepsName()));
     const bool storedLink = scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {kLinks}).toInt() > 0 &&
-                            scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NAME = ?").arg(kLinks), {linkName}).toInt() > 0;
-    if (!findTable(linkName).isEmpty() || !whyNameTaken(linkName).isEmpty() || queryNames().contains(linkName, Qt::CaseInsensitive) ||
+                            scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE NAME = ?").arg(kLinks), {linkName}).toInt() > 0;
+    if (!findTable(linkName).isEmpty() || !whyNameTaken(linkName).isEmpty() || hasSqlName(queryNames(), linkName) ||
         storedLink)
         throw DbError(3012, QStringLiteral("Object '%1' already exists.").arg(linkName));
     // The link keeps the file's name alone: a database of this file's folder.
@@ -258,8 +268,8 @@ void Database::link(const QString &linkName, const QString &sourceDbPath, const 
         throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable));
     if (const QString refused = whyLinkSourceRefused(alias, sourceTable); !refused.isEmpty())
         throw DbError(err::General, QStringLiteral("The link '%1' cannot be made: %2.").arg(linkName, refused));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
-    exec(QStringLiteral("INSERT INTO %1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks), {linkName, stored, sourceTable});
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
+    exec(QStringLiteral("INSERT INTO main.%1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks), {linkName, stored, sourceTable});
     exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(linkName), quoteIdent(alias), quoteIdent(sourceTable)));
     m_links << linkName;
 }
@@ -269,17 +279,27 @@ QStringList Database::linkNames()
     return m_links;
 }
 
+QStringList Database::storedLinkNames()
+{
+    QStringList names;
+    if (scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {kLinks}).toInt() == 0)
+        return names;
+    for (const auto &r : query(QStringLiteral("SELECT NAME FROM main.%1 ORDER BY rowid").arg(kLinks)))
+        names << r.text(QStringLiteral("NAME"));
+    return names;
+}
+
 void Database::defineQuery(const QString &name, const QString &selectSql)
 {
     if (const QString why = whyQueryRefused(name, selectSql); !why.isEmpty())
         throw DbError(err::Syntax, QStringLiteral("The query '%1' cannot be stored: %2.").arg(name, why));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT)").arg(kQueries));
     begin();
     try {
         exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
         exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(quoteIdent(name), selectSql));
-        exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
-        exec(QStringLiteral("INSERT INTO %1 (NAME, SQL) VALUES (?, ?)").arg(kQueries), {name, selectSql});
+        exec(QStringLiteral("DELETE FROM main.%1 WHERE NAME = ?").arg(kQueries), {name});
+        exec(QStringLiteral("INSERT INTO main.%1 (NAME, SQL) VALUES (?, ?)").arg(kQueries), {name, selectSql});
         commit();
     } catch (...) {
         rollback();
@@ -292,24 +312,24 @@ void Database::deleteQuery(const QString &name)
     if (querySql(name).isEmpty())
         throw DbError(3265, QStringLiteral("Item not found in this collection. (%1)").arg(name));
     exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(name)));
-    exec(QStringLiteral("DELETE FROM %1 WHERE NAME = ?").arg(kQueries), {name});
+    exec(QStringLiteral("DELETE FROM main.%1 WHERE NAME = ?").arg(kQueries), {name});
 }
 
 QStringList Database::queryNames()
 {
     QStringList names;
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
+    if (scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
         return names;
-    for (const auto &r : query(QStringLiteral("SELECT NAME FROM %1 ORDER BY rowid").arg(kQueries)))
+    for (const auto &r : query(QStringLiteral("SELECT NAME FROM main.%1 ORDER BY rowid").arg(kQueries)))
         names << r.text(QStringLiteral("NAME"));
     return names;
 }
 
 QString Database::querySql(const QString &name)
 {
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
+    if (scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name=?"), {kQueries}).toInt() == 0)
         return {};
-    return scalar(QStringLiteral("SELECT SQL FROM %1 WHERE NAME = ?").arg(kQueries), {name}).toString();
+    return scalar(QStringLiteral("SELECT SQL FROM main.%1 WHERE NAME = ?").arg(kQueries), {name}).toString();
 }
 
 } // namespace dk::db

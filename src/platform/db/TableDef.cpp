@@ -1,4 +1,5 @@
 #include "TableDef.h"
+#include "SqlNames.h"
 
 namespace dk::db {
 
@@ -23,7 +24,7 @@ QString fieldTypeName(FieldType t)
 int TableDef::fieldIndex(const QString &f) const
 {
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(f, Qt::CaseInsensitive) == 0)
+        if (sameSqlName(fields[i].name, f))
             return i;
     return -1;
 }
@@ -43,7 +44,7 @@ FieldDef *TableDef::field(const QString &n)
 const IndexDef *TableDef::index(const QString &n) const
 {
     for (const auto &ix : indexes)
-        if (ix.name.compare(n, Qt::CaseInsensitive) == 0)
+        if (sameSqlName(ix.name, n))
             return &ix;
     return nullptr;
 }

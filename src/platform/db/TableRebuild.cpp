@@ -6,6 +6,7 @@
 #include "EngineDefences.h"
 #include "SchemaSql.h"
 #include "TableRebuild.h"
+#include "SqlNames.h"
 
 namespace dk::db {
 
@@ -83,7 +84,7 @@ void rebuildAs(Database &db, const QString &table, const TableDef &newDef, const
     const QString tmp = QStringLiteral("_dk_rebuild");
     QStringList targetCols, sourceCols;
     for (const auto &f : newDef.fields) {
-        const FieldDef *of = old.field(renamedFrom.value(f.name.toUpper(), f.name));
+        const FieldDef *of = old.field(renamedFrom.value(sqlNameKey(f.name), f.name));
         if (!of || (f.type == FieldType::AutoNumber && of->type != FieldType::AutoNumber))
             continue;
         targetCols << quoteIdent(f.name);
@@ -93,7 +94,7 @@ void rebuildAs(Database &db, const QString &table, const TableDef &newDef, const
     // fields that are new or changed need testing on the copy.
     QStringList changedRules;
     for (const auto &f : newDef.fields) {
-        const FieldDef *of = old.field(renamedFrom.value(f.name.toUpper(), f.name));
+        const FieldDef *of = old.field(renamedFrom.value(sqlNameKey(f.name), f.name));
         if (!of || of->type != f.type || of->size != f.size || of->allowZeroLength != f.allowZeroLength ||
             of->defaultValue != f.defaultValue) {
             const QString rule = schema_sql::checkExpression(old.name, f);
@@ -140,7 +141,7 @@ void Database::alterField(const QString &table, const QString &field, const Fiel
     def.fields[i] = newDef;
     for (auto &ix : def.indexes)
         for (auto &f : ix.fields)
-            if (f.compare(oldName, Qt::CaseInsensitive) == 0)
+            if (sameSqlName(f, oldName))
                 f = newDef.name;
     // A change that every stored value already meets (a wider number or
     // text) changes the definition alone, without copying the rows.
@@ -148,8 +149,8 @@ void Database::alterField(const QString &table, const QString &field, const Fiel
         return;
     // A renamed field takes its data from the old name.
     QHash<QString, QString> renamedFrom;
-    if (oldName.compare(newDef.name, Qt::CaseInsensitive) != 0)
-        renamedFrom.insert(newDef.name.toUpper(), oldName);
+    if (!sameSqlName(oldName, newDef.name))
+        renamedFrom.insert(sqlNameKey(newDef.name), oldName);
     rebuildAs(*this, table, def, renamedFrom);
 }
 
@@ -209,7 +210,7 @@ void Database::dropField(const QString &table, const QString &field)
     for (const auto &ix : def.indexes) {
         bool uses = false;
         for (const auto &f : ix.fields)
-            uses = uses || f.compare(name, Qt::CaseInsensitive) == 0;
+            uses = uses || sameSqlName(f, name);
         if (!uses)
             kept << ix;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaSql.h"
+#include "platform/db/SqlNames.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -105,7 +106,7 @@ private:
 
 struct TableInfo {
     QString from;                       // schema-qualified table, quoted
-    QHash<QString, QString> columns;    // upper-cased name -> stored name
+    QHash<QString, QString> columns;    // the name's key (SqlNames.h) -> stored name
 };
 
 class Builder {
@@ -119,8 +120,10 @@ public:
             TableInfo info;
             db::Rows cols;
             try {
-                cols = schema.isEmpty() ? c.db().query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {ts.table})
-                                        : c.db().query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {ts.table, schema});
+                // The engine's list, by its PRAGMA statement, which no name in
+                // a file can stand in front of.
+                cols = c.db().query(QStringLiteral("PRAGMA %1table_info(%2)")
+                                        .arg(schema.isEmpty() ? QString() : quoteIdent(schema) + QLatin1Char('.'), quoteIdent(ts.table)));
             } catch (const db::DbError &e) {
                 throw ReportError(err::Database, e.text());
             }
@@ -128,7 +131,7 @@ public:
                 throw ReportError(err::DataFile, QStringLiteral("The report's table \"%1\" is not in the data file \"%2\".")
                                                      .arg(ts.table, file));
             for (const db::Row &r : cols)
-                info.columns.insert(r.value(0).toString().toUpper(), r.value(0).toString());
+                info.columns.insert(db::sqlNameKey(r.value(1).toString()), r.value(1).toString());
             info.from = (schema.isEmpty() ? QString() : quoteIdent(schema) + QLatin1Char('.')) + quoteIdent(ts.table)
                       + QStringLiteral(" AS ") + quoteIdent(ts.alias);
             m_tables << info;
@@ -141,7 +144,7 @@ public:
         if (i < 0)
             throw ReportError(err::UnknownField,
                               QStringLiteral("The report has no table \"%1\" (%2 %3).").arg(f.table, where, f.text()));
-        const auto it = m_tables[i].columns.constFind(f.field.toUpper());
+        const auto it = m_tables[i].columns.constFind(db::sqlNameKey(f.field));
         if (it == m_tables[i].columns.constEnd())
             throw ReportError(err::UnknownField, QStringLiteral("The report has no field %1 (%2): table \"%3\" has no field \"%4\".")
                                                      .arg(f.text(), where, t.tables[i].table, f.field));
