@@ -139,7 +139,7 @@ bool hasHotJournal(const QString &p, QString *taken)
 
 bool removeFile(const QString &p)
 {
-    if (!QFile::remove(p))
+    if (!files::removeName(p))
         return false;
     crash::point("repair file removed");
     return true;
@@ -159,7 +159,7 @@ bool removeJournalFiles(const QString &p)
 // system's error number.
 int syncPath(const QString &p, int flags)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    const int fd = files::openReached(p, O_RDONLY | O_NONBLOCK | flags);
     if (fd < 0)
         return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;
@@ -260,7 +260,7 @@ files::FileStep placeWithLogs(const QString &written, const QString &to)
     QStringList placed;
     files::FileStep step;
     for (const QString &log : logSuffixes()) {
-        if (!QFileInfo::exists(written + log))
+        if (files::kindOf(written + log) == files::NameKind::Absent)
             continue;
         step = files::renameNew(written + log, to + log);
         if (!step.ok())
@@ -429,7 +429,7 @@ int copyWithLogs(const QString &from, const QString &to)
 
 bool moveFile(const QString &from, const QString &to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (!files::renameReplacing(from, to))
         return false;
     // Renames on a network share reach its disk in any order: the folder
     // is written before the next step counts on this one.
