@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +23,7 @@ namespace {
 
 // Backups and work copies are named after the file, the station and the
 // process, so that a station can tell its own left-overs from another
-// station's running repair.
+// station's.
 QString stationName()
 {
     char buffer[256] = {};
@@ -325,13 +324,7 @@ std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath)
         return std::nullopt;
     file.files.stem = database.absolutePath() + QLatin1Char('/') + fileName.left(m.capturedStart(5));
     file.thisStation = m.captured(2) == stationName();
-    file.pid = m.captured(3).toLongLong();
     return file;
-}
-
-bool processRunning(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 bool madeByARun(const QString &p, RunFile::Kind kind)
