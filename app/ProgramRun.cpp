@@ -23,8 +23,10 @@ int runProgram(const std::function<void(shell::MainWindow &)> &running)
         rc = QApplication::exec();
         started.window.reset();
     }
-    deleteTempDatabasesAtExit(state().dataDir);
+    // The file let go of first: with no station left on it, what other
+    // processes of this station left behind goes too.
     state().db.reset();
+    deleteTempDatabasesAtExit(state().dataDir);
     shell::releaseInstanceLock();
     return rc;
 }

@@ -37,6 +37,9 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace dk {
 
 using namespace db;
@@ -49,8 +52,10 @@ using namespace repair_files;
 void emptyWorkCopy(const QString &work)
 {
     removeSidecars(work);
-    QFile f(work);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const files::FileOpen emptied = files::openPlain(work, O_WRONLY | O_TRUNC);
+    if (emptied.ok())
+        ::close(emptied.fd);
+    else
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(files::HeldFolder::named(work)));
 }
 
@@ -336,7 +341,7 @@ void replaceFile(const QString &file, const QString &work, bool &replaced)
     if (!syncFile(work))
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be written to the disk.").arg(files::HeldFolder::named(work)));
     removeSidecars(file);
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0)
+    if (!files::renameReplacing(work, file))
         throw DbError(err::Io, QStringLiteral("The repaired file could not be put in place of %1 (%2).")
                                    .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     replaced = true;

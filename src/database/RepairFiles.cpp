@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +23,7 @@ namespace {
 
 // Backups and work copies are named after the file, the station and the
 // process, so that a station can tell its own left-overs from another
-// station's running repair.
+// station's.
 QString stationName()
 {
     char buffer[256] = {};
@@ -139,7 +138,7 @@ bool hasHotJournal(const QString &p, QString *taken)
 
 bool removeFile(const QString &p)
 {
-    if (!QFile::remove(p))
+    if (!files::removeName(p))
         return false;
     crash::point("repair file removed");
     return true;
@@ -159,7 +158,7 @@ bool removeJournalFiles(const QString &p)
 // system's error number.
 int syncPath(const QString &p, int flags)
 {
-    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    const int fd = files::openReached(p, O_RDONLY | O_NONBLOCK | flags);
     if (fd < 0)
         return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;
@@ -260,7 +259,7 @@ files::FileStep placeWithLogs(const QString &written, const QString &to)
     QStringList placed;
     files::FileStep step;
     for (const QString &log : logSuffixes()) {
-        if (!QFileInfo::exists(written + log))
+        if (files::kindOf(written + log) == files::NameKind::Absent)
             continue;
         step = files::renameNew(written + log, to + log);
         if (!step.ok())
@@ -325,13 +324,7 @@ std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath)
         return std::nullopt;
     file.files.stem = database.absolutePath() + QLatin1Char('/') + fileName.left(m.capturedStart(5));
     file.thisStation = m.captured(2) == stationName();
-    file.pid = m.captured(3).toLongLong();
     return file;
-}
-
-bool processRunning(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 bool madeByARun(const QString &p, RunFile::Kind kind)
@@ -429,7 +422,7 @@ int copyWithLogs(const QString &from, const QString &to)
 
 bool moveFile(const QString &from, const QString &to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (!files::renameReplacing(from, to))
         return false;
     // Renames on a network share reach its disk in any order: the folder
     // is written before the next step counts on this one.

@@ -82,7 +82,9 @@ QString stationRepairPrefix(const QString &path);
 
 // The files of one run, named after one stem in the database's folder,
 // "<file name>.<station>.<process>-<nnnnn>", so that start-up can tell whose
-// file and which run made them and whether its process is gone:
+// file and which station's run made them (whether that run is over, the
+// name does not say: two stations of one host name may share a process
+// number, each in a space of numbers of its own):
 //   work folder  stem.work   a folder the run makes for itself, which only
 //                            its user may reach: the work copy ("copy",
 //                            the repaired or compact copy being built, with
@@ -155,15 +157,13 @@ QString placeBackup(const RunFiles &run, const QString &written, QString *why);
 struct RunFile {
     enum class Kind { Work, Backup };
     RunFiles files;           // the run it belongs to
-    bool thisStation = false; // made by a run of this station
-    qint64 pid = 0;           // the process of that run
+    bool thisStation = false; // made by a run of this station (of its host name)
     Kind kind = Kind::Work;
     QString log;              // "" for the run's file itself, else the ending of a backup's log
 };
 // The file of a run on that database file that a name in its folder is, any
 // station's; nothing when its name is not one a run on that file gives.
 std::optional<RunFile> runFileOf(const QString &fileName, const QString &dbPath);
-bool processRunning(qint64 pid);
 // Whether a run's name holds what the run made there: a regular file (a
 // backup, a log of one), or a folder of this user's (a work folder); never
 // what someone else put under the name.

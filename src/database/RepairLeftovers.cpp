@@ -1,5 +1,13 @@
 // What start-up does with the files of a repair or compaction of this
-// station whose process is gone (killed, or the machine stopped). The run
+// station whose run is over (killed, or the machine stopped). A run holds
+// every station out of the file (the stations' lock, which names the file
+// itself) from before it makes its first file until its work folder is
+// gone, so a run is known to be over only while this start holds them out
+// in turn: never by the station's host name and process number, which
+// another station of the same name (a container, a machine cloned from one
+// image) may share, each in its own space of process numbers. A start that
+// cannot hold them out (another station or a run has the file) removes
+// nothing, and the files wait for a start that can. The run
 // writes its result into the file through the engine as one transaction, so
 // the file is as the run found it or as it made it (the engine finishes or
 // undoes that transaction at the next open); only a file the engine could
@@ -16,10 +24,9 @@
 //     names before it: they go.
 // A backup is never removed while the file is missing: the newest whole one
 // is put back in the file's place, under the file's name, made new there.
-// What needs the file to itself (putting a backup back, comparing bytes)
-// waits for a start when no other station has it open. Only this file's
-// runs are touched, known by their names (the file's whole name first) and
-// by what stands under them; anything else beside the file is left alone.
+// Only this file's runs are touched, known by their names (the file's whole
+// name first) and by what stands under them; anything else beside the file
+// is left alone.
 #include "Repair.h"
 
 #include "ErrorLog.h"
@@ -29,7 +36,6 @@
 
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -72,9 +78,10 @@ struct Run {
     QString backup() const { return madeByARun(files.backup(), RunFile::Kind::Backup) ? files.backup() : QString(); }
 };
 
-// The runs whose files lie beside the file (known by their names and what
-// stands under them: a user's own copy, or another file's run, is no run of
-// this file's).
+// The runs of this station whose files lie beside the file (known by their
+// names and what stands under them: a user's own copy, or another file's
+// run, is no run of this file's). Whether each is over, their names do not
+// say: the caller holds every station out.
 QList<Run> cutShortRuns(const QString &path)
 {
     QMap<QString, Run> runs;
@@ -82,7 +89,7 @@ QList<Run> cutShortRuns(const QString &path)
                                    .entryList({stationRepairPrefix(path) + QStringLiteral("*")},
                                               QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const auto file = runFileOf(name, path);
-        if (!file || !file->thisStation || file->pid == QCoreApplication::applicationPid() || processRunning(file->pid))
+        if (!file || !file->thisStation)
             continue;
         if (!madeByARun(QFileInfo(path).absolutePath() + QLatin1Char('/') + name, file->kind))
             continue;
@@ -138,15 +145,18 @@ void cleanLeftoverRepairFiles(const QString &dbPath)
 {
     // The run worked on the file a link names, beside it.
     const QString path = fileItNames(dbPath);
-    const QList<Run> runs = cutShortRuns(path);
-    if (runs.isEmpty())
+    if (cutShortRuns(path).isEmpty())
         return;
+    // Every run of the file is over while no other station, and no run,
+    // has it; the runs are looked for again once that is so.
     StationsOut exclusive;
-    const bool alone = exclusive.acquire(dbPath);
+    if (!exclusive.acquire(dbPath))
+        return;
+    const QList<Run> runs = cutShortRuns(path);
     for (const Run &run : runs)
         if (run.working)
             removeLeftWorkFolder(run.files);
-    if (alone && stateOf(path, Database::Mode::Private) == FileState::Missing)
+    if (stateOf(path, Database::Mode::Private) == FileState::Missing)
         putBackBackup(path, runs);
     for (const Run &run : runs) {
         const QString bak = run.backup();
@@ -158,7 +168,7 @@ void cleanLeftoverRepairFiles(const QString &dbPath)
                     removeFile(run.files.backup() + log);
             continue;
         }
-        if (alone && sameWithLogs(bak, path))
+        if (sameWithLogs(bak, path))
             removeDatabaseFile(bak);
     }
 }

@@ -3,6 +3,7 @@
 #include "RepairRoom.h"
 
 #include "platform/db/DbError.h"
+#include "platform/files/PlainFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ QString RunBackup::keepAfterFailure(bool fileReplaced, bool *fileChanged)
         removeSidecars(m_file);
         if (moveFile(m_run.restoring(), m_file))
             for (const QString &log : logSuffixes())
-                if (QFileInfo::exists(m_run.restoring() + log))
+                if (files::kindOf(m_run.restoring() + log) != files::NameKind::Absent)
                     files::renameNew(m_run.restoring() + log, m_file + log);
         *fileChanged = !sameWithLogs(m_path, m_file);
     }

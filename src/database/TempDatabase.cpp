@@ -1,6 +1,7 @@
 #include "TempDatabase.h"
 
 #include "ProgramState.h"
+#include "RepairFiles.h"
 
 #include "platform/files/PlainFile.h"
 
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <csignal>
 #include <unistd.h>
 
 namespace dk {
@@ -34,13 +34,6 @@ QString stationTag()
         return QString::fromLatin1(QCryptographicHash::hash(QByteArray(host), QCryptographicHash::Sha1).toHex().left(8));
     }();
     return tag;
-}
-
-bool processRunning(qint64 pid)
-{
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 } // namespace
 
@@ -124,16 +117,22 @@ void deleteTempDatabasesAtExit(const QString &dataDir)
 {
     for (const auto &p : ownTempDatabases())
         deleteTempDatabase(p);
-    if (dataDir.isEmpty())
+    if (dataDir.isEmpty() || state().dbPath.isEmpty())
         return;
-    static const QRegularExpression mine(QStringLiteral("^~~([0-9a-f]{8})(\\d+)_\\d+\\.mdb$"));
+    // Another process's report database is done with only when no station
+    // of the shop runs: a station holds the stations' lock of the shop's
+    // file as long as it lives, and its report databases live no longer.
+    // The process number in the name says nothing of it: a station of the
+    // same host name in another container may run under the same number.
+    repair_files::StationsOut alone;
+    if (!alone.acquire(state().dbPath))
+        return;
+    static const QRegularExpression mine(QStringLiteral("^~~([0-9a-f]{8})\\d+_\\d+\\.mdb$"));
     const QDir dir(dataDir);
     for (const auto &name : dir.entryList({QStringLiteral("~~*.mdb")}, QDir::Files)) {
         const auto m = mine.match(name);
         if (!m.hasMatch() || m.captured(1) != stationTag())
             continue; // another station's, or not one of ours
-        if (processRunning(m.captured(2).toLongLong()))
-            continue;
         deleteTempDatabase(dir.filePath(name));
     }
 }

@@ -24,8 +24,10 @@ void attachTable(db::Database &db, const QString &linkName, const QString &conne
 void deleteTempDatabase(const QString &path);
 
 // At program end: deletes the temporary report databases this process made,
-// and those of this station whose process is no longer running. Files of
-// other stations are left alone.
+// and, when no station of the shop's file runs (its stations' lock can be
+// taken: the caller has let go of the file), those of this station left by
+// processes that ended without deleting theirs. Files of other stations are
+// left alone.
 void deleteTempDatabasesAtExit(const QString &dataDir);
 
 // The files this process made and has not deleted yet.

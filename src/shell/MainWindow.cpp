@@ -457,8 +457,8 @@ void MainWindow::programEndSteps()
     m_timRefresh->stop();
     m_timSplash->stop();
     unloadAllForms();
-    deleteTempDatabasesAtExit(state().dataDir);
     state().db.reset();
+    deleteTempDatabasesAtExit(state().dataDir);
     auto &st = shellState();
     if (st.resourceLibrary) {
         unloadResourceBundle();

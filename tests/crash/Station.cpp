@@ -47,8 +47,8 @@ Station::~Station()
     // As the program ends.
     m_window->window.reset();
     delete m_window;
-    deleteTempDatabasesAtExit(state().dataDir);
     state().db.reset();
+    deleteTempDatabasesAtExit(state().dataDir);
     shell::releaseInstanceLock();
 }
 

@@ -183,6 +183,32 @@ TEST_F(RepairLeftoversTest, ABackupKeptOnPurposeNeverReplacesAFileThatIsThere)
     EXPECT_EQ(leftovers(), QStringList{left(".bak")});
 }
 
+// A run holds every other station out of the file until its work folder
+// is gone; a start that cannot do the same may meet a run under way (its
+// station's host name and process number tell nothing of it: a station of
+// the same name in another container may share them). Whatever it finds of
+// a run, while another station has the file open it removes nothing: a work
+// folder, the logs of a backup given their names before it, a backup of the
+// file's very bytes. They go at the next start that has the file to itself.
+TEST_F(RepairLeftoversTest, AStartWhileAnotherStationHasTheFileRemovesNothing)
+{
+    leave(1, {{".work/copy", Content::Partial}, {".work/copy-journal", Content::Partial}});
+    leave(2, {{".bak-wal", Content::Partial}, {".bak-journal", Content::Partial}});
+    leave(3, {{".bak", Content::SameAsFile}});
+    QStringList all = leftovers();
+    ASSERT_EQ(all.size(), 4) << all.join(',').toStdString();
+    {
+        auto station = open();
+        cleanLeftoverRepairFiles(dbPath());
+        EXPECT_EQ(leftovers(), all);
+        EXPECT_EQ(bytesOf(stem(1) + QStringLiteral(".work/copy")), m_current.left(m_current.size() / 2));
+        EXPECT_TRUE(QFileInfo::exists(stem(2) + QStringLiteral(".bak-wal")) && QFileInfo::exists(stem(2) + QStringLiteral(".bak-journal")));
+    }
+    cleanLeftoverRepairFiles(dbPath());
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(bytesOf(dbPath()), m_current);
+}
+
 // The runs of another file of the folder (shop.db beside shop.mdb), and
 // files named as runs were before a run's names began with the file's whole
 // name (which do not say whose file they are), are no runs of the file: a

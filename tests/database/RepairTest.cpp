@@ -287,8 +287,11 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("an older state of the file");
     }
-    const QString running = prefix + QStringLiteral("%1-00004.bak").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(QFile::copy(dbPath(), running));                        // this process's own
+    // Under this process's own number, yet of no run of this process (a
+    // station of the same name elsewhere, or an earlier boot): a run no
+    // station holds the file for is over, whatever its number.
+    const QString sameNumber = prefix + QStringLiteral("%1-00004.bak").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile::copy(dbPath(), sameNumber));
     const QString otherStation = dir() + QStringLiteral("/hvdata.mdb.elsewhere.99999999-00005.bak");
     ASSERT_TRUE(QFile::copy(dbPath(), otherStation));
 
@@ -296,7 +299,7 @@ TEST_F(RepairTest, LeftOversOfARepairCutShortAreClearedButNeverTheOnlyGoodCopy)
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00001.work")));
     EXPECT_FALSE(QFileInfo::exists(gone + QStringLiteral("00002.bak")));
     EXPECT_TRUE(QFileInfo::exists(gone + QStringLiteral("00003.bak")));
-    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_FALSE(QFileInfo::exists(sameNumber));
     EXPECT_TRUE(QFileInfo::exists(otherStation));
 
     // With the file itself gone, its backup is the only copy: it is put back

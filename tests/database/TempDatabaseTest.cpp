@@ -136,27 +136,42 @@ TEST_F(TempDbTest, TwoProcessesCreatingAtTheSameMomentGetDistinctFiles)
         EXPECT_NO_THROW(Database::open(p, Database::Mode::Private)) << p.toStdString();
 }
 
-TEST_F(TempDbTest, AtExitOnlyThisProcessesAndDeadProcessesFilesOfThisStationGo)
+// At program end a process's own report databases go. Those other
+// processes of this station left behind go only when no station of the
+// shop's file runs (none holds the stations' lock): their process numbers
+// say nothing, since a station of the same host name in another container
+// may run under any of them, a report of its own open. Another station's,
+// and files that are no report database of the program's, stay.
+TEST_F(TempDbTest, AtExitTheProcesssOwnGoAndOthersLeftOnlyWhenNoStationRuns)
 {
-    const QString mine = newTempDatabase();
-    ASSERT_FALSE(mine.isEmpty());
-    const QString tag = QFileInfo(mine).fileName().mid(2, 8);
-    auto touch = [&](const QString &name) {
-        QFile f(path(name));
-        f.open(QIODevice::WriteOnly);
-        return path(name);
-    };
-    const QString dead = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(999999999));
-    const QString alive = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(::getppid()));
-    const QString otherStation = touch(QStringLiteral("~~0000000099_1.mdb"));
-    const QString notOurs = touch(QStringLiteral("~~report.mdb"));
-    deleteTempDatabasesAtExit(dir() + '/');
-    EXPECT_FALSE(QFileInfo::exists(mine));
-    EXPECT_FALSE(QFileInfo::exists(dead));
-    EXPECT_TRUE(QFileInfo::exists(alive));
-    EXPECT_TRUE(QFileInfo::exists(otherStation));
-    EXPECT_TRUE(QFileInfo::exists(notOurs));
-    EXPECT_TRUE(ownTempDatabases().isEmpty());
+    for (const bool stationRuns : {true, false}) {
+        SCOPED_TRACE(stationRuns ? "another station has the shop's file open" : "no station runs");
+        const QString mine = newTempDatabase();
+        ASSERT_FALSE(mine.isEmpty());
+        const QString tag = QFileInfo(mine).fileName().mid(2, 8);
+        auto touch = [&](const QString &name) {
+            QFile f(path(name));
+            f.open(QIODevice::WriteOnly);
+            return path(name);
+        };
+        const QString ended = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(999999999));
+        const QString numberInUse = touch(QStringLiteral("~~%1%2_1.mdb").arg(tag).arg(::getppid()));
+        const QString otherStation = touch(QStringLiteral("~~0000000099_1.mdb"));
+        const QString notOurs = touch(QStringLiteral("~~report.mdb"));
+        std::unique_ptr<Database> station;
+        if (stationRuns)
+            station = Database::open(dbPath());
+        deleteTempDatabasesAtExit(dir() + '/');
+        EXPECT_FALSE(QFileInfo::exists(mine));
+        EXPECT_EQ(QFileInfo::exists(ended), stationRuns);
+        EXPECT_EQ(QFileInfo::exists(numberInUse), stationRuns);
+        EXPECT_TRUE(QFileInfo::exists(otherStation));
+        EXPECT_TRUE(QFileInfo::exists(notOurs));
+        EXPECT_TRUE(ownTempDatabases().isEmpty());
+        station.reset();
+        for (const QString &p : {ended, numberInUse, otherStation, notOurs})
+            QFile::remove(p);
+    }
 }
 
 TEST_F(TempDbTest, DataFolderWithADotAndAMissingFolder)

@@ -179,13 +179,16 @@ bool Database::logHoldsChanges(const QString &dbPath)
 std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal journal)
 {
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
+    // Looked at as the engine reaches it (a work copy in a folder a run
+    // holds through the folder's descriptor).
+    const qint64 size = files::sizeReached(path);
+    if (size < 0)
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     // An empty file is not a database we made (the engine would take it for a
     // new one). Other contents are judged by the engine itself: no descriptor
     // of our own is opened on the file, since closing one would drop the
     // engine's locks on it in this process.
-    if (fi.size() == 0)
+    if (size == 0)
         throw DbError(err::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
     // A station's lock and log meet every other's only on a file of one name.
     if (mode != Mode::Private)
@@ -226,7 +229,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
 std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmptyFile, Journal journal, const FileHeader &header)
 {
     QFileInfo fi(path);
-    if (!QFileInfo(fi.absolutePath()).isDir())
+    if (files::kindReached(fi.absolutePath()) != files::NameKind::Folder)
         throw DbError(err::Io, QStringLiteral("The folder of '%1' does not exist.").arg(path));
     const QString file = fi.absoluteFilePath();
     // The file is made new under its very name, never through a link; an
@@ -315,7 +318,7 @@ void Database::openConnection(const FileId *made)
         // A file just made is still the file under its name: nothing is
         // written into one that took its place.
         struct stat st {};
-        if (made && (::lstat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        if (made && (!files::statNamed(m_path, &st) || !S_ISREG(st.st_mode) ||
                      quint64(st.st_dev) != made->device || quint64(st.st_ino) != made->inode))
             throw DbError(err::Io, QStringLiteral("The database %1 cannot be made: the file made for it was taken from under its name "
                                                   "while it was being made (%2).")

@@ -1,5 +1,7 @@
 #include "EngineSetUp.h"
 
+#include "../files/HeldFolder.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -12,12 +14,31 @@ namespace dk::db {
 
 namespace {
 
+// A path into a folder a run holds (files::HeldFolder) is taken through
+// the folder's descriptor by each of the engine's system calls on a name:
+// the folder and the name in it ("." for the folder itself, whose temporary
+// files and journals' folder the engine looks at and writes to the disk).
+struct AtName {
+    int folder = AT_FDCWD;
+    const char *name = nullptr;
+};
+
+AtName atName(const char *path)
+{
+    const char *name = nullptr;
+    const int folder = files::HeldFolder::folderOf(path, &name);
+    if (folder < 0)
+        return {AT_FDCWD, path};
+    return {folder, name ? name : "."};
+}
+
 // The engine's system call to open a file: never waits on a FIFO that
 // stands under the name (the engine opens a journal to read it, which
 // waits for a writer), and refuses it as a file that cannot be opened.
 int openWithoutWaiting(const char *path, int flags, int mode)
 {
-    const int fd = ::open(path, flags | O_NONBLOCK, mode);
+    const AtName at = atName(path);
+    const int fd = ::openat(at.folder, at.name, flags | O_NONBLOCK, mode);
     if (fd < 0)
         return fd;
     struct stat st {};
@@ -34,6 +55,30 @@ int openWithoutWaiting(const char *path, int flags, int mode)
     return fd;
 }
 
+int accessOf(const char *path, int mode)
+{
+    const AtName at = atName(path);
+    return ::faccessat(at.folder, at.name, mode, 0);
+}
+
+int statOf(const char *path, struct stat *st)
+{
+    const AtName at = atName(path);
+    return ::fstatat(at.folder, at.name, st, 0);
+}
+
+int lstatOf(const char *path, struct stat *st)
+{
+    const AtName at = atName(path);
+    return ::fstatat(at.folder, at.name, st, AT_SYMLINK_NOFOLLOW);
+}
+
+int unlinkOf(const char *path)
+{
+    const AtName at = atName(path);
+    return ::unlinkat(at.folder, at.name, 0);
+}
+
 // The engine's own way of naming files, but for a path through a folder
 // held by descriptor, which it would follow back to the folder's name.
 sqlite3_vfs g_engineFiles;
@@ -41,8 +86,8 @@ int (*g_fullPathOfSystem)(sqlite3_vfs *, const char *, int, char *) = nullptr;
 
 int fullPath(sqlite3_vfs *vfs, const char *path, int size, char *out)
 {
-    static const char held[] = "/proc/self/fd/";
-    if (std::strncmp(path, held, sizeof held - 1) != 0)
+    const char *name = nullptr;
+    if (files::HeldFolder::folderOf(path, &name) < 0)
         return g_fullPathOfSystem(vfs, path, size, out);
     if (std::strlen(path) >= size_t(size))
         return SQLITE_CANTOPEN;
@@ -64,8 +109,13 @@ void setUpEngine()
         sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
         if (!system)
             return false;
-        if (system->iVersion >= 3 && system->xSetSystemCall)
+        if (system->iVersion >= 3 && system->xSetSystemCall) {
             system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting));
+            system->xSetSystemCall(system, "access", reinterpret_cast<sqlite3_syscall_ptr>(&accessOf));
+            system->xSetSystemCall(system, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&statOf));
+            system->xSetSystemCall(system, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&lstatOf));
+            system->xSetSystemCall(system, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&unlinkOf));
+        }
         g_engineFiles = *system;
         g_engineFiles.zName = "dravick";
         g_fullPathOfSystem = system->xFullPathname;

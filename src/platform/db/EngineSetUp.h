@@ -12,9 +12,12 @@ namespace dk::db {
 //     and the caller can say what stands there;
 //   - a path that reaches into a folder a run holds through its descriptor
 //     ("/proc/self/fd/<n>/<name>", files::HeldFolder) is kept as it is: the
-//     engine does not turn it back into the folder's name, so the file and
-//     the journal, log and index it keeps beside it are all opened through
-//     that descriptor, whatever stands under the folder's name meanwhile.
+//     engine does not turn it back into the folder's name, and each of its
+//     system calls on a name there (open, look at, remove) takes the
+//     folder's descriptor and the name in it, so the file and the journal,
+//     log, index and temporary files it keeps beside it are all reached
+//     through that descriptor, whatever stands under the folder's name
+//     meanwhile, and whether or not the system shows descriptors as paths.
 void setUpEngine();
 
 } // namespace dk::db

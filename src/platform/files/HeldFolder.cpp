@@ -5,6 +5,7 @@
 #include <QMutex>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
@@ -20,9 +21,12 @@ namespace {
 QMutex g_mutex;
 std::map<int, QString> g_names;
 
+// The start of a path into a folder held, before its descriptor's number.
+constexpr char kThrough[] = "/proc/self/fd/";
+
 QString throughDescriptor(int fd)
 {
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return QLatin1String(kThrough) + QString::number(fd);
 }
 
 // Whether a folder opened holds nothing.
@@ -107,7 +111,7 @@ FileStep HeldFolder::hold(const QString &path)
 
 FileStep HeldFolder::take(int fd, const QString &path, mode_t beyond, bool empty)
 {
-    struct stat st {}, reached {};
+    struct stat st {};
     const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
                       (st.st_mode & beyond) == 0 && (!empty || isEmptyFolder(fd));
     if (!ours) {
@@ -122,28 +126,15 @@ FileStep HeldFolder::take(int fd, const QString &path, mode_t beyond, bool empty
                                                                                              ? QStringLiteral("another user's folder stands there")
                                                                                              : standingWords(path, there ? &named : nullptr))};
     }
-    // Everything in it is reached through the descriptor, by the system's
-    // path to it: without that path the run has no way to it but the name.
+    // Everything in it is reached through the descriptor: each step on a
+    // name in it takes the descriptor (files::reach, and the engine's
+    // system calls), never the folder's name.
     m_fd = fd;
     m_name = QFileInfo(path).absoluteFilePath();
     m_device = st.st_dev;
     m_inode = st.st_ino;
-    {
-        const QMutexLocker lock(&g_mutex);
-        g_names[fd] = m_name;
-    }
-    if (::stat(QFile::encodeName(throughDescriptor(fd)).constData(), &reached) != 0 || reached.st_dev != st.st_dev ||
-        reached.st_ino != st.st_ino) {
-        const FileStep refused{ENOTSUP, QStringLiteral("the folder '%1' cannot be reached through the descriptor that holds it "
-                                                       "(%2 is not there)")
-                                            .arg(path, throughDescriptor(fd))};
-        // A folder just made goes again; one found is left as it is.
-        if (empty)
-            removeAndLetGo();
-        else
-            letGo();
-        return refused;
-    }
+    const QMutexLocker lock(&g_mutex);
+    g_names[fd] = m_name;
     return {};
 }
 
@@ -204,19 +195,59 @@ void HeldFolder::letGo()
     m_fd = -1;
 }
 
+int HeldFolder::folderOf(const char *path, const char **name)
+{
+    *name = nullptr;
+    const size_t start = sizeof kThrough - 1;
+    if (std::strncmp(path, kThrough, start) != 0)
+        return -1;
+    int fd = 0;
+    const char *at = path + start;
+    if (*at < '0' || *at > '9')
+        return -1;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (fd > 100000000)
+            return -1;
+        fd = fd * 10 + (*at - '0');
+    }
+    if (*at != '\0' && *at != '/')
+        return -1;
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (g_names.find(fd) == g_names.end())
+            return -1;
+    }
+    while (*at == '/')
+        ++at;
+    *name = *at != '\0' ? at : nullptr;
+    return fd;
+}
+
 QString HeldFolder::named(const QString &path)
 {
-    static const QString start = QStringLiteral("/proc/self/fd/");
-    if (!path.startsWith(start))
+    const QByteArray encoded = QFile::encodeName(path);
+    const char *name = nullptr;
+    const int fd = folderOf(encoded.constData(), &name);
+    if (fd < 0)
         return path;
-    const qsizetype end = path.indexOf(QLatin1Char('/'), start.size());
-    bool number = false;
-    const int fd = path.mid(start.size(), end < 0 ? -1 : end - start.size()).toInt(&number);
     const QMutexLocker lock(&g_mutex);
-    const auto found = number ? g_names.find(fd) : g_names.end();
+    const auto found = g_names.find(fd);
     if (found == g_names.end())
         return path;
-    return found->second + (end < 0 ? QString() : path.mid(end));
+    return found->second + (name ? QLatin1Char('/') + QFile::decodeName(name) : QString());
+}
+
+Reached reach(const QString &path)
+{
+    Reached out;
+    out.name = QFile::encodeName(path);
+    const char *name = nullptr;
+    const int fd = HeldFolder::folderOf(out.name.constData(), &name);
+    if (fd >= 0) {
+        out.folder = fd;
+        out.name = name ? QByteArray(name) : QByteArrayLiteral(".");
+    }
+    return out;
 }
 
 } // namespace dk::files

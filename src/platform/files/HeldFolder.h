@@ -2,8 +2,10 @@
 
 #include "PlainFile.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 namespace dk::files {
@@ -17,6 +19,12 @@ namespace dk::files {
 // of theirs under its name reaches nothing of the run's, and the run
 // nothing of theirs. The name is looked at only to tell whether it still
 // stands for the folder held, and it is removed only while it does.
+//
+// Such a path is never handed to the system as it stands: every step on a
+// name (the program's own, through files::reach, and the engine's) takes
+// the folder's descriptor and the name in it, so it works the same where
+// the system shows no descriptors as paths (no /proc mounted, as in a
+// small container).
 class HeldFolder {
 public:
     HeldFolder() = default;
@@ -64,6 +72,11 @@ public:
     // folder through its descriptor: the folder's name in its place. Any
     // other path is told as it is.
     static QString named(const QString &path);
+    // The descriptor of the held folder a path reaches into, and where the
+    // name in it starts (nullptr when it is the folder itself); -1 for a
+    // path through no folder held. Takes no memory: for the engine's own
+    // system calls.
+    static int folderOf(const char *path, const char **name);
 
 private:
     FileStep take(int fd, const QString &path, mode_t beyond, bool empty);
@@ -73,5 +86,16 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };
+
+// A path as the system's calls on a name in a folder take it (openat,
+// fstatat, unlinkat, renameat2): a path into a held folder is that folder's
+// descriptor and the name in it ("." for the folder itself); any other is
+// itself, from the working folder.
+struct Reached {
+    int folder = AT_FDCWD;
+    QByteArray name;
+    const char *c() const { return name.constData(); }
+};
+Reached reach(const QString &path);
 
 } // namespace dk::files

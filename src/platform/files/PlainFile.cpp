@@ -1,5 +1,7 @@
 #include "PlainFile.h"
 
+#include "HeldFolder.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -53,9 +55,9 @@ FileOpen failed(const QString &path, int error, NameKind kind = NameKind::Absent
 // waiting on a FIFO that took the name since: the descriptor; -1 with errno
 // set when the open fails; -2 when the name changed hands between the look
 // and the open (look again).
-int openAsLooked(const QByteArray &name, int flags, const struct stat &looked)
+int openAsLooked(const Reached &name, int flags, const struct stat &looked)
 {
-    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(name.folder, name.c(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat opened {};
@@ -85,10 +87,28 @@ QString kindWords(NameKind kind)
     }
 }
 
+bool statReached(const QString &path, struct stat *st)
+{
+    const Reached name = reach(path);
+    return ::fstatat(name.folder, name.c(), st, 0) == 0;
+}
+
+bool statNamed(const QString &path, struct stat *st)
+{
+    const Reached name = reach(path);
+    return ::fstatat(name.folder, name.c(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+qint64 sizeReached(const QString &path)
+{
+    struct stat st {};
+    return statReached(path, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
 NameKind kindReached(const QString &path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!statReached(path, &st))
         return errno == ENOENT || errno == ENOTDIR ? NameKind::Absent : NameKind::Unknown;
     return kindOfMode(st.st_mode);
 }
@@ -96,7 +116,7 @@ NameKind kindReached(const QString &path)
 NameKind kindOf(const QString &path)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!statNamed(path, &st))
         return errno == ENOENT || errno == ENOTDIR ? NameKind::Absent : NameKind::Unknown;
     return kindOfMode(st.st_mode);
 }
@@ -104,7 +124,7 @@ NameKind kindOf(const QString &path)
 bool namesOpenFile(int fd, const QString &path)
 {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && statNamed(path, &named) &&
            S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -118,10 +138,10 @@ QString whyNotPlain(const QString &path)
 
 FileOpen createNew(const QString &path, mode_t mode)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const Reached name = reach(path);
     // O_EXCL makes the name or fails, whatever stands there: a link, even a
     // dangling one, is never followed.
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+    const int fd = ::openat(name.folder, name.c(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) {
         const int e = errno;
         const NameKind kind = e == EEXIST ? kindOf(path) : NameKind::Absent;
@@ -137,10 +157,10 @@ FileOpen createNew(const QString &path, mode_t mode)
 
 FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const Reached name = reach(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat named {};
-        if (::lstat(name.constData(), &named) != 0) {
+        if (::fstatat(name.folder, name.c(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
             const int e = errno;
             if (e == ENOENT && create) {
                 FileOpen made = createNew(path, mode);
@@ -176,10 +196,10 @@ FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
 
 FileOpen openToRead(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const Reached name = reach(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat reached {};
-        if (::stat(name.constData(), &reached) != 0)
+        if (::fstatat(name.folder, name.c(), &reached, 0) != 0)
             return failed(path, errno);
         if (!S_ISREG(reached.st_mode))
             return failed(path, EINVAL, kindOfMode(reached.st_mode));
@@ -216,20 +236,38 @@ FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode,
 
 bool renameNoReplace(const QString &from, const QString &to)
 {
-    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+    const Reached f = reach(from), t = reach(to);
+    if (::renameat2(f.folder, f.c(), t.folder, t.c(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    if (::link(f.constData(), t.constData()) != 0)
+    if (::linkat(f.folder, f.c(), t.folder, t.c(), 0) != 0)
         return false;
-    if (::unlink(f.constData()) != 0) {
+    if (::unlinkat(f.folder, f.c(), 0) != 0) {
         const int e = errno;
-        ::unlink(t.constData());
+        ::unlinkat(t.folder, t.c(), 0);
         errno = e;
         return false;
     }
     return true;
+}
+
+bool renameReplacing(const QString &from, const QString &to)
+{
+    const Reached f = reach(from), t = reach(to);
+    return ::renameat(f.folder, f.c(), t.folder, t.c()) == 0;
+}
+
+bool removeName(const QString &path)
+{
+    const Reached name = reach(path);
+    return ::unlinkat(name.folder, name.c(), 0) == 0;
+}
+
+int openReached(const QString &path, int flags)
+{
+    const Reached name = reach(path);
+    return ::openat(name.folder, name.c(), flags | O_CLOEXEC);
 }
 
 namespace {
@@ -245,7 +283,8 @@ FileStep stepFailed(const QString &path, int error)
 
 FileStep makeNewFolder(const QString &path, mode_t mode)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), mode) != 0)
+    const Reached name = reach(path);
+    if (::mkdirat(name.folder, name.c(), mode) != 0)
         return stepFailed(path, errno);
     return {};
 }

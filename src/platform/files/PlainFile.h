@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class QFile;
@@ -17,6 +18,18 @@ namespace dk::files {
 // opens that should already be there is opened only when it is a regular
 // file standing under the name itself, never a symbolic link, a FIFO, a
 // device or a folder.
+
+// A path that reaches into a folder a run holds (HeldFolder) is taken
+// through the folder's descriptor by every step here, as any other path is
+// taken by its name.
+
+// What a name leads to, its links followed (statReached), or what stands
+// under it (statNamed), as stat(2) and lstat(2) tell; false, errno set,
+// when nothing does.
+bool statReached(const QString &path, struct stat *st);
+bool statNamed(const QString &path, struct stat *st);
+// The size of the regular file a name leads to; -1 when it leads to none.
+qint64 sizeReached(const QString &path);
 
 // What stands under a name, looked at without following it.
 enum class NameKind { Absent, Regular, Link, Fifo, Folder, Device, Socket, Unknown };
@@ -74,6 +87,17 @@ FileOpen createNextFree(const std::function<QString(int)> &nameFor, mode_t mode,
 // the first removed, which fails the same way). False, errno saying why
 // (EEXIST when to is taken), with both names as they were.
 bool renameNoReplace(const QString &from, const QString &to);
+
+// Renames from to to in one step, replacing a file that stands under to
+// (rename(2)). False, errno saying why.
+bool renameReplacing(const QString &from, const QString &to);
+
+// Removes a name of a file, never a folder (unlink(2)). False, errno saying why.
+bool removeName(const QString &path);
+
+// Opens what a name leads to as open(2) does, flags and all: for a file or
+// folder of the program's own to be written to the disk. -1, errno set.
+int openReached(const QString &path, int flags);
 
 // The outcome of a step on a name that makes nothing to open (a folder
 // made, a file renamed): 0, or the system's error number and words that

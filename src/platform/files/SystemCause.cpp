@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 namespace dk::files {
@@ -85,26 +85,25 @@ QString systemCauseText(int error, const QString &file)
     return {};
 }
 
-int descriptorsLeft()
+int descriptorsLeft(int enough)
 {
     const long limit = openFileLimit();
     if (limit < 0)
         return -1;
-    DIR *open = ::opendir("/proc/self/fd");
-    if (!open)
-        return -1;
-    // The listing's own descriptor is among those it names.
-    long held = -1;
-    while (const dirent *entry = ::readdir(open))
-        if (entry->d_name[0] != '.')
-            ++held;
-    ::closedir(open);
-    return int(std::max(0L, limit - std::max(0L, held)));
+    // A new file takes the lowest number below the limit that no open file
+    // holds: the numbers free are asked of the system one by one (it need
+    // show no list of them: /proc may not be mounted), until enough are
+    // found.
+    int free = 0;
+    for (long fd = 0; fd < limit && free < enough; ++fd)
+        if (::fcntl(int(fd), F_GETFD) < 0 && errno == EBADF)
+            ++free;
+    return free;
 }
 
 QString whyTooFewDescriptors(int needed, const QString &folder)
 {
-    const int left = descriptorsLeft();
+    const int left = descriptorsLeft(needed);
     if (left < 0 || left >= needed)
         return {};
     return QStringLiteral("Dravick may open too few files to work on the folder %1: this process may open at most %2 files at once "

@@ -20,9 +20,10 @@ SystemCause systemCauseOf(int error);
 // can do; "" when the error is no such cause.
 QString systemCauseText(int error, const QString &file);
 
-// How many more files this process may open: its limit of open files less
-// those it holds open; -1 when it cannot tell.
-int descriptorsLeft();
+// How many more files this process may open, counted up to `enough`: the
+// numbers below its limit of open files that no file it holds takes; -1
+// when it has no limit.
+int descriptorsLeft(int enough);
 
 // Why a program that holds up to `needed` files open at once cannot run on
 // the folder's files with the files it may still open; "" when it can.
