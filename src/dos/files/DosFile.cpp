@@ -1,6 +1,7 @@
 #include "DosFile.h"
 #include "DosError.h"
 #include "UndoJournal.h"
+#include "WrittenFiles.h"
 
 #include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
@@ -140,7 +141,12 @@ bool removeDosFile(const QString &path)
         DosFile f(path, DosFile::Mode::ReadOnly);
         return f.removeFile();
     }
-    return unlinkFile(path);
+    const bool done = unlinkFile(path);
+    const int failure = errno;
+    if (done)
+        WrittenFiles::noteRemoved(path);
+    errno = failure;
+    return done;
 }
 
 bool renameDosFile(const QString &from, const QString &to)
@@ -164,6 +170,8 @@ bool renameDosFile(const QString &from, const QString &to)
     const bool done = files::renameNoReplace(from, to);
     const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
+    if (done)
+        WrittenFiles::noteRenamed(from, to);
     if (journal && done) {
         journal->noteWritten(made);
         journal->noteWritten(gone);
@@ -414,6 +422,7 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
         const auto kind = offset + bytes.size() > size ? UndoStep::Kind::Line : UndoStep::Kind::Record;
         step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0});
     }
+    WrittenFiles::noteWrite(m_fd, m_path, offset, bytes.size());
     put(offset, bytes);
     m_written = true;
     if (journal)
@@ -477,6 +486,7 @@ void DosFile::replaceAll(const QByteArray &content)
         s.codec = m_header;
         step = journal->noteWrite(s);
     }
+    WrittenFiles::noteWrite(m_fd, m_path, 0, content.size(), true);
     put(0, content);
     int rc;
     do {
@@ -509,6 +519,8 @@ bool DosFile::removeFile()
     if (namesThisFile()) {
         done = unlinkFile(m_path);
         failure = errno;
+        if (done)
+            WrittenFiles::noteRemoved(m_fd);
     }
     close();
     if (journal && done)

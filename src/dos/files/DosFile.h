@@ -63,7 +63,10 @@ void checkDosName(const QString &name, const QString &what);
 // holding that lock, as it closes. Every open, once it holds its first
 // lock, makes sure that the name still leads to the very file it holds; a
 // file removed or renamed meanwhile (by its maker, by a delete) is opened
-// again by its name, so that no write lands in a file under no name.
+// again by its name, so that no write lands in a file under no name. A
+// file put under the name later, by a program that takes no lock, is met
+// by the save, which confirms before it commits that its writes stand
+// under the files' names (WrittenFiles).
 class DosFile {
 public:
     enum class Mode { ReadWrite, ReadOnly };
