@@ -1,6 +1,7 @@
 #include "DosFile.h"
 #include "DosError.h"
 #include "UndoJournal.h"
+#include "WrittenFiles.h"
 
 #include "platform/files/CrashPoint.h"
 #include "platform/files/OfdLock.h"
@@ -45,10 +46,14 @@ int lockWaitMs()
     return g_lockWaitMs;
 }
 
-int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive)
+LockDeadline lockDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs());
+}
+
+int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive, LockDeadline deadline)
 {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(lockWaitMs());
     auto pause = microseconds(100);
     const auto kind = exclusive ? files::OfdLock::Kind::Exclusive : files::OfdLock::Kind::Shared;
     while (!files::OfdLock::lock(fd, off_t(start), off_t(length), kind, false)) {
@@ -136,7 +141,12 @@ bool removeDosFile(const QString &path)
         DosFile f(path, DosFile::Mode::ReadOnly);
         return f.removeFile();
     }
-    return unlinkFile(path);
+    const bool done = unlinkFile(path);
+    const int failure = errno;
+    if (done)
+        WrittenFiles::noteRemoved(path);
+    errno = failure;
+    return done;
 }
 
 bool renameDosFile(const QString &from, const QString &to)
@@ -160,6 +170,8 @@ bool renameDosFile(const QString &from, const QString &to)
     const bool done = files::renameNoReplace(from, to);
     const int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
+    if (done)
+        WrittenFiles::noteRenamed(from, to);
     if (journal && done) {
         journal->noteWritten(made);
         journal->noteWritten(gone);
@@ -184,8 +196,10 @@ namespace {
 // the rights every station's user needs (less the umask). Creators take
 // turns on the folder, and each looks again for the name in any case once
 // it has its turn, so that two stations spelling a new file differently
-// still make one file. created: whether this call made it.
-files::FileOpen createInFolder(QString &path, bool &created)
+// still make one file. created: whether this call made it. The turn is
+// waited for until the deadline, as a lock is: a folder held longer by
+// another program refuses the making (DosError 70).
+files::FileOpen createInFolder(QString &path, bool &created, LockDeadline deadline)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -195,10 +209,21 @@ files::FileOpen createInFolder(QString &path, bool &created)
         dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (dirFd < 0 && errno == EINTR);
     if (dirFd >= 0) {
-        int rc;
-        do {
-            rc = ::flock(dirFd, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
+        auto pause = std::chrono::microseconds(100);
+        while (::flock(dirFd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK) // a folder that takes no such lock: no turns to take
+                break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(dirFd);
+                throw DosError(err::PermissionDenied,
+                               QStringLiteral("Permission denied: the DOS folder %1 is locked by another program, so %2 cannot be made")
+                                   .arg(folder + QLatin1Char('/'), name));
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+        }
         const QStringList found = dosFileNames(folder, [&](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
         if (!found.isEmpty() && !found.contains(name))
             path = folder + QLatin1Char('/') + found.first();
@@ -221,10 +246,10 @@ constexpr int kReopens = 100;
 
 DosFile::DosFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
 {
-    open();
+    open(lockDeadline());
 }
 
-void DosFile::open()
+void DosFile::open(LockDeadline deadline)
 {
     for (int attempt = 0;; ++attempt) {
         // Only a regular file standing under the name is a DOS file: never a
@@ -238,7 +263,7 @@ void DosFile::open()
             UndoStep made{UndoStep::Kind::Whole, QFileInfo(m_path).fileName()};
             made.created = true;
             step = journal ? journal->noteWrite(made) : -1;
-            opened = createInFolder(m_path, created);
+            opened = createInFolder(m_path, created, deadline);
         }
         if (!opened.ok()) {
             const int e = opened.error;
@@ -259,7 +284,7 @@ void DosFile::open()
         // station writes to it, or finds it empty and takes that for what
         // it holds, before its first write. Another station that opened it
         // in the moment before the lock was taken keeps it as its own.
-        if (lockWithWait(m_fd, 0, 0, true) == 0) {
+        if (lockWithWait(m_fd, 0, 0, true, deadline) == 0) {
             m_held.push_back({0, 0});
             m_made = true;
         }
@@ -269,8 +294,7 @@ void DosFile::open()
         }
         // Taken away in that moment (an empty file removed by a delete):
         // made again.
-        ::close(m_fd);
-        m_fd = -1;
+        closeDescriptor();
         m_held.clear();
         m_made = false;
     }
@@ -295,12 +319,21 @@ void DosFile::close()
         struct stat st {};
         if (m_made && !m_written && !m_keep && ::fstat(m_fd, &st) == 0 && st.st_size == 0 && namesThisFile())
             unlinkFile(m_path);
-        ::close(m_fd); // drops every lock of this open
-        m_fd = -1;
+        closeDescriptor();
     }
     m_held.clear();
     m_made = false;
     m_written = false;
+}
+
+void DosFile::closeDescriptor()
+{
+    // Its locks go first, by name: a save that wrote the file holds another
+    // descriptor of this open until it ends (WrittenFiles), which would
+    // keep them.
+    files::OfdLock::unlock(m_fd, 0, 0);
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 QString DosFile::name() const
@@ -389,6 +422,7 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
         const auto kind = offset + bytes.size() > size ? UndoStep::Kind::Line : UndoStep::Kind::Record;
         step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0});
     }
+    WrittenFiles::noteWrite(m_fd, m_path, offset, bytes.size());
     put(offset, bytes);
     m_written = true;
     if (journal)
@@ -452,6 +486,7 @@ void DosFile::replaceAll(const QByteArray &content)
         s.codec = m_header;
         step = journal->noteWrite(s);
     }
+    WrittenFiles::noteWrite(m_fd, m_path, 0, content.size(), true);
     put(0, content);
     int rc;
     do {
@@ -484,6 +519,8 @@ bool DosFile::removeFile()
     if (namesThisFile()) {
         done = unlinkFile(m_path);
         failure = errno;
+        if (done)
+            WrittenFiles::noteRemoved(m_fd);
     }
     close();
     if (journal && done)
@@ -494,6 +531,10 @@ bool DosFile::removeFile()
 
 DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)
 {
+    // One deadline for the whole wait: a file that another program puts
+    // anew under the name each time this open waits for it is not waited
+    // for anew each time.
+    const LockDeadline deadline = lockDeadline();
     for (int attempt = 0;; ++attempt) {
         for (const Held &h : m_held) {
             const bool covers = h.length == 0 ? start >= h.start
@@ -501,7 +542,7 @@ DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)
             if (covers)
                 return Lock();
         }
-        const int e = lockWithWait(m_fd, start, length, kind == LockKind::Exclusive);
+        const int e = lockWithWait(m_fd, start, length, kind == LockKind::Exclusive, deadline);
         if (e == EAGAIN)
             throw DosError(err::PermissionDenied, QStringLiteral("Permission denied: %1 is locked by another program").arg(name()));
         if (e != 0)
@@ -520,10 +561,9 @@ DosFile::Lock DosFile::lock(qint64 start, qint64 length, LockKind kind)
                                           "was opened")
                                .arg(name()));
         }
-        ::close(m_fd);
-        m_fd = -1;
+        closeDescriptor();
         m_written = false;
-        open();
+        open(deadline);
     }
     m_held.push_back({start, length});
     Lock l;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -19,9 +20,16 @@ constexpr qint64 kMaxDosFileSize = 64LL * 1024 * 1024;
 // operation fails (milliseconds). Tests shorten it.
 void setLockWaitMs(int ms);
 int lockWaitMs();
-// Takes a lock on an open descriptor, waiting up to lockWaitMs(); 0 when
-// held, else the errno of the failure (EAGAIN when another holds it).
-int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive);
+// The moment a wait for a lock that starts now gives up: lockWaitMs()
+// from now, on the steady clock, which no change of the wall clock moves.
+// One wait has one deadline, however often it starts again (the file
+// opened again, another lock of the same open).
+using LockDeadline = std::chrono::steady_clock::time_point;
+LockDeadline lockDeadline();
+// Takes a lock on an open descriptor, waiting until the deadline at most
+// (trying once when it has passed); 0 when held, else the errno of the
+// failure (EAGAIN when another holds it).
+int lockWithWait(int fd, qint64 start, qint64 length, bool exclusive, LockDeadline deadline);
 
 // The DOS data folder given, ending in "/". Throws DosError when it is empty
 // (the folder is not set).
@@ -55,7 +63,10 @@ void checkDosName(const QString &name, const QString &what);
 // holding that lock, as it closes. Every open, once it holds its first
 // lock, makes sure that the name still leads to the very file it holds; a
 // file removed or renamed meanwhile (by its maker, by a delete) is opened
-// again by its name, so that no write lands in a file under no name.
+// again by its name, so that no write lands in a file under no name. A
+// file put under the name later, by a program that takes no lock, is met
+// by the save, which confirms before it commits that its writes stand
+// under the files' names (WrittenFiles).
 class DosFile {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -122,15 +133,19 @@ public:
     };
 
     // Takes the lock, waiting up to lockWaitMs() for another holder; then
-    // fails with DosError 70. A range already covered by a lock this object
-    // holds is not locked again.
+    // fails with DosError 70. The wait is one, with one deadline, when the
+    // file under the name changes meanwhile and is opened again. A range
+    // already covered by a lock this object holds is not locked again.
     [[nodiscard]] Lock lock(qint64 start, qint64 length, LockKind kind = LockKind::Exclusive);
     [[nodiscard]] Lock lockWhole(LockKind kind = LockKind::Exclusive) { return lock(0, 0, kind); }
 
 private:
     // Opens or makes the file under m_path (the constructor's work); a file
-    // it makes is held under its whole-file lock (m_made).
-    void open();
+    // it makes is held under its whole-file lock (m_made), waited for until
+    // the deadline at most, as is the folder's turn to make a file.
+    void open(LockDeadline deadline);
+    // Lets the locks of this open go and closes its descriptor.
+    void closeDescriptor();
     // Whether the name still leads to the file this open holds.
     bool namesThisFile() const;
     void unlockRange(qint64 start, qint64 length);

@@ -83,6 +83,7 @@ QByteArray stepLine(const UndoStep &s)
 void appendLine(DosFile &journal, const QByteArray &line)
 {
     UndoJournal::Quiet quiet;
+    WrittenFiles::Unwatched unwatched;
     journal.write(journal.size(), line);
 }
 
@@ -416,6 +417,32 @@ void UndoJournal::noteWritten(int step)
     m_steps[step].done = true;
 }
 
+void UndoJournal::notUnderItsName(const QString &file)
+{
+    QList<int> mine;
+    for (int i = 0; i < m_steps.size(); ++i)
+        if (!m_steps[i].undone && m_steps[i].kind != UndoStep::Kind::Removed && m_steps[i].file.compare(file, Qt::CaseInsensitive) == 0)
+            mine << i;
+    if (mine.isEmpty())
+        return;
+    QByteArray now;
+    if (dosFileExists(m_dosFolder, file)) {
+        Quiet quiet;
+        WrittenFiles::Unwatched unwatched;
+        now = DosFile(dosPath(m_dosFolder, file), DosFile::Mode::ReadOnly).readAll();
+    }
+    for (const int i : mine) {
+        const UndoStep &s = m_steps[i];
+        const bool held = s.kind == UndoStep::Kind::Whole ? now == s.bytes : !s.bytes.isEmpty() && now.mid(s.offset, s.bytes.size()) == s.bytes;
+        if (held)
+            return; // taken back from the file under the name as usual
+    }
+    for (const int i : mine) {
+        appendLine(*m_file, "undone " + QByteArray::number(i) + '\n');
+        m_steps[i].undone = true;
+    }
+}
+
 void UndoJournal::finish()
 {
     if (!m_file)
@@ -431,6 +458,7 @@ void UndoJournal::takeBack()
     if (!m_file)
         return;
     Quiet quiet;
+    WrittenFiles::Unwatched unwatched;
     try {
         takeBackSteps(m_steps, m_dosFolder, *m_file);
     } catch (const std::exception &) {
@@ -504,7 +532,25 @@ dk::Outcome SaveJournal::record(const std::function<UndoJournal *()> &make, cons
     if (!m_journal)
         undoAbandonedSaves(*m_context.db, m_context.folder);
     UndoJournal::Recording recording([this, &make]() -> UndoJournal * { return m_journal ? &*m_journal : make(); });
+    WrittenFiles::Watch watch(m_written);
     return writes();
+}
+
+dk::Outcome SaveJournal::confirm()
+{
+    const QStringList replaced = m_written.notUnderTheirNames();
+    if (replaced.isEmpty())
+        return dk::Outcome::done();
+    if (m_journal) {
+        for (const QString &path : replaced) {
+            try {
+                m_journal->notUnderItsName(QFileInfo(path).fileName());
+            } catch (const Error &) {
+                // Taken back from the file under its name as usual.
+            }
+        }
+    }
+    return dk::Outcome::failed(DosError(err::PathFileAccess, WrittenFiles::replacedWords(replaced.first())));
 }
 
 void SaveJournal::settle(const dk::Outcome &saved)
@@ -526,6 +572,8 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
             db::Transaction t(*context.db);
             if (dk::Outcome o = body(journal); !o.ok())
                 return o; // the transaction rolls back
+            if (dk::Outcome o = journal.confirm(); !o.ok())
+                return o;
             t.commit();
         } catch (const Error &e) {
             return dk::Outcome::failed(e);
@@ -553,6 +601,7 @@ void HeldBack::add(const QString &problem, const QString &journal, const QString
 HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
 {
     UndoJournal::Quiet quiet;
+    WrittenFiles::Unwatched unwatched;
     const QString folder = folderOf(db);
     // A journal that stays holds back no other journal, and at most the
     // DOS files it names: the saves of the others are taken back.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/files/DosContext.h"
+#include "dos/files/WrittenFiles.h"
 #include "platform/Outcome.h"
 #include "platform/files/OfdLock.h"
 
@@ -85,6 +86,12 @@ public:
     int noteWrite(const UndoStep &step);
     // Notes that the write has been made.
     void noteWritten(int step);
+    // The writes noted on the DOS file of that name went into a file no
+    // name leads to any more (another program put a file under its name
+    // meanwhile). When what stands under the name holds none of them, none
+    // is taken back from it: its bytes are not this save's. Noted, so that
+    // a later take-back leaves them too. Throws DosError.
+    void notUnderItsName(const QString &file);
     // The save's transaction committed: the journal goes.
     void finish();
     // The save failed and its transaction was rolled back: the writes
@@ -162,6 +169,11 @@ public:
     // made fails the write it was for: writes' outcome, or that failure.
     dk::Outcome run(const std::function<dk::Outcome()> &writes);
     dk::Outcome run(const db::Row &moda, const std::function<dk::Outcome()> &writes);
+    // Just before the save's commit: done when each DOS file the writes
+    // went into still stands under its name (or what stands there holds
+    // what they wrote, where they wrote it); else failed in words that
+    // name the file, and the save must not commit.
+    dk::Outcome confirm();
     // After the save's transaction: the journal goes when the save was
     // done (committed), and its writes are taken back when not.
     void settle(const dk::Outcome &saved);
@@ -170,7 +182,8 @@ public:
     // the context's connection and makes its DOS writes through the journal
     // it is handed (run), last; the transaction commits when body is done
     // and rolls back when not (an Error thrown is a failure); then the
-    // journal settles. The save's outcome.
+    // journal settles. Before the commit the writes are confirmed
+    // (confirm). The save's outcome.
     static dk::Outcome save(const Context &context, const std::function<dk::Outcome(SaveJournal &)> &body);
 
 private:
@@ -178,6 +191,7 @@ private:
 
     Context m_context;
     std::optional<UndoJournal> m_journal;
+    WrittenFiles m_written;
 };
 
 // What the take-back of abandoned saves left where it was: each file under

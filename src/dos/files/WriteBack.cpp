@@ -2,6 +2,7 @@
 
 #include "DosError.h"
 #include "UndoJournal.h"
+#include "WrittenFiles.h"
 
 namespace dk::dos {
 
@@ -36,7 +37,18 @@ dk::Outcome writeBack(const Context &context, const std::function<void()> &body)
         } catch (const std::exception &) {
         }
     }
-    return outcomeOf(body);
+    if (UndoJournal::recording())
+        return outcomeOf(body); // the save confirms its writes before it commits
+    // A write no save's journal notes (a posting's mark, an archive step)
+    // is confirmed at once: it stands under the file's name, or it fails.
+    WrittenFiles written;
+    return outcomeOf([&] {
+        {
+            WrittenFiles::Watch watch(written);
+            body();
+        }
+        written.check();
+    });
 }
 
 } // namespace dk::dos
