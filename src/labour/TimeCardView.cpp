@@ -220,11 +220,15 @@ void TimeCardView::buildForm()
     connect(m_btnTimeSave, &QPushButton::clicked, this, [this] {
         if (saveTime())
             endEntry(m_time);
+        else
+            keysToRefusedBox(m_time);
     });
     connect(m_btnTimeCancel, &QPushButton::clicked, this, [this] { endEntry(m_time); });
     connect(m_btnMatlSave, &QPushButton::clicked, this, [this] {
         if (saveMatl())
             endEntry(m_matl);
+        else
+            keysToRefusedBox(m_matl);
     });
     connect(m_btnMatlCancel, &QPushButton::clicked, this, [this] { endEntry(m_matl); });
     m_btnTimeSave->setEnabled(false);
@@ -531,43 +535,57 @@ bool TimeCardView::mayLeave()
     return true;
 }
 
-// The box of the entry that a refusal of its save is about: a time (or the
-// quantity) that is no sound value while the rest of the entry is sound;
-// none when the refusal is about the employee, the job or a code, or the
-// save failed for another cause.
-QLineEdit *TimeCardView::refusedBox(const EntryPanel &p) const
+// The box of the entry that a refusal of its save is about: the job, as the
+// card checks it first, then the value the booking's own check names; none
+// when the entry is sound and the save failed for another cause.
+QWidget *TimeCardView::refusedBox(const EntryPanel &p) const
 {
     const CheckedJobNumber job = typedJob();
     if (!job.number)
-        return nullptr;
+        return m_cboJob2;
     if (&p == &m_time) {
-        TimeEntry e = typedTime(*job.number);
-        const QString start = e.start, end = e.end;
-        e.start = e.end = QStringLiteral("00:00");
-        if (!TimeEntryStore::check(e).isEmpty())
-            return nullptr;
-        return !clockTime(start) ? m_txtTimeIn : !clockTime(end) ? m_txtTimeOut : nullptr;
+        switch (TimeEntryStore::problem(typedTime(*job.number)).field) {
+        case TimeEntryStore::Field::Employee: return m_cboEmplID;
+        case TimeEntryStore::Field::Date: return m_txtDate;
+        case TimeEntryStore::Field::Operation: return m_cboOpn;
+        case TimeEntryStore::Field::Start: return m_txtTimeIn;
+        case TimeEntryStore::Field::End: return m_txtTimeOut;
+        case TimeEntryStore::Field::None: return nullptr;
+        }
+        return nullptr;
     }
-    MaterialEntry e = typedMatl(*job.number);
-    const bool refused = !MaterialEntryStore::check(e).isEmpty();
-    e.quantity = QStringLiteral("1");
-    return refused && MaterialEntryStore::check(e).isEmpty() ? m_txtQty : nullptr;
+    switch (MaterialEntryStore::problem(typedMatl(*job.number)).field) {
+    case MaterialEntryStore::Field::Employee: return m_cboEmplID;
+    case MaterialEntryStore::Field::Material: return m_cboMatl;
+    case MaterialEntryStore::Field::Quantity: return m_txtQty;
+    case MaterialEntryStore::Field::None: return nullptr;
+    }
+    return nullptr;
 }
 
-// The user stays in a booking the save refused: the keys go on in the box
-// the refusal is about (the end time left empty, say), its panel on, the
-// text the user typed there kept and not selected, the caret at its first
-// blank. Otherwise the focus stays in the box the user was in.
+// After a refusal of the entry's save, the keys go on in the box the refusal
+// is about (the end time left empty, the job that is no job number), its
+// panel switched on: a time or quantity left half typed as the user typed
+// it, not selected, the caret at its first blank; a value typed in full and
+// a code selected, to be typed again. Otherwise (a failure of another
+// cause) the focus stays where the user was.
 void TimeCardView::keysToRefusedBox(const EntryPanel &p)
 {
-    QLineEdit *box = refusedBox(p);
+    QWidget *box = refusedBox(p);
     if (!box)
         return;
     if (!box->isEnabled())
-        switchPanel(p.tool, true);
+        switchPanel(m_pnlEmpl->isAncestorOf(box) ? int(EmployeeTool) : p.tool, true);
     viewkit::giveFocusBack(box);
-    const qsizetype blank = maskedText(box).indexOf(QLatin1Char('_'));
-    box->setCursorPosition(int(blank >= 0 ? blank : box->displayText().size()));
+    if (auto *code = qobject_cast<QComboBox *>(box)) {
+        code->lineEdit()->selectAll();
+    } else if (auto *typed = qobject_cast<QLineEdit *>(box)) {
+        const qsizetype blank = maskedText(typed).indexOf(QLatin1Char('_'));
+        if (blank >= 0)
+            typed->setCursorPosition(int(blank));
+        else
+            typed->selectAll();
+    }
 }
 
 // ---- time and material -----------------------------------------------------
@@ -706,13 +724,16 @@ bool TimeCardView::saveMatl()
                 QStringLiteral("Booked %1 sheets of %2 on job %3").arg(e.quantity.trimmed(), e.matlCode.trimmed(), e.job.text()));
 }
 
-// Enter in the last box of an entry: Save when it may, else what is missing.
+// Enter in the last box of an entry: Save when it may, else what is
+// missing, and the keys to the box it is about.
 void TimeCardView::saveOrExplain(EntryPanel &p, const QString &why)
 {
-    if (p.save->isEnabled())
+    if (p.save->isEnabled()) {
         p.save->click();
-    else if (p.frame->isEnabled())
+    } else if (p.frame->isEnabled()) {
         viewkit::warn(why, this);
+        keysToRefusedBox(p);
+    }
 }
 
 // ---- picker entry ----------------------------------------------------------

@@ -142,8 +142,8 @@ private:
     void focusBox();
     void enablePanel(EntryPanel &panel, bool on);
     void endEntry(EntryPanel &panel);
-    // The focus to the box of a refused entry that the user must fill.
-    QLineEdit *refusedBox(const EntryPanel &panel) const;
+    // The box a refusal of the entry's save is about (null for none).
+    QWidget *refusedBox(const EntryPanel &panel) const;
     void keysToRefusedBox(const EntryPanel &panel);
     // Something typed into the entry's boxes and not saved.
     static bool typedIn(const EntryPanel &panel);

@@ -2,6 +2,7 @@
 
 #include "shop/shell/AccessCodeHash.h"
 #include "AccessCodes.h"
+#include "Help.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -80,6 +81,7 @@ AccessCodePrompt::AccessCodePrompt(const QString &expectedHash, QWidget *parent)
     layout->addWidget(line);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
+    setHelpContext(this, 28);
 }
 
 void AccessCodePrompt::showEvent(QShowEvent *e)

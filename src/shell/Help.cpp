@@ -75,7 +75,7 @@ void showHelp(int topic, QWidget *parent, const QString &viewKey)
 {
     const QString file = helpFile();
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
-        HelpWindow::showTopic(file, topic, viewKey);
+        HelpWindow::showTopic(file, topic, viewKey, parent);
         return;
     }
     viewkit::showFailure(QStringLiteral("Help Not Available at this time."), viewkit::FailureKind::Error, parent, programTitle(),

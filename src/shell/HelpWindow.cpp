@@ -3,18 +3,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace dk::shell {
 
@@ -26,6 +30,55 @@ QPointer<HelpWindow> g_last; // the one shown last
 QUrl pageOf(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveFragment);
+}
+
+// The size the help window opens at, and the least it is made to be read
+// beside the window that asked for it.
+constexpr QSize kOpeningSize(880, 620);
+constexpr QSize kLeastBeside(440, 320);
+
+// Where a window of the size (its frame included) stands wholly on the
+// screen's available area: beside the asking window, on the side that takes
+// most of it (right, left, below, above, in that order when they are equal),
+// made smaller down to the least size to fit there; where no side has that
+// room, at the screen's edge on the side with the most room, covering as
+// little of the asking window as it can; centred with no asking window.
+QRect placeOnScreen(const QRect &asker, QSize size, const QRect &screen)
+{
+    size = size.boundedTo(screen.size());
+    const auto within = [](int at, int length, int from, int span) { return qBound(from, at, from + span - length); };
+    if (!asker.isValid())
+        return QRect(QPoint(screen.left() + (screen.width() - size.width()) / 2, screen.top() + (screen.height() - size.height()) / 2),
+                     size);
+    const int ax = within(asker.left(), size.width(), screen.left(), screen.width());
+    const int ay = within(asker.top(), size.height(), screen.top(), screen.height());
+    const int rooms[] = {screen.right() - asker.right(), asker.left() - screen.left(), screen.bottom() - asker.bottom(),
+                         asker.top() - screen.top()};
+    QRect best;
+    std::pair<bool, qint64> bestFit{false, -1}; // beside the asker, then the area beside it
+    for (int side = 0; side < 4; ++side) {
+        const bool across = side < 2;
+        const int room = qMax(0, rooms[side]);
+        const int wanted = across ? size.width() : size.height();
+        const int least = qMin(wanted, across ? kLeastBeside.width() : kLeastBeside.height());
+        const bool beside = room >= least;
+        const int length = beside ? qMin(wanted, room) : wanted;
+        QRect r;
+        if (across)
+            r = QRect(side == 0 ? (beside ? asker.right() + 1 : screen.right() + 1 - length) : (beside ? asker.left() - length : screen.left()),
+                      ay, length, size.height());
+        else
+            r = QRect(ax, side == 2 ? (beside ? asker.bottom() + 1 : screen.bottom() + 1 - length) : (beside ? asker.top() - length : screen.top()),
+                      size.width(), length);
+        // Without room beside, the whole window stands against the screen's
+        // edge on that side, and the side with the most room covers least.
+        const std::pair<bool, qint64> fit{beside, qint64(beside ? length : room) * (across ? size.height() : size.width())};
+        if (fit > bestFit) {
+            best = r;
+            bestFit = fit;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -101,7 +154,7 @@ HelpWindow::HelpWindow(const QString &contentsFile, QWidget *owner)
     v->setSpacing(2);
     v->addWidget(bar);
     v->addWidget(split, 1);
-    resize(880, 620);
+    resize(kOpeningSize);
 
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
@@ -133,10 +186,13 @@ HelpWindow::HelpWindow(const QString &contentsFile, QWidget *owner)
     listTopics(m_book.pages());
 }
 
-HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const QString &viewKey)
+HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const QString &viewKey, QWidget *asker)
 {
     HelpWindow *w = nullptr;
-    if (QWidget *modal = QApplication::activeModalWidget()) {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!asker || (modal && asker->window() != modal))
+        asker = modal ? modal : QApplication::activeWindow();
+    if (modal) {
         w = modal->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly);
         if (w && w->m_file != contentsFile) {
             w->close();
@@ -155,6 +211,8 @@ HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const 
     }
     g_last = w;
     w->open(w->m_book.placeFor(topic, viewKey));
+    if (!w->isVisible())
+        w->placeBeside(asker ? asker->window() : nullptr);
     w->show();
     w->raise();
     w->activateWindow();
@@ -164,6 +222,28 @@ HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const 
 HelpWindow *HelpWindow::current()
 {
     return g_last.data();
+}
+
+void HelpWindow::placeBeside(const QWidget *asker)
+{
+    const QScreen *screen = asker ? asker->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame the window manager puts round a window, as it stands round
+    // the window that asked (this one has none until it is shown).
+    QMargins frame;
+    if (asker && asker->isVisible()) {
+        const QRect outer = asker->frameGeometry(), inner = asker->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QSize framed = kOpeningSize.grownBy(frame);
+    const QRect placed = placeOnScreen(asker && asker->isVisible() ? asker->frameGeometry() : QRect(), framed,
+                                       screen->availableGeometry());
+    resize(placed.size().shrunkBy(frame));
+    move(placed.topLeft());
 }
 
 QUrl HelpWindow::place() const

@@ -26,7 +26,12 @@ class HelpWindow : public QWidget {
 public:
     // Shows the book of contentsFile at the place of a topic (and of the view
     // in front, whose own page is preferred), or at its contents for topic 0.
-    static HelpWindow *showTopic(const QString &contentsFile, int topic, const QString &viewKey = QString());
+    // A window that opens opens wholly on the screen of the window that asked
+    // for it (asker; the modal dialog or the active window when none is
+    // given), beside that window where the screen has room, so that the two
+    // can be read together.
+    static HelpWindow *showTopic(const QString &contentsFile, int topic, const QString &viewKey = QString(),
+                                 QWidget *asker = nullptr);
     // The help window shown last; nullptr when none is open.
     static HelpWindow *current();
 
@@ -56,6 +61,7 @@ private:
     void pageShown(const QUrl &url);
     bool findNext();
     void fitLines();
+    void placeBeside(const QWidget *asker);
 
     QString m_file;
     HelpBook m_book;

@@ -207,7 +207,7 @@ void ListBar::setCurrentGroup(int index)
     setCurrentIndex(index);
 }
 
-void ListBar::refuseChoice(const QString &key, const QString &frontKey)
+void ListBar::showFrontChosen(const QString &key, const QString &frontKey)
 {
     const QListWidgetItem *refused = findItem(key);
     auto *list = refused ? qobject_cast<ListBarGroup *>(refused->listWidget()) : nullptr;
@@ -217,6 +217,12 @@ void ListBar::refuseChoice(const QString &key, const QString &frontKey)
         list->setCurrentItem(front);
     else
         list->clearSelection();
+}
+
+void ListBar::showChosen(const QString &key)
+{
+    if (QListWidgetItem *item = findItem(key))
+        item->listWidget()->setCurrentItem(item);
 }
 
 void ListBar::currentGroupChanged(int index)

@@ -47,10 +47,13 @@ public:
     QListWidgetItem *findItem(const QString &key) const;
     // Makes a group current without reporting it.
     void setCurrentGroup(int index);
-    // A choice of the item of the key was refused: its group shows the item
-    // of frontKey (the view in front) chosen, or none when that item lies
-    // in another group.
-    void refuseChoice(const QString &key, const QString &frontKey);
+    // The group of the item of the key shows the item of frontKey (the view
+    // in front) chosen, or none when that item lies in another group: while
+    // the choice of the key waits on the view in front (a question about an
+    // entry in progress), and after it was refused.
+    void showFrontChosen(const QString &key, const QString &frontKey);
+    // The item of the key shown chosen in its group.
+    void showChosen(const QString &key);
 
 signals:
     void groupClicked(int index, int previous);

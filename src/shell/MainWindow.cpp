@@ -310,10 +310,14 @@ void MainWindow::chooseItem(const QString &key)
 {
     try {
         if (m_registry.view(key)) {
-            // A view that cannot come to the front (the view in front keeps
-            // the user, or the view declines) is not shown chosen either.
-            if (!m_views->host(key))
-                m_listBar->refuseChoice(key, m_views->frontKey());
+            // The view in front stays shown chosen until it has let the user
+            // go; a view that cannot come to the front (the view in front
+            // keeps the user, or the view declines) is not shown chosen.
+            m_listBar->showFrontChosen(key, m_views->frontKey());
+            if (m_views->host(key))
+                m_listBar->showChosen(key);
+            else
+                m_listBar->showFrontChosen(key, m_views->frontKey());
             return;
         }
         if (auto action = m_registry.action(key)) {

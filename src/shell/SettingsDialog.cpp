@@ -4,7 +4,10 @@
 #include "Help.h"
 #include "SettingsValues.h"
 #include "ShellState.h"
+#include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
 #include "viewkit/FocusReturn.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -182,9 +185,27 @@ void SettingsDialog::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
+// Compatible mode turned on in a run that started stand-alone: the DOS
+// folder is taken only as the program starts, so the user is told when
+// compatible work begins and what until then.
+void SettingsDialog::tellOfDosFolder()
+{
+    const QString stored = readSetting(keys::OldMainDir);
+    const QString next = stored.isEmpty()
+                             ? QStringLiteral("Dravick asks for the DOS data folder at its next start.")
+                             : QStringLiteral("At its next start Dravick takes the DOS data folder %1, given before.").arg(stored);
+    prompter().message(QStringLiteral("Compatible mode is on, but this run of Dravick started stand-alone and does not know the "
+                                      "DOS data folder. ") +
+                           next +
+                           QStringLiteral("\n\nUntil then, a change that must also be written to the DOS files is refused "
+                                          "and nothing is lost: close Dravick and start it again to work in compatible mode."),
+                       programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+}
+
 void SettingsDialog::closeAndStore()
 {
     auto &st = shellState();
+    const bool turnedOn = state().mode != 1 && chkMode->isChecked();
     st.alwaysMaximize = chkMaximize->isChecked();
     writeSetting(keys::AlwaysMaximize, flagText(st.alwaysMaximize));
     st.centered = chkCenter->isChecked();
@@ -201,6 +222,8 @@ void SettingsDialog::closeAndStore()
         // the stored markup stays and is written back unchanged
     }
     writeSetting(keys::MatlMarkup, numberText(state().materialMarkup));
+    if (turnedOn && state().dosDir.isEmpty())
+        tellOfDosFolder();
     accept();
 }
 

@@ -40,6 +40,7 @@ private:
     void refreshMoved(int minutes);
     void markupLostFocus();
     void closeAndStore();
+    void tellOfDosFolder();
 };
 
 } // namespace dk::shell

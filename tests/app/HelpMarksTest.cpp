@@ -73,11 +73,11 @@ protected:
             dialog(25, masterdata::BreakCodesDialog::start());
             masterdata::BreakCodesDialog::start()->close();
         }
+        shell::AccessCodePrompt prompt(QString(), w);
+        dialog(28, &prompt);
         // Dialogs that belong to no topic of their own.
         dosimport::RefreshDataDialog refresh(w);
         everything += test::shownTexts(&refresh);
-        shell::AccessCodePrompt prompt(QString(), w);
-        everything += test::shownTexts(&prompt);
         byAnchor[shell::HelpBook::topicAnchor(10)] += main;
         everything += main;
     }

@@ -5,6 +5,7 @@
 #include "HelpFixture.h"
 #include "WhenModal.h"
 
+#include "shell/AccessCodes.h"
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
@@ -142,6 +143,32 @@ TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheP
         opened << pressF1(control, QString());
         dlg->close();
         settle();
+    }
+
+    // The access-code box a protected group asks with, as the program asks it.
+    {
+        SCOPED_TRACE("the access-code box");
+        shell::installAccessCodes();
+        bool driven = false;
+        test::whenModal(
+            [&](QWidget *dlg) {
+                QWidget *control = QApplication::focusWidget();
+                EXPECT_TRUE(control && dlg->isAncestorOf(control));
+                if (control)
+                    opened << pressF1(control, QString(), dlg);
+                driven = true;
+                static_cast<QDialog *>(dlg)->reject();
+            },
+            "dk::shell::AccessCodePrompt", 300, w);
+        // The group's caption clicked, from another group.
+        w->listBar()->setCurrentGroup(w->listBar()->groupIndex(QStringLiteral("MAIN")));
+        QAbstractButton *caption = nullptr;
+        for (QAbstractButton *b : w->listBar()->findChildren<QAbstractButton *>())
+            if (b->text() == QLatin1String("Order Entry"))
+                caption = b;
+        ASSERT_TRUE(caption);
+        QTest::mouseClick(caption, Qt::LeftButton);
+        EXPECT_TRUE(driven);
     }
 
     QSet<int> inBook;

@@ -14,12 +14,14 @@
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
 #include "shell/AccessCodes.h"
+#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/HostedView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -222,6 +224,49 @@ TEST_F(LeavingABooking, ARefusedBookingIsSaidThenKeptOrDroppedAsTheUserChooses)
     EXPECT_TRUE(leftTheCard(Road::Exit));
     EXPECT_TRUE(rows(kTimeLines).isEmpty());
     EXPECT_EQ(rows(kMaterialLines).join('|').toStdString(), "0101 -500");
+}
+
+// The list bar shows the view in front chosen until the card has let the
+// user go: while the card says why its booking cannot be saved and asks
+// whether to discard it, the card's item stays chosen (the item clicked in
+// another group shows none chosen); after No, too. After Yes the item
+// clicked is chosen.
+TEST_F(LeavingABooking, TheListBarShowsTheCardChosenUntilTheLeavingIsSettled)
+{
+    // The items shown chosen in the group of an item.
+    auto chosenBeside = [this](const char *key) {
+        QStringList keys;
+        for (QListWidgetItem *item : w->listBar()->findItem(QString::fromLatin1(key))->listWidget()->selectedItems())
+            keys << item->data(shell::ListBar::KeyRole).toString();
+        return keys.join(' ').toStdString();
+    };
+    typeBookings(QStringLiteral("09"));
+    const struct {
+        const char *key;
+        const char *whileAsked; // chosen in the clicked item's group while the card asks
+    } clicked[] = {{"TERMSTATUS", "TIMECARD"}, {"JOB", ""}};
+    for (const auto &c : clicked) {
+        SCOPED_TRACE(c.key);
+        QStringList seen;
+        for (int i = 0; i < 2; ++i)
+            m_prompter.onNext([&] { seen << QString::fromStdString(chosenBeside(c.key)); });
+        m_prompter.answer(Prompter::Answer::Ok);
+        m_prompter.answer(Prompter::Answer::No);
+        choose(QString::fromLatin1(c.key));
+        ASSERT_EQ(m_prompter.asked().size(), 2);
+        EXPECT_EQ(m_prompter.asked()[1].title.toStdString(), "Unsaved Changes");
+        EXPECT_EQ(seen.join('|').toStdString(), std::string(c.whileAsked) + "|" + c.whileAsked);
+        EXPECT_EQ(w->title().toStdString(), "Time Card Collection");
+        EXPECT_EQ(chosenBeside(c.key), c.whileAsked);
+        m_prompter.clear();
+    }
+
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::Yes);
+    choose(QStringLiteral("TERMSTATUS"));
+    EXPECT_EQ(m_prompter.asked().size(), 2);
+    EXPECT_EQ(w->title().toStdString(), "Terminal Status");
+    EXPECT_EQ(chosenBeside("TERMSTATUS"), "TERMSTATUS");
 }
 
 // Back on the card after leaving it saved the booking typed, the card

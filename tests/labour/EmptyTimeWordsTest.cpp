@@ -47,8 +47,7 @@ TEST_F(EmptyTimeWords, OnTheTimeCardAndInDataFilesJobs)
          {"2001", Qt::Key_Return, ""},
          {"", Qt::Key_Return, ""}, // Enter in the empty Start Time goes on to End Time
          {"", Qt::Key_Return, "The start time is empty: type it as hh:mm."},
-         {"", Qt::Key_Backtab, ""},
-         {"0800", Qt::Key_Return, ""},
+         {"0800", Qt::Key_Return, ""}, // the keys are in Start Time, the box the message is about
          {"", Qt::Key_Return, "The end time is empty: type it as hh:mm."},
          {"09", Qt::Key_Return, "The end time \"09:__\" is not a time of day: type it as hh:mm."}});
     closeWindows();

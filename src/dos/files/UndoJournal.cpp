@@ -1,6 +1,7 @@
 #include "UndoJournal.h"
 #include "DosError.h"
 #include "DosFile.h"
+#include "WriteBack.h"
 
 #include "database/NeededNames.h"
 #include "platform/db/Database.h"
@@ -526,6 +527,9 @@ dk::Outcome SaveJournal::record(const std::function<UndoJournal *()> &make, cons
 {
     if (!m_context.compatible || !m_context.db)
         return writes();
+    // With no DOS folder known there is nothing to write to or take back from.
+    if (dk::Outcome known = dosFolderKnown(m_context); !known.ok())
+        return known;
     // What the next refresh would take back goes first: none of this
     // save's writes lands on a write that is to go. A failure here is the
     // next refresh's to report.

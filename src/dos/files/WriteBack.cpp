@@ -24,10 +24,27 @@ dk::Outcome outcomeOf(const std::function<void()> &body)
 }
 } // namespace
 
+QString dosFolderUnknownText()
+{
+    return QStringLiteral("The DOS data folder is not known in this run: compatible mode was turned on while Dravick ran "
+                          "stand-alone. Close Dravick and start it again: as it starts it asks for the DOS folder (or takes "
+                          "the one given before).");
+}
+
+dk::Outcome dosFolderKnown(const Context &context)
+{
+    if (!context.compatible || !context.folder.isEmpty())
+        return dk::Outcome::done();
+    return dk::Outcome::refused(QStringLiteral("Nothing was changed. ") + dosFolderUnknownText() +
+                                QStringLiteral(" Then do this again."));
+}
+
 dk::Outcome writeBack(const Context &context, const std::function<void()> &body)
 {
     if (!context.compatible)
         return dk::Outcome::done();
+    if (dk::Outcome known = dosFolderKnown(context); !known.ok())
+        return known;
     // A write that no journal takes back (a posting's mark, an archive
     // step) lands on no write of a save that is to be taken back: those go
     // first. A failure is the next refresh's to report.

@@ -6,6 +6,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "dos/files/WriteBack.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
 #include "platform/Services.h"
@@ -34,8 +35,15 @@ QString withSlash(QString folder)
 bool makeSureOfDosFolder()
 {
     auto &s = state();
-    if (s.compatible())
+    if (s.compatible()) {
+        // Compatible mode turned on while the program ran stand-alone: the
+        // folder is taken as the program starts.
+        if (s.dosDir.isEmpty()) {
+            prompter().message(dos::dosFolderUnknownText(), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+            return false;
+        }
         return true;
+    }
     s.dosDir = withSlash(viewkit::readSetting(viewkit::keys::OldMainDir));
     if (!s.dosDir.isEmpty())
         return true;

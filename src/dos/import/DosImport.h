@@ -13,7 +13,10 @@ void refreshItems();
 // Outside compatible mode: the DOS folder from the settings (OldMainDir), or
 // asked for until a folder holding "costfile.dat" is chosen (a folder
 // without it is named as such), then kept. False when the user cancelled the
-// folder prompt: nothing is kept or written, and the action is left.
+// folder prompt: nothing is kept or written, and the action is left. In
+// compatible mode the folder start-up took; with none (the mode turned on
+// while the program ran stand-alone) the user is told that the next start
+// takes it, and the answer is false.
 bool makeSureOfDosFolder();
 
 // List-bar IMPORT: the one-time full import behind access code 2 (askCode

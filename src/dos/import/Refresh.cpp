@@ -85,6 +85,13 @@ bool landPeriodicRun(const RefreshRun &run)
         viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + held, viewkit::FailureKind::Error);
     return true;
 }
+
+// Compatible mode turned on while the program ran stand-alone knows no DOS
+// folder until the next start: there is nothing to refresh from.
+bool noDosFolder()
+{
+    return state().dosDir.isEmpty();
+}
 } // namespace
 
 bool refreshMustWait()
@@ -94,7 +101,7 @@ bool refreshMustWait()
 
 bool periodicRefresh()
 {
-    if (refreshMustWait())
+    if (refreshMustWait() || noDosFolder())
         return false;
     try {
         viewkit::RefreshHold hold;
@@ -110,7 +117,7 @@ bool periodicRefresh()
 
 void startPeriodicRefresh(const std::function<void(bool)> &landed)
 {
-    BackgroundLoads *runner = refreshMustWait() ? nullptr : background(true);
+    BackgroundLoads *runner = refreshMustWait() || noDosFolder() ? nullptr : background(true);
     const bool started = runner && runner->start(periodicLoads(), &loadMemo(), [landed](const BackgroundRun &r) {
         bool refreshViews = false;
         if (r.failed)

@@ -12,6 +12,7 @@
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
+#include <tuple>
 
 namespace dk::labour {
 
@@ -40,28 +41,28 @@ QString MaterialEntryStore::monthColumn(int month)
     return QString::fromLatin1(names[qBound(1, month, 12) - 1]);
 }
 
-QString MaterialEntryStore::check(const MaterialEntry &e)
+MaterialEntryStore::Problem MaterialEntryStore::problem(const MaterialEntry &e)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (e.emplId.trimmed().isEmpty())
-        return QStringLiteral("Choose the employee first.");
+        return {Field::Employee, QStringLiteral("Choose the employee first.")};
     const QString code = shop::paddedCode(e.matlCode, kStockIdLength).trimmed();
     if (code.isEmpty())
-        return QStringLiteral("Type the material code first.");
-    const std::pair<BookingCode, const QString &> codes[] = {
-        {BookingCode::Employee, e.emplId}, {BookingCode::Material, code}};
-    for (const auto &[kind, text] : codes)
+        return {Field::Material, QStringLiteral("Type the material code first.")};
+    const std::tuple<Field, BookingCode, const QString &> codes[] = {
+        {Field::Employee, BookingCode::Employee, e.emplId}, {Field::Material, BookingCode::Material, code}};
+    for (const auto &[field, kind, text] : codes)
         if (const QString why = bookingCodeProblem(kind, text); !why.isEmpty())
-            return why;
+            return {field, why};
     const QString qty = e.quantity.trimmed();
     if (qty.isEmpty())
-        return QStringLiteral("Type the quantity in sheets first.");
+        return {Field::Quantity, QStringLiteral("Type the quantity in sheets first.")};
     if (!digits.match(qty).hasMatch())
-        return QStringLiteral("The quantity \"%1\" must be a whole number of sheets.").arg(qty);
+        return {Field::Quantity, QStringLiteral("The quantity \"%1\" must be a whole number of sheets.").arg(qty)};
     if (qty.size() > kQuantityDigits)
-        return QStringLiteral("The quantity \"%1\" is too large: at most %2 digits.").arg(qty).arg(kQuantityDigits);
+        return {Field::Quantity, QStringLiteral("The quantity \"%1\" is too large: at most %2 digits.").arg(qty).arg(kQuantityDigits)};
     if (qty.toLongLong() == 0)
-        return QStringLiteral("The quantity must be more than 0 sheets.");
+        return {Field::Quantity, QStringLiteral("The quantity must be more than 0 sheets.")};
     return {};
 }
 

@@ -35,8 +35,16 @@ public:
     // dos: the DOS folder and mode; the writers work on this store's connection.
     MaterialEntryStore(db::Database &db, const dos::Context &dos) : m_db(db), m_dos(dos.on(db)) {}
 
+    // The part of an entry that a refusal of it is about.
+    enum class Field { None, Employee, Material, Quantity };
+    struct Problem {
+        Field field = Field::None;
+        QString text; // "" when the entry can be booked
+    };
+    // Why an entry cannot be booked, and which of its values is at fault.
+    static Problem problem(const MaterialEntry &entry);
     // The message for an entry that cannot be booked, or "".
-    static QString check(const MaterialEntry &entry);
+    static QString check(const MaterialEntry &entry) { return problem(entry).text; }
     // now: the moment of saving; every date and time written comes from it.
     Outcome save(const MaterialEntry &entry, const QDateTime &now);
     // JOB.ID of the material-code row of the last booking.

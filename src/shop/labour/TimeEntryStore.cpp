@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/OleDate.h"
 
+#include <tuple>
+
 namespace dk::labour {
 
 using db::Database;
@@ -25,20 +27,24 @@ void addEmplMinutes(Database &db, const QString &emplId, const QDate &day, int m
     db.insert(QStringLiteral("EMPL_SUMMARY"), {"EmplNo", "DATE", "MINUTES"}, {emplId, day, minutes});
 }
 
-QString TimeEntryStore::check(const TimeEntry &e)
+TimeEntryStore::Problem TimeEntryStore::problem(const TimeEntry &e)
 {
     if (e.emplId.trimmed().isEmpty())
-        return QStringLiteral("Choose the employee first.");
+        return {Field::Employee, QStringLiteral("Choose the employee first.")};
     if (!e.date.isValid())
-        return QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.");
+        return {Field::Date, QStringLiteral("The date is not a day of the calendar. Type it as mm/dd/yyyy.")};
     if (e.opCode.trimmed().isEmpty())
-        return QStringLiteral("Choose the operation first.");
-    const std::pair<BookingCode, const QString &> codes[] = {
-        {BookingCode::Employee, e.emplId}, {BookingCode::Operation, e.opCode}};
-    for (const auto &[code, text] : codes)
+        return {Field::Operation, QStringLiteral("Choose the operation first.")};
+    const std::tuple<Field, BookingCode, const QString &> codes[] = {
+        {Field::Employee, BookingCode::Employee, e.emplId}, {Field::Operation, BookingCode::Operation, e.opCode}};
+    for (const auto &[field, code, text] : codes)
         if (const QString why = bookingCodeProblem(code, text); !why.isEmpty())
-            return why;
-    return clockTimesProblem(e.start, e.end);
+            return {field, why};
+    if (const QString why = typedTimeProblem(QStringLiteral("start time"), e.start); !why.isEmpty())
+        return {Field::Start, why};
+    if (const QString why = typedTimeProblem(QStringLiteral("end time"), e.end); !why.isEmpty())
+        return {Field::End, why};
+    return {};
 }
 
 Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)

@@ -36,8 +36,16 @@ public:
     // dos: the DOS folder and mode; the writers work on this store's connection.
     TimeEntryStore(db::Database &db, const dos::Context &dos) : m_db(db), m_dos(dos.on(db)) {}
 
+    // The part of an entry that a refusal of it is about.
+    enum class Field { None, Employee, Date, Operation, Start, End };
+    struct Problem {
+        Field field = Field::None;
+        QString text; // "" when the entry can be booked
+    };
+    // Why an entry cannot be booked, and which of its values is at fault.
+    static Problem problem(const TimeEntry &entry);
     // The message for an entry that cannot be booked, or "".
-    static QString check(const TimeEntry &entry);
+    static QString check(const TimeEntry &entry) { return problem(entry).text; }
     // now: the moment of saving (the transaction's time stamp).
     Outcome save(const TimeEntry &entry, const QDateTime &now);
     // JOB.ID of the last line saved.

@@ -1,6 +1,7 @@
 #include "TerminalStore.h"
 
 #include "dos/files/TerminalFile.h"
+#include "dos/files/WriteBack.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Row.h"
@@ -45,6 +46,10 @@ Outcome listTerminals(db::Database &db, const TerminalSource &source, QList<Term
     Outcome failure;
     QList<Terminal> &out = *terminals;
     out.clear();
+    // Compatible mode turned on in a run that started stand-alone has no DOS
+    // folder until the next start (an empty name would be the working folder).
+    if (source.compatible && source.dosDir.isEmpty())
+        return Outcome::refused(dos::dosFolderUnknownText());
     if (source.compatible) {
         const QDir dir(source.dosDir);
         const QStringList files = dir.entryList({QStringLiteral("term*.tmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -115,6 +120,8 @@ Outcome terminalOperations(db::Database &db, const TerminalSource &source, const
             });
             return Outcome::done();
         }
+        if (source.dosDir.isEmpty())
+            return Outcome::refused(dos::dosFolderUnknownText());
         const QString path = statusFile(source, terminal.key);
         if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
             return Outcome::done();
