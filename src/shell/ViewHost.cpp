@@ -262,7 +262,11 @@ void ViewHost::refreshOpenViews()
     std::stable_sort(entries.begin(), entries.end(), [](const viewkit::ViewEntry &a, const viewkit::ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
     for (const viewkit::ViewEntry &s : entries) {
         viewkit::HostedView *v = openView(s.key);
-        if (v && (!v->isEditing() || v->refreshKeepsEdit() || v->mayLeave()))
+        if (!v)
+            continue;
+        if (v->isEditing() && !v->refreshKeepsEdit())
+            v->refreshWhenEntryEnds();
+        else
             v->refreshOpenView();
     }
 }

@@ -49,9 +49,9 @@ public:
     // Destroys every open view, as closeViews does.
     void unloadAll();
     // Re-reads every open view that takes part in the refresh, in the
-    // registry's refresh order. A view in the middle of an entry first takes
-    // its save step (unless its refresh keeps the entry as typed); one whose
-    // user chose to stay in the edit is left alone.
+    // registry's refresh order. A view in the middle of an entry is left as
+    // it is, nothing saved, dropped or asked, and re-reads its data when the
+    // entry ends (unless its refresh keeps the entry as typed).
     void refreshOpenViews();
 
 signals:
