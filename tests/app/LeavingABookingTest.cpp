@@ -317,6 +317,7 @@ TEST_F(LeavingABooking, AfterNoTheKeysGoOnInTheBoxTheRefusalNamed)
 // Said after No, the time booking saved is told while the card stays.
 TEST_F(LeavingABooking, ABookingSavedOnLeavingIsToldOnTheStatusLine)
 {
+    waitForTheSplashToGo();
     const std::string time = "Booked 00:45 for employee 04 on job 00001007";
     const std::string both = time + "; booked 500 sheets of 0101 on job 00001007";
     const struct {
