@@ -316,16 +316,19 @@ bool JobEntryView::mayHost()
 
 void JobEntryView::reentered()
 {
-    refreshOpenView();
-}
-
-void JobEntryView::refreshOpenView()
-{
-    // A job being entered is left alone.
+    // Chosen again in the list bar: the jobs read afresh, from the first.
     if (mode() == Mode::Browse) {
         requery();
         showFirstRow();
     }
+}
+
+void JobEntryView::refreshOpenView()
+{
+    // A job being entered is left alone (it is read again when it has been
+    // saved or cancelled); a job browsed stays the job shown.
+    if (mode() == Mode::Browse)
+        requery();
 }
 
 // ---- the record ------------------------------------------------------------

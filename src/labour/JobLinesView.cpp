@@ -184,6 +184,12 @@ bool JobLinesView::showJob(const QString &job)
 
 void JobLinesView::showLines()
 {
+    readLines();
+    showFirstRow();
+}
+
+void JobLinesView::readLines()
+{
     std::optional<db::Row> header;
     if (!m_job.isEmpty()) {
         try {
@@ -198,7 +204,6 @@ void JobLinesView::showLines()
     }
     showHeader(header);
     requery();
-    showFirstRow();
 }
 
 void JobLinesView::showHeader(const std::optional<db::Row> &h)
@@ -225,12 +230,13 @@ void JobLinesView::showHeader(const std::optional<db::Row> &h)
 
 void JobLinesView::refreshOpenView()
 {
-    // A line being edited is left alone; a number being typed in the job
-    // box stays as it is.
+    // A line being edited is left alone (the view is read again when it has
+    // been saved or cancelled); a number being typed in the job box stays as
+    // it is, and the line shown stays the line shown.
     if (isEditing())
         return;
     m_cboJob2->setJobs(jobsOnFile(this));
-    showLines();
+    readLines();
 }
 
 // ---- lines -----------------------------------------------------------------

@@ -55,8 +55,10 @@ protected:
 
 private:
     void buildHeader();
-    // Reads the header and the lines of the job shown again.
+    // Reads the header and the lines of the job shown again, from its first line.
     void showLines();
+    // The same, keeping the line shown (the nearest one when it is gone).
+    void readLines();
     void showHeader(const std::optional<db::Row> &header);
     LineValues typedLine() const;
     LabourLine storedLine() const;

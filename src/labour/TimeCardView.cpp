@@ -520,19 +520,41 @@ bool TimeCardView::isEditing() const
 
 bool TimeCardView::mayLeave()
 {
+    QStringList booked;
+    bool stays = false;
     for (EntryPanel *p : {&m_time, &m_matl}) {
         if (!typedIn(*p))
             continue;
         // The save step of Save itself: its checks, then the booking, or
         // the refusal said.
         const bool saved = p == &m_time ? saveTime() : saveMatl();
-        if (!saved && !viewkit::confirmDiscard(this)) {
+        if (saved) {
+            booked << m_booked;
+        } else if (!viewkit::confirmDiscard(this)) {
             keysToRefusedBox(*p);
-            return false;
+            stays = true;
+            break;
         }
         endEntry(*p);
     }
-    return true;
+    tellBooked(booked);
+    return !stays;
+}
+
+// The bookings saved on the way out are told as Save tells each, together
+// on the status line.
+void TimeCardView::tellBooked(const QStringList &booked)
+{
+    viewkit::Shell *shell = viewkit::shell();
+    if (booked.isEmpty() || !shell)
+        return;
+    QString text = booked.first();
+    for (qsizetype i = 1; i < booked.size(); ++i) {
+        QString next = booked.at(i);
+        next[0] = next.at(0).toLower();
+        text += QStringLiteral("; ") + next;
+    }
+    shell->setStatus(text);
 }
 
 // The box of the entry that a refusal of its save is about: the job, as the
@@ -694,6 +716,7 @@ bool TimeCardView::book(const std::function<Outcome(db::Database &)> &save, cons
         viewkit::warn(result, this);
         return false;
     }
+    m_booked = booked;
     if (auto *s = viewkit::shell())
         s->setStatus(booked);
     return true;

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -48,7 +49,8 @@ struct TimeEntry;
 // A booking typed and not saved (a time or a quantity in its boxes, its
 // panel on or off) is an entry in progress. Leaving the card (another view,
 // Exit, the window closed, a repair or an import that closes the views)
-// takes each such booking's save step with its checks; when a save is
+// takes each such booking's save step with its checks, and the bookings
+// made are told on the status line as Save tells them; when a save is
 // refused, the user chooses to discard the booking or to stay in it. A
 // refresh re-reads only the job list and leaves the bookings as typed.
 class TimeCardView : public viewkit::HostedView {
@@ -127,6 +129,7 @@ private:
     QString timeProblem() const;
     QString matlProblem() const;
     bool book(const std::function<Outcome(db::Database &)> &save, const QString &booked);
+    void tellBooked(const QStringList &booked);
     void saveOrExplain(EntryPanel &panel, const QString &why);
     void toolClicked(const QString &name);
     bool functionKey(QKeyEvent *e, bool act);
@@ -188,6 +191,7 @@ private:
     QList<QWidget *> m_entryOrder;
     QPointer<QWidget> m_lastBox;
     QString m_namedEmpl; // the employee id the name label was looked up for
+    QString m_booked;    // what the last booking made said on the status line
 
     bool m_allowClick = true;
 };

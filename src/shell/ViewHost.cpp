@@ -4,6 +4,7 @@
 #include "viewkit/ClosingWidgets.h"
 #include "viewkit/FocusReturn.h"
 #include "viewkit/HostedView.h"
+#include "viewkit/Shell.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QAbstractSpinBox>
@@ -119,7 +120,7 @@ bool ViewHost::host(const QString &key)
         focusInto(view);
         return true;
     }
-    if (viewkit::HostedView *front = openView(m_front); front && front != view && !front->mayLeave()) {
+    if (viewkit::HostedView *front = openView(m_front); front && front != view && !leaveFront(front)) {
         if (made)
             delete view;
         keepKeysIn(front);
@@ -138,8 +139,31 @@ bool ViewHost::host(const QString &key)
     m_front = norm(key);
     view->afterHosted();
     focusInto(view);
+    // What the view left said on its way out stays on the status line, unless
+    // the view now in front has put words of its own there.
+    if (viewkit::Shell *shell = viewkit::shell(); shell && !m_toldOnLeaving.isEmpty() && shell->status().isEmpty())
+        shell->setStatus(m_toldOnLeaving);
+    m_toldOnLeaving.clear();
     emit hosted(view);
     return true;
+}
+
+bool ViewHost::leaveFront(viewkit::HostedView *front)
+{
+    m_toldOnLeaving.clear();
+    viewkit::Shell *shell = viewkit::shell();
+    if (!shell || !front->isEditing())
+        return front->mayLeave();
+    // A save the view makes on the way out is told on the status line; the
+    // line is emptied first to see whether it was, and given back what it
+    // showed when nothing was.
+    const QString before = shell->status();
+    shell->setStatus(QString());
+    const bool left = front->mayLeave();
+    m_toldOnLeaving = shell->status();
+    if (m_toldOnLeaving.isEmpty())
+        shell->setStatus(before);
+    return left;
 }
 
 void ViewHost::attach(const QString &key, viewkit::HostedView *view)
@@ -262,7 +286,11 @@ void ViewHost::refreshOpenViews()
     std::stable_sort(entries.begin(), entries.end(), [](const viewkit::ViewEntry &a, const viewkit::ViewEntry &b) { return a.refreshOrder < b.refreshOrder; });
     for (const viewkit::ViewEntry &s : entries) {
         viewkit::HostedView *v = openView(s.key);
-        if (v && (!v->isEditing() || v->refreshKeepsEdit() || v->mayLeave()))
+        if (!v)
+            continue;
+        if (v->isEditing() && !v->refreshKeepsEdit())
+            v->refreshWhenEntryEnds();
+        else
             v->refreshOpenView();
     }
 }

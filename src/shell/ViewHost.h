@@ -30,7 +30,9 @@ public:
     // Brings the view of the key to the front, making it when it is not
     // open; the view already in front takes the focus again. False when no
     // view is registered for the key, the view declined (it has said why
-    // itself), or the view in front kept its edit.
+    // itself), or the view in front kept its edit. What the view in front
+    // said on the status line as it was left (a save it made on the user's
+    // behalf) is still there once the view has come up.
     bool host(const QString &key);
 
     bool isOpen(const QString &key) const;
@@ -49,9 +51,9 @@ public:
     // Destroys every open view, as closeViews does.
     void unloadAll();
     // Re-reads every open view that takes part in the refresh, in the
-    // registry's refresh order. A view in the middle of an entry first takes
-    // its save step (unless its refresh keeps the entry as typed); one whose
-    // user chose to stay in the edit is left alone.
+    // registry's refresh order. A view in the middle of an entry is left as
+    // it is, nothing saved, dropped or asked, and re-reads its data when the
+    // entry ends (unless its refresh keeps the entry as typed).
     void refreshOpenViews();
 
 signals:
@@ -64,6 +66,10 @@ signals:
 
 private:
     void attach(const QString &key, viewkit::HostedView *view);
+    // Asks the view in front whether it may be left; what it says on the
+    // status line as it goes (a save made on the user's behalf) is kept for
+    // the view that comes up.
+    bool leaveFront(viewkit::HostedView *front);
     void viewGone(const QString &key);
     // Closes the views of the keys for good (viewkit::ClosingWidgets):
     // nothing in them settles on the way out and no signal of theirs
@@ -77,6 +83,7 @@ private:
     QMap<QString, QPointer<viewkit::HostedView>> m_open;
     QString m_front;
     QPointer<viewkit::HostedView> m_current;
+    QString m_toldOnLeaving; // said by the view left, for the view coming up
 };
 
 } // namespace dk::shell

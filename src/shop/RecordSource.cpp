@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SchemaSql.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace dk::shop {
@@ -196,11 +198,23 @@ void RecordSource::requery(db::Database &db)
 {
     m_count = -1;
     if (!isPaged()) {
-        const qint64 keep = currentRid();
+        const db::Rows before = m_rows;
+        const int at = hasCurrent() ? m_index : -1;
         m_rows = m_sql.isEmpty() ? db::Rows{} : db.query(m_sql, m_params);
         m_index = -1;
         m_atStart = m_atEnd = true;
-        if (!moveToRid(keep))
+        QHash<qint64, int> now;
+        for (int i = 0; i < m_rows.size(); ++i)
+            now.insert(m_rows[i].integer(kRid), i);
+        // The row shown, else the nearest one still there in the order the
+        // rows had: those after it first, then those before it.
+        if (at >= 0) {
+            for (int i = at; i < before.size() && m_index < 0; ++i)
+                m_index = now.value(before[i].integer(kRid), -1);
+            for (int i = at - 1; i >= 0 && m_index < 0; --i)
+                m_index = now.value(before[i].integer(kRid), -1);
+        }
+        if (m_index < 0)
             setIndex(0);
         return;
     }
@@ -209,6 +223,14 @@ void RecordSource::requery(db::Database &db)
         return;
     }
     const db::Row keep = current();
+    // The same row, wherever its keys put it now.
+    QVariantList params{keep.value(kRid)};
+    const QString sql = select() + whereClause({QStringLiteral("rowid = ?")}, m_where, m_whereParams, &params);
+    if (const auto row = db.first(sql, params)) {
+        loadFrom(db, &*row, true);
+        return;
+    }
+    // Gone: the row after it by key.
     loadFrom(db, &keep, true);
     if (m_rows.isEmpty()) {
         // Nothing at or after the row any more: the last page.

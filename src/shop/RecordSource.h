@@ -44,9 +44,10 @@ public:
     bool hasSource() const { return !m_sql.isEmpty() || !m_table.isEmpty(); }
     bool isPaged() const { return !m_table.isEmpty(); }
 
-    // Reads the rows again; the current row stays when it still exists,
-    // otherwise the row after it by key (a table) or the first row
-    // (a statement) becomes current.
+    // Reads the rows again; the current row stays current when it still
+    // exists (a table: wherever its keys now put it), otherwise the nearest
+    // row still there: the row after it (by key for a table, in the order
+    // the statement gave for a statement), else the one before it.
     void requery(db::Database &db);
     void clearRows();
 

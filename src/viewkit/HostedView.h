@@ -32,16 +32,20 @@ public:
     virtual void refreshOpenView() {}
     // A view in the middle of entering a record says so.
     virtual bool isEditing() const { return false; }
-    // Called by the shell before it hides the view for another, closes it
-    // (Exit, closing the main window, a repair) or refreshes it: a view
-    // holding an unsaved edit takes the same save step as a move to another
-    // record; when that save is refused it asks whether to discard the edit
-    // or stay in it. False: the user stays in the edit, and the shell leaves
-    // the view as it is (in front, open, not refreshed).
+    // Called by the shell before it hides the view for another or closes it
+    // (Exit, closing the main window, a repair): a view holding an unsaved
+    // edit takes the same save step as a move to another record; when that
+    // save is refused it asks whether to discard the edit or stay in it.
+    // False: the user stays in the edit, and the shell leaves the view as it
+    // is (in front, open). A refresh never calls it.
     virtual bool mayLeave() { return true; }
     // A view whose refresh re-reads only its lists and leaves the entry in
-    // progress as typed says so: the refresh then does not leave it.
+    // progress as typed says so: the refresh then reaches it as usual.
     virtual bool refreshKeepsEdit() const { return false; }
+    // A refresh came while the view is in the middle of an entry (and its
+    // refresh would not keep it): nothing is saved, dropped or asked, and the
+    // view re-reads its data once the entry ends, saved or cancelled.
+    virtual void refreshWhenEntryEnds() {}
     // Coming to the front: the main window's own toolbar has just been
     // emptied; a view that works through it (the e-mail view's band) puts its
     // tools there and handles them itself. The bar shows only when it holds tools.

@@ -434,7 +434,16 @@ void MaintenanceView::cancel()
         tryMove([this] { m_source.moveToRid(m_bookmark); });
     showCurrent();
     setBrowseMode(true);
+    entryEnded();
     setFocus();
+}
+
+void MaintenanceView::entryEnded()
+{
+    if (!m_refreshDue || m_mode != Mode::Browse)
+        return;
+    m_refreshDue = false;
+    refreshOpenView();
 }
 
 bool MaintenanceView::save()
@@ -470,6 +479,7 @@ bool MaintenanceView::save()
     tryMove([this, rid] { m_source.moveToRid(rid); });
     showCurrent();
     setBrowseMode(true);
+    entryEnded();
     setFocus();
     return true;
 }

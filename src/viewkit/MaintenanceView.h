@@ -65,8 +65,10 @@ struct Field {
 // Leaving a row that is being edited (a move, an add, a find) runs the save
 // step first when anything was changed, so that no change reaches the table
 // without the checks and the write-back; when the save is refused the view
-// stays on the row. Leaving the view itself (another view, Exit, a refresh)
-// takes the same step, and a refusal there asks whether to discard the edit.
+// stays on the row. Leaving the view itself (another view, Exit) takes the
+// same step, and a refusal there asks whether to discard the edit. A refresh
+// never does: it leaves the entry as typed, and the view reads its rows again
+// once the entry ends (saved or cancelled), keeping the row shown.
 class MaintenanceView : public viewkit::HostedView, public MaintenanceSave, public MaintenanceWriteBack {
     Q_OBJECT
 public:
@@ -80,6 +82,7 @@ public:
     bool mayHost() override;
     void afterHosted() override;
     bool mayLeave() override;
+    void refreshWhenEntryEnds() override { m_refreshDue = true; }
 
     // The steps of the keys and buttons.
     void startEdit();
@@ -159,8 +162,8 @@ protected:
     // key columns, read a page at a time: for tables of any size.
     void setRecordTable(const QStringList &keys, const QString &where = {}, const QVariantList &params = {});
     void clearRecordSource();
-    // Reads the rows again and shows the current one; false (after a
-    // message) when they cannot be read.
+    // Reads the rows again and shows the row shown before (the nearest one
+    // when it is gone); false (after a message) when they cannot be read.
     bool requery();
     // After the member replaced the record source: the first row is shown
     // and becomes the row an abandoned add returns to.
@@ -186,6 +189,8 @@ private:
     void goTo(const std::function<void()> &move);
     bool tryMove(const std::function<void()> &move);
     void afterDelete(int deletedIndex);
+    // The entry has ended: a refresh that came during it is made now.
+    void entryEnded();
     bool keyMap(const QKeyEvent *e, bool act);
     bool loadLayout();
     void realign();
@@ -200,6 +205,7 @@ private:
     Mode m_mode = Mode::Browse;
     qint64 m_bookmark = -1;  // the row to return to when an add is cancelled
     shop::Values m_editStart;      // the boxes when editing started
+    bool m_refreshDue = false;     // a refresh came during the entry
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;

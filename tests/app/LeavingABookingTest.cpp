@@ -74,9 +74,9 @@ protected:
 
     // The time card chosen in the list bar, then by keys only: employee 04,
     // job 1007 and Enter; F4, Dept/Opn 03001 and Enter, the start time and
-    // Enter, the end time (no Enter: it would save); F5, material 0101 and
-    // Enter, 500 sheets (no Enter).
-    void typeBookings(const QString &end = QStringLiteral("0945"))
+    // Enter, the end time (no Enter: it would save); with material, F5,
+    // material 0101 and Enter, 500 sheets (no Enter).
+    void typeBookings(const QString &end = QStringLiteral("0945"), bool material = true)
     {
         ASSERT_TRUE(choose(QStringLiteral("TIMECARD")));
         WidgetDriver::typeHere(QStringLiteral("04"));
@@ -90,15 +90,17 @@ protected:
         WidgetDriver::typeHere(QStringLiteral("0900"));
         WidgetDriver::press(Qt::Key_Return);
         WidgetDriver::typeHere(end);
-        WidgetDriver::press(Qt::Key_F5);
-        WidgetDriver::typeHere(QStringLiteral("0101"));
-        WidgetDriver::press(Qt::Key_Return);
-        WidgetDriver::typeHere(QStringLiteral("500"));
+        if (material) {
+            WidgetDriver::press(Qt::Key_F5);
+            WidgetDriver::typeHere(QStringLiteral("0101"));
+            WidgetDriver::press(Qt::Key_Return);
+            WidgetDriver::typeHere(QStringLiteral("500"));
+        }
         settle();
         viewkit::HostedView *card = w->openView(QStringLiteral("TIMECARD"));
         ASSERT_TRUE(card);
         EXPECT_EQ(WidgetDriver::label(card, QStringLiteral("lblElapsed")).toStdString(), end == QLatin1String("0945") ? "00:45" : "");
-        EXPECT_EQ(WidgetDriver::box(card, QStringLiteral("txtQty"))->text().toStdString(), "500");
+        EXPECT_EQ(WidgetDriver::box(card, QStringLiteral("txtQty"))->text().toStdString(), material ? "500" : "");
         EXPECT_TRUE(rows(kTimeLines).isEmpty());
         EXPECT_TRUE(rows(kMaterialLines).isEmpty());
     }
@@ -352,3 +354,60 @@ TEST_F(LeavingABooking, AfterNoTheKeysGoOnInTheBoxTheRefusalNamed)
 }
 
 } // namespace
+
+// A booking saved on the way out of the card is told on the status line as
+// Save tells it, both bookings when both were typed, whatever comes next: a
+// view that clears the line as it comes up (Terminal Status), also when the
+// line already showed the same words, the labour-line editor, the home page.
+// Said after No, the time booking saved is told while the card stays.
+TEST_F(LeavingABooking, ABookingSavedOnLeavingIsToldOnTheStatusLine)
+{
+    waitForTheSplashToGo();
+    const std::string time = "Booked 00:45 for employee 04 on job 00001007";
+    const std::string both = time + "; booked 500 sheets of 0101 on job 00001007";
+    const struct {
+        const char *next; // the list-bar key chosen, or "" for the Home button
+        const char *title;
+        bool material;
+        const std::string &told;
+    } cases[] = {
+        {"TERMSTATUS", "Terminal Status", false, time},
+        {"TERMSTATUS", "Terminal Status", true, both},
+        {"TERMSTATUS", "Terminal Status", true, both},
+        {"JOB", "Jobs", true, both},
+        {"", "Welcome to Dravick", true, both},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(*c.next ? c.next : "Home");
+        typeBookings(QStringLiteral("0945"), c.material);
+        m_accessAnswers.push_back(true); // Data Files asks for the master access code
+        if (*c.next)
+            choose(QString::fromLatin1(c.next));
+        else
+            QTest::mouseClick(w->mainButton(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(w->title().toStdString(), c.title);
+        EXPECT_EQ(w->status().toStdString(), c.told);
+        EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
+        EXPECT_EQ(rows(kMaterialLines).join('|').toStdString(), c.material ? "0101 -500" : "");
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+        auto station = db::Database::open(path(QStringLiteral("data/hvdata.mdb")));
+        station->exec(QStringLiteral("DELETE FROM JOB WHERE JOB = '00001007' AND EMPLID = '04' AND CODE = '03001'"));
+        station->exec(QStringLiteral("DELETE FROM INV WHERE JOB = '00001007' AND EMPLID = '04' AND MATLCODE = '0101'"));
+    }
+
+    // The material refused (its quantity half typed away), and No: the
+    // time booking saved on the way is told, the card stays.
+    typeBookings();
+    WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
+    WidgetDriver::press(Qt::Key_Backspace);
+    WidgetDriver::typeHere(QStringLiteral("0"));
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::No);
+    choose(QStringLiteral("JOB"));
+    EXPECT_EQ(w->title().toStdString(), "Time Card Collection");
+    EXPECT_EQ(m_prompter.asked().size(), 2u) << m_prompter.messages().join('|').toStdString();
+    EXPECT_EQ(w->status().toStdString(), time);
+    EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
+    EXPECT_TRUE(rows(kMaterialLines).isEmpty());
+}

@@ -1,6 +1,8 @@
 // Leaving an edited record by any road of the main window (another list-bar
-// view, Home, Exit, closing the window, a refresh) takes the record's save
-// step; when that save is refused the user chooses to discard or to stay.
+// view, Home, Exit, closing the window) takes the record's save step; when
+// that save is refused the user chooses to discard or to stay. A refresh is
+// no road out: it leaves the edit as typed and reaches the view once the
+// user has saved or cancelled it.
 #include "ShellFixture.h"
 
 #include "database/ProgramState.h"
@@ -134,7 +136,7 @@ TEST_F(LeavingEditsTest, AViewThatOffersTheDiscardOnLeavingARowAsksItOnce)
     EXPECT_FALSE(depts()->isEditing());
 }
 
-TEST_F(LeavingEditsTest, HomeExitAndTheRefreshTakeTheSameStep)
+TEST_F(LeavingEditsTest, HomeAndExitTakeTheSameStepAndTheRefreshWaitsForTheUser)
 {
     const QString first = state().db->scalar(QStringLiteral("SELECT DEPTID FROM DEPTS ORDER BY DEPTID")).toString();
 
@@ -144,20 +146,30 @@ TEST_F(LeavingEditsTest, HomeExitAndTheRefreshTakeTheSameStep)
     EXPECT_FALSE(depts()->isVisible());
     EXPECT_EQ(storedName(first), QStringLiteral("Art"));
 
-    // The refresh of open views saves the edit first, then re-reads the view.
-    editName(QStringLiteral("Art room"));
+    // The refresh of open views saves nothing and asks nothing; the view is
+    // re-read once the user has saved the edit, or cancelled one that could
+    // not be saved.
     const int before = depts()->refreshes;
+    editName(QStringLiteral("Art room"));
     w->refreshOpenViews();
+    EXPECT_EQ(storedName(first), QStringLiteral("Art"));
+    EXPECT_TRUE(depts()->isEditing());
+    EXPECT_EQ(depts()->refreshes, before);
+    QTest::keyClick(depts(), Qt::Key_F10);
     EXPECT_EQ(storedName(first), QStringLiteral("Art room"));
     EXPECT_EQ(depts()->refreshes, before + 1);
 
-    // A refused one whose user stays is left alone by the refresh.
     editName(QString());
-    m_prompter.answer(Prompter::Answer::Ok);
-    m_prompter.answer(Prompter::Answer::No);
+    w->refreshOpenViews();
     w->refreshOpenViews();
     EXPECT_TRUE(depts()->isEditing());
     EXPECT_EQ(depts()->refreshes, before + 1);
+    QTest::keyClick(depts(), Qt::Key_Escape);
+    EXPECT_FALSE(depts()->isEditing());
+    EXPECT_EQ(storedName(first), QStringLiteral("Art room"));
+    EXPECT_EQ(depts()->refreshes, before + 2);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    editName(QString());
 
     // Exit with the refused edit: staying keeps the program running ...
     m_prompter.answer(Prompter::Answer::Ok);

@@ -133,8 +133,8 @@ TEST_F(ViewHostTest, RefreshRunsInTheRegisteredOrderAndSkipsViewsInTheMiddleOfAn
     setup[QStringLiteral("ORDERS")] = [](FakeView *v) { v->editing = true; };
     for (const char *k : {"JOB", "DEPTS", "TIMECARD", "INTINV", "ORDERS", "ACTSINGLE"})
         w->chooseItem(QString::fromLatin1(k));
-    // A view whose edit cannot be saved and whose user stays in it.
-    qobject_cast<FakeView *>(w->openView(QStringLiteral("ORDERS")))->staysInEdit = true;
+    // ORDERS is in the middle of an entry that could be saved: it is left
+    // as it is all the same.
     log.clear();
     w->refreshOpenViews();
     EXPECT_EQ(log, (QStringList{"refresh ACTSINGLE", "refresh INTINV", "refresh TIMECARD", "refresh JOB"}));

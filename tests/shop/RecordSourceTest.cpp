@@ -127,6 +127,43 @@ TEST_F(RecordSourceTest, ConditionFindRequeryAndRemoval)
     EXPECT_TRUE(s.isFirst() && s.isLast());
 }
 
+// Rows read again keep the row shown: a statement's row, or when it went the
+// row after it in the statement's order (the one before it at the end); a
+// table's row even when another station changed its key.
+TEST_F(RecordSourceTest, RequeryKeepsTheRowShownOrTheNearestOne)
+{
+    RecordSource s([this](const std::function<void(db::Database &)> &f) { f(*db); });
+    s.setSource(QStringLiteral("SELECT rowid AS RID, * FROM OPN WHERE DEPTID = '01' ORDER BY OPN, rowid"));
+    s.requery(*db);
+    s.setIndex(5);
+    ASSERT_EQ(s.current().text("OPN"), QStringLiteral("004"));
+    db->exec("INSERT INTO OPN (DEPTID, OPN) VALUES ('01', '000')");
+    s.requery(*db);
+    EXPECT_EQ(s.current().text("OPN"), QStringLiteral("004"));
+    db->exec("DELETE FROM OPN WHERE OPN IN ('004', '005')");
+    s.requery(*db);
+    EXPECT_EQ(s.current().text("OPN"), QStringLiteral("abc"));
+    s.last();
+    ASSERT_EQ(s.current().text("OPN"), QStringLiteral("Abe"));
+    db->exec("DELETE FROM OPN WHERE OPN = 'Abe'");
+    s.requery(*db);
+    EXPECT_EQ(s.current().text("OPN"), QStringLiteral("ABD"));
+    db->exec("DELETE FROM OPN");
+    s.requery(*db);
+    EXPECT_FALSE(s.hasCurrent());
+
+    RecordSource t = source(2);
+    db->exec("INSERT INTO OPN (DEPTID, OPN) VALUES ('01', '001'), ('01', '002'), ('01', '003')");
+    t.requery(*db);
+    ASSERT_TRUE(t.findKeyPrefix(QStringLiteral("002")));
+    const qint64 shown = t.currentRid();
+    db->exec("UPDATE OPN SET OPN = 'zzz' WHERE rowid = ?", {shown});
+    t.requery(*db);
+    EXPECT_EQ(t.currentRid(), shown);
+    EXPECT_EQ(t.current().text("OPN"), QStringLiteral("zzz"));
+    EXPECT_TRUE(t.isLast());
+}
+
 TEST_F(RecordSourceTest, ASourceReadsOnlyOnTheConnectionItIsHanded)
 {
     // No connection: a move that must read fails as a database error, never
