@@ -8,7 +8,9 @@
 // agree whichever way a line is corrected, moved or deleted. A line moved
 // to another day stands once: the day it left drops it from its day file
 // and its minutes, and no start brings it back there; the minutes file
-// keeps one record a day, in date order.
+// keeps one record a day, in date order. One of two identical bookings
+// deleted or moved takes one line with it, the other staying in every
+// store.
 #include "DosMinutes.h"
 #include "LabourFixture.h"
 
@@ -228,6 +230,26 @@ protected:
     {
         return day.toString(QStringLiteral("yyMMdd")) + QLatin1Char(' ') + QString::number(minutes);
     }
+    // How often employee 01's booking of 08:00 to 09:30 on job 1007 with
+    // operation 01001 stands on the day in each store.
+    std::string bookingOn(const QDate &day)
+    {
+        const QVariantList on{day, day.addDays(1)};
+        const int job = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001007' AND EMPLID = '01' AND CODE = '01001' AND ELAPSED = '01:30' "
+                               "AND SUBSTR(LOGINTIME, 12, 5) = '08:00' AND DATE >= ? AND DATE < ?",
+                               on)
+                            .toInt();
+        const int moda = scalar("SELECT count(*) FROM MODA WHERE JOB = '00001007' AND EMPLID = '01' AND OPCODE = '01001' AND ELAPSED = '01:30' "
+                                "AND SLOGINTIME = '08:00' AND DATE >= ? AND DATE < ?",
+                                on)
+                             .toInt();
+        return QStringLiteral("JOB %1, MODA %2, detail file %3, day file %4")
+            .arg(job)
+            .arg(moda)
+            .arg(detailLines("1007").count(detail("01", day, "08:00", "09:30", "01:30", "01001")))
+            .arg(dayLines(day).count(dayLine("01", "08:00", "09:30", "01:30", "1007", "01001")))
+            .toStdString();
+    }
     // The day of the sample shop's first line of the job.
     QDate firstDay(const char *job)
     {
@@ -380,6 +402,47 @@ TEST_F(JobLinesMinutesTest, ALineMovedToYesterdayStandsOnceInEveryStoreAfterTheN
     EXPECT_EQ(detailLines("1007"), QStringList{detail("01", yesterday, "08:00", "09:30", "01:30", "01001")});
     EXPECT_EQ(dayLines(today()), QStringList());
     EXPECT_EQ(dayLines(yesterday), QStringList{dayLine("01", "08:00", "09:30", "01:30", "1007", "01001")});
+    EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90));
+    EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 01 booked 08:00 to 09:30 on job 1007 twice today on the Time
+// Card: two identical bookings, each in every store. One of them deleted in
+// Data Files - Jobs, then the station starts again: the other stays in
+// every store, and each store's minutes of the day fell by one booking.
+TEST_F(JobLinesMinutesTest, OneOfTwoIdenticalBookingsDeletedLeavesTheOtherInEveryStore)
+{
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    ASSERT_EQ(bookingOn(today()), "JOB 2, MODA 2, detail file 2, day file 2");
+    const DayMinutes was = minutesOn("01", today());
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    deleteShown(v);
+    newStart();
+
+    EXPECT_EQ(bookingOn(today()), "JOB 1, MODA 1, detail file 1, day file 1");
+    EXPECT_EQ(movedSince(was, "01", today()), everyStoreBy(-90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// The same two identical bookings, one of them given yesterday's date, then
+// a new start: each day holds one of them in every store, and each store's
+// minutes moved by one booking on each day.
+TEST_F(JobLinesMinutesTest, OneOfTwoIdenticalBookingsMovedToYesterdayStandsOnceOnEachDay)
+{
+    const QDate yesterday = today().addDays(-1);
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    const DayMinutes todayWas = minutesOn("01", today()), yesterdayWas = minutesOn("01", yesterday);
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    moveTo(v, yesterday);
+    newStart();
+
+    EXPECT_EQ(bookingOn(today()), "JOB 1, MODA 1, detail file 1, day file 1");
+    EXPECT_EQ(bookingOn(yesterday), "JOB 1, MODA 1, detail file 1, day file 1");
     EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90));
     EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());

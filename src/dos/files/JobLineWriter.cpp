@@ -80,9 +80,9 @@ dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &a
             // The old day's file drops the line as a delete of it does, and
             // the new day's file gets it: it stands in one day file.
             QByteArray was;
-            const int taken = dropJobLineDay(context.folder, line, kind, &was);
+            if (dropJobLineDay(context.folder, line, kind, &was))
+                moved << DayMinutes{line.before.emplId.trimmed(), line.before.date, -minutesOf(line.before)};
             appendJobLineDay(context.folder, day, was);
-            moved << DayMinutes{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)};
         } else if (writeJobLineDay(context.folder, day, line, adding)) {
             // The line the day file held, in the file of the line's date,
             // gave way to the line as saved.
@@ -99,9 +99,8 @@ dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int ki
 {
     return writeBack(context, [&] {
         deleteJobLineDetail(context.folder, line);
-        const int taken = deleteJobLineDay(context.folder, line);
-        if (kind == 0 && taken > 0)
-            moveMinutes(context.folder, {{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)}});
+        if (deleteJobLineDay(context.folder, line) && kind == 0)
+            moveMinutes(context.folder, {{line.before.emplId.trimmed(), line.before.date, -minutesOf(line.before)}});
     });
 }
 
