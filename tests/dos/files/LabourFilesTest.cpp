@@ -334,23 +334,31 @@ TEST_F(LabourFiles, ALineMovedToAnotherDayLeavesTheDayFileOfItsOldDay)
 
 // A row of a material booking given another date: the booking's day line
 // (material code and quantity) leaves the old day's file and goes whole to
-// the new day's; no minutes move.
-TEST_F(LabourFiles, AMaterialRowMovedToAnotherDayTakesItsWholeDayLine)
+// the new day's; the booking's other row, carried with it, has its detail
+// record rewritten with the new date and its own code; no minutes move.
+TEST_F(LabourFiles, AMaterialRowMovedToAnotherDayTakesItsWholeBooking)
 {
     const struct {
         int kind;
-        const char *was, *now;
-    } rows[] = {{1, "0012", "0013"}, {2, "500", "450"}};
+        const char *was, *now, *partner;
+    } rows[] = {{1, "0012", "0013", "500"}, {2, "500", "450", "0012"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.kind);
         writeDos("moda0827.07", moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500"));
+        writeDos("00000077.dat", header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
+                                     + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
         QFile::remove(dosFile("MODA0828.07"));
         JobLine line{"00000077", {"03", kDay.addDays(1), "10:00", "10:00", "00:00", r.now}, {"03", kDay, "10:00", "10:00", "00:00", r.was}};
+        const JobLine partner{"00000077", {"03", kDay.addDays(1), "10:00", "10:00", "00:00", r.partner},
+                              {"03", kDay, "10:00", "10:00", "00:00", r.partner}};
         bool adding = false;
-        EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, r.kind).message(), "");
+        EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, r.kind, &partner).message(), "");
         EXPECT_FALSE(hasDos("moda0827.07"));
         EXPECT_EQ(readDos("MODA0828.07"), r.kind == 1 ? moda("03", "10:00", "10:00", "00:00", "00000077", "0013", "500")
                                                       : moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "450"));
+        const char *code = r.kind == 1 ? r.now : r.partner, *qty = r.kind == 1 ? r.partner : r.now;
+        EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/28/07", "10:00", "10:00", "00:00", code)
+                                               + detail("03", "08/28/07", "10:00", "10:00", "00:00", qty));
         EXPECT_FALSE(hasDos("0303.emp"));
     }
 }
