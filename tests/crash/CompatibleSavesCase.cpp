@@ -1,6 +1,7 @@
 // Saves of compatible mode that write the DOS files back (the labour-line
 // editor with an add, a correction and a delete, then a line the DOS files
-// do not hold corrected and moved to another day and employee, Order
+// do not hold corrected and moved to another day and employee, and a row
+// of a material booking moved to another day with its booking, Order
 // Entry with a delete,
 // the Departments view, the break-code dialog with a delete of several
 // codes), each scenario two or three saves, killed anywhere, then the next
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace dk::test::crash {
 
@@ -77,13 +80,15 @@ QStringList minutesAgree(const QString &folder)
     return minutesAgainstDayFiles(folder + QStringLiteral("dos/"));
 }
 
-// The line the labour-line scenario books at 13:00 on job 1009, corrects
-// and moves to another day stands once: at most one row of MODA and one
-// line of the day files, on the same day.
-QStringList movedLineOnce(const QString &folder)
+// A booking stands once: at most one row of MODA (modaSql: the days of its
+// rows) and one line of the day files (isLine: a line of it), and these and
+// its rows of JOB (jobSql, when given: their days) all on one day.
+QStringList standsOnce(const QString &folder, const QString &what, const QString &modaSql, const QString &jobSql,
+                       const std::function<bool(const QByteArray &line)> &isLine)
 {
-    const QStringList moda = rowsIn(folder + QStringLiteral("data/hvdata.mdb"),
-                                    QStringLiteral("SELECT SUBSTR(DATE, 1, 10) FROM MODA WHERE JOB = '00001009' AND SLOGINTIME = '13:00'"));
+    const QString db = folder + QStringLiteral("data/hvdata.mdb");
+    const QStringList moda = rowsIn(db, modaSql);
+    const QStringList rows = jobSql.isEmpty() ? QStringList() : rowsIn(db, jobSql);
     QStringList days;
     const QString dos = folder + QStringLiteral("dos/");
     for (const QString &n : QDir(dos).entryList({QStringLiteral("moda????.??")}, QDir::Files)) {
@@ -91,20 +96,41 @@ QStringList movedLineOnce(const QString &folder)
         if (!f.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.mid(5, 5) == "13:00" && line.mid(23, 8) == "00001009")
+            if (isLine(line))
                 days << QDate(2000 + n.mid(9, 2).toInt(), n.mid(4, 2).toInt(), n.mid(6, 2).toInt()).toString(Qt::ISODate);
     }
-    if (moda.size() <= 1 && days.size() <= 1 && (moda.isEmpty() || days.isEmpty() || moda == days))
+    QStringList all = moda + rows + days;
+    all.removeDuplicates();
+    if (moda.size() <= 1 && days.size() <= 1 && all.size() <= 1)
         return {};
-    return {QStringLiteral("the line of 13:00 on job 1009 stands in MODA on %1 and in the day files on %2")
-                .arg(moda.join(QStringLiteral(", ")), days.join(QStringLiteral(", ")))};
+    return {QStringLiteral("%1 stands in MODA on %2, in JOB on %3 and in the day files on %4")
+                .arg(what, moda.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")), days.join(QStringLiteral(", ")))};
 }
 
-// Each employee's minutes agree with the day files, and the moved line
-// stands once.
+// The line the labour-line scenario books at 13:00 on job 1009, corrects
+// and moves to another day stands once; so does the material booking of
+// 08:25 on job 1001 (stock 0310), whose code row it moves to another day:
+// both its rows go with it.
+QStringList movedLinesOnce(const QString &folder)
+{
+    return standsOnce(folder, QStringLiteral("the line of 13:00 on job 1009"),
+                      QStringLiteral("SELECT SUBSTR(DATE, 1, 10) FROM MODA WHERE JOB = '00001009' AND SLOGINTIME = '13:00'"), QString(),
+                      [](const QByteArray &line) { return line.mid(5, 5) == "13:00" && line.mid(23, 8) == "00001009"; })
+        + standsOnce(folder, QStringLiteral("the material booking of 08:25 on job 1001"),
+                     QStringLiteral("SELECT SUBSTR(DATE, 1, 10) FROM MODA WHERE JOB = '00001001' AND SLOGINTIME = '08:25' "
+                                    "AND MATLCODE = '0310'"),
+                     QStringLiteral("SELECT SUBSTR(DATE, 1, 10) FROM JOB WHERE JOB = '00001001' AND ORDERBY IN (1, 2) "
+                                    "AND SUBSTR(LOGINTIME, 12, 5) = '08:25'"),
+                     [](const QByteArray &line) {
+                         return line.mid(5, 5) == "08:25" && line.mid(23, 8) == "00001001" && line.mid(32, 5).trimmed() == "0310";
+                     });
+}
+
+// Each employee's minutes agree with the day files, and the moved lines
+// stand once.
 QStringList labourLineHolds(const QString &folder)
 {
-    return minutesAgree(folder) + movedLineOnce(folder);
+    return minutesAgree(folder) + movedLinesOnce(folder);
 }
 
 // The rule: the shop is as after some number of whole saves, and what also
@@ -150,11 +176,12 @@ CrashCase killedAtEveryPlace(CrashCase c)
 } // namespace
 
 // A line added, corrected and deleted, a line the DOS files do not hold
-// corrected, and that line moved to another day and employee, each save
-// killed at every place it reaches: its journal made, each DOS write, the
-// commit, the journal gone. The moved line stands once: in the day file of
-// the day it went to, not in that of the day it left.
-DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 6,
+// corrected, that line moved to another day and employee, and a material
+// row moved to another day, each save killed at every place it reaches:
+// its journal made, each DOS write, the commit, the journal gone. The moved
+// line stands once: in the day file of the day it went to, not in that of
+// the day it left; so does the material booking, both its rows with it.
+DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labourline"), 7,
                                                             {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
                                                              QStringLiteral("EMPL_SUMMARY")},
                                                             labourLineHolds)));

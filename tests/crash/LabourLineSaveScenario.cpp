@@ -4,7 +4,9 @@
 // deleted; then a line added to job 1009 while compatible mode is off, so
 // that the DOS files do not hold it, and that line corrected with the mode
 // on again; then that line moved to yesterday and to employee 05, whose
-// minutes file holds today. N: only the first N saves.
+// minutes file holds today; then the first material row of job 1001 (stock
+// 0310) given the day before its own, which carries its booking's quantity
+// row with it. N: only the first N saves.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
@@ -15,6 +17,7 @@
 #include "platform/testing/ScriptedPrompter.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace dk::crashchild {
 
@@ -27,6 +30,12 @@ labour::JobLinesView *chooseJob(viewkit::MaintenanceView *view, const QString &j
     typeHere(job);
     pressKey(v, Qt::Key_Return);
     return v;
+}
+
+QString shown(viewkit::MaintenanceView *view, const QString &label)
+{
+    const auto *l = view->findChild<QLabel *>(label);
+    return l ? l->text() : QString();
 }
 
 int saveLabourLines(const ChildArgs &a)
@@ -80,6 +89,17 @@ int saveLabourLines(const ChildArgs &a)
                            pressKey(v, Qt::Key_F2);
                            typeInto(v, QStringLiteral("txtEmplID"), QStringLiteral("05"));
                            typeInto(v, QStringLiteral("txtDate"), clock().today().addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+                           pressKey(v, Qt::Key_F10);
+                       },
+                       [](viewkit::MaintenanceView *v) {
+                           chooseJob(v, QStringLiteral("1001"));
+                           pressKey(v, Qt::Key_Home);
+                           for (int n = 0; n < 40 && shown(v, QStringLiteral("lblOpCode")) != QLatin1String("0310"); ++n)
+                               pressKey(v, Qt::Key_PageDown);
+                           const QString format = QStringLiteral("MM/dd/yyyy");
+                           const QDate day = QDate::fromString(shown(v, QStringLiteral("lblDate")), format);
+                           pressKey(v, Qt::Key_F2);
+                           typeInto(v, QStringLiteral("txtDate"), day.addDays(-1).toString(format));
                            pressKey(v, Qt::Key_F10);
                        }});
 }

@@ -8,7 +8,9 @@
 // agree whichever way a line is corrected, moved or deleted. A line moved
 // to another day stands once: the day it left drops it from its day file
 // and its minutes, and no start brings it back there; the minutes file
-// keeps one record a day, in date order.
+// keeps one record a day, in date order. One of two identical bookings
+// deleted or moved takes one line with it, the other staying in every
+// store; a row of a material booking moved takes its whole booking along.
 #include "DosMinutes.h"
 #include "LabourFixture.h"
 
@@ -22,6 +24,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
+#include "shop/labour/MaterialEntryStore.h"
 #include "shop/labour/TimeEntryStore.h"
 
 #include <QDir>
@@ -228,6 +231,26 @@ protected:
     {
         return day.toString(QStringLiteral("yyMMdd")) + QLatin1Char(' ') + QString::number(minutes);
     }
+    // How often employee 01's booking of 08:00 to 09:30 on job 1007 with
+    // operation 01001 stands on the day in each store.
+    std::string bookingOn(const QDate &day)
+    {
+        const QVariantList on{day, day.addDays(1)};
+        const int job = scalar("SELECT count(*) FROM JOB WHERE JOB = '00001007' AND EMPLID = '01' AND CODE = '01001' AND ELAPSED = '01:30' "
+                               "AND SUBSTR(LOGINTIME, 12, 5) = '08:00' AND DATE >= ? AND DATE < ?",
+                               on)
+                            .toInt();
+        const int moda = scalar("SELECT count(*) FROM MODA WHERE JOB = '00001007' AND EMPLID = '01' AND OPCODE = '01001' AND ELAPSED = '01:30' "
+                                "AND SLOGINTIME = '08:00' AND DATE >= ? AND DATE < ?",
+                                on)
+                             .toInt();
+        return QStringLiteral("JOB %1, MODA %2, detail file %3, day file %4")
+            .arg(job)
+            .arg(moda)
+            .arg(detailLines("1007").count(detail("01", day, "08:00", "09:30", "01:30", "01001")))
+            .arg(dayLines(day).count(dayLine("01", "08:00", "09:30", "01:30", "1007", "01001")))
+            .toStdString();
+    }
     // The day of the sample shop's first line of the job.
     QDate firstDay(const char *job)
     {
@@ -383,6 +406,112 @@ TEST_F(JobLinesMinutesTest, ALineMovedToYesterdayStandsOnceInEveryStoreAfterTheN
     EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90));
     EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 01 booked 08:00 to 09:30 on job 1007 twice today on the Time
+// Card: two identical bookings, each in every store. One of them deleted in
+// Data Files - Jobs, then the station starts again: the other stays in
+// every store, and each store's minutes of the day fell by one booking.
+TEST_F(JobLinesMinutesTest, OneOfTwoIdenticalBookingsDeletedLeavesTheOtherInEveryStore)
+{
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    ASSERT_EQ(bookingOn(today()), "JOB 2, MODA 2, detail file 2, day file 2");
+    const DayMinutes was = minutesOn("01", today());
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    deleteShown(v);
+    newStart();
+
+    EXPECT_EQ(bookingOn(today()), "JOB 1, MODA 1, detail file 1, day file 1");
+    EXPECT_EQ(movedSince(was, "01", today()), everyStoreBy(-90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// The same two identical bookings, one of them given yesterday's date, then
+// a new start: each day holds one of them in every store, and each store's
+// minutes moved by one booking on each day.
+TEST_F(JobLinesMinutesTest, OneOfTwoIdenticalBookingsMovedToYesterdayStandsOnceOnEachDay)
+{
+    const QDate yesterday = today().addDays(-1);
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    book("01", today(), "1007", "01001", "08:00", "09:30");
+    const DayMinutes todayWas = minutesOn("01", today()), yesterdayWas = minutesOn("01", yesterday);
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
+    moveTo(v, yesterday);
+    newStart();
+
+    EXPECT_EQ(bookingOn(today()), "JOB 1, MODA 1, detail file 1, day file 1");
+    EXPECT_EQ(bookingOn(yesterday), "JOB 1, MODA 1, detail file 1, day file 1");
+    EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90));
+    EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
+    EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Employee 02 booked 500 sheets of stock 0012 on job 1007 today on the Time
+// Card: one booking in two rows of JOB (the material code, then the
+// quantity), one transaction and one day line. Its code row given
+// yesterday's date carries the quantity row with it; the quantity then
+// corrected to 450 and a new start: the booking stands once, on yesterday,
+// in every store. Deleted, it leaves them all.
+TEST_F(JobLinesMinutesTest, AMaterialRowMovedToYesterdayTakesItsWholeBookingAlong)
+{
+    const QDate yesterday = today().addDays(-1);
+    {
+        auto db = open();
+        const Outcome o = labour::MaterialEntryStore(*db, shop::dosContext()).save({"02", jobNo("1007"), "0012", "500"}, m_clock.now());
+        ASSERT_TRUE(o.ok()) << o.message().toStdString();
+    }
+    const QString at = m_clock.now().toString(QStringLiteral("hh:mm"));
+    const QByteArray atBytes = at.toLatin1();
+    const char *time = atBytes.constData();
+    const QString booked = QStringLiteral("0202 %1 %1 00:00 00001007 0012  ").arg(at);
+    const auto jobRows = [&] {
+        return rows("SELECT SUBSTR(DATE, 1, 10), CODE, ORDERBY FROM JOB WHERE JOB = '00001007' AND EMPLID = '02' AND ORDERBY IN (1, 2) "
+                    "AND SUBSTR(LOGINTIME, 12, 5) = ? ORDER BY ID",
+                    {at});
+    };
+    const auto modaRows = [&] {
+        return rows("SELECT SUBSTR(DATE, 1, 10), MATLCODE, QTY FROM MODA WHERE JOB = '00001007' AND SLOGINTIME = ? AND MATLCODE IS NOT NULL",
+                    {at});
+    };
+    const auto bookingLines = [&](const QDate &day) { return dayLines(day).filter(booked); };
+    const QString t = today().toString(Qt::ISODate), y = yesterday.toString(Qt::ISODate);
+    ASSERT_EQ(jobRows(), QStringList({t + "|0012|1", t + "|500|2"}));
+    const QStringList detailBefore = detailLines("1007");
+
+    auto *v = openOn("1007");
+    ASSERT_TRUE(goTo(v, "02", today(), time));
+    ASSERT_EQ(label(v, QStringLiteral("lblOpCode")), "0012");
+    moveTo(v, yesterday);
+    EXPECT_EQ(jobRows(), QStringList({y + "|0012|1", y + "|500|2"})) << "the quantity row goes with its booking";
+    key(v, Qt::Key_PageDown);
+    ASSERT_EQ(label(v, QStringLiteral("lblOpCode")), "500");
+    EXPECT_EQ(label(v, QStringLiteral("lblDate")), yesterday.toString(QStringLiteral("MM/dd/yyyy")));
+
+    key(v, Qt::Key_F2);
+    ASSERT_EQ(v->mode(), Mode::Editing);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    typeHere(QStringLiteral("450"));
+    save(v);
+    newStart();
+
+    EXPECT_EQ(jobRows(), QStringList({y + "|0012|1", y + "|450|2"}));
+    EXPECT_EQ(modaRows(), QStringList{y + "|0012|450"}) << "no start brings the booking back on the day it left";
+    EXPECT_EQ(detailLines("1007").mid(detailBefore.size() - 2),
+              QStringList({detail("02", yesterday, time, time, "00:00", "0012"), detail("02", yesterday, time, time, "00:00", "450")}));
+    EXPECT_EQ(bookingLines(today()), QStringList());
+    EXPECT_EQ(bookingLines(yesterday), QStringList{booked + "450"});
+
+    deleteShown(v);
+    newStart();
+    EXPECT_EQ(jobRows(), QStringList());
+    EXPECT_EQ(modaRows(), QStringList());
+    EXPECT_EQ(detailLines("1007"), detailBefore.mid(0, detailBefore.size() - 2));
+    EXPECT_EQ(bookingLines(today()), QStringList());
+    EXPECT_EQ(bookingLines(yesterday), QStringList());
 }
 
 // Employee 01's minutes file holds the day before yesterday and today. A

@@ -142,6 +142,36 @@ TEST_F(LabourLineStoreTest, MaterialRowsMirrorTheirBookingAndGoAsAPair)
     EXPECT_EQ(count("MODA"), modaRows - 1);
 }
 
+// A material booking is one booking: a row of it given another employee,
+// day or time carries the other row with it, so that both stand where
+// their one transaction does, whichever row is saved next.
+TEST_F(LabourLineStoreTest, AMaterialRowGivenAnotherDayCarriesTheOtherRowOfItsBooking)
+{
+    const qint64 codeRow = bookMaterial();
+    const int modaRows = count("MODA");
+    const auto pair = [&] {
+        return rows("SELECT EMPLID, SUBSTR(DATE, 1, 10), SUBSTR(LOGINTIME, 12, 5), CODE, ORDERBY FROM JOB WHERE ID IN (?, ?) ORDER BY ID",
+                    {codeRow, codeRow + 1});
+    };
+    LabourLine before = line(codeRow);
+    LabourLine edited = before;
+    edited.values.emplId = QStringLiteral("05");
+    edited.values.date = QDate(2007, 8, 20);
+    edited.values.start = edited.values.end = QStringLiteral("09:10");
+    ASSERT_TRUE(save(edited, before).ok());
+    EXPECT_EQ(pair(), QStringList({"05|2007-08-20|09:10|0012|1", "05|2007-08-20|09:10|500|2"}));
+    EXPECT_EQ(modaOf(codeRow + 1), QStringList{"05|2007-08-20 00:00:00|09:10|09:10|00:00|NULL|0012|500"});
+
+    // The quantity row corrected: the booking stays on the day it was given.
+    before = line(codeRow + 1);
+    edited = before;
+    edited.values.code = QStringLiteral("450");
+    ASSERT_TRUE(save(edited, before).ok());
+    EXPECT_EQ(pair(), QStringList({"05|2007-08-20|09:10|0012|1", "05|2007-08-20|09:10|450|2"}));
+    EXPECT_EQ(modaOf(codeRow), QStringList{"05|2007-08-20 00:00:00|09:10|09:10|00:00|NULL|0012|450"});
+    EXPECT_EQ(count("MODA"), modaRows);
+}
+
 TEST_F(LabourLineStoreTest, AStoredQuantityIsReadByItsLeadingNumberToFindItsBooking)
 {
     const qint64 codeRow = bookMaterial();

@@ -180,35 +180,37 @@ bool writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLi
     return found != 0;
 }
 
-int deleteJobLineDay(const QString &folder, const JobLine &line)
+bool deleteJobLineDay(const QString &folder, const JobLine &line)
 {
     return dropJobLineDay(folder, line, 0);
 }
 
-int dropJobLineDay(const QString &folder, const JobLine &line, int kind, QByteArray *first)
+bool dropJobLineDay(const QString &folder, const JobLine &line, int kind, QByteArray *dropped)
 {
     const QString name = modaFileName(line.before.date, true);
     if (!dosFileExists(folder, name))
-        return 0;
+        return false;
     DosFile f(dosPath(folder, name));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     if (all.isEmpty()) {
         f.removeFile(); // under its lock
-        return 0;
+        return false;
     }
     QByteArray kept;
-    int taken = 0;
+    bool taken = false;
     for (qint64 at = 0; at < all.size(); at += kModaLineLength) {
         QByteArray l = all.mid(at, kModaLineLength);
         while (l.endsWith('\r') || l.endsWith('\n'))
             l.chop(1);
         if (!text::readsAsNumber(fieldText(l, dayLine::EmplId, dayLine::EmplIdAgain)))
             continue;
-        if (dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, kind, kind != 2)) {
-            if (first && taken == 0)
-                *first = l.left(dayLine::textLength);
-            ++taken;
+        // The first line with the old values is the line's own; another
+        // with the same values is an identical booking, which stays.
+        if (!taken && dayLineMatches(l.leftJustified(dayLine::textLength, ' '), line, kind, kind != 2)) {
+            if (dropped)
+                *dropped = l.left(dayLine::textLength);
+            taken = true;
             continue;
         }
         kept += l.left(dayLine::textLength) + dayLine::LineEnd.fixed;

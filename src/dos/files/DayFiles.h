@@ -45,18 +45,20 @@ struct DayLinePlan {
 };
 // write rewrites the line the file holds with the old values, else appends
 // the line; true when it rewrote one (the file lost the old line).
-// delete takes out every line with the old values; how many it took.
+// delete takes out the first line with the old values (another line with
+// them is an identical booking, which stays) and every line that does not
+// begin with an employee key; true when it took the line out.
 DayLinePlan planJobLineDay(const JobLine &line, int kind);
 bool writeJobLineDay(const QString &folder, const DayLinePlan &plan, const JobLine &line, bool &adding);
-int deleteJobLineDay(const QString &folder, const JobLine &line);
+bool deleteJobLineDay(const QString &folder, const JobLine &line);
 // A line moved to another day: the file of its old day drops it as the
-// delete does (every line with the old values, the code compared in the
-// field of the line's kind); how many it took, and the first of them
-// (first, when given: its text without the line end). The file of its new
+// delete does (the first line with the old values, the code compared in the
+// field of the line's kind); true when it did, and the line it dropped
+// (dropped, when given: its text without the line end). The file of its new
 // day gets it appended, over base (the line it was, so that the field its
 // kind does not fill keeps its value; blanks when empty), never over a line
 // of that day with its old values, which is another booking's.
-int dropJobLineDay(const QString &folder, const JobLine &line, int kind, QByteArray *first = nullptr);
+bool dropJobLineDay(const QString &folder, const JobLine &line, int kind, QByteArray *dropped = nullptr);
 void appendJobLineDay(const QString &folder, const DayLinePlan &plan, const QByteArray &base);
 
 } // namespace dk::dos

@@ -76,18 +76,26 @@ struct JobLine {
 // not adding) leaves the day file of its old date as its delete does, and
 // is appended to the file of its new date, which is not searched for its
 // old values (a line there with them is another booking); its detail
-// record is rewritten in place.
+// record is rewritten in place. A delete takes out of each file the first
+// record and line with the old values only: another with the same values
+// is an identical booking, which stays.
+//
+// A material booking is one booking in two rows (kinds 1 and 2) that share
+// one day line. partner, when given, is the booking's other row saved with
+// the line (its employee, date and times those of the line, its code its
+// own): its detail record, found by its old values, is rewritten in place
+// (appended when the file does not hold it); the day line is the line's.
 //
 // Each file moves by what it now holds: the employee's minutes file moves
 // by the minutes of the labour lines (kind 0) that the day files gain and
 // lose, for each employee and day. A line rewritten in the day file takes
 // its old minutes off and adds its new ones (the difference, when the
 // employee stays); a line appended adds its whole minutes; a line moved to
-// another day takes off its old day the minutes of each line that day's
-// file dropped; a delete takes off the minutes of each line it takes out
+// another day takes off its old day the minutes of the line that day's
+// file dropped; a delete takes off the minutes of the line it takes out
 // of the day file, and nothing when the file holds none. Material rows
 // book no minutes.
-dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind);
+dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind, const JobLine *partner = nullptr);
 dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int kind = 0);
 
 // ---- Job register ----------------------------------------------------------

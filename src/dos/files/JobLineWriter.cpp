@@ -1,7 +1,9 @@
-// The job labour-line editor's write-back: the job detail file first, then
-// the transaction day file of the line's date (and, for a line moved to
-// another day, the file of its old day), then the minutes files of the
-// employees whose labour lines the day files gained or lost.
+// The job labour-line editor's write-back: the job detail file first (the
+// line's record, and that of the other row of its material booking when
+// that row moves with it), then the transaction day file of the line's date
+// (and, for a line moved to another day, the file of its old day), then the
+// minutes files of the employees whose labour lines the day files gained or
+// lost.
 #include "DayFiles.h"
 #include "DosError.h"
 #include "DosFile.h"
@@ -53,36 +55,46 @@ void moveMinutes(const QString &folder, const QList<DayMinutes> &changes)
         if (d.minutes != 0)
             moveEmplMinutes(folder, d.emplId, d.day, d.minutes);
 }
+
+// The job detail record of a line's new values, for the file name; kind
+// names its code field in a refusal.
+QByteArray detailRecordOf(const JobLine &line, int kind, const QString &name)
+{
+    JobDetailFields f;
+    f.emplId = zeroPadded(line.now.emplId, jobDetail::EmplId.length);
+    f.date = dateText(line.now.date);
+    f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
+    f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
+    f.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
+    f.code = line.now.code.trimmed();
+    return jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);
+}
 } // namespace
 
-dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind)
+dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &adding, int kind, const JobLine *partner)
 {
     return writeBack(context, [&] {
         const QString name = jobDetailName(line.job);
-        if (!line.now.date.isValid())
+        if (!line.now.date.isValid() || (partner && !partner->now.date.isValid()))
             throw DosError(err::TypeMismatch, QStringLiteral("Type mismatch: the line has no date"));
-        JobDetailFields f;
-        f.emplId = zeroPadded(line.now.emplId, jobDetail::EmplId.length);
-        f.date = dateText(line.now.date);
-        f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
-        f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
-        f.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));
-        f.code = line.now.code.trimmed();
-        // Both files' records are built (and checked), and the minutes
-        // file's name, before any file is written.
-        const QByteArray record = jobDetailRecord(f, kind == 2 ? QStringLiteral("quantity") : QStringLiteral("code"), name);
+        // Both files' records (the partner's too) are built and checked,
+        // and the minutes file's name, before any file is written.
+        const QByteArray record = detailRecordOf(line, kind, name);
+        const QByteArray partnerRecord = partner ? detailRecordOf(*partner, kind == 1 ? 2 : 1, name) : QByteArray();
         const DayLinePlan day = planJobLineDay(line, kind);
         if (kind == 0)
             checkDosName(line.now.emplId.trimmed(), QStringLiteral("employee id"));
         writeJobLineDetail(context.folder, line, adding, record);
+        if (partner)
+            writeJobLineDetail(context.folder, *partner, false, partnerRecord);
         QList<DayMinutes> moved;
         if (movedToAnotherDay(line, adding)) {
             // The old day's file drops the line as a delete of it does, and
             // the new day's file gets it: it stands in one day file.
             QByteArray was;
-            const int taken = dropJobLineDay(context.folder, line, kind, &was);
+            if (dropJobLineDay(context.folder, line, kind, &was))
+                moved << DayMinutes{line.before.emplId.trimmed(), line.before.date, -minutesOf(line.before)};
             appendJobLineDay(context.folder, day, was);
-            moved << DayMinutes{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)};
         } else if (writeJobLineDay(context.folder, day, line, adding)) {
             // The line the day file held, in the file of the line's date,
             // gave way to the line as saved.
@@ -99,9 +111,8 @@ dk::Outcome deleteDOSJobLine(const Context &context, const JobLine &line, int ki
 {
     return writeBack(context, [&] {
         deleteJobLineDetail(context.folder, line);
-        const int taken = deleteJobLineDay(context.folder, line);
-        if (kind == 0 && taken > 0)
-            moveMinutes(context.folder, {{line.before.emplId.trimmed(), line.before.date, -taken * minutesOf(line.before)}});
+        if (deleteJobLineDay(context.folder, line) && kind == 0)
+            moveMinutes(context.folder, {{line.before.emplId.trimmed(), line.before.date, -minutesOf(line.before)}});
     });
 }
 

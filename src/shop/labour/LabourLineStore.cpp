@@ -183,7 +183,7 @@ qint64 LabourLineStore::linkedTransaction(const LabourLine &before, const std::o
     return m.isValid() && !db::isNull(m) ? db::readLong(m) : 0;
 }
 
-void LabourLineStore::writeLine(const JobNumber &job, LabourLine &l, const LabourLine &before)
+void LabourLineStore::writeLine(const JobNumber &job, LabourLine &l, const LabourLine &before, std::optional<CarriedRow> &carried)
 {
     const bool isNew = l.id == 0;
     l.job = job.text();
@@ -247,6 +247,23 @@ void LabourLineStore::writeLine(const JobNumber &job, LabourLine &l, const Labou
     }
     if (other && modaId)
         m_db.exec(QStringLiteral("UPDATE JOB SET MODAID = ? WHERE ID = ?"), {modaId, other->id});
+    // The booking's other row takes the employee, date and times of this
+    // one, so that both rows stand where their transaction and day line do.
+    if (other) {
+        CarriedRow row{*other, *other};
+        LineValues &o = row.now.values;
+        o.emplId = empl;
+        o.date = v.date;
+        o.start = v.start;
+        o.end = v.end;
+        o.elapsed = v.elapsed;
+        const LineValues &w = row.was.values;
+        if (w.emplId.trimmed() != o.emplId || w.date != o.date || timeOf(w.start) != in || timeOf(w.end) != out || w.elapsed != o.elapsed) {
+            m_db.exec(QStringLiteral("UPDATE JOB SET DATE = ?, EMPLID = ?, LOGINTIME = ?, LOGOUTTIME = ?, ELAPSED = ? WHERE ID = ?"),
+                      {v.date, empl, in, out, v.elapsed, other->id});
+            carried = row;
+        }
+    }
 
     // The employee's minutes of the day move by the difference.
     for (const MinutesMove &m : minutesMoves(isNew ? nullptr : &before, &l))
@@ -272,13 +289,19 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     return gone;
 }
 
-Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool stood)
+Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool stood,
+                                  const std::optional<CarriedRow> &carried)
 {
     // A line the DOS files do not hold goes into them as a new one: its
     // stored values find nothing of its own there.
     bool adding = !stood;
     dos::JobLine line{l.job, dosValues(l.values), stood ? dosValues(before.values) : dos::JobLineValues{}};
-    return dos::writeDOSJobLine(dos, line, adding, l.kind);
+    // The booking's other row carried with the line is rewritten where the
+    // files hold it; one they do not hold has nothing there to rewrite.
+    const bool withPartner = carried && carried->was.inDosFiles;
+    const dos::JobLine partnerLine{l.job, withPartner ? dosValues(carried->now.values) : dos::JobLineValues{},
+                                   withPartner ? dosValues(carried->was.values) : dos::JobLineValues{}};
+    return dos::writeDOSJobLine(dos, line, adding, l.kind, withPartner ? &partnerLine : nullptr);
 }
 
 Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted)
@@ -312,13 +335,18 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
         // Whether the DOS files hold the line, as the database says now.
         const std::optional<LabourLine> stored = adding ? std::nullopt : line(l.id);
         const bool stood = stored && stored->inDosFiles;
-        writeLine(job, written, before);
+        std::optional<CarriedRow> carried;
+        writeLine(job, written, before, carried);
         // In compatible mode the detail file holds the line as saved once
         // the write-back below is done (else the save does not commit);
-        // saved stand-alone, its values are not in the file.
+        // saved stand-alone, its values are not in the file. The booking's
+        // other row, carried with it, stands there when it stood there.
         m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"), {dos.compatible, written.id});
+        if (carried)
+            m_db.exec(QStringLiteral("UPDATE JOB SET INDOSFILE = ? WHERE ID = ?"),
+                      {dos.compatible && carried->was.inDosFiles, carried->now.id});
         step = Step::Dos;
-        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, stood); }); !o.ok())
+        if (const Outcome o = journal.run([&] { return writeDos(dos.on(m_db), written, before, stood, carried); }); !o.ok())
             return o; // the transaction rolls back
         step = Step::Commit;
         return Outcome::done();

@@ -42,6 +42,11 @@ struct LabourLine {
 // transactions no other line of the job names, and is linked to it then;
 // two identical bookings therefore stay two.
 //
+// A material booking (a material-code row and the quantity row after it)
+// is one booking with one transaction and one day line: a row saved with
+// another employee, date or times carries the other row with it, in JOB
+// and in the detail file, and a row deleted takes the other with it.
+//
 // A line's save and delete are each one road, whoever asks for them: one
 // BEGIN IMMEDIATE transaction, with the DOS write-back of compatible mode
 // inside just before the commit, noted in the save's journal (a failure or
@@ -95,14 +100,22 @@ public:
     std::optional<LabourLine> partner(const LabourLine &line);
 
 private:
+    // The other row of a material booking that the save of one row carried
+    // with it: as it was stored, and as it is now.
+    struct CarriedRow {
+        LabourLine was, now;
+    };
     // Inside the save's transaction: the line, its transaction in MODA and
-    // the employee's minutes in EMPL_SUMMARY. Throws dk::Error.
-    void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before);
+    // the employee's minutes in EMPL_SUMMARY; the other row of a material
+    // booking takes the line's employee, date and times (carried: that row,
+    // when it changed). Throws dk::Error.
+    void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before, std::optional<CarriedRow> &carried);
     // Inside the delete's transaction; the lines deleted, as they were stored.
     QList<LabourLine> deleteLine(qint64 id);
     // The DOS write-back of a saved line and of deleted lines. stood: the
     // line as stored stands in the DOS files.
-    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool stood);
+    static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool stood,
+                            const std::optional<CarriedRow> &carried);
     static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
 

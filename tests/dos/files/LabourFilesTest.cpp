@@ -253,11 +253,49 @@ TEST_F(LabourFiles, SearchesCompareWholeFieldsAtRecordStarts)
     EXPECT_EQ(readDos("00001234.dat"), header35(2) + detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002"));
     EXPECT_EQ(readDos("moda0827.07"), keep + moda("07", "08:00", "09:30", "01:30", "0000123", "0100", ""));
 
-    // Every line equal to the stored values is dropped, and lines that do
-    // not start with an employee key go too.
-    writeDos("moda0827.07", keep + keep + field("junk", 46) + "\r\n" + moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+    // The first line equal to the stored values is dropped (another equal
+    // one is an identical booking, which stays), and lines that do not
+    // start with an employee key go too.
+    const QByteArray other = moda("12", "10:00", "11:00", "01:00", "00001234", "02001", "");
+    writeDos("moda0827.07", keep + field("junk", 46) + "\r\n" + other + keep);
     EXPECT_EQ(deleteDOSJobLine(dosContext(), {"00001234", {}, {"07", kDay, "08:00", "09:30", "01:30", "01002"}}).message(), "");
-    EXPECT_EQ(readDos("moda0827.07"), moda("12", "10:00", "11:00", "01:00", "00001234", "02001", ""));
+    EXPECT_EQ(readDos("moda0827.07"), other + keep);
+}
+
+// Two identical bookings (employee, day, times, job and code alike) stand
+// as two records of the detail file and two lines of the day file. One of
+// them deleted, or given another day, takes one record and one line with
+// it and moves the minutes by one booking: the other stays in every file.
+TEST_F(LabourFiles, OneOfTwoIdenticalLinesLeavesTheOtherInEveryFile)
+{
+    const JobLineValues was{"07", kDay, "08:00", "09:30", "01:30", "01002"};
+    const QByteArray twin = detail("07", "08/27/07", "08:00", "09:30", "01:30", "01002");
+    const QByteArray line = moda("07", "08:00", "09:30", "01:30", "00001234", "01002", "");
+    const QByteArray other = moda("12", "10:00", "11:00", "01:00", "00001234", "02001", "");
+    const struct {
+        const char *what;
+        bool remove;
+        QByteArray detailAfter, day27After, day26After, minutesAfter;
+    } cases[] = {
+        {"deleted", true, header35(2) + twin + "\r\n", other + line, "<missing>", minutesRecord("070827", 90, "0707.emp")},
+        {"moved to the day before", false, header35(3) + detail("07", "08/26/07", "08:00", "09:30", "01:30", "01002") + twin, other + line,
+         line, minutesRecord("070826", 90, "0707.emp") + minutesRecord("070827", 90, "0707.emp")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDos("00001234.dat", header35(3) + twin + twin);
+        writeDos("moda0827.07", line + other + line);
+        QFile::remove(dosFile("MODA0826.07"));
+        writeDos("0707.emp", minutesRecord("070827", 180, "0707.emp"));
+        JobLine one{"00001234", {"07", kDay.addDays(-1), "08:00", "09:30", "01:30", "01002"}, was};
+        bool adding = false;
+        const dk::Outcome o = c.remove ? deleteDOSJobLine(dosContext(), {"00001234", {}, was}) : writeDOSJobLine(dosContext(), one, adding, 0);
+        ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        EXPECT_EQ(readDos("00001234.dat"), c.detailAfter);
+        EXPECT_EQ(readDos("moda0827.07"), c.day27After);
+        EXPECT_EQ(readDos("MODA0826.07"), c.day26After);
+        EXPECT_EQ(readDos("0707.emp"), c.minutesAfter);
+    }
 }
 
 // A line given another date stands once: the day file of its old date
@@ -280,9 +318,9 @@ TEST_F(LabourFiles, ALineMovedToAnotherDayLeavesTheDayFileOfItsOldDay)
     EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_EQ(readDos("00001234.dat"), header35(3) + detail("12", "08/28/07", "08:00", "09:30", "01:30", "01002")
                                            + detail("07", "08/28/07", "08:00", "09:30", "01:30", "01002"));
-    EXPECT_EQ(readDos("moda0827.07"), other) << "every line with the old values goes, as a delete takes them";
+    EXPECT_EQ(readDos("moda0827.07"), other + moved) << "the first line with the old values goes, as a delete takes it";
     EXPECT_EQ(readDos("moda0828.07"), moved + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
-    EXPECT_EQ(readDos("0707.emp"), minutesRecord("070827", 0, "0707.emp") + minutesRecord("070828", 90, "0707.emp"));
+    EXPECT_EQ(readDos("0707.emp"), minutesRecord("070827", 90, "0707.emp") + minutesRecord("070828", 90, "0707.emp"));
     EXPECT_EQ(readDos("1212.emp"), minutesRecord("070828", 90, "1212.emp"));
 
     // Its only line moved away, the old day's file goes, as a delete leaves it.
@@ -290,29 +328,37 @@ TEST_F(LabourFiles, ALineMovedToAnotherDayLeavesTheDayFileOfItsOldDay)
     writeDos("moda0828.07", moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
     EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_FALSE(hasDos("moda0828.07"));
-    EXPECT_EQ(readDos("moda0827.07"), other + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
+    EXPECT_EQ(readDos("moda0827.07"), other + moved + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
     EXPECT_EQ(readDos("1212.emp"), minutesRecord("070827", 90, "1212.emp") + minutesRecord("070828", 0, "1212.emp"));
 }
 
 // A row of a material booking given another date: the booking's day line
 // (material code and quantity) leaves the old day's file and goes whole to
-// the new day's; no minutes move.
-TEST_F(LabourFiles, AMaterialRowMovedToAnotherDayTakesItsWholeDayLine)
+// the new day's; the booking's other row, carried with it, has its detail
+// record rewritten with the new date and its own code; no minutes move.
+TEST_F(LabourFiles, AMaterialRowMovedToAnotherDayTakesItsWholeBooking)
 {
     const struct {
         int kind;
-        const char *was, *now;
-    } rows[] = {{1, "0012", "0013"}, {2, "500", "450"}};
+        const char *was, *now, *partner;
+    } rows[] = {{1, "0012", "0013", "500"}, {2, "500", "450", "0012"}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.kind);
         writeDos("moda0827.07", moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "500"));
+        writeDos("00000077.dat", header35(3) + detail("03", "08/27/07", "10:00", "10:00", "00:00", "0012")
+                                     + detail("03", "08/27/07", "10:00", "10:00", "00:00", "500"));
         QFile::remove(dosFile("MODA0828.07"));
         JobLine line{"00000077", {"03", kDay.addDays(1), "10:00", "10:00", "00:00", r.now}, {"03", kDay, "10:00", "10:00", "00:00", r.was}};
+        const JobLine partner{"00000077", {"03", kDay.addDays(1), "10:00", "10:00", "00:00", r.partner},
+                              {"03", kDay, "10:00", "10:00", "00:00", r.partner}};
         bool adding = false;
-        EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, r.kind).message(), "");
+        EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, r.kind, &partner).message(), "");
         EXPECT_FALSE(hasDos("moda0827.07"));
         EXPECT_EQ(readDos("MODA0828.07"), r.kind == 1 ? moda("03", "10:00", "10:00", "00:00", "00000077", "0013", "500")
                                                       : moda("03", "10:00", "10:00", "00:00", "00000077", "0012", "450"));
+        const char *code = r.kind == 1 ? r.now : r.partner, *qty = r.kind == 1 ? r.partner : r.now;
+        EXPECT_EQ(readDos("00000077.dat"), header35(3) + detail("03", "08/28/07", "10:00", "10:00", "00:00", code)
+                                               + detail("03", "08/28/07", "10:00", "10:00", "00:00", qty));
         EXPECT_FALSE(hasDos("0303.emp"));
     }
 }
@@ -369,7 +415,8 @@ TEST_F(LabourFiles, TheMinutesFileMovesByTheLabourLinesTheDayFileGainsAndLoses)
         {"added", other, 20, false, true, 0, hour, {}, 80, 0},
         {"a material quantity corrected: no minutes", other, 20, false, false, 2, {"07", kDay, "08:00", "08:00", "01:00", "5"},
          {"07", kDay, "08:00", "08:00", "01:00", "4"}, 20, 0},
-        {"deleted where the day file holds it twice: both lines' minutes", held + held + other, 200, true, false, 0, {}, hourAndHalf, 20, 0},
+        {"deleted where the day file holds it twice: one line's minutes, the other an identical booking", held + held + other, 200, true,
+         false, 0, {}, hourAndHalf, 110, 0},
         {"deleted where the day file does not hold it: nothing", other, 20, true, false, 0, {}, hourAndHalf, 20, 0},
     };
     const auto minutes = [&](const char *file) {
