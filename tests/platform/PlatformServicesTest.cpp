@@ -3,6 +3,8 @@
 #include "platform/text/Cp1252.h"
 
 #include <QFile>
+#include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 
 using namespace dk;
@@ -96,3 +98,26 @@ TEST(Cp1252, RoundTripsTheHighRangeAndReplacesTheRest)
 }
 
 } // namespace
+
+// The hour that daylight saving's end repeats: "now" is the very instant,
+// never the same clock reading an hour earlier, and whole seconds.
+TEST(ClockTest, NowKeepsItsInstantInTheRepeatedHour)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    ::tzset();
+    // 1:30:00.250 a.m. on 5 November 2023, the second time: Eastern Standard Time.
+    const qint64 secondTime = 1699165800;
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(secondTime * 1000 + 250);
+    ASSERT_EQ(t.time(), QTime(1, 30, 0, 250));
+    const QDateTime whole = wholeSeconds(t);
+    EXPECT_EQ(whole.time(), QTime(1, 30));
+    EXPECT_EQ(whole.date(), t.date());
+    EXPECT_EQ(whole.toSecsSinceEpoch(), secondTime);
+    EXPECT_EQ(whole.offsetFromUtc(), -5 * 3600);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ::tzset();
+}

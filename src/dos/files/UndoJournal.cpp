@@ -346,11 +346,13 @@ QString notAJournal(const QString &path, const QString &why)
 }
 
 // A journal being made that its program left: it notes no write. Only a
-// regular file is one.
+// regular file is one. Its time is the wall clock's when it was made: one
+// more than a minute away from now, either way (the clock set back since),
+// was not made a moment ago.
 bool leftWhileMade(const QString &path)
 {
     return files::kindOf(path) == files::NameKind::Regular &&
-           QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+           qAbs(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime())) > 60;
 }
 } // namespace
 
