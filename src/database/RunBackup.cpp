@@ -3,6 +3,7 @@
 #include "RepairRoom.h"
 
 #include "platform/db/DbError.h"
+#include "platform/files/SystemCause.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +46,8 @@ void RunBackup::take()
         removeDatabaseFile(written);
         if (isNoRoom(error))
             throw noRoom(m_file, error);
+        if (files::systemCauseOf(error) == files::SystemCause::FileSizeLimit)
+            throw DbError::ofSystemCause(error, written);
         throw DbError(err::Io, QStringLiteral("The backup copy of %1 could not be written in %2 (%3).")
                                    .arg(m_file, m_run.work(), QString::fromLocal8Bit(std::strerror(error))));
     }

@@ -3,6 +3,7 @@
 #include "DosFile.h"
 
 #include "database/NeededNames.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
@@ -531,6 +532,8 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
             t.commit();
         } catch (const Error &e) {
             return dk::Outcome::failed(e);
+        } catch (const std::bad_alloc &) {
+            return dk::Outcome::failed(MemoryRunOut(QStringLiteral("saving the booking and writing it to the DOS files")));
         }
         return dk::Outcome::done();
     }();
