@@ -16,7 +16,7 @@ int runProgram(const std::function<void(shell::MainWindow &)> &running)
 {
     registerViews(viewkit::ViewRegistry::instance());
     shell::StartupResult started = shell::runStartup();
-    int rc = 0;
+    int rc = started.failed ? 1 : 0;
     if (started.outcome == shell::StartupOutcome::Running) {
         if (running)
             running(*started.window);

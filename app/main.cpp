@@ -4,13 +4,14 @@
 
 #include "database/ProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/files/SystemCause.h"
 #include "platform/prompter/QtPrompter.h"
-
-#include <QApplication>
+#include "shell/ProgramApplication.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    dk::files::keepRunningAtFileSizeLimit();
+    dk::shell::ProgramApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     dk::QtPrompter dialogs;

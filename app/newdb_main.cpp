@@ -4,6 +4,7 @@
 #include "database/NewDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/SystemCause.h"
 #include "platform/report/TemplateInstall.h"
 #include "shop/sample/SampleShop.h"
 #include "platform/Services.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    dk::files::keepRunningAtFileSizeLimit();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);

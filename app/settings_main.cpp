@@ -5,6 +5,7 @@
 // settings file that cannot be read is kept beside the new one, as the
 // program itself keeps it. --help (or -h) prints the usage and exits 0,
 // writing nothing.
+#include "platform/files/SystemCause.h"
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ int fail(int code, const QString &text)
 
 int main(int argc, char **argv)
 {
+    dk::files::keepRunningAtFileSizeLimit();
     QCoreApplication app(argc, argv);
     const QString usage = QStringLiteral("usage: dravick-settings --data-dir DIR [--if-unset]");
     const QStringList args = app.arguments().mid(1);

@@ -14,6 +14,7 @@
 #include "SchemaCheck.h"
 #include "SharedDatabase.h"
 
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineTempFolder.h"
@@ -117,7 +118,8 @@ void compactCopy(const QString &path, const QString &work)
         src->exec(QStringLiteral("VACUUM INTO ?"), {work});
         return;
     } catch (const DbError &e) {
-        if (e.number() == err::DiskFull) {
+        // What the system refused is no damage: told as itself.
+        if (isSystemCause(e)) {
             emptyWorkCopy(work);
             throw;
         }
@@ -154,6 +156,10 @@ bool engineCopy(const QString &path, const QString &work, RepairOutcome &out)
             return true;
         out.checkFindings << QStringLiteral("the engine's copy of the file holds other rows than the file");
     } catch (const DbError &e) {
+        // What the system refused (no room, a file-size limit, memory run
+        // out) says nothing of the file: the repair stops in its words.
+        if (isSystemCause(e))
+            throw;
         out.checkFindings << e.description();
     }
     return false;
@@ -374,6 +380,15 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
     RepairHold hold(path, file);
     std::optional<RunBackup> backup;
     bool replaced = false;
+    // A failure leaves the file as found, or keeps the backup the run took.
+    const auto failed = [&](int number, const QString &text) {
+        out.errorNumber = number;
+        out.errorText = text;
+        hold.letGoOfFile();
+        if (backup)
+            out.backupKept = backup->keepAfterFailure(replaced, &out.fileChanged);
+        hold.release();
+    };
     try {
         // A file of two names (two logs, two locks), or a name the engine
         // keeps beside it that is no regular file, is refused untouched.
@@ -440,12 +455,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             backup->remove();
         out.ok = true;
     } catch (const DbError &e) {
-        out.errorNumber = e.number();
-        out.errorText = e.description();
-        hold.letGoOfFile();
-        if (backup)
-            out.backupKept = backup->keepAfterFailure(replaced, &out.fileChanged);
-        hold.release();
+        failed(e.number(), e.description());
+    } catch (const std::bad_alloc &) {
+        const MemoryRunOut e(salvage ? QStringLiteral("repairing the database file %1").arg(path)
+                                     : QStringLiteral("compacting the database file %1").arg(path));
+        failed(e.number(), e.description());
     }
     return out;
 }

@@ -33,12 +33,13 @@ QString folderRefusal(const QString &file, const QString &folder, int error)
     return QStringLiteral("The files the repair of %1 makes beside it could not be made in the folder %2 (%3).").arg(file, folder, reason);
 }
 
-// A folder that takes no locks, or no file left to open, is told as itself
-// (no room has the repair's own words).
+// A folder that takes no locks, no file left to open, or a file-size limit
+// is told as itself (no room has the repair's own words).
 bool toldAsItself(int error)
 {
     const files::SystemCause cause = files::systemCauseOf(error);
-    return cause == files::SystemCause::NoLocks || cause == files::SystemCause::NoDescriptors;
+    return cause == files::SystemCause::NoLocks || cause == files::SystemCause::NoDescriptors ||
+           cause == files::SystemCause::FileSizeLimit;
 }
 
 [[noreturn]] void refuse(const QString &file, int error, RepairOutcome &out)

@@ -4,6 +4,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/SystemCause.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +47,9 @@ void RunBackup::take()
         removeDatabaseFile(written);
         if (isNoRoom(error))
             throw noRoom(m_file, error);
+        // Named as the user finds it: in the run's work folder beside the file.
+        if (files::systemCauseOf(error) == files::SystemCause::FileSizeLimit)
+            throw DbError::ofSystemCause(error, m_run.work() + QStringLiteral("/backup"));
         throw DbError(err::Io, QStringLiteral("The backup copy of %1 could not be written in %2 (%3).")
                                    .arg(m_file, m_run.work(), QString::fromLocal8Bit(std::strerror(error))));
     }

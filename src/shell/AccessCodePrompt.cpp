@@ -103,7 +103,7 @@ void AccessCodePrompt::ok()
     // Codes cannot be tried one after another without pause: after a wrong
     // one the next is not even checked until the pause is over.
     AccessCodeWait &wait = accessCodes().wait;
-    const QDateTime now = clock().now();
+    const qint64 now = clock().steadyMilliseconds();
     if (const int seconds = wait.secondsLeft(now); seconds > 0) {
         showRefusal(seconds == 1 ? QStringLiteral("Wait a second before trying again.")
                                  : QStringLiteral("Wait %1 seconds before trying again.").arg(seconds));

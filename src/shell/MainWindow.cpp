@@ -21,6 +21,7 @@
 #include "database/TempDatabase.h"
 #include "database/ProgramEnd.h"
 #include "database/ResourceBundle.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/prompter/Prompter.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -59,9 +61,9 @@ QString logError(const QString &source, const std::exception &e)
 {
     int number = 0;
     QString description = QString::fromLocal8Bit(e.what());
-    if (const auto *dbe = dynamic_cast<const db::DbError *>(&e)) {
-        number = dbe->number();
-        description = dbe->description();
+    if (const auto *error = dynamic_cast<const Error *>(&e)) {
+        number = error->number();
+        description = error->description();
     }
     writeErrorLog(state().errorLog, number, description, source);
     return Error(number, description).text();
@@ -329,6 +331,11 @@ void MainWindow::chooseItem(const QString &key)
                                Prompter::Buttons::Ok, this);
         }
         // A key nobody has registered yet does nothing.
+    } catch (const std::bad_alloc &) {
+        const QListWidgetItem *item = m_listBar->findItem(key);
+        const MemoryRunOut e(QStringLiteral("opening \"%1\"").arg(item ? item->text() : key));
+        const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
+        viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
     } catch (const std::exception &e) {
         const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
         viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
@@ -411,6 +418,10 @@ void MainWindow::periodicRefreshLanded(bool committed)
     if (committed) {
         try {
             refreshOpenViews();
+        } catch (const std::bad_alloc &) {
+            const QString text = logError(QStringLiteral("RefreshOpenViews"),
+                                          MemoryRunOut(QStringLiteral("showing the refreshed data in the open views")));
+            viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
         } catch (const std::exception &e) {
             logError(QStringLiteral("RefreshOpenViews"), e);
         }

@@ -17,6 +17,7 @@
 #include "database/ProgramEnd.h"
 #include "database/ResourceBundle.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -63,7 +64,11 @@ QList<std::function<QStringList()>> &startupRecoveries()
 }
 
 // Thrown inside start-up when the program is to end; programEnd() has run.
-struct ProgramEnded {};
+// failed: it ends because start-up cannot go on (a failure it has told),
+// not at the user's choice alone.
+struct ProgramEnded {
+    bool failed = false;
+};
 
 QString withSlash(QString folder)
 {
@@ -93,10 +98,16 @@ QString whyFolderUnreadable(const QString &folder)
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-[[noreturn]] void endProgram()
+[[noreturn]] void endProgram(bool failed = false)
 {
     programEnd();
-    throw ProgramEnded{};
+    throw ProgramEnded{failed};
+}
+
+// The end of a start that cannot go on, after it has told why.
+[[noreturn]] void endFailedStart()
+{
+    endProgram(true);
 }
 
 // Asks for a folder until one holding the marker file is chosen; a cancelled
@@ -197,7 +208,7 @@ void checkDatabaseFile()
         showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
                                  "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
                       .arg(s.dbPath, notADatabase));
-        endProgram();
+        endFailedStart();
     }
     // A file of two names would be two logs and two locks; a name the
     // engine or the stations' lock keeps beside it that is no regular file
@@ -214,7 +225,7 @@ void checkDatabaseFile()
             continue;
         QApplication::beep();
         showError(why + QStringLiteral("\n\nApplication terminated."));
-        endProgram();
+        endFailedStart();
     }
     const QString notWritable = notWritableText(s.dbPath);
     if (notWritable.isEmpty())
@@ -223,7 +234,7 @@ void checkDatabaseFile()
     showError(notWritable + QStringLiteral("\n\nDravick writes to the database file and makes its working files beside it, in the "
                                            "same folder. Please have the file and its folder made writable for this user, then "
                                            "start Dravick again.\n\nApplication terminated."));
-    endProgram();
+    endFailedStart();
 }
 
 // A settings file that cannot be read (no permission, or bytes that are no
@@ -244,7 +255,7 @@ void checkSettingsFile()
                                  "written over.\n\nPlease have it made readable for this user, or moved away, then start "
                                  "Dravick again.\n\nApplication terminated.")
                       .arg(file.fileName(), problem, why));
-        endProgram();
+        endFailedStart();
     }
     prompter().message(QStringLiteral("The settings file %1 cannot be used: %2.\n\nIt is kept as %3, and Dravick starts "
                                       "with new settings, as on a first start.")
@@ -265,7 +276,7 @@ void logError(const QString &source, int number, const QString &description)
     logError(QStringLiteral("DKGlobal.Init"), number, why);
     QApplication::beep();
     showError(why + QStringLiteral("\n\nThe database file is left as it is, and no repair was tried.\n\nApplication terminated."));
-    endProgram();
+    endFailedStart();
 }
 
 // The error log is in the data folder, unless the setting Dravick/ErrPath
@@ -371,18 +382,18 @@ void init()
             showError(QStringLiteral("The database file %1 is in use by another station (a repair or an import may be running "
                                      "there).\n\nPlease start Dravick again when it has finished.")
                           .arg(s.dbPath));
-            endProgram();
+            endFailedStart();
         }
         if (sound) {
             readCodes();
             // The shared connection, handed down to every view from here on;
             // a user who ends the program rather than try again ends start-up.
             if (!openSharedDatabase())
-                throw ProgramEnded{};
+                throw ProgramEnded{true};
         } else {
             QApplication::beep();
             showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
-            endProgram();
+            endFailedStart();
         }
     } catch (const Error &e) {
         logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
@@ -463,16 +474,17 @@ std::optional<RepairOutcome> offerRepair(const Outcome &failure)
         showRepairOutcome(s.dbPath, repaired);
     // The user ended the program rather than go on without its database.
     if (shared && !openSharedDatabase())
-        throw ProgramEnded{};
+        throw ProgramEnded{true};
     if (!repaired.ok)
         return std::nullopt;
     return repaired;
 }
 
-StartupResult finish(StartupOutcome outcome)
+StartupResult finish(StartupOutcome outcome, bool failed = false)
 {
     StartupResult r;
     r.outcome = outcome;
+    r.failed = failed;
     if (outcome != StartupOutcome::Running)
         releaseInstanceLock();
     return r;
@@ -515,6 +527,8 @@ StartupResult runStartup(const StartupOptions &options)
 
     auto &s = state();
     auto &st = shellState();
+    // What start-up is doing, for the words of memory run out.
+    QString doing = QStringLiteral("starting");
     try {
         s.appDir = withSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.appDir);
         st.helpFile = s.appDir + QStringLiteral("help/index.html");
@@ -548,15 +562,17 @@ StartupResult runStartup(const StartupOptions &options)
 
         st.resourceLibrary = loadResourceBundle(s.appDir);
 
+        doing = QStringLiteral("checking the database file");
         init();
 
         st.splashUp = showSplash(true);
         if (!st.splashUp) {
             unloadResourceBundle();
             st.resourceLibrary = false;
-            return finish(StartupOutcome::Stopped);
+            return finish(StartupOutcome::Stopped, true);
         }
 
+        doing = QStringLiteral("bringing the database file %1 up to date").arg(s.dbPath);
         Outcome fixed = runStartupFixes();
         if (!fixed && fixed.errorNumber() == db::err::NotADatabase) {
             if (const std::optional<RepairOutcome> repaired = offerRepair(fixed)) {
@@ -571,7 +587,7 @@ StartupResult runStartup(const StartupOptions &options)
             takeSplashDown();
             logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
             showStartupFailure(startupFixesText(fixed));
-            return finish(StartupOutcome::Stopped);
+            return finish(StartupOutcome::Stopped, true);
         }
 
         for (const auto &recover : startupRecoveries())
@@ -582,22 +598,25 @@ StartupResult runStartup(const StartupOptions &options)
         if (s.compatible() && QFileInfo(s.dosDir).isDir()) {
             if (DosRefresh *refresh = dosRefresh()) {
                 SplashDriver splash;
+                doing = QStringLiteral("loading the data of the DOS files in %1").arg(s.dosDir);
                 const DosRefresh::StartupResult r = refresh->loadAtStartup(splash);
                 if (r.endProgram) {
                     unloadResourceBundle();
                     st.resourceLibrary = false;
                     takeSplashDown();
-                    endProgram();
+                    endFailedStart();
                 }
                 if (!r.failure) {
                     takeSplashDown();
+                    logError(QStringLiteral("DKGlobal.Main"), r.failure.errorNumber(), r.failure.errorDescription());
                     showStartupFailure(
                         QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()));
-                    return finish(StartupOutcome::Stopped);
+                    return finish(StartupOutcome::Stopped, true);
                 }
             }
         }
 
+        doing = QStringLiteral("opening the main window");
         StartupResult result;
         result.window = std::make_unique<MainWindow>(options.registry ? *options.registry : viewkit::ViewRegistry::instance());
         result.window->show();
@@ -605,17 +624,24 @@ StartupResult runStartup(const StartupOptions &options)
             splash->raise(); // stays over the main window until the main window removes it
         result.outcome = StartupOutcome::Running;
         return result;
-    } catch (const ProgramEnded &) {
+    } catch (const ProgramEnded &ended) {
         takeSplashDown();
-        return finish(StartupOutcome::Ended);
+        return finish(StartupOutcome::Ended, ended.failed);
     } catch (const Error &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
+        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."));
+    } catch (const std::bad_alloc &) {
+        takeSplashDown();
+        const MemoryRunOut e(doing);
+        logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
+        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."));
     } catch (const std::exception &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), 0, QString::fromLocal8Bit(e.what()));
+        showStartupFailure(QStringLiteral("Dravick could not start: %1\n\nApplication terminated.").arg(QString::fromLocal8Bit(e.what())));
     }
-    return finish(StartupOutcome::Stopped);
+    return finish(StartupOutcome::Stopped, true);
 }
 
 } // namespace dk::shell

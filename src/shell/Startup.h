@@ -30,6 +30,9 @@ enum class StartupOutcome {
 struct StartupResult {
     StartupOutcome outcome = StartupOutcome::Stopped;
     std::unique_ptr<MainWindow> window;
+    // Start-up could not go on (a failure it told): the program ends with a
+    // status other than 0.
+    bool failed = false;
 };
 
 // Starts the program: one copy per user, the folders, the error log, the

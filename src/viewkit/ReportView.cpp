@@ -7,6 +7,7 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
@@ -392,6 +393,8 @@ bool ReportView::apply()
             return stepFn();
         } catch (const db::DbError &e) {
             return Outcome::failed(e);
+        } catch (const std::bad_alloc &) {
+            return Outcome::failed(MemoryRunOut(QStringLiteral("gathering the figures of the report")));
         }
     };
     // The connection on the result file, or the failure of opening it.

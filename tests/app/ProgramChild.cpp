@@ -11,6 +11,8 @@
 
 #include "database/ProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/files/SystemCause.h"
+#include "shell/ProgramApplication.h"
 #include "platform/testing/RecordingLauncher.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shell/AccessGuard.h"
@@ -99,7 +101,8 @@ void drive(shell::MainWindow &w, const QString &key, const QString &text, bool s
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    dk::files::keepRunningAtFileSizeLimit();
+    dk::shell::ProgramApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {

@@ -3,6 +3,8 @@
 #include "Scenarios.h"
 
 #include "platform/Services.h"
+#include "platform/files/SystemCause.h"
+#include "shell/ProgramApplication.h"
 #include "platform/testing/RecordingLauncher.h"
 
 #include <QApplication>
@@ -36,8 +38,10 @@ ScenarioFunction scenarioNamed(const QString &name)
 
 int main(int argc, char **argv)
 {
+    // As every program of ours.
+    dk::files::keepRunningAtFileSizeLimit();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    dk::shell::ProgramApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {

@@ -1,16 +1,19 @@
 // A station's start where the system refuses what a station needs: the data
 // folder's file system takes no locks (as a network share without a lock
 // manager), the process may open too few files, the data folder's disk is
-// full. Each is told as itself, in words that name the cause and the
-// folder, and never as damage: no repair is tried, and the shop's file is
-// left byte for byte as it was. The child program meets the cause as the
-// program would: a library that refuses every lock on the folder's files
-// (NoLocks.cpp), a limit of open files set before the program starts, a
-// small file system of its own, filled (to its last byte, or to all but the
-// room for the engine's index of its log).
+// full, the process may write no file beyond a few kilobytes. Each is told
+// as itself, in words that name the cause and the folder, and never as
+// damage: no repair is tried, and the shop's file is left byte for byte as
+// it was. The child program meets the cause as the program would: a library
+// that refuses every lock on the folder's files (NoLocks.cpp), a limit of
+// open files or of file size set before the program starts, a small file
+// system of its own, filled (to its last byte, or to all but the room for
+// the engine's index of its log). Memory run out at start is told, and the
+// start ends with a status that says it failed, the database as it was.
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 
+#include "dos/files/DayFiles.h"
 #include "platform/db/Database.h"
 #include "platform/settings/Settings.h"
 
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 
+#include <csignal>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -97,6 +101,17 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         if (::setrlimit(RLIMIT_NOFILE, &sixteen) != 0)
             ::_exit(99);
     };
+    // As "ulimit -f 4": no file may grow beyond 4 KB, the signal of a write
+    // past it as the program's parent left it.
+    const auto fourKilobytes = [](void (*signalWas)(int)) {
+        return [signalWas] {
+            const struct rlimit four{4096, 4096};
+            if (::setrlimit(RLIMIT_FSIZE, &four) != 0)
+                ::_exit(99);
+            ::signal(SIGXFSZ, signalWas);
+        };
+    };
+    const QString fileSizeWords = QStringLiteral("A file-size limit of this process stopped a write to %1/").arg(data);
     const struct {
         const char *what;
         ChildSetUp setUp;
@@ -114,6 +129,9 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         {"the program may open 16 files", {{}, sixteenFiles, {}},
          QStringLiteral("Dravick may open too few files to work on the folder %1: this process may open at most 16 files at once")
              .arg(QDir::cleanPath(this->data()))},
+        {"a file-size limit, its signal ignored", {{}, fourKilobytes(SIG_IGN), {}}, fileSizeWords},
+        {"a file-size limit, its signal at its default", {{}, fourKilobytes(SIG_DFL), {}}, fileSizeWords},
+        // The data folder's own small disk comes last: it takes the folder's files with it.
         // The engine's index of its log finds no room; then the log itself.
         {"the data folder's disk is full", {}, QStringLiteral("There is no room left on the disk of the folder %1").arg(data), 0},
         {"the data folder's disk has room for the log's index alone", {},
@@ -131,6 +149,7 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         const ChildEnd end = runWithin(QStringLiteral("start"), m_folder, {}, 120000, c.setUp);
         const QString told = QString::fromLocal8Bit(end.output);
         EXPECT_FALSE(end.killed) << "the start hung";
+        EXPECT_NE(end.exitCode, -1) << "the start was ended by a signal: " << told.toStdString();
         EXPECT_TRUE(told.contains(c.words)) << told.toStdString();
         EXPECT_TRUE(told.contains(QLatin1String("The database file is left as it is, and no repair was tried.\n\nApplication terminated.")))
             << told.toStdString();
@@ -176,4 +195,57 @@ TEST_F(StartCausesTest, ARefreshWhoseLockIsRefusedTellsTheCauseNotAnotherStation
                                              "the lock Dravick asked for on %2 (No locks available)")
                                   .arg(QFileInfo(lock).absolutePath(), lock)))
         << told.toStdString();
+}
+
+// Memory run out while the start-up refresh loads a day file far larger than
+// the memory the process may use: told as itself, with what was being done,
+// the program ends with a status other than 0, and the database is as it was
+// (the loads' transaction rolled back). The program runs as it runs for a
+// user (the program child: its start, then its end), its questions answered
+// with their defaults.
+TEST_F(StartCausesTest, MemoryRunOutAtStartIsToldAndTheProgramEndsWithAFailure)
+{
+    const QString dos = m_folder + QStringLiteral("dos/");
+    const QStringList days = QDir(dos).entryList({QStringLiteral("moda*")}, QDir::Files);
+    ASSERT_FALSE(days.isEmpty());
+    const QByteArray line = bytesOf(dos + days.first()).left(48);
+    ASSERT_TRUE(line.endsWith("\r\n")) << line.constData();
+    // Today's day file, the start-up refresh's own: its line 1,300,000 times
+    // over, a file within the largest the DOS version keeps, whose load
+    // needs far more memory than the start before it.
+    const QString today = dos + dos::modaFileName(QDate::currentDate());
+    {
+        QFile f(today);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray block = line.repeated(10000);
+        for (int i = 0; i < 130; ++i)
+            ASSERT_EQ(f.write(block), block.size());
+    }
+    const auto rows = [this] {
+        auto db = db::Database::open(file(), db::Database::Mode::Private);
+        return QStringList{db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                           db->scalar(QStringLiteral("SELECT COUNT(*) FROM MODA")).toString(),
+                           db->scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM MODA")).toString()};
+    };
+    const QStringList was = rows();
+    ASSERT_EQ(was.first(), QStringLiteral("ok"));
+    // Room to start, none to load the day file.
+    ChildSetUp setUp;
+    setUp.inChild = [] {
+        const struct rlimit limit{rlim_t(700000) * 1024, rlim_t(700000) * 1024};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(99);
+    };
+    setUp.program = QStringLiteral(DK_PROGRAM_CHILD);
+    setUp.extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder + QStringLiteral("run"));
+    QDir().mkpath(m_folder + QStringLiteral("run"));
+    QFile::setPermissions(m_folder + QStringLiteral("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const ChildEnd end = runWithin(QStringLiteral("JOBCOST"), m_folder, {}, 300000, setUp);
+    const QString told = QString::fromLocal8Bit(end.output);
+    EXPECT_FALSE(end.killed) << "the start hung";
+    EXPECT_EQ(end.exitCode, 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Dravick ran out of memory while loading today's DOS day file %1").arg(today)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("typed:"))) << "the program went on: " << told.toStdString();
+    EXPECT_EQ(rows(), was);
 }

@@ -3,6 +3,8 @@
 #include "platform/text/Cp1252.h"
 
 #include <QFile>
+#include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 
 using namespace dk;
@@ -96,3 +98,34 @@ TEST(Cp1252, RoundTripsTheHighRangeAndReplacesTheRest)
 }
 
 } // namespace
+
+// The hour that daylight saving's end repeats: "now" is the very instant,
+// never the same clock reading an hour off, and whole seconds.
+TEST(ClockTest, NowKeepsItsInstantInTheRepeatedHour)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    ::tzset();
+    // 1:30:00.250 a.m. on 5 November 2023, the first time (Eastern Daylight
+    // Time) and the second (Eastern Standard Time).
+    const struct {
+        const char *what;
+        qint64 secs;
+        int offset;
+    } cases[] = {{"the first time", 1699162200, -4 * 3600}, {"the second time", 1699165800, -5 * 3600}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(c.secs * 1000 + 250);
+        ASSERT_EQ(t.time(), QTime(1, 30, 0, 250));
+        const QDateTime whole = wholeSeconds(t);
+        EXPECT_EQ(whole.time(), QTime(1, 30));
+        EXPECT_EQ(whole.date(), t.date());
+        EXPECT_EQ(whole.toSecsSinceEpoch(), c.secs);
+        EXPECT_EQ(whole.offsetFromUtc(), c.offset);
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ::tzset();
+}

@@ -114,12 +114,32 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
     EXPECT_TRUE(rightCodeAfterTheLastSecond(QString()));
     // The right code cleared it: a wrong one costs a second again.
     EXPECT_TRUE(rightCodeAfterTheLastSecond(QStringLiteral("1111")));
+}
 
-    // A clock set back never makes the pause longer than half a minute.
-    AccessCodeWait wait;
-    wait.wrongCode(m_clock.now());
-    EXPECT_EQ(wait.secondsLeft(m_clock.now()), 1);
-    EXPECT_EQ(wait.secondsLeft(m_clock.now().addDays(-1)), AccessCodeWait::maxSeconds);
+// The wall clock set back after a wrong code, by hand or by daylight
+// saving's end: the pause is the one a wrong code earns, and the right code
+// is taken once it is over.
+TEST_F(AccessCodeDialogsTest, AClockSetBackNeverLengthensThePause)
+{
+    const QString hash = hashAccessCode(QStringLiteral("47302"));
+    for (const qint64 back : {qint64(3600), qint64(86400)}) {
+        SCOPED_TRACE(back);
+        whenShown<AccessCodePrompt>([this, back](AccessCodePrompt *d) {
+            QTest::keyClicks(d->txtPassword, QStringLiteral("1111"));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("That access code is not right."));
+            m_clock.set(m_clock.now().addSecs(-back));
+            QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_EQ(d->lblWrong->text(), QStringLiteral("Wait a second before trying again."));
+            m_clock.advanceSeconds(1);
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            EXPECT_FALSE(d->isVisible()) << d->lblWrong->text().toStdString();
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_TRUE(AccessCodePrompt::start(hash));
+    }
 }
 
 TEST_F(AccessCodeDialogsTest, PromptCancelledOrClosedRefuses)

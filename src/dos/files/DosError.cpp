@@ -1,5 +1,7 @@
 #include "DosError.h"
 
+#include "platform/files/SystemCause.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -7,7 +9,7 @@ namespace dk::dos {
 
 DosError::DosError(int number, const QString &description) : Error(number, description) {}
 
-DosError DosError::fromErrno(int errnum, const QString &fileName)
+DosError DosError::fromErrno(int errnum, const QString &fileName, const QString &path)
 {
     int number = err::PathFileAccess;
     QString what;
@@ -35,9 +37,16 @@ DosError DosError::fromErrno(int errnum, const QString &fileName)
         break;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         number = err::DiskFull;
         what = QStringLiteral("Disk full");
+        break;
+    case EFBIG:
+        // The process's file-size limit, not the disk: told as itself,
+        // with the file's folder.
+        if (!path.isEmpty())
+            return DosError(err::DiskFull, files::systemCauseText(errnum, path));
+        number = err::DiskFull;
+        what = QStringLiteral("A file-size limit of this process stopped a write (%1)").arg(QString::fromLocal8Bit(std::strerror(errnum)));
         break;
     case EIO:
         number = err::DeviceIo;

@@ -29,8 +29,10 @@ class DosError : public Error {
 public:
     DosError(int number, const QString &description);
 
-    // A failed system call on the named file (errno taken from the call).
-    static DosError fromErrno(int errnum, const QString &fileName);
+    // A failed system call on the named file (errno taken from the call);
+    // the file's path, when given, names its folder where the cause is
+    // told with it.
+    static DosError fromErrno(int errnum, const QString &fileName, const QString &path = {});
     // A file whose contents do not follow its layout.
     static DosError damaged(const QString &fileName, const QString &what);
 };

@@ -343,7 +343,7 @@ QString DosFile::name() const
 
 void DosFile::fail(int errnum) const
 {
-    throw DosError::fromErrno(errnum, QFileInfo(m_path).fileName());
+    throw DosError::fromErrno(errnum, QFileInfo(m_path).fileName(), m_path);
 }
 
 qint64 DosFile::size() const

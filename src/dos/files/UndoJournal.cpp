@@ -4,6 +4,7 @@
 #include "WriteBack.h"
 
 #include "database/NeededNames.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
@@ -348,11 +349,13 @@ QString notAJournal(const QString &path, const QString &why)
 }
 
 // A journal being made that its program left: it notes no write. Only a
-// regular file is one.
+// regular file is one. Its time is the wall clock's when it was made: one
+// more than a minute away from now, either way (the clock set back since),
+// was not made a moment ago.
 bool leftWhileMade(const QString &path)
 {
     return files::kindOf(path) == files::NameKind::Regular &&
-           QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+           qAbs(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime())) > 60;
 }
 } // namespace
 
@@ -581,6 +584,8 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
             t.commit();
         } catch (const Error &e) {
             return dk::Outcome::failed(e);
+        } catch (const std::bad_alloc &) {
+            return dk::Outcome::failed(MemoryRunOut(QStringLiteral("saving the booking and writing it to the DOS files")));
         }
         return dk::Outcome::done();
     }();

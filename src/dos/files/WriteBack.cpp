@@ -4,6 +4,8 @@
 #include "UndoJournal.h"
 #include "WrittenFiles.h"
 
+#include "platform/MemoryRunOut.h"
+
 namespace dk::dos {
 
 namespace {
@@ -17,7 +19,7 @@ dk::Outcome outcomeOf(const std::function<void()> &body)
     } catch (const dk::Error &e) {
         return dk::Outcome::failed(e);
     } catch (const std::bad_alloc &) {
-        return dk::Outcome::failed(7, QStringLiteral("Out of memory"));
+        return dk::Outcome::failed(MemoryRunOut(QStringLiteral("writing the DOS files")));
     } catch (const std::exception &e) {
         return dk::Outcome::failed(51, QStringLiteral("Internal error (%1)").arg(QString::fromLocal8Bit(e.what())));
     }

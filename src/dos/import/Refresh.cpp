@@ -7,6 +7,7 @@
 #include "dos/load/LoadMemo.h"
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/prompter/Prompter.h"
@@ -57,6 +58,12 @@ bool backgroundRunning()
 RefreshLoads periodicLoads()
 {
     return {state().dbPath, state().dosDir, clock().today(), false, !labourEditorInEntry()};
+}
+
+// What a refresh does, for the words of a failure.
+QString refreshingWords()
+{
+    return QStringLiteral("loading the data of the DOS files in %1").arg(state().dosDir);
 }
 
 void warnOfFailure(const Error &e)
@@ -111,6 +118,9 @@ bool periodicRefresh()
         return landPeriodicRun(run);
     } catch (const Error &e) {
         warnOfFailure(e);
+        return false;
+    } catch (const std::bad_alloc &) {
+        warnOfFailure(MemoryRunOut(refreshingWords()));
         return false;
     }
 }
@@ -172,6 +182,9 @@ StartupRefreshResult loadData(SplashFeedback &splash)
         run = runRefreshLoads(c, {state().dbPath, state().dosDir, clock().today(), true, true}, &loadMemo());
     } catch (const Error &e) {
         result.failure = Outcome::failed(e);
+        return result;
+    } catch (const std::bad_alloc &) {
+        result.failure = Outcome::failed(MemoryRunOut(refreshingWords()));
         return result;
     }
     if (run.committed)

@@ -1,6 +1,7 @@
 #include "BackgroundLoads.h"
 #include "DosLoader.h"
 
+#include "platform/MemoryRunOut.h"
 #include "platform/Outcome.h"
 
 namespace dk::dosimport {
@@ -29,6 +30,11 @@ bool BackgroundLoads::start(const RefreshLoads &loads, LoadMemo *memo, Landed la
             result.failed = true;
             result.errorNumber = e.number();
             result.errorDescription = e.description();
+        } catch (const std::bad_alloc &) {
+            const MemoryRunOut e(QStringLiteral("loading the data of the DOS files in %1").arg(loads.dosDir));
+            result.failed = true;
+            result.errorNumber = e.number();
+            result.errorDescription = e.description();
         } catch (const std::exception &e) {
             result.failed = true;
             result.errorDescription = QString::fromLocal8Bit(e.what());
@@ -39,6 +45,16 @@ bool BackgroundLoads::start(const RefreshLoads &loads, LoadMemo *memo, Landed la
     connect(thread, &QThread::finished, this, &BackgroundLoads::land, Qt::QueuedConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // The system gave it no thread (no memory for its stack): the run
+        // lands as a failure that says so, and the next may start.
+        delete thread;
+        const MemoryRunOut e(QStringLiteral("starting the refresh of the data of the DOS files in %1").arg(loads.dosDir));
+        m_result.failed = true;
+        m_result.errorNumber = e.number();
+        m_result.errorDescription = e.description();
+        QMetaObject::invokeMethod(this, &BackgroundLoads::land, Qt::QueuedConnection);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
 #include "dos/files/UndoJournal.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 #include "platform/db/RowInserter.h"
@@ -36,16 +37,24 @@ constexpr int kProgressEvery = 50;
 constexpr int kLookUpEachUpTo = 500;
 
 // Runs a loader's body; an error of the database or of a file becomes the
-// loader's failure, naming the file.
-Outcome guarded(const QString &file, const std::function<void()> &body)
+// loader's failure, naming the file. Memory run out stops the whole load,
+// told with what was being done (by default, loading the file).
+Outcome guarded(const QString &file, const std::function<void()> &body, const QString &doing = {})
 {
+    const auto runOut = [&] { return MemoryRunOut(doing.isEmpty() ? QStringLiteral("loading the DOS file %1").arg(file) : doing); };
     try {
         body();
         return Outcome::done();
     } catch (const dos::DosRefusal &e) {
         return Outcome::refused(QStringLiteral("%1: %2").arg(file, e.message()));
+    } catch (const MemoryRunOut &) {
+        throw; // told where it was met
     } catch (const Error &e) {
+        if (isMemoryRunOut(e))
+            throw runOut();
         return Outcome::failed(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
+    } catch (const std::bad_alloc &) {
+        throw runOut();
     }
 }
 
@@ -349,16 +358,19 @@ Outcome DosLoader::importDay(db::Database &db, bool update, const QDate &day)
     const QString file = find(DosDir, name);
     if (file.isEmpty())
         return Outcome::done();
-    return guarded(name, [&] {
-        const QByteArray bytes = dos::readDosFile(file);
-        const FileContent now = FileContent::of(bytes);
-        if (memoHolds(file, now, true, true))
-            return;
-        init(0, 1, QStringLiteral("Loading today's transactions..."));
-        withWrites(db, [&](LoadWrites &w) { syncDayLines(db, w, QFileInfo(file).fileName(), bytes, day); });
-        reset();
-        noteRead(file, now, true, true);
-    });
+    return guarded(
+        name,
+        [&] {
+            const QByteArray bytes = dos::readDosFile(file);
+            const FileContent now = FileContent::of(bytes);
+            if (memoHolds(file, now, true, true))
+                return;
+            init(0, 1, QStringLiteral("Loading today's transactions..."));
+            withWrites(db, [&](LoadWrites &w) { syncDayLines(db, w, QFileInfo(file).fileName(), bytes, day); });
+            reset();
+            noteRead(file, now, true, true);
+        },
+        QStringLiteral("loading today's DOS day file %1").arg(file));
 }
 
 Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString &jobs, bool archived)
@@ -374,16 +386,21 @@ Outcome DosLoader::importJobDetail(db::Database &db, bool update, const QString 
             return named;
         const QString file = Held.contains(name, Qt::CaseInsensitive) ? QString() : folder.find(name);
         if (!file.isEmpty()) {
-            const Outcome o = guarded(name, [&] {
-                const QByteArray bytes = dos::readDosFile(file);
-                const QString number = dos::jobNumberField(job);
-                FileContent now = FileContent::of(bytes);
-                now.held = heldLines(db, number);
-                if (memoHolds(file, now, update, true))
-                    return;
-                withWrites(db, [&](LoadWrites &w) { now.held = syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, number, update); });
-                noteRead(file, now, update, true);
-            });
+            const Outcome o = guarded(
+                name,
+                [&] {
+                    const QByteArray bytes = dos::readDosFile(file);
+                    const QString number = dos::jobNumberField(job);
+                    FileContent now = FileContent::of(bytes);
+                    now.held = heldLines(db, number);
+                    if (memoHolds(file, now, update, true))
+                        return;
+                    withWrites(db, [&](LoadWrites &w) {
+                        now.held = syncDetailRecords(db, w, QFileInfo(file).fileName(), bytes, number, update);
+                    });
+                    noteRead(file, now, update, true);
+                },
+                QStringLiteral("loading the DOS job detail file %1").arg(file));
             if (!o.ok())
                 return o;
         }
@@ -492,7 +509,7 @@ Outcome DosLoader::loadAllDays(db::Database &db)
         const QDate d(dos::fullYear(m.captured(3).toInt()), m.captured(1).toInt(), m.captured(2).toInt());
         if (!d.isValid())
             continue;
-        const Outcome o = guarded(f, [&] { syncDayFile(db, DosDir + f, d); });
+        const Outcome o = guarded(f, [&] { syncDayFile(db, DosDir + f, d); }, QStringLiteral("loading the DOS day file %1").arg(DosDir + f));
         if (!o.ok())
             return o;
         progress(++n);
@@ -550,10 +567,13 @@ DosLoader::ItemsRefreshed DosLoader::refreshItems(db::Database &db, const QStrin
 
 Outcome DosLoader::loadAll(db::Database &db)
 {
-    const Outcome cleared = guarded(QStringLiteral("hvdata"), [&] {
-        for (const char *t : {"CONCUR", "EMPLOYEES", "DEPTS", "OPN", "DEPTSTD", "PROD", "SALESMEN", "STOCK", "JOBLOG", "JOB", "MODA"})
-            clearTable(db, QString::fromLatin1(t));
-    });
+    const Outcome cleared = guarded(
+        QStringLiteral("hvdata"),
+        [&] {
+            for (const char *t : {"CONCUR", "EMPLOYEES", "DEPTS", "OPN", "DEPTSTD", "PROD", "SALESMEN", "STOCK", "JOBLOG", "JOB", "MODA"})
+                clearTable(db, QString::fromLatin1(t));
+        },
+        QStringLiteral("clearing the tables that the DOS files fill"));
     if (!cleared.ok())
         return cleared;
     const std::function<Outcome()> steps[] = {

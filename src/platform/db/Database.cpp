@@ -544,6 +544,14 @@ void Database::rollback()
 {
     if (m_depth == 0)
         throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    // A write the system refused (a full disk, a file-size limit, memory run
+    // out) may have rolled the whole transaction back in the engine already:
+    // there is nothing left to roll back, and the failure that did it stays
+    // the one told.
+    if (sqlite3 *s = engineHandle(connection()); s && sqlite3_get_autocommit(s)) {
+        --m_depth;
+        return;
+    }
     if (m_depth == 1) {
         m_depth = 0;
         exec(QStringLiteral("ROLLBACK"));

@@ -1,5 +1,8 @@
 #include "DbError.h"
+#include "../MemoryRunOut.h"
 #include "../files/SystemCause.h"
+
+#include <sqlite3.h>
 
 #include <QRegularExpression>
 
@@ -33,6 +36,9 @@ DbError DbError::fromSqlite(const QString &message, int code)
     static const QRegularExpression check(QStringLiteral("CHECK constraint failed: ([A-Za-z]+:[^\\s]+)"));
     static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: ([^\\s]+)"));
     const QString m = message.trimmed();
+    // The engine's own allocation refused: memory run out, no fault of the file.
+    if (code == SQLITE_NOMEM || m == QLatin1String("out of memory"))
+        return DbError(MemoryRunOut::kNumber, MemoryRunOut(QStringLiteral("the database engine was at work")).description());
     if (auto c = check.match(m); c.hasMatch())
         return fromConstraint(c.captured(1), m);
     if (auto n = notNull.match(m); n.hasMatch())
@@ -64,13 +70,17 @@ DbError DbError::ofSystemCause(int error, const QString &file)
 {
     using files::SystemCause;
     const SystemCause cause = files::systemCauseOf(error);
-    const int number = cause == SystemCause::NoLocks ? err::NoLocks : cause == SystemCause::NoDescriptors ? err::TooManyFiles : err::DiskFull;
+    const int number = cause == SystemCause::NoLocks         ? err::NoLocks
+                       : cause == SystemCause::NoDescriptors ? err::TooManyFiles
+                       : cause == SystemCause::FileSizeLimit ? err::FileSizeLimit
+                                                             : err::DiskFull;
     return DbError(number, files::systemCauseText(error, file));
 }
 
 bool isSystemCause(const DbError &e)
 {
-    return e.number() == err::NoLocks || e.number() == err::TooManyFiles || e.number() == err::DiskFull;
+    return e.number() == err::NoLocks || e.number() == err::TooManyFiles || e.number() == err::DiskFull ||
+           e.number() == err::FileSizeLimit || isMemoryRunOut(e);
 }
 
 } // namespace dk::db

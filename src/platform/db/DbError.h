@@ -28,6 +28,7 @@ constexpr int DiskFull = 3026;
 // Causes of the system's (files/SystemCause.h), told as themselves.
 constexpr int NoLocks = 3050;
 constexpr int TooManyFiles = 3048;
+constexpr int FileSizeLimit = 3035;
 // A name the program needs taken by something not its own.
 constexpr int NameTaken = 3012;
 }
@@ -39,14 +40,15 @@ public:
     // Turns an SQLite message (and extended code, when known) into our error.
     static DbError fromSqlite(const QString &message, int sqliteCode = -1);
     // A cause of the system's (a folder that takes no locks, no file left
-    // to open, no room) met on a file, from the system's error number, in
-    // words that name it and the file's folder: err::NoLocks,
-    // err::TooManyFiles or err::DiskFull.
+    // to open, no room, a file-size limit) met on a file, from the system's
+    // error number, in words that name it and the file's folder:
+    // err::NoLocks, err::TooManyFiles, err::DiskFull or err::FileSizeLimit.
     static DbError ofSystemCause(int error, const QString &file);
 };
 
 // Whether an error's cause is the system's: no locks, no file left to open,
-// a full disk. Such an error says nothing of the file's state.
+// a full disk, a file-size limit, memory run out. Such an error says nothing
+// of the file's state.
 bool isSystemCause(const DbError &e);
 
 } // namespace dk::db

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -32,6 +33,19 @@ long openFileLimit()
     return long(limit.rlim_cur);
 }
 
+// The largest file this process may write, in bytes, or -1 for none.
+qint64 fileSizeLimit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
+
+void fileSizeLimitMet(int)
+{
+}
+
 const QString kRaiseTheLimit = QStringLiteral("Raise the number of files a program may open at once (the limit of open files, "
                                               "\"ulimit -n\", of the user's session or of whatever starts Dravick)");
 
@@ -48,6 +62,8 @@ SystemCause systemCauseOf(int error)
     case ENOSPC:
     case EDQUOT:
         return SystemCause::NoRoom;
+    case EFBIG:
+        return SystemCause::FileSizeLimit;
     default:
         return SystemCause::None;
     }
@@ -81,8 +97,29 @@ QString systemCauseText(int error, const QString &file)
         return QStringLiteral("There is no room left on the disk of the folder %1 (%2), so %3 could not be written. Make room on that "
                               "disk, then try again.")
             .arg(folder, systemWords(error), file);
+    case SystemCause::FileSizeLimit:
+        // Without a limit of the process's, the file system's own largest file.
+        if (fileSizeLimit() < 0)
+            return QStringLiteral("A write to %1, in the folder %2, would make the file larger than its file system allows (%3). "
+                                  "Keep the files in a folder of a file system that takes larger files, then try again.")
+                .arg(file, folder, systemWords(error));
+        return QStringLiteral("A file-size limit of this process stopped a write to %1, in the folder %2 (%3): it may write no "
+                              "file beyond its first %4 bytes, and Dravick's files are larger. Raise the limit of the size of "
+                              "the files a program may write (\"ulimit -f\" of the user's session or of whatever starts "
+                              "Dravick), then try again.")
+            .arg(file, folder, systemWords(error))
+            .arg(fileSizeLimit());
     }
     return {};
+}
+
+void keepRunningAtFileSizeLimit()
+{
+    struct sigaction action {};
+    action.sa_handler = fileSizeLimitMet;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 int descriptorsLeft(int enough)

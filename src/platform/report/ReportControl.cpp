@@ -5,6 +5,7 @@
 #include "ReportQuery.h"
 #include "SelectionFormula.h"
 
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
@@ -174,6 +175,9 @@ QString ReportControl::printReport()
         m_lastError = Outcome::failed(e);
     } catch (const db::DbError &e) {
         m_lastError = Outcome::failed(err::Database, e.text());
+    } catch (const std::bad_alloc &) {
+        const QString name = m_windowTitle.isEmpty() ? m_reportFileName : m_windowTitle;
+        m_lastError = Outcome::failed(MemoryRunOut(QStringLiteral("making the report \"%1\"").arg(name)));
     }
     return m_lastError.message();
 }

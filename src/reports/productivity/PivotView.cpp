@@ -6,6 +6,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/prompter/Prompter.h"
@@ -24,6 +25,7 @@ namespace dk::productivity {
 namespace {
 
 const QString kFilter = QStringLiteral("Pivot Files (*.cub);;All Files(*.*)");
+const QString kBuildingThePivot = QStringLiteral("building the pivot table of the bookings");
 
 QStringList breakCodes()
 {
@@ -106,6 +108,8 @@ void PivotView::refreshView()
             dcModa->reload();
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
+    } catch (const std::bad_alloc &) {
+        showErrorBox(MemoryRunOut(kBuildingThePivot).text());
     }
     // No entries: the background alone, without a message.
     dcModa->setVisible(any);
@@ -133,6 +137,8 @@ void PivotView::openPivot()
         dcModa->setPivotLayout(layout);
     } catch (const db::DbError &e) {
         showErrorBox(e.text());
+    } catch (const std::bad_alloc &) {
+        showErrorBox(MemoryRunOut(kBuildingThePivot).text());
     }
 }
 

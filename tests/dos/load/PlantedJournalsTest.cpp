@@ -297,3 +297,31 @@ TEST_F(PlantedJournals, ARefusedJournalHoldsBackOnlyTheFilesItNames)
 }
 
 } // namespace
+
+// A journal being made that its save left (it is not locked, and notes no
+// write) goes once it was made more than a minute ago; the wall clock set
+// back since makes its time lie ahead of now, and it goes all the same. One
+// made a moment ago stays: its save may be about to lock it.
+TEST_F(PlantedJournals, AJournalLeftWhileMadeGoesWhicheverWayTheClockMovedSince)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char *name;
+        QDateTime made;
+        bool goes;
+    } cases[] = {
+        {"dos-writes-0002.new", now.addSecs(-3600), true},
+        {"dos-writes-0003.new", now.addSecs(3600), true},
+        {"dos-writes-0004.new", now, false},
+    };
+    for (const auto &c : cases) {
+        QFile f(path(QStringLiteral("data/") + QLatin1String(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mark " + b64(QByteArray(c.name).chopped(4)) + '\n');
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(c.made, QFileDevice::FileModificationTime));
+    }
+    dos::undoAbandonedSaves(db(), m_dosDir);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("data/") + QLatin1String(c.name))), !c.goes) << c.name;
+}
