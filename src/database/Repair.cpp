@@ -22,6 +22,7 @@
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/FileBytes.h"
 #include "platform/files/HeldFolder.h"
 #include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 namespace dk {
 
@@ -44,12 +46,13 @@ namespace {
 
 using namespace repair_files;
 
-// Empties the work copy, keeping its name.
+// Empties the work copy, keeping its name and the file itself. The engine
+// may hold it open (the hold that writes the result into the file reads it):
+// it is emptied by its name, with no descriptor of ours on it.
 void emptyWorkCopy(const QString &work)
 {
     removeSidecars(work);
-    QFile f(work);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (::truncate(QFile::encodeName(work).constData(), 0) != 0)
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(files::HeldFolder::named(work)));
 }
 
@@ -449,17 +452,15 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 QString whyNotADatabase(const QString &path)
 {
     // Read only as a regular file, never waiting on a FIFO: anything else
-    // the name leads to is named for what it is.
-    QFile f;
-    files::FileOpen opened = files::openToRead(path);
-    if (!opened.ok()) {
+    // the name leads to is named for what it is. The engine may hold the
+    // file in this process: it is read through what holds it then.
+    files::FileBytes f;
+    if (!f.open(path)) {
         const files::NameKind kind = files::kindReached(path);
         return kind == files::NameKind::Absent || kind == files::NameKind::Regular ? QString()
                                                                                    : QStringLiteral("it is %1").arg(files::kindWords(kind));
     }
-    if (!files::adopt(f, opened, QIODevice::ReadOnly))
-        return {};
-    if (f.size() == 0)
+    if (f.status().st_size == 0)
         return QStringLiteral("it is empty");
     const QByteArray start = f.read(16);
     if (PageSalvage::headerWhole(start.constData(), start.size()))

@@ -11,6 +11,7 @@
 
 #include "database/ProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/testing/EngineLockWatch.h"
 #include "platform/testing/RecordingLauncher.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shell/AccessGuard.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dk;
 
@@ -100,6 +102,12 @@ void drive(shell::MainWindow &w, const QString &key, const QString &text, bool s
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Nothing the child does may drop the database engine's locks: it stops
+    // at once, saying what did, and the test that ran it fails.
+    dk::test::watchEngineLocks([](const QString &words) {
+        std::fprintf(stderr, "program_child: %s\n", words.toLocal8Bit().constData());
+        std::abort();
+    });
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {

@@ -1,5 +1,7 @@
 #include "EngineSetUp.h"
 
+#include "../files/EngineFiles.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -31,7 +33,16 @@ int openWithoutWaiting(const char *path, int flags, int mode)
         if (now >= 0)
             ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
     }
+    // The files layer knows what the engine holds, and opens none of it.
+    files::engineOpened(fd);
     return fd;
+}
+
+// The engine's system call to close a file: the file is no longer counted
+// as the engine's once it holds no descriptor of it.
+int closeOfEngine(int fd)
+{
+    return files::engineCloses(fd);
 }
 
 // The engine's own way of naming files, but for a path through a folder
@@ -64,8 +75,10 @@ void setUpEngine()
         sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
         if (!system)
             return false;
-        if (system->iVersion >= 3 && system->xSetSystemCall)
+        if (system->iVersion >= 3 && system->xSetSystemCall) {
             system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting));
+            system->xSetSystemCall(system, "close", reinterpret_cast<sqlite3_syscall_ptr>(&closeOfEngine));
+        }
         g_engineFiles = *system;
         g_engineFiles.zName = "dravick";
         g_fullPathOfSystem = system->xFullPathname;

@@ -1,4 +1,5 @@
 #include "HeldFile.h"
+#include "EngineFiles.h"
 #include "PlainFile.h"
 
 #include <QFile>
@@ -48,7 +49,21 @@ HeldFile::~HeldFile()
         const QMutexLocker lock(&g_mutex);
         std::erase_if(g_holds, [this](const Hold &h) { return h.owner == this; });
     }
+    // Closed while the engine still holds the file, the descriptor would
+    // take the engine's locks with it: it stays open then.
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && engineHolds(st))
+        return;
     ::close(m_fd);
+}
+
+int heldDescriptor(const struct stat &st)
+{
+    const QMutexLocker lock(&g_mutex);
+    for (const Hold &h : g_holds)
+        if (h.device == st.st_dev && h.inode == st.st_ino)
+            return h.fd;
+    return -1;
 }
 
 bool openToRead(QFile &file, const QString &path)

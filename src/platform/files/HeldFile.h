@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 class QFile;
 
 namespace dk::files {
@@ -12,8 +14,11 @@ namespace dk::files {
 // descriptor of the file, whichever one took them: so while a hold lives,
 // every such read goes through the one descriptor the hold opened, and that
 // descriptor is closed only when the hold goes, after the engine has let go
-// of the file. Holds are looked up by the file itself (its device and
-// inode), whatever path or link names it.
+// of the file (a hold that goes while the engine still holds the file
+// leaves its descriptor open rather than drop the engine's locks). Holds
+// are looked up by the file itself (its device and inode), whatever path or
+// link names it. A hold is taken before the engine opens the file: the
+// files layer opens no file the engine holds (EngineFiles.h).
 class HeldFile {
 public:
     explicit HeldFile(const QString &path);
@@ -31,7 +36,11 @@ private:
 
 // Opens a file to read its bytes from its start: through the descriptor of
 // a hold on that very file (left open when the QFile closes), else by its
-// path.
+// path (never a file the database engine holds open: PlainFile.h). To read
+// a file the engine may hold, FileBytes.
 bool openToRead(QFile &file, const QString &path);
+
+// The descriptor of a hold on the file st describes; -1 when none holds it.
+int heldDescriptor(const struct stat &st);
 
 } // namespace dk::files
