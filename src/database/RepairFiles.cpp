@@ -424,8 +424,8 @@ int copyWhole(const QString &from, const QString &to)
     const files::FileOpen made = files::createNew(to, 0600);
     if (!made.ok())
         return made.error;
-    // The file and its logs may be open in the engine, or held by the run:
-    // read through what holds them.
+    // The file and its logs may be open in the engine (the run's hold of
+    // the file is the engine's): read through the engine's descriptor then.
     files::FileBytes in;
     int error = in.open(from) ? 0 : EIO;
     constexpr qint64 chunk = 1 << 20;
@@ -473,8 +473,8 @@ bool moveFile(const QString &from, const QString &to)
 
 bool sameContents(const QString &a, const QString &b)
 {
-    // Either may be open in the engine, or held by the run: read through
-    // what holds them.
+    // Either may be open in the engine: read through the engine's
+    // descriptor then.
     files::FileBytes fa, fb;
     if (files::kindOf(a) != files::NameKind::Regular || files::kindOf(b) != files::NameKind::Regular ||
         QFileInfo(a).size() != QFileInfo(b).size() || !fa.open(a) || !fb.open(b))

@@ -12,12 +12,17 @@
 
 #include "database/ProgramState.h"
 #include "jobs/ArchiveJobsDialog.h"
+#include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "platform/prompter/QtPrompter.h"
 #include "platform/report/TemplateInstall.h"
 #include "reports/cost/JobStatusReportDialog.h"
+#include "reports/productivity/PivotLayout.h"
 #include "viewkit/PrintScope.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -60,12 +65,15 @@ protected:
 public:
     test::ScriptedPrompter &prompter() { return m_prompter; }
 
-    // The station (this process) holds its lock on the shop's file, as a
-    // second process sees it.
+    // The station (this process) holds its locks on the shop's file and
+    // on its log's index, as a second process sees them.
     void expectFileHeld(const QString &after)
     {
-        EXPECT_EQ(test::engineLockHolder(state().dbPath), qint64(QCoreApplication::applicationPid()))
+        const qint64 station = QCoreApplication::applicationPid();
+        EXPECT_EQ(test::engineLockHolder(state().dbPath), station)
             << "after " << after.toStdString() << ", the station holds no lock on " << state().dbPath.toStdString();
+        EXPECT_EQ(test::logIndexLockHolder(state().dbPath), station)
+            << "after " << after.toStdString() << ", the station holds no lock on the index of the log of " << state().dbPath.toStdString();
     }
 
     // The report of the view run as a user runs it: the Preview tool, then
@@ -191,6 +199,36 @@ TEST_F(StationLock, IsHeldAfterJobsAreArchivedWithTheWipViewsOpen)
     w->refreshOpenViews();
     settle();
     expectFileHeld(QStringLiteral("a refresh of the open views"));
+}
+
+// A file dialog of the program lists the data folder (the pivot's Open
+// starts there): the station keeps its locks while the dialog shows the
+// files, the database's log and the log's index among them, and after.
+TEST_F(StationLock, IsHeldWhileAFileDialogListsTheDataFolder)
+{
+    viewkit::HostedView *view = choose(QStringLiteral("PIVOT"));
+    ASSERT_TRUE(view);
+    const QString layout = state().dataDir + QStringLiteral("mylayout.cub");
+    ASSERT_TRUE(productivity::PivotLayout::standard().save(layout).ok());
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    bool listed = false;
+    test::whenModal(
+        [&](QWidget *dialog) {
+            // The files of the folder listed with their kinds (the layout
+            // among them, the log's index with it).
+            auto *files = dialog->findChild<QFileSystemModel *>();
+            ASSERT_TRUE(files);
+            listed = QTest::qWaitFor([&] { return !files->data(files->index(layout, 2)).toString().isEmpty(); }, 10000);
+            settle();
+            expectFileHeld(QStringLiteral("the files were listed"));
+            static_cast<QDialog *>(dialog)->reject();
+        },
+        "QFileDialog");
+    clickTool(view, QStringLiteral("OPEN"));
+    installPrompter(&m_prompter);
+    EXPECT_TRUE(listed) << "the dialog listed no layout";
+    expectFileHeld(QStringLiteral("the dialog"));
 }
 
 } // namespace

@@ -8,12 +8,10 @@
 
 namespace dk::test {
 
-qint64 engineLockHolder(const QString &file)
+namespace {
+
+qint64 lockHolder(const QString &file, off_t first, off_t size)
 {
-    // The engine's read locks: 510 bytes from two bytes past the first
-    // gigabyte of the file.
-    constexpr off_t kSharedFirst = 0x40000000 + 2;
-    constexpr off_t kSharedSize = 510;
     const QByteArray name = QFile::encodeName(file);
     int answer[2];
     if (::pipe(answer) != 0)
@@ -31,8 +29,8 @@ qint64 engineLockHolder(const QString &file)
         struct flock fl {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        fl.l_start = kSharedFirst;
-        fl.l_len = kSharedSize;
+        fl.l_start = first;
+        fl.l_len = size;
         if (fd >= 0 && ::fcntl(fd, F_GETLK, &fl) == 0)
             holder = fl.l_type == F_UNLCK ? 0 : fl.l_pid;
         (void)!::write(answer[1], &holder, sizeof holder);
@@ -46,6 +44,21 @@ qint64 engineLockHolder(const QString &file)
     int status = 0;
     ::waitpid(child, &status, 0);
     return holder;
+}
+
+} // namespace
+
+qint64 engineLockHolder(const QString &file)
+{
+    // The engine's read locks: 510 bytes from two bytes past the first
+    // gigabyte of the file.
+    return lockHolder(file, 0x40000000 + 2, 510);
+}
+
+qint64 logIndexLockHolder(const QString &file)
+{
+    // Past the index's eight locks at byte 120.
+    return lockHolder(file + QStringLiteral("-shm"), 120 + 8, 1);
 }
 
 } // namespace dk::test

@@ -1,13 +1,13 @@
 #include "FileBytes.h"
 
 #include "EngineFiles.h"
-#include "HeldFile.h"
 #include "PlainFile.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace dk::files {
@@ -45,11 +45,6 @@ bool FileBytes::open(const QString &path)
             return false;
         }
         m_status = st;
-        if (const int held = heldDescriptor(st); held >= 0) {
-            m_through = Through::Hold;
-            m_fd = held;
-            return true;
-        }
         if (engineHolds(st)) {
             m_through = Through::Engine;
             return true;
@@ -135,6 +130,59 @@ QByteArray firstBytes(const QString &path, qint64 size)
         out += block;
     }
     return out;
+}
+
+} // namespace dk::files
+
+namespace dk::files {
+
+FileMap::~FileMap()
+{
+    unmap();
+}
+
+void FileMap::unmap()
+{
+    if (m_data)
+        ::munmap(const_cast<uchar *>(m_data), size_t(m_size));
+    m_data = nullptr;
+    m_size = 0;
+}
+
+bool FileMap::map(const QString &path)
+{
+    unmap();
+    const auto mapOf = [](int fd, qint64 size) -> const uchar * {
+        void *p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<const uchar *>(p);
+    };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+            return false;
+        if (useEngineDescriptor(st, [&](int fd) {
+                struct stat now {};
+                if (::fstat(fd, &now) == 0 && now.st_size > 0) {
+                    m_data = mapOf(fd, now.st_size);
+                    m_size = m_data ? qint64(now.st_size) : 0;
+                }
+            }))
+            return m_data != nullptr;
+        const FileOpen opened = openToRead(path);
+        if (!opened.ok()) {
+            if (opened.error == EBUSY)
+                continue; // the engine took the file meanwhile
+            return false;
+        }
+        struct stat now {};
+        if (::fstat(opened.fd, &now) == 0 && now.st_size > 0) {
+            m_data = mapOf(opened.fd, now.st_size);
+            m_size = m_data ? qint64(now.st_size) : 0;
+        }
+        ::close(opened.fd);
+        return m_data != nullptr;
+    }
+    return false;
 }
 
 } // namespace dk::files

@@ -8,11 +8,10 @@
 namespace dk::files {
 
 // A file read from its start to its end without ever dropping a lock the
-// database engine holds on it in this process: its bytes are taken through
-// the descriptor that already holds it open here (a run's hold, HeldFile;
-// the engine's own, EngineFiles.h), and only when nothing does, through a
-// descriptor of its own. Only a regular file is read (a link is followed),
-// never waiting on a FIFO.
+// database engine holds on it in this process: while the engine holds it,
+// its bytes are taken through the engine's own descriptor (EngineFiles.h),
+// and only when the engine does not, through a descriptor of its own. Only
+// a regular file is read (a link is followed), never waiting on a FIFO.
 class FileBytes {
 public:
     FileBytes() = default;
@@ -34,7 +33,7 @@ public:
     QString why() const { return m_why; }
 
 private:
-    enum class Through { Nothing, Hold, Engine, Own };
+    enum class Through { Nothing, Engine, Own };
     qint64 readAt(char *data, qint64 size);
     void fail(int error);
 
@@ -50,5 +49,28 @@ private:
 // The first bytes of a file, up to size, read as FileBytes reads them;
 // empty when it cannot be read.
 QByteArray firstBytes(const QString &path, qint64 size);
+
+// A file mapped to read, whole, as FileBytes reads it: through the engine's
+// own descriptor while the engine holds the file, else through one of its
+// own that is closed as soon as the map is made. The map keeps no
+// descriptor open (taking a map away drops no lock).
+class FileMap {
+public:
+    FileMap() = default;
+    ~FileMap();
+    FileMap(const FileMap &) = delete;
+    FileMap &operator=(const FileMap &) = delete;
+
+    // False when the file cannot be read or mapped (or is empty).
+    bool map(const QString &path);
+    const uchar *data() const { return m_data; }
+    qint64 size() const { return m_size; }
+
+private:
+    void unmap();
+
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+};
 
 } // namespace dk::files

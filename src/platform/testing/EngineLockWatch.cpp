@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 namespace dk::test {
@@ -57,6 +58,9 @@ extern "C" int close(int fd)
     static const Close system = reinterpret_cast<Close>(::dlsym(RTLD_NEXT, "close"));
     if (dk::test::g_watching && !dk::test::t_reporting && dk::files::closeDropsEngineLocks(fd)) {
         const int saved = errno;
+        // Where it was closed, on the standard error, to find the closer by.
+        void *stack[40];
+        ::backtrace_symbols_fd(stack, ::backtrace(stack, 40), 2);
         dk::test::report(QStringLiteral("A descriptor of %1 was closed while the database engine holds the file open in this "
                                         "process: the engine's locks on it are dropped")
                              .arg(dk::test::fileOf(fd)));
