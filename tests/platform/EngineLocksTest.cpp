@@ -70,8 +70,8 @@ TEST_F(EngineLocks, AttachingTheFileToAnotherConnectionKeepsItsLocks)
 }
 
 // Asked to open the file, or a name the engine keeps beside it, the files
-// layer refuses in words that say why; the file's bytes are read through
-// the engine's own descriptor; the locks stay.
+// layer refuses in words that say why; the file's bytes are read, and the
+// file mapped, through the engine's own descriptor; the locks stay.
 TEST_F(EngineLocks, TheFilesLayerOpensNoFileTheEngineHolds)
 {
     QStringList asked;
@@ -98,10 +98,31 @@ TEST_F(EngineLocks, TheFilesLayerOpensNoFileTheEngineHolds)
     EXPECT_EQ(files::firstBytes(file(), 16), QByteArray("SQLite format 3", 16));
     expectHeld("reading its bytes");
 
+    files::FileMap map;
+    ASSERT_TRUE(map.map(file()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(map.data()), 16), QByteArray("SQLite format 3", 16));
+    expectHeld("mapping it");
+
     m_station.reset();
     EXPECT_FALSE(files::engineHolds(file()));
     const files::FileOpen opened = files::openToRead(file());
     EXPECT_TRUE(opened.ok()) << "a file the engine let go of is opened";
     if (opened.ok())
         ::close(opened.fd);
+}
+
+// The stations' lock is a file of its own beside the file: a database named
+// as its own lock would be locked, and let go of, through a descriptor of
+// the file itself. A station refuses it in words that say so.
+TEST_F(EngineLocks, AFileNamedAsItsOwnLockIsRefused)
+{
+    const QString named = m_dir.filePath(QStringLiteral("other.ldb"));
+    db::Database::create(named)->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    try {
+        db::Database::open(named, db::Database::Mode::Shared);
+        ADD_FAILURE() << "a station opened a file named as its own lock";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("its name is the one the stations give the lock file"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(db::Database::open(named, db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
 }
