@@ -169,8 +169,11 @@ bool Database::logHoldsChanges(const QString &dbPath)
     // The log's header is 32 bytes, its salts at 16; each frame has a header
     // of 24 bytes, which repeats the salts at 8. The log may be open in the
     // engine in this process: its bytes are read through the engine's own
-    // descriptor then.
-    const QByteArray start = files::firstBytes(dbPath + QStringLiteral("-wal"), 32 + 24);
+    // descriptor then. Only a regular file under the log's name is read.
+    const QString log = dbPath + QStringLiteral("-wal");
+    if (files::kindOf(log) != files::NameKind::Regular)
+        return false;
+    const QByteArray start = files::firstBytes(log, 32 + 24);
     return start.size() == 32 + 24 && start.mid(16, 8) == start.mid(32 + 8, 8);
 }
 

@@ -26,6 +26,10 @@ void FileBytes::fail(int error)
 
 bool FileBytes::open(const QString &path)
 {
+    if (m_through == Through::Own && m_fd >= 0)
+        ::close(m_fd);
+    m_through = Through::Nothing;
+    m_fd = -1;
     m_path = path;
     m_error = 0;
     m_why.clear();
