@@ -23,7 +23,9 @@
 #include "platform/db/PageSalvage.h"
 #include "platform/db/SchemaSql.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/FileBytes.h"
 #include "platform/files/HeldFolder.h"
+#include "platform/files/EngineFiles.h"
 #include "platform/files/PlainFile.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/db/SqlNames.h"
@@ -39,6 +41,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dk {
@@ -49,14 +52,21 @@ namespace {
 
 using namespace repair_files;
 
-// Empties the work copy, keeping its name.
+// Empties the work copy, keeping its name and the file itself. The engine
+// may hold it open (the hold that writes the result into the file reads
+// it): it is emptied through the engine's own descriptor then, so that no
+// lock of the engine's is dropped; else through one opened as a regular file.
 void emptyWorkCopy(const QString &work)
 {
     removeSidecars(work);
-    const files::FileOpen emptied = files::openPlain(work, O_WRONLY | O_TRUNC);
-    if (emptied.ok())
-        ::close(emptied.fd);
-    else
+    bool emptied = false;
+    struct stat st {};
+    if (files::statReached(work, &st) && files::useEngineDescriptor(st, [&](int fd) { emptied = ::ftruncate(fd, 0) == 0; })) {
+    } else if (const files::FileOpen opened = files::openPlain(work, O_WRONLY | O_TRUNC); opened.ok()) {
+        ::close(opened.fd);
+        emptied = true;
+    }
+    if (!emptied)
         throw DbError(err::Io, QStringLiteral("The work copy %1 could not be emptied.").arg(files::HeldFolder::named(work)));
 }
 
@@ -469,17 +479,15 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
 QString whyNotADatabase(const QString &path)
 {
     // Read only as a regular file, never waiting on a FIFO: anything else
-    // the name leads to is named for what it is.
-    QFile f;
-    files::FileOpen opened = files::openToRead(path);
-    if (!opened.ok()) {
+    // the name leads to is named for what it is. The engine may hold the
+    // file in this process: it is read through what holds it then.
+    files::FileBytes f;
+    if (!f.open(path)) {
         const files::NameKind kind = files::kindReached(path);
         return kind == files::NameKind::Absent || kind == files::NameKind::Regular ? QString()
                                                                                    : QStringLiteral("it is %1").arg(files::kindWords(kind));
     }
-    if (!files::adopt(f, opened, QIODevice::ReadOnly))
-        return {};
-    if (f.size() == 0)
+    if (f.status().st_size == 0)
         return QStringLiteral("it is empty");
     const QByteArray start = f.read(16);
     if (PageSalvage::headerWhole(start.constData(), start.size()))

@@ -2,8 +2,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/EngineFiles.h"
+#include "platform/files/FileBytes.h"
 #include "platform/files/FileRights.h"
-#include "platform/files/HeldFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,19 +102,28 @@ qint64 sizeWithLogs(const QString &p)
 
 namespace {
 // Whether a writer holds the file: the engine's reserved lock on it, a lock
-// on the byte after the first gigabyte, is taken by another process. The
-// file is opened only as a regular file, never waiting on a FIFO.
+// on the byte after the first gigabyte, is taken by another process. Asked
+// through the engine's own descriptor when the engine holds the file in
+// this process (one of ours, closed, would drop its locks), else through
+// one opened only as a regular file, never waiting on a FIFO.
 bool writerHolds(const QString &p)
 {
+    const auto reserved = [](int fd) {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0x40000001;
+        fl.l_len = 1;
+        return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    };
+    bool held = false;
+    struct stat st {};
+    if (files::statReached(p, &st) && files::useEngineDescriptor(st, [&](int fd) { held = reserved(fd); }))
+        return held;
     const files::FileOpen opened = files::openToRead(p);
     if (!opened.ok())
         return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0x40000001;
-    fl.l_len = 1;
-    const bool held = ::fcntl(opened.fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    held = reserved(opened.fd);
     ::close(opened.fd);
     return held;
 }
@@ -154,15 +164,33 @@ bool removeJournalFiles(const QString &p)
     return removeFile(shmOf(p)) || removed;
 }
 
-// Writes a file or folder to the disk by its name; 0 when done, else the
-// system's error number.
-int syncPath(const QString &p, int flags)
+// Writes a folder to the disk by its name; 0 when done, else the system's
+// error number.
+int syncFolderPath(const QString &p)
 {
-    const int fd = files::openReached(p, O_RDONLY | O_NONBLOCK | flags);
+    const int fd = files::openReached(p, O_RDONLY | O_NONBLOCK | O_DIRECTORY);
     if (fd < 0)
         return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    return error;
+}
+
+// Writes a file to the disk by its name: through the engine's own
+// descriptor when the engine holds it in this process, else through one
+// opened only as a regular file. 0 when done, else the system's error number.
+int syncFilePath(const QString &p)
+{
+    const auto sync = [](int fd) { return ::fsync(fd) == 0 ? 0 : errno; };
+    int error = 0;
+    struct stat st {};
+    if (files::statReached(p, &st) && files::useEngineDescriptor(st, [&](int fd) { error = sync(fd); }))
+        return error;
+    const files::FileOpen opened = files::openToRead(p);
+    if (!opened.ok())
+        return opened.error;
+    error = sync(opened.fd);
+    ::close(opened.fd);
     return error;
 }
 } // namespace
@@ -339,7 +367,7 @@ bool madeByARun(const QString &p, RunFile::Kind kind)
 
 bool syncFile(const QString &p)
 {
-    return !crash::syncFails(p) && syncPath(p, 0) == 0;
+    return !crash::syncFails(p) && syncFilePath(p) == 0;
 }
 
 bool takeRights(const QString &p, const QString &from)
@@ -362,7 +390,7 @@ bool syncFolder(const QString &p)
         return false;
     // A file system that keeps no folder of its own to write (some shares)
     // says so; its renames are then as written as they will be.
-    const int error = syncPath(QFileInfo(p).absolutePath(), O_DIRECTORY);
+    const int error = syncFolderPath(QFileInfo(p).absolutePath());
     return error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
@@ -389,17 +417,22 @@ int copyWhole(const QString &from, const QString &to)
     const files::FileOpen made = files::createNew(to, 0600);
     if (!made.ok())
         return made.error;
-    QFile in;
-    int error = files::openToRead(in, from) ? 0 : EIO;
+    // The file and its logs may be open in the engine (the run's hold of
+    // the file is the engine's): read through the engine's descriptor then.
+    files::FileBytes in;
+    int error = in.open(from) ? 0 : EIO;
     constexpr qint64 chunk = 1 << 20;
-    while (error == 0 && !in.atEnd()) {
+    while (error == 0) {
         const QByteArray block = in.read(chunk);
-        error = block.isEmpty() ? EIO : writeAll(made.fd, block.constData(), block.size());
+        if (block.isEmpty()) {
+            error = in.error();
+            break;
+        }
+        error = writeAll(made.fd, block.constData(), block.size());
     }
     // A copy put back in the file's place keeps the file's rights.
-    struct stat st {};
-    if (error == 0 && ::fstat(in.handle(), &st) == 0)
-        files::giveRights(made.fd, st, from);
+    if (error == 0)
+        files::giveRights(made.fd, in.status(), from);
     if (error == 0 && ::fsync(made.fd) != 0)
         error = errno;
     ::close(made.fd);
@@ -433,16 +466,20 @@ bool moveFile(const QString &from, const QString &to)
 
 bool sameContents(const QString &a, const QString &b)
 {
-    QFile fa, fb;
+    // Either may be open in the engine: read through the engine's
+    // descriptor then.
+    files::FileBytes fa, fb;
     if (files::kindOf(a) != files::NameKind::Regular || files::kindOf(b) != files::NameKind::Regular ||
-        QFileInfo(a).size() != QFileInfo(b).size() || !files::openToRead(fa, a) || !files::openToRead(fb, b))
+        QFileInfo(a).size() != QFileInfo(b).size() || !fa.open(a) || !fb.open(b))
         return false;
     constexpr qint64 chunk = 1 << 20;
-    while (!fa.atEnd()) {
-        if (fa.read(chunk) != fb.read(chunk))
+    for (;;) {
+        const QByteArray block = fa.read(chunk);
+        if (block != fb.read(chunk) || fa.error() != 0 || fb.error() != 0)
             return false;
+        if (block.isEmpty())
+            return true;
     }
-    return true;
 }
 
 bool sameWithLogs(const QString &backup, const QString &dbPath)

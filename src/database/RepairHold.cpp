@@ -108,9 +108,6 @@ void RepairHold::checkRunFiles() const
 
 bool RepairHold::holdWriters(RepairOutcome &out)
 {
-    // The descriptor is open before the engine takes its lock, and closed
-    // only after it has let go.
-    m_bytes = std::make_unique<files::HeldFile>(m_file);
     db::WriteHold::Taken taken = db::WriteHold::Taken::InUse;
     try {
         taken = m_writers.take(m_file, m_run.copy());
@@ -156,7 +153,6 @@ void RepairHold::writeResult(RepairOutcome &out)
 void RepairHold::letGoOfFile()
 {
     m_writers.release();
-    m_bytes.reset();
 }
 
 void RepairHold::refuseNamesTaken() const

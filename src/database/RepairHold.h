@@ -4,7 +4,7 @@
 #include "RepairOutcome.h"
 
 #include "platform/db/WriteHold.h"
-#include "platform/files/HeldFile.h"
+#include "platform/files/HeldFolder.h"
 
 #include <QString>
 
@@ -18,8 +18,8 @@ namespace dk {
 // the station opened), and every other writer, of any program, by the
 // engine's own write lock, waited for as a station waits. Readers go on.
 // While the file is held, the run reads its bytes outside the engine only
-// through the one descriptor the hold keeps, so that no read lets go of the
-// engine's lock. Each step that cannot be taken is refused in words that say
+// through the engine's own descriptor of it (files::FileBytes,
+// files::FileMap), so that no read lets go of the engine's lock. Each step that cannot be taken is refused in words that say
 // why, and the hold lets go of everything it took, its lock file and the
 // run's work folder too.
 class RepairHold {
@@ -57,8 +57,8 @@ public:
     // room for the engine's log, another program reading the file), the
     // file as it was.
     void writeResult(RepairOutcome &out);
-    // Lets go of the file itself: the engine's lock first, then the
-    // descriptor. The other stations stay held out.
+    // Lets go of the file itself (the engine's lock). The other stations
+    // stay held out.
     void letGoOfFile();
     // Lets go of everything: the file, then the run's work folder and the
     // other stations.
@@ -73,7 +73,6 @@ private:
     repair_files::RunFiles m_run;
     files::HeldFolder m_work;
     repair_files::StationsOut m_stations;
-    std::unique_ptr<files::HeldFile> m_bytes;
     db::WriteHold m_writers;
 };
 

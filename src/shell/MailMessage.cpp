@@ -2,8 +2,12 @@
 #include "MailAddresses.h"
 #include "MailHeaders.h"
 
+#include "platform/files/FileBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace dk::shell {
@@ -200,12 +204,21 @@ QByteArray MailMessage::toMime(const QDateTime &date) const
 
 MailPart attachmentPart(const QString &path, const QString &title)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(f.errorString().toStdString());
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error(f.errorString().toStdString());
+    // The file may be the shop's own database, open in the engine: it is
+    // read through the engine's descriptor then (one of ours, closed, would
+    // drop the engine's locks on it). Never waiting on a FIFO.
+    files::FileBytes f;
+    // The system's words, or what stands under the name when it is no file.
+    const auto failure = [&f] {
+        return (f.error() == EINVAL || f.error() == EBUSY ? f.why() : QString::fromLocal8Bit(std::strerror(f.error()))).toStdString();
+    };
+    if (!f.open(path))
+        throw std::runtime_error(failure());
+    QByteArray data;
+    for (QByteArray block; !(block = f.read(1 << 20)).isEmpty();)
+        data += block;
+    if (f.error() != 0)
+        throw std::runtime_error(failure());
 
     // The recipient learns the file's name, never the folders it is kept in.
     QString name = QFileInfo(title).fileName();

@@ -153,21 +153,6 @@ protected:
         reactivate();
     }
 
-    // The button of a tool of the view's toolbar, clicked with the mouse.
-    static void clickTool(QWidget *view, const QString &name)
-    {
-        auto *toolbar = view->findChild<viewkit::ToolbarLayout *>();
-        ASSERT_TRUE(toolbar);
-        QAction *tool = toolbar->tool(name);
-        ASSERT_TRUE(tool) << name.toStdString();
-        QWidget *button = nullptr;
-        for (QToolBar *band : view->findChildren<QToolBar *>())
-            if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
-                button = b;
-        ASSERT_TRUE(button) << "the tool " << name.toStdString() << " is not in sight";
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     // Ctrl+F where the focus is, or a click on the Client tool, and the
     // Client Lookup answered as a user answers it: the client's name typed,
     // then Enter for its first job.

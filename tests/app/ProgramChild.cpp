@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/files/SystemCause.h"
 #include "shell/ProgramApplication.h"
+#include "platform/testing/EngineLockWatch.h"
 #include "platform/testing/RecordingLauncher.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shell/AccessGuard.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dk;
 
@@ -103,6 +105,12 @@ int main(int argc, char **argv)
 {
     dk::files::keepRunningAtFileSizeLimit();
     dk::shell::ProgramApplication app(argc, argv);
+    // Nothing the child does may drop the database engine's locks: it stops
+    // at once, saying what did, and the test that ran it fails.
+    dk::test::watchEngineLocks([](const QString &words) {
+        std::fprintf(stderr, "program_child: %s\n", words.toLocal8Bit().constData());
+        std::abort();
+    });
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {

@@ -5,13 +5,16 @@
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "shell/Splash.h"
+#include "viewkit/ToolbarLayout.h"
 #include "viewkit/ViewRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace dk::test {
 
@@ -107,6 +110,20 @@ void ProgramTest::nextPromptIsADialog()
         QApplication::setActiveWindow(w);
         settle();
     });
+}
+
+void ProgramTest::clickTool(QWidget *view, const QString &name)
+{
+    auto *toolbar = view->findChild<viewkit::ToolbarLayout *>();
+    ASSERT_TRUE(toolbar);
+    QAction *tool = toolbar->tool(name);
+    ASSERT_TRUE(tool) << name.toStdString();
+    QWidget *button = nullptr;
+    for (QToolBar *band : view->findChildren<QToolBar *>())
+        if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
+            button = b;
+    ASSERT_TRUE(button) << "the tool " << name.toStdString() << " is not in sight";
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void ProgramTest::settle()

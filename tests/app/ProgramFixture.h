@@ -35,6 +35,8 @@ protected:
     // the user was in loses the focus and gets it back, as on a real screen
     // (the scripted prompter alone moves no focus).
     void nextPromptIsADialog();
+    // The button of a tool of the view's toolbar, clicked with the mouse.
+    static void clickTool(QWidget *view, const QString &name);
 
     shell::MainWindow *w = nullptr;
 };

@@ -5,12 +5,14 @@
 #include "platform/Services.h"
 #include "platform/files/SystemCause.h"
 #include "shell/ProgramApplication.h"
+#include "platform/testing/EngineLockWatch.h"
 #include "platform/testing/RecordingLauncher.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace dk::crashchild;
 
@@ -42,6 +44,12 @@ int main(int argc, char **argv)
     dk::files::keepRunningAtFileSizeLimit();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     dk::shell::ProgramApplication app(argc, argv);
+    // Nothing the child does may drop the database engine's locks: it stops
+    // at once, saying what did, and the test that ran it fails.
+    dk::test::watchEngineLocks([](const QString &words) {
+        std::fprintf(stderr, "crash_child: %s\n", words.toLocal8Bit().constData());
+        std::abort();
+    });
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {

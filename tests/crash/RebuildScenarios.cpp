@@ -4,6 +4,7 @@
 #include "database/Repair.h"
 #include "database/RepairMessages.h"
 #include "platform/db/Database.h"
+#include "platform/files/FileBytes.h"
 #include "shell/ShellActions.h"
 
 #include <QDir>
@@ -84,10 +85,16 @@ DK_CRASH_SCENARIO("repairstart", repairAtStart);
 
 namespace {
 
+// Read through the engine's own descriptor while a connection of the
+// scenario holds the file (one of ours, closed, would drop its locks).
 QByteArray bytesOf(const QString &file)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    files::FileBytes f;
+    QByteArray all;
+    if (f.open(file))
+        for (QByteArray block; !(block = f.read(1 << 20)).isEmpty();)
+            all += block;
+    return all;
 }
 
 bool writeBytes(const QString &file, const QByteArray &bytes)

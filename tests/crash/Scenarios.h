@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace dk::shell { class MainWindow; }
+
 namespace dk::crashchild {
 
 struct ChildArgs {
@@ -22,9 +24,13 @@ struct ChildArgs {
 // main window made, offscreen), ended as the program ends when this goes.
 class Station {
 public:
-    explicit Station(const ChildArgs &args);
+    // The station of a machine of its own is named (its copy of the
+    // program keeps its own lock against a second copy on that machine).
+    explicit Station(const ChildArgs &args, const QString &machine = QStringLiteral("dravick"));
     ~Station();
     bool running() const { return m_running; }
+    // Its main window (offscreen), which hosts the views.
+    shell::MainWindow *mainWindow() const;
 
 private:
     bool m_running = false;
@@ -62,5 +68,15 @@ int countCommits(const ChildArgs &a);
 // lines saved into LINES, each in a transaction of its own, then the
 // database kept open while FOLDER/HOLD is there.
 int saveLines(const ChildArgs &a);
+// stay FOLDER MACHINE [VIEW|-] [book]: a station of a machine of that name
+// starts, the view of that list-bar key open in its main window, and, with
+// book, a line booked on the time card (as "booktime" books it). Then, the
+// count armed, it reaches its place "station up"; it refreshes (in
+// compatible mode from the DOS files, as a due tick refreshes) and its open
+// views are read again; the count armed again, it reaches "station
+// refreshed", and ends as the program ends. Run stopped at place 1
+// (StoppedChild), it stops at both: a station that stays up while others
+// come and go, refreshes when the test lets it, and ends when the test lets it.
+int stayUp(const ChildArgs &a);
 
 } // namespace dk::crashchild

@@ -23,7 +23,7 @@ struct Station::Window {
     std::unique_ptr<shell::MainWindow> window;
 };
 
-Station::Station(const ChildArgs &a) : m_window(new Window)
+Station::Station(const ChildArgs &a, const QString &machine) : m_window(new Window)
 {
     static bool registered = false;
     if (!registered) {
@@ -33,13 +33,18 @@ Station::Station(const ChildArgs &a) : m_window(new Window)
     shell::setSplashPause(0.0);
     shell::StartupOptions o;
     o.appDir = QStringLiteral(DK_APP_DIR);
-    o.lockPath = a.folder + QStringLiteral("dravick.lock");
+    o.lockPath = a.folder + machine + QStringLiteral(".lock");
     o.screenDpi = [] { return 96; };
     shell::StartupResult r = shell::runStartup(o);
     m_running = r.outcome == shell::StartupOutcome::Running;
     m_window->window = std::move(r.window);
     if (!m_running)
         std::fputs("crash_child: the station did not start\n", stderr);
+}
+
+shell::MainWindow *Station::mainWindow() const
+{
+    return m_window->window.get();
 }
 
 Station::~Station()

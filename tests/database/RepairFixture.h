@@ -5,16 +5,25 @@
 #include "DatabaseFixture.h"
 #include "TableRows.h"
 
+#include "platform/files/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
 
 namespace dk::test {
 
+// Read through the engine's own descriptor while a connection of the
+// test's holds the file (one of ours, closed, would drop its locks).
 inline QByteArray bytesOf(const QString &file)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    files::FileBytes f;
+    if (!f.open(file))
+        return {};
+    QByteArray all;
+    for (QByteArray block; !(block = f.read(1 << 20)).isEmpty();)
+        all += block;
+    return all;
 }
 
 inline void writeBytes(const QString &file, const QByteArray &bytes)

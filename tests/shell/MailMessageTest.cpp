@@ -1,10 +1,14 @@
 // The parts a file becomes and the message's wire form.
+#include "EngineLockHolder.h"
 #include "MimeReader.h"
 #include "TestServices.h"
+
+#include "platform/db/Database.h"
 
 #include "shell/MailMessage.h"
 #include "shell/SmtpSender.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -60,6 +64,26 @@ TEST_F(MailMessageTest, PartFieldsByExtension)
         EXPECT_EQ(part.content, QByteArray("content"));
     }
     EXPECT_THROW(attachmentPart(path("gone.txt"), "gone.txt"), std::runtime_error);
+}
+
+// The shop's own file, attached to send it (to the support line, say), is
+// read through the database engine's own descriptor: the station keeps its
+// locks on it. What is no file is named for what it is.
+TEST_F(MailMessageTest, TheShopsOwnFileIsAttachedWhileTheStationKeepsItsLocks)
+{
+    const QString shop = path(QStringLiteral("hvdata.mdb"));
+    dk::db::Database::create(shop)->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    auto station = dk::db::Database::open(shop, dk::db::Database::Mode::Shared);
+    ASSERT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+    const MailPart part = attachmentPart(shop, QStringLiteral("hvdata.mdb"));
+    EXPECT_TRUE(part.content.startsWith(QByteArray("SQLite format 3", 16)));
+    EXPECT_EQ(dk::test::engineLockHolder(shop), qint64(QCoreApplication::applicationPid()));
+    try {
+        attachmentPart(path(QString()), QStringLiteral("folder"));
+        ADD_FAILURE() << "a folder was attached";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QLatin1String("is a folder"))) << e.what();
+    }
 }
 
 TEST_F(MailMessageTest, AttachmentsNameTheFileNeverItsFolders)

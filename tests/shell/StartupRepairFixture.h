@@ -18,7 +18,13 @@
 #include "shell/Splash.h"
 
 #include <QDir>
+#include "platform/files/EngineFiles.h"
+#include "platform/files/FileBytes.h"
+
 #include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QMap>
 
 namespace dk::test {
@@ -71,27 +77,26 @@ protected:
         m_pages = QFileInfo(file()).size() / kPage;
     }
     QString file() const { return m_data + QStringLiteral("hvdata.mdb"); }
-    void overwrite(qint64 offset, qint64 bytes)
-    {
-        QFile f(file());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek(offset);
-        f.write(QByteArray(bytes, '\x5a'));
-    }
+    void overwrite(qint64 offset, qint64 bytes) { writeAt(offset, QByteArray(bytes, '\x5a')); }
+    // Damage on the disk, as every reader of the file meets it: written
+    // through the engine's own descriptor while a connection of the test
+    // has the file open (one of ours, closed, would drop its locks).
     void writeAt(qint64 offset, const QByteArray &bytes)
     {
+        struct stat st {};
+        bool written = false;
+        if (::stat(QFile::encodeName(file()).constData(), &st) == 0 && files::useEngineDescriptor(st, [&](int fd) {
+                written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(offset)) == bytes.size();
+            })) {
+            ASSERT_TRUE(written);
+            return;
+        }
         QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek(offset);
         f.write(bytes);
     }
-    QByteArray readAt(qint64 offset, qint64 bytes) const
-    {
-        QFile f(file());
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
-            return {};
-        return f.read(bytes);
-    }
+    QByteArray readAt(qint64 offset, qint64 bytes) const { return this->bytes().mid(offset, bytes); }
     static quint32 be(const QByteArray &b, int at, int bytes)
     {
         quint32 v = 0;
@@ -202,10 +207,16 @@ protected:
     // Every row of every table of the program, read through the table
     // itself, in a stable order.
     static QMap<QString, QStringList> rowsOf(db::Database &db) { return test::rowsOf(db); }
+    // Read through the engine's own descriptor while the program has the
+    // file open (one of ours, closed, would drop the engine's locks on it).
     QByteArray bytes() const
     {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        files::FileBytes f;
+        QByteArray all;
+        if (f.open(file()))
+            for (QByteArray block; !(block = f.read(1 << 20)).isEmpty();)
+                all += block;
+        return all;
     }
     QStringList backups() const { return QDir(m_data).entryList({QStringLiteral("hvdata.*.bak")}, QDir::Files); }
     QByteArray backupBytes() const

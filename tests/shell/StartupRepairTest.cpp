@@ -351,7 +351,12 @@ TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
 // put back.
 TEST_F(StartupRepairTest, AFileWithNothingToSaveIsLeftAsItWasAndOnlyAnEarlierStateIsOffered)
 {
-    ASSERT_TRUE(QFile::copy(file(), m_data + QStringLiteral("hvdata.000")));
+    {
+        // A copy of the file as it is, read as the fixture reads it.
+        QFile earlier(m_data + QStringLiteral("hvdata.000"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        ASSERT_EQ(earlier.write(bytes()), QFileInfo(file()).size());
+    }
     for (qint64 page = 2; page <= m_pages; ++page)
         if (!m_schemaPages.contains(page))
             overwrite((page - 1) * kPage, kPage);

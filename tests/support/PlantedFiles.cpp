@@ -1,5 +1,7 @@
 #include "PlantedFiles.h"
 
+#include "platform/files/FileBytes.h"
+
 #include <QFile>
 #include <QList>
 
@@ -22,8 +24,15 @@ VictimFile::VictimFile(const QString &path) : m_path(path), m_bytes("the victim'
 
 QByteArray bytesOf(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    // The file may be one the engine holds open in this process (a station
+    // of the test's own): read through what holds it, never dropping its locks.
+    files::FileBytes f;
+    if (!f.open(path))
+        return QByteArray("<unreadable>");
+    QByteArray all;
+    for (QByteArray block; !(block = f.read(1 << 20)).isEmpty();)
+        all += block;
+    return f.error() == 0 ? all : QByteArray("<unreadable>");
 }
 
 QByteArray VictimFile::bytes() const

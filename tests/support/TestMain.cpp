@@ -1,4 +1,6 @@
 // Entry point of every test executable: an offscreen QApplication, then gtest.
+#include "platform/testing/EngineLockWatch.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Tamberlund"));
     ::testing::InitGoogleTest(&argc, argv);
+    // Nothing a test drives may drop the database engine's locks.
+    dk::test::watchEngineLocks([](const QString &words) { ADD_FAILURE() << words.toStdString(); });
     std::atexit(failAnEarlyEnd);
     const int result = RUN_ALL_TESTS();
     g_testsEnded = true;

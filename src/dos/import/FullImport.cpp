@@ -48,9 +48,11 @@ void removeSidecars(const QString &dbPath)
 // it was made, else what went wrong (the copy is then removed).
 QString makeVerifiedBackup(db::Database &held, const QString &backup)
 {
-    // Everything the write-ahead log holds goes into the file first.
+    // Everything the write-ahead log holds goes into the file first. The
+    // file is copied through the engine's own descriptor of it: one of ours,
+    // closed, would drop the engine's locks on it.
     held.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    if (!QFile::copy(held.path(), backup))
+    if (repair_files::copyWhole(held.path(), backup) != 0)
         return QStringLiteral("The backup copy %1 could not be made.").arg(backup);
     QString problem;
     try {

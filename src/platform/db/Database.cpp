@@ -8,6 +8,7 @@
 #include "TableRebuild.h"
 #include "WriteHold.h"
 #include "../files/CrashPoint.h"
+#include "../files/FileBytes.h"
 #include "../files/OfdLock.h"
 #include "../files/PlainFile.h"
 #include "../files/SystemCause.h"
@@ -167,12 +168,13 @@ QString Database::whyNotOneName(const QString &dbPath)
 bool Database::logHoldsChanges(const QString &dbPath)
 {
     // The log's header is 32 bytes, its salts at 16; each frame has a header
-    // of 24 bytes, which repeats the salts at 8.
-    QFile log;
-    files::FileOpen opened = files::openPlain(dbPath + QStringLiteral("-wal"), O_RDONLY);
-    if (!files::adopt(log, opened, QIODevice::ReadOnly))
+    // of 24 bytes, which repeats the salts at 8. The log may be open in the
+    // engine in this process: its bytes are read through the engine's own
+    // descriptor then. Only a regular file under the log's name is read.
+    const QString log = dbPath + QStringLiteral("-wal");
+    if (files::kindOf(log) != files::NameKind::Regular)
         return false;
-    const QByteArray start = log.read(32 + 24);
+    const QByteArray start = files::firstBytes(log, 32 + 24);
     return start.size() == 32 + 24 && start.mid(16, 8) == start.mid(32 + 8, 8);
 }
 
@@ -194,6 +196,14 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode, Journal
     if (mode != Mode::Private)
         if (const QString why = whyNotOneName(path); !why.isEmpty())
             throw DbError(err::General, why);
+    // The stations' lock is a file of its own beside the file: a file named
+    // as its own lock would be locked, and let go of, through a descriptor
+    // of the file itself, which takes the engine's locks on it with it.
+    if (mode != Mode::Private && lockFilePath(path) == fi.canonicalFilePath())
+        throw DbError(err::General, QStringLiteral("The database file %1 cannot be opened: its name is the one the stations give "
+                                                   "the lock file they keep beside it. Give the file a name that ends in \".mdb\", "
+                                                   "then try again.")
+                                        .arg(path));
     std::unique_ptr<Database> db(new Database);
     db->m_path = fi.absoluteFilePath();
     db->m_mode = mode;
@@ -234,16 +244,21 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
     const QString file = fi.absoluteFilePath();
     // The file is made new under its very name, never through a link; an
     // empty regular file standing there is taken only when asked (a name
-    // the caller reserved by making it so, or a making cut short).
+    // the caller reserved by making it so, or a making cut short). It is
+    // looked at, never opened: a descriptor of ours on a file the engine
+    // holds in this process, closed, would drop the engine's locks on it.
     files::FileOpen made = files::createNew(file, 0644);
-    if (!made.ok() && made.error == EEXIST && acceptEmptyFile && files::kindOf(file) == files::NameKind::Regular)
-        made = files::openPlain(file, O_RDONLY);
     struct stat st {};
-    if (made.ok() && (::fstat(made.fd, &st) != 0 || st.st_size != 0)) {
+    bool taken = false;
+    if (made.ok()) {
+        taken = ::fstat(made.fd, &st) == 0 && st.st_size == 0;
         ::close(made.fd);
-        made = files::FileOpen{-1, EEXIST, {}};
+        if (!taken)
+            made = files::FileOpen{-1, EEXIST, {}};
+    } else if (made.error == EEXIST && acceptEmptyFile) {
+        taken = ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
     }
-    if (!made.ok()) {
+    if (!taken) {
         if (made.error == EEXIST) {
             const QString standing = files::whyNotPlain(file);
             if (standing.isEmpty())
@@ -253,7 +268,6 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
         throw DbError(made.error == EACCES || made.error == EPERM || made.error == EROFS ? err::ReadOnly : err::Io,
                       QStringLiteral("The database %1 cannot be made: %2.").arg(path, made.why));
     }
-    ::close(made.fd);
     const FileId id{quint64(st.st_dev), quint64(st.st_ino)};
     std::unique_ptr<Database> db(new Database);
     db->m_path = file;
@@ -659,13 +673,17 @@ void Database::attach(const QString &path, const QString &alias, Access access)
     if (!QFileInfo::exists(path))
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     // Only a regular file is a database to attach: whatever a link leads to
-    // now (a FIFO would hold the engine's open for good) is looked at first.
-    if (const files::FileOpen looked = files::openToRead(path); looked.ok())
-        ::close(looked.fd);
-    else if (files::systemCauseOf(looked.error) != files::SystemCause::None)
-        throw DbError::ofSystemCause(looked.error, path);
-    else
+    // now is looked at first (a FIFO would hold the engine's open for good).
+    // It is looked at, never opened: the file may be one the engine holds
+    // open in this process already (a report's database attaches the
+    // station's own file), and a descriptor of ours, closed, would drop the
+    // engine's locks on it. The engine's own open waits on no FIFO put there
+    // since.
+    if (const files::FileStep looked = files::lookToRead(path); !looked.ok()) {
+        if (files::systemCauseOf(looked.error) != files::SystemCause::None)
+            throw DbError::ofSystemCause(looked.error, path);
         throw DbError(err::Io, looked.why);
+    }
     if (const QString why = whyNamesBesideTaken(path); !why.isEmpty())
         throw DbError(err::Io, why);
     // Read only: a write transaction of this connection takes no lock on it.

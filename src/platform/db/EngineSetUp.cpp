@@ -1,6 +1,7 @@
 #include "EngineSetUp.h"
 
 #include "../files/HeldFolder.h"
+#include "../files/EngineFiles.h"
 
 #include <sqlite3.h>
 
@@ -52,6 +53,8 @@ int openWithoutWaiting(const char *path, int flags, int mode)
         if (now >= 0)
             ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
     }
+    // The files layer knows what the engine holds, and opens none of it.
+    files::engineOpened(fd);
     return fd;
 }
 
@@ -77,6 +80,13 @@ int unlinkOf(const char *path)
 {
     const AtName at = atName(path);
     return ::unlinkat(at.folder, at.name, 0);
+}
+
+// The engine's system call to close a file: the file is no longer counted
+// as the engine's once it holds no descriptor of it.
+int closeOfEngine(int fd)
+{
+    return files::engineCloses(fd);
 }
 
 // The engine's own way of naming files, but for a path through a folder
@@ -115,6 +125,7 @@ void setUpEngine()
             system->xSetSystemCall(system, "stat", reinterpret_cast<sqlite3_syscall_ptr>(&statOf));
             system->xSetSystemCall(system, "lstat", reinterpret_cast<sqlite3_syscall_ptr>(&lstatOf));
             system->xSetSystemCall(system, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(&unlinkOf));
+            system->xSetSystemCall(system, "close", reinterpret_cast<sqlite3_syscall_ptr>(&closeOfEngine));
         }
         g_engineFiles = *system;
         g_engineFiles.zName = "dravick";

@@ -10,6 +10,9 @@ namespace dk::db {
 //     of a run's) is opened without waiting for a writer or reader, and
 //     refused, so that the open fails as for a file that cannot be opened
 //     and the caller can say what stands there;
+//   - every file it opens and closes is told to the files layer
+//     (files::engineOpened), which opens none of them: a descriptor of the
+//     program's own, closed, would drop the engine's locks on the file;
 //   - a path that reaches into a folder a run holds through its descriptor
 //     ("/proc/self/fd/<n>/<name>", files::HeldFolder) is kept as it is: the
 //     engine does not turn it back into the folder's name, and each of its

@@ -1,5 +1,5 @@
 #include "PageFile.h"
-#include "../files/HeldFile.h"
+#include "../files/FileBytes.h"
 
 #include "StoredText.h"
 #include "ValueDigest.h"
@@ -51,14 +51,15 @@ qint64 signedBigEndian(const uchar *p, int bytes)
 
 bool PageFile::open(const QString &path)
 {
-    if (!files::openToRead(m_file, path))
+    // Mapped through the engine's own descriptor while the engine holds the
+    // file (one of ours, closed, would drop the engine's locks on it).
+    m_data = nullptr;
+    if (!m_map.map(path))
         return false;
-    m_size = m_file.size();
+    m_size = m_map.size();
     if (m_size < 512)
         return false;
-    m_data = m_file.map(0, m_size);
-    if (!m_data)
-        return false;
+    m_data = m_map.data();
     // A header written over: none of its fields is to be trusted, and the
     // page size is the one at which the file's pages begin as tree pages.
     const bool whole = headerWhole(reinterpret_cast<const char *>(m_data), m_size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileHeader.h"
+#include "../files/FileBytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,7 +17,8 @@ namespace dk::db {
 // bytes: every read stays inside the page it is about (and the overflow
 // pages a cell names), a number that leads past the file or a count that
 // runs off its page makes the cell or page unreadable, and nothing is
-// thrown. The file is mapped, never written.
+// thrown. The file is mapped, never written, and no descriptor of it is
+// kept (files::FileMap).
 class PageFile {
 public:
     // Page types of the file format.
@@ -95,7 +97,7 @@ private:
     bool decodeRecord(const QByteArray &payload, QVariantList *values) const;
     std::optional<TextEncoding> schemaEncoding() const;
 
-    QFile m_file;
+    files::FileMap m_map;
     const uchar *m_data = nullptr;
     qint64 m_size = 0;
     quint32 m_pageSize = 4096;

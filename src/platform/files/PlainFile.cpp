@@ -1,4 +1,5 @@
 #include "PlainFile.h"
+#include "EngineFiles.h"
 
 #include "HeldFolder.h"
 
@@ -48,6 +49,17 @@ FileOpen failed(const QString &path, int error, NameKind kind = NameKind::Absent
     FileOpen out;
     out.error = error;
     out.why = kind == NameKind::Absent || kind == NameKind::Regular ? systemWords(path, error) : notPlainWords(path, kind);
+    return out;
+}
+
+// A file the database engine holds open in this process is refused: a
+// descriptor of ours on it, closed, would drop the engine's locks.
+FileOpen heldByEngine(const QString &path)
+{
+    openOfEngineFileAsked(path);
+    FileOpen out;
+    out.error = EBUSY;
+    out.why = heldByEngineWords(path);
     return out;
 }
 
@@ -173,6 +185,8 @@ FileOpen openPlain(const QString &path, int flags, bool create, mode_t mode)
         const NameKind kind = kindOfMode(named.st_mode);
         if (kind != NameKind::Regular)
             return failed(path, kind == NameKind::Link ? ELOOP : EINVAL, kind);
+        if (engineHolds(named))
+            return heldByEngine(path);
         // Should a FIFO have taken the name since the look, the open does
         // not wait for a writer or reader.
         const int fd = openAsLooked(name, (flags & ~O_CREAT & ~O_EXCL) | O_NOFOLLOW, named);
@@ -203,6 +217,8 @@ FileOpen openToRead(const QString &path)
             return failed(path, errno);
         if (!S_ISREG(reached.st_mode))
             return failed(path, EINVAL, kindOfMode(reached.st_mode));
+        if (engineHolds(reached))
+            return heldByEngine(path);
         // Should a FIFO have taken the name since the look, the open does
         // not wait for a writer.
         const int fd = openAsLooked(name, O_RDONLY, reached);
@@ -294,6 +310,23 @@ FileStep renameNew(const QString &from, const QString &to)
     if (renameNoReplace(from, to))
         return {};
     return stepFailed(to, errno);
+}
+
+FileStep lookToRead(const QString &path)
+{
+    const Reached name = reach(path);
+    struct stat reached {};
+    if (::fstatat(name.folder, name.c(), &reached, 0) != 0) {
+        const FileOpen f = failed(path, errno);
+        return {f.error, f.why};
+    }
+    if (!S_ISREG(reached.st_mode))
+        return {EINVAL, notPlainWords(path, kindOfMode(reached.st_mode))};
+    if (::faccessat(name.folder, name.c(), R_OK, AT_EACCESS) != 0) {
+        const FileOpen f = failed(path, errno);
+        return {f.error, f.why};
+    }
+    return {};
 }
 
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode)

@@ -68,13 +68,16 @@ FileOpen createNew(const QString &path, mode_t mode);
 
 // Opens an existing regular file under this exact name (flags as open(2):
 // O_RDONLY, O_RDWR, O_WRONLY, with O_APPEND or O_TRUNC), never through a
-// link at its last step, never waiting on a FIFO, never a device or folder.
+// link at its last step, never waiting on a FIFO, never a device or folder,
+// never a file the database engine holds open in this process (EBUSY:
+// EngineFiles.h).
 // With create set, a name nothing stands under is made new (mode as above).
 FileOpen openPlain(const QString &path, int flags, bool create = false, mode_t mode = 0600);
 
 // Opens a file to read wherever its name leads (a link is followed), only
 // when what it reaches is a regular file: never waiting on a FIFO, never a
-// device or folder (EINVAL, words naming what stands there).
+// device or folder (EINVAL, words naming what stands there), never a file
+// the database engine holds open in this process (EBUSY).
 FileOpen openToRead(const QString &path);
 
 // Makes a new file under the first free name that nameFor gives for 0, 1,
@@ -115,6 +118,12 @@ FileStep makeNewFolder(const QString &path, mode_t mode);
 // renameNoReplace with words that name what stands under the name taken
 // (EEXIST), or the cause.
 FileStep renameNew(const QString &from, const QString &to);
+
+// Whether the name leads (its links followed) to a regular file this
+// process may read, learned without opening it, as a file the database
+// engine may hold is looked at: ok, or the system's error number and words
+// as openToRead gives them (EINVAL for what is no regular file).
+FileStep lookToRead(const QString &path);
 
 // Hands an open descriptor to a QFile, which closes it (mode as the
 // descriptor was opened). False, with the descriptor closed, when it fails.

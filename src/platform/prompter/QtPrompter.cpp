@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -24,6 +26,31 @@ QString filterEnding(const QString &filter)
 {
     static const QRegularExpression first(QStringLiteral("\\(\\*(\\.[^\\s*?;()\\[\\]]+)[\\s)]"));
     return first.match(filter).captured(1);
+}
+
+// The icons and kinds of the files a dialog lists, told by their names
+// alone. The system's own way reads the start of every file it cannot tell
+// by its name, the database's log and the log's index in the data folder
+// among them, and closing what it opened drops the locks the database engine
+// holds on them in this process.
+class IconsByName : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+// Every file dialog lists files with icons told by name, and is the
+// program's own (a dialog of the desktop's would read the files it lists).
+void listByName(QFileDialog &dialog)
+{
+    static IconsByName icons;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
 }
 
 // An open dialog that takes a name typed without its ending for the file
@@ -131,12 +158,19 @@ Prompter::Answer QtPrompter::message(const QString &text, const QString &title, 
 
 QString QtPrompter::browseForFolder(const QString &title, const QString &startFolder, QWidget *parent)
 {
-    return QFileDialog::getExistingDirectory(parent, title, startFolder);
+    QFileDialog dialog(parent, title, startFolder);
+    listByName(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtPrompter::openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
 {
     OpenFileDialog dialog(parent, title, folder, filter);
+    listByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Open follows the name typed from its first letter, as in any file
     // dialog (a dialog of existing files only would grey it until the name
@@ -150,7 +184,13 @@ QString QtPrompter::openFileName(const QString &title, const QString &folder, co
 
 QString QtPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    QFileDialog dialog(parent, title, folder, filter);
+    listByName(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)

@@ -1,12 +1,17 @@
 #include "PivotLayout.h"
 #include "shop/productivity/PivotStore.h"
 
+#include "platform/files/EngineFiles.h"
+#include "platform/files/FileBytes.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace dk::productivity {
@@ -173,6 +178,9 @@ Outcome PivotLayout::fromJson(const QByteArray &json, PivotLayout *into)
 
 Outcome PivotLayout::save(const QString &path) const
 {
+    // A database open in the program is never written over.
+    if (files::engineHolds(path))
+        return Outcome::refused(QStringLiteral("The pivot file cannot be saved as %1: %2.").arg(path, files::heldByEngineWords(path)));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return Outcome::failed(75, f.errorString());
@@ -184,13 +192,24 @@ Outcome PivotLayout::save(const QString &path) const
 
 Outcome PivotLayout::load(const QString &path, PivotLayout *into)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Outcome::failed(53, f.errorString());
+    // The file chosen may be the shop's own database, open in the engine:
+    // it is read through the engine's descriptor then (one of ours, closed,
+    // would drop the engine's locks on it). Never waiting on a FIFO.
+    files::FileBytes f;
+    if (!f.open(path))
+        return Outcome::failed(53, f.error() == EINVAL ? f.why() : QString::fromLocal8Bit(std::strerror(f.error())));
     // A layout is a small text; anything far larger is not one of ours.
-    if (f.size() > 1024 * 1024)
+    constexpr qint64 most = 1024 * 1024;
+    if (f.status().st_size > most)
         return Outcome::refused(QStringLiteral("The file is not a pivot layout file of this program."));
-    return fromJson(f.readAll(), into);
+    QByteArray text;
+    for (QByteArray block; text.size() <= most && !(block = f.read(most + 1 - text.size())).isEmpty();)
+        text += block;
+    if (f.error() != 0)
+        return Outcome::failed(53, QString::fromLocal8Bit(std::strerror(f.error())));
+    if (text.size() > most)
+        return Outcome::refused(QStringLiteral("The file is not a pivot layout file of this program."));
+    return fromJson(text, into);
 }
 
 bool PivotLayout::operator==(const PivotLayout &o) const

@@ -55,6 +55,24 @@ protected:
     ReportControl m_report;
 };
 
+// A report to a file named as a database the program has open is refused:
+// the writer neither opens the file (which would drop the engine's locks on
+// it) nor writes over it.
+TEST_F(ReportErrors, AReportIsNeverWrittenOverADatabaseTheProgramHasOpen)
+{
+    const QString held = dataDir() + QStringLiteral("held.mdb");
+    auto station = db::Database::create(held);
+    station->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    prepare();
+    m_report.setPrintFileName(held);
+    const QString result = m_report.printReport();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(err::OutputFailed))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QLatin1String("is open in the database engine of this program"))) << result.toStdString();
+    EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+    station.reset();
+    EXPECT_EQ(db::Database::open(held, db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+}
+
 TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
 {
     QFile broken(dataDir() + QStringLiteral("Broken.rpt"));

@@ -1,6 +1,7 @@
 // The pivot: the measures of each entry and which entries count, the
 // engine with its subtotal rule, the layout files, and the view with its
 // keys, its empty state and its printed pages.
+#include "EngineLockHolder.h"
 #include "ProductivityFixture.h"
 #include "PlantedFiles.h"
 #include "WhenModal.h"
@@ -274,6 +275,25 @@ TEST(PivotLayoutTest, OurFileRoundTripsAndOthersAreRefused)
         EXPECT_EQ(kept, l) << b.what;
     }
     EXPECT_TRUE(PivotLayout::load(dir.filePath(QStringLiteral("missing.cub")), &back).isFailed());
+}
+
+// The shop's own file, chosen as a layout file in the data folder, is read
+// as what it is (no layout) without dropping the station's locks on it,
+// and never saved over.
+TEST(PivotLayoutTest, TheShopsOwnFileIsNeitherALayoutNorSavedOver)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hvdata.mdb"));
+    db::Database::create(file)->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    auto station = db::Database::open(file, db::Database::Mode::Shared);
+    ASSERT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+    PivotLayout back;
+    EXPECT_TRUE(PivotLayout::load(file, &back).isRefused());
+    const Outcome saved = PivotLayout::standard().save(file);
+    EXPECT_TRUE(saved.isRefused());
+    EXPECT_TRUE(saved.message().contains(QLatin1String("is open in the database engine of this program"))) << saved.message().toStdString();
+    EXPECT_EQ(test::engineLockHolder(file), qint64(QCoreApplication::applicationPid()));
+    EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
 }
 
 class PivotViewTest : public test::ProductivityTest {

@@ -1,0 +1,234 @@
+// A station keeps its lock on the shop's file whatever it shows. The
+// engine keeps a read lock on the file for as long as the station has it
+// open; another station that ends takes the file for the last one when it
+// meets no such lock, folds the log in and removes it from under the
+// first. So after every view that reads the shop's figures, driven as a
+// user drives it (its report run with its tools, a job posted, jobs
+// archived, the open views refreshed), a second process still meets the
+// station's lock on the file.
+#include "EngineLockHolder.h"
+#include "ProgramFixture.h"
+#include "WhenModal.h"
+
+#include "database/ProgramState.h"
+#include "jobs/ArchiveJobsDialog.h"
+#include "platform/Services.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/QtPrompter.h"
+#include "platform/report/TemplateInstall.h"
+#include "reports/cost/JobStatusReportDialog.h"
+#include "reports/productivity/PivotLayout.h"
+#include "viewkit/PrintScope.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace dk;
+
+namespace {
+
+class StationLock;
+
+// A view that reads the shop's figures, chosen in the list bar by its key
+// (a view's or an action's), and what the user does there once it is up.
+struct FiguresView {
+    const char *name;
+    const char *key;
+    std::function<void(StationLock &, viewkit::HostedView *)> act;
+};
+
+class StationLock : public test::ProgramAtDefaultSize, public ::testing::WithParamInterface<FiguresView> {
+protected:
+    void SetUp() override
+    {
+        // Every access code a view or an action asks for is given.
+        m_accessAnswers.assign(20, true);
+        ProgramAtDefaultSize::SetUp();
+        ASSERT_EQ(report::installReportTemplates(state().dataDir).message().toStdString(), "");
+        // A print asks whether it is of the job (or employee) shown: it is.
+        viewkit::installPrintScopeAsker([](auto &&...) { return int(viewkit::ScopeSelected); });
+    }
+    void TearDown() override
+    {
+        viewkit::installPrintScopeAsker(nullptr);
+        closePreviews();
+        ProgramAtDefaultSize::TearDown();
+    }
+
+public:
+    test::ScriptedPrompter &prompter() { return m_prompter; }
+
+    // The station (this process) holds its locks on the shop's file and
+    // on its log's index, as a second process sees them.
+    void expectFileHeld(const QString &after)
+    {
+        const qint64 station = QCoreApplication::applicationPid();
+        EXPECT_EQ(test::engineLockHolder(state().dbPath), station)
+            << "after " << after.toStdString() << ", the station holds no lock on " << state().dbPath.toStdString();
+        EXPECT_EQ(test::logIndexLockHolder(state().dbPath), station)
+            << "after " << after.toStdString() << ", the station holds no lock on the index of the log of " << state().dbPath.toStdString();
+    }
+
+    // The report of the view run as a user runs it: the Preview tool, then
+    // Run; the report is shown.
+    void runReport(viewkit::HostedView *view)
+    {
+        clickTool(view, QStringLiteral("PREVIEW"));
+        clickTool(view, QStringLiteral("RUN"));
+        settle();
+        EXPECT_GT(closePreviews(), 0) << "no report was shown: " << m_prompter.messages().join('|').toStdString();
+    }
+
+    void clickTool(viewkit::HostedView *view, const QString &name)
+    {
+        ProgramTest::clickTool(view, name);
+        settle();
+        reactivate();
+    }
+
+    // The preview windows a report opened, closed as the user closes them;
+    // how many there were.
+    int closePreviews()
+    {
+        int closed = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(top); preview && preview->isVisible()) {
+                preview->close();
+                ++closed;
+            }
+        settle();
+        reactivate();
+        return closed;
+    }
+};
+
+void PrintTo(const FiguresView &view, std::ostream *os)
+{
+    *os << view.name;
+}
+
+const auto runReport = [](StationLock &t, viewkit::HostedView *view) { t.runReport(view); };
+
+const FiguresView kViews[] = {
+    {"WipJobCostReport", "WIPDRAVICK", runReport},
+    {"WipOverdue", "WIPDUE", runReport},
+    {"ProductionAnalysis", "PRODANALYSIS", runReport},
+    {"DepartmentalProduction", "DEPTPRODUCTION", runReport},
+    {"JobCost", "DRAVICKSINGLE", runReport},
+    {"IntegratedInvoices", "INTINV", runReport},
+    {"Posting", "INTINV",
+     [](StationLock &t, viewkit::HostedView *view) {
+         // The job shown was posted before: it is posted again.
+         t.prompter().answer(Prompter::Answer::Yes);
+         t.clickTool(view, QStringLiteral("Post"));
+         EXPECT_EQ(t.prompter().lastMessage().toStdString(), "Job successfully posted.");
+         t.runReport(view);
+     }},
+    {"Activity", "ACTSINGLE", runReport},
+    {"EmployeeProductionHours", "EMPLPROD", runReport},
+    {"JobStatus", "JOBSTATUS",
+     [](StationLock &t, viewkit::HostedView *view) {
+         // Its Run asks which clients' jobs the report is of: all of them.
+         test::whenModal(
+             [](QWidget *w) {
+                 auto *dialog = static_cast<cost::JobStatusReportDialog *>(w);
+                 QTest::mouseClick(dialog->btnSelectClients[0], Qt::LeftButton);
+                 QTest::mouseClick(dialog->btnRun, Qt::LeftButton);
+             },
+             "dk::cost::JobStatusReportDialog");
+         t.runReport(view);
+     }},
+    {"JobListings", "WIPLIST", runReport},
+    {"ShiftReport", "SHIFT", runReport},
+    {"SummaryShiftReport", "SUMSHIFT", runReport},
+    {"TimeClockReport", "TIMECLOCK", runReport},
+    {"Pivot", "PIVOT",
+     [](StationLock &t, viewkit::HostedView *view) {
+         t.clickTool(view, QStringLiteral("REFRESH"));
+         t.clickTool(view, QStringLiteral("PREVIEW"));
+         EXPECT_GT(t.closePreviews(), 0) << "no pivot was shown: " << t.prompter().messages().join('|').toStdString();
+     }},
+};
+
+TEST_P(StationLock, IsHeldAfterTheViewItsReportAndARefresh)
+{
+    const FiguresView &c = GetParam();
+    expectFileHeld(QStringLiteral("the start"));
+    viewkit::HostedView *view = choose(QString::fromLatin1(c.key));
+    ASSERT_TRUE(view) << c.key;
+    expectFileHeld(QStringLiteral("opening the view"));
+    c.act(*this, view);
+    expectFileHeld(QStringLiteral("its report"));
+    // The open views re-read, as after the periodic refresh.
+    w->refreshOpenViews();
+    settle();
+    expectFileHeld(QStringLiteral("a refresh of the open views"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryViewOfTheFigures, StationLock, ::testing::ValuesIn(kViews),
+                         [](const ::testing::TestParamInfo<FiguresView> &info) { return std::string(info.param.name); });
+
+// Archiving runs from a dialog of its own: every job of the first client
+// ticked and archived, with the report views that read the jobs open.
+TEST_F(StationLock, IsHeldAfterJobsAreArchivedWithTheWipViewsOpen)
+{
+    for (const char *key : {"WIPDRAVICK", "WIPDUE"})
+        ASSERT_TRUE(choose(QString::fromLatin1(key))) << key;
+    expectFileHeld(QStringLiteral("opening the WIP views"));
+    const auto archived = [] { return state().db->scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH")).toInt(); };
+    test::whenModal(
+        [](QWidget *w) {
+            auto *dialog = static_cast<jobs::ArchiveJobsDialog *>(w);
+            QTest::mouseClick(dialog->btnAction[2], Qt::LeftButton); // Select All
+            QTest::mouseClick(dialog->btnAction[0], Qt::LeftButton); // Archive
+            QTest::mouseClick(dialog->btnAction[1], Qt::LeftButton); // Close
+        },
+        "dk::jobs::ArchiveJobsDialog");
+    clickListItem(w, QStringLiteral("ARCHIVEJOBS"));
+    settle();
+    reactivate();
+    EXPECT_GT(archived(), 0) << "no job was archived: " << m_prompter.messages().join('|').toStdString();
+    expectFileHeld(QStringLiteral("archiving"));
+    w->refreshOpenViews();
+    settle();
+    expectFileHeld(QStringLiteral("a refresh of the open views"));
+}
+
+// A file dialog of the program lists the data folder (the pivot's Open
+// starts there): the station keeps its locks while the dialog shows the
+// files, the database's log and the log's index among them, and after.
+TEST_F(StationLock, IsHeldWhileAFileDialogListsTheDataFolder)
+{
+    viewkit::HostedView *view = choose(QStringLiteral("PIVOT"));
+    ASSERT_TRUE(view);
+    const QString layout = state().dataDir + QStringLiteral("mylayout.cub");
+    ASSERT_TRUE(productivity::PivotLayout::standard().save(layout).ok());
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    bool listed = false;
+    test::whenModal(
+        [&](QWidget *dialog) {
+            // The files of the folder listed with their kinds (the layout
+            // among them, the log's index with it).
+            auto *files = dialog->findChild<QFileSystemModel *>();
+            ASSERT_TRUE(files);
+            listed = QTest::qWaitFor([&] { return !files->data(files->index(layout, 2)).toString().isEmpty(); }, 10000);
+            settle();
+            expectFileHeld(QStringLiteral("the files were listed"));
+            static_cast<QDialog *>(dialog)->reject();
+        },
+        "QFileDialog");
+    clickTool(view, QStringLiteral("OPEN"));
+    installPrompter(&m_prompter);
+    EXPECT_TRUE(listed) << "the dialog listed no layout";
+    expectFileHeld(QStringLiteral("the dialog"));
+}
+
+} // namespace

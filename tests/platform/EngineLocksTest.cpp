@@ -1,0 +1,128 @@
+// The engine's locks on a file stay with the process for as long as the
+// engine has the file open, whatever the program does with the file
+// meanwhile: another connection attaches it, the files layer is asked to
+// open it or one of the names the engine keeps beside it, its bytes are
+// read. A second process sees the lock throughout.
+#include "EngineLockHolder.h"
+
+#include "platform/db/Database.h"
+#include "platform/files/EngineFiles.h"
+#include "platform/files/FileBytes.h"
+#include "platform/files/PlainFile.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace dk;
+
+namespace {
+
+class EngineLocks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        auto made = db::Database::create(file());
+        made->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+        made->exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+        made->close();
+        // A station's hold on the file, its log and the log's index open.
+        m_station = db::Database::open(file(), db::Database::Mode::Shared);
+        ASSERT_EQ(m_station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+        expectHeld("the station's open");
+    }
+
+    QString file() const { return m_dir.filePath(QStringLiteral("shop.mdb")); }
+    void expectHeld(const char *after) const
+    {
+        EXPECT_EQ(test::engineLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after " << after;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Database> m_station;
+};
+
+} // namespace
+
+// A database of a report's own reads the station's own file: it attaches
+// it, by its name and through a link to it, and lets go of it again.
+TEST_F(EngineLocks, AttachingTheFileToAnotherConnectionKeepsItsLocks)
+{
+    const QString link = m_dir.filePath(QStringLiteral("link.mdb"));
+    ASSERT_EQ(::symlink(QFile::encodeName(file()).constData(), QFile::encodeName(link).constData()), 0);
+    auto report = db::Database::create(m_dir.filePath(QStringLiteral("report.mdb")));
+    for (const QString &name : {file(), link}) {
+        SCOPED_TRACE(name.toStdString());
+        report->attach(name, QStringLiteral("shop"));
+        expectHeld("the attach");
+        EXPECT_EQ(report->scalar(QStringLiteral("SELECT count(*) FROM shop.T")).toInt(), 1);
+        report->detach(QStringLiteral("shop"));
+        expectHeld("the detach");
+    }
+    report->close();
+    expectHeld("the report's end");
+}
+
+// Asked to open the file, or a name the engine keeps beside it, the files
+// layer refuses in words that say why; the file's bytes are read, and the
+// file mapped, through the engine's own descriptor; the locks stay.
+TEST_F(EngineLocks, TheFilesLayerOpensNoFileTheEngineHolds)
+{
+    QStringList asked;
+    const files::EngineFileOpenHandler was = files::onOpenOfEngineFile([&asked](const QString &path) { asked << path; });
+    for (const QString &name : {file(), file() + QStringLiteral("-wal"), file() + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(files::engineHolds(name));
+        for (const files::FileOpen &opened : {files::openToRead(name), files::openPlain(name, O_RDONLY)}) {
+            EXPECT_FALSE(opened.ok());
+            if (opened.ok())
+                ::close(opened.fd);
+            EXPECT_EQ(opened.error, EBUSY);
+            EXPECT_EQ(opened.why, files::heldByEngineWords(name));
+        }
+        expectHeld("the refused opens");
+    }
+    files::onOpenOfEngineFile(was);
+    EXPECT_EQ(asked.size(), 6);
+    EXPECT_TRUE(files::heldByEngineWords(file()).contains(QLatin1String("is open in the database engine of this program")));
+
+    files::FileBytes bytes;
+    ASSERT_TRUE(bytes.open(file())) << bytes.why().toStdString();
+    EXPECT_EQ(bytes.read(16), QByteArray("SQLite format 3", 16));
+    EXPECT_EQ(files::firstBytes(file(), 16), QByteArray("SQLite format 3", 16));
+    expectHeld("reading its bytes");
+
+    files::FileMap map;
+    ASSERT_TRUE(map.map(file()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(map.data()), 16), QByteArray("SQLite format 3", 16));
+    expectHeld("mapping it");
+
+    m_station.reset();
+    EXPECT_FALSE(files::engineHolds(file()));
+    const files::FileOpen opened = files::openToRead(file());
+    EXPECT_TRUE(opened.ok()) << "a file the engine let go of is opened";
+    if (opened.ok())
+        ::close(opened.fd);
+}
+
+// The stations' lock is a file of its own beside the file: a database named
+// as its own lock would be locked, and let go of, through a descriptor of
+// the file itself. A station refuses it in words that say so.
+TEST_F(EngineLocks, AFileNamedAsItsOwnLockIsRefused)
+{
+    const QString named = m_dir.filePath(QStringLiteral("other.ldb"));
+    db::Database::create(named)->exec(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    try {
+        db::Database::open(named, db::Database::Mode::Shared);
+        ADD_FAILURE() << "a station opened a file named as its own lock";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.description().contains(QLatin1String("its name is the one the stations give the lock file"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(db::Database::open(named, db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+}
