@@ -256,7 +256,7 @@ std::unique_ptr<Database> Database::create(const QString &path, bool acceptEmpty
         if (!taken)
             made = files::FileOpen{-1, EEXIST, {}};
     } else if (made.error == EEXIST && acceptEmptyFile) {
-        taken = ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+        taken = files::statNamed(file, &st) && S_ISREG(st.st_mode) && st.st_size == 0;
     }
     if (!taken) {
         if (made.error == EEXIST) {
