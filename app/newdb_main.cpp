@@ -37,6 +37,18 @@ int main(int argc, char **argv)
         err << "dravick-newdb: " << path << " already exists; it is left as it is.\n";
         return 1;
     }
+    // The names this run makes: on a failure they are taken away again, so
+    // that the next run finds the name free, as this one did. A name that
+    // stood before the run is never touched.
+    QStringList madeHere;
+    for (const char *side : {"", "-wal", "-shm", "-journal"})
+        if (dk::files::kindOf(path + QLatin1String(side)) == dk::files::NameKind::Absent)
+            madeHere << path + QLatin1String(side);
+    const auto takeBack = [&] {
+        for (const QString &name : madeHere)
+            if (dk::files::kindOf(name) == dk::files::NameKind::Regular)
+                dk::files::removeName(name);
+    };
     try {
         dk::createNewDatabase(path);
         if (sample)
@@ -51,7 +63,10 @@ int main(int argc, char **argv)
             return 1;
         }
     } catch (const dk::db::DbError &e) {
+        takeBack();
         err << "dravick-newdb: " << e.text() << "\n";
+        if (dk::files::kindOf(path) != dk::files::NameKind::Regular)
+            err << "dravick-newdb: " << path << " was not made.\n";
         return 1;
     }
     QTextStream(stdout) << "Created " << path << (sample ? " with the sample shop" : "") << "\n";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,9 +20,14 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun runTool(const QStringList &args)
+ToolRun runTool(const QStringList &args, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     QProcess p;
+    if (fileSizeLimit != RLIM_INFINITY)
+        p.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     p.start(QStringLiteral(DK_NEWDB_EXE), args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError()),
@@ -89,6 +95,24 @@ TEST(NewDbTool, FailsWhenTheReportTemplatesCannotBeInstalled)
     EXPECT_TRUE(r.err.contains(QLatin1String("could not be written"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("%1 was created, but the report templates could not be installed").arg(path))) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QLatin1String("Created"))) << r.out.toStdString();
+}
+
+// A make the file-size limit of the process stops halfway: the tool fails in
+// words that say so, takes away what it made, and the next run (with room)
+// makes the sample shop where the first failed.
+TEST(NewDbTool, AMakeThatFailsLeavesTheNameFreeForTheNextRun)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("hvdata.mdb"));
+    const ToolRun failed = runTool({path, QStringLiteral("--sample")}, 64 * 1024);
+    EXPECT_EQ(failed.exitCode, 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QLatin1String("file-size limit"))) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("%1 was not made").arg(path))) << failed.err.toStdString();
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files).filter(QStringLiteral("hvdata")).join(u',').toStdString(), "");
+
+    const ToolRun made = runTool({path, QStringLiteral("--sample")});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains(QLatin1String("Created"))) << made.out.toStdString();
 }
 
 } // namespace
