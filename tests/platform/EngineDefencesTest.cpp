@@ -289,6 +289,28 @@ TEST_F(EngineDefencesTest, ALinkReadsNoVirtualTable)
     EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("MyNotes"), path(QStringLiteral("prices.db")), QStringLiteral("NOTES")); }),
               QStringLiteral("The link 'MyNotes' cannot be made: 'NOTES' is a virtual table, which the database engine lets no view of a file read."));
     EXPECT_FALSE(db->hasTable(QStringLiteral("MyNotes")));
+
+    // A file attached for a refused link alone is let go of with it (the
+    // station keeps no hold on it), and a link made after it reads its own.
+    {
+        auto notes = Database::create(path(QStringLiteral("notes-only.db")));
+        notes->exec(QStringLiteral("CREATE VIRTUAL TABLE NOTES USING fts3(BODY)"));
+        auto other = Database::create(path(QStringLiteral("other.db")));
+        other->exec(QStringLiteral("CREATE TABLE OTHER (V TEXT)"));
+        other->exec(QStringLiteral("INSERT INTO OTHER VALUES ('7')"));
+    }
+    const auto attached = [&] {
+        QStringList names;
+        for (const auto &r : db->query(QStringLiteral("PRAGMA database_list")))
+            names << QFileInfo(r.text(QStringLiteral("file"))).fileName();
+        return names.join(u',').toStdString();
+    };
+    EXPECT_EQ(refusalOf([&] { db->link(QStringLiteral("OnlyNotes"), path(QStringLiteral("notes-only.db")), QStringLiteral("NOTES")); }),
+              QStringLiteral("The link 'OnlyNotes' cannot be made: 'NOTES' is a virtual table, which the database engine lets no view of a file read."));
+    EXPECT_EQ(attached(), "shop.db,,prices.db");
+    db->link(QStringLiteral("Other"), path(QStringLiteral("other.db")), QStringLiteral("OTHER"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT V FROM Other")).toString(), QStringLiteral("7"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT V FROM Prices")).toString(), QStringLiteral("4"));
 }
 
 // The engine's own words for a name it keeps for itself, as a stored query

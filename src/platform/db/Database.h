@@ -191,6 +191,7 @@ private:
     void restoreLink(const QString &name, const QString &stored, const QString &source);
     void restoreQuery(const QString &name, const QString &sql);
     QString aliasFor(const QString &file);
+    void letGoOf(const QString &file);
     QString linkAlias(const QString &linkName, QString *sourceTable);
     QString linkedFile(const QString &storedName, QString *why);
     QString whyNameTaken(const QString &name);

@@ -13,6 +13,7 @@
 #include "../files/PlainFile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -53,11 +54,28 @@ QString Database::aliasFor(const QString &file)
     auto it = m_aliases.find(file);
     if (it != m_aliases.end())
         return it.value();
-    const QString alias = QStringLiteral("link%1").arg(m_aliases.size() + 1);
+    // A file let go of frees its alias: the next one is a name not in use.
+    int n = m_aliases.size() + 1;
+    while (std::find(m_aliases.cbegin(), m_aliases.cend(), QStringLiteral("link%1").arg(n)) != m_aliases.cend())
+        ++n;
+    const QString alias = QStringLiteral("link%1").arg(n);
     // Nothing is written through a link: its file is attached read only.
     attach(file, alias, Access::ReadOnly);
     m_aliases.insert(file, alias);
     return alias;
+}
+
+void Database::letGoOf(const QString &file)
+{
+    const auto it = m_aliases.find(file);
+    if (it == m_aliases.end())
+        return;
+    try {
+        detach(it.value());
+    } catch (const DbError &) {
+        return; // still attached: its alias stays taken
+    }
+    m_aliases.erase(it);
 }
 
 // The file a stored link names: a file of this file's own folder, by its
@@ -204,10 +222,15 @@ void Database::restoreLink(const QString &name, const QString &stored, const QSt
         return refuse(why);
     if (file.isEmpty())
         return; // its file is gone: the link shows that when it is read
+    const bool attachedBefore = m_aliases.contains(file);
     try {
         const QString alias = aliasFor(file);
-        if (why = whyLinkSourceRefused(alias, source); !why.isEmpty())
+        if (why = whyLinkSourceRefused(alias, source); !why.isEmpty()) {
+            // A file attached for this link alone is let go of with it.
+            if (!attachedBefore)
+                letGoOf(file);
             return refuse(why);
+        }
         exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(name), quoteIdent(alias), quoteIdent(source)));
         m_links << name;
     } catch (const DbError &e) {
@@ -261,13 +284,20 @@ void Database::link(const QString &linkName, const QString &sourceDbPath, const 
         throw DbError(err::FileNotFound, why);
     if (file.isEmpty())
         throw DbError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(sourceDbPath));
+    const bool attachedBefore = m_aliases.contains(file);
     const QString alias = aliasFor(file);
+    // A file attached for a link that is refused is let go of with it.
+    const auto refuse = [&](const DbError &e) {
+        if (!attachedBefore)
+            letGoOf(file);
+        throw e;
+    };
     const int found = scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE").arg(quoteIdent(alias)),
                              {sourceTable}).toInt();
     if (found == 0)
-        throw DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable));
+        refuse(DbError(err::NoSuchTable, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(sourceTable)));
     if (const QString refused = whyLinkSourceRefused(alias, sourceTable); !refused.isEmpty())
-        throw DbError(err::General, QStringLiteral("The link '%1' cannot be made: %2.").arg(linkName, refused));
+        refuse(DbError(err::General, QStringLiteral("The link '%1' cannot be made: %2.").arg(linkName, refused)));
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (NAME TEXT PRIMARY KEY COLLATE NOCASE, DBPATH TEXT, SOURCE TEXT)").arg(kLinks));
     exec(QStringLiteral("INSERT INTO main.%1 (NAME, DBPATH, SOURCE) VALUES (?, ?, ?)").arg(kLinks), {linkName, stored, sourceTable});
     exec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3").arg(quoteIdent(linkName), quoteIdent(alias), quoteIdent(sourceTable)));
