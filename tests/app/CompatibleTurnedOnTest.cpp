@@ -92,16 +92,9 @@ TEST_F(CompatibleTurnedOn, UntilTheNextStartABookingIsRefusedInWordsThatSayWhatT
 
     viewkit::HostedView *card = choose(QStringLiteral("TIMECARD"));
     ASSERT_TRUE(card);
-    WidgetDriver::typeHere(QStringLiteral("04"));
-    WidgetDriver::press(Qt::Key_Tab);
-    WidgetDriver::press(Qt::Key_Tab);
-    WidgetDriver::typeHere(QStringLiteral("1007"));
-    WidgetDriver::press(Qt::Key_Return);
+    keyEmployeeAndJob(QStringLiteral("04"), QStringLiteral("1007"));
     WidgetDriver::press(Qt::Key_F4);
-    for (const char *keys : {"03001", "0900", "1000"}) {
-        WidgetDriver::typeHere(QString::fromLatin1(keys));
-        WidgetDriver::press(Qt::Key_Return);
-    }
+    keyEachWithEnter({"03001", "0900", "1000"});
     WidgetDriver::press(Qt::Key_F5);
     WidgetDriver::typeHere(QStringLiteral("0101"));
     WidgetDriver::press(Qt::Key_Return);

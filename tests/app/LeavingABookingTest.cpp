@@ -79,11 +79,7 @@ protected:
     void typeBookings(const QString &end = QStringLiteral("0945"), bool material = true)
     {
         ASSERT_TRUE(choose(QStringLiteral("TIMECARD")));
-        WidgetDriver::typeHere(QStringLiteral("04"));
-        WidgetDriver::press(Qt::Key_Tab);
-        WidgetDriver::press(Qt::Key_Tab);
-        WidgetDriver::typeHere(QStringLiteral("1007"));
-        WidgetDriver::press(Qt::Key_Return);
+        keyEmployeeAndJob(QStringLiteral("04"), QStringLiteral("1007"));
         WidgetDriver::press(Qt::Key_F4);
         WidgetDriver::typeHere(QStringLiteral("03001"));
         WidgetDriver::press(Qt::Key_Return);
@@ -299,10 +295,7 @@ TEST_F(LeavingABooking, BackOnTheCardAfterItSavedTheBookingTheKeysStartInEmplId)
     WidgetDriver::press(Qt::Key_Return);
     EXPECT_EQ(WidgetDriver::label(card, QStringLiteral("lblTimeFor")).toStdString(), "For 06, job 00001011");
     WidgetDriver::press(Qt::Key_F4);
-    for (const char *keys : {"03001", "1000", "1030"}) {
-        WidgetDriver::typeHere(QString::fromLatin1(keys));
-        WidgetDriver::press(Qt::Key_Return);
-    }
+    keyEachWithEnter({"03001", "1000", "1030"});
     EXPECT_EQ(rows(sixOn1011).join('|').toStdString(), (before + QStringList{QStringLiteral("00:30")}).join('|').toStdString());
     EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "");
 }
@@ -316,11 +309,7 @@ TEST_F(LeavingABooking, AfterNoTheKeysGoOnInTheBoxTheRefusalNamed)
 {
     viewkit::HostedView *card = choose(QStringLiteral("TIMECARD"));
     ASSERT_TRUE(card);
-    WidgetDriver::typeHere(QStringLiteral("04"));
-    WidgetDriver::press(Qt::Key_Tab);
-    WidgetDriver::press(Qt::Key_Tab);
-    WidgetDriver::typeHere(QStringLiteral("1007"));
-    WidgetDriver::press(Qt::Key_Return);
+    keyEmployeeAndJob(QStringLiteral("04"), QStringLiteral("1007"));
     QStringList booked;
     for (const Road road : {Road::CloseWindow, Road::AnotherView, Road::Exit}) {
         SCOPED_TRACE(roadName(road));

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "RegisterViews.h"
+#include "WidgetDriver.h"
 
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
@@ -124,6 +125,23 @@ void ProgramTest::clickTool(QWidget *view, const QString &name)
             button = b;
     ASSERT_TRUE(button) << "the tool " << name.toStdString() << " is not in sight";
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ProgramTest::keyEmployeeAndJob(const QString &employee, const QString &job)
+{
+    WidgetDriver::typeHere(employee);
+    WidgetDriver::press(Qt::Key_Tab);
+    WidgetDriver::press(Qt::Key_Tab);
+    WidgetDriver::typeHere(job);
+    WidgetDriver::press(Qt::Key_Return);
+}
+
+void ProgramTest::keyEachWithEnter(std::initializer_list<const char *> texts)
+{
+    for (const char *keys : texts) {
+        WidgetDriver::typeHere(QString::fromLatin1(keys));
+        WidgetDriver::press(Qt::Key_Return);
+    }
 }
 
 void ProgramTest::settle()

@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include <initializer_list>
+
 namespace dk::test {
 
 // The program as it is wired, started on the sample shop: every view
@@ -37,6 +39,11 @@ protected:
     void nextPromptIsADialog();
     // The button of a tool of the view's toolbar, clicked with the mouse.
     static void clickTool(QWidget *view, const QString &name);
+    // On the Time Card just opened, keyed where the keys are: the employee,
+    // two Tabs to the job box, the job and Enter.
+    static void keyEmployeeAndJob(const QString &employee, const QString &job);
+    // Each text keyed where the keys are, with Enter after it.
+    static void keyEachWithEnter(std::initializer_list<const char *> texts);
 
     shell::MainWindow *w = nullptr;
 };
