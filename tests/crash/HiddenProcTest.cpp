@@ -7,7 +7,7 @@
 // from the child (in a mount space of its own, an empty file system over
 // it). The two say the same words, leave the same rows in the file (or the
 // file byte for byte as found, where the one as it is changes nothing) and
-// the same files beside it.
+// the same files beside it; the next start shows the main window.
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 
@@ -172,5 +172,10 @@ TEST(HiddenProcTest, ARepairAndAStartWorkAsTheyDoWhereProcIsMounted)
             EXPECT_EQ(rowsOfFile(hiddenFile), rowsOfFile(seenFile));
         }
         EXPECT_EQ(namesIn(hidden), namesIn(seen));
+
+        // The next start, /proc still hidden: the main window, on what the
+        // run left.
+        const ChildEnd next = runWithin(QStringLiteral("start"), hidden, {}, 300000, {{}, hidingProc({}), {}});
+        EXPECT_EQ(next.exitCode, 0) << said(next, hidden).toStdString();
     }
 }
