@@ -314,12 +314,10 @@ void MainWindow::chooseItem(const QString &key)
         if (m_registry.view(key)) {
             // The view in front stays shown chosen until it has let the user
             // go; a view that cannot come to the front (the view in front
-            // keeps the user, or the view declines) is not shown chosen.
+            // keeps the user, or the view declines) is never shown chosen.
             m_listBar->showFrontChosen(key, m_views->frontKey());
             if (m_views->host(key))
                 m_listBar->showChosen(key);
-            else
-                m_listBar->showFrontChosen(key, m_views->frontKey());
             return;
         }
         if (auto action = m_registry.action(key)) {

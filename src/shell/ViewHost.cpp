@@ -160,9 +160,13 @@ bool ViewHost::leaveFront(viewkit::HostedView *front)
     const QString before = shell->status();
     shell->setStatus(QString());
     const bool left = front->mayLeave();
-    m_toldOnLeaving = shell->status();
-    if (m_toldOnLeaving.isEmpty())
+    const QString told = shell->status();
+    if (told.isEmpty())
         shell->setStatus(before);
+    // A view that kept the user has its words on the line already; none are
+    // carried to a view that comes up later.
+    if (left)
+        m_toldOnLeaving = told;
     return left;
 }
 

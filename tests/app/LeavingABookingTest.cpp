@@ -400,3 +400,36 @@ TEST_F(LeavingABooking, ABookingSavedOnLeavingIsToldOnTheStatusLine)
     EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
     EXPECT_TRUE(rows(kMaterialLines).isEmpty());
 }
+
+// What the card told as it kept the user (the time booked on the way, the
+// material refused and No) stands on the line while the card stays, and
+// only then: a view chosen from the home page later, once the card has let
+// the user go, comes up without it.
+TEST_F(LeavingABooking, WordsToldAsTheCardKeptTheUserAreNotToldAgainLater)
+{
+    waitForTheSplashToGo();
+    const std::string time = "Booked 00:45 for employee 04 on job 00001007";
+    typeBookings();
+    WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
+    WidgetDriver::press(Qt::Key_Backspace);
+    WidgetDriver::typeHere(QStringLiteral("0"));
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::No);
+    choose(QStringLiteral("JOB"));
+    ASSERT_EQ(w->title().toStdString(), "Time Card Collection");
+    EXPECT_EQ(w->status().toStdString(), time);
+
+    m_prompter.answer(Prompter::Answer::Ok);
+    m_prompter.answer(Prompter::Answer::Yes);
+    QTest::mouseClick(w->mainButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(w->title().toStdString(), "Welcome to Dravick");
+    EXPECT_EQ(m_prompter.asked().size(), 4u) << m_prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(rows(kMaterialLines).isEmpty());
+
+    choose(QStringLiteral("TERMSTATUS"));
+    settle();
+    EXPECT_EQ(w->title().toStdString(), "Terminal Status");
+    EXPECT_EQ(w->status().toStdString(), "");
+    EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
+}

@@ -1,13 +1,14 @@
 // The periodic refresh works for the user, never in the user's place. It
-// comes while a new job is half typed in Order Entry, or while a labour line
-// is being entered: nothing is saved, dropped or asked, the boxes keep what
-// was typed and the keys typed next go on in them; once the user saves the
-// entry the view shows what the refresh brought. A view browsing a record
-// keeps that record across the refresh (the nearest one when another station
-// took it away), so that F2 edits the job the user chose, in the database and
-// in the DOS job register. The program runs in compatible mode; the refresh
-// is fired by the main window's minute timer, and another station's change
-// is what its load committed.
+// comes while a new job is half typed in Order Entry, while a labour line
+// is being entered, or while a booking is keyed on the Time Card: nothing is
+// saved, dropped or asked, the boxes keep what was typed and the keys typed
+// next go on in them; once the user saves the entry the view shows what the
+// refresh brought. A view browsing a record keeps that record across the
+// refresh (the nearest one when another station took it away), so that F2
+// edits the job the user chose, in the database and in the DOS job register.
+// The program runs in compatible mode; the refresh is fired by the main
+// window's minute timer, and another station's change is what its load
+// committed.
 #include "ProgramFixture.h"
 #include "WidgetDriver.h"
 
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -272,6 +274,79 @@ TEST_F(RefreshWhileTyping, ALabourLineBeingEnteredIsLeftAsTyped)
     EXPECT_GE(jobBox->findText(QStringLiteral("00001020")), 0) << "the job list is read again";
     EXPECT_EQ(jobBox->currentText().toStdString(), "00001003");
 }
+
+// A booking being keyed on the Time Card when the refresh comes, be it a job
+// number half typed in the job box or an end time half typed in its line:
+// nothing is booked, said or asked, the box keeps what was typed and the
+// focus, and the keys typed next go on in it. The booking Enter then saves
+// is booked once, and the job box lists the job another station added.
+struct CardRefresh {
+    const char *name;
+    int refreshAfter; // the step of the keys the refresh follows
+    const char *box;  // the box the keys are in then
+    const char *typed;
+};
+
+void PrintTo(const CardRefresh &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefreshOnTheTimeCard : public RefreshWhileTyping, public ::testing::WithParamInterface<CardRefresh> {};
+
+TEST_P(RefreshOnTheTimeCard, ABookingBeingKeyedIsLeftAsTyped)
+{
+    const CardRefresh &c = GetParam();
+    // Employee 04, job 1007, Dept/Opn 03001 from 09:00 to 09:45, keyed in
+    // steps ("\n" an Enter), Enter in the end time saving the line.
+    const QStringList steps = {QStringLiteral("04"),      QStringLiteral("\t"),     QStringLiteral("\t"),
+                               QStringLiteral("10"),      QStringLiteral("07\n"),   QStringLiteral("F4"),
+                               QStringLiteral("03001\n"), QStringLiteral("0900\n"), QStringLiteral("09"),
+                               QStringLiteral("45\n")};
+    const QString booked = QStringLiteral("SELECT CODE || ' ' || ELAPSED FROM JOB WHERE JOB = '00001007' AND EMPLID = '04' AND CODE = '03001'");
+    const QString allLines = QStringLiteral("SELECT count(*) FROM JOB");
+    ASSERT_TRUE(rows(booked).isEmpty());
+    viewkit::HostedView *card = choose(QStringLiteral("TIMECARD"));
+    ASSERT_TRUE(card);
+    auto *jobBox = card->findChild<QComboBox *>(QStringLiteral("cboJob2"));
+    ASSERT_TRUE(jobBox);
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString step = steps.at(i);
+        if (step == QLatin1String("\t")) {
+            WidgetDriver::press(Qt::Key_Tab);
+        } else if (step == QLatin1String("F4")) {
+            WidgetDriver::press(Qt::Key_F4);
+        } else {
+            WidgetDriver::typeHere(QString(step).remove(QLatin1Char('\n')));
+            if (step.endsWith(QLatin1Char('\n')))
+                WidgetDriver::press(Qt::Key_Return);
+        }
+        if (i != c.refreshAfter)
+            continue;
+        ASSERT_EQ(focusName(), c.box);
+        const QStringList linesBefore = rows(allLines);
+        m_refresh.otherStation = [&] {
+            station()->exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO) VALUES ('00001020', 'HARBOR')"));
+        };
+        timerFires();
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.messages().join('|').toStdString();
+        EXPECT_EQ(text(rows(allLines)), text(linesBefore)) << "nothing booked";
+        EXPECT_EQ(focusName(), c.box);
+        const QString shown = QLatin1String(c.box) == QLatin1String("cboJob2")
+                                  ? jobBox->currentText()
+                                  : WidgetDriver::box(card, QString::fromLatin1(c.box))->displayText();
+        EXPECT_EQ(shown.toStdString(), c.typed);
+        EXPECT_GE(jobBox->findText(QStringLiteral("00001020")), 0) << "the job list is read again";
+    }
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.messages().join('|').toStdString();
+    EXPECT_EQ(text(rows(booked)), "03001 00:45");
+    EXPECT_FALSE(card->isEditing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefreshOnTheTimeCard,
+                         ::testing::Values(CardRefresh{"AJobNumberHalfTyped", 3, "cboJob2", "10"},
+                                           CardRefresh{"AnEndTimeHalfTyped", 8, "txtTimeOut", "09:__"}),
+                         [](const ::testing::TestParamInfo<CardRefresh> &info) { return std::string(info.param.name); });
 
 // Order Entry browsing a job when the refresh comes shows that job after
 // it (the job after it when another station archived it), and F2 and a new

@@ -53,6 +53,15 @@ void listByName(QFileDialog &dialog)
     dialog.setIconProvider(&icons);
 }
 
+// The dialog run: what the user chose in it, or nothing when it was
+// cancelled.
+QString chosenIn(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 // An open dialog that takes a name typed without its ending for the file
 // with the ending of the chosen filter, as a save through the same filter
 // names it: "mylayout" opens "mylayout.cub" when there is no "mylayout".
@@ -162,9 +171,7 @@ QString QtPrompter::browseForFolder(const QString &title, const QString &startFo
     listByName(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return chosenIn(dialog);
 }
 
 QString QtPrompter::openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
@@ -188,9 +195,7 @@ QString QtPrompter::saveFileName(const QString &title, const QString &folder, co
     listByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return chosenIn(dialog);
 }
 
 bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)
