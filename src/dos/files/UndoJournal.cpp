@@ -585,7 +585,9 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
         } catch (const Error &e) {
             return dk::Outcome::failed(e);
         } catch (const std::bad_alloc &) {
-            return dk::Outcome::failed(MemoryRunOut(QStringLiteral("saving the booking and writing it to the DOS files")));
+            // Every kind of save comes this way, stand-alone too.
+            return dk::Outcome::failed(MemoryRunOut(context.compatible ? QStringLiteral("saving the change and writing it to the DOS files")
+                                                                       : QStringLiteral("saving the change")));
         }
         return dk::Outcome::done();
     }();

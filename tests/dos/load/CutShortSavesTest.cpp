@@ -14,10 +14,12 @@
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobDetailFile.h"
 #include "dos/files/UndoJournal.h"
+#include "platform/MemoryRunOut.h"
 
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <new>
 #include <optional>
 
 using namespace dk;
@@ -321,6 +323,38 @@ TEST_F(CutShortSaves, TheNextSaveTakesThemBackBeforeItWrites)
     ASSERT_TRUE(nextStart().ok());
     EXPECT_EQ(file(QStringLiteral("Employee.dat")), employees);
     EXPECT_TRUE(journals().isEmpty());
+}
+
+// Memory run out part way through a save (a job's), after its row and its
+// DOS write: told as memory run out, in words that fit a save of any kind
+// and speak of the DOS files only in compatible mode; its transaction
+// rolled back and its DOS write taken back.
+TEST_F(CutShortSaves, MemoryRunOutInASaveIsToldAndLeavesEveryStoreAsItWas)
+{
+    const QStringList rowsBefore = everything();
+    for (const bool compatible : {true, false}) {
+        SCOPED_TRACE(compatible ? "compatible" : "stand-alone");
+        const std::unique_ptr<db::Database> conn = db::Database::open(state().dbPath);
+        const dos::Context ctx{m_dosDir, compatible, conn.get()};
+        const Outcome o = dos::SaveJournal::save(ctx, [&](dos::SaveJournal &journal) -> Outcome {
+            conn->exec(QStringLiteral("UPDATE JOBLOG SET \"DESC\" = 'CARDS, GLOSS' WHERE JOB = '00001234'"));
+            const Outcome written = journal.run([&] {
+                return dos::writeDOSJobLog(ctx, *conn->first(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001234'")));
+            });
+            if (!written.ok())
+                return written;
+            throw std::bad_alloc();
+        });
+        ASSERT_TRUE(o.isFailed());
+        EXPECT_EQ(o.errorNumber(), MemoryRunOut::kNumber);
+        const QString told = QStringLiteral("Dravick ran out of memory while saving the change%1: ")
+                                 .arg(compatible ? QStringLiteral(" and writing it to the DOS files") : QString());
+        EXPECT_TRUE(o.errorDescription().startsWith(told)) << o.errorDescription().toStdString();
+        EXPECT_EQ(everything(), rowsBefore);
+        EXPECT_EQ(dosFiles(), m_before);
+    }
+    ASSERT_TRUE(nextStart().ok());
+    EXPECT_EQ(dosFiles(), m_before);
 }
 
 TEST_F(CutShortSaves, ASaveThatWritesNothingMakesNoJournal)
