@@ -404,7 +404,7 @@ int copyWhole(const QString &from, const QString &to)
     // The file and its logs may be open in the engine (the run's hold of
     // the file is the engine's): read through the engine's descriptor then.
     files::FileBytes in;
-    int error = in.open(from) ? 0 : EIO;
+    int error = in.open(from) ? 0 : in.error();
     constexpr qint64 chunk = 1 << 20;
     while (error == 0) {
         const QByteArray block = in.read(chunk);
