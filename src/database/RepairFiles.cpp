@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
-#include "platform/files/EngineFiles.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileRights.h"
 
@@ -117,14 +116,7 @@ bool writerHolds(const QString &p)
         return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     };
     bool held = false;
-    struct stat st {};
-    if (files::statReached(p, &st) && files::useEngineDescriptor(st, [&](int fd) { held = reserved(fd); }))
-        return held;
-    const files::FileOpen opened = files::openToRead(p);
-    if (!opened.ok())
-        return false;
-    held = reserved(opened.fd);
-    ::close(opened.fd);
+    files::useToRead(p, [&](int fd) { held = reserved(fd); });
     return held;
 }
 } // namespace
@@ -181,17 +173,9 @@ int syncFolderPath(const QString &p)
 // opened only as a regular file. 0 when done, else the system's error number.
 int syncFilePath(const QString &p)
 {
-    const auto sync = [](int fd) { return ::fsync(fd) == 0 ? 0 : errno; };
     int error = 0;
-    struct stat st {};
-    if (files::statReached(p, &st) && files::useEngineDescriptor(st, [&](int fd) { error = sync(fd); }))
-        return error;
-    const files::FileOpen opened = files::openToRead(p);
-    if (!opened.ok())
-        return opened.error;
-    error = sync(opened.fd);
-    ::close(opened.fd);
-    return error;
+    const files::FileStep used = files::useToRead(p, [&](int fd) { error = ::fsync(fd) == 0 ? 0 : errno; });
+    return used.ok() ? error : used.error;
 }
 } // namespace
 
@@ -420,7 +404,7 @@ int copyWhole(const QString &from, const QString &to)
     // The file and its logs may be open in the engine (the run's hold of
     // the file is the engine's): read through the engine's descriptor then.
     files::FileBytes in;
-    int error = in.open(from) ? 0 : EIO;
+    int error = in.open(from) ? 0 : in.error();
     constexpr qint64 chunk = 1 << 20;
     while (error == 0) {
         const QByteArray block = in.read(chunk);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <functional>
 #include <fcntl.h>
 #include <grp.h>
@@ -583,6 +584,30 @@ TEST_F(RepairFilesTest, AFileNoOneMayWriteIsRefusedEvenToRoot)
     EXPECT_EQ(text(rightsOf(dbPath())), text(rights));
     EXPECT_EQ(rights.mode, mode_t(0444));
     EXPECT_TRUE(strays().isEmpty()) << strays().join(',').toStdString();
+}
+
+// A byte copy (a backup, a file put back) whose source cannot be read says
+// why, in the system's own error number, and leaves no copy behind: the
+// source gone, or something else than a file under its name.
+TEST_F(RepairFilesTest, ACopyWhoseSourceCannotBeReadSaysWhyAndLeavesNoCopy)
+{
+    const QString fifo = path(QStringLiteral("pipe.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char *what;
+        QString from;
+        int error;
+    } cases[] = {
+        {"a source that is gone", path(QStringLiteral("gone.mdb")), ENOENT},
+        {"a FIFO under the source's name", fifo, EINVAL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString to = path(QStringLiteral("copy.mdb"));
+        const int error = repair_files::copyWhole(c.from, to);
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_FALSE(QFileInfo::exists(to));
+    }
 }
 
 } // namespace

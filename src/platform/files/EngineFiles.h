@@ -18,8 +18,8 @@ namespace dk::files {
 // engine holds (a database file, its log, the log's index, its journal,
 // whichever connection opened it). What it needs of such a file it learns
 // by stat, through the engine, or through the engine's own descriptor
-// (useEngineDescriptor, FileBytes). Every open of the files layer refuses such a file
-// (EBUSY, heldByEngineWords).
+// (useToRead, useEngineDescriptor, FileBytes). Every open of the files
+// layer refuses such a file (EBUSY, heldByEngineWords).
 
 // The engine opened fd; only a regular file is counted.
 void engineOpened(int fd);

@@ -156,37 +156,19 @@ void FileMap::unmap()
 bool FileMap::map(const QString &path)
 {
     unmap();
-    const auto mapOf = [](int fd, qint64 size) -> const uchar * {
-        void *p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-        return p == MAP_FAILED ? nullptr : static_cast<const uchar *>(p);
-    };
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // Through the engine's own descriptor while the engine holds the file;
+    // one of its own is closed as soon as the map is made.
+    useToRead(path, [this](int fd) {
         struct stat st {};
-        if (!statReached(path, &st) || !S_ISREG(st.st_mode) || st.st_size <= 0)
-            return false;
-        if (useEngineDescriptor(st, [&](int fd) {
-                struct stat now {};
-                if (::fstat(fd, &now) == 0 && now.st_size > 0) {
-                    m_data = mapOf(fd, now.st_size);
-                    m_size = m_data ? qint64(now.st_size) : 0;
-                }
-            }))
-            return m_data != nullptr;
-        const FileOpen opened = openToRead(path);
-        if (!opened.ok()) {
-            if (opened.error == EBUSY)
-                continue; // the engine took the file meanwhile
-            return false;
-        }
-        struct stat now {};
-        if (::fstat(opened.fd, &now) == 0 && now.st_size > 0) {
-            m_data = mapOf(opened.fd, now.st_size);
-            m_size = m_data ? qint64(now.st_size) : 0;
-        }
-        ::close(opened.fd);
-        return m_data != nullptr;
-    }
-    return false;
+        if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+            return;
+        void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_data = static_cast<const uchar *>(p);
+        m_size = qint64(st.st_size);
+    });
+    return m_data != nullptr;
 }
 
 } // namespace dk::files

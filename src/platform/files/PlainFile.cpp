@@ -329,6 +329,26 @@ FileStep lookToRead(const QString &path)
     return {};
 }
 
+FileStep useToRead(const QString &path, const std::function<void(int fd)> &use)
+{
+    // The engine may take or let go of the file between the look and the
+    // open: looked at again then.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat st {};
+        if (statReached(path, &st) && useEngineDescriptor(st, use))
+            return {};
+        const FileOpen opened = openToRead(path);
+        if (opened.ok()) {
+            use(opened.fd);
+            ::close(opened.fd);
+            return {};
+        }
+        if (opened.error != EBUSY)
+            return {opened.error, opened.why};
+    }
+    return {EBUSY, heldByEngineWords(path)};
+}
+
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode)
 {
     if (!opened.ok())

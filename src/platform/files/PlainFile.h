@@ -125,6 +125,14 @@ FileStep renameNew(const QString &from, const QString &to);
 // as openToRead gives them (EINVAL for what is no regular file).
 FileStep lookToRead(const QString &path);
 
+// Lets use work on the regular file a name leads to (a link is followed, as
+// openToRead opens it) through a descriptor whose closing drops no lock of
+// the database engine's: the engine's own while the engine holds the file
+// (use neither closes it nor moves its offset: EngineFiles.h), else one
+// opened as openToRead opens it and closed after. The error and words of
+// openToRead, and use not called, when the file cannot be read.
+FileStep useToRead(const QString &path, const std::function<void(int fd)> &use);
+
 // Hands an open descriptor to a QFile, which closes it (mode as the
 // descriptor was opened). False, with the descriptor closed, when it fails.
 bool adopt(QFile &file, FileOpen &opened, int qtOpenMode);
