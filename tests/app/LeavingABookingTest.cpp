@@ -76,6 +76,20 @@ protected:
     // job 1007 and Enter; F4, Dept/Opn 03001 and Enter, the start time and
     // Enter, the end time (no Enter: it would save); with material, F5,
     // material 0101 and Enter, 500 sheets (no Enter).
+    // The bookings typed, the material's quantity typed away to 0, Data
+    // Files - Jobs chosen: the time line is booked on the way, the material
+    // refused (OK), and No keeps the user in the card.
+    void bookTimeThenStayWithTheMaterialRefused()
+    {
+        typeBookings();
+        WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
+        WidgetDriver::press(Qt::Key_Backspace);
+        WidgetDriver::typeHere(QStringLiteral("0"));
+        m_prompter.answer(Prompter::Answer::Ok);
+        m_prompter.answer(Prompter::Answer::No);
+        choose(QStringLiteral("JOB"));
+    }
+
     void typeBookings(const QString &end = QStringLiteral("0945"), bool material = true)
     {
         ASSERT_TRUE(choose(QStringLiteral("TIMECARD")));
@@ -387,13 +401,7 @@ TEST_F(LeavingABooking, ABookingSavedOnLeavingIsToldOnTheStatusLine)
 
     // The material refused (its quantity half typed away), and No: the
     // time booking saved on the way is told, the card stays.
-    typeBookings();
-    WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
-    WidgetDriver::press(Qt::Key_Backspace);
-    WidgetDriver::typeHere(QStringLiteral("0"));
-    m_prompter.answer(Prompter::Answer::Ok);
-    m_prompter.answer(Prompter::Answer::No);
-    choose(QStringLiteral("JOB"));
+    bookTimeThenStayWithTheMaterialRefused();
     EXPECT_EQ(w->title().toStdString(), "Time Card Collection");
     EXPECT_EQ(m_prompter.asked().size(), 2u) << m_prompter.messages().join('|').toStdString();
     EXPECT_EQ(w->status().toStdString(), time);
@@ -409,13 +417,7 @@ TEST_F(LeavingABooking, WordsToldAsTheCardKeptTheUserAreNotToldAgainLater)
 {
     waitForTheSplashToGo();
     const std::string time = "Booked 00:45 for employee 04 on job 00001007";
-    typeBookings();
-    WidgetDriver::press(Qt::Key_A, Qt::ControlModifier);
-    WidgetDriver::press(Qt::Key_Backspace);
-    WidgetDriver::typeHere(QStringLiteral("0"));
-    m_prompter.answer(Prompter::Answer::Ok);
-    m_prompter.answer(Prompter::Answer::No);
-    choose(QStringLiteral("JOB"));
+    bookTimeThenStayWithTheMaterialRefused();
     ASSERT_EQ(w->title().toStdString(), "Time Card Collection");
     EXPECT_EQ(w->status().toStdString(), time);
 
