@@ -269,7 +269,7 @@ LabourLine JobLinesView::storedLine() const
 }
 
 Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values &, const Values &, qint64 &rid,
-                                  shop::RecordEditor::Step &stoppedAt)
+                                  const std::optional<db::Row> &read, shop::RecordEditor::Step &stoppedAt)
 {
     // The line is saved by the store's one road: its checks, the line with
     // its transaction and minutes, and in compatible mode the DOS files.
@@ -280,7 +280,9 @@ Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values
     const CheckedJobNumber job = checkedJobNumber(m_job);
     if (!job.number)
         return job.refusal;
-    const LabourLine before = storedLine();
+    // The line as the entry read it: the store refuses the save when
+    // another station changed the line since.
+    const LabourLine before = read ? LabourLineStore::fromRow(*read) : storedLine();
     LabourLine line = rid < 0 ? LabourLine{} : before;
     line.values = typedLine();
     const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &stoppedAt);
@@ -289,7 +291,8 @@ Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values
     return saved;
 }
 
-Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, shop::RecordEditor::Step &stoppedAt)
+Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, const std::optional<db::Row> &,
+                                   shop::RecordEditor::Step &stoppedAt)
 {
     return LabourLineStore(db).remove(rid, shop::dosContext(), &stoppedAt);
 }

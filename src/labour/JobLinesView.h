@@ -45,8 +45,9 @@ protected:
     // A line is saved and deleted by the labour-line store's own save and
     // delete.
     Outcome storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row, const shop::Values &stored,
-                        qint64 &rid, shop::RecordEditor::Step &stoppedAt) override;
-    Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt) override;
+                        qint64 &rid, const std::optional<db::Row> &read, shop::RecordEditor::Step &stoppedAt) override;
+    Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read,
+                         shop::RecordEditor::Step &stoppedAt) override;
     bool offerDiscardOnLeave() const override { return true; }
     void currentRowChanged() override;
     void modeChanged(bool browse) override;

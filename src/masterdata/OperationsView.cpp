@@ -226,12 +226,12 @@ QString OperationsView::validateRow(const Values &row)
 
 Outcome OperationsView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &)
 {
-    return writeOpnToDos(dos, currentDeptId(), currentDeptName(), typed, stored);
+    return writeOpnToDos(dos, currentDeptId(), typed, stored);
 }
 
 Outcome OperationsView::deleteDos(const dos::Context &dos, const Values &stored)
 {
-    return deleteOpnFromDos(dos, currentDeptId(), currentDeptName(), stored);
+    return deleteOpnFromDos(dos, currentDeptId(), stored);
 }
 
 Outcome OperationsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)

@@ -43,6 +43,20 @@ Outcome Outcome::failed(const QString &description)
     return o;
 }
 
+Outcome Outcome::stale(const QString &message)
+{
+    Outcome o = refused(message);
+    o.m_stale = true;
+    return o;
+}
+
+Outcome Outcome::stale(const Error &error)
+{
+    Outcome o = failed(error);
+    o.m_stale = true;
+    return o;
+}
+
 QString Outcome::message() const
 {
     switch (m_kind) {

@@ -154,7 +154,45 @@ dos::Context RecordEditor::writeBackOn(db::Database &db) const
     return writeBackContext ? writeBackContext().on(db) : dos::Context{{}, false, &db};
 }
 
-Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid)
+// Two readings of a value hold the same: texts apart from the spaces
+// around them (the refresh stores a DOS field's padding, "    " for an
+// empty stock number, where a save stored ""), numbers by value.
+static bool sameValue(const QVariant &was, const QVariant &is)
+{
+    if (db::isNull(was) || db::isNull(is))
+        return db::isNull(was) == db::isNull(is);
+    if (was.typeId() == QMetaType::QString && is.typeId() == QMetaType::QString)
+        return was.toString().trimmed() == is.toString().trimmed();
+    return was == is;
+}
+
+static bool sameRecord(const db::Row &read, const db::Row &now)
+{
+    for (int i = 0; i < read.size(); ++i) {
+        const QString name = read.name(i);
+        if (name.compare(QLatin1String("RID"), Qt::CaseInsensitive) == 0 || !now.has(name))
+            continue;
+        const QVariant was = read.value(i), is = now.value(name);
+        if (!sameValue(was, is))
+            return false;
+    }
+    return true;
+}
+
+Outcome RecordEditor::checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, bool deleting) const
+{
+    const auto now = db.first(QStringLiteral("SELECT rowid AS RID, * FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
+    if (now && sameRecord(read, *now))
+        return Outcome::done();
+    const QString what = now ? QStringLiteral("changed") : QStringLiteral("deleted");
+    return Outcome::stale(deleting ? QStringLiteral("Another station %1 this record after it was shown, so it was not deleted.").arg(what)
+                                   : QStringLiteral("Another station %1 this record after you began to edit it, "
+                                                    "so your changes were not saved.")
+                                         .arg(what));
+}
+
+Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid,
+                           const std::optional<db::Row> &read)
 {
     m_failedAt = Step::Required;
     if (const QString blank = blankRequired(typed); !blank.isEmpty())
@@ -163,6 +201,12 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
     qint64 newRid = rid;
     const dos::Context dos = writeBackOn(db);
     const Outcome o = writeThrough(dos, [&](dos::SaveJournal &journal) {
+        // The write-back finds the DOS records by the row as the entry read
+        // it: a row changed since is not written over.
+        m_failedAt = Step::Row;
+        if (!isNew && read && dos.compatible && writeDos)
+            if (Outcome o = checkUnchanged(db, rid, *read, false); !o.ok())
+                return o;
         // The checks run inside the transaction, so that no other station
         // can take the key between the check and the write.
         m_failedAt = Step::Check;
@@ -184,10 +228,16 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
     return o;
 }
 
-Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored)
+Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored, const std::optional<db::Row> &read)
 {
     const dos::Context dos = writeBackOn(db);
-    return writeThrough(dos, [&](dos::SaveJournal &journal) { return removeStep(dos, rid, stored, journal); });
+    return writeThrough(dos, [&](dos::SaveJournal &journal) {
+        m_failedAt = Step::Row;
+        if (read && dos.compatible && deleteDos)
+            if (Outcome o = checkUnchanged(db, rid, *read, true); !o.ok())
+                return o;
+        return removeStep(dos, rid, stored, journal);
+    });
 }
 
 Outcome RecordEditor::removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored)

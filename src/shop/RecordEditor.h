@@ -2,6 +2,7 @@
 
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
+#include "platform/db/Row.h"
 #include "platform/db/TableDef.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace dk::db { class Database; }
 namespace dk::dos { class SaveJournal; }
@@ -94,9 +96,14 @@ public:
     // ---- saving ----
     // typed: the values as entered; row: the values the row will hold;
     // stored: the row as it was. rid: -1 for a new row, set to its rowid
-    // when done.
-    Outcome save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid);
-    Outcome remove(db::Database &db, qint64 rid, const Values &stored);
+    // when done. read: the row as the entry read it (SELECT rowid AS RID,
+    // * of the table), when the caller has it. The DOS write-back finds its
+    // records by the values the entry read, so in compatible mode a save or
+    // delete of a row another station has changed or removed since is
+    // refused (Outcome::stale) before anything is written.
+    Outcome save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid,
+                 const std::optional<db::Row> &read);
+    Outcome remove(db::Database &db, qint64 rid, const Values &stored, const std::optional<db::Row> &read);
     // Several rows (stored: each as it was) in one transaction, with one
     // journal of their DOS writes: all go, or none.
     Outcome removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored);
@@ -112,6 +119,8 @@ public:
 private:
     // The write-back's context on db: the owner's folder and mode, or none.
     dos::Context writeBackOn(db::Database &db) const;
+    // Inside the transaction: stale when the row no longer stands as read.
+    Outcome checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, bool deleting) const;
     // One row's delete and its DOS write-back, inside the transaction.
     Outcome removeStep(const dos::Context &dos, qint64 rid, const Values &stored, dos::SaveJournal &journal);
     // Runs steps (the rows, then their DOS write-back through the journal)

@@ -37,16 +37,18 @@ void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
 }
 
 Outcome MaintenanceSave::storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row,
-                                     const shop::Values &stored, qint64 &rid, shop::RecordEditor::Step &stoppedAt)
+                                     const shop::Values &stored, qint64 &rid, const std::optional<db::Row> &read,
+                                     shop::RecordEditor::Step &stoppedAt)
 {
-    const Outcome o = m_editor.save(db, typed, row, stored, rid);
+    const Outcome o = m_editor.save(db, typed, row, stored, rid, read);
     stoppedAt = m_editor.failedAt();
     return o;
 }
 
-Outcome MaintenanceSave::removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt)
+Outcome MaintenanceSave::removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read,
+                                      shop::RecordEditor::Step &stoppedAt)
 {
-    const Outcome o = m_editor.remove(db, rid, stored);
+    const Outcome o = m_editor.remove(db, rid, stored, read);
     stoppedAt = m_editor.failedAt();
     return o;
 }
@@ -62,21 +64,28 @@ Outcome MaintenanceSave::runEditorStep(const std::function<Outcome(db::Database 
     }
 }
 
-Outcome MaintenanceSave::runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid)
+Outcome MaintenanceSave::runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid,
+                                 const std::optional<db::Row> &read)
 {
     return runEditorStep([&](db::Database &db, shop::RecordEditor::Step &stoppedAt) {
-        return storeRecord(db, typed, row, stored, rid, stoppedAt);
+        return storeRecord(db, typed, row, stored, rid, read, stoppedAt);
     });
 }
 
-Outcome MaintenanceSave::runRemove(qint64 rid, const shop::Values &stored)
+Outcome MaintenanceSave::runRemove(qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read)
 {
-    return runEditorStep([&](db::Database &db, shop::RecordEditor::Step &stoppedAt) { return removeRecord(db, rid, stored, stoppedAt); });
+    return runEditorStep(
+        [&](db::Database &db, shop::RecordEditor::Step &stoppedAt) { return removeRecord(db, rid, stored, read, stoppedAt); });
 }
 
 void MaintenanceSave::showSaveFailure(const Outcome &outcome, QWidget *parent) const
 {
     showFailure(outcome, m_failureKind ? m_failureKind(m_failedAt) : FailureKind::Error, parent);
+}
+
+QString MaintenanceSave::saveFailureText(const Outcome &outcome) const
+{
+    return failureText(outcome, m_failureKind ? m_failureKind(m_failedAt) : FailureKind::Error);
 }
 
 } // namespace dk::viewkit

@@ -57,25 +57,31 @@ protected:
     // above, then the write-back step). A member whose rows a store of the
     // shop saves whole hands the save to it here, and says where a save
     // that was not done stopped (stoppedAt, which picks the failure box).
-    // rid as for runSave.
+    // rid and read as for runSave.
     virtual Outcome storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row, const shop::Values &stored,
-                                qint64 &rid, shop::RecordEditor::Step &stoppedAt);
+                                qint64 &rid, const std::optional<db::Row> &read, shop::RecordEditor::Step &stoppedAt);
     // The same of a delete.
-    virtual Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, shop::RecordEditor::Step &stoppedAt);
+    virtual Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read,
+                                 shop::RecordEditor::Step &stoppedAt);
 
     // ---- running it ----
     shop::RecordEditor &editor() { return m_editor; }
     const db::TableDef &tableDef() const { return m_editor.tableDef(); }
     // typed: the values as entered; row: the values the row will hold;
     // stored: the row as shown before the edit. rid: -1 for a new row, set
-    // to its rowid when done.
-    Outcome runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid);
-    Outcome runRemove(qint64 rid, const shop::Values &stored);
+    // to its rowid when done. read: the record as the entry read it (none
+    // for a new row); a save or delete that writes from it is refused
+    // (Outcome::stale) when another station changed the record since.
+    Outcome runSave(const shop::Values &typed, const shop::Values &row, const shop::Values &stored, qint64 &rid,
+                    const std::optional<db::Row> &read);
+    Outcome runRemove(qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read);
     // Where the last save or delete stopped (None when the database could
     // not be opened).
     shop::RecordEditor::Step failedAt() const { return m_failedAt; }
     // Says why the last save or delete did not go through (nothing when done).
     void showSaveFailure(const Outcome &outcome, QWidget *parent) const;
+    // The words of that box.
+    QString saveFailureText(const Outcome &outcome) const;
     // The kind of failure box for the step a save or delete stopped at
     // (default: FailureKind::Error at every step).
     void setSaveFailureKind(std::function<FailureKind(shop::RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }

@@ -393,6 +393,7 @@ void MaintenanceView::startEdit()
     if (m_mode != Mode::Browse || !m_source.hasCurrent())
         return;
     m_bookmark = m_source.currentRid();
+    m_entryRow = m_source.current();
     m_mode = Mode::Editing;
     setBrowseMode(false);
     m_editStart = typedValues();
@@ -411,6 +412,7 @@ void MaintenanceView::addRecord(bool fromKey)
     if (!canAdd())
         return;
     m_mode = Mode::Adding;
+    m_entryRow.reset();
     for (auto &f : m_fields) {
         f.display->clear();
         f.edit->clear();
@@ -438,6 +440,16 @@ void MaintenanceView::cancel()
     setFocus();
 }
 
+bool MaintenanceView::showAsItStands(const Outcome &outcome)
+{
+    return prompter().message(saveFailureText(outcome)
+                                  + QStringLiteral("\n\nChoose Yes to drop your changes and see the record as it stands now, "
+                                                   "or No to stay in your entry."),
+                              QStringLiteral("Record Changed"), Prompter::Icon::Question, Prompter::Buttons::YesNo, this,
+                              Prompter::Answer::No)
+        == Prompter::Answer::Yes;
+}
+
 void MaintenanceView::entryEnded()
 {
     if (!m_refreshDue || m_mode != Mode::Browse)
@@ -448,6 +460,7 @@ void MaintenanceView::entryEnded()
 
 bool MaintenanceView::save()
 {
+    m_staleAsked = m_reshown = false;
     if (m_mode == Mode::Browse)
         return false;
     beforeCheck();
@@ -466,11 +479,24 @@ bool MaintenanceView::save()
     }
     const bool isNew = m_mode == Mode::Adding;
     qint64 rid = isNew ? -1 : m_source.currentRid();
-    const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid);
+    const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid, isNew ? std::nullopt : m_entryRow);
+    m_staleAsked = outcome.isStale();
+    if (m_staleAsked && showAsItStands(outcome)) {
+        // The entry is dropped; the row is shown as another station left
+        // it, and whatever led to the save stops there.
+        m_mode = Mode::Browse;
+        m_reshown = true;
+        requery();
+        setBrowseMode(true);
+        entryEnded();
+        setFocus();
+        return false;
+    }
     if (!outcome.ok()) {
         // Nothing was stored; the entry stays in the boxes to be corrected
         // or cancelled.
-        showSaveFailure(outcome, this);
+        if (!outcome.isStale())
+            showSaveFailure(outcome, this);
         return false;
     }
 
@@ -495,7 +521,7 @@ void MaintenanceView::deleteCurrent()
         return;
     if (!confirmDelete(this))
         return;
-    const Outcome outcome = runRemove(m_source.currentRid(), storedValues());
+    const Outcome outcome = runRemove(m_source.currentRid(), storedValues(), m_source.current());
     if (!outcome.ok()) {
         showSaveFailure(outcome, this);
         if (failedAt() != shop::RecordEditor::Step::Dos)
@@ -527,11 +553,15 @@ bool MaintenanceView::tryMove(const std::function<void()> &move)
 bool MaintenanceView::mayLeave()
 {
     // A save that dropped the edit (a new row nothing was typed into) has
-    // left the view in browse mode.
-    if (leaveEdit() || m_mode == Mode::Browse)
+    // left the view in browse mode; one that dropped it to show the row as
+    // another station left it keeps the view, so that the row is seen.
+    if (leaveEdit())
         return true;
-    // A member that offers the choice on leaving a row has asked it already.
-    if (offerDiscardOnLeave() || !confirmDiscard(this))
+    if (m_mode == Mode::Browse)
+        return !m_reshown;
+    // A member that offers the choice on leaving a row has asked it already,
+    // as has a save that found the row changed meanwhile.
+    if (offerDiscardOnLeave() || m_staleAsked || !confirmDiscard(this))
         return false;
     cancel();
     return true;
@@ -547,7 +577,7 @@ bool MaintenanceView::leaveEdit()
     }
     if (save())
         return true;
-    if (!offerDiscardOnLeave() || m_mode == Mode::Browse || !confirmDiscard(this))
+    if (!offerDiscardOnLeave() || m_mode == Mode::Browse || m_staleAsked || !confirmDiscard(this))
         return false;
     cancel();
     return true;

@@ -170,6 +170,10 @@ protected:
     void showFirstRow();
     shop::Values typedValues() const;
     shop::Values storedValues() const;
+    // The row being edited as it was read when the edit began (none while
+    // adding): a save that writes from it is refused when another station
+    // changed the row since.
+    const std::optional<db::Row> &entryRow() const { return m_entryRow; }
     QString keyOf(int index) const;
     // Runs the save step when a changed row is being edited; true when the
     // view is in browse mode afterwards.
@@ -191,6 +195,10 @@ private:
     void afterDelete(int deletedIndex);
     // The entry has ended: a refresh that came during it is made now.
     void entryEnded();
+    // A save refused because another station changed the row since the
+    // entry read it: the user chooses to drop the entry and see the row as
+    // it stands now (true), or to stay in the entry.
+    bool showAsItStands(const Outcome &outcome);
     bool keyMap(const QKeyEvent *e, bool act);
     bool loadLayout();
     void realign();
@@ -205,7 +213,10 @@ private:
     Mode m_mode = Mode::Browse;
     qint64 m_bookmark = -1;  // the row to return to when an add is cancelled
     shop::Values m_editStart;      // the boxes when editing started
+    std::optional<db::Row> m_entryRow; // the row being edited, as read when editing started
     bool m_refreshDue = false;     // a refresh came during the entry
+    bool m_staleAsked = false;     // the last save found the row changed meanwhile and asked what to do
+    bool m_reshown = false;        // ... and the user dropped the entry to see the row as it stands
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;

@@ -193,7 +193,9 @@ bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, 
     qint64 rid = isNew ? -1 : ridAt(row);
     Outcome o;
     try {
-        m_source.withConnection([&](db::Database &db) { o = m_editor.save(db, typed, toStore, stored, rid); });
+        // A cell's save writes the one value typed; a grid's write-back
+        // writes its DOS file from the table, never from the row as read.
+        m_source.withConnection([&](db::Database &db) { o = m_editor.save(db, typed, toStore, stored, rid, std::nullopt); });
     } catch (const db::DbError &e) {
         o = Outcome::failed(e);
     }

@@ -4,6 +4,8 @@
 #include "dos/files/DayFiles.h"
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/DosFormat.h"
+#include "dos/files/EmplMinutesFile.h"
 #include "dos/files/HeaderFile.h"
 #include "dos/files/JobDetailFile.h"
 #include "dos/files/JobRegister.h"
@@ -91,9 +93,29 @@ void writeDosShop(db::Database &db, const dos::Context &ctx)
         const QString name = dos::invFileName(r.date("DATE"));
         dos::appendDayLine(ctx.folder, name, dos::invLineOf(r, name));
     }
-    for (const auto &r : db.query(QStringLiteral("SELECT * FROM EMPL_SUMMARY ORDER BY EmplNo, DATE")))
-        check(dos::writeDOSEmplMinutes(ctx, r.text("EmplNo"), r.date("DATE"), text::hoursText(r.integer("MINUTES"), 2)),
-              "minutes");
+    // Each employee's minutes file as the DOS version may leave it: the
+    // newest day first, the earlier days after it, and the newest day once
+    // more at the end (10 of its minutes there). A booking then raises a
+    // record that later days follow, or one of a day held twice, and
+    // appends a day the file lacks after later days.
+    QMap<QString, QByteArray> files;
+    QMap<QString, int> held;
+    for (const auto &r : db.query(QStringLiteral("SELECT * FROM EMPL_SUMMARY ORDER BY EmplNo, DATE DESC"))) {
+        const QString empl = r.text("EmplNo").trimmed(), day = dos::ymdText(r.date("DATE"));
+        const qint64 minutes = r.integer("MINUTES");
+        const bool newest = !files.contains(empl);
+        const QString name = empl + empl + QStringLiteral(".emp");
+        files[empl] += dos::minutesRecord(day, newest && minutes > 10 ? minutes - 10 : minutes, name);
+        if (newest && minutes > 10)
+            held[empl] = int(r.date("DATE").toJulianDay());
+    }
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QByteArray bytes = it.value();
+        if (held.contains(it.key()))
+            bytes += dos::minutesRecord(dos::ymdText(QDate::fromJulianDay(held[it.key()])), 10, it.key());
+        dos::DosFile f(dos::dosPath(ctx.folder, it.key() + it.key() + QStringLiteral(".emp")));
+        f.replaceAll(bytes);
+    }
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "dos/files/JobRegister.h"
 #include "dos/load/DosLoader.h"
 #include "jobs/JobEntryView.h"
+#include "shop/jobs/JobStore.h"
 #include "viewkit/LookupDialog.h"
 
 #include <QCheckBox>
@@ -249,6 +250,47 @@ TEST_F(JobEntryViewTest, CompatibleSavesReachTheDosJobRegisterAndSurviveTheRefre
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("Job.log"))) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("999"));
     EXPECT_EQ(rows(saved), before);
+}
+
+// In compatible mode a job that another station saved while it was being
+// edited here (its register record with it) is not written over: the save
+// is refused in words that say so, and JOBLOG and the DOS register stay as
+// the other station left them. The entry stays when the user keeps it.
+TEST_F(JobEntryViewTest, ACompatibleSaveOverAJobAnotherStationChangedMeanwhileIsRefused)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
+    JobEntryView *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);       // 00001003
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+    {
+        // Station B's save of the job, on its own connection: the row, then the register.
+        auto db = open();
+        db::Transaction t(*db);
+        db->exec(QStringLiteral("UPDATE JOBLOG SET QUOTENO = 'B7' WHERE JOB = '00001003'"));
+        const qint64 rid = db->scalar(QStringLiteral("SELECT rowid FROM JOBLOG WHERE JOB = '00001003'")).toLongLong();
+        ASSERT_TRUE(JobStore::writeJobToDos(*db, rid, {dosDir(), true, db.get()}).ok());
+        t.commit();
+    }
+    const QStringList job = rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'"));
+    QFile f(dosDir() + QStringLiteral("Job.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray registerWas = f.readAll();
+    f.close();
+
+    m_prompter.answer(Prompter::Answer::No);
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Record Changed"));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Another station changed this record")))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
+    EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("1750"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")), job);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), registerWas);
 }
 
 TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)

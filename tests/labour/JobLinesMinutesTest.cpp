@@ -7,8 +7,8 @@
 // labour lines the day file gains and loses for that employee, so the two
 // agree whichever way a line is corrected, moved or deleted. A line moved
 // to another day stands once: the day it left drops it from its day file
-// and its minutes, and no start brings it back there; the minutes file
-// keeps one record a day, in date order. One of two identical bookings
+// and its minutes, and no start brings it back there; no record of the
+// minutes file moves, a day new to it is appended. One of two identical bookings
 // deleted or moved takes one line with it, the other staying in every
 // store; a row of a material booking moved takes its whole booking along.
 #include "DosMinutes.h"
@@ -24,6 +24,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
+#include "shop/labour/LabourLineStore.h"
 #include "shop/labour/MaterialEntryStore.h"
 #include "shop/labour/TimeEntryStore.h"
 
@@ -516,8 +517,9 @@ TEST_F(JobLinesMinutesTest, AMaterialRowMovedToYesterdayTakesItsWholeBookingAlon
 
 // Employee 01's minutes file holds the day before yesterday and today. A
 // line of today moved to yesterday, between the two, and then a line of
-// today booked: one record a day, in date order, each with its minutes.
-TEST_F(JobLinesMinutesTest, ALineMovedBeforeTheMinutesFilesLastDayKeepsOneRecordADay)
+// today booked: yesterday is appended, today moves where it stands, and no
+// record moves (the DOS version writes a record where it found it).
+TEST_F(JobLinesMinutesTest, ALineMovedBeforeTheMinutesFilesLastDayMovesNoRecord)
 {
     const QDate yesterday = today().addDays(-1), earlier = today().addDays(-2);
     book("01", earlier, "1007", "01001", "08:00", "09:00");
@@ -528,16 +530,96 @@ TEST_F(JobLinesMinutesTest, ALineMovedBeforeTheMinutesFilesLastDayKeepsOneRecord
     auto *v = openOn("1007");
     ASSERT_TRUE(goTo(v, "01", today(), "08:00"));
     moveTo(v, yesterday);
-    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(yesterday, 90), minutesRecord(today(), 60)}));
+    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(today(), 60), minutesRecord(yesterday, 90)}));
 
     key(v, Qt::Key_Insert);
     ASSERT_EQ(v->mode(), Mode::Adding);
     fillJobLine(QStringLiteral("01"), QStringLiteral("01001"), QStringLiteral("1300"), QStringLiteral("1400"));
     save(v);
-    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(yesterday, 90), minutesRecord(today(), 120)}));
+    EXPECT_EQ(minutesRecords("01"), QStringList({minutesRecord(earlier, 60), minutesRecord(today(), 120), minutesRecord(yesterday, 90)}));
     EXPECT_EQ(movedSince(todayWas, "01", today()), everyStoreBy(-90 + 60));
     EXPECT_EQ(movedSince(yesterdayWas, "01", yesterday), everyStoreBy(90));
     EXPECT_EQ(minutesAgainstDayFiles(), QStringList());
+}
+
+// Station A opens employee 05's line of job 1004 and types a new end time;
+// meanwhile station B changes the same line (or deletes it), every store
+// agreeing with B. A's save (F10) writes from the line as A read it, so it
+// is refused in words that say so and writes nothing: every store stays as
+// B left it. A chooses to see the line as it stands now (the entry dropped)
+// or to stay in the entry.
+TEST_F(JobLinesMinutesTest, ASaveOverALineAnotherStationChangedMeanwhileIsRefusedAndWritesNothing)
+{
+    const struct {
+        const char *what;
+        const char *start;
+        bool deleted;
+        Prompter::Answer answer;
+    } cases[] = {
+        {"changed, the line seen as it stands", "08:00", false, Prompter::Answer::Yes},
+        {"changed, the entry kept", "11:00", false, Prompter::Answer::No},
+        {"deleted, the entry dropped", "14:00", true, Prompter::Answer::Yes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString start = QString::fromLatin1(c.start);
+        const QString end = QTime::fromString(start, QStringLiteral("hh:mm")).addSecs(3600).toString(QStringLiteral("hh:mm"));
+        book("05", today(), "1004", "01001", c.start, end.toLatin1().constData());
+        auto *v = openOn("1004");
+        ASSERT_TRUE(goTo(v, "05", today(), c.start));
+        key(v, Qt::Key_F2);
+        ASSERT_EQ(v->mode(), Mode::Editing);
+        for (int i = 0; i < 4; ++i)
+            press(Qt::Key_Tab);
+        const QString typed = QTime::fromString(start, QStringLiteral("hh:mm")).addSecs(7200).toString(QStringLiteral("hhmm"));
+        typeHere(typed);
+
+        // Station B, on its own connection, saves its change by the store's one road.
+        {
+            auto db = open();
+            labour::LabourLineStore store(*db);
+            const auto id = db->scalar(QStringLiteral("SELECT ID FROM JOB WHERE JOB = '00001004' AND EMPLID = '05' AND DATE >= ? "
+                                                      "AND SUBSTR(LOGINTIME, 12, 5) = ?"),
+                                       {today(), start});
+            const labour::LabourLine was = *store.line(id.toLongLong());
+            labour::LabourLine changed = was;
+            changed.values.end = QTime::fromString(start, QStringLiteral("hh:mm")).addSecs(5400).toString(QStringLiteral("hh:mm"));
+            changed.values.elapsed = QStringLiteral("01:30");
+            changed.values.code = QStringLiteral("01002");
+            const Outcome o = c.deleted ? store.remove(was.id, shop::dosContext())
+                                        : store.save(jobNo(QStringLiteral("1004")), changed, was, shop::dosContext());
+            ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        }
+        ASSERT_EQ(minutesAgainstDayFiles(), QStringList());
+        const QStringList lines = rows("SELECT * FROM JOB ORDER BY ID"), moda = rows("SELECT * FROM MODA ORDER BY ID"),
+                          summary = rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), files = dosFolder();
+
+        m_prompter.answer(c.answer);
+        key(v, Qt::Key_F10);
+        ASSERT_EQ(m_prompter.asked().size(), 1);
+        const auto &asked = m_prompter.asked().first();
+        EXPECT_EQ(asked.title, "Record Changed");
+        EXPECT_TRUE(asked.text.contains(c.deleted ? "Record is deleted" : "Another station changed this line"))
+            << asked.text.toStdString();
+        EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID"), lines);
+        EXPECT_EQ(rows("SELECT * FROM MODA ORDER BY ID"), moda);
+        EXPECT_EQ(rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), summary);
+        EXPECT_EQ(dosFolder(), files);
+        if (c.answer == Prompter::Answer::Yes) {
+            EXPECT_EQ(v->mode(), Mode::Browse);
+            if (!c.deleted)
+                EXPECT_EQ(label(v, QStringLiteral("lblOpCode")), "01002") << "the line as B left it is shown";
+        } else {
+            EXPECT_EQ(v->mode(), Mode::Editing) << "the entry stays as typed";
+            EXPECT_EQ(QApplication::focusWidget()->property("text").toString().remove(QLatin1Char(':')), typed);
+            m_prompter.clear();
+            key(v, Qt::Key_Escape);
+            EXPECT_EQ(v->mode(), Mode::Browse);
+            EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID"), lines);
+        }
+        m_prompter.clear();
+        closeWindows();
+    }
 }
 
 // Another program holds the day file of the day the line leaves, or of the

@@ -1,8 +1,10 @@
+#include "DosMinutes.h"
 #include "LabourFixture.h"
 
 #include "shop/labour/TimeEntryStore.h"
 
 #include <QDir>
+#include <QFile>
 #include "dos/files/DosFile.h"
 #include "shop/DosWriteContext.h"
 
@@ -115,6 +117,31 @@ TEST_F(TimeEntryStoreTest, CompatibleModeWritesTheDosFilesOfTheEntrysDay)
     ASSERT_EQ(detail.size(), 70);
     EXPECT_EQ(detail.left(35).trimmed(), QByteArray("2"));
     EXPECT_EQ(detail.mid(35), QByteArray("020208/24/0708:0009:3001:3002002   "));
+}
+
+// The DOS version books minutes by finding the day's record from the end of
+// the file without a lock, then writing the day's new total where it found
+// it. A booking of an earlier day here in between moves no record, so the
+// DOS version's total lands on its own day and every day's minutes stay.
+TEST_F(TimeEntryStoreTest, TheDosVersionsWriteInPlaceAfterABookingOfAnEarlierDayKeepsEveryDay)
+{
+    compatibleMode();
+    const QDate d14(2007, 8, 14), d15(2007, 8, 15), d16(2007, 8, 16);
+    const QString file = dosDir() + "0202.emp";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(minutesRecordOf(d14, 30) + minutesRecordOf(d16, 60));
+    }
+    const qint64 found = dosVersionFinds(dosFile("0202.emp"), d16);
+    ASSERT_EQ(found, 2);
+    TimeEntry e = entry("13:00", "13:45");
+    e.date = d15;
+    ASSERT_TRUE(book(e).ok());
+    dosVersionBooks(file, d16, 5, found);
+    const auto day = [](const QDate &d) { return QStringLiteral("02|") + d.toString(Qt::ISODate); };
+    EXPECT_EQ(minutesFileDays(dosDir()), (QMap<QString, double>{{day(d14), 30}, {day(d15), 45}, {day(d16), 65}}));
+    EXPECT_EQ(dosFile("0202.emp"), minutesRecordOf(d14, 30) + minutesRecordOf(d16, 65) + minutesRecordOf(d15, 45));
 }
 
 TEST_F(TimeEntryStoreTest, ADosFailureUndoesTheWholeBookingAndSaysWhy)

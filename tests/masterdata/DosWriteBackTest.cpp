@@ -6,6 +6,8 @@
 #include "masterdata/DepartmentsView.h"
 #include "masterdata/OperationsView.h"
 #include "masterdata/ProductsView.h"
+#include "shop/DosWriteContext.h"
+#include "shop/RecordEditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +122,94 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
     EXPECT_EQ(lines[20].trimmed(), "Shrink wrap");
     EXPECT_EQ(lines[34].trimmed(), "80");
     EXPECT_EQ(scalar("SELECT OpCode FROM OPN WHERE DEPTID = '04' AND OPN = '007'").toString(), "04007");
+}
+
+// Station A shows department 01 (and starts an edit of its name); station B
+// meanwhile renumbers it or changes its cost, its record in Dept.dat with
+// it. The write-back finds a record by the values A read, so A's save, or
+// A's delete, is refused in words that say so and writes nothing: DEPTS and
+// Dept.dat stay as B left them. Seeing the record as it stands drops A's entry.
+TEST_F(DosWriteBackTest, AChangeOfARecordAnotherStationChangedMeanwhileIsRefusedAndWritesNothing)
+{
+    const struct {
+        const char *what;
+        const char *id;   // B's department number
+        const char *cost; // B's cost per hour
+        bool deleting;
+    } cases[] = {
+        {"a save after B renumbered it", "09", "48", false},
+        {"a save after B changed its cost", "01", "52", false},
+        {"a delete after B changed its cost", "01", "52", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM DEPTS WHERE DEPTID IN ('01', '09')");
+        exec("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) VALUES ('01', 'Prepress', 48, 25, 8)");
+        QFile::remove(state().dosDir + "Dept.dat");
+        QFile::remove(state().dosDir + "DeptHrs.dat");
+        auto *v = openView<masterdata::DepartmentsView>();
+        ASSERT_EQ(label(v, "lblDeptID"), "01");
+        if (!c.deleting) {
+            key(v, Qt::Key_F2);
+            ASSERT_EQ(v->mode(), Mode::Editing);
+            press(Qt::Key_Tab);
+            typeHere("Prepress and Design");
+        }
+
+        // Station B saves its change on its own connection, by the record editor's road.
+        {
+            auto db = open();
+            shop::RecordEditor b(QStringLiteral("DEPTS"), QStringLiteral("DEPTID"));
+            ASSERT_TRUE(b.loadLayout(*db).ok());
+            b.writeBackContext = [] { return shop::dosContext(); };
+            b.writeDos = masterdata::writeDeptToDos;
+            const shop::Values was{{"DEPTID", "01"}, {"DEPT", "Prepress"}, {"CostPerHour", "48"}, {"PercentMarkup", "25"}, {"HrsDay", "8"}};
+            shop::Values now = was;
+            now["DEPTID"] = QString::fromLatin1(c.id);
+            now["CostPerHour"] = QString::fromLatin1(c.cost);
+            qint64 rid = db->scalar(QStringLiteral("SELECT rowid FROM DEPTS WHERE DEPTID = '01'")).toLongLong();
+            const Outcome o = b.save(*db, now, now, was, rid, std::nullopt);
+            ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        }
+        const QStringList depts = rows("SELECT * FROM DEPTS ORDER BY DEPTID");
+        const QByteArray file = dosFile("Dept.dat"), hours = dosFile("DeptHrs.dat");
+        ASSERT_TRUE(file.startsWith(c.id)) << file.constData();
+
+        m_prompter.answer(Prompter::Answer::Yes);
+        if (c.deleting)
+            m_prompter.answer(Prompter::Answer::Yes);
+        key(v, c.deleting ? Qt::Key_D : Qt::Key_F10, c.deleting ? Qt::AltModifier : Qt::NoModifier);
+        EXPECT_TRUE(m_prompter.lastMessage().contains("Another station changed this record")) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(rows("SELECT * FROM DEPTS ORDER BY DEPTID"), depts);
+        EXPECT_EQ(dosFile("Dept.dat"), file);
+        EXPECT_EQ(dosFile("DeptHrs.dat"), hours);
+        EXPECT_EQ(v->mode(), Mode::Browse);
+        EXPECT_EQ(label(v, "lblCostHr"), QString::fromLatin1(c.cost)) << "the record is shown as B left it";
+        m_prompter.clear();
+        closeWindows();
+    }
+}
+
+// An operation's DOS files are named by its department's name as the
+// database holds it when the operation is saved: a department another
+// station removed while the operation was typed refuses the save in words
+// that say so, and nothing is written.
+TEST_F(DosWriteBackTest, AnOperationOfADepartmentRemovedMeanwhileIsRefused)
+{
+    auto *ops = openView<masterdata::OperationsView>();
+    type(ops, "txtDeptID", "4");
+    QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
+    key(ops, Qt::Key_Insert);
+    type(ops, "txtOpCode", "7");
+    type(ops, "txtDesc", "Shrink wrap");
+    type(ops, "txtStd", "2500");
+    exec("DELETE FROM DEPTS WHERE DEPTID = '04'");
+    m_prompter.answer(Prompter::Answer::No);
+    key(ops, Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith("Another station removed department 04")) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(ops->mode(), Mode::Adding) << "the entry stays";
+    EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '04' AND OPN = '007'").toInt(), 0);
+    EXPECT_EQ(dosFile("Shi04.dat"), "<missing>");
 }
 
 TEST_F(DosWriteBackTest, BreakCodesFile)

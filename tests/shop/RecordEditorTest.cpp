@@ -54,7 +54,7 @@ protected:
             out << r.text("DEPTID") + '|' + r.text("DEPT") + '|' + r.text("HRS");
         return out;
     }
-    Outcome save(const Values &v, qint64 &rid) { return editor.save(*db, v, v, {}, rid); }
+    Outcome save(const Values &v, qint64 &rid) { return editor.save(*db, v, v, {}, rid, std::nullopt); }
     QString dosFolder() const { return path(QStringLiteral("dos")) + '/'; }
     // The owner's folder and mode, on the editor's connection (whose
     // transaction holds the row just written).
@@ -113,12 +113,12 @@ TEST_F(RecordEditorTest, ARemoveTheWriteBackRefusesKeepsTheRow)
 {
     const qint64 rid = db->scalar("SELECT rowid FROM DEPTS WHERE DEPTID = '01'").toLongLong();
     dosAnswer = Outcome::failed(75, QStringLiteral("Path/File access error"));
-    EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "01"}}).isFailed());
+    EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "01"}}, std::nullopt).isFailed());
     EXPECT_EQ(dosCalls, QStringList{"delete 01 0"});
     EXPECT_EQ(rows(), QStringList{"01|Press|8"});
 
     dosAnswer = Outcome::done();
-    EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "01"}}).ok());
+    EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "01"}}, std::nullopt).ok());
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -140,7 +140,7 @@ TEST_F(RecordEditorTest, OutsideCompatibleModeThereIsNoWriteBackAndTheTableStill
         ASSERT_TRUE(save({{"DEPTID", "03"}, {"DEPT", "Mailing"}, {"HRS", "6"}}, rid).ok());
         EXPECT_TRUE(save({{"DEPTID", "03"}, {"DEPT", "Mail room"}, {"HRS", "6"}}, rid).ok());
         EXPECT_EQ(rows(), (QStringList{"01|Press|8", "03|Mail room|6"}));
-        EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "03"}}).ok());
+        EXPECT_TRUE(editor.remove(*db, rid, {{"DEPTID", "03"}}, std::nullopt).ok());
         EXPECT_EQ(rows(), QStringList{"01|Press|8"});
     }
     EXPECT_TRUE(dosCalls.isEmpty());

@@ -57,6 +57,49 @@ QMap<QString, double> dayFileMinutes(const QString &dosFolder)
     return days;
 }
 
+qint64 dosVersionFinds(const QByteArray &file, const QDate &day)
+{
+    const double key = dos::dayOfMinutes(minutesRecordOf(day, 0));
+    for (qint64 n = file.size() / dos::kMinutesLength; n >= 1; --n) {
+        const double d = dos::dayOfMinutes(file.mid((n - 1) * dos::kMinutesLength, dos::kMinutesLength));
+        if (d == key)
+            return n;
+        if (d < key)
+            return 0;
+    }
+    return 0;
+}
+
+QByteArray minutesRecordOf(const QDate &day, double minutes)
+{
+    return dos::minutesRecord(day.toString(QStringLiteral("yyMMdd")), minutes, QStringLiteral("test.emp"));
+}
+
+void dosVersionBooks(const QString &path, const QDate &day, int minutes, qint64 found)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray all = f.readAll();
+    if (found > 0) {
+        // The record it found, read again as it writes it.
+        const qint64 at = (found - 1) * dos::kMinutesLength;
+        f.seek(at);
+        f.write(minutesRecordOf(day, dos::minutesIn(all.mid(at, dos::kMinutesLength)) + minutes));
+    } else {
+        f.seek(all.size() / dos::kMinutesLength * dos::kMinutesLength);
+        f.write(minutesRecordOf(day, minutes));
+    }
+}
+
+void dosVersionBooks(const QString &path, const QDate &day, int minutes)
+{
+    QFile f(path);
+    const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    f.close();
+    dosVersionBooks(path, day, minutes, dosVersionFinds(all, day));
+}
+
 QStringList minutesAgainstDayFiles(const QString &dosFolder)
 {
     const QMap<QString, double> lines = dayFileMinutes(dosFolder);

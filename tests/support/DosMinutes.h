@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,18 @@ QMap<QString, double> minutesFileDays(const QString &dosFolder);
 // ("moda0827.07" in either spelling; a material line, with its quantity,
 // books none).
 QMap<QString, double> dayFileMinutes(const QString &dosFolder);
+// The DOS version's own way with a minutes file, for tests that race it.
+// Its look-up of a day: from the last record back, stopping at the first
+// earlier day, without a lock; the record's number (from 1), or 0.
+qint64 dosVersionFinds(const QByteArray &file, const QDate &day);
+// Its booking of minutes on a day: the record it found raised in place
+// (found: a number dosVersionFinds gave earlier, the file read then), else
+// a record of the day appended at the end.
+void dosVersionBooks(const QString &path, const QDate &day, int minutes, qint64 found);
+void dosVersionBooks(const QString &path, const QDate &day, int minutes);
+// A minutes record: "070827" and the minutes, as the files hold them.
+QByteArray minutesRecordOf(const QDate &day, double minutes);
+
 // Each employee's day on which the two disagree, in words: "05|2007-08-27:
 // the day file holds 50 minutes, the minutes file -10". Empty when they agree.
 QStringList minutesAgainstDayFiles(const QString &dosFolder);

@@ -1,7 +1,5 @@
 // The employee's minutes file: one record per day booked, the day as
-// "yymmdd" and the minutes booked on it, in date order. The DOS version
-// looks a day up from the end of the file and stops at the first earlier
-// day, so a day's record stands after every earlier day.
+// "yymmdd" and the minutes booked on it, a new day appended at the end.
 #include "EmplMinutesFile.h"
 #include "DosError.h"
 #include "DosFile.h"
@@ -12,7 +10,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
-#include <map>
+#include <algorithm>
 
 namespace dk::dos {
 
@@ -55,24 +53,6 @@ void checkMinutesRecord(const QByteArray &rec, const QString &name, qint64 n)
         throw DosError::damaged(name, QStringLiteral("record %1 is not a day's minutes: \"%2\"").arg(n).arg(fieldText(rec, emplMinutes::Day, emplMinutes::Minutes).trimmed()));
 }
 
-// The record before which the DOS version's search from the end stops
-// looking for a day (key): the first record from the end of an earlier
-// day. Its number, or 0 when every record is of the day or later; found:
-// the record of the day the search meets first, else 0.
-qint64 searchFromEnd(const QList<QByteArray> &records, double key, qint64 *found)
-{
-    *found = 0;
-    for (qint64 n = records.size(); n >= 1; --n) {
-        const double r = dayOfMinutes(records[n - 1]);
-        if (r == key) {
-            *found = n;
-            return 0;
-        }
-        if (r < key)
-            return n;
-    }
-    return 0;
-}
 } // namespace
 
 void moveEmplMinutes(const QString &folder, const QString &emplId, const QDate &date, int minutes)
@@ -83,74 +63,61 @@ void moveEmplMinutes(const QString &folder, const QString &emplId, const QDate &
     const QString day = ymdText(date);
 
     DosFile f(dosPath(folder, name));
-    // The day's total is read, moved and written back under one lock.
+    // The day's records are read, moved and written back under one lock.
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
     const qint64 count = all.size() / kMinutesLength;
     const double key = text::leadingNumber(day);
-    // Every record is read, so that the day's record is found wherever it
-    // stands: a file written before records were kept in date order may
-    // hold it before a later day, or twice.
-    QList<QByteArray> records;
+    // Every record is read, so that the day is found wherever it stands,
+    // however the file is ordered: the DOS version looks a day up from the
+    // end and stops at the first earlier day, so a file it wrote out of
+    // order may hold the day before a later one, or twice.
     QList<qint64> ofDay;
-    double booked = 0;
     for (qint64 n = 1; n <= count; ++n) {
         const QByteArray rec = all.mid((n - 1) * kMinutesLength, kMinutesLength);
         checkMinutesRecord(rec, name, n);
-        records << rec;
-        if (dayOfMinutes(rec) == key) {
+        if (dayOfMinutes(rec) == key)
             ofDay << n;
-            booked += minutesIn(rec);
-        }
     }
-    const QByteArray record = minutesRecord(day, booked + minutes, name);
-    qint64 found = 0;
-    const qint64 after = searchFromEnd(records, key, &found);
 
-    if (ofDay.size() > 1 || (ofDay.size() == 1 && found != ofDay.first())) {
-        // The day stands where the DOS version's search from the end does
-        // not find it, or twice: a file written out of order. It is
-        // rewritten whole in date order, one record a day (a day it held
-        // twice with the sum of its records), the booking's day moved.
-        std::map<double, QList<QByteArray>> days;
-        for (const QByteArray &r : std::as_const(records))
-            days[dayOfMinutes(r)] << r;
-        days[key] = {record};
-        QByteArray content;
-        for (const auto &entry : days) {
-            const QList<QByteArray> &held = entry.second;
-            if (held.size() == 1) {
-                content += held.first();
+    // No record ever moves: the DOS version finds a record without a lock
+    // and then writes it in place, so a record moved meanwhile would take
+    // another day's total. A day with no record is appended at the end, as
+    // the DOS time card appends (over a piece a killed write left there);
+    // a day's minutes move in its last record, the one the DOS search meets
+    // first. A day held twice counts as the sum of its records: minutes
+    // taken off that the last record does not hold come off the records
+    // before it, so that no record goes below nothing while the day holds
+    // more.
+    QList<std::pair<qint64, QByteArray>> writes; // offset, record
+    if (ofDay.isEmpty()) {
+        writes.append({count * kMinutesLength, minutesRecord(day, minutes, name)});
+    } else {
+        double left = minutes;
+        for (qsizetype i = ofDay.size() - 1; i >= 0 && left != 0; --i) {
+            const qint64 at = (ofDay[i] - 1) * kMinutesLength;
+            const double held = minutesIn(all.mid(at, kMinutesLength));
+            const double by = (left > 0 || i == 0) ? left : std::max(left, -std::max(held, 0.0));
+            if (by == 0)
                 continue;
-            }
-            double total = 0;
-            for (const QByteArray &r : held)
-                total += minutesIn(r);
-            content += minutesRecord(fieldText(held.first(), emplMinutes::Day), total, name);
+            writes.append({at, minutesRecord(day, held + by, name)});
+            left -= by;
         }
-        f.setLayout(kMinutesLength);
-        f.replaceAll(content + all.mid(count * kMinutesLength));
-        return;
     }
-
-    // The day's record raised or lowered in place; a new day's record put
-    // in where the search from the end finds it, so that the file stays in
-    // date order: after the last record when the day is the latest, else
-    // before the later days, which move along by one record.
-    const qint64 at = (found ? found - 1 : after) * kMinutesLength;
-    const bool inserted = !found && after < count;
-    const QByteArray was = inserted ? all.mid(at) : all.mid(at, kMinutesLength);
-    const QByteArray bytes = inserted ? record + was : record;
-    // Noted as the minutes of this booking, so that a later booking's stay.
     UndoJournal *journal = UndoJournal::noting();
-    const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, bytes, was, kMinutesLength, {}, count == 0})
-                             : -1;
-    {
-        UndoJournal::Quiet quiet;
-        f.write(at, bytes);
+    for (const auto &[at, record] : std::as_const(writes)) {
+        const QByteArray was = all.mid(at, kMinutesLength);
+        // Noted as this booking's minutes, so that another booking's stay
+        // when it is taken back.
+        const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record, was, kMinutesLength, {}, count == 0})
+                                 : -1;
+        {
+            UndoJournal::Quiet quiet;
+            f.write(at, record);
+        }
+        if (journal)
+            journal->noteWritten(step);
     }
-    if (journal)
-        journal->noteWritten(step);
 }
 
 dk::Outcome writeDOSEmplMinutes(const Context &context, const QString &emplId, const QDate &date, const QString &elapsed)

@@ -27,7 +27,7 @@ struct UndoStep {
     enum class Kind {
         Line,     // bytes written at the end of a file (a day file's line)
         Counted,  // records added after the records the header counts, and the header raised
-        Minutes,  // an employee's day in the minutes file: raised in place, or put in at its place
+        Minutes,  // a record of an employee's day in the minutes file: moved in place, or appended at the end
         Record,   // bytes rewritten in place (a record)
         Whole,    // the file rewritten whole, or made
         Removed,  // the file removed
@@ -35,8 +35,8 @@ struct UndoStep {
     Kind kind = Kind::Line;
     QString file;          // its name in the DOS folder
     qint64 offset = 0;     // where the bytes were written
-    QByteArray bytes;      // what was written there (Whole: what the file holds after; Minutes put in:
-                           // the day's record, then the records it moved along)
+    QByteArray bytes;      // what was written there (Whole: what the file holds after; Minutes noted by an
+                           // earlier version of the program: the day's record, then the records it moved along)
     QByteArray was;        // the bytes they replaced ("" past the end of the file; Whole, Removed: the file before)
     int recordLength = 0;  // Counted and Minutes: the file's record length; Whole, Removed: its records' (0: lines)
     QByteArray header;     // Counted: the file's first record before ("" when it had none)

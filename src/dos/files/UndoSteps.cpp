@@ -88,14 +88,37 @@ void takeBackLine(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
     rewrite(f, all, s.created, owner);
 }
 
-// The employee's day in the minutes file: its record raised in place (was:
-// the record before), or a new day's record put in at offset (bytes: the
-// record, then the records after it, which moved along; was: those records
-// as they stood, "" at the end of the file).
+// The record of the day (that of mine) where it stands in the minutes file
+// now: the one at offset when it is of that day, else the day's last
+// record; -1 when the file holds none.
+qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
+{
+    const double day = dayOfMinutes(mine);
+    const QByteArray there = all.mid(offset, kMinutesLength);
+    if (there.size() == kMinutesLength && dayOfMinutes(there) == day)
+        return offset;
+    for (qint64 n = all.size() / kMinutesLength; n >= 1; --n)
+        if (dayOfMinutes(all.mid((n - 1) * kMinutesLength, kMinutesLength)) == day)
+            return (n - 1) * kMinutesLength;
+    return -1;
+}
+
+// The employee's day in the minutes file: a record raised or lowered in
+// place (was: the record before), or a day's record appended at the end
+// (was: "", or the piece of a killed write it went over). No record moves:
+// a record still as written gets back what it replaced, and an appended one
+// goes only while it is the last; otherwise just this booking's minutes
+// come off the day's record where it stands, so that what others wrote
+// since (another booking, the DOS version's new total) stays.
 void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
+    const QByteArray mine = s.bytes.left(kMinutesLength);
+    // A journal of an earlier version of the program may hold a day put in
+    // before later days (bytes: the record, then the records it moved).
+    const bool putIn = s.bytes.size() > kMinutesLength;
+    const bool appended = !putIn && s.was.size() < kMinutesLength;
     const QByteArray now = all.mid(s.offset, s.bytes.size());
-    if (now == s.bytes) {
+    if (now == s.bytes && (!appended || all.size() == s.offset + s.bytes.size())) {
         all.replace(s.offset, s.bytes.size(), s.was);
         rewrite(f, all, s.created, owner);
         return;
@@ -105,28 +128,23 @@ void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
             rewrite(f, *back, s.created, owner);
         return;
     }
-    // Another booking of the day raised the record since, or a day put in
-    // before it moved it: only this booking's minutes come off the day's
-    // record, where it stands now.
-    const QByteArray mine = s.bytes.left(kMinutesLength);
-    const double day = dayOfMinutes(mine);
-    qint64 at = -1;
-    if (now.size() >= kMinutesLength && dayOfMinutes(now) == day)
-        at = s.offset;
-    for (qint64 n = all.size() / kMinutesLength; at < 0 && n >= 1; --n)
-        if (dayOfMinutes(all.mid((n - 1) * kMinutesLength, kMinutesLength)) == day)
-            at = (n - 1) * kMinutesLength;
-    if (at < 0)
+    const qint64 at = dayRecordAt(all, s.offset, mine);
+    if (at < 0) {
+        writeErrorLog(state().errorLog, 0,
+                      QStringLiteral("The DOS file %1 no longer holds the day %2 that a save which did not finish had booked "
+                                     "minutes on; the file is left as it is.")
+                          .arg(f.name(), fieldText(mine, emplMinutes::Day).trimmed()),
+                      QStringLiteral("DOS files"));
         return;
+    }
     const QByteArray record = all.mid(at, kMinutesLength);
-    const bool putIn = s.was.size() != s.bytes.size();
     if (putIn && record == mine) {
-        // Moved, not raised: the record goes, and the days after it move back.
+        // Put in, and not raised since: it goes, and the days after it move back.
         all.remove(at, kMinutesLength);
         rewrite(f, all, s.created, owner);
         return;
     }
-    const double booked = minutesIn(mine) - (putIn ? 0.0 : minutesIn(s.was));
+    const double booked = minutesIn(mine) - (putIn || appended ? 0.0 : minutesIn(s.was));
     f.write(at, minutesRecord(fieldText(record, emplMinutes::Day), minutesIn(record) - booked, f.name()));
 }
 

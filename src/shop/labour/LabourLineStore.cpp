@@ -70,6 +70,21 @@ QList<MinutesMove> minutesMoves(const LabourLine *was, const LabourLine *now)
 }
 } // namespace
 
+bool LabourLineStore::sameLine(const LabourLine &a, const LabourLine &b)
+{
+    const auto same = [](const QString &x, const QString &y) { return x.trimmed().compare(y.trimmed(), Qt::CaseInsensitive) == 0; };
+    const LineValues &v = a.values, &w = b.values;
+    return a.kind == b.kind && same(a.job, b.job) && same(v.emplId, w.emplId) && v.date == w.date && v.start == w.start
+           && v.end == w.end && v.elapsed.trimmed() == w.elapsed.trimmed() && v.code.trimmed() == w.code.trimmed();
+}
+
+QString LabourLineStore::lineText(const LabourLine &l)
+{
+    const LineValues &v = l.values;
+    return QStringLiteral("employee %1, %2, %3 to %4 (%5), %6")
+        .arg(v.emplId.trimmed(), v.date.toString(QStringLiteral("MM/dd/yyyy")), v.start, v.end, v.elapsed, v.code.trimmed());
+}
+
 QStringList LabourLineStore::jobNumbers()
 {
     return dk::jobNumbers(m_db);
@@ -332,8 +347,18 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     // The DOS writes go back when the save does not commit.
     const Outcome saved = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
         step = Step::Row;
-        // Whether the DOS files hold the line, as the database says now.
+        // The line as it stands now. The minutes move by the difference
+        // from the line as the entry read it (before), and the DOS records
+        // are found by its values: a line another station changed or
+        // deleted since is not written over.
         const std::optional<LabourLine> stored = adding ? std::nullopt : line(l.id);
+        if (!adding && !stored)
+            return Outcome::stale(db::DbError(3167, QStringLiteral("Record is deleted.")));
+        if (!adding && !sameLine(*stored, before))
+            return Outcome::stale(QStringLiteral("Another station changed this line after you began to edit it, so your "
+                                                 "changes were not saved. It now reads: %1.")
+                                      .arg(lineText(*stored)));
+        // Whether the DOS files hold the line, as the database says now.
         const bool stood = stored && stored->inDosFiles;
         std::optional<CarriedRow> carried;
         writeLine(job, written, before, carried);

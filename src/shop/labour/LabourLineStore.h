@@ -96,6 +96,11 @@ public:
     // transaction and its minutes.
     Outcome remove(qint64 id, const dos::Context &dos, Step *stoppedAt = nullptr);
 
+    // Whether two readings of a line hold the same line (its job, kind and values).
+    static bool sameLine(const LabourLine &a, const LabourLine &b);
+    // A line in words: "employee 05, 03/14/2026, 08:00 to 09:30 (01:30), 01002".
+    static QString lineText(const LabourLine &l);
+
     // The material booking's other row, or nullopt.
     std::optional<LabourLine> partner(const LabourLine &line);
 

@@ -1,5 +1,9 @@
 #include "DosHooks.h"
 
+#include "platform/db/Database.h"
+
+#include <optional>
+
 namespace dk::masterdata {
 
 DosHooks defaultDosHooks()
@@ -50,6 +54,22 @@ OpnEntry opnEntry(const QString &deptId, const QString &deptName, const shop::Va
             columnText(stored, "OPN")};
 }
 
+// The department's name as the database holds it now.
+std::optional<QString> deptNameNow(const Context &dos, const QString &deptId)
+{
+    const auto row = dos.db->first(QStringLiteral("SELECT DEPT FROM DEPTS WHERE DEPTID = ? ORDER BY rowid LIMIT 1"), {deptId});
+    if (!row)
+        return std::nullopt;
+    return row->text(QStringLiteral("DEPT"));
+}
+
+Outcome goneDept(const QString &deptId)
+{
+    return Outcome::stale(QStringLiteral("Another station removed department %1 after it was shown, so the change to its "
+                                         "operations was not saved.")
+                              .arg(deptId));
+}
+
 } // namespace
 
 Outcome writeDeptToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding)
@@ -90,15 +110,20 @@ Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored)
     return callHook(dosHooks().deleteProd, dos, columnText(stored, "PRODUCTID"), columnText(stored, "DESC"));
 }
 
-Outcome writeOpnToDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &typed,
-                      const shop::Values &stored)
+Outcome writeOpnToDos(const Context &dos, const QString &deptId, const shop::Values &typed, const shop::Values &stored)
 {
-    return callHook(dosHooks().writeOpn, dos, opnEntry(deptId, deptName, typed, stored));
+    const std::optional<QString> name = deptNameNow(dos, deptId);
+    if (!name)
+        return goneDept(deptId);
+    return callHook(dosHooks().writeOpn, dos, opnEntry(deptId, *name, typed, stored));
 }
 
-Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const QString &deptName, const shop::Values &stored)
+Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const shop::Values &stored)
 {
-    return callHook(dosHooks().deleteOpn, dos, opnEntry(deptId, deptName, stored, stored));
+    const std::optional<QString> name = deptNameNow(dos, deptId);
+    if (!name)
+        return goneDept(deptId);
+    return callHook(dosHooks().deleteOpn, dos, opnEntry(deptId, *name, stored, stored));
 }
 
 } // namespace dk::masterdata

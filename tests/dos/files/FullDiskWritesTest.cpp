@@ -111,10 +111,6 @@ TEST_F(FullDiskWrites, AWriteThatRunsOutOfRoomPartWayLeavesTheFileAsItWas)
          [&] { return writeDOSJobMatl(ctx, materialRow("0012"), materialRow("500")); }},
         {"an employee's minutes of a new day", "0707.emp",
          [&] { return writeDOSEmplMinutes(ctx, QStringLiteral("07"), kDay, QStringLiteral("01:00")); }},
-        // Put in before the file's first day: every record moves along, the
-        // write going over all of them before it runs out of room.
-        {"an employee's minutes of a day before every day the file holds", "0707.emp",
-         [&] { return writeDOSEmplMinutes(ctx, QStringLiteral("07"), QDate(2005, 12, 31), QStringLiteral("01:00")); }},
         {"a file rewritten whole, larger than before", "PRE01.dat",
          [&] {
              return writeBack(ctx, [&] {

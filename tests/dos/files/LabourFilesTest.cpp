@@ -6,6 +6,7 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/EmplMinutesFile.h"
 #include "dos/files/RecordLayouts.h"
+#include "dos/files/WriteBack.h"
 
 #include <QFile>
 
@@ -114,40 +115,44 @@ TEST_F(LabourFiles, InventoryLinesAreQuotedWithASignedQuantity)
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }
 
-TEST_F(LabourFiles, MinutesAddUpPerDayOneRecordADayInDateOrder)
+TEST_F(LabourFiles, MinutesMoveInPlaceAndANewDayIsAppended)
 {
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "01:30").message(), "");
     EXPECT_EQ(readDos("0202.emp"), field("070827" "90", 14));
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 27), "00:45").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "08:00").message(), "");
-    // A day before the last one booked goes in before the later days, where
-    // the DOS version's search from the end finds it; so does a day between two.
+    // A day before the last one booked is appended at the end, as the DOS
+    // time card appends it: no record ever moves.
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:10").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 20), "00:05").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 24), "00:20").message(), "");
     EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", QDate(2007, 8, 28), "00:30").message(), "");
-    EXPECT_EQ(readDos("0202.emp"), field("070820" "15", 14) + field("070824" "20", 14) + field("070827" "135", 14) + field("070828" "510", 14));
+    EXPECT_EQ(readDos("0202.emp"), field("070827" "135", 14) + field("070828" "510", 14) + field("070820" "15", 14) + field("070824" "20", 14));
 
-    // A file an earlier program wrote out of order, a day after a later one
-    // and a day twice: the day booked is found wherever it stands, and the
-    // file is put in date order with one record a day.
+    // Whatever the order of a file, the day is found wherever it stands and
+    // moved in place; a day held twice moves in its last record, and
+    // minutes taken off that it does not hold come off the one before.
     const struct {
         const char *what;
         QByteArray file;
         QDate day;
+        int minutes;
         QByteArray after;
-    } outOfOrder[] = {
-        {"the last day booked again after an earlier day was appended", field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14),
-         QDate(2007, 8, 28), field("070820" "15", 14) + field("070827" "135", 14) + field("070828" "510", 14)},
+    } files[] = {
+        {"a day before the last one", field("070827" "135", 14) + field("070828" "480", 14) + field("070820" "15", 14),
+         QDate(2007, 8, 28), 30, field("070827" "135", 14) + field("070828" "510", 14) + field("070820" "15", 14)},
         {"a day held twice", field("070820" "15", 14) + field("070828" "480", 14) + field("070827" "35", 14) + field("070828" "60", 14),
-         QDate(2007, 8, 28), field("070820" "15", 14) + field("070827" "35", 14) + field("070828" "570", 14)},
-        {"a day found from the end among days out of order", field("070828" "480", 14) + field("070820" "15", 14),
-         QDate(2007, 8, 20), field("070828" "480", 14) + field("070820" "45", 14)},
+         QDate(2007, 8, 28), 30, field("070820" "15", 14) + field("070828" "480", 14) + field("070827" "35", 14) + field("070828" "90", 14)},
+        {"a day held twice, more taken off than its last record holds",
+         field("070828" "480", 14) + field("070827" "35", 14) + field("070828" "20", 14), QDate(2007, 8, 28), -30,
+         field("070828" "470", 14) + field("070827" "35", 14) + field("070828" "0", 14)},
+        {"a day the DOS version's search from the end would not find", field("070828" "480", 14) + field("070820" "15", 14),
+         QDate(2007, 8, 28), 30, field("070828" "510", 14) + field("070820" "15", 14)},
     };
-    for (const auto &c : outOfOrder) {
+    for (const auto &c : files) {
         SCOPED_TRACE(c.what);
         writeDos("0202.emp", c.file);
-        EXPECT_EQ(writeDOSEmplMinutes(dosContext(), "02", c.day, "00:30").message(), "");
+        EXPECT_EQ(writeBack(dosContext(), [&] { moveEmplMinutes(dosDir(), "02", c.day, c.minutes); }).message(), "");
         EXPECT_EQ(readDos("0202.emp"), c.after);
     }
 
@@ -279,7 +284,7 @@ TEST_F(LabourFiles, OneOfTwoIdenticalLinesLeavesTheOtherInEveryFile)
     } cases[] = {
         {"deleted", true, header35(2) + twin + "\r\n", other + line, "<missing>", minutesRecord("070827", 90, "0707.emp")},
         {"moved to the day before", false, header35(3) + detail("07", "08/26/07", "08:00", "09:30", "01:30", "01002") + twin, other + line,
-         line, minutesRecord("070826", 90, "0707.emp") + minutesRecord("070827", 90, "0707.emp")},
+         line, minutesRecord("070827", 90, "0707.emp") + minutesRecord("070826", 90, "0707.emp")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,7 +334,8 @@ TEST_F(LabourFiles, ALineMovedToAnotherDayLeavesTheDayFileOfItsOldDay)
     EXPECT_EQ(writeDOSJobLine(dosContext(), line, adding, 0).message(), "");
     EXPECT_FALSE(hasDos("moda0828.07"));
     EXPECT_EQ(readDos("moda0827.07"), other + moved + moda("12", "08:00", "09:30", "01:30", "00001234", "01002", ""));
-    EXPECT_EQ(readDos("1212.emp"), minutesRecord("070827", 90, "1212.emp") + minutesRecord("070828", 0, "1212.emp"));
+    EXPECT_EQ(readDos("1212.emp"), minutesRecord("070828", 0, "1212.emp") + minutesRecord("070827", 90, "1212.emp"))
+        << "no record moves: the day new to the file is appended";
 }
 
 // A row of a material booking given another date: the booking's day line

@@ -4,6 +4,7 @@
 // takes back every write of a save that did not commit, keeps what other
 // stations wrote after it, loads nothing of it, and leaves a committed
 // save and a running one as they are.
+#include "DosMinutes.h"
 #include "RefreshFixture.h"
 
 #include "database/ProgramState.h"
@@ -103,10 +104,10 @@ protected:
         const dos::UndoJournal::Recording recording(journal());
         dos::appendJobDetail(m_dosDir, file, {kRecord});
     }
-    void writeMinutes(const QDate &day = today())
+    void writeMinutes(const QDate &day = today(), const QString &elapsed = QStringLiteral("01:00"))
     {
         const dos::UndoJournal::Recording recording(journal());
-        ASSERT_TRUE(dos::writeDOSEmplMinutes(context(), QStringLiteral("07"), day, QStringLiteral("01:00")).ok());
+        ASSERT_TRUE(dos::writeDOSEmplMinutes(context(), QStringLiteral("07"), day, elapsed).ok());
     }
 
     const QByteArray kLine = modaLine("07", "10:00", "11:00", "01:00", "00001234", "01002");
@@ -218,12 +219,12 @@ TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
     EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), (QStringList{"01:30|01001", "00:30|01001"}));
 }
 
-// A save that booked a day before the minutes file's last one put the
-// day's record in before the later day; cut short, the record comes out
-// again and the later day moves back, whatever part of the write was
-// made. What another station booked since stays: its minutes on the day,
-// and a day of its own put in before.
-TEST_F(AbandonedSaves, ADayPutInBeforeALaterDayInTheMinutesFileIsTakenBack)
+// A save that booked a day the minutes file did not hold appended the
+// day's record at the end; cut short, the record goes again while it is
+// the last, whatever part of the write was made. No record moves: with a
+// record of another booking after it, it stays, holding none of the cut-
+// short booking's minutes. What another station booked on the day stays.
+TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
 {
     const QDate earlier = today().addDays(-1);
     const QByteArray mine = "070826" "60      ", later = "070827" "90      ";
@@ -233,25 +234,19 @@ TEST_F(AbandonedSaves, ADayPutInBeforeALaterDayInTheMinutesFileIsTakenBack)
         std::function<void()> writes;
         QByteArray after;
     } cases[] = {
-        {"the record put in", [&] { writeMinutes(earlier); }, later},
-        {"the record put in, not noted as made",
+        {"the record appended", [&] { writeMinutes(earlier); }, later},
+        {"the record appended, not noted as made",
          [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
-             writeAt("0707.emp", 0, mine + later);
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false});
+             writeAt("0707.emp", 14, mine);
          },
          later},
         {"a write noted but never begun",
-         [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false}); }, later},
-        {"part of the record written over the later day",
+         [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false}); }, later},
+        {"part of the record written",
          [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
-             writeAt("0707.emp", 0, mine.left(10));
-         },
-         later},
-        {"the record and part of the later day after it",
-         [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false});
-             writeAt("0707.emp", 0, (mine + later).left(20));
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false});
+             writeAt("0707.emp", 14, mine.left(10));
          },
          later},
         {"the day booked again by another station",
@@ -259,13 +254,21 @@ TEST_F(AbandonedSaves, ADayPutInBeforeALaterDayInTheMinutesFileIsTakenBack)
              writeMinutes(earlier);
              ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), earlier, QStringLiteral("00:30")).ok());
          },
-         "070826" "30      " + later},
-        {"a day before it put in by another station",
+         later + "070826" "30      "},
+        {"a day appended after it by another station",
          [&] {
              writeMinutes(earlier);
              ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), today().addDays(-2), QStringLiteral("00:15")).ok());
          },
-         "070825" "15      " + later},
+         later + "070826" "0       " + "070825" "15      "},
+        // A journal an earlier version of the program left: the day put in
+        // before the later one, which moved along.
+        {"a day put in before a later one by an earlier version",
+         [&] {
+             journal()->noteWritten(journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, mine + later, later, 14, {}, false}));
+             writeAt("0707.emp", 0, mine + later);
+         },
+         later},
     };
     for (const auto &c : cases) {
         writeDos(QStringLiteral("0707.emp"), later);
@@ -276,6 +279,49 @@ TEST_F(AbandonedSaves, ADayPutInBeforeALaterDayInTheMinutesFileIsTakenBack)
         EXPECT_TRUE(run.errors.isEmpty()) << c.state << ": " << run.errors.toStdString();
         EXPECT_EQ(file("0707.emp"), c.after) << c.state;
         EXPECT_TRUE(journals().isEmpty()) << c.state;
+    }
+}
+
+// Employee 07's minutes file out of order: today 30, tomorrow 60,
+// yesterday 10. A booking of 45 minutes today is cut short after its DOS
+// writes; then the DOS version books 5 minutes on a day its own way (its
+// search from the end, stopping at the first earlier day, then the record
+// it found written in place, or a record appended); then the next refresh
+// takes the booking back. Every day holds what it held before the booking
+// plus the DOS version's minutes.
+TEST_F(AbandonedSaves, ABookingTakenBackFromAMinutesFileOutOfOrderKeepsEveryDay)
+{
+    const QDate yesterday = today().addDays(-1), tomorrow = today().addDays(1);
+    const QByteArray file0 = minutesRecordOf(today(), 30) + minutesRecordOf(tomorrow, 60) + minutesRecordOf(yesterday, 10);
+    const auto key = [](const QDate &d) { return QStringLiteral("07|") + d.toString(Qt::ISODate); };
+    // Where the DOS version's search does not find the day (it stops at
+    // yesterday, the last record), it appends the day.
+    const struct {
+        const char *what;
+        std::optional<QDate> dosDay;
+        QByteArray after;
+    } cases[] = {
+        {"the DOS version books nothing", std::nullopt, file0},
+        {"the DOS version books tomorrow", tomorrow, file0 + minutesRecordOf(tomorrow, 5)},
+        {"the DOS version books today", today(), file0 + minutesRecordOf(today(), 5)},
+        {"the DOS version books yesterday", yesterday, file0.left(28) + minutesRecordOf(yesterday, 15)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDos(QStringLiteral("0707.emp"), file0);
+        startSave();
+        writeMinutes(today(), QStringLiteral("00:45"));
+        programEnds(false);
+        if (c.dosDay)
+            dosVersionBooks(dos(QStringLiteral("0707.emp")), *c.dosDay, 5);
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        QMap<QString, double> want{{key(today()), 30}, {key(tomorrow), 60}, {key(yesterday), 10}};
+        if (c.dosDay)
+            want[key(*c.dosDay)] += 5;
+        EXPECT_EQ(minutesFileDays(m_dosDir), want);
+        EXPECT_EQ(file("0707.emp"), c.after) << "no record has moved";
+        EXPECT_TRUE(journals().isEmpty());
     }
 }
 
