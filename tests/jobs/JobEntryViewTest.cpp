@@ -31,6 +31,19 @@ protected:
         show(v);
         return v;
     }
+    // Compatible mode, a register of jobs 1003 and 1004, and job 1003
+    // opened for editing (PgDn twice, F2) with 1750 typed as its quantity.
+    JobEntryView *editJob1003InCompatibleMode()
+    {
+        compatibleMode();
+        writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
+        JobEntryView *v = openView();
+        key(v, Qt::Key_PageDown);
+        key(v, Qt::Key_PageDown);
+        key(v, Qt::Key_F2);
+        type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+        return v;
+    }
     QString shown(JobEntryView *v, const QString &label) { return v->findChild<QLabel *>(label)->text(); }
     // The eight header buttons, first to last, 1 for enabled.
     QString buttons(JobEntryView *v)
@@ -202,13 +215,7 @@ TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
 // A register that cannot be written leaves the job as it was.
 TEST_F(JobEntryViewTest, CompatibleSavesReachTheDosJobRegisterAndSurviveTheRefresh)
 {
-    compatibleMode();
-    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
-    JobEntryView *v = openView();
-    key(v, Qt::Key_PageDown);
-    key(v, Qt::Key_PageDown);       // 00001003
-    key(v, Qt::Key_F2);
-    type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+    JobEntryView *v = editJob1003InCompatibleMode();
     type(v, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
     type(v, QStringLiteral("txtBindDate"), QStringLiteral("03092026"));
     key(v, Qt::Key_F10);
@@ -258,13 +265,7 @@ TEST_F(JobEntryViewTest, CompatibleSavesReachTheDosJobRegisterAndSurviveTheRefre
 // the other station left them. The entry stays when the user keeps it.
 TEST_F(JobEntryViewTest, ACompatibleSaveOverAJobAnotherStationChangedMeanwhileIsRefused)
 {
-    compatibleMode();
-    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
-    JobEntryView *v = openView();
-    key(v, Qt::Key_PageDown);
-    key(v, Qt::Key_PageDown);       // 00001003
-    key(v, Qt::Key_F2);
-    type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+    JobEntryView *v = editJob1003InCompatibleMode();
     {
         // Station B's save of the job, on its own connection: the row, then the register.
         auto db = open();

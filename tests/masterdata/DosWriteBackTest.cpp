@@ -33,6 +33,20 @@ protected:
         QFile f(state().dosDir + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // Operations opened on department 4, a new operation 7 "Shrink wrap"
+    // typed (80 % cost, 2500 an hour), not saved yet.
+    masterdata::OperationsView *typeShrinkWrapForDepartment4()
+    {
+        auto *ops = openView<masterdata::OperationsView>();
+        type(ops, "txtDeptID", "4");
+        QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
+        key(ops, Qt::Key_Insert);
+        type(ops, "txtOpCode", "7");
+        type(ops, "txtDesc", "Shrink wrap");
+        type(ops, "txtPctCost", "80");
+        type(ops, "txtStd", "2500");
+        return ops;
+    }
     template <class V>
     V *openView()
     {
@@ -106,14 +120,7 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
     EXPECT_EQ(product.mid(43), QByteArray("07 Letterhead").leftJustified(43, ' '));
     EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '7'").toString(), "Letterhead");
 
-    auto *ops = openView<masterdata::OperationsView>();
-    type(ops, "txtDeptID", "4");
-    QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
-    key(ops, Qt::Key_Insert);
-    type(ops, "txtOpCode", "7");
-    type(ops, "txtDesc", "Shrink wrap");
-    type(ops, "txtPctCost", "80");
-    type(ops, "txtStd", "2500");
+    auto *ops = typeShrinkWrapForDepartment4();
     key(ops, Qt::Key_F10);
     ASSERT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
     const QList<QByteArray> lines = dosFile("Shi04.dat").split('\n');
@@ -196,13 +203,7 @@ TEST_F(DosWriteBackTest, AChangeOfARecordAnotherStationChangedMeanwhileIsRefused
 // that say so, and nothing is written.
 TEST_F(DosWriteBackTest, AnOperationOfADepartmentRemovedMeanwhileIsRefused)
 {
-    auto *ops = openView<masterdata::OperationsView>();
-    type(ops, "txtDeptID", "4");
-    QTest::keyClick(box(ops, "txtDeptID"), Qt::Key_Return);
-    key(ops, Qt::Key_Insert);
-    type(ops, "txtOpCode", "7");
-    type(ops, "txtDesc", "Shrink wrap");
-    type(ops, "txtStd", "2500");
+    auto *ops = typeShrinkWrapForDepartment4();
     exec("DELETE FROM DEPTS WHERE DEPTID = '04'");
     m_prompter.answer(Prompter::Answer::No);
     key(ops, Qt::Key_F10);
