@@ -66,10 +66,13 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "dravick-settings: the settings file \"" << file << "\" cannot be used: " << problem
                             << "; it is kept as \"" << kept << "\" and new settings are written\n";
     }
+    QList<std::pair<QString, QString>> values;
     if (!ifUnset || s.peek(QStringLiteral("NewDataDir")).isEmpty())
-        s.put(QStringLiteral("NewDataDir"), dir);
+        values.append({QStringLiteral("NewDataDir"), dir});
     if (!ifUnset || s.peek(QStringLiteral("Dravick/Mode")).isEmpty())
-        s.put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+        values.append({QStringLiteral("Dravick/Mode"), QStringLiteral("0")});
+    if (!s.putAll(values))
+        return fail(1, s.writeProblem());
     s.sync();
     if (!s.ok())
         return fail(1, QStringLiteral("the settings file \"%1\" cannot be written").arg(file));

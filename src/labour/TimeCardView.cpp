@@ -376,8 +376,10 @@ void TimeCardView::loadLastEntry()
 
 void TimeCardView::saveLastEntry()
 {
-    viewkit::writeSetting(viewkit::keys::EmplID, m_cboEmplID->currentText());
-    viewkit::writeSetting(viewkit::keys::Job, m_cboJob2->currentText());
+    // Kept of the card's own accord as the boxes are left, for the next
+    // time it opens: a settings file that does not take them keeps what it
+    // held, and the card opens on that.
+    (void)viewkit::writeSettings({{viewkit::keys::EmplID, m_cboEmplID->currentText()}, {viewkit::keys::Job, m_cboJob2->currentText()}});
 }
 
 // ---- panels ----------------------------------------------------------------

@@ -43,10 +43,13 @@ double matlMarkup()
     return state().materialMarkup;
 }
 
-void setMatlMarkup(double percent)
+Outcome setMatlMarkup(double percent)
 {
-    state().materialMarkup = float(percent);
-    writeSetting(keys::MatlMarkup, numberText(state().materialMarkup));
+    const float markup = float(percent);
+    const Outcome kept = writeSetting(keys::MatlMarkup, numberText(markup));
+    if (kept)
+        state().materialMarkup = markup;
+    return kept;
 }
 
 StockMarkupDialog *StockMarkupDialog::instance()
@@ -175,7 +178,13 @@ void StockMarkupDialog::updateAll()
         return;
     }
     loadGrid();
-    setMatlMarkup(m);
+    if (const Outcome kept = setMatlMarkup(m); !kept) {
+        // The box shows the default the settings hold.
+        m_txtMarkup->setText(shop::plainNumber(matlMarkup()));
+        warn(QStringLiteral("Every stock markup is now %1, but the default markup stays %2. %3")
+                 .arg(shop::plainNumber(m), shop::plainNumber(matlMarkup()), kept.errorDescription()),
+             this);
+    }
 }
 
 void StockMarkupDialog::synchronize()

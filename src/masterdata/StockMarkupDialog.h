@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -12,7 +14,9 @@ namespace dk::masterdata {
 // The default stock markup percent as start-up read it (materialMarkup), and
 // its writer, which keeps the setting in step.
 double matlMarkup();
-void setMatlMarkup(double percent);
+// The default markup kept in the settings: done, or why it was not (the
+// default then as it was).
+Outcome setMatlMarkup(double percent);
 
 // The stock markup dialog: the markup percent of every stock item that has
 // one, editable in the grid; "Update All" gives every item the default in the

@@ -33,7 +33,9 @@ QUrl pageOf(const QUrl &url)
 }
 
 // The size the help window opens at, and the least it is made to be read
-// beside the window that asked for it.
+// beside the window that asked for it (where the screen has less room, it
+// shrinks further, to the least its layout lets it be, rather than cover
+// that window).
 constexpr QSize kOpeningSize(880, 620);
 constexpr QSize kLeastBeside(440, 320);
 
@@ -41,9 +43,11 @@ constexpr QSize kLeastBeside(440, 320);
 // screen's available area: beside the asking window, on the side that takes
 // most of it (right, left, below, above, in that order when they are equal),
 // made smaller down to the least size to fit there; where no side has that
-// room, at the screen's edge on the side with the most room, covering as
-// little of the asking window as it can; centred with no asking window.
-QRect placeOnScreen(const QRect &asker, QSize size, const QRect &screen)
+// room, beside it all the same on the side that takes most of it, made
+// smaller down to the least its layout lets it be (`least`); where no side has
+// even that, at the screen's edge on the side with the most room, covering
+// as little of the asking window as it can; centred with no asking window.
+QRect placeOnScreen(const QRect &asker, QSize size, const QRect &screen, QSize least)
 {
     size = size.boundedTo(screen.size());
     const auto within = [](int at, int length, int from, int span) { return qBound(from, at, from + span - length); };
@@ -55,13 +59,17 @@ QRect placeOnScreen(const QRect &asker, QSize size, const QRect &screen)
     const int rooms[] = {screen.right() - asker.right(), asker.left() - screen.left(), screen.bottom() - asker.bottom(),
                          asker.top() - screen.top()};
     QRect best;
-    std::pair<bool, qint64> bestFit{false, -1}; // beside the asker, then the area beside it
+    // Beside the asker at a size made to be read there, beside it at all,
+    // then the area beside it.
+    std::pair<int, qint64> bestFit{0, -1};
     for (int side = 0; side < 4; ++side) {
         const bool across = side < 2;
         const int room = qMax(0, rooms[side]);
         const int wanted = across ? size.width() : size.height();
-        const int least = qMin(wanted, across ? kLeastBeside.width() : kLeastBeside.height());
-        const bool beside = room >= least;
+        const int comfortable = qMin(wanted, across ? kLeastBeside.width() : kLeastBeside.height());
+        const int readable = qMin(wanted, across ? least.width() : least.height());
+        const int tier = room >= comfortable ? 2 : room >= readable ? 1 : 0;
+        const bool beside = tier > 0;
         const int length = beside ? qMin(wanted, room) : wanted;
         QRect r;
         if (across)
@@ -72,7 +80,7 @@ QRect placeOnScreen(const QRect &asker, QSize size, const QRect &screen)
                       size.width(), length);
         // Without room beside, the whole window stands against the screen's
         // edge on that side, and the side with the most room covers least.
-        const std::pair<bool, qint64> fit{beside, qint64(beside ? length : room) * (across ? size.height() : size.width())};
+        const std::pair<int, qint64> fit{tier, qint64(beside ? length : room) * (across ? size.height() : size.width())};
         if (fit > bestFit) {
             best = r;
             bestFit = fit;
@@ -240,8 +248,10 @@ void HelpWindow::placeBeside(const QWidget *asker)
                          outer.bottom() - inner.bottom());
     }
     const QSize framed = kOpeningSize.grownBy(frame);
+    // No smaller than its own layout lets it be.
+    const QSize least = minimumSizeHint().grownBy(frame);
     const QRect placed = placeOnScreen(asker && asker->isVisible() ? asker->frameGeometry() : QRect(), framed,
-                                       screen->availableGeometry());
+                                       screen->availableGeometry(), least);
     resize(placed.size().shrunkBy(frame));
     move(placed.topLeft());
 }

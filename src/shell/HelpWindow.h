@@ -28,8 +28,9 @@ public:
     // in front, whose own page is preferred), or at its contents for topic 0.
     // A window that opens opens wholly on the screen of the window that asked
     // for it (asker; the modal dialog or the active window when none is
-    // given), beside that window where the screen has room, so that the two
-    // can be read together.
+    // given), beside that window, made smaller where the screen has little
+    // room beside it, so that the two can be read together: it covers that
+    // window only where no side of it leaves room to read the help at all.
     static HelpWindow *showTopic(const QString &contentsFile, int topic, const QString &viewKey = QString(),
                                  QWidget *asker = nullptr);
     // The help window shown last; nullptr when none is open.

@@ -206,22 +206,34 @@ void SettingsDialog::closeAndStore()
 {
     auto &st = shellState();
     const bool turnedOn = state().mode != 1 && chkMode->isChecked();
-    st.alwaysMaximize = chkMaximize->isChecked();
-    writeSetting(keys::AlwaysMaximize, flagText(st.alwaysMaximize));
-    st.centered = chkCenter->isChecked();
-    writeSetting(keys::Centered, flagText(st.centered));
-    st.saveSettings = chkSave->isChecked();
-    writeSetting(keys::SaveSettings, flagText(st.saveSettings));
-    state().mode = chkMode->isChecked() ? 1 : 0;
-    writeSetting(keys::Mode, numberText(state().mode));
-    st.refreshInterval = sldRefresh->value();
-    writeSetting(keys::RefreshInterval, numberText(st.refreshInterval));
+    const int mode = chkMode->isChecked() ? 1 : 0;
+    float markup = state().materialMarkup;
     try {
-        state().materialMarkup = toSingle(txtMarkup->text());
+        markup = toSingle(txtMarkup->text());
     } catch (const Error &) {
         // the stored markup stays and is written back unchanged
     }
-    writeSetting(keys::MatlMarkup, numberText(state().materialMarkup));
+    // Every setting shown, kept as one write: all of them, or none.
+    const Outcome stored = writeSettings({{keys::AlwaysMaximize, flagText(chkMaximize->isChecked())},
+                                          {keys::Centered, flagText(chkCenter->isChecked())},
+                                          {keys::SaveSettings, flagText(chkSave->isChecked())},
+                                          {keys::Mode, numberText(mode)},
+                                          {keys::RefreshInterval, numberText(sldRefresh->value())},
+                                          {keys::MatlMarkup, numberText(markup)}});
+    if (!stored) {
+        // The dialog stays as the user left it; nothing of it was kept.
+        prompter().message(stored.message() +
+                               QStringLiteral("\n\nNone of the settings shown was kept: they stay as they were. Close tries again; "
+                                              "the window's close button leaves them as they were."),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        return;
+    }
+    st.alwaysMaximize = chkMaximize->isChecked();
+    st.centered = chkCenter->isChecked();
+    st.saveSettings = chkSave->isChecked();
+    state().mode = mode;
+    st.refreshInterval = sldRefresh->value();
+    state().materialMarkup = markup;
     if (turnedOn && state().dosDir.isEmpty())
         tellOfDosFolder();
     accept();

@@ -16,6 +16,7 @@ using viewkit::toFlag;
 using viewkit::toInteger16;
 using viewkit::toSingle;
 using viewkit::writeSetting;
+using viewkit::writeSettings;
 
 // The loaders start-up runs. loadErrPath lets its errors through; the other
 // two drop theirs and leave their value as it was.

@@ -130,6 +130,18 @@ QString promptFolder(const QString &text, const QString &marker)
     }
 }
 
+// An answer of the user's to a prompt of the start, kept for the next
+// start: when the settings file does not take it, this run goes on with
+// it, and the user is told that the next start asks again.
+void keepAnswer(const QString &key, const QString &value, const QString &what)
+{
+    if (const Outcome kept = writeSetting(key, value); !kept)
+        prompter().message(QStringLiteral("%1 is taken for this run of Dravick, but it was not kept for the next start, which asks "
+                                          "again. %2")
+                               .arg(what, kept.errorDescription()),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+}
+
 // A stored DOS folder that is not there (a drive not connected, a folder
 // moved) is named at once rather than at the first save.
 void warnIfDosFolderMissing()
@@ -150,7 +162,7 @@ void readDosFolder()
     if (stored.isEmpty()) {
         s.dosDir = promptFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."),
                                  QStringLiteral("costfile.dat"));
-        writeSetting(keys::OldMainDir, s.dosDir);
+        keepAnswer(keys::OldMainDir, s.dosDir, QStringLiteral("The DOS data folder %1").arg(s.dosDir));
     } else {
         s.dosDir = withSlash(stored);
         warnIfDosFolderMissing();
@@ -197,7 +209,7 @@ void checkDatabaseFile()
         if (answer != Prompter::Answer::Yes)
             endProgram();
         s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
-        writeSetting(keys::NewDataDir, s.dataDir);
+        keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
         s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
     }
     // Bytes that are no database (an empty file, a file written over) are
@@ -322,7 +334,8 @@ void init()
                 s.mode = 0;
             else
                 endProgram();
-            writeSetting(keys::Mode, numberText(s.mode));
+            keepAnswer(keys::Mode, numberText(s.mode),
+                       s.compatible() ? QStringLiteral("Compatible mode") : QStringLiteral("Stand-alone mode"));
             if (s.compatible()) {
                 const QString stored = readSetting(keys::OldMainDir);
                 if (stored.isEmpty()) {
@@ -348,11 +361,11 @@ void init()
         if (data.isEmpty()) {
             s.dataDir = promptFolder(QStringLiteral("Need to know where the Tamberlund Database is located."),
                                       QStringLiteral("hvdata.mdb"));
-            writeSetting(keys::NewDataDir, s.dataDir);
+            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
         } else if (!QFileInfo(data).isDir()) {
             s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."),
                                       QStringLiteral("hvdata.mdb"));
-            writeSetting(keys::NewDataDir, s.dataDir);
+            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
         } else {
             s.dataDir = withSlash(data);
         }
@@ -539,7 +552,7 @@ StartupResult runStartup(const StartupOptions &options)
         s.company = readSetting(keys::Company);
         if (s.company.isEmpty()) {
             s.company = QStringLiteral("YOUR COMPANY");
-            writeSetting(keys::Company, s.company);
+            (void)writeSetting(keys::Company, s.company); // a default, read as such when not kept
         }
 
         const int dpi = options.screenDpi ? options.screenDpi() : primaryDpi();

@@ -50,7 +50,7 @@ void loadWindowSettings(QWidget *window)
         int width = 9390;
         const QString storedWidth = readSetting(keys::Width);
         if (storedWidth.isEmpty())
-            writeSetting(keys::Width, QStringLiteral("9735"));
+            (void)writeSetting(keys::Width, QStringLiteral("9735")); // a default, read as such when not kept
         else
             width = toInteger16(leadingNumber(storedWidth));
         const int height = storedInteger(keys::Height, QStringLiteral("7200"));
@@ -77,14 +77,17 @@ void saveWindowSettings(const QWidget *window)
 {
     const Qt::WindowStates ws = window->windowState();
     const int state = ws.testFlag(Qt::WindowMinimized) ? 1 : ws.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    writeSetting(keys::WindowState, numberText(state));
-    if (state != 0)
-        return;
-    const QPoint pos = window->pos();
-    writeSetting(keys::Left, numberText(pixelsToTwips(pos.x(), window)));
-    writeSetting(keys::Top, numberText(pixelsToTwips(pos.y(), window)));
-    writeSetting(keys::Width, numberText(pixelsToTwips(window->width(), window)));
-    writeSetting(keys::Height, numberText(pixelsToTwips(window->height(), window)));
+    QList<std::pair<QString, QString>> values{{keys::WindowState, numberText(state)}};
+    if (state == 0) {
+        const QPoint pos = window->pos();
+        values << std::pair{keys::Left, numberText(pixelsToTwips(pos.x(), window))}
+               << std::pair{keys::Top, numberText(pixelsToTwips(pos.y(), window))}
+               << std::pair{keys::Width, numberText(pixelsToTwips(window->width(), window))}
+               << std::pair{keys::Height, numberText(pixelsToTwips(window->height(), window))};
+    }
+    // Kept as the program ends, its window gone: a settings file that does
+    // not take them keeps the place it held, and the next start opens there.
+    (void)writeSettings(values);
 }
 
 } // namespace dk::shell

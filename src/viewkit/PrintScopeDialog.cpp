@@ -1,5 +1,6 @@
 #include "PrintScopeDialog.h"
 
+#include "platform/prompter/TitleWidth.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QHBoxLayout>
@@ -56,6 +57,8 @@ PrintScopeDialog::PrintScopeDialog(const QString &vsCaption, const QString &vsVa
     layout->addWidget(optSel[0]);
     layout->addWidget(optSel[1]);
     layout->addLayout(buttons);
+    // Its title shows whole in the title bar, however long the caption.
+    fitTitle(*this);
 }
 
 void PrintScopeDialog::showEvent(QShowEvent *e)

@@ -61,6 +61,7 @@ QString readSetting(const QString &key, const QString &defaultValue)
     const QString v = settings().peek(key);
     if (!v.isEmpty())
         return v;
+    // Kept when the file takes it; read as the default either way.
     settings().put(key, defaultValue);
     return defaultValue;
 }
@@ -70,9 +71,16 @@ QString readSetting(const QString &key)
     return settings().peek(key);
 }
 
-void writeSetting(const QString &key, const QString &value)
+Outcome writeSetting(const QString &key, const QString &value)
 {
-    settings().put(key, value);
+    return writeSettings({{key, value}});
+}
+
+Outcome writeSettings(const QList<std::pair<QString, QString>> &values)
+{
+    if (settings().putAll(values))
+        return Outcome::done();
+    return Outcome::failed(settings().writeProblem());
 }
 
 } // namespace dk::viewkit

@@ -2,7 +2,10 @@
 
 #include "platform/Outcome.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace dk::viewkit {
 
@@ -50,6 +53,12 @@ QString flagText(bool on);
 QString readSetting(const QString &key, const QString &defaultValue);
 // Reads a value that has no default: "" when missing or empty.
 QString readSetting(const QString &key);
-void writeSetting(const QString &key, const QString &value);
+// Writes a value into the settings file: done once the file holds it, or
+// failed in words that name the file and the cause, the value then as it
+// was (in the file and as read). What the user chose is told when it was
+// not kept; what the program keeps of its own accord may go untold.
+[[nodiscard]] Outcome writeSetting(const QString &key, const QString &value);
+// Several values as one write: all of them kept, or none.
+[[nodiscard]] Outcome writeSettings(const QList<std::pair<QString, QString>> &values);
 
 } // namespace dk::viewkit

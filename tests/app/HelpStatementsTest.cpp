@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -395,6 +396,46 @@ public:
         EXPECT_EQ(label(v, "lblOpCode"), operation(v, "ASC"));
         EXPECT_EQ(focusName(), QStringLiteral("txtDeptID"));
     }
+    void homeAndEndDoNothingWhileAJobIsAddedOrEdited()
+    {
+        m_accessAnswers.push_back(true); // Order Entry asks for the master access code
+        QWidget *v = host(QStringLiteral("ORDERS"));
+        ASSERT_TRUE(v);
+        const auto jobShown = [&] { return child<QLineEdit>(v, "txtJobNo")->text(); };
+        const auto job = [](const char *order) {
+            return state().db->scalar(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB %1 LIMIT 1").arg(QLatin1String(order))).toString();
+        };
+        // Browsing, they go to the last job and the first.
+        press(Qt::Key_End);
+        EXPECT_EQ(jobShown(), job("DESC"));
+        press(Qt::Key_Home);
+        EXPECT_EQ(jobShown(), job("ASC"));
+        // A job edited: the quantity typed over, the cursor one back from its end.
+        press(Qt::Key_F2);
+        clickInto(v, "txtQty");
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("1750"));
+        press(Qt::Key_Left);
+        for (const Qt::Key k : {Qt::Key_Home, Qt::Key_End}) {
+            press(k);
+            EXPECT_EQ(focusName(), QStringLiteral("txtQty"));
+            EXPECT_EQ(child<QLineEdit>(v, "txtQty")->text(), QStringLiteral("1750"));
+            EXPECT_EQ(child<QLineEdit>(v, "txtQty")->cursorPosition(), 3) << "the cursor moved on " << QKeySequence(k).toString().toStdString();
+            EXPECT_EQ(jobShown(), job("ASC"));
+        }
+        press(Qt::Key_Escape);
+        // A job added: the same.
+        press(Qt::Key_Insert);
+        clickInto(v, "txtQty");
+        type(QStringLiteral("300"));
+        press(Qt::Key_Left);
+        press(Qt::Key_Home);
+        EXPECT_EQ(child<QLineEdit>(v, "txtQty")->cursorPosition(), 2);
+        press(Qt::Key_End);
+        EXPECT_EQ(child<QLineEdit>(v, "txtQty")->cursorPosition(), 2);
+        EXPECT_TRUE(static_cast<viewkit::HostedView *>(v)->isEditing());
+        press(Qt::Key_Escape);
+    }
     void synchronizeTakesTheKeptDefaultMarkup()
     {
         state().db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
@@ -482,6 +523,10 @@ const Statement kStatements[] = {
      "above the record such as Dept ID in Operations or Job No in Jobs; there the arrow keys move the cursor. While you edit "
      "or add a record, Home and End move the cursor in the box you type in, as usual.",
      &HelpStatements::homeAndEndGoToTheFirstAndLastRecordWhileBrowsing},
+    {"OrderEntryHomeEnd", "order-entry.html",
+     "While you browse, Home and End go to the first and last job. While a job is being added or edited, Home and End do "
+     "nothing: the cursor stays where it is in the box you type in (the arrow keys move it).",
+     &HelpStatements::homeAndEndDoNothingWhileAJobIsAddedOrEdited},
     {"SynchronizeKeptDefault", "stock-markup.html",
      "A percent only typed in Default Markup is not used here: click Update All first, or the new items get the markup kept "
      "before.",

@@ -9,17 +9,20 @@
 #include "EngineLockHolder.h"
 #include "ProgramFixture.h"
 #include "WhenModal.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "jobs/ArchiveJobsDialog.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "platform/files/EngineFiles.h"
 #include "platform/prompter/QtPrompter.h"
 #include "platform/report/TemplateInstall.h"
 #include "reports/cost/JobStatusReportDialog.h"
 #include "reports/productivity/PivotLayout.h"
 #include "viewkit/PrintScope.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileSystemModel>
@@ -229,6 +232,52 @@ TEST_F(StationLock, IsHeldWhileAFileDialogListsTheDataFolder)
     installPrompter(&m_prompter);
     EXPECT_TRUE(listed) << "the dialog listed no layout";
     expectFileHeld(QStringLiteral("the dialog"));
+}
+
+// The print dialog's own file browser (Qt's, which tells the kinds of the
+// files it lists by reading them) lists the data folder, as a user looks
+// for where to print a report to a file: Printer Setup, the "..." beside
+// the file's name, the data folder typed and Enter. The station keeps its
+// locks on the shop's file and on its log's index while the files are
+// listed and after: what the browser opened of the engine's files is kept
+// open until the engine lets go of them.
+TEST_F(StationLock, IsHeldAfterThePrintDialogsFileBrowserListsTheDataFolder)
+{
+    viewkit::HostedView *view = choose(QStringLiteral("DEPTPRODUCTION"));
+    ASSERT_TRUE(view);
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    // Qt's browser, not the program, opens them: counted, not failed.
+    QStringList kept;
+    const files::KeptCloseHandler watching = files::onCloseKeptForEngine([&kept](int, const QString &file) { kept << file; });
+    bool listed = false;
+    test::whenModal(
+        [&](QWidget *print) {
+            QAbstractButton *browse = print->findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+            ASSERT_TRUE(browse && browse->isEnabled()) << "the print dialog offers no browse for a file";
+            test::whenModal(
+                [&](QWidget *browser) {
+                    test::WidgetDriver::typeOver(state().dataDir, true);
+                    auto *files = browser->findChild<QFileSystemModel *>();
+                    ASSERT_TRUE(files);
+                    const QString index = state().dbPath + QStringLiteral("-shm");
+                    listed = QTest::qWaitFor([&] { return !files->data(files->index(index, 2)).toString().isEmpty(); }, 10000);
+                    settle();
+                    expectFileHeld(QStringLiteral("the file browser listed the data folder"));
+                    static_cast<QDialog *>(browser)->reject();
+                },
+                "QFileDialog", 300, print);
+            QTest::mouseClick(browse, Qt::LeftButton);
+            settle();
+            static_cast<QDialog *>(print)->reject();
+        },
+        "QPrintDialog");
+    clickTool(view, QStringLiteral("SETUP"));
+    files::onCloseKeptForEngine(watching);
+    installPrompter(&m_prompter);
+    EXPECT_TRUE(listed) << "the file browser told no kind of the log's index";
+    EXPECT_TRUE(kept.contains(state().dbPath + QStringLiteral("-shm"))) << "the browser read: " << kept.join(' ').toStdString();
+    expectFileHeld(QStringLiteral("the print dialog's browse of the data folder"));
 }
 
 } // namespace

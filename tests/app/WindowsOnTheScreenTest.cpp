@@ -1,24 +1,28 @@
 // The windows the program opens of its own stand wholly on the screen of the
-// window that asked for them: the help window beside what asked for it
-// where the screen has room, never over it then, and a message box wide
-// enough to show its title whole. They run on two screens, a large one
-// (1280x1024) and one of the smallest size the program is made for
-// (626x480), as their own test run sets them up (help_tests.TwoScreens);
-// elsewhere they are skipped.
+// window that asked for them: the help window beside what asked for it,
+// never over it where the screen leaves room to read it beside, and a
+// dialog wide enough to show its title whole. They run on three screens, a
+// large one (1280x1024), one of the smallest size the program is made for
+// (626x480) and a common small one (1024x768), as their own test run sets
+// them up (help_tests.Screens); elsewhere they are skipped.
 #include "HelpFixture.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
 
 #include "platform/prompter/QtPrompter.h"
+#include "shell/AccessCodes.h"
 #include "shell/HelpWindow.h"
+#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
 #include "viewkit/HostedView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 
 using namespace dk;
 using test::WidgetDriver;
@@ -34,15 +38,17 @@ class OnTheScreen : public test::HelpBookTest {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::screens().size() < 2)
-            GTEST_SKIP() << "runs on the two screens of its own test run (TwoScreens)";
+        if (QGuiApplication::screens().size() < 3)
+            GTEST_SKIP() << "runs on the screens of its own test run (help_tests.Screens)";
         HelpBookTest::SetUp();
         if (HasFatalFailure())
             return;
-        large = QGuiApplication::screens().at(0);
-        small = QGuiApplication::screens().at(1);
+        for (QScreen *screen : QGuiApplication::screens())
+            (screen->name() == QLatin1String("large") ? large : screen->name() == QLatin1String("small") ? small : medium) = screen;
+        ASSERT_TRUE(large && small && medium);
         ASSERT_EQ(large->availableGeometry().size(), QSize(1280, 1024));
         ASSERT_EQ(small->availableGeometry().size(), QSize(626, 480));
+        ASSERT_EQ(medium->availableGeometry().size(), QSize(1024, 768));
     }
     // The main window at its smallest size, its frame's top-left at the
     // point, the active window.
@@ -69,8 +75,21 @@ protected:
         return placed;
     }
 
+    // The width a window needs to show its title whole: the title as a
+    // window manager draws it, in bold, beside the window's icon and its
+    // three buttons, each a square as high as a line of it; at most the
+    // screen's width.
+    static int wholeTitle(const QString &title, const QScreen *screen)
+    {
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        return qMin(fm.horizontalAdvance(title) + 4 * fm.height(), screen->availableGeometry().width());
+    }
+
     QScreen *large = nullptr;
     QScreen *small = nullptr;
+    QScreen *medium = nullptr;
 };
 
 TEST_F(OnTheScreen, TheHelpWindowOpensWhollyOnTheScreenBesideWhatAskedForIt)
@@ -112,6 +131,72 @@ TEST_F(OnTheScreen, TheHelpWindowOpensWhollyOnTheScreenBesideWhatAskedForIt)
         if (c.room) {
             EXPECT_FALSE(placed.intersects(asker)) << "the help at " << rectText(placed) << " over " << rectText(asker);
         }
+    }
+}
+
+// On a 1024x768 screen the main window stands in the middle, and the
+// access-code box a protected group asks with in the middle of it: each
+// leaves less room on every side of it than the help window is made to be
+// read at. F1 in it opens the help beside it all the same, made smaller,
+// never over it.
+TEST_F(OnTheScreen, TheHelpWindowNeverCoversWhatAskedForItWhereTheScreenLeavesRoomBesideIt)
+{
+    const QRect screen = medium->availableGeometry();
+    for (const bool inAccessCodeBox : {false, true}) {
+        SCOPED_TRACE(inAccessCodeBox ? "the access-code box" : "the main window");
+        placeMainWindow(screen.topLeft() + QPoint((screen.width() - 626) / 2, (screen.height() - 480) / 2));
+        QRect asker = w->frameGeometry(), placed;
+        if (inAccessCodeBox) {
+            shell::installAccessCodes();
+            test::whenModal(
+                [&](QWidget *dlg) {
+                    asker = dlg->frameGeometry();
+                    placed = helpOpened();
+                    static_cast<QDialog *>(dlg)->reject();
+                },
+                "dk::shell::AccessCodePrompt", 300, w);
+            // The group's caption clicked, from another group.
+            w->listBar()->setCurrentGroup(w->listBar()->groupIndex(QStringLiteral("MAIN")));
+            QAbstractButton *caption = nullptr;
+            for (QAbstractButton *b : w->listBar()->findChildren<QAbstractButton *>())
+                if (b->text() == QLatin1String("Order Entry"))
+                    caption = b;
+            ASSERT_TRUE(caption);
+            QTest::mouseClick(caption, Qt::LeftButton);
+            reactivate();
+        } else {
+            placed = helpOpened();
+        }
+        ASSERT_TRUE(placed.isValid()) << "no help came up";
+        EXPECT_TRUE(screen.contains(placed)) << "the help at " << rectText(placed) << " on the screen " << rectText(screen);
+        EXPECT_FALSE(placed.intersects(asker)) << "the help at " << rectText(placed) << " over " << rectText(asker);
+    }
+}
+
+// The print-scope box Shift Reports asks with before its report, on each
+// screen: its title "Print Report Employee Scope" shows whole.
+TEST_F(OnTheScreen, ThePrintScopeBoxIsWideEnoughToShowItsTitleWhole)
+{
+    for (QScreen *screen : {large, small, medium}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        placeMainWindow(screen->geometry().topLeft());
+        viewkit::HostedView *shift = choose(QStringLiteral("SHIFT"));
+        ASSERT_TRUE(shift);
+        QString title;
+        QRect box;
+        test::whenModal(
+            [&](QWidget *dlg) {
+                title = dlg->windowTitle();
+                box = dlg->frameGeometry();
+                test::WidgetDriver::press(Qt::Key_Escape);
+            },
+            "dk::viewkit::PrintScopeDialog");
+        clickTool(shift, QStringLiteral("RUN"));
+        settle();
+        reactivate();
+        ASSERT_EQ(title.toStdString(), "Print Report Employee Scope");
+        EXPECT_GE(box.width(), wholeTitle(title, screen)) << "the box " << rectText(box);
+        EXPECT_LE(box.width(), screen->availableGeometry().width()) << rectText(box);
     }
 }
 

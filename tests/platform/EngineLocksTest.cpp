@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -109,6 +110,47 @@ TEST_F(EngineLocks, TheFilesLayerOpensNoFileTheEngineHolds)
     EXPECT_TRUE(opened.ok()) << "a file the engine let go of is opened";
     if (opened.ok())
         ::close(opened.fd);
+}
+
+// Anything else in the process that opens the file, or a name the engine
+// keeps beside it, and closes it again (a library, a dialog of the
+// toolkit's reading what it lists) leaves the engine's locks as they were:
+// the descriptor is kept open until the engine lets go of the file, and is
+// closed then. So it goes for a descriptor and for a stream.
+TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngineLetsGo)
+{
+    QList<int> kept;
+    QStringList named;
+    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&](int fd, const QString &name) {
+        kept << fd;
+        named << name;
+    });
+    const QStringList names{file(), file() + QStringLiteral("-wal"), file() + QStringLiteral("-shm")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray n = QFile::encodeName(name);
+        const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::close(fd), 0);
+        std::FILE *stream = std::fopen(n.constData(), "rb");
+        ASSERT_TRUE(stream);
+        std::fgetc(stream);
+        EXPECT_EQ(std::fclose(stream), 0);
+        expectHeld("closes of another's");
+        EXPECT_EQ(test::logIndexLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after closes of another's";
+    }
+    files::onCloseKeptForEngine(was);
+    ASSERT_EQ(kept.size(), 6);
+    for (const QString &name : names)
+        EXPECT_EQ(named.count(name), 2) << name.toStdString();
+    EXPECT_EQ(files::keptForEngine(), 6);
+    for (const int fd : kept)
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0) << "descriptor " << fd << " closed while the engine holds its file";
+    // The engine lets go of the file: what was kept is closed.
+    m_station.reset();
+    EXPECT_EQ(files::keptForEngine(), 0);
+    for (const int fd : kept)
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
 }
 
 // The stations' lock is a file of its own beside the file: a database named

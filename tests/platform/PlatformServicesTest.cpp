@@ -1,10 +1,16 @@
 // Settings, the prompter script and the Windows-1252 text of DOS files.
 #include "TestServices.h"
+#include "Unwritable.h"
 #include "platform/text/Cp1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace dk;
@@ -74,6 +80,81 @@ TEST_F(ServicesFixture, EveryWriteLeavesTheFileReadableByItsOwnerOnly)
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("unread/Tamberlund.ini"))));
     ::umask(oldMask);
+}
+
+// A write the file does not take (the process may write no byte of a file;
+// the folder may not be written in) is refused as a whole: the values read
+// are those the file holds, the words name the file and the cause, and a
+// later write, once the file takes it, brings back nothing of the refused
+// one.
+TEST_F(ServicesFixture, AWriteTheFileDoesNotTakeLeavesEveryValueAsItWasAndSaysWhy)
+{
+    const struct {
+        const char *what;
+        QString words; // of the cause, after "The settings file FILE cannot be written: " (%1 the file, %2 its folder)
+        std::function<std::shared_ptr<void>(const QString &folder)> hold;
+    } cases[] = {
+        {"a file-size limit", QStringLiteral("A file-size limit of this process stopped a write to %1"),
+         [](const QString &) -> std::shared_ptr<void> {
+             struct rlimit was {};
+             ::getrlimit(RLIMIT_FSIZE, &was);
+             const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit none = was;
+             none.rlim_cur = 0;
+             if (::setrlimit(RLIMIT_FSIZE, &none) != 0)
+                 return nullptr;
+             return std::shared_ptr<void>(new int(0), [was, sigxfsz](void *held) {
+                 ::setrlimit(RLIMIT_FSIZE, &was);
+                 std::signal(SIGXFSZ, sigxfsz);
+                 delete static_cast<int *>(held);
+             });
+         }},
+        {"a folder that may not be written in", QStringLiteral("this user may not write in the folder %2"),
+         [](const QString &folder) -> std::shared_ptr<void> {
+             auto held = std::make_shared<test::Unwritable>(folder);
+             return held->held() ? held : nullptr;
+         }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path(QStringLiteral("refused%1").arg(++n));
+        const QString file = folder + QStringLiteral("/Tamberlund.ini");
+        Settings s(file);
+        ASSERT_TRUE(s.putAll({{QStringLiteral("Dravick/Mode"), QStringLiteral("0")}, {QStringLiteral("Company"), QStringLiteral("Ink")}}));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        {
+            const std::shared_ptr<void> held = c.hold(folder);
+            if (!held) {
+                ADD_FAILURE() << "the condition could not be made";
+                continue;
+            }
+            EXPECT_FALSE(s.putAll({{QStringLiteral("Dravick/Mode"), QStringLiteral("1")}, {QStringLiteral("OldMainDir"), QStringLiteral("/dos/")}}));
+            EXPECT_FALSE(s.ok());
+            EXPECT_TRUE(s.writeProblem().startsWith(QStringLiteral("The settings file %1 cannot be written: ").arg(file) +
+                                                    QString(c.words).replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), folder)))
+                << s.writeProblem().toStdString();
+            EXPECT_EQ(s.peek(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
+            EXPECT_FALSE(s.contains(QStringLiteral("OldMainDir")));
+            EXPECT_FALSE(s.remove(QStringLiteral("Company")));
+            EXPECT_EQ(s.peek(QStringLiteral("Company")), QStringLiteral("Ink"));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Tamberlund.ini")});
+        // The file takes the next write, and only what it asks.
+        EXPECT_TRUE(s.put(QStringLiteral("Company"), QStringLiteral("Ink & Co"))) << s.writeProblem().toStdString();
+        EXPECT_TRUE(s.ok());
+        EXPECT_TRUE(s.writeProblem().isEmpty());
+        Settings again(file);
+        EXPECT_EQ(again.peek(QStringLiteral("Company")), QStringLiteral("Ink & Co"));
+        EXPECT_EQ(again.peek(QStringLiteral("Dravick/Mode")), QStringLiteral("0"));
+        EXPECT_FALSE(again.contains(QStringLiteral("OldMainDir")));
+    }
 }
 
 TEST_F(ServicesFixture, ScriptedPrompterAnswersInOrderAndRecords)

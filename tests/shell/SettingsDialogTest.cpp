@@ -1,5 +1,7 @@
 // The System Settings dialog, driven by keys and clicks.
 #include "ShellFixture.h"
+#include "WhenModal.h"
+#include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
 #include "shell/Help.h"
@@ -7,12 +9,16 @@
 #include "shell/ShellState.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace dk;
 using namespace dk::shell;
@@ -150,6 +156,93 @@ TEST_F(SettingsDialogTest, EscapeStoresLikeCloseEvenWithAnUnfinishedMarkupWhileT
         EXPECT_EQ(state().mode, 0);
         EXPECT_TRUE(setting(QStringLiteral("Dravick/Mode")).isEmpty());
     }
+}
+
+// The process may write no file beyond `bytes` while this lives ("ulimit
+// -f"), a write past it failing rather than ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_was);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_was;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_was);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    struct rlimit m_was {};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+// A settings file that cannot be written (the process may write no byte of
+// a file): Close says so, with the cause and the file's name; the dialog
+// stays open with what the user chose; nothing is kept, in the file or in
+// the program; and the dialog opened again shows what the file holds.
+TEST_F(SettingsDialogTest, CloseThatCannotWriteTheSettingsSaysWhyAndStaysOpenWithNothingKept)
+{
+    m_settings->put(QStringLiteral("Dravick/Screen/AlwaysMaximize"), QStringLiteral("0"));
+    m_settings->put(QStringLiteral("Dravick/Mode"), QStringLiteral("0"));
+    m_settings->put(QStringLiteral("Dravick/Parameters/MatlMarkup"), QStringLiteral("30"));
+    const QString file = m_settings->fileName();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    bool driven = false;
+    test::whenModal(
+        [&](QWidget *w) {
+            auto *dlg = static_cast<SettingsDialog *>(w);
+            QTest::mouseClick(dlg->chkMaximize, Qt::LeftButton, {}, QPoint(5, dlg->chkMaximize->height() / 2));
+            QTest::mouseClick(dlg->chkMode, Qt::LeftButton, {}, QPoint(5, dlg->chkMode->height() / 2));
+            test::WidgetDriver::typeInto(dlg->txtMarkup, QStringLiteral("45"));
+            {
+                const FileSizeLimit nothing(0);
+                ASSERT_TRUE(nothing.set());
+                QTest::mouseClick(dlg->btnAction, Qt::LeftButton);
+            }
+            driven = true;
+            const QString told = m_prompter.lastMessage();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The settings file %1 cannot be written: A file-size limit of this "
+                                                       "process stopped a write to %1")
+                                            .arg(file)))
+                << told.toStdString();
+            EXPECT_TRUE(dlg->isVisible()) << "the dialog closed on settings it did not keep";
+            EXPECT_TRUE(dlg->chkMaximize->isChecked());
+            EXPECT_TRUE(dlg->chkMode->isChecked());
+            EXPECT_EQ(dlg->txtMarkup->text(), QStringLiteral("45"));
+            QFile after(file);
+            EXPECT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), before);
+            EXPECT_EQ(setting(QStringLiteral("Dravick/Screen/AlwaysMaximize")), QStringLiteral("0"));
+            EXPECT_EQ(setting(QStringLiteral("Dravick/Parameters/MatlMarkup")), QStringLiteral("30"));
+            EXPECT_FALSE(shellState().alwaysMaximize);
+            EXPECT_EQ(state().mode, 0);
+            EXPECT_FLOAT_EQ(state().materialMarkup, 30.0f);
+            dlg->close(); // the window's close box
+        },
+        "dk::shell::SettingsDialog");
+    SettingsDialog::showModal();
+    ASSERT_TRUE(driven);
+    // Opened again, it shows what the file holds.
+    test::whenModal(
+        [&](QWidget *w) {
+            auto *dlg = static_cast<SettingsDialog *>(w);
+            EXPECT_FALSE(dlg->chkMaximize->isChecked());
+            EXPECT_FALSE(dlg->chkMode->isChecked());
+            EXPECT_EQ(dlg->txtMarkup->text(), QStringLiteral("30"));
+            dlg->close();
+        },
+        "dk::shell::SettingsDialog");
+    SettingsDialog::showModal();
 }
 
 } // namespace

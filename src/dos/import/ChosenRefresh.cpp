@@ -63,7 +63,13 @@ bool makeSureOfDosFolder()
                                .arg(chosen),
                            programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
-    viewkit::writeSetting(viewkit::keys::OldMainDir, s.dosDir);
+    // The folder chosen serves this run; the next start finds it only in
+    // the settings.
+    if (const Outcome kept = viewkit::writeSetting(viewkit::keys::OldMainDir, s.dosDir); !kept)
+        prompter().message(QStringLiteral("The DOS data folder %1 is taken for this run of Dravick, but it was not kept for the "
+                                          "next start, which asks for it again. %2")
+                               .arg(s.dosDir, kept.errorDescription()),
+                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     return true;
 }
 

@@ -40,6 +40,30 @@ QString heldByEngineWords(const QString &path);
 // engine's, and its file is one the engine holds.
 bool closeDropsEngineLocks(int fd);
 
+// Every close of the process goes through here (ProcessCloses.cpp stands in
+// front of the C library's close and fclose), whoever asks for it: the
+// program, the toolkit (a dialog of Qt's that reads the files it lists to
+// tell their kinds) or any library. A descriptor whose close would drop the
+// engine's locks is not closed: it is kept, unused, until the engine lets
+// go of the file, and closed then, as the engine itself keeps its own
+// descriptors of a file another of its connections holds locks on. To the
+// caller the descriptor is closed (0). As close(2) otherwise.
+int closeKeepingEngineLocks(int fd);
+// Whether fd is to be kept rather than closed (closeDropsEngineLocks), and
+// if so takes it into keeping: the caller lets go of it without closing it
+// (fclose, whose stream is given another descriptor to close).
+bool keepForEngine(int fd);
+// How many descriptors are kept for the engine meanwhile.
+int keptForEngine();
+
+// What is done, beyond keeping it open, when a descriptor of a file the
+// engine holds is closed by anyone but the engine: nothing, unless a
+// handler is set (the tests report a close the program's own code makes).
+// The handler gets the descriptor and the file's name. Returns the handler
+// that was set.
+using KeptCloseHandler = std::function<void(int fd, const QString &file)>;
+KeptCloseHandler onCloseKeptForEngine(KeptCloseHandler handler);
+
 // Lets use work on the file st describes through the descriptor the engine
 // holds it by, which the engine cannot close meanwhile: use neither closes
 // it nor moves its offset (pread, fcntl's F_GETLK, fsync). False, and use

@@ -1,10 +1,10 @@
 #include "QtPrompter.h"
+#include "TitleWidth.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -12,9 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSpacerItem>
-#include <QStyle>
 
 namespace dk {
 
@@ -93,24 +91,14 @@ private:
     QString m_withEnding;
 };
 
-// Makes the box wide enough to show its title whole in the title bar: the
-// title's width in the bar's (bold) font, with room for the bar's icon and
-// buttons and the frame, at most the width of the screen the box is on. The
-// box sets its own size from its layout when it is shown, so the width goes
-// in as a row of its layout.
+// Makes the box wide enough to show its title whole in the title bar
+// (titleWidth). The box sets its own size from its layout when it is shown,
+// so the width goes in as a row of its layout.
 void fitTitle(QMessageBox &box)
 {
-    if (box.windowTitle().isEmpty())
-        return;
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const int bar = qMax(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), QFontMetrics(font).height() + 8);
-    const int frame = box.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &box);
-    int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 4 * bar + 2 * frame;
-    if (const QScreen *screen = box.screen())
-        width = qMin(width, screen->availableGeometry().width() - 2 * frame);
+    const int width = titleWidth(box);
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
+    if (width == 0 || !grid)
         return;
     grid->addItem(new QSpacerItem(width - grid->contentsMargins().left() - grid->contentsMargins().right(), 0, QSizePolicy::Fixed,
                                   QSizePolicy::Minimum),

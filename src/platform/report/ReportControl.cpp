@@ -1,5 +1,6 @@
 #include "ReportControl.h"
 #include "ControlTexts.h"
+#include "PdfFile.h"
 #include "ReportError.h"
 #include "ReportPainter.h"
 #include "ReportQuery.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -144,13 +144,14 @@ QString ReportControl::printReport()
             if (files::engineHolds(m_printFileName))
                 throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written: %2.")
                                                          .arg(m_printFileName, files::heldByEngineWords(m_printFileName)));
-            QPdfWriter pdf(m_printFileName);
-            pdf.setPageLayout(templatePageLayout(content->tmpl));
-            pdf.setTitle(docName);
-            pdf.setCreator(QStringLiteral("Dravick"));
-            m_lastPageCount = paintReport(*content, &pdf);
+            PdfSetup pdf;
+            pdf.pageLayout = templatePageLayout(content->tmpl);
+            pdf.title = docName;
+            QString why;
+            m_lastPageCount = writeReportPdf(*content, m_printFileName, pdf, &why);
             if (m_lastPageCount < 0)
-                throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written.").arg(m_printFileName));
+                throw ReportError(err::OutputFailed,
+                                  QStringLiteral("The report file \"%1\" cannot be written. %2").arg(m_printFileName, why));
             break;
         }
         case Destination::Printer: {
@@ -161,6 +162,15 @@ QString ReportControl::printReport()
                 throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written: %2.")
                                                          .arg(m_printer->outputFileName(), files::heldByEngineWords(m_printer->outputFileName())));
             m_printer->setDocName(docName);
+            if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+                // A print to a file: made whole under its name, or told.
+                QString why;
+                m_lastPageCount = writeReportPdf(*content, m_printer->outputFileName(), pdfSetupOf(*m_printer), &why);
+                if (m_lastPageCount < 0)
+                    throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written. %2")
+                                                             .arg(m_printer->outputFileName(), why));
+                break;
+            }
             m_lastPageCount = paintReport(*content, m_printer.get());
             if (m_lastPageCount < 0)
                 throw ReportError(err::OutputFailed,

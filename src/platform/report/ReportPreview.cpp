@@ -1,4 +1,5 @@
 #include "ReportPreview.h"
+#include "PdfFile.h"
 #include "ReportPainter.h"
 
 #include "platform/Services.h"
@@ -40,6 +41,14 @@ void printFromPreview(QPrintPreviewDialog *dlg, const std::shared_ptr<const Repo
         prompter().message(QStringLiteral("The report file \"%1\" cannot be written: %2.")
                                .arg(printer->outputFileName(), files::heldByEngineWords(printer->outputFileName())),
                            kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
+        return;
+    }
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        // A print to a file: made whole under its name, or told.
+        QString why;
+        if (writeReportPdf(*content, printer->outputFileName(), pdfSetupOf(*printer), &why) < 0)
+            prompter().message(QStringLiteral("The report file \"%1\" cannot be written. %2").arg(printer->outputFileName(), why),
+                               kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
         return;
     }
     if (paintReport(*content, printer) < 0)

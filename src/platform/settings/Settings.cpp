@@ -1,11 +1,18 @@
 #include "Settings.h"
 
+#include "platform/files/PlainFile.h"
+#include "platform/files/SystemCause.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace dk {
 
@@ -17,6 +24,46 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 constexpr qint64 kCheckedBytes = 1024 * 1024;
 constexpr QFileDevice::Permissions kGroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The size the file would have once written: each value on a line of its
+// own under its group's, with room to spare.
+qint64 writtenSize(const QSettings &settings)
+{
+    qint64 size = QFileInfo(settings.fileName()).size();
+    qint64 lines = 64;
+    for (const QString &key : settings.allKeys())
+        lines += key.toUtf8().size() + settings.value(key).toString().toUtf8().size() + 16;
+    return qMax(size, lines);
+}
+
+// What the system says to a file of that size written in the folder: made
+// new beside the settings, written, put on the disk and taken away again.
+// 0 when it took it, else the system's error number.
+int trialWrite(const QString &folder, qint64 size)
+{
+    QString made;
+    files::FileOpen trial = files::createNextFree(
+        [&](int n) { return QDir(folder).filePath(QStringLiteral(".Tamberlund.ini.%1-%2.trial").arg(::getpid()).arg(n)); }, 0600,
+        &made);
+    if (!trial.ok())
+        return trial.error;
+    int error = 0;
+    const QByteArray block(4096, '\n');
+    for (qint64 done = 0; done < size && error == 0;) {
+        const ssize_t n = ::write(trial.fd, block.constData(), size_t(qMin<qint64>(block.size(), size - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += n;
+    }
+    if (error == 0 && ::fsync(trial.fd) != 0)
+        error = errno;
+    ::close(trial.fd);
+    files::removeName(made);
+    return error;
+}
 
 } // namespace
 
@@ -32,7 +79,7 @@ Settings::~Settings()
         writeOut(false);
 }
 
-void Settings::writeOut(bool create)
+bool Settings::writeOut(bool create)
 {
     // QSettings writes a new copy and renames it over the file, giving the
     // copy the permissions of the file it replaces (those of a new file when
@@ -48,6 +95,76 @@ void Settings::writeOut(bool create)
             f.close();
     }
     m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool Settings::write(const QList<std::pair<QString, std::optional<QString>>> &values)
+{
+    // A QSettings keeps the failure of a write for good (one made while the
+    // file cannot be written is born with it): after a failure, the write
+    // is made through a new one, which tells this write's own outcome.
+    if (m_settings->status() != QSettings::NoError) {
+        const QString path = m_settings->fileName();
+        m_settings.reset();
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    QList<std::pair<QString, std::optional<QString>>> before;
+    for (const auto &[key, value] : values) {
+        before.append({key, m_settings->contains(key) ? std::optional<QString>(m_settings->value(key).toString()) : std::nullopt});
+        if (value)
+            m_settings->setValue(key, *value);
+        else
+            m_settings->remove(key);
+    }
+    errno = 0;
+    if (writeOut(true)) {
+        m_writeProblem.clear();
+        return true;
+    }
+    const int error = errno;
+    // What the file holds is what is read: the values before stand again.
+    for (auto it = before.crbegin(); it != before.crend(); ++it) {
+        if (it->second)
+            m_settings->setValue(it->first, *it->second);
+        else
+            m_settings->remove(it->first);
+    }
+    // They are written again with the next write, which changes nothing.
+    m_writeProblem = whyNotWritten(error);
+    return false;
+}
+
+QString Settings::whyNotWritten(int errorAfterWrite) const
+{
+    const QString path = m_settings->fileName();
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    const auto words = [&](int error) {
+        if (const QString cause = files::systemCauseText(error, path); !cause.isEmpty())
+            return cause;
+        if (error == EACCES || error == EPERM)
+            return QStringLiteral("this user may not write in the folder %1 (%2). Have its rights changed, then try again.")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+        if (error == EROFS)
+            return QStringLiteral("the folder %1 is on a disk that may not be written (%2).")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("%1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+    };
+    QString cause;
+    if (files::kindReached(path) == files::NameKind::Folder) {
+        cause = QStringLiteral("a folder stands under its name.");
+    } else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
+        cause = QStringLiteral("this user may not write it (%1). Have its rights changed, then try again.")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (const int tried = trialWrite(folder, writtenSize(*m_settings)); tried != 0) {
+        cause = words(tried);
+    } else if (m_settings->status() == QSettings::FormatError) {
+        cause = QStringLiteral("it is not a settings file.");
+    } else if (errorAfterWrite != 0) {
+        cause = words(errorAfterWrite);
+    } else {
+        cause = QStringLiteral("the system did not say why.");
+    }
+    return QStringLiteral("The settings file %1 cannot be written: %2").arg(path, cause);
 }
 
 QString Settings::defaultPath()
@@ -64,8 +181,7 @@ QString Settings::defaultPath()
 QString Settings::get(const QString &key, const QString &defaultValue)
 {
     if (!m_settings->contains(key)) {
-        m_settings->setValue(key, defaultValue);
-        writeOut(true);
+        write({{key, defaultValue}});
         return defaultValue;
     }
     return m_settings->value(key).toString();
@@ -81,16 +197,22 @@ bool Settings::contains(const QString &key) const
     return m_settings->contains(key);
 }
 
-void Settings::put(const QString &key, const QString &value)
+bool Settings::put(const QString &key, const QString &value)
 {
-    m_settings->setValue(key, value);
-    writeOut(true);
+    return write({{key, value}});
 }
 
-void Settings::remove(const QString &key)
+bool Settings::putAll(const QList<std::pair<QString, QString>> &values)
 {
-    m_settings->remove(key);
-    writeOut(true);
+    QList<std::pair<QString, std::optional<QString>>> all;
+    for (const auto &[key, value] : values)
+        all.append({key, value});
+    return write(all);
+}
+
+bool Settings::remove(const QString &key)
+{
+    return write({{key, std::nullopt}});
 }
 
 void Settings::sync()
@@ -100,7 +222,7 @@ void Settings::sync()
 
 bool Settings::ok() const
 {
-    return m_settings->status() == QSettings::NoError;
+    return m_writeProblem.isEmpty() && m_settings->status() == QSettings::NoError;
 }
 
 QString Settings::fileName() const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QSettings;
 
@@ -26,12 +30,23 @@ public:
     // Reads a value without writing anything back; empty when missing.
     QString peek(const QString &key) const;
     bool contains(const QString &key) const;
-    void put(const QString &key, const QString &value);
-    void remove(const QString &key);
+    // Writes a value, or several as one write, into the file: true once the
+    // file holds them. False when the file cannot be written (no permission,
+    // a full disk, a file-size limit, a folder of the name): every value is
+    // then as it was, in the file and as read here, and writeProblem() says
+    // why.
+    bool put(const QString &key, const QString &value);
+    bool putAll(const QList<std::pair<QString, QString>> &values);
+    // Removes a value from the file, as put writes one.
+    bool remove(const QString &key);
     void sync();
     // Whether the last read or write of the file worked (false for a file
     // that cannot be written: a folder of the name, no permission).
     bool ok() const;
+    // Words that name the file and why its last write failed ("" when it
+    // worked): "The settings file /home/ann/.config/Halvorsten/Tamberlund.ini
+    // cannot be written: ...".
+    QString writeProblem() const { return m_writeProblem; }
     QString fileName() const;
 
     // Why the file cannot be taken for this program's settings: "" when it
@@ -50,10 +65,16 @@ public:
 
 private:
     // Writes pending changes with the file owner-only; `create` makes a
-    // missing file (owner-only) first.
-    void writeOut(bool create);
+    // missing file (owner-only) first. False when the file was not written.
+    bool writeOut(bool create);
+    // Writes the values (a missing one removed); on a failure puts back
+    // what was read before and says why.
+    bool write(const QList<std::pair<QString, std::optional<QString>>> &values);
+    // Why the file could not be written, in words that name it.
+    QString whyNotWritten(int errorAfterWrite) const;
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_writeProblem;
 };
 
 } // namespace dk

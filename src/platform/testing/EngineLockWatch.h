@@ -6,13 +6,16 @@
 
 namespace dk::test {
 
-// Watches, in a test program, that nothing drops the database engine's
-// locks: every close(2) of the process passes here first (this file's close
-// stands in front of the C library's), and a descriptor of a file the
-// engine holds open, closed by anyone but the engine, is reported (the
+// Watches, in a test program, that the program opens no file the database
+// engine holds open: every close of the process passes the files layer,
+// which keeps open a descriptor of such a file closed by anyone but the
+// engine (so the engine's locks stay); each such close is reported (the
 // stack that closed it printed on the standard error), as is every open of
-// such a file that the files layer refuses. The report gets
-// words that name the file; the tests fail the running test with them.
+// such a file that the files layer refuses. The report gets words that
+// name the file; the tests fail the running test with them. A test that
+// drives what the toolkit does of its own (a dialog of Qt's reading the
+// files it lists) sets its own handler meanwhile
+// (files::onCloseKeptForEngine).
 void watchEngineLocks(std::function<void(const QString &words)> report);
 
 } // namespace dk::test

@@ -2,6 +2,8 @@
 // form, and never prints an empty report instead.
 #include "JobLogTable.h"
 #include "ReportTestSupport.h"
+#include "SmallDisk.h"
+#include "Unwritable.h"
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportError.h"
@@ -13,7 +15,9 @@
 #include <QJsonObject>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace dk;
 using namespace dk::report;
@@ -127,6 +131,53 @@ TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)
     EXPECT_EQ(m_report.printReport(), QString());
     EXPECT_EQ(m_report.lastErrorNumber(), 0);
     EXPECT_TRUE(QFile::exists(out()));
+}
+
+// A report file the system does not take whole is told with its cause, and
+// leaves nothing under its name nor beside it: a folder that may not be
+// written in, a full disk (where the test may make a small one).
+TEST_F(ReportErrors, AFileTheSystemDoesNotTakeWholeIsToldWithItsCauseAndLeavesNothing)
+{
+    const QString locked = path(QStringLiteral("locked"));
+    const QString small = path(QStringLiteral("small"));
+    for (const QString &folder : {locked, small})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *what;
+        QString folder;
+        std::function<std::shared_ptr<void>()> hold; // null, with why, when it cannot be made here
+        const char *words;                           // %1: the folder
+    } cases[] = {
+        {"a folder that may not be written in", locked,
+         [&]() -> std::shared_ptr<void> {
+             auto held = std::make_shared<test::Unwritable>(locked);
+             return held->held() ? held : nullptr;
+         },
+         "Dravick may not write in the folder %1"},
+        {"a full disk", small,
+         [&]() -> std::shared_ptr<void> {
+             auto disk = std::make_shared<test::SmallDisk>(small, 256 * 1024);
+             return disk->mounted() && disk->fill() ? disk : nullptr;
+         },
+         "There is no room left on the disk of the folder %1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<void> held = c.hold();
+        if (!held) {
+            std::printf("[  NOTE    ] %s cannot be made here: not tried\n", c.what);
+            continue;
+        }
+        const QStringList before = QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        prepare();
+        const QString file = c.folder + QStringLiteral("/out.pdf");
+        m_report.setPrintFileName(file);
+        const QString result = m_report.printReport();
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: The report file \"%2\" cannot be written. ").arg(err::OutputFailed).arg(file) +
+                                      QString::fromLatin1(c.words).arg(c.folder)))
+            << result.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
 }
 
 // What is too large is said in the report's own words, never in the

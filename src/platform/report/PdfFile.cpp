@@ -1,0 +1,206 @@
+#include "PdfFile.h"
+#include "ReportPainter.h"
+
+#include "platform/files/PlainFile.h"
+#include "platform/files/SystemCause.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dk::report {
+
+// The file beside the name, written through its descriptor: the first
+// error of a write is kept (the PDF writer goes on without looking), and
+// every byte written is counted.
+class PdfFile::Device : public QIODevice {
+public:
+    explicit Device(int fd) : m_fd(fd) {}
+    int error() const { return m_error; }
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error != 0)
+            return -1;
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_error = n < 0 ? errno : EIO;
+                return -1;
+            }
+            done += n;
+            m_written += n;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+    int m_error = 0;
+    qint64 m_written = 0;
+};
+
+PdfFile::PdfFile(const QString &path) : m_path(path)
+{
+}
+
+PdfFile::~PdfFile()
+{
+    discard();
+}
+
+void PdfFile::discard()
+{
+    m_device.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_beside.isEmpty()) {
+        files::removeName(m_beside);
+        m_beside.clear();
+    }
+}
+
+void PdfFile::fail(int error)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
+    const QString kept = files::kindOf(m_path) != files::NameKind::Absent
+                             ? QStringLiteral("The file already of that name is left as it was. ")
+                             : QString();
+    const QString words = QString::fromLocal8Bit(std::strerror(error));
+    if (const QString cause = files::systemCauseText(error, m_path); !cause.isEmpty())
+        m_why = kept + cause;
+    else if (error == EACCES || error == EPERM || error == EROFS)
+        m_why = kept + QStringLiteral("Dravick may not write in the folder %1 (%2). Choose another folder, or have the rights of "
+                                      "this one changed, then try again.")
+                           .arg(folder, words);
+    else
+        m_why = kept + QStringLiteral("The folder %1 did not take it (%2).").arg(folder, words);
+    discard();
+}
+
+bool PdfFile::open()
+{
+    const QFileInfo info(m_path);
+    const QString folder = info.absolutePath();
+    const QString stem = QStringLiteral(".%1.%2").arg(info.fileName()).arg(::getpid());
+    files::FileOpen made = files::createNextFree(
+        [&](int n) { return QDir(folder).filePath(QStringLiteral("%1-%2.part").arg(stem).arg(n)); }, 0666, &m_beside);
+    if (!made.ok()) {
+        m_beside.clear();
+        fail(made.error);
+        return false;
+    }
+    m_fd = made.fd;
+    // A file written over keeps its rights.
+    struct stat earlier {};
+    if (files::statNamed(m_path, &earlier) && S_ISREG(earlier.st_mode))
+        ::fchmod(m_fd, earlier.st_mode & 07777);
+    m_device = std::make_unique<Device>(m_fd);
+    m_device->open(QIODevice::WriteOnly);
+    return true;
+}
+
+QIODevice *PdfFile::device()
+{
+    return m_device.get();
+}
+
+bool PdfFile::commit()
+{
+    if (m_fd < 0 || !m_device)
+        return false;
+    if (const int error = m_device->error(); error != 0) {
+        fail(error);
+        return false;
+    }
+    // On the disk, and all of it there, before it takes the name.
+    if (::fsync(m_fd) != 0) {
+        fail(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        fail(errno);
+        return false;
+    }
+    if (st.st_size != m_device->written() || m_device->written() == 0) {
+        fail(EIO);
+        return false;
+    }
+    m_device.reset();
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) {
+        fail(errno);
+        return false;
+    }
+    if (!files::renameReplacing(m_beside, m_path)) {
+        fail(errno);
+        return false;
+    }
+    m_beside.clear();
+    // The name on the disk too.
+    const int folder = files::openReached(QFileInfo(m_path).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+PdfSetup pdfSetupOf(const QPrinter &printer)
+{
+    PdfSetup setup;
+    setup.pageLayout = printer.pageLayout();
+    setup.title = printer.docName();
+    setup.creator = printer.creator().isEmpty() ? setup.creator : printer.creator();
+    setup.resolution = printer.resolution();
+    return setup;
+}
+
+int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why)
+{
+    PdfFile file(path);
+    if (!file.open()) {
+        if (why)
+            *why = file.why();
+        return -1;
+    }
+    int pages = -1;
+    {
+        QPdfWriter pdf(file.device());
+        pdf.setResolution(setup.resolution);
+        pdf.setPageLayout(setup.pageLayout);
+        pdf.setTitle(setup.title);
+        pdf.setCreator(setup.creator);
+        pages = paintReport(content, &pdf);
+    }
+    if (pages < 0) {
+        if (why)
+            *why = QStringLiteral("The report could not be drawn.");
+        return -1;
+    }
+    if (!file.commit()) {
+        if (why)
+            *why = file.why();
+        return -1;
+    }
+    return pages;
+}
+
+} // namespace dk::report
