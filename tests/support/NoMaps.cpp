@@ -8,6 +8,8 @@
 // system calls is bound by the dynamic linker), so it meets the refusal.
 #undef _FILE_OFFSET_BITS // mmap and mmap64 are both defined here, each under its own name
 
+#include "DescriptorPath.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,18 +28,10 @@ using MapFunction = void *(*)(void *, size_t, int, int, int, off_t);
 bool refusedFor(int fd)
 {
     const char *ending = std::getenv("DRAVICK_NO_MAPS_OF");
-    if (fd < 0 || !ending || !*ending)
-        return false;
-    const int saved = errno;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char file[PATH_MAX];
-    const ssize_t n = ::readlink(link, file, sizeof file - 1);
-    errno = saved;
-    if (n <= 0)
+    if (fd < 0 || !ending || !*ending || !dk::test::descriptorPath(fd, file))
         return false;
-    file[n] = '\0';
-    const size_t length = size_t(n);
+    const size_t length = std::strlen(file);
     const size_t endingLength = std::strlen(ending);
     return length >= endingLength && std::strcmp(file + length - endingLength, ending) == 0;
 }
