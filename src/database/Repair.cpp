@@ -210,7 +210,8 @@ void completeSchema(const QString &work, const QList<SchemaObject> &program, Rep
             } else {
                 out.indexesBuiltAnew << plan.name;
             }
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             out.indexesNotMade << plan.name;
         }
     }
@@ -399,6 +400,11 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             out.backupKept = backup->keepAfterFailure(replaced, &out.fileChanged);
         hold.release();
     };
+    const auto runOutOfMemory = [&] {
+        const MemoryRunOut e(salvage ? QStringLiteral("repairing the database file %1").arg(path)
+                                     : QStringLiteral("compacting the database file %1").arg(path));
+        failed(e.number(), e.description());
+    };
     try {
         // A file of two names (two logs, two locks), or a name the engine
         // keeps beside it that is no regular file, is refused untouched.
@@ -465,11 +471,13 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
             backup->remove();
         out.ok = true;
     } catch (const DbError &e) {
-        failed(e.number(), e.description());
+        // Memory the engine was refused is told as the run's, as any.
+        if (isMemoryRunOut(e))
+            runOutOfMemory();
+        else
+            failed(e.number(), e.description());
     } catch (const std::bad_alloc &) {
-        const MemoryRunOut e(salvage ? QStringLiteral("repairing the database file %1").arg(path)
-                                     : QStringLiteral("compacting the database file %1").arg(path));
-        failed(e.number(), e.description());
+        runOutOfMemory();
     }
     return out;
 }

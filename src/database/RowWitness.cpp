@@ -385,7 +385,8 @@ bool RowWitness::moveRow(int from, int to, qint64 rowid)
                               QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM main.") + quoted(a.name) +
                               QStringLiteral(" a WHERE a.") + a.rowid() + QStringLiteral(" = ?"),
                           {rowid}) > 0;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -85,7 +85,8 @@ void readCounters(Database &dst, bool attached, const PageSalvage *pages, const 
             for (const auto &r : dst.query(QStringLiteral("SELECT name, seq FROM src.sqlite_sequence")))
                 keepHigher(notes, r.text("name"), r.integer("seq"));
             return;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     if (!pages) {
@@ -114,7 +115,8 @@ void copyKeyedTable(Database &dst, bool attached, const PageSalvage *pages, cons
                      QStringLiteral(" FROM src.") + t);
             whole.commit();
             return;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     ledger.table(ct.name).uncounted = true;
@@ -144,7 +146,8 @@ void copyTable(Database &dst, bool attached, const PageSalvage *pages, CopyTable
                 whole.commit();
                 return;
             }
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     if (!pages) {
@@ -194,7 +197,8 @@ VirtualTables makeVirtualTables(Database &dst, const QList<SchemaObject> &object
                 continue;
             }
             out.textsNotRun << o.name;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             out.virtualTablesNotMade << o.name;
         }
         notMade << o.name;
@@ -264,7 +268,8 @@ QStringList makeIndexes(Database &dst, const QList<IndexPlan> &plans, SalvageLed
             }
             if (!dropped.isEmpty())
                 dropping << plan.name;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             out.indexesNotMade << plan.name;
         }
     }
@@ -340,7 +345,8 @@ FileSchema readSchema(Database &dst, bool attached, PageSalvage *pages, SalvageL
         for (const auto &o : dst.query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM src.sqlite_master ORDER BY rowid")))
             schema.sort({o.text("type"), o.text("name"), o.text("tbl_name"), o.text("sql"), quint32(o.integer("rootpage"))});
         return schema;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
     }
     schema = {};
     PageSalvage::TreeWalk schemaWalk;
@@ -470,7 +476,8 @@ void salvageInto(const QString &source, const QString &target, const QList<Schem
         try {
             dst->attach(source, QStringLiteral("src"), Database::Access::ReadOnly);
             attached = true;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     SalvageLedger ledger;
@@ -518,7 +525,8 @@ void makeViewsAndTriggers(const QString &path, const SalvageNotes &notes, Repair
             Transaction one(*db);
             db->exec(o.sql);
             one.commit();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             out.objectsNotMade << o.name;
         }
     }

@@ -98,7 +98,8 @@ bool CopyTable::insert(Database &dst, qint64 rowid, const QVariantList &values)
     bind(bound, rowid, values);
     try {
         return it->second.exec(bound) > 0;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -133,7 +134,8 @@ void CopyTable::flush(Database &dst, const Refused &refused)
             it->second.exec(all);
             m_waiting.clear();
             return;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     for (auto &[rowid, values] : m_waiting)
@@ -148,7 +150,8 @@ bool makeCopyTable(Database &dst, const QString &name, const QString &sql, quint
         if (!sql.isEmpty())
             dst.exec(sql);
         ct->layout = RecordLayout::of(dst, QStringLiteral("main"), name);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
     ct->name = name;

@@ -41,7 +41,8 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
             Transaction made(dst);
             dst.exec(sql);
             made.commit();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             const QString plain = withoutUnique(sql);
             if (plain == sql)
                 throw;
@@ -70,7 +71,8 @@ std::optional<IndexPlan> inspect(Database &dst, const QString &name, const QStri
         probe.rollback();
         if (!found || p.positions.isEmpty())
             return std::nullopt;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return std::nullopt;
     }
     return p;
@@ -123,7 +125,8 @@ QList<IndexPlan> planIndexes(const QList<SchemaObject> &tables, const QList<Sche
         try {
             scratch->exec(t.sql);
             made << t.name;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     Database &dst = *scratch;
@@ -167,7 +170,8 @@ QVector<qint64> makeIndex(Database &dst, const IndexPlan &plan, const QSet<qint6
     try {
         dst.exec(plan.sql);
         return {};
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         if (!plan.unique || plan.partial || plan.positions.contains(-2) || plan.rowid.isEmpty())
             throw;
     }

@@ -2,7 +2,11 @@
 #include "MailAddresses.h"
 #include "MailHeaders.h"
 
+#include "platform/MemoryRunOut.h"
+#include "platform/ThreadRefused.h"
+
 #include <QThread>
+#include <cerrno>
 #include <curl/curl.h>
 #include <cstring>
 #include <mutex>
@@ -132,13 +136,30 @@ bool SmtpSender::start(const SmtpJob &job)
     if (m_thread)
         return false;
     initCurl();
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    auto cancel = m_cancel;
-    m_thread = QThread::create([this, job, cancel] {
-        const SmtpResult result = sendSmtp(job, cancel.get());
-        QMetaObject::invokeMethod(this, [this, result] { finished(result); }, Qt::QueuedConnection);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<SmtpResult>();
+    QThread *thread = QThread::create([job, cancel, result]() noexcept {
+        // Nothing the send meets ends the thread with an exception (which
+        // would end the process): it is told as the send's failure.
+        try {
+            *result = sendSmtp(job, cancel.get());
+        } catch (...) {
+            result->ok = false;
+            result->code = MemoryRunOut::kNumber;
+            result->message.clear();
+        }
     });
-    m_thread->start();
+    m_thread = thread;
+    m_cancel = cancel;
+    connect(thread, &QThread::finished, this, [this, result] { finished(*result); }, Qt::QueuedConnection);
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // The system gave it no thread: the send fails in words that say so.
+        const ThreadRefused e(QStringLiteral("sending the mail message"), EAGAIN);
+        result->code = e.number();
+        result->message = e.description();
+        QMetaObject::invokeMethod(this, [this, result] { finished(*result); }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -149,8 +170,14 @@ void SmtpSender::finished(const SmtpResult &result)
         delete m_thread;
         m_thread = nullptr;
     }
-    if (result.ok)
+    if (result.ok) {
         emit done();
+        return;
+    }
+    // Memory run out on the send's thread is put in words here, where the
+    // memory the send held is free again.
+    if (result.code == MemoryRunOut::kNumber && result.message.isEmpty())
+        emit asyncError(result.code, MemoryRunOut(QStringLiteral("sending the mail message")).description());
     else
         emit asyncError(result.code, result.message);
 }

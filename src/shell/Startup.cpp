@@ -3,6 +3,7 @@
 #include "AccessGuard.h"
 #include "DosRefresh.h"
 #include "MainWindow.h"
+#include "PaintingThreads.h"
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "Splash.h"
@@ -39,6 +40,7 @@
 #include <cerrno>
 #include <optional>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -525,6 +527,15 @@ void releaseInstanceLock()
 
 StartupResult runStartup(const StartupOptions &options)
 {
+    // Before anything is painted (a question, the splash). Without a thread
+    // the painting can count on, nothing can be shown: the words go to the
+    // standard error, and the start ends.
+    if (const QString why = keepPaintingThreads(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        StartupResult r;
+        r.failed = true;
+        return r;
+    }
     auto lock = std::make_unique<files::LockFile>();
     const QString lockPath = options.lockPath.isEmpty() ? defaultInstanceLockPath() : options.lockPath;
     QDir().mkpath(QFileInfo(lockPath).absolutePath());

@@ -1,12 +1,17 @@
-// program_child VIEW TEXT [select [end]]: the program as it runs, driven as a
-// user drives it: the view chosen in the list bar (every access code given),
-// Tab until the focus is in its job box, TEXT typed there without Enter,
-// then, with select, the typed text selected with Shift+Home, and the window
-// closed as the window manager closes it (with end, the program ended from
-// within instead, as a refused folder prompt's "This will terminate this
-// application." ends it). It prints where it typed, each
-// message the program asked (answered as a user who takes the safe answer),
-// and "ended" once the program's end steps have all run.
+// program_child VIEW TEXT [select] [book] [end|stay]: the program as it
+// runs, driven as a user drives it: the view chosen in the list bar (every
+// access code given), Tab until the focus is in its job box, TEXT typed
+// there without Enter (none for "-"), then, with select, the typed text
+// selected with Shift+Home (with book, on the time card instead, a booking
+// keyed from where the card puts the focus: employee 04 on job 1007 and
+// Enter, F4, Dept/Opn 03001 and Enter, 09:00 and Enter, 09:45 without the
+// Enter that would save it), and the window closed as the window manager
+// closes it (with end, the program ended from within instead, as a refused folder
+// prompt's "This will terminate this application." ends it; with stay, the
+// program left running as the user leaves it, for whatever ends it from
+// outside). It prints where it typed, each message the program asked
+// (answered as a user who takes the safe answer), and "ended" once the
+// program's end steps have all run.
 #include "ProgramRun.h"
 
 #include "database/ProgramEnd.h"
@@ -56,13 +61,42 @@ QString focusText()
            QLatin1Char('"');
 }
 
-void drive(shell::MainWindow &w, const QString &key, const QString &text, bool select, bool end)
+enum class Leaving { Close, End, Stay };
+
+struct Driving {
+    QString key;
+    QString text;
+    bool select = false;
+    bool book = false;
+    Leaving leaving = Leaving::Close;
+};
+
+// The booking of book, keyed where the time card puts the focus as it opens.
+void keyBooking()
+{
+    const auto type = [](const char *keys) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys)); };
+    const auto press = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    type("04");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    type("1007");
+    press(Qt::Key_Return);
+    press(Qt::Key_F4);
+    type("03001");
+    press(Qt::Key_Return);
+    type("0900");
+    press(Qt::Key_Return);
+    type("0945");
+}
+
+void drive(shell::MainWindow &w, const Driving &d)
 {
     // The splash goes first (it takes the activation while it is up), then
     // the main window is the active one, as a user finds it.
     QTest::qWaitFor([] { return !shell::currentSplash(); }, 30000);
     QApplication::setActiveWindow(&w);
     QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 10000);
+    const QString &key = d.key;
     QListWidgetItem *item = w.listBar()->findItem(key);
     if (!item) {
         say(QStringLiteral("no list-bar item ") + key);
@@ -76,13 +110,17 @@ void drive(shell::MainWindow &w, const QString &key, const QString &text, bool s
     QTest::qWaitFor([&w, key] { return w.isOpen(key); }, 10000);
     QApplication::setActiveWindow(&w);
     QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 10000);
-    for (int tabs = 0; tabs < 10 && QApplication::focusWidget()
-                       && QApplication::focusWidget()->objectName() != QLatin1String("cboJob2"); ++tabs)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    if (QWidget *f = QApplication::focusWidget()) {
-        QTest::keyClicks(f, text);
-        if (select)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+    if (d.book) {
+        keyBooking();
+    } else {
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget()
+                           && QApplication::focusWidget()->objectName() != QLatin1String("cboJob2"); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget *f = QApplication::focusWidget(); f && d.text != QLatin1String("-")) {
+            QTest::keyClicks(f, d.text);
+            if (d.select)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+        }
     }
     // A passing window (the list bar's tool tip) takes the activation on
     // the offscreen platform; a window manager gives it back.
@@ -92,9 +130,9 @@ void drive(shell::MainWindow &w, const QString &key, const QString &text, bool s
         QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 10000);
     }
     say(QStringLiteral("typed: ") + focusText());
-    if (end)
+    if (d.leaving == Leaving::End)
         programEnd();
-    else
+    else if (d.leaving == Leaving::Close)
         // As the window manager closes it (Alt+F4, the title bar's close).
         w.windowHandle()->close();
 }
@@ -114,13 +152,22 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Halvorsten"));
     QApplication::setApplicationName(QStringLiteral("Dravick"));
     if (argc < 3) {
-        std::fputs("usage: program_child VIEW TEXT [select]\n", stderr);
+        std::fputs("usage: program_child VIEW TEXT [select] [book] [end|stay]\n", stderr);
         return 2;
     }
-    const QString key = QString::fromLocal8Bit(argv[1]);
-    const QString text = QString::fromLocal8Bit(argv[2]);
-    const bool select = argc > 3 && qstrcmp(argv[3], "select") == 0;
-    const bool end = argc > 4 && qstrcmp(argv[4], "end") == 0;
+    Driving driving;
+    driving.key = QString::fromLocal8Bit(argv[1]);
+    driving.text = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        if (qstrcmp(argv[i], "select") == 0)
+            driving.select = true;
+        else if (qstrcmp(argv[i], "book") == 0)
+            driving.book = true;
+        else if (qstrcmp(argv[i], "end") == 0)
+            driving.leaving = Leaving::End;
+        else if (qstrcmp(argv[i], "stay") == 0)
+            driving.leaving = Leaving::Stay;
+    }
 
     test::ScriptedPrompter prompter;
     installPrompter(&prompter);
@@ -130,7 +177,7 @@ int main(int argc, char **argv)
     setProgramEndHandler([] { QCoreApplication::exit(0); });
 
     const int rc = app::runProgram([&](shell::MainWindow &w) {
-        QTimer::singleShot(0, &w, [&w, key, text, select, end] { drive(w, key, text, select, end); });
+        QTimer::singleShot(0, &w, [&w, driving] { drive(w, driving); });
     });
     for (const test::ScriptedPrompter::Asked &a : prompter.asked())
         say(QStringLiteral("asked: ") + a.text);

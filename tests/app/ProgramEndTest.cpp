@@ -9,10 +9,8 @@
 //
 // Each run is the program in a process of its own (program_child), on a
 // shop of its own.
+#include "ProgramShop.h"
 #include "TestServices.h"
-
-#include "database/NewDatabase.h"
-#include "shop/sample/SampleShop.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,17 +46,9 @@ protected:
     // data folder, and a runtime folder of its own (the instance lock).
     QString makeShop(const QString &name)
     {
-        const QString folder = path(name) + QLatin1Char('/');
-        QDir().mkpath(folder + QStringLiteral("data"));
-        QDir().mkpath(folder + QStringLiteral("run"));
-        QFile::setPermissions(folder + QStringLiteral("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString db = folder + QStringLiteral("data/hvdata.mdb");
-        createNewDatabase(db);
-        fillSampleShop(db, m_clock.today());
-        QFile ini(folder + QStringLiteral("settings.ini"));
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[General]\nNewDataDir=%1data/\n\n[Dravick]\nMode=0\n").arg(folder).toUtf8());
-        return folder;
+        const QString shop = test::makeProgramShop(path(name), m_clock.today());
+        EXPECT_FALSE(shop.isEmpty()) << "its settings could not be written";
+        return shop;
     }
 
     // Starts the program on its own shop: the view chosen, its job box typed
@@ -161,18 +151,6 @@ protected:
         return QList<QProcessEnvironment>(n, env);
     }
 
-    // Starts a virtual X server on a display number of its choosing, which
-    // it says; its display, or "" when it could not start.
-    static QString startXServer(QProcess &server, const QString &xvfb)
-    {
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray display;
-        while (!display.contains('\n') && server.waitForReadyRead(20000))
-            display += server.readAllStandardOutput();
-        return display.contains('\n') ? QLatin1Char(':') + QString::fromLatin1(display.trimmed()) : QString();
-    }
-
     static QStringList memoryChecker()
     {
         const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
@@ -215,7 +193,7 @@ TEST_F(ProgramEnd, OnAnXServerUnderAMemoryCheckerTheEndTouchesNoFreedMemory)
     QProcess servers[3];
     QList<QProcessEnvironment> platforms;
     for (QProcess &server : servers) {
-        const QString display = startXServer(server, xvfb);
+        const QString display = test::startXServer(server, xvfb);
         if (display.isEmpty())
             continue;
         QProcessEnvironment x;

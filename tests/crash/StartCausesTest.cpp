@@ -1,15 +1,18 @@
 // A station's start where the system refuses what a station needs: the data
 // folder's file system takes no locks (as a network share without a lock
 // manager), the process may open too few files, the data folder's disk is
-// full, the process may write no file beyond a few kilobytes. Each is told
+// full, the process may write no file beyond a few kilobytes, the process
+// has no room left for the engine's map of the index of its log. Each is told
 // as itself, in words that name the cause and the folder, and never as
 // damage: no repair is tried, and the shop's file is left byte for byte as
 // it was. The child program meets the cause as the program would: a library
 // that refuses every lock on the folder's files (NoLocks.cpp), a limit of
 // open files or of file size set before the program starts, a small file
 // system of its own, filled (to its last byte, or to all but the room for
-// the engine's index of its log). Memory run out at start is told, and the
-// start ends with a status that says it failed, the database as it was.
+// the engine's index of its log), a library that refuses every map of the
+// engine's index of its log for want of memory. Memory run out at start is
+// told, and the start ends with a status that says it failed, the database
+// as it was.
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 
@@ -69,6 +72,16 @@ QProcessEnvironment noLocksIn(const QString &place)
     QProcessEnvironment env;
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DK_NO_LOCKS));
     env.insert(QStringLiteral("DRAVICK_NO_LOCKS_IN"), place);
+    return env;
+}
+
+// The child's environment for a process that has no room left for a map of
+// a file whose name ends so (tests/support/NoMaps.cpp).
+QProcessEnvironment noMapsOf(const QString &ending)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DK_NO_MAPS));
+    env.insert(QStringLiteral("DRAVICK_NO_MAPS_OF"), ending);
     return env;
 }
 
@@ -161,6 +174,26 @@ TEST_F(StartCausesTest, AStartThatTheSystemRefusesTellsTheCauseAndChangesNothing
         if (c.room >= 0)
             ::umount(QFile::encodeName(this->data()).constData());
     }
+}
+
+// No room left in the process's address space for the engine's map of the
+// index of its log: memory run out, told as itself, not as a disk error nor
+// as damage; no repair is tried and the file is as it was.
+TEST_F(StartCausesTest, AStartWithNoRoomToMapTheLogsIndexIsToldAsMemory)
+{
+    const QByteArray bytes = bytesOf(file());
+    const ChildEnd end = runWithin(QStringLiteral("start"), m_folder, {}, 120000, {noMapsOf(QStringLiteral("-shm")), {}, {}});
+    const QString told = QString::fromLocal8Bit(end.output);
+    EXPECT_FALSE(end.killed) << "the start hung";
+    EXPECT_NE(end.exitCode, -1) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("Dravick ran out of memory while"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("The database file is left as it is, and no repair was tried.\n\nApplication terminated.")))
+        << told.toStdString();
+    for (const char *never : {"damaged", "repair file", "Disk or network error"})
+        EXPECT_FALSE(told.contains(QLatin1String(never))) << told.toStdString();
+    EXPECT_TRUE(bytesOf(file()) == bytes) << "the file was changed";
+    EXPECT_EQ(QDir(data()).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+        << "a repair left its files";
 }
 
 // The repair a user asks for on a data folder that takes no locks: it is

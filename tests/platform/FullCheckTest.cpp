@@ -1,8 +1,10 @@
 // The full check shared out among threads finds what the engine's full
 // check of the whole file finds: nothing in a sound file; an index that
 // disagrees with its table, named; a page of a table written over. Each
-// file is a real one, damaged on disk.
+// file is a real one, damaged on disk. Where the system gives the check no
+// thread of its own, the caller's thread does every part and finds the same.
 #include "TestServices.h"
+#include "ThreadsRefused.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FullCheck.h"
@@ -111,6 +113,16 @@ TEST_F(FullCheck, FindsWhatTheWholeChecksFinds)
                 EXPECT_TRUE(shared.contains(finding)) << finding.toStdString();
         if (!c.named.isEmpty())
             EXPECT_TRUE(shared.join(QLatin1Char('\n')).contains(c.named)) << shared.join(QLatin1Char('\n')).toStdString();
+        QStringList alone;
+        {
+            dk::test::ThreadsRefused noThreads;
+            ASSERT_TRUE(noThreads.inPlace());
+            alone = fullCheckOfFile(path());
+        }
+        QStringList sharedSorted = shared;
+        sharedSorted.sort();
+        alone.sort();
+        EXPECT_EQ(alone.join(QLatin1Char('\n')).toStdString(), sharedSorted.join(QLatin1Char('\n')).toStdString()) << "without threads of its own";
     }
 }
 

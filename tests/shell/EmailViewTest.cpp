@@ -3,11 +3,13 @@
 #include "MimeReader.h"
 #include "DialogFixture.h"
 #include "SmtpStub.h"
+#include "ThreadsRefused.h"
 
 #include "database/Messages.h"
 #include "shell/EmailSettingsDialog.h"
 #include "shell/EmailView.h"
 #include "shell/MarqueeLabel.h"
+#include "shell/PaintingThreads.h"
 #include "shell/ShellActions.h"
 #include "viewkit/ViewRegistry.h"
 
@@ -247,6 +249,31 @@ TEST_F(EmailViewTest, AServerErrorReachesTheUserAndASecondSendStartsAfresh)
     EXPECT_TRUE(stub.messages.isEmpty());
 
     stub.rcptReply = "250 OK";
+    sendAndWait();
+    EXPECT_EQ(stub.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages().size(), 1);
+}
+
+// The system gives the send no thread: the user is told so, in words that
+// say a thread was refused, nothing is sent, and the next send goes.
+TEST_F(EmailViewTest, ASendGivenNoThreadIsToldAndTheNextSendGoes)
+{
+    // As the program's start makes sure of them: the painting meanwhile
+    // asks for no thread.
+    ASSERT_EQ(keepPaintingThreads().toStdString(), "");
+    focus(view->txtMailTo, QEvent::FocusIn);
+    QTest::keyClicks(view->txtMailTo, "support@halvorsten.example");
+    {
+        test::ThreadsRefused noThreads;
+        ASSERT_TRUE(noThreads.inPlace());
+        sendAndWait();
+    }
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+        "While sending e-mail, an error occured:\n\nError 28: Dravick could not start a thread while sending the mail message"))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_TRUE(stub.messages.isEmpty());
+
     sendAndWait();
     EXPECT_EQ(stub.messages.size(), 1);
     EXPECT_EQ(m_prompter.messages().size(), 1);

@@ -9,6 +9,8 @@
 // same refusals as the program's own locks.
 #undef _FILE_OFFSET_BITS // fcntl and fcntl64 are both defined here, each under its own name
 
+#include "DescriptorPath.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -48,15 +50,9 @@ bool underTheFolder(int fd)
     const char *folder = std::getenv("DRAVICK_NO_LOCKS_IN");
     if (!folder || !*folder)
         return false;
-    const int saved = errno;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char file[PATH_MAX];
-    const ssize_t n = ::readlink(link, file, sizeof file - 1);
-    errno = saved;
-    if (n <= 0)
+    if (!dk::test::descriptorPath(fd, file))
         return false;
-    file[n] = '\0';
     size_t length = std::strlen(folder);
     while (length > 1 && folder[length - 1] == '/')
         --length;

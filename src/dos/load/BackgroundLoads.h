@@ -46,6 +46,7 @@ private:
     QPointer<QThread> m_thread;
     bool m_running = false;
     BackgroundRun m_result;
+    QString m_dosDir; // the DOS folder of the run going
     Landed m_landed;
 };
 

@@ -38,7 +38,7 @@ DbError DbError::fromSqlite(const QString &message, int code)
     const QString m = message.trimmed();
     // The engine's own allocation refused: memory run out, no fault of the file.
     if (code == SQLITE_NOMEM || m == QLatin1String("out of memory"))
-        return DbError(MemoryRunOut::kNumber, MemoryRunOut(QStringLiteral("the database engine was at work")).description());
+        return memoryRunOut();
     if (auto c = check.match(m); c.hasMatch())
         return fromConstraint(c.captured(1), m);
     if (auto n = notNull.match(m); n.hasMatch())
@@ -75,6 +75,11 @@ DbError DbError::ofSystemCause(int error, const QString &file)
                        : cause == SystemCause::FileSizeLimit ? err::FileSizeLimit
                                                              : err::DiskFull;
     return DbError(number, files::systemCauseText(error, file));
+}
+
+DbError DbError::memoryRunOut()
+{
+    return DbError(MemoryRunOut::kNumber, MemoryRunOut(QStringLiteral("the database engine was at work")).description());
 }
 
 bool isSystemCause(const DbError &e)

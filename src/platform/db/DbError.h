@@ -44,11 +44,23 @@ public:
     // error number, in words that name it and the file's folder:
     // err::NoLocks, err::TooManyFiles, err::DiskFull or err::FileSizeLimit.
     static DbError ofSystemCause(int error, const QString &file);
+    // Memory the system refused the engine (its own allocation, or a map of
+    // a file or of its log's index, which it tells as an I/O error):
+    // memory run out, not the disk nor the file.
+    static DbError memoryRunOut();
 };
 
 // Whether an error's cause is the system's: no locks, no file left to open,
 // a full disk, a file-size limit, memory run out. Such an error says nothing
 // of the file's state.
 bool isSystemCause(const DbError &e);
+// Throws the error again when its cause is the system's: where a failure
+// would be taken for a finding of the file (a row not carried over, an index
+// not made), such a cause stops the work instead, told in its own words.
+inline void rethrowSystemCause(const DbError &e)
+{
+    if (isSystemCause(e))
+        throw e;
+}
 
 } // namespace dk::db

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cerrno>
+
 namespace dk::db {
 
 namespace {
@@ -20,6 +22,8 @@ DbError withSystemCause(const DbError &e, sqlite3 *s, int code, const QString &f
     if (!s || !keepsSystemError(code))
         return e;
     const int error = sqlite3_system_errno(s);
+    if (error == ENOMEM)
+        return DbError::memoryRunOut();
     const char *main = sqlite3_db_filename(s, "main");
     const QString metOn = !file.isEmpty() ? file : main ? QString::fromUtf8(main) : QString();
     if (files::systemCauseOf(error) == files::SystemCause::None || metOn.isEmpty())
@@ -33,6 +37,8 @@ DbError openWithSystemCause(const DbError &e, const QByteArray &engineName, cons
     const int rc = sqlite3_open_v2(engineName.constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     const int error = rc != SQLITE_OK && s && keepsSystemError(rc) ? sqlite3_system_errno(s) : 0;
     sqlite3_close_v2(s);
+    if (error == ENOMEM)
+        return DbError::memoryRunOut();
     if (files::systemCauseOf(error) == files::SystemCause::None)
         return e;
     return DbError::ofSystemCause(error, file);

@@ -11,7 +11,8 @@ namespace dk::db {
 // database file", "disk I/O error". Where the system's error behind it is a
 // cause of the system's (files/SystemCause.h: no locks, no file left to
 // open, no room), the failure is told as that cause, with the file it was
-// met on; otherwise as the engine told it.
+// met on; where it is memory the system refused (a map of the file or of
+// its log's index), as memory run out; otherwise as the engine told it.
 
 // An error of the engine's on a handle (code: the engine's result code for
 // it), met on the file given, else on the handle's main file.

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
-#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace dk::db {
 
@@ -54,21 +57,34 @@ QStringList fullCheckOfFile(const QString &path)
     }
     std::stable_sort(parts.begin() + 1, parts.end(), [](const Part &a, const Part &b) { return a.weight > b.weight; });
 
+    const bool addressSpaceLimited = [] {
+        struct rlimit limit {};
+        return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    }();
     std::atomic<size_t> next{0};
     std::mutex found;
     QStringList problems;
-    std::optional<DbError> failed;
-    const auto work = [&] {
+    // The first failure of any thread, whatever it is (the engine's error,
+    // memory run out): the others stop at their next part, and the caller
+    // meets it once every thread has ended. Nothing a thread meets ends it
+    // with an exception, which would end the process.
+    std::exception_ptr failed;
+    const auto work = [&]() noexcept {
         try {
             // Each thread its own connection, the rows' rules left out, which
             // reads the file through a map of it: the lookups of a table's
             // rows in its indexes come back to the same pages again and
             // again, and a map reads them where the system keeps them
-            // rather than copying each one in.
+            // rather than copying each one in. Under a limit of the address
+            // space the file is read without a map: each thread's map of the
+            // whole file would take the room the check itself needs (a map
+            // the system refuses costs nothing: the engine reads the file
+            // instead).
             auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
             db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
             db->exec(QStringLiteral("PRAGMA cache_size = -32768"));
-            db->scalar(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+            if (!addressSpaceLimited)
+                db->scalar(QStringLiteral("PRAGMA mmap_size = 2147418112"));
             for (size_t i = next++; i < parts.size(); i = next++) {
                 const QString sql = parts[i].table.isEmpty()
                     ? QStringLiteral("PRAGMA main.quick_check")
@@ -88,22 +104,34 @@ QStringList fullCheckOfFile(const QString &path)
                 const std::lock_guard<std::mutex> lock(found);
                 problems << said;
             }
-        } catch (const DbError &e) {
+        } catch (...) {
             const std::lock_guard<std::mutex> lock(found);
             if (!failed)
-                failed = e;
+                failed = std::current_exception();
             next = parts.size();
         }
     };
     const int threads = int(std::min<size_t>(size_t(engineWorkerThreads()), parts.size()));
     std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
+    workers.reserve(size_t(threads));
+    for (int t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            // The system gives no more threads (a user's threads all taken,
+            // no memory left for another's stack): the threads made, this
+            // one among them, share out the parts, as the engine's own
+            // work does when it gets no thread.
+            break;
+        } catch (const std::bad_alloc &) {
+            break;
+        }
+    }
     work();
     for (std::thread &w : workers)
         w.join();
     if (failed)
-        throw *failed;
+        std::rethrow_exception(failed);
     problems.removeDuplicates();
     return problems;
 }

@@ -1,6 +1,7 @@
 // The main window's periodic refresh, on the window's thread and on a
 // thread of its own, and the start-up refresh.
 #include "RefreshFixture.h"
+#include "ThreadsRefused.h"
 
 #include "database/ProgramState.h"
 #include "dos/import/Refresh.h"
@@ -92,6 +93,34 @@ TEST_F(Refresh, TheErrorsOfLoadsOnTheirOwnThreadAreShownOnTheWindowsThread)
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The following errors occurred while trying to refresh:\n\n")));
     EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("00001234.dat")));
     EXPECT_EQ(count(QStringLiteral("MODA")), 0);
+}
+
+// The system gives the loads no thread: the refresh says so, in words that
+// say a thread was refused (not memory, not the DOS files), loads nothing,
+// and the next refresh runs.
+TEST_F(Refresh, LoadsGivenNoThreadAreToldAndTheNextRefreshRuns)
+{
+    writeToday();
+    std::optional<bool> landed;
+    {
+        ThreadsRefused noThreads;
+        ASSERT_TRUE(noThreads.inPlace());
+        startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
+    }
+    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    EXPECT_FALSE(*landed);
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().contains(
+        QStringLiteral("Dravick could not start a thread while starting the refresh of the data of the DOS files in")))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
+    EXPECT_FALSE(refreshMustWait());
+
+    landed.reset();
+    startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
+    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    EXPECT_TRUE(*landed);
+    EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
 }
 
 TEST_F(Refresh, APeriodicRefreshWaitsWhileSomethingElseRuns)

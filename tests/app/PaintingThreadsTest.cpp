@@ -1,0 +1,57 @@
+// The program's painting waits on no thread the system refused. The
+// toolkit shares a large fill out among the threads of its thread pool and
+// waits for every part; the program makes those threads before anything is
+// painted and keeps them, each of a small stack of its own. Here the system
+// refuses the program every thread of the default stack (a stack limit above
+// the address space the process may use), as it refuses threads under an
+// address-space limit nearly reached: the program still starts, paints its
+// splash, its window and a view, is typed into, and ends whole. The program
+// runs in a process of its own (program_child) on a shop of its own.
+#include "ProgramShop.h"
+#include "TestServices.h"
+
+#include <QProcess>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace dk;
+
+namespace {
+
+class PaintingThreads : public test::ServicesTest {};
+
+TEST_F(PaintingThreads, AProgramGivenNoThreadOfTheDefaultStackPaintsAndEnds)
+{
+    const QString shop = test::makeProgramShop(path(QStringLiteral("shop")), m_clock.today());
+    ASSERT_FALSE(shop.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DRAVICK_SETTINGS"), shop + QStringLiteral("settings.ini"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), shop + QStringLiteral("run"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier([] {
+        // A thread's default stack is the stack limit: 3 GB, in 2 GB of address space.
+        const rlim_t gigabyte = rlim_t(1024) * 1024 * 1024;
+        const struct rlimit stack{3 * gigabyte, 3 * gigabyte};
+        const struct rlimit addressSpace{2 * gigabyte, 2 * gigabyte};
+        if (::setrlimit(RLIMIT_STACK, &stack) != 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            ::_exit(99);
+    });
+    program.start(QStringLiteral(DK_PROGRAM_CHILD), {QStringLiteral("JOB"), QStringLiteral("1007"), QStringLiteral("select")});
+    const bool ended = program.waitForFinished(300000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const std::string told = QString::fromLocal8Bit(program.readAll()).toStdString();
+    ASSERT_TRUE(ended) << "the program hung: " << told;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told;
+    EXPECT_EQ(program.exitCode(), 0) << told;
+    EXPECT_NE(told.find("typed: cboJob2 \"1007\" selected \"1007\""), std::string::npos) << told;
+    EXPECT_NE(told.find("\nended\n"), std::string::npos) << told;
+}
+
+} // namespace

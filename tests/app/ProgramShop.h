@@ -1,0 +1,23 @@
+#pragma once
+
+// What the tests that run the program in a process of its own (the program
+// child) set up for it: its shop, and an X server of its own.
+
+#include <QDate>
+#include <QProcess>
+#include <QString>
+
+namespace dk::test {
+
+// The sample shop in the folder (made, ending in "/"): its data folder with
+// a new database of the sample shop as of today, a runtime folder of its
+// own (the instance lock) and settings pointing at the data folder, in
+// stand-alone mode. The folder, ending in "/"; "" when its settings could
+// not be written.
+QString makeProgramShop(const QString &folder, const QDate &today);
+
+// Starts a virtual X server (xvfb: its program) on a display number of its
+// choosing, which it says; its display (":N"), or "" when it could not start.
+QString startXServer(QProcess &server, const QString &xvfb);
+
+} // namespace dk::test
