@@ -22,6 +22,17 @@ QString doingIn(QObject *receiver)
     return QStringLiteral("it worked");
 }
 
+// Every event loop of the process, the threads' too, is Qt's own rather
+// than GLib's: GLib ends the process when the system refuses it memory
+// (its allocator calls g_error), where Qt's loop throws, which notify()
+// tells as memory run out and goes on. Set before the application makes
+// its loop.
+int &withQtsOwnEventLoops(int &argc)
+{
+    qputenv("QT_NO_GLIB", "1");
+    return argc;
+}
+
 void tell(const Error &e)
 {
     writeErrorLog(state().errorLog, e.number(), e.description(), QStringLiteral("Dravick.Events"));
@@ -29,7 +40,7 @@ void tell(const Error &e)
 }
 } // namespace
 
-ProgramApplication::ProgramApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+ProgramApplication::ProgramApplication(int &argc, char **argv) : QApplication(withQtsOwnEventLoops(argc), argv) {}
 
 bool ProgramApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -8,7 +8,8 @@ namespace dk::shell {
 // of its own catches it (a key, a click, a timer's step in any view or
 // dialog) is told in words that say so and where, and logged: its
 // transaction is rolled back as it unwinds, and the program goes on,
-// rather than ending without a word.
+// rather than ending without a word. Its event loops are Qt's own, never
+// GLib's, which would end the process when refused memory.
 class ProgramApplication : public QApplication {
 public:
     ProgramApplication(int &argc, char **argv);
