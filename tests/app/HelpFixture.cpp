@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <QTextDocument>
 
 namespace dk::test {
@@ -188,6 +189,17 @@ void HelpBookTest::TearDown()
     for (const auto &h : windows)
         delete h.data();
     ShellTest::TearDown();
+}
+
+void clickOrderEntryCaption(shell::MainWindow *w)
+{
+    w->listBar()->setCurrentGroup(w->listBar()->groupIndex(QStringLiteral("MAIN")));
+    QAbstractButton *caption = nullptr;
+    for (QAbstractButton *b : w->listBar()->findChildren<QAbstractButton *>())
+        if (b->text() == QLatin1String("Order Entry"))
+            caption = b;
+    ASSERT_TRUE(caption);
+    QTest::mouseClick(caption, Qt::LeftButton);
 }
 
 } // namespace dk::test

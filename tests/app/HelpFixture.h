@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QWidget;
+namespace dk::shell { class MainWindow; }
 
 namespace dk::test {
 
@@ -34,6 +35,10 @@ QStringList shownTexts(QWidget *root);
 QString plainCaption(QString text);
 // True when key stands in one of the texts as a whole word ("F1" is not in "(F10)").
 bool mentionsKey(const QStringList &texts, const QString &key);
+
+// Order Entry asked for as a user asks: the list bar on another group, then
+// a click on the "Order Entry" caption (which asks for the access code).
+void clickOrderEntryCaption(shell::MainWindow *w);
 
 // The program as a user starts it: its views registered, the help book as
 // the build installs it beside the program, the sample shop, the main

@@ -156,13 +156,7 @@ TEST_F(OnTheScreen, TheHelpWindowNeverCoversWhatAskedForItWhereTheScreenLeavesRo
                 },
                 "dk::shell::AccessCodePrompt", 300, w);
             // The group's caption clicked, from another group.
-            w->listBar()->setCurrentGroup(w->listBar()->groupIndex(QStringLiteral("MAIN")));
-            QAbstractButton *caption = nullptr;
-            for (QAbstractButton *b : w->listBar()->findChildren<QAbstractButton *>())
-                if (b->text() == QLatin1String("Order Entry"))
-                    caption = b;
-            ASSERT_TRUE(caption);
-            QTest::mouseClick(caption, Qt::LeftButton);
+            test::clickOrderEntryCaption(w);
             reactivate();
         } else {
             placed = helpOpened();

@@ -153,17 +153,27 @@ QString heldByEngineWords(const QString &path)
         .arg(path);
 }
 
-bool closeDropsEngineLocks(int fd)
+// The file of a descriptor the engine may hold, when the engine holds any
+// file and the descriptor is not one it is closing: a regular file. errno
+// as it was.
+static std::optional<struct stat> engineCandidate(const Registry &r, int fd)
 {
-    Registry &r = registry();
     if (r.count == 0 || fd < 0 || fd == t_engineClosing)
-        return false;
+        return std::nullopt;
     const int saved = errno;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     errno = saved;
-    if (!regular)
+    return regular ? std::optional<struct stat>(st) : std::nullopt;
+}
+
+bool closeDropsEngineLocks(int fd)
+{
+    Registry &r = registry();
+    const std::optional<struct stat> file = engineCandidate(r, fd);
+    if (!file)
         return false;
+    const struct stat &st = *file;
     const std::lock_guard<std::mutex> lock(r.mutex);
     return std::none_of(r.held.begin(), r.held.end(), [fd](const Held &h) { return h.fd == fd; }) &&
            std::any_of(r.held.begin(), r.held.end(), [&](const Held &h) { return sameFile(h, st); });
@@ -186,14 +196,11 @@ bool useEngineDescriptor(const struct stat &st, const std::function<void(int fd)
 bool keepForEngine(int fd)
 {
     Registry &r = registry();
-    if (r.count == 0 || fd < 0 || fd == t_engineClosing || !inEngineProcess(r))
+    const std::optional<struct stat> file = inEngineProcess(r) ? engineCandidate(r, fd) : std::nullopt;
+    if (!file)
         return false;
+    const struct stat &st = *file;
     const int saved = errno;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    errno = saved;
-    if (!regular)
-        return false;
     KeptCloseHandler handler;
     {
         const std::lock_guard<std::mutex> lock(r.mutex);
