@@ -4,6 +4,7 @@
 // after that part of the line reached the file, before it was put back, the
 // next start takes the piece out. Every DOS file is then byte for byte as
 // it was, and with room again the next booking's line is appended whole.
+#include "PlantedFiles.h"
 #include "CrashHarness.h"
 #include "SmallDisk.h"
 
@@ -20,12 +21,6 @@ using namespace dk::test;
 using namespace dk::test::crash;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The name of a file that differs between two states of a folder (filesIn).
 QString changedFile(const QStringList &was, const QStringList &now, const QRegularExpression &name)

@@ -5,6 +5,7 @@
 // name; nothing is left under the name that is not the whole document (a
 // file of that name from before stays as it was), and nothing beside it.
 // Without the limit the same PDF is made whole.
+#include "PlantedFiles.h"
 #include "CrashHarness.h"
 #include "SmallDisk.h"
 
@@ -18,12 +19,6 @@ using namespace dk::test;
 using namespace dk::test::crash;
 
 namespace {
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every name in the folder, hidden ones too.
 QStringList namesIn(const QString &folder)

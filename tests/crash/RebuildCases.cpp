@@ -8,6 +8,7 @@
 // and none of them is the one good copy. The one thing a repair leaves on
 // purpose is the file as it found it, when it had to read it page by page:
 // one backup, whole, holding the header written over.
+#include "PlantedFiles.h"
 #include "CrashHarness.h"
 
 #include "platform/db/Database.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 
 namespace dk::test::crash {
+
+using dk::test::bytesOf;
 
 namespace {
 // The files of the data folder that are the database's own.
@@ -141,12 +144,6 @@ QStringList rolledBackAndKept(const QString &folder)
     }
     return problems;
 }
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The rows of every table of a file, table by table, the write test's
 // aside (every start adds a row to it).
 QMap<QString, QStringList> tablesOf(const QString &file)

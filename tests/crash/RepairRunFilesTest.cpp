@@ -28,13 +28,9 @@
 using namespace dk;
 using namespace dk::test::crash;
 
-namespace {
+using dk::test::bytesOf;
 
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 mode_t modeOf(const QString &file)
 {

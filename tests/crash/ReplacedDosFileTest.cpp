@@ -4,6 +4,7 @@
 // file the name leads to and stands in every store after the next refresh
 // of another station, or the booking is refused and every store is as it
 // was: never a booking told as made whose line a refresh then drops.
+#include "PlantedFiles.h"
 #include "CrashHarness.h"
 #include "SmallDisk.h"
 #include "StoppedChild.h"
@@ -47,12 +48,6 @@ QStringList storesOf(const QString &folder)
                             "SELECT * FROM EMPL_SUMMARY ORDER BY EmplNo, DATE"})
         rows << rowsIn(db, QString::fromLatin1(sql)) << QStringLiteral("--");
     return rows;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString detailFileIn(const QString &dos)
