@@ -15,6 +15,7 @@
 #include "SharedDatabase.h"
 
 #include "platform/MemoryRunOut.h"
+#include "platform/db/EngineMemoryBudget.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineTempFolder.h"
@@ -405,6 +406,9 @@ RepairOutcome rebuildInPlace(const QString &path, bool salvage)
                                      : QStringLiteral("compacting the database file %1").arg(path));
         failed(e.number(), e.description());
     };
+    // Under a limit of the address space the engine's heap ends where the
+    // room does, so that the run meets memory run out as the engine's error.
+    const EngineMemoryBudget budget;
     try {
         // A file of two names (two logs, two locks), or a name the engine
         // keeps beside it that is no regular file, is refused untouched.

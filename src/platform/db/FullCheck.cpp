@@ -1,6 +1,7 @@
 #include "FullCheck.h"
 
 #include "Database.h"
+#include "EngineMemoryBudget.h"
 #include "SchemaSql.h"
 
 #include <QSet>
@@ -61,6 +62,27 @@ QStringList fullCheckOfFile(const QString &path)
         struct rlimit limit {};
         return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
     }();
+    // Under a limit of the address space the check takes what the room
+    // left allows: a thread costs its stack and its connection's cache
+    // beside the room the rest of the process keeps, and the engine's heap
+    // stops where the room ends (EngineMemoryBudget), so that running out
+    // is the engine's error, told as memory, and never the end of the
+    // process in the toolkit's code.
+    const qint64 room = EngineMemoryBudget::roomLeft();
+    const qint64 stack = [] {
+        struct rlimit limit {};
+        const bool set = ::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+        return set ? qint64(limit.rlim_cur) : qint64(8) * 1024 * 1024;
+    }();
+    const qint64 cacheKilobytes = room >= 0 ? 8192 : 32768;
+    const int threads = [&] {
+        const int most = int(std::min<size_t>(size_t(engineWorkerThreads()), parts.size()));
+        if (room < 0)
+            return most;
+        const qint64 perThread = stack + 2 * cacheKilobytes * 1024;
+        return int(std::clamp<qint64>((room - EngineMemoryBudget::kReserve) / perThread, 1, most));
+    }();
+    const EngineMemoryBudget budget(EngineMemoryBudget::kReserve + (threads - 1) * stack);
     std::atomic<size_t> next{0};
     std::mutex found;
     QStringList problems;
@@ -82,7 +104,7 @@ QStringList fullCheckOfFile(const QString &path)
             // instead).
             auto db = Database::open(path, Database::Mode::Private, Database::Journal::AsItIs);
             db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-            db->exec(QStringLiteral("PRAGMA cache_size = -32768"));
+            db->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKilobytes));
             if (!addressSpaceLimited)
                 db->scalar(QStringLiteral("PRAGMA mmap_size = 2147418112"));
             for (size_t i = next++; i < parts.size(); i = next++) {
@@ -111,7 +133,6 @@ QStringList fullCheckOfFile(const QString &path)
             next = parts.size();
         }
     };
-    const int threads = int(std::min<size_t>(size_t(engineWorkerThreads()), parts.size()));
     std::vector<std::thread> workers;
     workers.reserve(size_t(threads));
     for (int t = 1; t < threads; ++t) {
