@@ -7,13 +7,21 @@
 #include "ThreadsRefused.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/EngineMemoryBudget.h"
 #include "platform/db/FullCheck.h"
 
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dk::db;
 
@@ -124,6 +132,53 @@ TEST_F(FullCheck, FindsWhatTheWholeChecksFinds)
         alone.sort();
         EXPECT_EQ(alone.join(QLatin1Char('\n')).toStdString(), sharedSorted.join(QLatin1Char('\n')).toStdString()) << "without threads of its own";
     }
+}
+
+// Under a limit of the address space the engine's heap is held within the
+// room the limit leaves while the check runs, and let go of after it, as
+// after budgets that end in any order: a limit left behind would fail
+// every later piece of work of the process for want of memory. In a child
+// of its own, whose limit ends with it.
+TEST_F(FullCheck, UnderAnAddressSpaceLimitTheEnginesHeapIsHeldOnlyWhileTheCheckRuns)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failed = 0;
+        const auto expect = [&failed](bool holds, int which) {
+            if (!holds && failed == 0)
+                failed = which;
+        };
+        long long pages = 0;
+        if (std::FILE *f = std::fopen("/proc/self/statm", "re")) {
+            if (std::fscanf(f, "%lld", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + 600LL * 1024 * 1024);
+        expect(pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0, 1);
+        expect(sqlite3_hard_heap_limit64(-1) == 0, 2);
+        {
+            const EngineMemoryBudget budget;
+            const sqlite3_int64 held = sqlite3_hard_heap_limit64(-1);
+            expect(held > 0 && held < 600LL * 1024 * 1024, 3);
+            expect(fullCheckOfFile(path()).isEmpty(), 4);
+            expect(sqlite3_hard_heap_limit64(-1) > 0, 5);
+        }
+        expect(sqlite3_hard_heap_limit64(-1) == 0 && sqlite3_soft_heap_limit64(-1) == 0, 6);
+        auto first = std::make_unique<EngineMemoryBudget>();
+        auto second = std::make_unique<EngineMemoryBudget>();
+        first.reset();
+        expect(sqlite3_hard_heap_limit64(-1) > 0, 7);
+        second.reset();
+        expect(sqlite3_hard_heap_limit64(-1) == 0 && sqlite3_soft_heap_limit64(-1) == 0, 8);
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first check that failed, by its number";
 }
 
 } // namespace

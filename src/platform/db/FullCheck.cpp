@@ -58,10 +58,7 @@ QStringList fullCheckOfFile(const QString &path)
     }
     std::stable_sort(parts.begin() + 1, parts.end(), [](const Part &a, const Part &b) { return a.weight > b.weight; });
 
-    const bool addressSpaceLimited = [] {
-        struct rlimit limit {};
-        return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-    }();
+    const bool addressSpaceLimited = EngineMemoryBudget::addressSpaceLimit() >= 0;
     // Under a limit of the address space the check takes what the room
     // left allows: a thread costs its stack and its connection's cache
     // beside the room the rest of the process keeps, and the engine's heap
