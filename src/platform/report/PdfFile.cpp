@@ -1,6 +1,7 @@
 #include "PdfFile.h"
 #include "ReportPainter.h"
 
+#include "platform/files/EngineFiles.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/SystemCause.h"
 
@@ -95,6 +96,12 @@ void PdfFile::fail(int error)
 
 bool PdfFile::open()
 {
+    // A database open in the program is never written over: the document
+    // would take its name from under the engine.
+    if (files::engineHolds(m_path)) {
+        m_why = files::heldByEngineWords(m_path) + QLatin1Char('.');
+        return false;
+    }
     const QFileInfo info(m_path);
     const QString folder = info.absolutePath();
     const QString stem = QStringLiteral(".%1.%2").arg(info.fileName()).arg(::getpid());

@@ -28,7 +28,8 @@ public:
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
 
-    // Makes the file beside the name; false, with why(), when it cannot.
+    // Makes the file beside the name; false, with why(), when it cannot or
+    // when the name is a file the program's database engine holds open.
     bool open();
     // What the document is written to (a QPdfWriter takes it), once open.
     QIODevice *device();

@@ -10,7 +10,6 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
-#include "platform/files/EngineFiles.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -139,11 +138,6 @@ QString ReportControl::printReport()
         case Destination::File: {
             if (m_printFileName.trimmed().isEmpty())
                 throw ReportError(err::OutputFailed, QStringLiteral("No file was named for the report."));
-            // A database open in the program is never written over (nor
-            // opened by the writer, which would drop the engine's locks).
-            if (files::engineHolds(m_printFileName))
-                throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written: %2.")
-                                                         .arg(m_printFileName, files::heldByEngineWords(m_printFileName)));
             PdfSetup pdf;
             pdf.pageLayout = templatePageLayout(content->tmpl);
             pdf.title = docName;
@@ -158,9 +152,6 @@ QString ReportControl::printReport()
             m_printer->setPageLayout(layout);
             if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
                 throw ReportError(err::NoPrinter, QStringLiteral("No printer is available."));
-            if (m_printer->outputFormat() == QPrinter::PdfFormat && files::engineHolds(m_printer->outputFileName()))
-                throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written: %2.")
-                                                         .arg(m_printer->outputFileName(), files::heldByEngineWords(m_printer->outputFileName())));
             m_printer->setDocName(docName);
             if (m_printer->outputFormat() == QPrinter::PdfFormat) {
                 // A print to a file: made whole under its name, or told.

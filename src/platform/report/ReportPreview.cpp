@@ -3,7 +3,6 @@
 #include "ReportPainter.h"
 
 #include "platform/Services.h"
-#include "platform/files/EngineFiles.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QAction>
@@ -33,14 +32,6 @@ void printFromPreview(QPrintPreviewDialog *dlg, const std::shared_ptr<const Repo
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
         prompter().message(QStringLiteral("No printer is available."), kTitle, Prompter::Icon::Warning,
                            Prompter::Buttons::Ok, dlg);
-        return;
-    }
-    // A database open in the program is never written over (nor opened by
-    // the printer, which would drop the engine's locks).
-    if (printer->outputFormat() == QPrinter::PdfFormat && files::engineHolds(printer->outputFileName())) {
-        prompter().message(QStringLiteral("The report file \"%1\" cannot be written: %2.")
-                               .arg(printer->outputFileName(), files::heldByEngineWords(printer->outputFileName())),
-                           kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
         return;
     }
     if (printer->outputFormat() == QPrinter::PdfFormat) {
