@@ -4,6 +4,7 @@
 
 #include "dos/files/JobRegister.h"
 #include "dos/load/DosLoader.h"
+#include "dos/load/PeriodicLoads.h"
 #include "jobs/JobEntryView.h"
 #include "shop/jobs/JobStore.h"
 #include "viewkit/LookupDialog.h"
@@ -292,6 +293,29 @@ TEST_F(JobEntryViewTest, ACompatibleSaveOverAJobAnotherStationChangedMeanwhileIs
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")), job);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), registerWas);
+}
+
+// The refresh reads back what this station saved into the register: a job
+// saved, edited again, and the refresh run before the next save is no other
+// station's change, so the save goes through.
+TEST_F(JobEntryViewTest, AnEditAcrossARefreshOfTheStationsOwnSaveIsSaved)
+{
+    JobEntryView *v = editJob1003InCompatibleMode();
+    type(v, QStringLiteral("txtQuote"), QStringLiteral("Q'77"));
+    type(v, QStringLiteral("txtProofDate"), QStringLiteral("03042026"));
+    type(v, QStringLiteral("txtEstCost"), QStringLiteral("2850.5"));
+    v->findChild<QPlainTextEdit *>(QStringLiteral("txtDescription"))->setPlainText(QStringLiteral("Raffle tickets, two colours"));
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQuote"), QStringLiteral("Q78"));
+    const dosimport::RefreshRun run = dosimport::runPeriodicLoads(state().dbPath, dosDir(), QDate::currentDate(), true);
+    ASSERT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+    key(v, Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse);
+    EXPECT_EQ(rows(QStringLiteral("SELECT QUOTENO, QTY FROM JOBLOG WHERE JOB = '00001003'")), QStringList{QStringLiteral("Q78|1750")});
 }
 
 TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)

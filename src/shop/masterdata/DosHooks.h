@@ -54,12 +54,11 @@ Outcome writeEmplToDos(const Context &dos, const shop::Values &typed, const shop
 Outcome deleteEmplFromDos(const Context &dos, const shop::Values &stored);
 Outcome writeProdToDos(const Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding);
 Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored);
-// An operation belongs to its department, by id.
-// The operation's department is read as it stands, on the save's
-// connection: its name names the DOS files. A department another station
-// has removed meanwhile refuses the save (Outcome::stale).
-Outcome writeOpnToDos(const Context &dos, const QString &deptId, const shop::Values &typed,
-                      const shop::Values &stored);
+// An operation belongs to its department, by id. The department is read as
+// it stands, on the save's connection: its name names the DOS files. A
+// department another station has removed meanwhile refuses the save
+// (Outcome::stale).
+Outcome writeOpnToDos(const Context &dos, const QString &deptId, const shop::Values &typed, const shop::Values &stored);
 Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const shop::Values &stored);
 
 } // namespace dk::masterdata
