@@ -13,6 +13,9 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "shop/DosWriteContext.h"
+#include "shop/labour/LabourLineStore.h"
+#include "ShopTest.h"
 #include "shell/AccessCodes.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
@@ -24,6 +27,9 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <initializer_list>
+#include <memory>
 
 using namespace dk;
 using test::WidgetDriver;
@@ -115,10 +121,14 @@ protected:
         EXPECT_TRUE(rows(kMaterialLines).isEmpty());
     }
 
-    // Leaves the card by the road (the repair's access code typed, its
-    // question answered Yes).
-    void leave(Road road)
+    // Leaves the view in front by the road (the repair's access code typed,
+    // its question answered Yes); then: the answers to what leaving the view
+    // asks, after the road's own questions.
+    void leave(Road road, std::initializer_list<Prompter::Answer> then = {})
     {
+        if (road != Road::Repair)
+            for (const Prompter::Answer a : then)
+                m_prompter.answer(a);
         switch (road) {
         case Road::Exit:
             QTest::mouseClick(w->exitButton(), Qt::LeftButton);
@@ -127,7 +137,7 @@ protected:
             w->close(); // what the window manager's close (Alt+F4) does
             break;
         case Road::AnotherView:
-            choose(QStringLiteral("JOB"));
+            choose(w->title() == QLatin1String("Jobs") ? QStringLiteral("TIMECARD") : QStringLiteral("JOB"));
             break;
         case Road::Repair:
             // The repair's access code, typed as the user types it.
@@ -138,6 +148,8 @@ protected:
                 },
                 "dk::shell::AccessCodePrompt", 300, w);
             m_prompter.answer(Prompter::Answer::Yes); // "Proceed with repair?"
+            for (const Prompter::Answer a : then)
+                m_prompter.answer(a);
             clickListItem(w, QStringLiteral("REPAIR"));
             reactivate();
             break;
@@ -435,3 +447,107 @@ TEST_F(LeavingABooking, WordsToldAsTheCardKeptTheUserAreNotToldAgainLater)
     EXPECT_EQ(w->status().toStdString(), "");
     EXPECT_EQ(rows(kTimeLines).join('|').toStdString(), "03001 00:45");
 }
+
+// A labour line edited in Data Files - Jobs while another station changes
+// the same line: leaving by any road takes the save step, which finds the
+// line changed and asks. Yes drops the entry and shows the line as the
+// other station left it, and the road stops there so that it is seen; No
+// keeps the entry as typed with the keys in its box. Either way nothing is
+// written over the other station's line, and the same road taken again then
+// leaves (the program ends by itself, its end steps done).
+class EveryRoadFromAStaleLine : public LeavingABooking, public ::testing::WithParamInterface<Road> {
+protected:
+    // Another station's connection to the shop's data file.
+    std::unique_ptr<db::Database> station() { return db::Database::open(path(QStringLiteral("data/hvdata.mdb"))); }
+    QStringList lines() { return rows("SELECT ID || ' ' || LOGOUTTIME || ' ' || ELAPSED FROM JOB WHERE JOB = '00001004' ORDER BY ID"); }
+    // Whether the road took the user out of Data Files - Jobs.
+    bool leftTheLines(Road road) const
+    {
+        switch (road) {
+        case Road::Exit:
+        case Road::CloseWindow:
+            return m_ends == 1;
+        case Road::AnotherView:
+            return w->title() == QLatin1String("Time Card Collection");
+        case Road::Repair:
+            return !w->isOpen(QStringLiteral("JOB"));
+        }
+        return false;
+    }
+};
+
+TEST_P(EveryRoadFromAStaleLine, IsAskedAboutAndWritesNothingOverTheOtherStationsLine)
+{
+    const Road road = GetParam();
+    SCOPED_TRACE(roadName(road));
+    m_accessAnswers.push_back(true); // Data Files asks for the master access code
+    viewkit::HostedView *view = choose(QStringLiteral("JOB"));
+    ASSERT_TRUE(view);
+    WidgetDriver::typeOver(QStringLiteral("1004"), true);
+    // The line shown first, found in the file by what it shows.
+    const QString empl = WidgetDriver::label(view, QStringLiteral("lblEmplID"));
+    const QString start = WidgetDriver::label(view, QStringLiteral("lblStartTime"));
+    const QString code = WidgetDriver::label(view, QStringLiteral("lblOpCode"));
+    const QVariant id = station()->scalar(QStringLiteral("SELECT ID FROM JOB WHERE JOB = '00001004' AND EMPLID = ? AND CODE = ? "
+                                                         "AND SUBSTR(LOGINTIME, 12, 5) = ? ORDER BY ID LIMIT 1"),
+                                          {empl, code, start});
+    ASSERT_TRUE(id.isValid()) << empl.toStdString() << " " << code.toStdString() << " " << start.toStdString();
+    const QTime from = QTime::fromString(start, QStringLiteral("hh:mm"));
+    ASSERT_TRUE(from.isValid() && from < QTime(21, 0));
+
+    WidgetDriver::press(Qt::Key_F2);
+    ASSERT_TRUE(view->isEditing());
+    for (int i = 0; i < 4; ++i)
+        WidgetDriver::press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "txtEndTime");
+    const QString typed = from.addSecs(7200).toString(QStringLiteral("hhmm"));
+    WidgetDriver::typeHere(typed);
+
+    // Station B ends the line half an hour after its start, by the store's one road.
+    const QString theirEnd = from.addSecs(1800).toString(QStringLiteral("hh:mm"));
+    {
+        auto db = station();
+        labour::LabourLineStore store(*db);
+        const labour::LabourLine was = *store.line(id.toLongLong());
+        labour::LabourLine changed = was;
+        changed.values.end = theirEnd;
+        changed.values.elapsed = QStringLiteral("00:30");
+        const Outcome o = store.save(test::jobNo(QStringLiteral("1004")), changed, was, shop::dosContext());
+        ASSERT_TRUE(o.ok()) << o.message().toStdString();
+    }
+    const QStringList theirs = lines();
+    const auto askedOnce = [&](const char *title) {
+        ASSERT_EQ(m_prompter.asked().size(), road == Road::Repair ? 2 : 1) << m_prompter.messages().join(" // ").toStdString();
+        EXPECT_EQ(m_prompter.asked().last().title.toStdString(), title);
+        m_prompter.clear();
+    };
+
+    // No: the entry stays as typed, and the keys go on in its box.
+    leave(road, {Prompter::Answer::No});
+    askedOnce("Record Changed");
+    EXPECT_FALSE(leftTheLines(road)) << "the road stops at the question";
+    EXPECT_EQ(lines(), theirs);
+    ASSERT_TRUE(view->isEditing());
+    EXPECT_EQ(focusName(), "txtEndTime");
+    WidgetDriver::press(Qt::Key_Backspace);
+    WidgetDriver::typeHere(typed.right(1));
+    EXPECT_EQ(WidgetDriver::box(view, QStringLiteral("txtEndTime"))->text().remove(QLatin1Char(':')), typed);
+
+    // Yes: the entry goes, the line is shown as B left it, and the road stops so that it is seen.
+    leave(road, {Prompter::Answer::Yes});
+    askedOnce("Record Changed");
+    EXPECT_FALSE(leftTheLines(road));
+    EXPECT_EQ(lines(), theirs);
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(WidgetDriver::label(view, QStringLiteral("lblEndTime")), theirEnd) << "the line as the other station left it";
+
+    // Nothing left to settle: the same road leaves without that question.
+    leave(road);
+    EXPECT_TRUE(leftTheLines(road));
+    for (const auto &asked : m_prompter.asked())
+        EXPECT_NE(asked.title.toStdString(), "Record Changed");
+    EXPECT_EQ(lines(), theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EveryRoadFromAStaleLine, ::testing::Values(Road::Exit, Road::CloseWindow, Road::AnotherView, Road::Repair),
+                         [](const ::testing::TestParamInfo<Road> &info) { return roadKey(info.param); });
