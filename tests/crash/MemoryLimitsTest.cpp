@@ -6,7 +6,8 @@
 // process: the run ends as it would (the threads it was given share out the
 // work), or says that memory or a thread was refused, in words that say so
 // and never as a disk error, the file as it was and the run's work folder
-// gone. Each run is a child program (crash_child) on a shop of its own.
+// gone; a station then starts on the file, and the next one too. Each run
+// is a child program (crash_child) on a shop of its own.
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 #include "StoppedChild.h"
@@ -169,6 +170,15 @@ protected:
         const QStringList left = QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("hvdata.mdb.*")}, QDir::AllEntries | QDir::Hidden);
         if (!left.isEmpty())
             wrong << QStringLiteral("the run left ") + left.join(QStringLiteral(", "));
+        // The shop goes on: a station starts on the file, to its main
+        // window, and so does the next.
+        for (int n = 1; started && wrong.isEmpty() && n <= 2; ++n) {
+            const ChildEnd start = runWithin(QStringLiteral("start"), folder, {}, 120000);
+            if (!start.finished())
+                wrong << QStringLiteral("start %1 after the run did not reach its main window: %2")
+                             .arg(n)
+                             .arg(QString::fromLocal8Bit(start.output.right(2000)));
+        }
         return wrong;
     }
 
