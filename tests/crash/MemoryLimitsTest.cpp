@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FullCheck.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +79,37 @@ struct Limited {
     qint64 moreMegabytes = -1;
 };
 
+// Every table's rows, read through the table itself (no index speaks for
+// it): per table its name, its number of rows and a digest of their values
+// with their types, in an order of their own (a compaction may number rows
+// anew where the table has no key of its own). Left out: what every
+// station's start writes (its test row, the access codes it makes).
+QStringList rowsOfEveryTable(const QString &file)
+{
+    QStringList tables;
+    auto db = db::Database::open(file, db::Database::Mode::Private);
+    for (const auto &t : db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                                  "AND name NOT IN ('TESTDB', 'PWD') ORDER BY name")))
+        tables << t.text(QStringLiteral("name"));
+    QStringList out;
+    for (const QString &table : std::as_const(tables)) {
+        QStringList rows;
+        db->forEach(QStringLiteral("SELECT * FROM \"%1\" NOT INDEXED").arg(table), {}, [&](const db::Row &r) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << QString::fromLatin1(r.value(i).typeName()) + QLatin1Char(':') + r.value(i).toString();
+            rows << values.join(QChar(0x1f));
+            return true;
+        });
+        rows.sort();
+        out << QStringLiteral("%1: %2 rows, %3")
+                   .arg(table)
+                   .arg(rows.size())
+                   .arg(QString::fromLatin1(QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256).toHex()));
+    }
+    return out;
+}
+
 class MemoryLimits : public ::testing::Test {
 protected:
     // A shop of its own, its file alone (its log folded in), so that a run
@@ -131,7 +163,8 @@ protected:
     // What is wrong with a run's end: an abort or a hang, a disk error, a
     // failure not told as memory or a thread refused, a file changed by a
     // run that failed, a file left damaged, the run's files left.
-    static QStringList wrongWith(const Limited &c, const ChildEnd &end, const QString &folder, const QByteArray &bytes)
+    static QStringList wrongWith(const Limited &c, const ChildEnd &end, const QString &folder, const QByteArray &bytes,
+                                 const QStringList &rows)
     {
         const QString file = folder + QStringLiteral("data/hvdata.mdb");
         QString told = QString::fromLocal8Bit(end.output);
@@ -163,6 +196,18 @@ protected:
             try {
                 if (const QStringList problems = db::fullCheckOfFile(file); !problems.isEmpty())
                     wrong << QStringLiteral("the file is not sound: ") + problems.first();
+                // Memory refused is never a row lost: a run that went
+                // through keeps every row, one that failed changed none.
+                if (const QStringList now = rowsOfEveryTable(file); now != rows) {
+                    QStringList changed;
+                    for (const QString &t : now)
+                        if (!rows.contains(t))
+                            changed << t;
+                    for (const QString &t : rows)
+                        if (!now.contains(t))
+                            changed << QStringLiteral("before: ") + t;
+                    wrong << QStringLiteral("the rows are not those of before: ") + changed.join(QStringLiteral("; "));
+                }
             } catch (const db::DbError &e) {
                 wrong << QStringLiteral("the file cannot be checked: ") + e.description();
             }
@@ -189,8 +234,9 @@ protected:
             SCOPED_TRACE(c.what);
             const QString folder = shop(QStringLiteral("shop-%1").arg(++round), jobCopies);
             const QByteArray bytes = bytesOf(folder + QStringLiteral("data/hvdata.mdb"));
+            const QStringList rows = rowsOfEveryTable(folder + QStringLiteral("data/hvdata.mdb"));
             const ChildEnd end = run(c, folder);
-            const QStringList wrong = wrongWith(c, end, folder, bytes);
+            const QStringList wrong = wrongWith(c, end, folder, bytes, rows);
             EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("; ")).toStdString() << "\n" << end.output.toStdString();
         }
     }
