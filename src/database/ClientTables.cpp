@@ -62,7 +62,8 @@ bool createClientTable(Database &db)
             return true;
         }
         db.tableDef(QStringLiteral("CLIENT"));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
     // From here on a step that fails leaves its field as it was; the next start tries again.
@@ -83,7 +84,8 @@ bool createClientTable(Database &db)
                 changed.allowZeroLength = false;
                 db.alterField(QStringLiteral("CLIENT"), have->name, changed);
             }
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
         }
     }
     return true;
@@ -103,7 +105,8 @@ bool createSalesmenTable(Database &db)
                 db.addField(QStringLiteral("SALESMEN"), f);
         return applyFieldRules(db, QStringLiteral("SALESMEN"), want,
                                {"SlsID", "SlsName", "SlsAddr", "SlsCity", "SlsState", "SlsZip", "SlsPhn", "SlsSSN"});
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -69,7 +69,8 @@ bool createJobLogTable(Database &db)
             "|| CASE WHEN DESC2 IS NULL THEN '' ELSE ' ' END || COALESCE(TRIM(DESC2), '')"));
         t.commit();
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -80,7 +81,8 @@ bool createJobArchTable(Database &db)
         if (!db.hasTable(QStringLiteral("JOBARCH")))
             db.createTable(jobArchLayout());
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

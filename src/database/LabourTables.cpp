@@ -82,7 +82,8 @@ bool createJobTable(Database &db)
         if (!db.hasField(QStringLiteral("JOB"), QStringLiteral("INDOSFILE")))
             db.addField(QStringLiteral("JOB"), FieldDef::of("INDOSFILE", FieldType::YesNo));
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -96,7 +97,8 @@ bool upgradeModaId(Database &db)
         if (!db.hasField(moda, QStringLiteral("ID")))
             db.addField(moda, FieldDef::of("ID", FieldType::AutoNumber));
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -111,7 +113,8 @@ bool createJobDetlArchTable(Database &db)
         if (!db.hasField(QStringLiteral("JOBDETLARCH"), QStringLiteral("ORDERBY")))
             db.addField(QStringLiteral("JOBDETLARCH"), FieldDef::of("ORDERBY", FieldType::Integer));
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -133,7 +136,8 @@ bool createMaxJobTable(Database &db)
                     "WHERE JOB <> ? AND JOB <> ? HAVING MAX(CAST(JOB AS INTEGER)) IS NOT NULL"),
                 {QStringLiteral("00099998"), state().breakJob()});
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -16,6 +16,7 @@ QList<SchemaObject> programSchema()
                                                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid")))
             out.append({r.text("type"), r.text("name"), r.text("tbl_name"), r.text("sql")});
     } catch (const db::DbError &e) {
+        db::rethrowSystemCause(e);
         throw db::DbError(e.number(), QStringLiteral("The program's own tables and indexes could not be made in memory to compare "
                                                      "the file with (%1).")
                                           .arg(e.description()));

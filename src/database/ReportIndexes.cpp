@@ -37,7 +37,8 @@ bool createReportIndexes(Database &db)
         addMissingIndexes(db, emplStdDetlLayout(), {QStringLiteral("Analysis")});
         addMissingIndexes(db, deptStdDetlLayout(), {QStringLiteral("Analysis")});
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -49,7 +49,8 @@ bool createRefreshingTable(Database &db)
         db.insert(QStringLiteral("REFRESHING"), {"REFRESHING"}, {false});
         t.commit();
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -154,7 +155,8 @@ bool indexModaOpcodes(Database &db)
     try {
         db.createIndex(moda, IndexDef{QStringLiteral("OPCODE"), {QStringLiteral("OPCODE")}, false, false});
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -29,7 +29,10 @@ bool isInUseElsewhere(const db::DbError &e);
 bool isNoDamage(const db::DbError &e);
 
 // The schema steps in their fixed order. True when none of them failed. A
-// missing INV, MODA, MODATEMP or MODASTD throws.
+// missing INV, MODA, MODATEMP or MODASTD throws, and so does a cause of the
+// system's that stops a step (memory run out, a full disk: isSystemCause),
+// told as itself rather than as a step the file would not take. Every step
+// below holds to it.
 bool upgradeDatabase(db::Database &db);
 // The names of the tables the program owns, which the check makes when the
 // file lacks them.

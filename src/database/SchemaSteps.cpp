@@ -18,7 +18,8 @@ bool applyFieldRules(Database &db, const QString &table, const TableDef &want, s
     TableDef def;
     try {
         def = db.tableDef(table);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
     bool changed = false;
@@ -40,7 +41,8 @@ bool applyFieldRules(Database &db, const QString &table, const TableDef &want, s
     try {
         db.rebuildTable(table, def);
         return allPresent;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
     }
     bool ok = allPresent;
     for (const char *name : fields) {
@@ -55,7 +57,8 @@ bool applyFieldRules(Database &db, const QString &table, const TableDef &want, s
             FieldDef f = *have;
             takeRules(f, *w);
             db.alterField(table, have->name, f);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowSystemCause(e);
             ok = false;
         }
     }

@@ -73,7 +73,8 @@ bool createStockCatTable(Database &db)
             insert.add({row[0], row[1]});
         t.commit();
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -89,7 +90,8 @@ bool createStockMarkupTable(Database &db)
             return false; // nothing to seed from yet; the next start tries again
         db.exec(QStringLiteral("INSERT INTO STOCKMARKUP (STOCKID, MARKUP) SELECT STOCKID, 30 FROM STOCK"));
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }
@@ -112,7 +114,8 @@ StockUpgrade upgradeStockColumns(Database &db)
             "WHERE UPPER(SUBSTR(\"DESC\", 2, 3)) = '/P ' AND SUBSTR(\"DESC\", 1, 1) BETWEEN '0' AND '9'"));
         t.commit();
         return StockUpgrade::Added;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return StockUpgrade::Failed;
     }
 }

@@ -181,7 +181,8 @@ bool createProdTable(Database &db)
         if (!db.hasTable(QStringLiteral("PROD")))
             db.createTable(prodLayout());
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
         return false;
     }
 }

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <sqlite3.h>
+
 using namespace dk;
 using namespace dk::db;
 
@@ -229,6 +231,51 @@ TEST_F(SalvageTest, KeepsEveryRowWhoseBytesTheDamageLeftWhole)
     auto root = Database::open(path(QStringLiteral("root.mdb")), Database::Mode::Private);
     EXPECT_EQ(root->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")).toInt(), kJobs);
     EXPECT_EQ(root->scalar(QStringLiteral("SELECT sum(QTY) FROM JOBLOG")).toLongLong(), qint64(kJobs) * (kJobs + 1) / 2);
+}
+
+// Memory the engine is refused part way through a salvage is no finding of
+// the file's: the run either ends as it ends with all the memory it wants
+// (the same rows by table, the same rows said lost, the same indexes and
+// objects not made), or stops and says it ran out of memory, the file as
+// found. Swept over limits of the engine's heap from well below what the
+// run takes to what it takes.
+TEST_F(SalvageTest, MemoryTheEngineIsRefusedIsNeverAFindingOfTheFile)
+{
+    const qint64 middle = pages() / 2;
+    const auto damage = [&](QFile &f) {
+        f.seek((middle - 1) * kPage + 16);
+        f.write(QByteArray(3000, '\x5a'));
+    };
+    const QString whole = damagedCopy(QStringLiteral("whole.mdb"), damage);
+    sqlite3_memory_highwater(1);
+    const RepairOutcome baseline = repairDatabaseFile(whole);
+    const qint64 wanted = sqlite3_memory_highwater(0);
+    ASSERT_TRUE(baseline.ok) << baseline.errorText.toStdString();
+    ASSERT_TRUE(baseline.readByPages);
+    const QMap<QString, qint64> tables = rowsByTable(*Database::open(whole, Database::Mode::Private));
+
+    int refused = 0;
+    for (qint64 limit = wanted / 32; limit <= wanted; limit += wanted / 64) {
+        SCOPED_TRACE(limit);
+        const QString file = damagedCopy(QStringLiteral("limited.mdb"), damage);
+        const QByteArray damaged = bytesOf(file);
+        sqlite3_hard_heap_limit64(limit);
+        const RepairOutcome out = repairDatabaseFile(file);
+        sqlite3_hard_heap_limit64(0);
+        if (!out.ok) {
+            ++refused;
+            EXPECT_TRUE(out.errorText.contains(QLatin1String("ran out of memory"))) << out.errorText.toStdString();
+            EXPECT_TRUE(bytesOf(file) == damaged || (out.fileChanged && bytesOf(out.backupKept) == damaged)) << "the file as found";
+            continue;
+        }
+        EXPECT_EQ(rowsByTable(*Database::open(file, Database::Mode::Private)), tables);
+        EXPECT_EQ(out.rowsLost, baseline.rowsLost);
+        EXPECT_EQ(out.indexesNotMade, baseline.indexesNotMade);
+        EXPECT_EQ(out.objectsNotMade, baseline.objectsNotMade);
+        EXPECT_EQ(out.tablesMadeAnew, baseline.tablesMadeAnew);
+        EXPECT_EQ(out.virtualTablesNotMade, baseline.virtualTablesNotMade);
+    }
+    EXPECT_GT(refused, 0) << "no limit was low enough to refuse the run memory";
 }
 
 } // namespace
