@@ -66,32 +66,49 @@ PdfFile::~PdfFile()
 void PdfFile::discard()
 {
     m_device.reset();
+    // Only the file this write made goes: whatever another program put
+    // under its name meanwhile stays as it is.
+    if (!m_beside.isEmpty() && m_fd >= 0 && files::namesOpenFile(m_fd, m_beside))
+        files::removeName(m_beside);
+    m_beside.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_beside.isEmpty()) {
-        files::removeName(m_beside);
-        m_beside.clear();
-    }
+}
+
+QString PdfFile::folder() const
+{
+    return QDir::cleanPath(QFileInfo(m_path).absolutePath());
+}
+
+void PdfFile::failBecause(const QString &cause)
+{
+    const QString kept = files::kindOf(m_path) != files::NameKind::Absent
+                             ? QStringLiteral("The file already of that name is left as it was. ")
+                             : QString();
+    m_why = kept + cause;
+    discard();
 }
 
 void PdfFile::fail(int error)
 {
-    const QString folder = QDir::cleanPath(QFileInfo(m_path).absolutePath());
-    const QString kept = files::kindOf(m_path) != files::NameKind::Absent
-                             ? QStringLiteral("The file already of that name is left as it was. ")
-                             : QString();
     const QString words = QString::fromLocal8Bit(std::strerror(error));
     if (const QString cause = files::systemCauseText(error, m_path); !cause.isEmpty())
-        m_why = kept + cause;
+        failBecause(cause);
     else if (error == EACCES || error == EPERM || error == EROFS)
-        m_why = kept + QStringLiteral("Dravick may not write in the folder %1 (%2). Choose another folder, or have the rights of "
-                                      "this one changed, then try again.")
-                           .arg(folder, words);
+        failBecause(QStringLiteral("Dravick may not write in the folder %1 (%2). Choose another folder, or have the rights of "
+                                   "this one changed, then try again.")
+                        .arg(folder(), words));
     else
-        m_why = kept + QStringLiteral("The folder %1 did not take it (%2).").arg(folder, words);
-    discard();
+        failBecause(QStringLiteral("The folder %1 did not take it (%2).").arg(folder(), words));
+}
+
+void PdfFile::failTaken()
+{
+    failBecause(QStringLiteral("Another program took away or replaced the file Dravick was writing it into in the folder %1. "
+                               "Try again, or choose a folder only you write in.")
+                    .arg(folder()));
 }
 
 bool PdfFile::open()
@@ -150,10 +167,10 @@ bool PdfFile::commit()
         return false;
     }
     m_device.reset();
-    const int closed = ::close(m_fd);
-    m_fd = -1;
-    if (closed != 0) {
-        fail(errno);
+    // The name is given the file this write made, and no other: one that
+    // another program put under the name beside meanwhile is not moved in.
+    if (!files::namesOpenFile(m_fd, m_beside)) {
+        failTaken();
         return false;
     }
     if (!files::renameReplacing(m_beside, m_path)) {
@@ -161,11 +178,19 @@ bool PdfFile::commit()
         return false;
     }
     m_beside.clear();
+    const bool ours = files::namesOpenFile(m_fd, m_path);
+    // Its bytes are on the disk already (fsync above): the close adds none.
+    ::close(m_fd);
+    m_fd = -1;
+    if (!ours) {
+        failTaken();
+        return false;
+    }
     // The name on the disk too.
-    const int folder = files::openReached(QFileInfo(m_path).absolutePath(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    const int dir = files::openReached(folder(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -43,7 +43,12 @@ public:
 
 private:
     class Device;
+    QString folder() const;
+    // Ends the write as failed: the words say why, and the file beside goes.
+    void failBecause(const QString &cause);
     void fail(int error);
+    // The file beside was taken from under its name.
+    void failTaken();
     void discard();
 
     QString m_path;

@@ -5,6 +5,7 @@
 // is refused in words with nothing of it left behind.
 #include "ReportTestSupport.h"
 
+#include "platform/report/PdfFile.h"
 #include "platform/report/ReportControl.h"
 
 #include <QDir>
@@ -117,6 +118,37 @@ TEST_F(ReportFileNames, WhatStandsUnderItsNamesIsNeverWrittenThroughWaitedOnOrRe
             EXPECT_TRUE(result.contains(QLatin1String("cannot be written"))) << result.toStdString();
         }
         EXPECT_EQ(standing(), before) << "nothing is left beside, and nothing planted is taken away";
+    }
+}
+
+// The file written beside the chosen name, taken from under its name while
+// the report is written into it (removed, or another file put there): the
+// write is refused in words that say so, nothing takes the chosen name, and
+// what another program put beside stays as it put it.
+TEST_F(ReportFileNames, AFileBesideTakenFromUnderItsNameIsNeverMovedInOrRemoved)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another file put under its name" : "its name removed");
+        QDir(folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        PdfFile pdf(out());
+        ASSERT_TRUE(pdf.open()) << pdf.why().toStdString();
+        ASSERT_EQ(pdf.device()->write("%PDF-1.4 the report\n"), 20);
+        const QString beside = this->beside(0);
+        ASSERT_TRUE(QFileInfo::exists(beside));
+        ASSERT_TRUE(QFile::remove(beside));
+        if (replaced) {
+            QFile theirs(beside);
+            ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+            theirs.write("another program's own bytes\n");
+        }
+        EXPECT_FALSE(pdf.commit());
+        EXPECT_TRUE(pdf.why().contains(QLatin1String("Another program took away or replaced"))) << pdf.why().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out())) << "nothing takes the chosen name";
+        if (replaced)
+            EXPECT_EQ(bytes(beside), QByteArray("another program's own bytes\n"));
+        else
+            EXPECT_EQ(standing(), QStringList());
     }
 }
 
