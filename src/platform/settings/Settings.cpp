@@ -60,8 +60,10 @@ int trialWrite(const QString &folder, qint64 size)
     }
     if (error == 0 && ::fsync(trial.fd) != 0)
         error = errno;
+    // Only the trial file goes, not what another program put under its name.
+    if (files::namesOpenFile(trial.fd, made))
+        files::removeName(made);
     ::close(trial.fd);
-    files::removeName(made);
     return error;
 }
 
