@@ -175,20 +175,23 @@ protected:
         return boxes.join(QLatin1Char(' ')).toStdString();
     }
 
-    // Whether the road took the user out of the card.
-    bool leftTheCard(Road road) const
+    // Whether the road took the user out of the view of that list-bar key
+    // (another view: into the one of that title).
+    bool leftTheView(Road road, const char *key, const char *otherTitle) const
     {
         switch (road) {
         case Road::Exit:
         case Road::CloseWindow:
             return m_ends == 1;
         case Road::AnotherView:
-            return w->title() == QLatin1String("Jobs");
+            return w->title() == QLatin1String(otherTitle);
         case Road::Repair:
-            return !w->isOpen(QStringLiteral("TIMECARD"));
+            return !w->isOpen(QString::fromLatin1(key));
         }
         return false;
     }
+    // Whether the road took the user out of the card.
+    bool leftTheCard(Road road) const { return leftTheView(road, "TIMECARD", "Jobs"); }
 };
 
 class EveryRoad : public LeavingABooking, public ::testing::WithParamInterface<Road> {};
@@ -461,19 +464,7 @@ protected:
     std::unique_ptr<db::Database> station() { return db::Database::open(path(QStringLiteral("data/hvdata.mdb"))); }
     QStringList lines() { return rows("SELECT ID || ' ' || LOGOUTTIME || ' ' || ELAPSED FROM JOB WHERE JOB = '00001004' ORDER BY ID"); }
     // Whether the road took the user out of Data Files - Jobs.
-    bool leftTheLines(Road road) const
-    {
-        switch (road) {
-        case Road::Exit:
-        case Road::CloseWindow:
-            return m_ends == 1;
-        case Road::AnotherView:
-            return w->title() == QLatin1String("Time Card Collection");
-        case Road::Repair:
-            return !w->isOpen(QStringLiteral("JOB"));
-        }
-        return false;
-    }
+    bool leftTheLines(Road road) const { return leftTheView(road, "JOB", "Time Card Collection"); }
 };
 
 TEST_P(EveryRoadFromAStaleLine, IsAskedAboutAndWritesNothingOverTheOtherStationsLine)
