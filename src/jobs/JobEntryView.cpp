@@ -16,6 +16,7 @@
 #include "shop/jobs/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/NavigationBar.h"
+#include "viewkit/RecordChanged.h"
 #include "viewkit/Notices.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
@@ -34,6 +35,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -141,6 +143,12 @@ JobEntryView::JobEntryView(QWidget *parent) : MaintenanceView(QStringLiteral("JO
 
     buildForm();
     setRecordSource(QStringLiteral("SELECT rowid AS RID, * FROM JOBLOG ORDER BY JOB"));
+    // A job gone since the entry read it is told in the words of the job
+    // register's own refusals.
+    editor().staleText = [](const db::Row &read, bool removed, shop::StaleAct act) {
+        return removed ? shop::jobGoneText(read.text(QStringLiteral("JOB")).trimmed())
+                       : shop::changedMeanwhileText(QStringLiteral("job"), false, act, shop::dosContext().compatible);
+    };
     finishSetup();
 }
 
@@ -475,8 +483,13 @@ void JobEntryView::jobNumberExitRule()
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),
                                programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
-            b->setFocus();
-            b->selectAll();
+            // Back in Job No, its number selected to be typed over, once the
+            // move out of the box has ended (the box drops its selection as
+            // it loses the focus).
+            QTimer::singleShot(0, b, [b] {
+                b->setFocus(Qt::OtherFocusReason);
+                b->selectAll();
+            });
         }
     }
     m_inExitRule = false;
@@ -605,9 +618,20 @@ void JobEntryView::deleteCurrent()
     if (!viewkit::confirmDelete(this))
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
-    viewkit::warn(job.number ? withSharedDatabase([&](db::Database &db) { return JobStore(db, state().breakJob()).deleteJob(*job.number, shop::dosContext()); })
-                             : job.refusal,
-                  this);
+    // The job as shown: one another station changed or deleted since is not
+    // deleted, and is shown as it stands.
+    const db::Row shown = records().current();
+    const Outcome deleted = job.number ? withSharedDatabase([&](db::Database &db) {
+        return JobStore(db, state().breakJob()).deleteJob(*job.number, shop::dosContext(), shown);
+    })
+                                       : job.refusal;
+    if (deleted.isStale()) {
+        viewkit::tellNotDeleted(deleted, recordNoun(), this);
+        requery();
+        setFocus();
+        return;
+    }
+    viewkit::warn(deleted, this);
     requery();
     showFirstRow();
     setFocus();

@@ -68,6 +68,7 @@ protected:
     Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
+    QString recordNoun() const override { return QStringLiteral("job"); }
     shop::Values memberValues() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

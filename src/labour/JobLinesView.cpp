@@ -202,6 +202,7 @@ void JobLinesView::readLines()
     } else {
         clearRecordSource();
     }
+    m_jobOnFile = header.has_value();
     showHeader(header);
     requery();
 }
@@ -285,16 +286,19 @@ Outcome JobLinesView::storeRecord(db::Database &db, const Values &, const Values
     const LabourLine before = read ? LabourLineStore::fromRow(*read) : storedLine();
     LabourLine line = rid < 0 ? LabourLine{} : before;
     line.values = typedLine();
-    const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &stoppedAt);
+    const Outcome saved = LabourLineStore(db).save(*job.number, line, before, shop::dosContext(), &stoppedAt, m_jobOnFile);
     if (saved.ok())
         rid = line.id;
     return saved;
 }
 
-Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, const std::optional<db::Row> &,
+Outcome JobLinesView::removeRecord(db::Database &db, qint64 rid, const Values &, const std::optional<db::Row> &shown,
                                    shop::RecordEditor::Step &stoppedAt)
 {
-    return LabourLineStore(db).remove(rid, shop::dosContext(), &stoppedAt);
+    // The line as shown: the store refuses the delete when another station
+    // changed or deleted the line since.
+    return LabourLineStore(db).remove(rid, shop::dosContext(), &stoppedAt,
+                                      shown ? std::optional<LabourLine>(LabourLineStore::fromRow(*shown)) : std::nullopt);
 }
 
 bool JobLinesView::canAdd()

@@ -49,6 +49,9 @@ protected:
     Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read,
                          shop::RecordEditor::Step &stoppedAt) override;
     bool offerDiscardOnLeave() const override { return true; }
+    QString recordNoun() const override { return QStringLiteral("line"); }
+    // The job's header and lines, keeping the line shown.
+    void readRowsAgain() override { readLines(); }
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
     bool canAdd() override;
@@ -77,6 +80,9 @@ private:
     QLabel *m_lblCost = nullptr;
     QLabel *m_lblNote = nullptr;
     QString m_job;
+    // The job shown was on file when its header was read: a line saved to
+    // it rests on it being there still.
+    bool m_jobOnFile = false;
 };
 
 } // namespace dk::labour

@@ -310,15 +310,18 @@ void TimeCardView::showEmplName()
 
 void TimeCardView::findInJob()
 {
+    m_jobShownOnFile.clear();
     const bool typed = describe(m_cboJob2, m_lblJobDesc, [this](TimeCardLookups &lookups, const QString &job) -> Note {
         // A text that is no job number is named as Save would refuse it.
-        if (const CheckedJobNumber checked = checkedJobNumber(job); !checked.number) {
+        const CheckedJobNumber checked = checkedJobNumber(job);
+        if (!checked.number) {
             beep();
             m_lblOrderAmt->clear();
             return {checked.refusal.message(), true};
         }
         if (const auto j = lookups.job(job)) {
             m_lblOrderAmt->setText(QLocale(QLocale::English).toString(j->qty));
+            m_jobShownOnFile = checked.number->text();
             return {j->desc};
         }
         if (const auto breakJob = typedJobNumber(state().breakCodes[5]); breakJob && typedJobNumber(job) == breakJob) {
@@ -682,12 +685,12 @@ CheckedJobNumber TimeCardView::typedJob() const
 TimeEntry TimeCardView::typedTime(const JobNumber &job) const
 {
     return {m_cboEmplID->currentText(), m_txtDate->date(), job, m_cboOpn->currentText(), maskedText(m_txtTimeIn),
-            maskedText(m_txtTimeOut)};
+            maskedText(m_txtTimeOut), job.text() == m_jobShownOnFile};
 }
 
 MaterialEntry TimeCardView::typedMatl(const JobNumber &job) const
 {
-    return {m_cboEmplID->currentText(), job, m_cboMatl->currentText(), m_txtQty->text()};
+    return {m_cboEmplID->currentText(), job, m_cboMatl->currentText(), m_txtQty->text(), job.text() == m_jobShownOnFile};
 }
 
 QString TimeCardView::timeProblem() const
@@ -716,6 +719,10 @@ bool TimeCardView::book(const std::function<Outcome(db::Database &)> &save, cons
     }
     if (!result) {
         viewkit::warn(result, this);
+        // A booking that rested on its job: the job is looked up again, so
+        // that one another station deleted or archived is said beside it.
+        if (!m_jobShownOnFile.isEmpty())
+            findInJob();
         return false;
     }
     m_booked = booked;

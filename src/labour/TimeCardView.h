@@ -191,6 +191,7 @@ private:
     QList<QWidget *> m_entryOrder;
     QPointer<QWidget> m_lastBox;
     QString m_namedEmpl; // the employee id the name label was looked up for
+    QString m_jobShownOnFile; // the job number the job label found on file (a booking on it rests on it)
     QString m_booked;    // what the last booking made said on the status line
 
     bool m_allowClick = true;

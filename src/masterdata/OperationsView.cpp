@@ -236,6 +236,10 @@ Outcome OperationsView::deleteDos(const dos::Context &dos, const Values &stored)
 
 Outcome OperationsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
 {
+    // The operation rests on its department: one another station removed
+    // meanwhile takes no operation.
+    if (const Outcome o = departmentStillOnFile(db, row.value(kDept)); !o.ok())
+        return o;
     if (const Outcome o = MaintenanceView::writeRow(db, row, isNew, rid); !o.ok())
         return o;
     OpsStore(db).writeStandard(row.value(kDept), row.value(kOpn), shop::entryNumber(row.value(kStd)).value_or(0.0));

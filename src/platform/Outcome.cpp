@@ -43,17 +43,11 @@ Outcome Outcome::failed(const QString &description)
     return o;
 }
 
-Outcome Outcome::stale(const QString &message)
+Outcome Outcome::stale(const QString &message, bool removed)
 {
     Outcome o = refused(message);
     o.m_stale = true;
-    return o;
-}
-
-Outcome Outcome::stale(const Error &error)
-{
-    Outcome o = failed(error);
-    o.m_stale = true;
+    o.m_removed = removed;
     return o;
 }
 

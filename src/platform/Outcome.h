@@ -41,18 +41,19 @@ public:
     static Outcome failed(int number, const QString &description);
     // A failure in the operation's own words, without an error number.
     static Outcome failed(const QString &description);
-    // The record a save or delete was to write from, as its entry read it,
-    // was changed or removed by another station since: nothing was written.
-    // Refused with the message, or failed with the error (a record deleted);
+    // The record a save or delete was to write from, as its entry read it
+    // or its view showed it, was changed or removed (removed) by another
+    // station since: nothing was written. Refused with the message;
     // isStale() lets the view offer to show the record as it stands now.
-    static Outcome stale(const QString &message);
-    static Outcome stale(const Error &error);
+    static Outcome stale(const QString &message, bool removed = false);
 
     Kind kind() const { return m_kind; }
     bool ok() const { return m_kind == Kind::Done; }
     bool isRefused() const { return m_kind == Kind::Refused; }
     bool isFailed() const { return m_kind == Kind::Failed; }
     bool isStale() const { return m_stale; }
+    // Stale because the record is gone (not merely changed).
+    bool staleRemoved() const { return m_stale && m_removed; }
     explicit operator bool() const { return ok(); }
 
     // The refusal's text, or the failure's "Error N: description" (its
@@ -66,6 +67,7 @@ private:
     int m_number = 0;
     bool m_numbered = false;
     bool m_stale = false;
+    bool m_removed = false;
     QString m_text;
 };
 

@@ -14,7 +14,8 @@ namespace {
 // The prompter of a program without windows.
 class ConsolePrompter : public Prompter {
 public:
-    Answer message(const QString &text, const QString &title, Icon, Buttons buttons, QWidget *, std::optional<Answer> defaultButton) override
+    Answer message(const QString &text, const QString &title, Icon, Buttons buttons, QWidget *, std::optional<Answer> defaultButton,
+                   const QString &) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         if (defaultButton)

@@ -28,7 +28,7 @@ public:
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w)
             return false;
-        showHelp(helpContextOf(w), w->window(), helpViewOf(w));
+        showHelp(helpContextOf(w), w->window(), helpViewOf(w), helpAnchorOf(w));
         return true;
     }
 };
@@ -66,16 +66,28 @@ QString helpViewOf(const QWidget *control)
     return {};
 }
 
+QString helpAnchorOf(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget()) {
+        const QVariant v = w->property(Prompter::kHelpAnchorProperty);
+        if (v.isValid())
+            return v.toString();
+        if (w->isWindow())
+            break; // a box's place is its own, never the window's behind it
+    }
+    return {};
+}
+
 QString helpFile()
 {
     return shellState().helpFile;
 }
 
-void showHelp(int topic, QWidget *parent, const QString &viewKey)
+void showHelp(int topic, QWidget *parent, const QString &viewKey, const QString &anchor)
 {
     const QString file = helpFile();
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
-        HelpWindow::showTopic(file, topic, viewKey, parent);
+        HelpWindow::showTopic(file, topic, viewKey, parent, anchor);
         return;
     }
     viewkit::showFailure(QStringLiteral("Help Not Available at this time."), viewkit::FailureKind::Error, parent, programTitle(),

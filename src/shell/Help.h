@@ -25,7 +25,11 @@ QString helpFile();
 // topic, or at the page of the view of viewKey when the book has one.
 // Without a help book says "Help Not Available at this time." with the
 // support sentence.
-void showHelp(int topic = 0, QWidget *parent = nullptr, const QString &viewKey = QString());
+// anchor: the place of the help a box names (Prompter::kHelpAnchorProperty),
+// which comes first when the book has it.
+void showHelp(int topic = 0, QWidget *parent = nullptr, const QString &viewKey = QString(), const QString &anchor = QString());
+// The place of the help the box of a control names, or "".
+QString helpAnchorOf(const QWidget *control);
 
 // Makes F1 open the help topic of the control that has the focus (and the
 // page of its view), in every window of the program. Installed once, by the

@@ -104,8 +104,10 @@ QUrl HelpBook::viewUrl(const QString &viewKey) const
     return viewKey.isEmpty() ? QUrl() : anchorUrl(viewAnchor(viewKey));
 }
 
-QUrl HelpBook::placeFor(int topic, const QString &viewKey) const
+QUrl HelpBook::placeFor(int topic, const QString &viewKey, const QString &anchor) const
 {
+    if (const QUrl a = anchor.isEmpty() ? QUrl() : anchorUrl(anchor); !a.isEmpty())
+        return a;
     if (const QUrl v = viewUrl(viewKey); !v.isEmpty())
         return v;
     if (const QUrl t = topicUrl(topic); !t.isEmpty())

@@ -33,18 +33,20 @@ public:
     QUrl topicUrl(int topic) const;
     // The page of a view by its list-bar key; an empty URL when it has none.
     QUrl viewUrl(const QString &viewKey) const;
-    // Where F1 goes: the view's own page when it has one, else the topic,
-    // else the contents.
-    QUrl placeFor(int topic, const QString &viewKey) const;
+    // Where F1 goes: the place a box names (anchor) when a page has it,
+    // else the view's own page when it has one, else the topic, else the
+    // contents.
+    QUrl placeFor(int topic, const QString &viewKey, const QString &anchor = QString()) const;
     // The pages that hold every word of the text (without regard to case),
     // in the order of pages().
     QList<Page> search(const QString &words) const;
 
     static QString topicAnchor(int topic);
     static QString viewAnchor(const QString &viewKey);
+    // The place of an anchor of any page; an empty URL when no page holds it.
+    QUrl anchorUrl(const QString &anchor) const;
 
 private:
-    QUrl anchorUrl(const QString &anchor) const;
 
     QUrl m_contents;
     QList<Page> m_pages;

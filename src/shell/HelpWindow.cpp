@@ -194,7 +194,8 @@ HelpWindow::HelpWindow(const QString &contentsFile, QWidget *owner)
     listTopics(m_book.pages());
 }
 
-HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const QString &viewKey, QWidget *asker)
+HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const QString &viewKey, QWidget *asker,
+                                  const QString &anchor)
 {
     HelpWindow *w = nullptr;
     QWidget *modal = QApplication::activeModalWidget();
@@ -218,7 +219,7 @@ HelpWindow *HelpWindow::showTopic(const QString &contentsFile, int topic, const 
             w = g_main = new HelpWindow(contentsFile, nullptr);
     }
     g_last = w;
-    w->open(w->m_book.placeFor(topic, viewKey));
+    w->open(w->m_book.placeFor(topic, viewKey, anchor));
     if (!w->isVisible())
         w->placeBeside(asker ? asker->window() : nullptr);
     w->show();

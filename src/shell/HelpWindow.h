@@ -31,8 +31,9 @@ public:
     // given), beside that window, made smaller where the screen has little
     // room beside it, so that the two can be read together: it covers that
     // window only where no side of it leaves room to read the help at all.
+    // anchor: a place a box names, before the view's page and the topic.
     static HelpWindow *showTopic(const QString &contentsFile, int topic, const QString &viewKey = QString(),
-                                 QWidget *asker = nullptr);
+                                 QWidget *asker = nullptr, const QString &anchor = QString());
     // The help window shown last; nullptr when none is open.
     static HelpWindow *current();
 

@@ -107,6 +107,7 @@ QString RecordEditor::blankRequired(const Values &typed) const
 
 Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) const
 {
+    m_refusedColumn.clear();
     QStringList checked;
     for (const auto &f : m_fields) {
         if (!row.contains(f.column))
@@ -115,15 +116,19 @@ Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) con
         const db::FieldDef *fd = f.bound ? m_def.field(f.column) : nullptr;
         const FieldType type = fd ? fd->type : f.type;
         const int size = fd ? fd->size : f.size;
-        if (const QString p = valueProblem(captionOf(f.column), type, size, row.value(f.column)); !p.isEmpty())
+        if (const QString p = valueProblem(captionOf(f.column), type, size, row.value(f.column)); !p.isEmpty()) {
+            m_refusedColumn = f.column;
             return Outcome::refused(p);
+        }
     }
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         const db::FieldDef *fd = m_def.field(it.key());
         if (!fd || checked.contains(it.key().toUpper()))
             continue;
-        if (const QString p = valueProblem(it.key(), fd->type, fd->size, it.value()); !p.isEmpty())
+        if (const QString p = valueProblem(it.key(), fd->type, fd->size, it.value()); !p.isEmpty()) {
+            m_refusedColumn = it.key();
             return Outcome::refused(p);
+        }
     }
     try {
         const QStringList key = uniqueKey ? uniqueKey() : QStringList{m_keyField};
@@ -137,9 +142,11 @@ Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) con
             params << rid;
             const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid <> ?")
                                     .arg(quoted(m_table), conditions.join(QLatin1String(" AND ")));
-            if (db.first(sql, params))
+            if (db.first(sql, params)) {
+                m_refusedColumn = key.first();
                 return Outcome::refused(duplicateText ? duplicateText(row)
                                                       : QStringLiteral("%1 already exists.").arg(row.value(m_keyField)));
+            }
         }
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
@@ -154,58 +161,37 @@ dos::Context RecordEditor::writeBackOn(db::Database &db) const
     return writeBackContext ? writeBackContext().on(db) : dos::Context{{}, false, &db};
 }
 
-// Two readings of a value hold the same: texts apart from the spaces
-// around them (the refresh stores a DOS field's padding, "    " for an
-// empty stock number, where a save stored ""), numbers by value.
-static bool sameValue(const QVariant &was, const QVariant &is)
-{
-    if (db::isNull(was) || db::isNull(is))
-        return db::isNull(was) == db::isNull(is);
-    if (was.typeId() == QMetaType::QString && is.typeId() == QMetaType::QString)
-        return was.toString().trimmed() == is.toString().trimmed();
-    return was == is;
-}
-
-static bool sameRecord(const db::Row &read, const db::Row &now)
-{
-    for (int i = 0; i < read.size(); ++i) {
-        const QString name = read.name(i);
-        if (name.compare(QLatin1String("RID"), Qt::CaseInsensitive) == 0 || !now.has(name))
-            continue;
-        const QVariant was = read.value(i), is = now.value(name);
-        if (!sameValue(was, is))
-            return false;
-    }
-    return true;
-}
-
-Outcome RecordEditor::checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, bool deleting) const
+Outcome RecordEditor::checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, StaleAct act, bool valuesToo,
+                                     bool compatible) const
 {
     const auto now = db.first(QStringLiteral("SELECT rowid AS RID, * FROM %1 WHERE rowid = ?").arg(quoted(m_table)), {rid});
-    if (now && sameRecord(read, *now))
+    if (now && (!valuesToo || sameRecord(read, *now)))
         return Outcome::done();
-    const QString what = now ? QStringLiteral("changed") : QStringLiteral("deleted");
-    return Outcome::stale(deleting ? QStringLiteral("Another station %1 this record after it was shown, so it was not deleted.").arg(what)
-                                   : QStringLiteral("Another station %1 this record after you began to edit it, "
-                                                    "so your changes were not saved.")
-                                         .arg(what));
+    const bool removed = !now;
+    if (staleText)
+        return Outcome::stale(staleText(read, removed, act), removed);
+    return changedMeanwhile(QStringLiteral("record"), removed, act, compatible);
 }
 
 Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid,
                            const std::optional<db::Row> &read)
 {
     m_failedAt = Step::Required;
-    if (const QString blank = blankRequired(typed); !blank.isEmpty())
+    m_refusedColumn.clear();
+    if (const QString blank = blankRequired(typed); !blank.isEmpty()) {
+        m_refusedColumn = blank;
         return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
+    }
     const bool isNew = rid < 0;
     qint64 newRid = rid;
     const dos::Context dos = writeBackOn(db);
     const Outcome o = writeThrough(dos, [&](dos::SaveJournal &journal) {
-        // The write-back finds the DOS records by the row as the entry read
-        // it: a row changed since is not written over.
+        // A row removed since is not written again; in compatible mode the
+        // write-back finds the DOS records by the row as the entry read it,
+        // so a row changed since is not written over either.
         m_failedAt = Step::Row;
-        if (!isNew && read && dos.compatible && writeDos)
-            if (Outcome o = checkUnchanged(db, rid, *read, false); !o.ok())
+        if (!isNew && read)
+            if (Outcome o = checkUnchanged(db, rid, *read, StaleAct::Save, dos.compatible && writeDos, dos.compatible); !o.ok())
                 return o;
         // The checks run inside the transaction, so that no other station
         // can take the key between the check and the write.
@@ -233,8 +219,8 @@ Outcome RecordEditor::remove(db::Database &db, qint64 rid, const Values &stored,
     const dos::Context dos = writeBackOn(db);
     return writeThrough(dos, [&](dos::SaveJournal &journal) {
         m_failedAt = Step::Row;
-        if (read && dos.compatible && deleteDos)
-            if (Outcome o = checkUnchanged(db, rid, *read, true); !o.ok())
+        if (read)
+            if (Outcome o = checkUnchanged(db, rid, *read, StaleAct::Delete, dos.compatible && deleteDos, dos.compatible); !o.ok())
                 return o;
         return removeStep(dos, rid, stored, journal);
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shop/ChangedMeanwhile.h"
+
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
 #include "platform/db/Row.h"
@@ -83,6 +85,10 @@ public:
     // adding (the DOS file held the key already).
     std::function<Outcome(const dos::Context &, const Values &typed, const Values &stored, bool &adding)> writeDos;
     std::function<Outcome(const dos::Context &, const Values &stored)> deleteDos;
+    // The words of a save or delete refused because the row was changed or
+    // removed since the entry read it (read); default: changedMeanwhileText
+    // of "this record".
+    std::function<QString(const db::Row &read, bool removed, StaleAct act)> staleText;
 
     // ---- checks ----
     // The first required column left blank, or "".
@@ -97,10 +103,11 @@ public:
     // typed: the values as entered; row: the values the row will hold;
     // stored: the row as it was. rid: -1 for a new row, set to its rowid
     // when done. read: the row as the entry read it (SELECT rowid AS RID,
-    // * of the table), when the caller has it. The DOS write-back finds its
-    // records by the values the entry read, so in compatible mode a save or
-    // delete of a row another station has changed or removed since is
-    // refused (Outcome::stale) before anything is written.
+    // * of the table), when the caller has it. A save or delete of a row
+    // another station has removed since is refused (Outcome::stale) before
+    // anything is written; so, in compatible mode, is one of a row changed
+    // since, as the DOS write-back finds its records by the values the
+    // entry read.
     Outcome save(db::Database &db, const Values &typed, const Values &row, const Values &stored, qint64 &rid,
                  const std::optional<db::Row> &read);
     Outcome remove(db::Database &db, qint64 rid, const Values &stored, const std::optional<db::Row> &read);
@@ -108,6 +115,9 @@ public:
     // journal of their DOS writes: all go, or none.
     Outcome removeAll(db::Database &db, const QList<qint64> &rids, const QList<Values> &stored);
     Step failedAt() const { return m_failedAt; }
+    // The column the last save's refusal is about (a value left blank, one
+    // its column cannot hold, a key already used), or "".
+    QString refusedColumn() const { return m_refusedColumn; }
 
     // The generic write: the row's table columns, inserted or updated by rowid.
     void writeRowOf(db::Database &db, const Values &row, bool isNew, qint64 &rid) const;
@@ -119,8 +129,10 @@ public:
 private:
     // The write-back's context on db: the owner's folder and mode, or none.
     dos::Context writeBackOn(db::Database &db) const;
-    // Inside the transaction: stale when the row no longer stands as read.
-    Outcome checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, bool deleting) const;
+    // Inside the transaction: stale when the row is gone, or (valuesToo)
+    // no longer stands as read; compatible: the words name the DOS version's
+    // refresh too.
+    Outcome checkUnchanged(db::Database &db, qint64 rid, const db::Row &read, StaleAct act, bool valuesToo, bool compatible) const;
     // One row's delete and its DOS write-back, inside the transaction.
     Outcome removeStep(const dos::Context &dos, qint64 rid, const Values &stored, dos::SaveJournal &journal);
     // Runs steps (the rows, then their DOS write-back through the journal)
@@ -133,6 +145,7 @@ private:
     db::TableDef m_def;
     QList<FieldRule> m_fields;
     Step m_failedAt = Step::None;
+    mutable QString m_refusedColumn;
 };
 
 } // namespace dk::shop

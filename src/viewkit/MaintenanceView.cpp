@@ -6,6 +6,7 @@
 #include "NavigationBar.h"
 #include "Notices.h"
 #include "ProgramStores.h"
+#include "RecordChanged.h"
 #include "SpinBuddy.h"
 
 #include "database/ProgramState.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace dk::viewkit {
 
@@ -394,6 +397,7 @@ void MaintenanceView::startEdit()
         return;
     m_bookmark = m_source.currentRid();
     m_entryRow = m_source.current();
+    m_staleSeen = false;
     m_mode = Mode::Editing;
     setBrowseMode(false);
     m_editStart = typedValues();
@@ -413,6 +417,7 @@ void MaintenanceView::addRecord(bool fromKey)
         return;
     m_mode = Mode::Adding;
     m_entryRow.reset();
+    m_staleSeen = false;
     for (auto &f : m_fields) {
         f.display->clear();
         f.edit->clear();
@@ -434,6 +439,10 @@ void MaintenanceView::cancel()
     m_mode = Mode::Browse;
     if (wasAdding)
         tryMove([this] { m_source.moveToRid(m_bookmark); });
+    // An entry a save found stale ends on the row as it stands now, not on
+    // the copy the entry began from.
+    if (std::exchange(m_staleSeen, false))
+        readRowsAgain();
     showCurrent();
     setBrowseMode(true);
     entryEnded();
@@ -442,12 +451,12 @@ void MaintenanceView::cancel()
 
 bool MaintenanceView::showAsItStands(const Outcome &outcome)
 {
-    return prompter().message(saveFailureText(outcome)
-                                  + QStringLiteral("\n\nChoose Yes to drop your changes and see the record as it stands now, "
-                                                   "or No to stay in your entry."),
-                              QStringLiteral("Record Changed"), Prompter::Icon::Question, Prompter::Buttons::YesNo, this,
-                              Prompter::Answer::No)
-        == Prompter::Answer::Yes;
+    return askToSeeAsItStands(outcome, recordNoun(), this);
+}
+
+void MaintenanceView::readRowsAgain()
+{
+    requery();
 }
 
 void MaintenanceView::entryEnded()
@@ -481,12 +490,14 @@ bool MaintenanceView::save()
     qint64 rid = isNew ? -1 : m_source.currentRid();
     const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid, isNew ? std::nullopt : m_entryRow);
     m_staleAsked = outcome.isStale();
+    m_staleSeen = m_staleSeen || m_staleAsked;
     if (m_staleAsked && showAsItStands(outcome)) {
         // The entry is dropped; the row is shown as another station left
         // it, and whatever led to the save stops there.
         m_mode = Mode::Browse;
         m_reshown = true;
-        requery();
+        m_staleSeen = false;
+        readRowsAgain();
         setBrowseMode(true);
         entryEnded();
         setFocus();
@@ -494,9 +505,11 @@ bool MaintenanceView::save()
     }
     if (!outcome.ok()) {
         // Nothing was stored; the entry stays in the boxes to be corrected
-        // or cancelled.
-        if (!outcome.isStale())
+        // or cancelled, the keys in the box the refusal is about.
+        if (!outcome.isStale()) {
             showSaveFailure(outcome, this);
+            keysToRefusedBox();
+        }
         return false;
     }
 
@@ -508,6 +521,21 @@ bool MaintenanceView::save()
     entryEnded();
     setFocus();
     return true;
+}
+
+void MaintenanceView::keysToRefusedBox()
+{
+    const auto step = failedAt();
+    if (m_mode == Mode::Browse || (step != shop::RecordEditor::Step::Required && step != shop::RecordEditor::Step::Check))
+        return;
+    for (auto &f : m_fields) {
+        if (f.column.compare(editor().refusedColumn(), Qt::CaseInsensitive) != 0 || !f.edit->isVisible() || !f.edit->isEnabled())
+            continue;
+        // Its text selected: the next keys type the value anew.
+        f.edit->setFocus(Qt::OtherFocusReason);
+        f.edit->selectAll();
+        return;
+    }
 }
 
 QVariant MaintenanceView::storageValue(const db::FieldDef *def, const QString &text)
@@ -522,6 +550,13 @@ void MaintenanceView::deleteCurrent()
     if (!confirmDelete(this))
         return;
     const Outcome outcome = runRemove(m_source.currentRid(), storedValues(), m_source.current());
+    if (outcome.isStale()) {
+        // Changed or removed since it was shown: nothing was deleted, and
+        // the record is shown as it stands now.
+        tellNotDeleted(outcome, recordNoun(), this);
+        readRowsAgain();
+        return;
+    }
     if (!outcome.ok()) {
         showSaveFailure(outcome, this);
         if (failedAt() != shop::RecordEditor::Step::Dos)

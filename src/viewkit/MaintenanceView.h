@@ -146,6 +146,13 @@ protected:
     // Values of the member's own boxes that are not fields (a multi-line
     // description, say), counted as typed.
     virtual shop::Values memberValues() const { return {}; }
+    // What one row of the view is, in the words that tell of it ("record",
+    // "line", "job").
+    virtual QString recordNoun() const { return QStringLiteral("record"); }
+    // Reads the rows again, keeping the row shown (the nearest one when it
+    // is gone): after a save or delete found the row changed meanwhile. A
+    // member that shows more than the rows (a header) reads that too.
+    virtual void readRowsAgain();
     // Keys the member handles itself after the key map passed them on.
     virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
     // Before a key or a button of the view acts on its rows (edit, add,
@@ -199,6 +206,9 @@ private:
     // entry read it: the user chooses to drop the entry and see the row as
     // it stands now (true), or to stay in the entry.
     bool showAsItStands(const Outcome &outcome);
+    // After a save refused for a value of the record: the keys go to its
+    // box (a key already used, a value its column cannot hold).
+    void keysToRefusedBox();
     bool keyMap(const QKeyEvent *e, bool act);
     bool loadLayout();
     void realign();
@@ -217,6 +227,7 @@ private:
     bool m_refreshDue = false;     // a refresh came during the entry
     bool m_staleAsked = false;     // the last save found the row changed meanwhile and asked what to do
     bool m_reshown = false;        // ... and the user dropped the entry to see the row as it stands
+    bool m_staleSeen = false;      // a save of this entry found the row changed meanwhile
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;

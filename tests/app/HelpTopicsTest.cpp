@@ -10,6 +10,10 @@
 #include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
+#include "platform/Outcome.h"
+#include "platform/Services.h"
+#include "platform/prompter/QtPrompter.h"
+#include "viewkit/RecordChanged.h"
 #include "viewkit/ViewRegistry.h"
 
 #include <QAbstractButton>
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -172,6 +177,39 @@ TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheP
             if (const auto m = topicAnchor.match(a); m.hasMatch())
                 inBook << m.captured(1).toInt();
     EXPECT_EQ(opened, inBook);
+}
+
+// F1 on "Record Changed" (a save or delete refused because another station
+// changed the record) opens the part of the help that explains it, not
+// the help of the view behind the box; F1 in the view still opens its own.
+TEST_F(HelpTopics, F1OnRecordChangedOpensTheHelpThatExplainsIt)
+{
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    viewkit::HostedView *view = host(QStringLiteral("DEPTS"));
+    ASSERT_TRUE(view);
+    QUrl opened;
+    QString title;
+    test::whenModal(
+        [&](QWidget *dlg) {
+            auto *box = static_cast<QMessageBox *>(dlg);
+            title = box->windowTitle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            if (HelpWindow *h = HelpWindow::current()) {
+                opened = h->place();
+                h->close();
+            }
+            box->button(QMessageBox::No)->click();
+        },
+        "QMessageBox");
+    const bool yes = viewkit::askToSeeAsItStands(Outcome::stale(QStringLiteral("Another station changed this record."), false),
+                                                 QStringLiteral("record"), view);
+    installPrompter(&m_prompter);
+    EXPECT_FALSE(yes);
+    EXPECT_EQ(title, QStringLiteral("Record Changed"));
+    EXPECT_EQ(opened, book().anchorUrl(QStringLiteral("record-changed")));
+    EXPECT_EQ(opened.fileName(), QStringLiteral("records.html"));
+    pressF1(view, QStringLiteral("DEPTS"));
 }
 
 TEST_F(HelpTopics, EveryPageIsInTheContentsEveryLinkArrivesAndEveryViewPageBelongsToAView)

@@ -6,6 +6,8 @@
 #include "dos/load/DosLoader.h"
 #include "dos/load/PeriodicLoads.h"
 #include "jobs/JobEntryView.h"
+#include "platform/Services.h"
+#include "platform/prompter/QtPrompter.h"
 #include "shop/jobs/JobStore.h"
 #include "viewkit/LookupDialog.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +49,17 @@ protected:
         return v;
     }
     QString shown(JobEntryView *v, const QString &label) { return v->findChild<QLabel *>(label)->text(); }
+    // Station B's save of job 00001003 in compatible mode, on its own
+    // connection: the row (set: the columns it changes), then the register.
+    void saveJob1003AsStationB(const QString &set)
+    {
+        auto db = open();
+        db::Transaction t(*db);
+        db->exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = '00001003'").arg(set));
+        const qint64 rid = db->scalar(QStringLiteral("SELECT rowid FROM JOBLOG WHERE JOB = '00001003'")).toLongLong();
+        ASSERT_TRUE(JobStore::writeJobToDos(*db, rid, {dosDir(), true, db.get()}).ok());
+        t.commit();
+    }
     // The eight header buttons, first to last, 1 for enabled.
     QString buttons(JobEntryView *v)
     {
@@ -190,6 +204,53 @@ TEST_F(JobEntryViewTest, TheJobNumberBoxFormatsChecksOrDraws)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), 12);
 }
 
+// A new job's number refused as used, in a real message box closed with
+// Enter: when Job No is left (the number on file already) and when the
+// save finds that another station took the number meanwhile. Either way
+// the keys are back in Job No, its number selected, so the next keys type
+// a new one.
+TEST_F(JobEntryViewTest, AfterTheJobNumberIsRefusedAsUsedTheKeysAreBackInJobNo)
+{
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    for (const bool atSave : {false, true}) {
+        SCOPED_TRACE(atSave ? "at the save" : "on leaving Job No");
+        JobEntryView *v = openView();
+        QLineEdit *no = box(v, QStringLiteral("txtJobNo"));
+        key(v, Qt::Key_Insert);
+        type(v, QStringLiteral("txtJobNo"), atSave ? QStringLiteral("2001") : QStringLiteral("1003"));
+        QString said;
+        const auto closeWithEnter = [&said](QWidget *dlg) {
+            said = static_cast<QMessageBox *>(dlg)->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        if (atSave) {
+            press(Qt::Key_Tab);
+            type(v, QStringLiteral("txtQty"), QStringLiteral("300"));
+            exec(QStringLiteral("INSERT INTO JOBLOG (JOB, QTY) VALUES ('00002001', 5)"));
+            test::whenModal(closeWithEnter, "QMessageBox");
+            press(Qt::Key_F10);
+        } else {
+            test::whenModal(closeWithEnter, "QMessageBox");
+            press(Qt::Key_Tab);
+        }
+        settle();
+        // The window active again as the box goes, as a window manager makes it.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(v->window());
+        settle();
+        const QString number = atSave ? QStringLiteral("00002001") : QStringLiteral("00001003");
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Job '%1' already exist.").arg(number))) << said.toStdString();
+        EXPECT_EQ(v->mode(), JobEntryView::Mode::Adding);
+        EXPECT_EQ(QApplication::focusWidget(), no) << "the keys are back in Job No";
+        typeHere(QStringLiteral("2002"));
+        EXPECT_EQ(no->text(), QStringLiteral("2002")) << "the refused number is typed over";
+        key(v, Qt::Key_Escape);
+        closeWindows();
+    }
+    installPrompter(&m_prompter);
+}
+
 TEST_F(JobEntryViewTest, EditingKeepsTheNumberAndTheKeysOfTheBoxes)
 {
     JobEntryView *v = openView();
@@ -267,15 +328,7 @@ TEST_F(JobEntryViewTest, CompatibleSavesReachTheDosJobRegisterAndSurviveTheRefre
 TEST_F(JobEntryViewTest, ACompatibleSaveOverAJobAnotherStationChangedMeanwhileIsRefused)
 {
     JobEntryView *v = editJob1003InCompatibleMode();
-    {
-        // Station B's save of the job, on its own connection: the row, then the register.
-        auto db = open();
-        db::Transaction t(*db);
-        db->exec(QStringLiteral("UPDATE JOBLOG SET QUOTENO = 'B7' WHERE JOB = '00001003'"));
-        const qint64 rid = db->scalar(QStringLiteral("SELECT rowid FROM JOBLOG WHERE JOB = '00001003'")).toLongLong();
-        ASSERT_TRUE(JobStore::writeJobToDos(*db, rid, {dosDir(), true, db.get()}).ok());
-        t.commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(saveJob1003AsStationB(QStringLiteral("QUOTENO = 'B7'")));
     const QStringList job = rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'"));
     QFile f(dosDir() + QStringLiteral("Job.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -286,13 +339,84 @@ TEST_F(JobEntryViewTest, ACompatibleSaveOverAJobAnotherStationChangedMeanwhileIs
     key(v, Qt::Key_F10);
     ASSERT_EQ(m_prompter.asked().size(), 1);
     EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Record Changed"));
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("Another station changed this record")))
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+        QStringLiteral("This job was changed by another station, or by the DOS version through the refresh, after you began to edit it")))
         << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(m_prompter.asked().first().helpAnchor, QStringLiteral("record-changed"));
     EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
     EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("1750"));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")), job);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), registerWas);
+
+    // Leaving the entry kept after the refusal shows the job as it stands.
+    m_prompter.clear();
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Browse);
+    EXPECT_EQ(shown(v, QStringLiteral("lblQuote")), QStringLiteral("B7"));
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("1800"));
+    key(v, Qt::Key_F10);
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT QUOTENO, QTY FROM JOBLOG WHERE JOB = '00001003'")), QStringList{QStringLiteral("B7|1800")});
+}
+
+// Both stations show job 00001003 in compatible mode; station B adds to its
+// description and saves; station A deletes the job as it showed it. A save
+// from A would be refused, so the delete is: the job's row, its lines, its
+// register record and its detail file all stay, A is told, and A then sees
+// the job as B left it. A job B deleted is told the same way.
+TEST_F(JobEntryViewTest, ACompatibleDeleteOfAJobAnotherStationChangedMeanwhileIsRefused)
+{
+    compatibleMode();
+    writeDosJobLog({QStringLiteral("00001003"), QStringLiteral("00001004")});
+    QFile detail(dosDir() + QStringLiteral("00001003.dat"));
+    ASSERT_TRUE(detail.open(QIODevice::WriteOnly));
+    detail.write(QByteArray(34, ' '));
+    detail.close();
+    JobEntryView *v = openView();
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageDown);
+    ASSERT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003"));
+    ASSERT_NO_FATAL_FAILURE(saveJob1003AsStationB(QStringLiteral("DESCRIPTION = DESCRIPTION || ' B2'")));
+    const QStringList job = rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")),
+                      lines = rows(QStringLiteral("SELECT * FROM JOB WHERE JOB = '00001003' ORDER BY ID"));
+    QFile f(dosDir() + QStringLiteral("Job.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray registerWas = f.readAll();
+    f.close();
+
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(m_prompter.asked().size(), 2) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(m_prompter.asked().last().title, QStringLiteral("Record Changed"));
+    EXPECT_EQ(m_prompter.asked().last().helpAnchor, QStringLiteral("record-changed"));
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+        QStringLiteral("This job was changed by another station, or by the DOS version through the refresh, after it was shown, "
+                       "so it was not deleted.")))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001003'")), job);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM JOB WHERE JOB = '00001003' ORDER BY ID")), lines);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), registerWas);
+    f.close();
+    EXPECT_TRUE(QFile::exists(dosDir() + QStringLiteral("00001003.dat")));
+    EXPECT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001003")) << "the job as it stands";
+    EXPECT_TRUE(v->findChild<QLabel *>(QStringLiteral("lblDescription"))->text().endsWith(QStringLiteral(" B2")));
+
+    // Deleted by B: told, and the view moves to the job nearest to it.
+    exec(QStringLiteral("DELETE FROM JOB WHERE JOB = '00001004'"));
+    exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001004'"));
+    m_prompter.clear();
+    key(v, Qt::Key_PageDown);
+    ASSERT_EQ(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001004")) << "the page read before B's delete";
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(m_prompter.asked().size(), 2);
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith(
+        QStringLiteral("Job 00001004 is no longer on file: another station has deleted or archived it.")))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_NE(shown(v, QStringLiteral("lblJobNo")), QStringLiteral("00001004"));
 }
 
 // The refresh reads back what this station saved into the register: a job
@@ -328,10 +452,14 @@ TEST_F(JobEntryViewTest, AJobGoneMeanwhileIsARefusalAndTheEntryStays)
     // Another station archives the job while it is being edited.
     exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001003'"));
     key(v, Qt::Key_F10);
-    // Said in the store's own words, as a message about the entry: no error
-    // number and no support request.
-    EXPECT_EQ(m_prompter.messages(),
-              QStringList{QStringLiteral("Job 00001003 is no longer on file: another station has deleted or archived it.")});
+    // Said in the store's own words, no error number and no support
+    // request, in "Record Changed": No keeps the entry.
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Record Changed"));
+    EXPECT_EQ(m_prompter.lastMessage(),
+              QStringLiteral("Job 00001003 is no longer on file: another station has deleted or archived it.\n\nChoose Yes to drop "
+                             "your changes and see the jobs as they stand now (the one nearest to it is shown), or No to stay in "
+                             "your entry."));
     EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
     EXPECT_EQ(box(v, QStringLiteral("txtQuote"))->text(), QStringLiteral("Q9"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);

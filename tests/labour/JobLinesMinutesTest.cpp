@@ -24,6 +24,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
+#include "shop/jobs/JobStore.h"
 #include "shop/labour/LabourLineStore.h"
 #include "shop/labour/MaterialEntryStore.h"
 #include "shop/labour/TimeEntryStore.h"
@@ -599,8 +600,13 @@ TEST_F(JobLinesMinutesTest, ASaveOverALineAnotherStationChangedMeanwhileIsRefuse
         ASSERT_EQ(m_prompter.asked().size(), 1);
         const auto &asked = m_prompter.asked().first();
         EXPECT_EQ(asked.title, "Record Changed");
-        EXPECT_TRUE(asked.text.contains(c.deleted ? "Record is deleted" : "Another station changed this line"))
+        EXPECT_TRUE(asked.text.startsWith(c.deleted ? "This line was removed by another station, or by the DOS version through the refresh"
+                                                    : "This line was changed by another station, or by the DOS version through the refresh"))
             << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(c.deleted ? "Choose Yes to drop your changes and see the lines as they stand now"
+                                                  : "Choose Yes to drop your changes and see the line as it stands now"))
+            << asked.text.toStdString();
+        EXPECT_EQ(asked.helpAnchor, "record-changed");
         EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID"), lines);
         EXPECT_EQ(rows("SELECT * FROM MODA ORDER BY ID"), moda);
         EXPECT_EQ(rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), summary);
@@ -620,6 +626,139 @@ TEST_F(JobLinesMinutesTest, ASaveOverALineAnotherStationChangedMeanwhileIsRefuse
         m_prompter.clear();
         closeWindows();
     }
+}
+
+// Station A shows a line; station B changes it (08:00 to 09:00 becomes
+// 08:00 to 09:20) or deletes it; A deletes the line as it showed it. In
+// either mode a save of that line from A would be refused, so the delete
+// is too: nothing is removed from any store, A is told in "Record Changed"
+// (F1 there opens the help that explains it), and A then sees the line as
+// it stands.
+TEST_F(JobLinesMinutesTest, ADeleteOfALineAnotherStationChangedMeanwhileIsRefusedAndRemovesNothing)
+{
+    const struct {
+        bool compatible;
+        bool deleted;
+        const char *start;
+        const char *said;
+    } cases[] = {
+        {true, false, "08:00", "This line was changed by another station, or by the DOS version through the refresh, after it was "
+                               "shown, so it was not deleted. It now reads: employee 05, %1, 08:00 to 09:20 (01:20), 01001."},
+        {false, false, "10:00", "Another station changed this line after it was shown, so it was not deleted. It now reads: "
+                                "employee 05, %1, 10:00 to 11:20 (01:20), 01001."},
+        {true, true, "12:00", "This line was removed by another station, or by the DOS version through the refresh, after it was "
+                              "shown, so it was not deleted."},
+        {false, true, "14:00", "Another station removed this line after it was shown, so it was not deleted."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.compatible ? "compatible, " : "stand-alone, ") + (c.deleted ? "deleted" : "changed"));
+        state().mode = c.compatible ? 1 : 0;
+        const QTime start = QTime::fromString(QString::fromLatin1(c.start), QStringLiteral("hh:mm"));
+        book("05", today(), "1004", "01001", c.start, start.addSecs(3600).toString(QStringLiteral("hh:mm")).toLatin1().constData());
+        auto *v = openOn("1004");
+        ASSERT_TRUE(goTo(v, "05", today(), c.start));
+        {
+            auto db = open();
+            labour::LabourLineStore store(*db);
+            const auto id = db->scalar(QStringLiteral("SELECT max(ID) FROM JOB WHERE JOB = '00001004' AND EMPLID = '05'"));
+            const labour::LabourLine was = *store.line(id.toLongLong());
+            labour::LabourLine changed = was;
+            changed.values.end = start.addSecs(80 * 60).toString(QStringLiteral("hh:mm"));
+            changed.values.elapsed = QStringLiteral("01:20");
+            const Outcome o = c.deleted ? store.remove(was.id, shop::dosContext())
+                                        : store.save(jobNo(QStringLiteral("1004")), changed, was, shop::dosContext());
+            ASSERT_TRUE(o.ok()) << o.message().toStdString();
+        }
+        const QStringList lines = rows("SELECT * FROM JOB ORDER BY ID"), moda = rows("SELECT * FROM MODA ORDER BY ID"),
+                          summary = rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), files = dosFolder();
+
+        m_prompter.answer(Prompter::Answer::Yes);
+        key(v, Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(m_prompter.asked().size(), 2) << m_prompter.lastMessage().toStdString();
+        const auto &told = m_prompter.asked().last();
+        EXPECT_EQ(told.title, "Record Changed");
+        EXPECT_EQ(told.helpAnchor, "record-changed");
+        const QString said = c.deleted ? QString::fromLatin1(c.said)
+                                       : QString::fromLatin1(c.said).arg(today().toString(QStringLiteral("MM/dd/yyyy")));
+        EXPECT_TRUE(told.text.startsWith(said)) << told.text.toStdString();
+        EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID"), lines);
+        EXPECT_EQ(rows("SELECT * FROM MODA ORDER BY ID"), moda);
+        EXPECT_EQ(rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), summary);
+        EXPECT_EQ(dosFolder(), files);
+        if (!c.deleted) {
+            EXPECT_EQ(label(v, QStringLiteral("lblEndTime")), start.addSecs(80 * 60).toString(QStringLiteral("hh:mm")))
+                << "the line as it stands";
+        }
+        m_prompter.clear();
+        closeWindows();
+    }
+}
+
+// Stand-alone: station B changes the line A is editing; A's save is
+// refused and A keeps the entry (No). Leaving the entry then (Esc) shows
+// the line as B left it, not the copy A began from, after a move away and
+// back too; and the next edit of it saves.
+TEST_F(JobLinesMinutesTest, LeavingTheEntryAfterARefusedSaveShowsTheLineAsItStands)
+{
+    state().mode = 0;
+    book("05", today(), "1004", "01001", "08:00", "09:00");
+    book("05", today(), "1004", "01001", "10:00", "11:00");
+    auto *v = openOn("1004");
+    ASSERT_TRUE(goTo(v, "05", today(), "08:00"));
+    key(v, Qt::Key_F2);
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Tab);
+    typeHere(QStringLiteral("0930"));
+    {
+        auto db = open();
+        labour::LabourLineStore store(*db);
+        const auto id = db->scalar(QStringLiteral("SELECT ID FROM JOB WHERE JOB = '00001004' AND EMPLID = '05' AND DATE >= ? "
+                                                  "AND SUBSTR(LOGINTIME, 12, 5) = '08:00'"),
+                                   {today()});
+        const labour::LabourLine was = *store.line(id.toLongLong());
+        labour::LabourLine changed = was;
+        changed.values.end = QStringLiteral("09:15");
+        changed.values.elapsed = QStringLiteral("01:15");
+        ASSERT_TRUE(store.save(jobNo(QStringLiteral("1004")), changed, was, shop::dosContext()).ok());
+    }
+    m_prompter.answer(Prompter::Answer::No);
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_TRUE(m_prompter.lastMessage().contains("Choose Yes to drop your changes and see the line as it stands now"))
+        << m_prompter.lastMessage().toStdString();
+    ASSERT_EQ(v->mode(), Mode::Editing);
+    m_prompter.clear();
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_EQ(label(v, QStringLiteral("lblEndTime")), "09:15") << "the line as it stands";
+    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_PageUp);
+    EXPECT_EQ(label(v, QStringLiteral("lblEndTime")), "09:15");
+    correctEnd(v, "0945");
+    EXPECT_EQ(rows("SELECT ELAPSED FROM JOB WHERE JOB = '00001004' AND EMPLID = '05' AND DATE >= ? ORDER BY ID", {today()}),
+              (QStringList{"01:45", "01:00"}));
+}
+
+// A new line typed on a job the view showed on file, which another station
+// deletes or archives before it is saved: the save is refused in Order
+// Entry's words, and no line of the job stands anywhere.
+TEST_F(JobLinesMinutesTest, ANewLineOnAJobAnotherStationDeletedMeanwhileIsRefused)
+{
+    auto *v = openOn("1008");
+    key(v, Qt::Key_Insert);
+    fillJobLine(QStringLiteral("05"), QStringLiteral("01001"), QStringLiteral("0800"), QStringLiteral("0945"));
+    {
+        auto db = open();
+        ASSERT_TRUE(jobs::JobStore(*db, state().breakJob()).deleteJob(jobNo(QStringLiteral("1008")), shop::dosContext()).ok());
+    }
+    const QString tables = counts();
+    const QStringList files = dosFolder();
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(m_prompter.messages(), QStringList{"Job 00001008 is no longer on file: another station has deleted or archived it."});
+    EXPECT_NE(v->mode(), Mode::Browse) << "the entry stays on screen";
+    EXPECT_EQ(counts(), tables);
+    EXPECT_EQ(dosFolder(), files);
+    EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001008'").toInt(), 0);
 }
 
 // Another program holds the day file of the day the line leaves, or of the

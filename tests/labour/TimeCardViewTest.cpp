@@ -5,6 +5,9 @@
 #include "viewkit/ToolbarLayout.h"
 #include "database/Messages.h"
 #include "platform/Services.h"
+#include "shop/DosWriteContext.h"
+#include "shop/jobs/JobArchive.h"
+#include "shop/jobs/JobStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -414,6 +417,64 @@ TEST_F(TimeCardViewTest, AfterAMaterialSaveTheEmployeeToolTakesTheTyping)
     EXPECT_EQ(label(v, "lblTimeFor"), "For 02, job 00001003");
     typeTimes(v, "2001", "0800", "0900");
     EXPECT_EQ(lastLine(), "02|00001003|02001|01:00");
+}
+
+// The card shows a job on file and books on it; then another station
+// archives the job (compatible mode: its detail file becomes its history
+// file) or deletes it. The next booking, of time or of paper, rests on a
+// job that is gone: it is refused in the words Order Entry uses, nothing is
+// written to any store (no line of the job without its register row, no
+// detail file made again beside the history file), and the card shows the
+// job as not on file.
+TEST_F(TimeCardViewTest, ABookingOnAJobAnotherStationArchivedOrDeletedMeanwhileIsRefused)
+{
+    compatibleMode();
+    const struct {
+        const char *job;
+        bool archived;
+        bool paper;
+    } cases[] = {
+        {"1004", true, false},
+        {"1005", true, true},
+        {"1006", false, false},
+        {"1007", false, true},
+    };
+    for (const auto &c : cases) {
+        const QString job = QString::fromLatin1(c.job), number = QStringLiteral("0000") + job;
+        SCOPED_TRACE(QStringLiteral("%1, %2 the job %3").arg(c.paper ? "paper" : "time", number, c.archived ? "archived" : "deleted").toStdString());
+        auto *v = openView();
+        chooseEmployeeAndJob(v, "03", job);
+        bookTime(v, "2001", "0800", "0845");
+        ASSERT_EQ(lastLine(), "03|" + number + "|02001|00:45");
+        ASSERT_FALSE(dosFile(number + ".dat").isEmpty());
+        {
+            auto db = open();
+            if (c.archived) {
+                jobs::JobArchive archive(*db);
+                ASSERT_TRUE(archive.prepare().ok());
+                const auto run = archive.archive({jobNo(job)}, shop::dosContext());
+                ASSERT_TRUE(run.outcome.ok()) << run.outcome.message().toStdString();
+                ASSERT_EQ(run.archived, QStringList{number});
+            } else {
+                const Outcome o = jobs::JobStore(*db, state().breakJob()).deleteJob(jobNo(job), shop::dosContext());
+                ASSERT_TRUE(o.ok()) << o.message().toStdString();
+            }
+        }
+        const QString tables = counts();
+        const QByteArray history = dosFile(number + ".his");
+        m_prompter.clear();
+        if (c.paper)
+            enter(v, {Qt::Key_F5, "205", Qt::Key_Return, "1200", Qt::Key_Return});
+        else
+            bookTime(v, "2002", "0900", "0930");
+        EXPECT_EQ(m_prompter.messages(), QStringList{"Job " + number + " is no longer on file: another station has deleted or archived it."});
+        EXPECT_EQ(counts(), tables);
+        EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = ?", {number}).toInt(), 0) << "no line of the job without its register row";
+        EXPECT_FALSE(QFile::exists(dosDir() + number + ".dat")) << "no detail file made again";
+        EXPECT_EQ(dosFile(number + ".his"), history);
+        EXPECT_EQ(label(v, "lblJobDesc"), "Job " + number + " is not on file");
+        closeWindows();
+    }
 }
 
 // A job or operation code longer than the tables hold is refused as it is

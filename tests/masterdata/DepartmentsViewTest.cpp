@@ -159,4 +159,45 @@ TEST_F(DepartmentsViewTest, DeleteKeepsTheOperationsAndTellsTheWriteBackWhatWasS
     EXPECT_EQ(box(v, "txtName")->text(), "Offset press");
 }
 
+// Stand-alone: another station deletes the department being edited, or
+// the one shown before it is deleted here. The save is refused in words
+// that say so, in "Record Changed", never as an error to report to
+// support; No keeps the entry, and leaving it (Esc) shows the departments
+// as they stand. A delete of it is told the same way.
+TEST_F(DepartmentsViewTest, ADepartmentAnotherStationDeletedMeanwhileIsToldInPlainWords)
+{
+    auto *v = openView();
+    ASSERT_EQ(label(v, "lblDeptID"), "01");
+    key(v, Qt::Key_F2);
+    press(Qt::Key_Tab);
+    typeHere("Prepress and Design");
+    exec("DELETE FROM DEPTS WHERE DEPTID = '01'");
+    m_prompter.answer(Prompter::Answer::No);
+    key(v, Qt::Key_F10);
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_EQ(m_prompter.asked().first().title, "Record Changed");
+    EXPECT_EQ(m_prompter.asked().first().helpAnchor, "record-changed");
+    EXPECT_EQ(m_prompter.lastMessage(),
+              "Another station removed this record after you began to edit it, so your changes were not saved.\n\nChoose Yes "
+              "to drop your changes and see the records as they stand now (the one nearest to it is shown), or No to stay in "
+              "your entry.");
+    EXPECT_EQ(v->mode(), Mode::Editing);
+    EXPECT_EQ(dept("01"), QStringList());
+    m_prompter.clear();
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(v->mode(), Mode::Browse);
+    EXPECT_NE(label(v, "lblDeptID"), "01") << "the departments as they stand";
+    EXPECT_TRUE(m_prompter.asked().isEmpty());
+
+    const QString shown = label(v, "lblDeptID");
+    exec("DELETE FROM DEPTS WHERE DEPTID = ?", {shown});
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(v, Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(m_prompter.asked().size(), 2);
+    EXPECT_EQ(m_prompter.asked().last().title, "Record Changed");
+    EXPECT_TRUE(m_prompter.lastMessage().startsWith("Another station removed this record after it was shown, so it was not deleted."))
+        << m_prompter.lastMessage().toStdString();
+    EXPECT_NE(label(v, "lblDeptID"), shown);
+}
+
 } // namespace dk::test

@@ -186,7 +186,8 @@ TEST_F(DosWriteBackTest, AChangeOfARecordAnotherStationChangedMeanwhileIsRefused
         if (c.deleting)
             m_prompter.answer(Prompter::Answer::Yes);
         key(v, c.deleting ? Qt::Key_D : Qt::Key_F10, c.deleting ? Qt::AltModifier : Qt::NoModifier);
-        EXPECT_TRUE(m_prompter.lastMessage().contains("Another station changed this record")) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith("This record was changed by another station, or by the DOS version through the refresh"))
+            << m_prompter.lastMessage().toStdString();
         EXPECT_EQ(rows("SELECT * FROM DEPTS ORDER BY DEPTID"), depts);
         EXPECT_EQ(dosFile("Dept.dat"), file);
         EXPECT_EQ(dosFile("DeptHrs.dat"), hours);
@@ -203,14 +204,24 @@ TEST_F(DosWriteBackTest, AChangeOfARecordAnotherStationChangedMeanwhileIsRefused
 // that say so, and nothing is written.
 TEST_F(DosWriteBackTest, AnOperationOfADepartmentRemovedMeanwhileIsRefused)
 {
-    auto *ops = typeShrinkWrapForDepartment4();
-    exec("DELETE FROM DEPTS WHERE DEPTID = '04'");
-    m_prompter.answer(Prompter::Answer::No);
-    key(ops, Qt::Key_F10);
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith("Another station removed department 04")) << m_prompter.lastMessage().toStdString();
-    EXPECT_EQ(ops->mode(), Mode::Adding) << "the entry stays";
-    EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '04' AND OPN = '007'").toInt(), 0);
-    EXPECT_EQ(dosFile("Shi04.dat"), "<missing>");
+    // Stand-alone too: the operation rests on its department in the database.
+    for (const bool compatible : {true, false}) {
+        SCOPED_TRACE(compatible ? "compatible" : "stand-alone");
+        state().mode = compatible ? 1 : 0;
+        exec("INSERT INTO DEPTS (DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay) SELECT '04', 'Shipping', 30, 20, 8 "
+             "WHERE NOT EXISTS (SELECT 1 FROM DEPTS WHERE DEPTID = '04')");
+        auto *ops = typeShrinkWrapForDepartment4();
+        exec("DELETE FROM DEPTS WHERE DEPTID = '04'");
+        m_prompter.answer(Prompter::Answer::No);
+        key(ops, Qt::Key_F10);
+        EXPECT_TRUE(m_prompter.lastMessage().startsWith("Another station removed department 04")) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(ops->mode(), Mode::Adding) << "the entry stays";
+        EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '04' AND OPN = '007'").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '04' AND OPN = '007'").toInt(), 0);
+        EXPECT_EQ(dosFile("Shi04.dat"), "<missing>");
+        m_prompter.clear();
+        closeWindows();
+    }
 }
 
 TEST_F(DosWriteBackTest, BreakCodesFile)

@@ -14,6 +14,9 @@ namespace dk {
 // asked.
 class Prompter {
 public:
+    // The property of a box that names its place in the help (helpAnchor).
+    static constexpr const char *kHelpAnchorProperty = "dkHelpAnchor";
+
     enum class Icon { None, Information, Warning, Critical, Question };
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
     enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
@@ -21,10 +24,12 @@ public:
     virtual ~Prompter() = default;
 
     // A question's default button (the one Enter presses) is the first of
-    // its buttons unless `defaultButton` names another.
+    // its buttons unless `defaultButton` names another. helpAnchor, when
+    // given, is the place of the help that F1 on the box opens (an anchor of
+    // a help page); without it F1 opens the help of the window behind.
     virtual Answer message(const QString &text, const QString &title, Icon icon = Icon::Information,
                            Buttons buttons = Buttons::Ok, QWidget *parent = nullptr,
-                           std::optional<Answer> defaultButton = std::nullopt) = 0;
+                           std::optional<Answer> defaultButton = std::nullopt, const QString &helpAnchor = {}) = 0;
     // A folder, or "" when cancelled.
     virtual QString browseForFolder(const QString &title, const QString &startFolder = {}, QWidget *parent = nullptr) = 0;
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;

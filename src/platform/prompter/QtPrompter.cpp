@@ -108,10 +108,12 @@ void fitTitle(QMessageBox &box)
 } // namespace
 
 Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                                     std::optional<Answer> defaultButton)
+                                     std::optional<Answer> defaultButton, const QString &helpAnchor)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(title);
+    if (!helpAnchor.isEmpty())
+        box.setProperty(kHelpAnchorProperty, helpAnchor);
     box.setText(text);
     switch (icon) {
     case Icon::Information: box.setIcon(QMessageBox::Information); break;

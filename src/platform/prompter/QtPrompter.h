@@ -8,7 +8,7 @@ namespace dk {
 class QtPrompter : public Prompter {
 public:
     Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                   std::optional<Answer> defaultButton) override;
+                   std::optional<Answer> defaultButton, const QString &helpAnchor) override;
     QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;

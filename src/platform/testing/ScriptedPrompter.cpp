@@ -33,9 +33,9 @@ std::optional<ScriptedPrompter::Reply> ScriptedPrompter::next()
 }
 
 Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *,
-                                           std::optional<Answer> defaultButton)
+                                           std::optional<Answer> defaultButton, const QString &helpAnchor)
 {
-    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons, defaultButton});
+    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons, defaultButton, helpAnchor});
     auto r = next();
     if (r && std::holds_alternative<Answer>(*r))
         return std::get<Answer>(*r);

@@ -22,6 +22,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         std::optional<Answer> defaultButton;
+        QString helpAnchor;  // the help F1 on a message box opens
     };
 
     using Reply = std::variant<Answer, QString, bool>;
@@ -40,7 +41,7 @@ public:
     void clear() { m_asked.clear(); m_unscripted = 0; m_script.clear(); }
 
     Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                   std::optional<Answer> defaultButton) override;
+                   std::optional<Answer> defaultButton, const QString &helpAnchor) override;
     QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;

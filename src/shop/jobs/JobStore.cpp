@@ -8,6 +8,7 @@
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
+#include "shop/ChangedMeanwhile.h"
 #include "shop/DateRange.h"
 #include "platform/db/SchemaSql.h"
 
@@ -126,7 +127,7 @@ Outcome JobStore::writeJob(db::Database &db, JobRecord job, const std::optional<
         sets << db::schema_sql::quoteIdent(c) + QStringLiteral(" = ?");
     values << job.job;
     if (db.exec(QStringLiteral("UPDATE JOBLOG SET %1 WHERE JOB = ?").arg(sets.join(QStringLiteral(", "))), values) == 0)
-        return Outcome::refused(QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.job));
+        return Outcome::refused(shop::jobGoneText(job.job));
     if (rid) {
         const auto row = db.first(QStringLiteral("SELECT rowid AS RID FROM JOBLOG WHERE JOB = ?"), {job.job});
         *rid = row ? row->integer(QStringLiteral("RID")) : -1;
@@ -156,19 +157,33 @@ Outcome JobStore::writeJobToDos(db::Database &db, qint64 rid, const dos::Context
     return dos::writeDOSJobLog(dos.on(db), row.value_or(db::Row()));
 }
 
-Outcome JobStore::deleteJob(const JobNumber &job, const dos::Context &dos)
+Outcome JobStore::deleteJob(const JobNumber &job, const dos::Context &dos, const std::optional<db::Row> &shown)
 {
     // The DOS writes go back when the delete does not commit.
     return dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
+        if (shown)
+            if (const Outcome o = unchangedSinceShown(m_db, job, *shown, dos.compatible); !o.ok())
+                return o;
         m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job.text()});
         if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job.text()}) == 0)
-            return Outcome::refused(
-                QStringLiteral("Job %1 is no longer on file: another station has deleted or archived it.").arg(job.text()));
+            return Outcome::refused(shop::jobGoneText(job.text()));
         // The DOS files follow last, so that a failure there leaves the database as it was.
         if (!dos.compatible)
             return Outcome::done();
         return journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job.text()); });
     });
+}
+
+Outcome JobStore::unchangedSinceShown(db::Database &db, const JobNumber &job, const db::Row &shown, bool compatible)
+{
+    const auto now = db.first(QStringLiteral("SELECT rowid AS RID, * FROM JOBLOG WHERE JOB = ?"), {job.text()});
+    if (!now)
+        return Outcome::stale(shop::jobGoneText(job.text()), true);
+    // The job register of the DOS files is found by the values shown, so
+    // in compatible mode a job changed since is not deleted either.
+    if (compatible && !shop::sameRecord(shown, *now))
+        return shop::changedMeanwhile(QStringLiteral("job"), false, shop::StaleAct::Delete, true);
+    return Outcome::done();
 }
 
 int JobStore::jobCount()

@@ -6,6 +6,7 @@
 
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
+#include "platform/db/Row.h"
 
 #include <QString>
 
@@ -58,8 +59,13 @@ public:
 
     // Deletes a job with its labour and material lines in one transaction;
     // in compatible mode (dos) the job leaves the DOS files inside it, just
-    // before the commit, and a DOS failure rolls the database back.
-    Outcome deleteJob(const JobNumber &job, const dos::Context &dos);
+    // before the commit, and a DOS failure rolls the database back. shown:
+    // the job's JOBLOG row as its view showed it; a job another station
+    // deleted since, or in compatible mode changed since, is not deleted
+    // (Outcome::stale), as a save of it from that view would not be made.
+    Outcome deleteJob(const JobNumber &job, const dos::Context &dos, const std::optional<db::Row> &shown = std::nullopt);
+    // Inside a transaction: done when the job's row stands as shown.
+    static Outcome unchangedSinceShown(db::Database &db, const JobNumber &job, const db::Row &shown, bool compatible);
 
     int jobCount();
     bool jobExists(const QString &job);

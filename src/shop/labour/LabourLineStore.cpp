@@ -3,6 +3,7 @@
 #include "LabourTimes.h"
 #include "TimeEntryStore.h"
 
+#include "shop/ChangedMeanwhile.h"
 #include "shop/cost/CostRule.h"
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
@@ -16,6 +17,10 @@
 namespace dk::labour {
 
 using db::Database;
+using shop::StaleAct;
+using shop::changedMeanwhile;
+using shop::jobGoneText;
+using shop::jobStillOnFile;
 
 namespace {
 QTime timeOf(const QString &text)
@@ -331,7 +336,18 @@ Outcome LabourLineStore::deleteDos(const dos::Context &dos, const QList<LabourLi
     return Outcome::done();
 }
 
-Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos, Step *stoppedAt)
+Outcome LabourLineStore::unchanged(const LabourLine &shown, const std::optional<LabourLine> &now, StaleAct act, bool compatible)
+{
+    if (now && sameLine(*now, shown))
+        return Outcome::done();
+    // A line gone with its job: the job was deleted or archived.
+    if (!now && !m_db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {shown.job}))
+        return Outcome::stale(jobGoneText(shown.job.trimmed()), true);
+    return changedMeanwhile(QStringLiteral("line"), !now, act, compatible, now ? lineText(*now) : QString());
+}
+
+Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourLine &before, const dos::Context &dos, Step *stoppedAt,
+                              bool jobShownOnFile)
 {
     Step step = Step::Check;
     const auto stopped = [&](const Outcome &o) {
@@ -352,12 +368,13 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
         // are found by its values: a line another station changed or
         // deleted since is not written over.
         const std::optional<LabourLine> stored = adding ? std::nullopt : line(l.id);
-        if (!adding && !stored)
-            return Outcome::stale(db::DbError(3167, QStringLiteral("Record is deleted.")));
-        if (!adding && !sameLine(*stored, before))
-            return Outcome::stale(QStringLiteral("Another station changed this line after you began to edit it, so your "
-                                                 "changes were not saved. It now reads: %1.")
-                                      .arg(lineText(*stored)));
+        if (!adding)
+            if (Outcome o = unchanged(before, stored, StaleAct::Save, dos.compatible); !o.ok())
+                return o;
+        // The line rests on its job: one the view showed on file that
+        // another station deleted or archived since takes no line.
+        if (Outcome o = jobStillOnFile(m_db, job.text(), jobShownOnFile); !o.ok())
+            return o;
         // Whether the DOS files hold the line, as the database says now.
         const bool stood = stored && stored->inDosFiles;
         std::optional<CarriedRow> carried;
@@ -381,11 +398,16 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     return stopped(saved);
 }
 
-Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos, Step *stoppedAt)
+Outcome LabourLineStore::remove(qint64 id, const dos::Context &dos, Step *stoppedAt, const std::optional<LabourLine> &shown)
 {
     Step step = Step::Commit;
     const Outcome removed = dos::SaveJournal::save(dos.on(m_db), [&](dos::SaveJournal &journal) {
         step = Step::Row;
+        // A line another station changed or deleted since it was shown is
+        // not deleted: the user chose to delete the line as shown.
+        if (shown)
+            if (Outcome o = unchanged(*shown, line(id), StaleAct::Delete, dos.compatible); !o.ok())
+                return o;
         const QList<LabourLine> gone = deleteLine(id);
         step = Step::Dos;
         if (const Outcome o = journal.run([&] { return deleteDos(dos.on(m_db), gone); }); !o.ok())

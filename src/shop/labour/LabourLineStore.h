@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/JobNumbers.h"
+#include "shop/ChangedMeanwhile.h"
 #include "shop/RecordEditor.h"
 #include "dos/files/DosContext.h"
 #include "platform/Outcome.h"
@@ -90,11 +91,19 @@ public:
     // receives its ID; else over the line as stored, before). dos: the DOS
     // folder and mode; the writers work on this store's connection.
     // stoppedAt, when given, says where a save that was not done stopped.
+    // A line that another station changed or deleted since the entry read
+    // it (before) is refused (Outcome::stale); so is a line of a job that
+    // was on file when the entry showed it (jobShownOnFile) and that
+    // another station has deleted or archived since, and a line of an
+    // archived job.
     Outcome save(const JobNumber &job, LabourLine &line, const LabourLine &before, const dos::Context &dos,
-                 Step *stoppedAt = nullptr);
+                 Step *stoppedAt = nullptr, bool jobShownOnFile = true);
     // Deletes the line, the other row of a material booking with it, their
-    // transaction and its minutes.
-    Outcome remove(qint64 id, const dos::Context &dos, Step *stoppedAt = nullptr);
+    // transaction and its minutes. shown: the line as its view showed it;
+    // a line another station changed or deleted since is not deleted
+    // (Outcome::stale).
+    Outcome remove(qint64 id, const dos::Context &dos, Step *stoppedAt = nullptr,
+                   const std::optional<LabourLine> &shown = std::nullopt);
 
     // Whether two readings of a line hold the same line (its job, kind and values).
     static bool sameLine(const LabourLine &a, const LabourLine &b);
@@ -123,6 +132,10 @@ private:
                             const std::optional<CarriedRow> &carried);
     static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
+    // Inside a save's or delete's transaction: done when the line stands
+    // now (now) as its entry read it or its view showed it (shown); else
+    // stale, in words that say who changed or removed it.
+    Outcome unchanged(const LabourLine &shown, const std::optional<LabourLine> &now, shop::StaleAct act, bool compatible);
 
     db::Database &m_db;
 };

@@ -7,6 +7,7 @@
 #include "dos/files/DosFiles.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
+#include "shop/ChangedMeanwhile.h"
 #include "shop/EntryText.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/db/SchemaSql.h"
@@ -89,6 +90,8 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
     const QDateTime moment(day, atSecond);
     const QString month = monthColumn(day.month());
     const QString hhnn = text::clockText(atSecond);
+    if (Outcome o = shop::jobStillOnFile(m_db, job, e.jobShownOnFile); !o.ok())
+        return o;
 
     QString desc = QStringLiteral("NON-STOCK");
     QString size = QStringLiteral("8.5x11");

@@ -19,6 +19,8 @@ struct MaterialEntry {
     JobNumber job;
     QString matlCode;  // filled to four digits when it is a number
     QString quantity;  // sheets, up to eight digits
+    // As TimeEntry's: the job was on file when the time card showed it.
+    bool jobShownOnFile = false;
 };
 
 // The time card's material entry, in one transaction: the stock item's

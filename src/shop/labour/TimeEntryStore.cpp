@@ -3,6 +3,7 @@
 #include "BookingCodes.h"
 #include "LabourTimes.h"
 
+#include "shop/ChangedMeanwhile.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
@@ -61,6 +62,8 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
     const double stamp = db::oleDate(now);
     qint64 lineId = 0;
     const Outcome saved = dos::SaveJournal::save(m_dos, [&](dos::SaveJournal &journal) {
+        if (Outcome o = shop::jobStillOnFile(m_db, job, e.jobShownOnFile); !o.ok())
+            return o;
         addEmplMinutes(m_db, empl, e.date, minutes);
         const QVariantList moda{e.date, empl, in, out, e.start.trimmed(), e.end.trimmed(), elapsed, job, code, 0, stamp};
         m_db.insert(QStringLiteral("MODA"),

@@ -21,6 +21,10 @@ struct TimeEntry {
     QString opCode;
     QString start;   // "hh:mm"
     QString end;     // "hh:mm"; before the start: the next day
+    // The job was on file when the time card showed it: the booking rests
+    // on it, and is refused when another station has deleted or archived
+    // it since. A job not on file may be booked on (a job entered later).
+    bool jobShownOnFile = false;
 };
 
 // The time card's time entry: the employee's minutes of the day

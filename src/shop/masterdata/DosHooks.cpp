@@ -110,6 +110,11 @@ Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored)
     return callHook(dosHooks().deleteProd, dos, columnText(stored, "PRODUCTID"), columnText(stored, "DESC"));
 }
 
+Outcome departmentStillOnFile(db::Database &db, const QString &deptId)
+{
+    return deptNameNow(Context{{}, false, &db}, deptId) ? Outcome::done() : goneDept(deptId);
+}
+
 Outcome writeOpnToDos(const Context &dos, const QString &deptId, const shop::Values &typed, const shop::Values &stored)
 {
     const std::optional<QString> name = deptNameNow(dos, deptId);

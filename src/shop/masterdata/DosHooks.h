@@ -60,5 +60,9 @@ Outcome deleteProdFromDos(const Context &dos, const shop::Values &stored);
 // (Outcome::stale).
 Outcome writeOpnToDos(const Context &dos, const QString &deptId, const shop::Values &typed, const shop::Values &stored);
 Outcome deleteOpnFromDos(const Context &dos, const QString &deptId, const shop::Values &stored);
+// An operation saved in any mode rests on its department: done when the
+// department is on file on db (inside the save's transaction), else the
+// same refusal.
+Outcome departmentStillOnFile(db::Database &db, const QString &deptId);
 
 } // namespace dk::masterdata

@@ -1,0 +1,38 @@
+#include "RecordChanged.h"
+
+#include "platform/Outcome.h"
+#include "platform/Services.h"
+#include "platform/prompter/Prompter.h"
+
+namespace dk::viewkit {
+
+const QString kRecordChangedHelp = QStringLiteral("record-changed");
+
+namespace {
+const QString kTitle = QStringLiteral("Record Changed");
+
+// What the view shows once the entry or the delete gives way.
+QString shownNow(const Outcome &refusal, const QString &noun)
+{
+    return refusal.staleRemoved() ? QStringLiteral("the %1s as they stand now (the one nearest to it is shown)").arg(noun)
+                                  : QStringLiteral("the %1 as it stands now").arg(noun);
+}
+} // namespace
+
+bool askToSeeAsItStands(const Outcome &refusal, const QString &noun, QWidget *parent)
+{
+    const QString text = refusal.message()
+                         + QStringLiteral("\n\nChoose Yes to drop your changes and see %1, or No to stay in your entry.")
+                               .arg(shownNow(refusal, noun));
+    return prompter().message(text, kTitle, Prompter::Icon::Question, Prompter::Buttons::YesNo, parent, Prompter::Answer::No,
+                              kRecordChangedHelp)
+           == Prompter::Answer::Yes;
+}
+
+void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent)
+{
+    const QString text = refusal.message() + QStringLiteral("\n\nYou now see %1.").arg(shownNow(refusal, noun));
+    prompter().message(text, kTitle, Prompter::Icon::Information, Prompter::Buttons::Ok, parent, std::nullopt, kRecordChangedHelp);
+}
+
+} // namespace dk::viewkit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace dk { class Outcome; }
+
+namespace dk::viewkit {
+
+// The place of the help that explains a record another station changed:
+// F1 on the boxes below opens it.
+extern const QString kRecordChangedHelp;
+
+// A save refused because another station changed or removed the record
+// since the entry read it (Outcome::stale): the refusal's words and the
+// choice, in "Record Changed". noun names what the view shows ("record",
+// "line", "job"). True when the user chooses Yes: drop the entry and see
+// the record as it stands now (the nearest one when it is gone); false to
+// stay in the entry.
+bool askToSeeAsItStands(const Outcome &refusal, const QString &noun, QWidget *parent);
+
+// A delete refused for the same cause: told in "Record Changed"; the view
+// then shows the record as it stands now.
+void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent);
+
+} // namespace dk::viewkit
