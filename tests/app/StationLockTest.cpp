@@ -249,7 +249,7 @@ TEST_F(StationLock, IsHeldAfterThePrintDialogsFileBrowserListsTheDataFolder)
     installPrompter(&dialogs);
     // Qt's browser, not the program, opens them: counted, not failed.
     QStringList kept;
-    const files::KeptCloseHandler watching = files::onCloseKeptForEngine([&kept](int, const QString &file) { kept << file; });
+    const files::KeptCloseHandler watching = files::onCloseKeptForEngine([&kept](const files::KeptClose &close) { kept << close.file; });
     bool listed = false;
     test::whenModal(
         [&](QWidget *print) {

@@ -4,6 +4,7 @@
 // open it or one of the names the engine keeps beside it, its bytes are
 // read. A second process sees the lock throughout.
 #include "EngineLockHolder.h"
+#include "FileLimits.h"
 
 #include "platform/db/Database.h"
 #include "platform/files/EngineFiles.h"
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,6 +45,12 @@ protected:
     void expectHeld(const char *after) const
     {
         EXPECT_EQ(test::engineLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after " << after;
+    }
+    // The locks on the file and on its log's index.
+    void expectBothHeld(const std::string &after) const
+    {
+        expectHeld(after.c_str());
+        EXPECT_EQ(test::logIndexLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after " << after;
     }
 
     QTemporaryDir m_dir;
@@ -121,9 +129,9 @@ TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngin
 {
     QList<int> kept;
     QStringList named;
-    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&](int fd, const QString &name) {
-        kept << fd;
-        named << name;
+    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&](const files::KeptClose &close) {
+        kept << close.fd;
+        named << close.file;
     });
     const QStringList names{file(), file() + QStringLiteral("-wal"), file() + QStringLiteral("-shm")};
     for (const QString &name : names) {
@@ -151,6 +159,56 @@ TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngin
     EXPECT_EQ(files::keptForEngine(), 0);
     for (const int fd : kept)
         EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
+}
+
+// Another's stream on the log's index, its stream made on a descriptor of
+// the file (fdopen), and its descriptor of the log, each closed when no
+// descriptor is free (the process at its limit of open files): the close
+// needs none to keep the file's locks, and tells success.
+TEST_F(EngineLocks, AnothersCloseWithNoDescriptorFreeKeepsTheLocks)
+{
+    const QByteArray index = QFile::encodeName(file() + QStringLiteral("-shm")), data = QFile::encodeName(file()),
+                     log = QFile::encodeName(file() + QStringLiteral("-wal"));
+    // What another opened: a stream, or else a descriptor.
+    struct Opened {
+        std::FILE *stream = nullptr;
+        int fd = -1;
+    };
+    const struct {
+        const char *what;
+        std::function<Opened()> open;
+    } cases[] = {
+        {"a stream on the log's index", [&] { return Opened{std::fopen(index.constData(), "rb")}; }},
+        {"a stream made on a descriptor of the file",
+         [&] {
+             const int fd = ::open(data.constData(), O_RDONLY | O_CLOEXEC);
+             return Opened{fd >= 0 ? ::fdopen(fd, "rb") : nullptr};
+         }},
+        {"a descriptor of the log", [&] { return Opened{nullptr, ::open(log.constData(), O_RDONLY | O_CLOEXEC)}; }},
+    };
+    int told = 0;
+    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&told](const files::KeptClose &) { ++told; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Opened opened = c.open();
+        ASSERT_TRUE(opened.stream || opened.fd >= 0);
+        if (opened.stream)
+            std::fgetc(opened.stream);
+        int closed = -1;
+        {
+            const test::NoFileLeft none;
+            ASSERT_TRUE(none.held());
+            errno = 0;
+            ASSERT_EQ(::open("/dev/null", O_RDONLY | O_CLOEXEC), -1) << "a descriptor is free";
+            ASSERT_EQ(errno, EMFILE);
+            closed = opened.stream ? std::fclose(opened.stream) : ::close(opened.fd);
+        }
+        EXPECT_EQ(closed, 0);
+        expectBothHeld(c.what);
+    }
+    files::onCloseKeptForEngine(was);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(files::keptForEngine(), 3);
 }
 
 // The stations' lock is a file of its own beside the file: a database named
