@@ -3,6 +3,7 @@
 // meanwhile: another connection attaches it, the files layer is asked to
 // open it or one of the names the engine keeps beside it, its bytes are
 // read. A second process sees the lock throughout.
+#include "AnothersCloses.h"
 #include "EngineLockHolder.h"
 #include "FileLimits.h"
 
@@ -159,6 +160,33 @@ TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngin
     EXPECT_EQ(files::keptForEngine(), 0);
     for (const int fd : kept)
         EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
+}
+
+// Another's opens and closes of the file, its log and the log's index,
+// thousands of them in one session (a library that reads the data folder
+// over and over, the print dialog's file browser shown there day long),
+// under the soft limit of open files a desktop session gives (1,024): each
+// descriptor another closes is kept, and the process keeps its room for
+// files besides: every open of another's goes, the station opens the files
+// a report database needs, and the locks stay throughout. What was kept is
+// closed when the engine lets go of the file.
+TEST_F(EngineLocks, ThousandsOfClosesOfAnothersUnderASoftLimitOf1024LeaveTheLocksAndRoomForFiles)
+{
+    const test::AnothersLongSession session(file());
+    if (!session.skipped.empty())
+        GTEST_SKIP() << session.skipped;
+    ASSERT_EQ(session.failed, "");
+    EXPECT_EQ(session.told, test::AnothersLongSession::kCloses);
+    EXPECT_EQ(files::keptForEngine(), test::AnothersLongSession::kCloses);
+    expectBothHeld("thousands of closes of another's");
+    // A report database of the station's own, which attaches its file.
+    auto report = db::Database::create(m_dir.filePath(QStringLiteral("report.mdb")));
+    report->attach(file(), QStringLiteral("shop"));
+    EXPECT_EQ(report->scalar(QStringLiteral("SELECT count(*) FROM shop.T")).toInt(), 1);
+    report->close();
+    expectBothHeld("a report database");
+    m_station.reset();
+    EXPECT_EQ(files::keptForEngine(), 0);
 }
 
 // Another's stream on the log's index, its stream made on a descriptor of

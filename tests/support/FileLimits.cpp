@@ -18,6 +18,27 @@ int filesOpen()
     return held;
 }
 
+SoftFileLimit::SoftFileLimit(rlim_t soft)
+    : m_soft(soft)
+{
+    ::getrlimit(RLIMIT_NOFILE, &m_was);
+    const struct rlimit limit{soft, m_was.rlim_max};
+    m_set = soft <= m_was.rlim_max && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+std::string SoftFileLimit::noRoomFor(int kept) const
+{
+    if (m_was.rlim_max == RLIM_INFINITY || m_was.rlim_max >= 2 * m_soft + rlim_t(kept))
+        return {};
+    return "the hard limit of open files (" + std::to_string(m_was.rlim_max) + ") leaves no room for " + std::to_string(kept) +
+           " kept beside " + std::to_string(m_soft);
+}
+
+SoftFileLimit::~SoftFileLimit()
+{
+    ::setrlimit(RLIMIT_NOFILE, &m_was);
+}
+
 NoFileLeft::NoFileLeft()
 {
     ::getrlimit(RLIMIT_NOFILE, &m_was);

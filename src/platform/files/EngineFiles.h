@@ -47,7 +47,9 @@ QString heldByEngineWords(const QString &path);
 // holds locks on. To the caller the descriptor is closed (0). As close(2)
 // otherwise. caller: where the close was called from, for the notes below.
 //
-// A close here uses system calls alone (no memory taken, no lock that a
+// What is kept costs the process no room: its soft limit of open files
+// rises with each descriptor kept, as far as its hard limit lets it. A
+// close here uses system calls alone (no memory taken, no lock that a
 // signal handler or another library's wrapper of a system call may hold),
 // so a signal handler may close, and a library that stands in front of the
 // system's fstat and closes a stream inside it meets nothing of its own.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -147,6 +148,41 @@ void hideFromStartedPrograms(int fd)
     const long flags = callSystem(SYS_fcntl, fd, F_GETFD);
     if (flags >= 0 && !(flags & FD_CLOEXEC))
         callSystem(SYS_fcntl, fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
+// The process's soft limit of open files rises with what is kept: each kept
+// descriptor takes a number, which the process gets back above its limit,
+// as far as the hard limit lets it (a few more at a time, to raise it
+// seldom). The allowance is the soft limit as it was set by others (the
+// session, the user, a test), taken again whenever it is not the one set
+// here last; the limit is never lowered here.
+constexpr std::uint64_t kRoomStep = 64;
+constinit std::atomic<std::uint64_t> g_allowance{0};
+constinit std::atomic<std::uint64_t> g_raisedTo{0};
+constinit std::atomic_flag g_raising;
+
+struct Limit {
+    std::uint64_t soft;
+    std::uint64_t hard;
+};
+
+void makeRoomFor(int kept)
+{
+    // Another close raises it meanwhile: the next one looks again.
+    if (g_raising.test_and_set(std::memory_order_acquire))
+        return;
+    Limit now{};
+    if (callSystem(SYS_prlimit64, 0, RLIMIT_NOFILE, 0, reinterpret_cast<long>(&now)) == 0 && now.soft != RLIM_INFINITY) {
+        if (now.soft != g_raisedTo.load(std::memory_order_relaxed))
+            g_allowance.store(now.soft, std::memory_order_relaxed);
+        const std::uint64_t wanted = g_allowance.load(std::memory_order_relaxed) + std::uint64_t(kept);
+        if (now.soft < wanted && now.soft < now.hard) {
+            const Limit raised{wanted + kRoomStep < now.hard ? wanted + kRoomStep : now.hard, now.hard};
+            if (callSystem(SYS_prlimit64, 0, RLIMIT_NOFILE, reinterpret_cast<long>(&raised), 0) == 0)
+                g_raisedTo.store(raised.soft, std::memory_order_relaxed);
+        }
+    }
+    g_raising.clear(std::memory_order_release);
 }
 
 // --- Notes -------------------------------------------------------------------
@@ -306,6 +342,7 @@ bool keep(int fd, const FileId &file)
         g_keptUnnoted.fetch_add(1, std::memory_order_acq_rel);
     }
     hideFromStartedPrograms(fd);
+    makeRoomFor(g_keptCount.load(std::memory_order_acquire) + g_keptUnnoted.load(std::memory_order_acquire));
     return slot != nullptr;
 }
 

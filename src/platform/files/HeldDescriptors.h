@@ -71,7 +71,10 @@ void closesUnderwayEnded();
 
 // --- Descriptors kept for the engine -----------------------------------
 // Another's descriptor of a file the engine holds, which the other closed:
-// kept open until the engine lets go of the file.
+// kept open until the engine lets go of the file. A kept descriptor is no
+// loss to the process: the process's soft limit of open files rises with
+// the descriptors kept (as far as its hard limit lets it), so that it can
+// open as many files besides as it could before.
 
 // Takes fd, open on file, into keeping. True when fd is kept (it may have
 // been kept already: closed twice); false when it cannot be noted (its
