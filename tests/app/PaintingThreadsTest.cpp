@@ -25,33 +25,20 @@ TEST_F(PaintingThreads, AProgramGivenNoThreadOfTheDefaultStackPaintsAndEnds)
 {
     const QString shop = test::makeProgramShop(path(QStringLiteral("shop")), m_clock.today());
     ASSERT_FALSE(shop.isEmpty());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DRAVICK_SETTINGS"), shop + QStringLiteral("settings.ini"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), shop + QStringLiteral("run"));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setChildProcessModifier([] {
-        // A thread's default stack is the stack limit: 3 GB, in 2 GB of address space.
-        const rlim_t gigabyte = rlim_t(1024) * 1024 * 1024;
-        const struct rlimit stack{3 * gigabyte, 3 * gigabyte};
-        const struct rlimit addressSpace{2 * gigabyte, 2 * gigabyte};
-        if (::setrlimit(RLIMIT_STACK, &stack) != 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
-            ::_exit(99);
-    });
-    program.start(QStringLiteral(DK_PROGRAM_CHILD), {QStringLiteral("JOB"), QStringLiteral("1007"), QStringLiteral("select")});
-    const bool ended = program.waitForFinished(300000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
-    const std::string told = QString::fromLocal8Bit(program.readAll()).toStdString();
-    ASSERT_TRUE(ended) << "the program hung: " << told;
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told;
-    EXPECT_EQ(program.exitCode(), 0) << told;
-    EXPECT_NE(told.find("typed: cboJob2 \"1007\" selected \"1007\""), std::string::npos) << told;
-    EXPECT_NE(told.find("\nended\n"), std::string::npos) << told;
+    const test::ChildEnd end = test::runProgramChild(
+        test::programChildEnvironment(shop), {QStringLiteral("JOB"), QStringLiteral("1007"), QStringLiteral("select")}, [] {
+            // A thread's default stack is the stack limit: 3 GB, in 2 GB of address space.
+            const rlim_t gigabyte = rlim_t(1024) * 1024 * 1024;
+            const struct rlimit stack{3 * gigabyte, 3 * gigabyte};
+            const struct rlimit addressSpace{2 * gigabyte, 2 * gigabyte};
+            if (::setrlimit(RLIMIT_STACK, &stack) != 0 || ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+                ::_exit(99);
+        });
+    ASSERT_TRUE(end.ended) << "the program hung: " << end.told;
+    EXPECT_EQ(end.status, QProcess::NormalExit) << end.told;
+    EXPECT_EQ(end.code, 0) << end.told;
+    EXPECT_NE(end.told.find("typed: cboJob2 \"1007\" selected \"1007\""), std::string::npos) << end.told;
+    EXPECT_NE(end.told.find("\nended\n"), std::string::npos) << end.told;
 }
 
 } // namespace

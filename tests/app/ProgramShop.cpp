@@ -24,6 +24,35 @@ QString makeProgramShop(const QString &folder, const QDate &today)
     return shop;
 }
 
+QProcessEnvironment programChildEnvironment(const QString &shop)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DRAVICK_SETTINGS"), shop + QStringLiteral("settings.ini"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), shop + QStringLiteral("run"));
+    return env;
+}
+
+ChildEnd runProgramChild(const QProcessEnvironment &env, const QStringList &args, const std::function<void()> &childSetUp, int ms)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    if (childSetUp)
+        program.setChildProcessModifier(childSetUp);
+    program.start(QStringLiteral(DK_PROGRAM_CHILD), args);
+    ChildEnd end;
+    end.ended = program.waitForFinished(ms);
+    if (!end.ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    end.status = program.exitStatus();
+    end.code = program.exitCode();
+    end.told = QString::fromLocal8Bit(program.readAll()).toStdString();
+    return end;
+}
+
 QString startXServer(QProcess &server, const QString &xvfb)
 {
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),

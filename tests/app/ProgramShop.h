@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 namespace dk::test {
 
 // The sample shop in the folder (made, ending in "/"): its data folder with
@@ -15,6 +18,23 @@ namespace dk::test {
 // stand-alone mode. The folder, ending in "/"; "" when its settings could
 // not be written.
 QString makeProgramShop(const QString &folder, const QDate &today);
+
+// The environment the program child runs in on a shop made as above:
+// offscreen, its settings and its runtime folder the shop's.
+QProcessEnvironment programChildEnvironment(const QString &shop);
+
+// How a run of the program child ended: whether it did within the time
+// given (it is killed otherwise), its exit status and code, and all it said.
+struct ChildEnd {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    std::string told;
+};
+// Runs the program child with args in env (childSetUp, when given, runs in
+// the child before the program starts) and waits at most ms for its end.
+ChildEnd runProgramChild(const QProcessEnvironment &env, const QStringList &args, const std::function<void()> &childSetUp = {},
+                         int ms = 300000);
 
 // Starts a virtual X server (xvfb: its program) on a display number of its
 // choosing, which it says; its display (":N"), or "" when it could not start.

@@ -6,6 +6,7 @@
 // user drives it (its report run with its tools, a job posted, jobs
 // archived, the open views refreshed), a second process still meets the
 // station's lock on the file.
+#include "AnothersCloses.h"
 #include "EngineLockHolder.h"
 #include "ProgramFixture.h"
 #include "WhenModal.h"
@@ -249,7 +250,7 @@ TEST_F(StationLock, IsHeldAfterThePrintDialogsFileBrowserListsTheDataFolder)
     installPrompter(&dialogs);
     // Qt's browser, not the program, opens them: counted, not failed.
     QStringList kept;
-    const files::KeptCloseHandler watching = files::onCloseKeptForEngine([&kept](int, const QString &file) { kept << file; });
+    const files::KeptCloseHandler watching = files::onCloseKeptForEngine([&kept](const files::KeptClose &close) { kept << close.file; });
     bool listed = false;
     test::whenModal(
         [&](QWidget *print) {
@@ -278,6 +279,29 @@ TEST_F(StationLock, IsHeldAfterThePrintDialogsFileBrowserListsTheDataFolder)
     EXPECT_TRUE(listed) << "the file browser told no kind of the log's index";
     EXPECT_TRUE(kept.contains(state().dbPath + QStringLiteral("-shm"))) << "the browser read: " << kept.join(' ').toStdString();
     expectFileHeld(QStringLiteral("the print dialog's browse of the data folder"));
+}
+
+// Thousands of opens and closes of another's in one session (a library
+// reading the data folder over and over, the print dialog's file browser
+// shown there day long) of the shop's file, its log and the log's index,
+// under the soft limit of open files a desktop session gives (1,024): the
+// station keeps its locks, and answers: a view's report runs (a report
+// database of its own beside the file, with its log and index) and the
+// open views re-read.
+TEST_F(StationLock, IsHeldAndAnswersAfterThousandsOfClosesOfAnothersUnderASoftLimitOf1024)
+{
+    viewkit::HostedView *view = choose(QStringLiteral("DEPTPRODUCTION"));
+    ASSERT_TRUE(view);
+    const test::AnothersLongSession session(state().dbPath);
+    if (!session.skipped.empty())
+        GTEST_SKIP() << session.skipped;
+    ASSERT_EQ(session.failed, "");
+    EXPECT_EQ(session.told, test::AnothersLongSession::kCloses);
+    expectFileHeld(QStringLiteral("thousands of closes of another's"));
+    runReport(view);
+    w->refreshOpenViews();
+    settle();
+    expectFileHeld(QStringLiteral("the view's report and a refresh"));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // meanwhile: another connection attaches it, the files layer is asked to
 // open it or one of the names the engine keeps beside it, its bytes are
 // read. A second process sees the lock throughout.
+#include "AnothersCloses.h"
 #include "EngineLockHolder.h"
+#include "FileLimits.h"
 
 #include "platform/db/Database.h"
 #include "platform/files/EngineFiles.h"
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,6 +46,12 @@ protected:
     void expectHeld(const char *after) const
     {
         EXPECT_EQ(test::engineLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after " << after;
+    }
+    // The locks on the file and on its log's index.
+    void expectBothHeld(const std::string &after) const
+    {
+        expectHeld(after.c_str());
+        EXPECT_EQ(test::logIndexLockHolder(file()), qint64(QCoreApplication::applicationPid())) << "after " << after;
     }
 
     QTemporaryDir m_dir;
@@ -121,9 +130,9 @@ TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngin
 {
     QList<int> kept;
     QStringList named;
-    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&](int fd, const QString &name) {
-        kept << fd;
-        named << name;
+    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&](const files::KeptClose &close) {
+        kept << close.fd;
+        named << close.file;
     });
     const QStringList names{file(), file() + QStringLiteral("-wal"), file() + QStringLiteral("-shm")};
     for (const QString &name : names) {
@@ -151,6 +160,83 @@ TEST_F(EngineLocks, AFileTheEngineHoldsClosedByAnotherKeepsItsLocksUntilTheEngin
     EXPECT_EQ(files::keptForEngine(), 0);
     for (const int fd : kept)
         EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
+}
+
+// Another's opens and closes of the file, its log and the log's index,
+// thousands of them in one session (a library that reads the data folder
+// over and over, the print dialog's file browser shown there day long),
+// under the soft limit of open files a desktop session gives (1,024): each
+// descriptor another closes is kept, and the process keeps its room for
+// files besides: every open of another's goes, the station opens the files
+// a report database needs, and the locks stay throughout. What was kept is
+// closed when the engine lets go of the file.
+TEST_F(EngineLocks, ThousandsOfClosesOfAnothersUnderASoftLimitOf1024LeaveTheLocksAndRoomForFiles)
+{
+    const test::AnothersLongSession session(file());
+    if (!session.skipped.empty())
+        GTEST_SKIP() << session.skipped;
+    ASSERT_EQ(session.failed, "");
+    EXPECT_EQ(session.told, test::AnothersLongSession::kCloses);
+    EXPECT_EQ(files::keptForEngine(), test::AnothersLongSession::kCloses);
+    expectBothHeld("thousands of closes of another's");
+    // A report database of the station's own, which attaches its file.
+    auto report = db::Database::create(m_dir.filePath(QStringLiteral("report.mdb")));
+    report->attach(file(), QStringLiteral("shop"));
+    EXPECT_EQ(report->scalar(QStringLiteral("SELECT count(*) FROM shop.T")).toInt(), 1);
+    report->close();
+    expectBothHeld("a report database");
+    m_station.reset();
+    EXPECT_EQ(files::keptForEngine(), 0);
+}
+
+// Another's stream on the log's index, its stream made on a descriptor of
+// the file (fdopen), and its descriptor of the log, each closed when no
+// descriptor is free (the process at its limit of open files): the close
+// needs none to keep the file's locks, and tells success.
+TEST_F(EngineLocks, AnothersCloseWithNoDescriptorFreeKeepsTheLocks)
+{
+    const QByteArray index = QFile::encodeName(file() + QStringLiteral("-shm")), data = QFile::encodeName(file()),
+                     log = QFile::encodeName(file() + QStringLiteral("-wal"));
+    // What another opened: a stream, or else a descriptor.
+    struct Opened {
+        std::FILE *stream = nullptr;
+        int fd = -1;
+    };
+    const struct {
+        const char *what;
+        std::function<Opened()> open;
+    } cases[] = {
+        {"a stream on the log's index", [&] { return Opened{std::fopen(index.constData(), "rb")}; }},
+        {"a stream made on a descriptor of the file",
+         [&] {
+             const int fd = ::open(data.constData(), O_RDONLY | O_CLOEXEC);
+             return Opened{fd >= 0 ? ::fdopen(fd, "rb") : nullptr};
+         }},
+        {"a descriptor of the log", [&] { return Opened{nullptr, ::open(log.constData(), O_RDONLY | O_CLOEXEC)}; }},
+    };
+    int told = 0;
+    const files::KeptCloseHandler was = files::onCloseKeptForEngine([&told](const files::KeptClose &) { ++told; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Opened opened = c.open();
+        ASSERT_TRUE(opened.stream || opened.fd >= 0);
+        if (opened.stream)
+            std::fgetc(opened.stream);
+        int closed = -1;
+        {
+            const test::NoFileLeft none;
+            ASSERT_TRUE(none.held());
+            errno = 0;
+            ASSERT_EQ(::open("/dev/null", O_RDONLY | O_CLOEXEC), -1) << "a descriptor is free";
+            ASSERT_EQ(errno, EMFILE);
+            closed = opened.stream ? std::fclose(opened.stream) : ::close(opened.fd);
+        }
+        EXPECT_EQ(closed, 0);
+        expectBothHeld(c.what);
+    }
+    files::onCloseKeptForEngine(was);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(files::keptForEngine(), 3);
 }
 
 // The stations' lock is a file of its own beside the file: a database named

@@ -3,6 +3,8 @@
 // for the stations' lock, for the engine's open of the file, for a file to
 // attach, or for the rollback journal of a write. None of these is a disk or
 // network error, and none says anything of the file.
+#include "FileLimits.h"
+
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -12,59 +14,12 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace dk;
 using namespace dk::db;
-
-namespace {
-
-// The files this process holds open now.
-int filesOpen()
-{
-    int held = -1; // the listing's own
-    DIR *open = ::opendir("/proc/self/fd");
-    while (const dirent *entry = open ? ::readdir(open) : nullptr)
-        if (entry->d_name[0] != '.')
-            ++held;
-    if (open)
-        ::closedir(open);
-    return held;
-}
-
-// For its life, the process may open no file beyond those it holds: its
-// limit is the number it holds, and the numbers below it that are free are
-// taken by fillers.
-class NoFileLeft {
-public:
-    NoFileLeft()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_was);
-        const struct rlimit none{rlim_t(filesOpen()), m_was.rlim_max};
-        m_held = ::setrlimit(RLIMIT_NOFILE, &none) == 0;
-        for (int fd; m_held && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            m_fillers.push_back(fd);
-    }
-    ~NoFileLeft()
-    {
-        for (int fd : m_fillers)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &m_was);
-    }
-    bool held() const { return m_held; }
-
-private:
-    struct rlimit m_was {};
-    bool m_held = false;
-    std::vector<int> m_fillers;
-};
-
-} // namespace
 
 TEST(SystemCauseTest, NoFileLeftToOpenIsToldAsItselfWhereverTheEngineLayerMeetsIt)
 {
@@ -92,7 +47,7 @@ TEST(SystemCauseTest, NoFileLeftToOpenIsToldAsItselfWhereverTheEngineLayerMeetsI
         c.before();
         DbError refused(0, {});
         {
-            const NoFileLeft none;
+            const test::NoFileLeft none;
             ASSERT_TRUE(none.held());
             try {
                 c.step();

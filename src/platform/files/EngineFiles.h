@@ -36,33 +36,55 @@ bool engineHolds(const QString &path);
 // the database engine of this program, ...".
 QString heldByEngineWords(const QString &path);
 
-// Whether closing fd would drop the engine's locks: fd is not one of the
-// engine's, and its file is one the engine holds.
-bool closeDropsEngineLocks(int fd);
-
 // Every close of the process goes through here (ProcessCloses.cpp stands in
 // front of the C library's close and fclose), whoever asks for it: the
 // program, the toolkit (a dialog of Qt's that reads the files it lists to
 // tell their kinds) or any library. A descriptor whose close would drop the
-// engine's locks is not closed: it is kept, unused, until the engine lets
-// go of the file, and closed then, as the engine itself keeps its own
-// descriptors of a file another of its connections holds locks on. To the
-// caller the descriptor is closed (0). As close(2) otherwise.
-int closeKeepingEngineLocks(int fd);
-// Whether fd is to be kept rather than closed (closeDropsEngineLocks), and
-// if so takes it into keeping: the caller lets go of it without closing it
-// (fclose, whose stream is given another descriptor to close).
-bool keepForEngine(int fd);
+// engine's locks (not one of the engine's, of a file the engine holds) is
+// not closed: it is kept, unused and out of the programs this one starts,
+// until the engine lets go of the file, and closed then, as the engine
+// itself keeps its own descriptors of a file another of its connections
+// holds locks on. To the caller the descriptor is closed (0). As close(2)
+// otherwise. caller: where the close was called from, for the notes below.
+//
+// What is kept costs the process no room: its soft limit of open files
+// rises with each descriptor kept, as far as its hard limit lets it. A
+// close here uses system calls alone (no memory taken, no lock that a
+// signal handler or another library's wrapper of a system call may hold),
+// so a signal handler may close, and a library that stands in front of the
+// system's fstat and closes a stream inside it meets nothing of its own.
+int closeKeepingEngineLocks(int fd, const void *caller = nullptr);
+// The same for a caller that lets go of the descriptor by its own means
+// (fclose, which must free its stream whether or not the descriptor is
+// closed): letGo is told whether the descriptor is kept (then it must not
+// close it) and returns what the caller's close returns; it runs while the
+// engine cannot let go of the file, so the descriptor stays open for it.
+using LetGo = int (*)(int fd, bool kept, void *context);
+int letGoKeepingEngineLocks(int fd, const void *caller, LetGo letGo, void *context);
 // How many descriptors are kept for the engine meanwhile.
 int keptForEngine();
 
+// A close held back for the engine: the descriptor, the name its file had
+// then, and where the close was called from. A close of which no note could
+// be kept (more were held back at once than are noted before they are told)
+// comes with descriptor -1 and no name.
+struct KeptClose {
+    int fd = -1;
+    QString file;
+    const void *caller = nullptr;
+};
 // What is done, beyond keeping it open, when a descriptor of a file the
 // engine holds is closed by anyone but the engine: nothing, unless a
 // handler is set (the tests report a close the program's own code makes).
-// The handler gets the descriptor and the file's name. Returns the handler
-// that was set.
-using KeptCloseHandler = std::function<void(int fd, const QString &file)>;
+// A close only notes itself; the handler is told later, outside any close,
+// by tellClosesKeptForEngine (the tests' watch tells it whenever the main
+// thread's event loop is about to wait), and when it is replaced: the
+// closes noted until then are told to the handler that goes. Returns the
+// handler that was set.
+using KeptCloseHandler = std::function<void(const KeptClose &close)>;
 KeptCloseHandler onCloseKeptForEngine(KeptCloseHandler handler);
+// Tells the handler each close held back since the last telling, in order.
+void tellClosesKeptForEngine();
 
 // Lets use work on the file st describes through the descriptor the engine
 // holds it by, which the engine cannot close meanwhile: use neither closes

@@ -4,13 +4,14 @@
 // engine's files). A descriptor of a file the database engine holds,
 // closed by anyone but the engine, would drop the engine's locks on the
 // file for the whole process: it is kept open instead until the engine
-// lets go of the file (EngineFiles.h).
+// lets go of the file (EngineFiles.h). Neither does more than the system's
+// own beside it: system calls, no memory taken, no lock of their own
+// (fclose frees its stream through the C library's own fclose, as the
+// system's fclose does).
 #include "EngineFiles.h"
 #include "ProcessCloses.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 // The C library's own, under the names it exports them by besides.
@@ -26,26 +27,33 @@ int systemClose(int fd)
 
 } // namespace dk::files
 
-extern "C" int close(int fd)
+namespace {
+
+// The stream's flag (the C library's own) by which its fclose lets go of
+// the stream without closing its descriptor.
+constexpr int kStreamKeepsDescriptor = 32;
+
+// A stream whose descriptor is kept lets go of it as close does: the C
+// library's fclose writes out its data through the descriptor and frees
+// it, all but the close. No other descriptor is needed to stand in for it,
+// so it holds when no descriptor is free.
+int closeStream(int, bool kept, void *context)
 {
-    return dk::files::closeKeepingEngineLocks(fd);
+    FILE *const stream = static_cast<FILE *>(context);
+    if (kept)
+        stream->_flags2 |= kStreamKeepsDescriptor;
+    return ::_IO_fclose(stream);
 }
 
-// A stream on such a file lets go of it as close does: its data goes out
-// first, then it closes a stand-in for its descriptor, which is kept.
+} // namespace
+
+extern "C" int close(int fd)
+{
+    return dk::files::closeKeepingEngineLocks(fd, __builtin_return_address(0));
+}
+
 extern "C" int fclose(FILE *stream)
 {
-    const int fd = stream ? ::fileno(stream) : -1;
-    if (fd >= 0 && dk::files::closeDropsEngineLocks(fd)) {
-        const int flushed = ::fflush(stream);
-        const int standIn = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (standIn >= 0 && dk::files::keepForEngine(fd)) {
-            stream->_fileno = standIn;
-            const int closed = ::_IO_fclose(stream);
-            return flushed == 0 ? closed : EOF;
-        }
-        if (standIn >= 0)
-            dk::files::systemClose(standIn);
-    }
-    return ::_IO_fclose(stream);
+    const int fd = stream ? stream->_fileno : -1;
+    return dk::files::letGoKeepingEngineLocks(fd, __builtin_return_address(0), &closeStream, stream);
 }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dk::files::held {
+
+// What the process's close and fclose (ProcessCloses.cpp) need to know and
+// note about the database engine's files, kept so that a close can read and
+// change it with system calls alone: no memory taken, no lock that a signal
+// handler, another thread or another library's wrapper around a call of the
+// system (libfaketime's fstat, which itself closes a stream) could be
+// holding. The tables are fixed, or grow by pages the system maps; nothing
+// here calls a function that a library may stand in front of.
+//
+// EngineFiles.cpp builds the files layer's engine-file functions on these.
+
+// A file, as the system knows it: its device and inode.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+// The regular file fd is open on, asked of the system itself. False for a
+// descriptor that is not open or not a regular file. errno as it was.
+bool regularFileOf(int fd, FileId *file);
+
+// This process's id, asked of the system itself.
+int processId();
+
+// --- The engine's descriptors --------------------------------------------
+// Changed only by one thread at a time (the engine files' own lock, in
+// EngineFiles.cpp); read by anyone at any time, a close included.
+
+// Counts fd as the engine's, on file. False when the table is full (the
+// engine then holds more files than any station opens).
+bool addEngineDescriptor(int fd, const FileId &file);
+// fd is no longer the engine's; its file in *file. False when it was not.
+bool removeEngineDescriptor(int fd, FileId *file);
+// Whether fd is one of the engine's, and whether the engine holds file
+// through any descriptor (one it is counting or dropping meanwhile may be
+// missed: see CloseUnderway). engineDescriptorOf gives one such
+// descriptor, -1 when none.
+bool isEngineDescriptor(int fd);
+bool engineHoldsFile(const FileId &file);
+int engineDescriptorOf(const FileId &file);
+// How many descriptors the engine holds; the process that holds them.
+int engineDescriptorCount();
+int engineProcess();
+
+// --- Closes underway -------------------------------------------------------
+// A close of the process, from the moment it looks at the engine's
+// descriptors to the moment it has closed or kept the descriptor. After the
+// engine's descriptors change, the engine side waits (closesUnderwayEnded)
+// for every close that may have looked at them before, so that no close
+// decided on what the engine held before can drop a lock the engine takes
+// after, or keep a descriptor that the engine has already let go of.
+class CloseUnderway {
+public:
+    CloseUnderway();
+    ~CloseUnderway();
+    CloseUnderway(const CloseUnderway &) = delete;
+    CloseUnderway &operator=(const CloseUnderway &) = delete;
+
+private:
+    unsigned m_epoch;
+};
+// Returns once every close underway when it was called has ended (the
+// closes that began after it see the change made before it).
+void closesUnderwayEnded();
+
+// --- Descriptors kept for the engine -----------------------------------
+// Another's descriptor of a file the engine holds, which the other closed:
+// kept open until the engine lets go of the file. A kept descriptor is no
+// loss to the process: the process's soft limit of open files rises with
+// the descriptors kept (as far as its hard limit lets it), so that it can
+// open as many files besides as it could before.
+
+// Takes fd, open on file, into keeping. True when fd is kept (it may have
+// been kept already: closed twice); false when it cannot be noted (its
+// number beyond every table, or no page for the table to be had); it is
+// not closed either way.
+bool keep(int fd, const FileId &file);
+// Closes every descriptor kept of file (the engine let go of it).
+void closeKept(const FileId &file);
+// fd, closed by the engine itself, is no longer kept, if it was.
+void forgetKept(int fd);
+// How many descriptors are kept meanwhile.
+int keptCount();
+
+// --- Closes noted for a watch ---------------------------------------------
+// A close held back is noted, while noting is on, in a ring of the last few:
+// the descriptor, the name of its file and where the close was called from.
+// The notes are taken later, outside any close.
+struct NotedClose {
+    int fd = -1;              // -1: one of those the ring had no room for
+    const void *caller = nullptr;
+    char file[512] = {};      // its name when the close was held back
+};
+void noteClosesKept(bool on);
+void noteCloseKept(int fd, const void *caller);
+// The oldest note not taken yet into *note: false when there is none (a
+// note being written meanwhile waits for the next take).
+bool takeNotedClose(NotedClose *note);
+
+} // namespace dk::files::held
