@@ -179,25 +179,6 @@ QByteArray mbfBytes(double value)
     return dos::mbfSingle(float(value));
 }
 
-QByteArray stockRecord(const StockFields &f)
-{
-    QByteArray r = blanks(256);
-    put(r, 0, dos::int16Bytes(f.record));
-    for (int i = 0; i < 12; ++i)
-        put(r, 2 + 4 * i, mbfBytes(f.numbers[i]));
-    put(r, 50, f.stockId.leftJustified(6, ' '));
-    put(r, 56, f.desc.leftJustified(22, ' ', true));
-    put(r, 78, f.size.leftJustified(13, ' ', true));
-    put(r, 91, f.color.leftJustified(7, ' ', true));
-    put(r, 125, mbfBytes(f.onOrder));
-    put(r, 129, mbfBytes(f.used));
-    for (int i = 0; i < 3; ++i)
-        put(r, 133 + 2 * i, dos::int16Bytes(f.ind[i]));
-    for (int m = 0; m < 12; ++m)
-        put(r, 139 + 4 * m, mbfBytes(f.months[m]));
-    return r;
-}
-
 QByteArray salesmanRecord(const QByteArray &id, const QByteArray &name, const QByteArray &ssn)
 {
     QByteArray r = blanks(103);
