@@ -1,6 +1,7 @@
 #include "UndoJournal.h"
 #include "DosError.h"
 #include "DosFile.h"
+#include "StockFile.h"
 #include "WriteBack.h"
 
 #include "database/ErrorLog.h"
@@ -70,6 +71,7 @@ const char *kindName(UndoStep::Kind k)
     case UndoStep::Kind::Line: return "line";
     case UndoStep::Kind::Counted: return "counted";
     case UndoStep::Kind::Minutes: return "minutes";
+    case UndoStep::Kind::Figures: return "figures";
     case UndoStep::Kind::Record: return "record";
     case UndoStep::Kind::Whole: return "whole";
     case UndoStep::Kind::Removed: return "removed";
@@ -131,6 +133,8 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
         s.kind = UndoStep::Kind::Counted;
     else if (f[1] == "minutes")
         s.kind = UndoStep::Kind::Minutes;
+    else if (f[1] == "figures")
+        s.kind = UndoStep::Kind::Figures;
     else if (f[1] == "record")
         s.kind = UndoStep::Kind::Record;
     else if (f[1] == "whole")
@@ -147,9 +151,11 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || !codec || s.offset < 0 || s.offset > kMaxDosFileSize ||
         s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
         return std::nullopt;
-    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes) && s.recordLength == 0)
+    const bool figures = s.kind == UndoStep::Kind::Figures;
+    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes || figures) && s.recordLength == 0)
         return std::nullopt;
-    if (!codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
+    if (figures ? !movedFiguresNamed(*codec)
+                : !codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
         return std::nullopt;
     s.file = QString::fromUtf8(*file);
     // A step names a file of the DOS folder by its name alone: a path, ".."

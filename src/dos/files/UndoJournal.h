@@ -28,6 +28,7 @@ struct UndoStep {
         Line,     // bytes written at the end of a file (a day file's line)
         Counted,  // records added after the records the header counts, and the header raised
         Minutes,  // a record of an employee's day in the minutes file: moved in place, or appended at the end
+        Figures,  // a record whose figures moved in place by the save's difference (a stock item's)
         Record,   // bytes rewritten in place (a record)
         Whole,    // the file rewritten whole, or made
         Removed,  // the file removed
@@ -43,7 +44,8 @@ struct UndoStep {
     bool created = false;  // the file was missing or held no whole record before (Whole: missing)
     bool done = false;     // the write was made whole
     bool undone = false;   // the write has been taken back
-    QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none
+    QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none;
+                           // Figures: the name of the record's figures (movedFiguresNamed)
 };
 
 // The DOS writes of one save whose database transaction has not committed
@@ -62,7 +64,8 @@ struct UndoStep {
 // lives, every write, rewrite, making, removal and renaming of a DOS file
 // on its thread is noted in the journal first, whichever writer makes it.
 // A writer whose change needs a take-back of its own (records counted by a
-// header, an employee's minutes) notes it itself, its writes Quiet.
+// header, an employee's minutes, a stock item's figures) notes it itself,
+// its writes Quiet.
 //
 // A take-back that cannot know whether a write of a figure landed (its
 // record changed since, and the write was never noted as made) writes a
@@ -263,7 +266,7 @@ bool savesPending(db::Database &db, const HeldBack &held = {});
 // and the write's meet, the file is left as they left it and the error log
 // says so. A file the save made is removed only when it is the file of
 // owner (the user whose run kept the journal). A figure moved by the save
-// (an employee's minutes) gets back what it held
+// (an employee's minutes, a stock item's figures) gets back what it held
 // while its record is as written, and loses only the save's difference
 // once others changed it; where the write was never noted as made and the
 // record changed since, nobody can know whether it landed: the record is

@@ -6,6 +6,7 @@
 #include "DosFormat.h"
 #include "EmplMinutesFile.h"
 #include "HeaderFile.h"
+#include "StockFile.h"
 #include "UndoJournal.h"
 
 #include "database/ErrorLog.h"
@@ -188,6 +189,46 @@ QString takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t own
     return {};
 }
 
+// A record's figures moved in place by the save's difference (a stock
+// item's): a record still as written gets back the bytes it replaced; one
+// others changed since loses this save's difference alone, where it stands
+// now. A write not noted as made whose record changed since may have
+// landed or not: the record stays as it is, and the notice says so.
+QString takeBackFigures(DosFile &f, const QByteArray &all, const UndoStep &s)
+{
+    const auto moved = movedFiguresNamed(s.codec);
+    const qint64 n = s.bytes.size();
+    const QByteArray now = all.mid(s.offset, n);
+    if (!moved || now.size() < n)
+        return {};
+    if (now == s.bytes) {
+        f.write(s.offset, s.was);
+        return {};
+    }
+    const QByteArray key = fieldBytes(s.bytes, moved->key);
+    const QString item = QStringLiteral("the record of item %1 in %2").arg(fieldText(s.bytes, moved->key).trimmed(), f.name());
+    if (fieldBytes(now, moved->key) != key) {
+        writeErrorLog(state().errorLog, 0,
+                      QStringLiteral("The DOS file %1 no longer holds %2 where a save which did not finish had changed its "
+                                     "figures; the file is left as it is.")
+                          .arg(f.name(), item),
+                      QStringLiteral("DOS files"));
+        return {};
+    }
+    if (!s.done) {
+        if (now == s.was)
+            return {}; // never begun
+        if (withoutPiece(all, s.offset, s.bytes, s.was)) {
+            f.write(s.offset, s.was); // it stopped part way
+            return {};
+        }
+        return mayHaveStayed(QStringLiteral("%1 may hold the save's change (%2)")
+                                 .arg(item, figuresMovedWords(s.was, s.bytes, moved->figures)));
+    }
+    f.write(s.offset, withFiguresMoved(now, s.bytes, s.was, moved->figures));
+    return {};
+}
+
 // Records added after those the header counts, and the header raised.
 void takeBackCounted(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
@@ -367,6 +408,8 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
         break;
     case UndoStep::Kind::Minutes:
         return takeBackMinutes(f, all, s, owner);
+    case UndoStep::Kind::Figures:
+        return takeBackFigures(f, all, s);
     case UndoStep::Kind::Counted:
         takeBackCounted(f, all, s, owner);
         break;

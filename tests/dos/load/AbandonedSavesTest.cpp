@@ -5,6 +5,7 @@
 // stations wrote after it, loads nothing of it, and leaves a committed
 // save and a running one as they are.
 #include "DosMinutes.h"
+#include "DosStock.h"
 #include "RefreshFixture.h"
 
 #include "database/ProgramState.h"
@@ -12,6 +13,7 @@
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/JobDetailFile.h"
+#include "dos/files/RecordLayouts.h"
 #include "dos/files/UndoJournal.h"
 #include "dos/load/PeriodicLoads.h"
 
@@ -291,11 +293,13 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
 }
 
 // A figure the save moved: employee 07's minutes of today (90, raised by
-// the booking's 60). The program ends before the commit; then the DOS
-// version books on the same record in place, under its lock (7 minutes),
-// or nothing. Where the save's write is known to have landed (noted as
-// made), only its difference comes off; where the record is as the save
-// wrote it, it gets back the bytes it replaced. Where the write was never noted as made and the record changed
+// the booking's 60) or item 0012's stock (12 cartons available, 1.5 used,
+// none in August; the booking takes 0.5). The program ends before the
+// commit; then the DOS version books on the same record in place, under
+// its lock (7 minutes, 1 carton), or nothing. Where the save's write is
+// known to have landed (noted as made), only its difference comes off;
+// where the record is as the save wrote it, it gets back the bytes it
+// replaced. Where the write was never noted as made and the record changed
 // since, it may have landed or not: the record stays as it is, and the
 // refresh tells, and logs, which record may hold how much. A take-back that
 // cannot tell the user (another station's save takes it back first) keeps
@@ -304,13 +308,27 @@ TEST_F(AbandonedSaves, AFigureMovedSinceLosesOnlyTheSavesDifferenceOrIsTold)
 {
     state().errorLog = path(QStringLiteral("dkerror.txt"));
     const QByteArray ninety = "070827" "90      ", written = "070827" "150     ";
+    StockFields item;
+    const QByteArray stockWas = stockRecord(item).left(dos::kStockUsedLength);
+    item.numbers[11] = 11.5;
+    item.used = 1;
+    item.months[7] = 0.5;
+    const QByteArray stockWritten = stockRecord(item).left(dos::kStockUsedLength);
+    const auto noteStock = [&] {
+        UndoStep s{UndoStep::Kind::Figures, "stock.dat", 0, stockWritten, stockWas, dos::kStockLength};
+        s.codec = "stock";
+        journal()->noteWrite(s);
+    };
     const auto dosBooksMinutes = [&] { dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7); };
+    const auto dosBooksStock = [&] { dosVersionBooksStock(dos(QStringLiteral("stock.dat")), QStringLiteral("0012"), 8, 1); };
     const QString minutesNotice = QStringLiteral("the minutes file 0707.emp may hold 60 minutes too many for employee 07 on 08/27/2007");
+    const QString stockNotice = QStringLiteral("the record of item 12 in stock.dat may hold the save's change (available -0.5, used -0.5, "
+                                               "August use +0.5)");
     const struct {
         const char *state;
         std::function<void()> save, dosVersion;
         QString file;
-        QList<double> after; // the minutes of the day
+        QList<double> after; // the minutes of the day, or the item's AVAIL, USED and August use
         QString notice;
     } cases[] = {
         {"minutes noted as made, the DOS version's 7 after them", [&] { writeMinutes(); }, dosBooksMinutes, "0707.emp", {97}, {}},
@@ -329,10 +347,31 @@ TEST_F(AbandonedSaves, AFigureMovedSinceLosesOnlyTheSavesDifferenceOrIsTold)
              writeAt("0707.emp", 0, written);
          },
          [] {}, "0707.emp", {90}, {}},
+        {"stock moved, noted as made, the DOS version's carton after it",
+         [&] {
+             const dos::UndoJournal::Recording recording(journal());
+             std::optional<dos::StockFigures> held;
+             ASSERT_TRUE(dos::moveDOSStock(context(), {QStringLiteral("0012"), 8, -0.5f, -0.5f, 0.5f}, held).ok());
+         },
+         dosBooksStock, "stock.dat", {11, 0.5, 1}, {}},
+        {"stock written, not noted as made, the DOS version's carton after it",
+         [&] {
+             noteStock();
+             writeAt("stock.dat", 0, stockWritten);
+         },
+         dosBooksStock, "stock.dat", {10.5, 0, 1.5}, stockNotice},
+        {"stock moved, noted as made, nothing since",
+         [&] {
+             const dos::UndoJournal::Recording recording(journal());
+             std::optional<dos::StockFigures> held;
+             ASSERT_TRUE(dos::moveDOSStock(context(), {QStringLiteral("0012"), 8, -0.5f, -0.5f, 0.5f}, held).ok());
+         },
+         [] {}, "stock.dat", {12, 1.5, 0}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
         writeDos(QStringLiteral("0707.emp"), ninety);
+        writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
         QFile::remove(state().errorLog);
         startSave();
         c.save();
@@ -360,10 +399,19 @@ TEST_F(AbandonedSaves, AFigureMovedSinceLosesOnlyTheSavesDifferenceOrIsTold)
             EXPECT_TRUE(QString::fromUtf8(l.readAll()).contains(c.notice));
         }
         EXPECT_TRUE(journals().isEmpty());
-        EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), c.after.value(0));
+        if (c.file == QLatin1String("0707.emp")) {
+            EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), c.after.value(0));
+        } else {
+            const QList<double> figures = dosStockFigures(dos(QStringLiteral("stock.dat")), QStringLiteral("0012"));
+            ASSERT_EQ(figures.size(), 14);
+            for (const auto &[n, at] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2 + 7}})
+                EXPECT_NEAR(figures[at], c.after[n], 1e-5) << n;
+        }
         // A tick after it tells nothing more.
         EXPECT_TRUE(tick().held.notices.isEmpty());
     }
+    // A record as the save wrote it gets back the very bytes it replaced.
+    EXPECT_EQ(file(QStringLiteral("stock.dat")), stockRecord(StockFields{}));
 }
 
 // Employee 07's minutes file out of order: today 30, tomorrow 60,

@@ -92,14 +92,15 @@ void ImportTest::writeShopThroughTheWriters()
     const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
     ASSERT_EQ(dos::writeDOSModaTime(ctx, moda[0]).message(), QString());
     ASSERT_EQ(dos::writeDOSModa(ctx, moda[1]).message(), QString());
-    // Stock: the DOS record, then the time card's rewrite of its quantities.
+    // Stock: the DOS record, then the time card's move of its quantities.
     writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
     d.exec(QStringLiteral("DELETE FROM STOCK"));
     dosimport::DosLoader first;
     first.DosDir = m_dosDir;
     ASSERT_TRUE(first.importStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
     d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
-    ASSERT_EQ(dos::writeDOSStock(ctx, *d.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
+    std::optional<dos::StockFigures> held;
+    ASSERT_EQ(dos::moveDOSStock(ctx, {QStringLiteral("0012"), 8, -2.5f, 1.0f, 2.5f}, held).message(), QString());
 }
 
 QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params)
