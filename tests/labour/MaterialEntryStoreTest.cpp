@@ -1,5 +1,7 @@
+#include "DosStock.h"
 #include "LabourFixture.h"
 
+#include "dos/load/DosLoader.h"
 #include "shop/labour/MaterialEntryStore.h"
 
 #include <QDir>
@@ -86,6 +88,46 @@ TEST_F(MaterialEntryStoreTest, CompatibleModeWritesTheLinesOfThisBookingEvenBesi
     EXPECT_EQ(detail.mid(3 * 35, 35), QByteArray("020208/27/0714:0614:0600:000012    "));
     EXPECT_EQ(detail.mid(4 * 35, 35), QByteArray("020208/27/0714:0614:0600:00500     "));
     EXPECT_FALSE(dosFile("inv0827.07").isEmpty() && QDir(dosDir()).entryList({"inv*"}, QDir::Files).isEmpty());
+}
+
+// stock.dat holds 12 cartons of item 0402; the DOS version books 1 of it in
+// place under its record's lock, after STOCK last read the file; then the
+// program books 200 sheets (0.2 cartons). Both bookings stand in stock.dat
+// and in STOCK, and the next refresh of the stock reads the same figures.
+TEST_F(MaterialEntryStoreTest, ABookingMovesStockDatsFiguresAsTheDosVersionLeftThem)
+{
+    compatibleMode();
+    exec("UPDATE STOCK SET THOUSPERCTN = '1', AVAIL = '12', USED = '3', AUG = '0' WHERE STOCKID = '0402'");
+    const QString file = dosDir() + "stock.dat";
+    StockFields other, item;
+    other.stockId = "   101";
+    other.numbers[11] = 40;
+    item.record = 2;
+    item.stockId = "   402";
+    item.numbers[11] = 12;
+    item.used = 3;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stockRecord(other) + stockRecord(item));
+    }
+    dosVersionBooksStock(file, "0402", 8, 1);
+
+    ASSERT_TRUE(book("0402", "200").ok());
+    const QList<double> figures = dosStockFigures(file, "0402");
+    ASSERT_EQ(figures.size(), 14);
+    EXPECT_NEAR(figures[0], 10.8, 1e-5) << "AVAIL";
+    EXPECT_NEAR(figures[1], 1.8, 1e-5) << "USED";
+    EXPECT_NEAR(figures[2 + 7], 1.2, 1e-5) << "AUG";
+    EXPECT_EQ(stock("0402"), QStringList{"0402|2/P NCR WHITE/CANARY|8.5x11|10.8|1.8|1.2"});
+    EXPECT_EQ(dosStockFigures(file, "0101").value(0), 40) << "no other item moves";
+
+    dosimport::DosLoader loader;
+    loader.DosDir = dosDir();
+    auto db = open();
+    const auto refreshed = loader.refreshItems(*db, {QStringLiteral("STOCK")});
+    ASSERT_TRUE(refreshed.errors.isEmpty()) << refreshed.errors.toStdString();
+    EXPECT_EQ(rows("SELECT AVAIL, USED, AUG FROM STOCK WHERE STOCKID = '0402'"), QStringList{"10.8|1.8|1.2"});
 }
 
 TEST_F(MaterialEntryStoreTest, ADosFailureUndoesTheStockChangeToo)

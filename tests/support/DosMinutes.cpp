@@ -1,4 +1,5 @@
 #include "DosMinutes.h"
+#include "DosRecordLock.h"
 
 #include "dos/files/EmplMinutesFile.h"
 #include "dos/files/FieldTable.h"
@@ -80,16 +81,15 @@ void dosVersionBooks(const QString &path, const QDate &day, int minutes, qint64 
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite))
         return;
-    const QByteArray all = f.readAll();
-    if (found > 0) {
-        // The record it found, read again as it writes it.
-        const qint64 at = (found - 1) * dos::kMinutesLength;
-        f.seek(at);
-        f.write(minutesRecordOf(day, dos::minutesIn(all.mid(at, dos::kMinutesLength)) + minutes));
-    } else {
-        f.seek(all.size() / dos::kMinutesLength * dos::kMinutesLength);
-        f.write(minutesRecordOf(day, minutes));
-    }
+    const qint64 at = found > 0 ? (found - 1) * dos::kMinutesLength : f.size() / dos::kMinutesLength * dos::kMinutesLength;
+    // The record alone is locked while it is written.
+    const DosRecordLock lock(f, at, dos::kMinutesLength);
+    f.seek(at);
+    // The record it found, read again as it writes it.
+    const double held = found > 0 ? dos::minutesIn(f.read(dos::kMinutesLength)) : 0.0;
+    f.seek(at);
+    f.write(minutesRecordOf(day, held + minutes));
+    f.flush();
 }
 
 void dosVersionBooks(const QString &path, const QDate &day, int minutes)

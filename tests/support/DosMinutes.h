@@ -19,9 +19,9 @@ QMap<QString, double> dayFileMinutes(const QString &dosFolder);
 // Its look-up of a day: from the last record back, stopping at the first
 // earlier day, without a lock; the record's number (from 1), or 0.
 qint64 dosVersionFinds(const QByteArray &file, const QDate &day);
-// Its booking of minutes on a day: the record it found raised in place
-// (found: a number dosVersionFinds gave earlier, the file read then), else
-// a record of the day appended at the end.
+// Its booking of minutes on a day, under the lock of the record alone: the
+// record it found raised in place (found: a number dosVersionFinds gave
+// earlier, the file read then), else a record of the day appended at the end.
 void dosVersionBooks(const QString &path, const QDate &day, int minutes, qint64 found);
 void dosVersionBooks(const QString &path, const QDate &day, int minutes);
 // A minutes record: "070827" and the minutes, as the files hold them.

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace dk::dos {
 
@@ -40,8 +41,26 @@ dk::Outcome writeDOSInv(const Context &context, const dk::db::Row &inv);
 // The two JOB rows of a material use, ORDERBY 1 (CODE = material code)
 // then ORDERBY 2 (CODE = quantity).
 dk::Outcome writeDOSJobMatl(const Context &context, const dk::db::Row &codeRow, const dk::db::Row &qtyRow);
-// stock row: STOCKID, AVAIL, USED, JAN .. DEC.
-dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &stock);
+// The figures of a stock item a booking moves, and by how much: AVAIL and
+// USED, and the use of one month (1 to 12).
+struct StockMove {
+    QString stockId;
+    int month = 1;
+    float avail = 0, used = 0, inMonth = 0;
+};
+// What the item's record holds of them after the move.
+struct StockFigures {
+    float avail = 0, used = 0, inMonth = 0;
+};
+// Moves the figures of the item's first record in stock.dat by the move,
+// read and written in place under the lock of the whole file (which waits
+// for the DOS version's record locks, and keeps them off meanwhile), so
+// that what the DOS version booked stays; noted in the save's journal as a
+// move of figures, whose take-back takes off only this move. A missing
+// stock file is made, and stays, empty; a file without the item is left as
+// it is. held: what the record holds after the move (nullopt when none was
+// moved), for the database to take.
+dk::Outcome moveDOSStock(const Context &context, const StockMove &move, std::optional<StockFigures> &held);
 
 // The checks of the DOS writers of a time entry and of a material entry on
 // their own, so that the time card can refuse the entry before it writes

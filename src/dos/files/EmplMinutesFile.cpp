@@ -104,19 +104,11 @@ void moveEmplMinutes(const QString &folder, const QString &emplId, const QDate &
             left -= by;
         }
     }
-    UndoJournal *journal = UndoJournal::noting();
     for (const auto &[at, record] : std::as_const(writes)) {
-        const QByteArray was = all.mid(at, kMinutesLength);
         // Noted as this booking's minutes, so that another booking's stay
         // when it is taken back.
-        const int step = journal ? journal->noteWrite({UndoStep::Kind::Minutes, f.name(), at, record, was, kMinutesLength, {}, count == 0})
-                                 : -1;
-        {
-            UndoJournal::Quiet quiet;
-            f.write(at, record);
-        }
-        if (journal)
-            journal->noteWritten(step);
+        UndoJournal::writeNoted(
+            f, {UndoStep::Kind::Minutes, f.name(), at, record, all.mid(at, kMinutesLength), kMinutesLength, {}, count == 0});
     }
 }
 

@@ -3,21 +3,11 @@
 #include "DosFile.h"
 #include "DosFormat.h"
 #include "RecordBuilder.h"
+#include "UndoJournal.h"
 #include "dos/files/DosFiles.h"
 #include "platform/text/Numbers.h"
 
 namespace dk::dos {
-
-namespace {
-const char *const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-float single(const dk::db::Row &row, const QString &column)
-{
-    if (row.isNull(column))
-        throw DosError(err::InvalidUseOfNull, QStringLiteral("Invalid use of Null: the stock item has no %1").arg(column));
-    return float(row.number(column));
-}
-} // namespace
 
 bool stockRecordIs(const QByteArray &record, const QString &stockId)
 {
@@ -59,33 +49,84 @@ StockRecord decodeStockRecord(const QByteArray &r, const QString &fileName)
     return s;
 }
 
-dk::Outcome writeDOSStock(const Context &context, const dk::db::Row &row)
-{
-    return writeBack(context, [&] {
-        const QString stockId = row.text(QStringLiteral("STOCKID"));
-        // Every value is converted before the file is touched.
-        const QByteArray avail = mbfSingle(single(row, QStringLiteral("AVAIL")));
-        const QByteArray used = mbfSingle(single(row, QStringLiteral("USED")));
-        QByteArray months[12];
-        for (int m = 0; m < 12; ++m)
-            months[m] = mbfSingle(single(row, QString::fromLatin1(kMonths[m])));
+namespace {
+// The figures bookings move: AVAIL, USED and the twelve months.
+constexpr Field kMoved[] = {stock::Avail,    stock::Used,     stock::month(0), stock::month(1), stock::month(2),
+                            stock::month(3), stock::month(4), stock::month(5), stock::month(6), stock::month(7),
+                            stock::month(8), stock::month(9), stock::month(10), stock::month(11)};
 
+float figureOf(const QByteArray &record, const Field &f)
+{
+    return fromMbfSingle(record.constData() + f.offset);
+}
+
+// A difference in words: "+0.2", "-1".
+QString signedText(double d)
+{
+    return (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d, 'g', 7);
+}
+} // namespace
+
+std::optional<MovedFigures> movedFiguresNamed(const QByteArray &name)
+{
+    if (name == "stock")
+        return MovedFigures{stock::StockId, kMoved};
+    return std::nullopt;
+}
+
+QByteArray withFiguresMoved(const QByteArray &record, const QByteArray &from, const QByteArray &to, std::span<const Field> figures)
+{
+    QByteArray out = record;
+    for (const Field &f : figures) {
+        const double by = double(figureOf(to, f)) - double(figureOf(from, f));
+        if (by != 0)
+            out.replace(f.offset, f.length, mbfSingle(float(double(figureOf(record, f)) + by)));
+    }
+    return out;
+}
+
+QString figuresMovedWords(const QByteArray &from, const QByteArray &to, std::span<const Field> figures)
+{
+    QStringList words;
+    for (const Field &f : figures)
+        if (const double by = double(figureOf(to, f)) - double(figureOf(from, f)); by != 0)
+            words << f.label() + QLatin1Char(' ') + signedText(by);
+    return words.join(QStringLiteral(", "));
+}
+
+dk::Outcome moveDOSStock(const Context &context, const StockMove &move, std::optional<StockFigures> &held)
+{
+    held.reset();
+    return writeBack(context, [&] {
+        const Field month = stock::month(qBound(1, move.month, 12) - 1);
         DosFile f(dosPath(context.folder, QStringLiteral("stock.dat")));
         // A missing stock file is made, and stays, empty, when no item of
-        // it is the row's.
+        // it is the move's.
         f.keep();
-        // Other stations are kept from writing while the file is open.
+        // The whole file: no DOS program books an item (under its record's
+        // lock) between the read and the write.
         DosFile::Lock lock = f.lockWhole();
         const QByteArray all = f.readAll();
         for (qint64 at = 0; at + kStockUsedLength <= all.size(); at += kStockLength) {
-            const QByteArray rec = all.mid(at, kStockUsedLength);
-            if (!stockRecordIs(rec, stockId))
+            const QByteArray was = all.mid(at, kStockUsedLength);
+            if (!stockRecordIs(was, move.stockId))
                 continue;
-            RecordBuilder b(rec, f.name());
-            b.bytes(stock::Avail, avail).bytes(stock::Used, used);
-            for (int m = 0; m < 12; ++m)
-                b.bytes(stock::month(m), months[m]);
-            f.write(at, b.record());
+            // The record as it stands, each figure moved by the booking's
+            // difference alone.
+            StockFigures now{figureOf(was, stock::Avail) + move.avail, figureOf(was, stock::Used) + move.used,
+                             figureOf(was, month) + move.inMonth};
+            const QByteArray record = RecordBuilder(was, f.name())
+                                          .bytes(stock::Avail, mbfSingle(now.avail))
+                                          .bytes(stock::Used, mbfSingle(now.used))
+                                          .bytes(month, mbfSingle(now.inMonth))
+                                          .record();
+            // Noted as a move, so that its take-back takes off this
+            // booking's difference alone once others booked the item.
+            UndoStep step{UndoStep::Kind::Figures, f.name(), at, record, was, kStockLength};
+            step.codec = "stock";
+            UndoJournal::writeNoted(f, step);
+            // Read back as the singles the file holds.
+            held = StockFigures{figureOf(record, stock::Avail), figureOf(record, stock::Used), figureOf(record, month)};
             return;
         }
     });

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
+#include <span>
 
 namespace dk::dos {
 
@@ -27,5 +29,28 @@ StockRecord decodeStockRecord(const QByteArray &record, const QString &fileName 
 // Whether a record's STOCKID field names the item: read as a number and
 // written with stock::idDigits digits, or, when it is no number, the whole field.
 bool stockRecordIs(const QByteArray &record, const QString &stockId);
+
+// ---- Figures that bookings move -------------------------------------------
+// A stock item's AVAIL, USED and months are booked by the DOS version in
+// place, under the record's lock, as well as by this program: each booking
+// moves them by its own difference, applied to the record as it stands,
+// never written from a copy (moveDOSStock).
+
+// The figures a journal's move of figures names ("stock": a stock record's
+// AVAIL, USED and months) and the field that names the record (its key);
+// nullopt for a name it does not know.
+struct MovedFigures {
+    Field key;
+    std::span<const Field> figures;
+};
+std::optional<MovedFigures> movedFiguresNamed(const QByteArray &name);
+// record, each of the figures moved by what `to` holds beyond `from` in it
+// (the two: the same record before and after a move, or after and before
+// to move it back), a figure moved by nothing keeping its bytes. Throws
+// DosError for a figure a single cannot hold.
+QByteArray withFiguresMoved(const QByteArray &record, const QByteArray &from, const QByteArray &to, std::span<const Field> figures);
+// What a move from `from` to `to` did, in words: "available -0.2, used
+// -0.2, August use +0.2".
+QString figuresMovedWords(const QByteArray &from, const QByteArray &to, std::span<const Field> figures);
 
 } // namespace dk::dos

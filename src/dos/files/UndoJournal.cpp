@@ -1,9 +1,12 @@
 #include "UndoJournal.h"
 #include "DosError.h"
 #include "DosFile.h"
+#include "StockFile.h"
 #include "WriteBack.h"
 
+#include "database/ErrorLog.h"
 #include "database/NeededNames.h"
+#include "database/ProgramState.h"
 #include "platform/MemoryRunOut.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -12,6 +15,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
 #include <QUuid>
 
 #include <cerrno>
@@ -67,6 +71,7 @@ const char *kindName(UndoStep::Kind k)
     case UndoStep::Kind::Line: return "line";
     case UndoStep::Kind::Counted: return "counted";
     case UndoStep::Kind::Minutes: return "minutes";
+    case UndoStep::Kind::Figures: return "figures";
     case UndoStep::Kind::Record: return "record";
     case UndoStep::Kind::Whole: return "whole";
     case UndoStep::Kind::Removed: return "removed";
@@ -96,6 +101,9 @@ struct Journal {
     QByteArray fingerprint;
     QString mark;
     QList<UndoStep> steps;
+    // What its take-back could not know, one notice a step at most, in the
+    // order of the steps.
+    QMap<int, QString> notices;
     // Whether its first line is a journal's: a file whose first line is
     // not the program did not write, whatever its name.
     bool isJournal = false;
@@ -125,6 +133,8 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
         s.kind = UndoStep::Kind::Counted;
     else if (f[1] == "minutes")
         s.kind = UndoStep::Kind::Minutes;
+    else if (f[1] == "figures")
+        s.kind = UndoStep::Kind::Figures;
     else if (f[1] == "record")
         s.kind = UndoStep::Kind::Record;
     else if (f[1] == "whole")
@@ -141,9 +151,11 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || !codec || s.offset < 0 || s.offset > kMaxDosFileSize ||
         s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
         return std::nullopt;
-    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes) && s.recordLength == 0)
+    const bool figures = s.kind == UndoStep::Kind::Figures;
+    if ((s.kind == UndoStep::Kind::Counted || s.kind == UndoStep::Kind::Minutes || figures) && s.recordLength == 0)
         return std::nullopt;
-    if (!codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
+    if (figures ? !movedFiguresNamed(*codec)
+                : !codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
         return std::nullopt;
     s.file = QString::fromUtf8(*file);
     // A step names a file of the DOS folder by its name alone: a path, ".."
@@ -226,6 +238,12 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
+        } else if (f.size() == 3 && f[0] == "notice") {
+            const int n = f[1].toInt(&ok);
+            const auto text = fromBase64(f[2]);
+            ok = ok && n >= 0 && n < j.steps.size() && text && !text->isEmpty();
+            if (ok)
+                j.notices.insert(n, QString::fromUtf8(*text));
         } else if (f.value(0) == "step") {
             std::optional<UndoStep> s;
             try {
@@ -289,17 +307,23 @@ void checkStepFiles(const QList<UndoStep> &steps, const QString &dosFolder)
 }
 
 // Takes back the writes not yet taken back, the last first, each noted
-// when done so that a kill in the middle does not take one back twice.
+// when done so that a kill in the middle does not take one back twice,
+// with the notice of what its take-back could not know (in notices too).
 // A file a step made goes only when it is the file of the journal's owner.
-void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &journal)
+void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &journal, QMap<int, QString> &notices)
 {
     const uid_t owner = journal.owner();
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         if (steps[i].undone)
             continue;
-        takeBackStep(dosFolder, steps[i], owner);
+        const QString notice = takeBackStep(dosFolder, steps[i], owner);
         steps[i].undone = true;
-        appendLine(journal, "undone " + QByteArray::number(i) + '\n');
+        const QByteArray n = QByteArray::number(i);
+        // One write: the step is never noted as taken back without its notice.
+        appendLine(journal, (notice.isEmpty() ? QByteArray() : "notice " + n + ' ' + notice.toUtf8().toBase64() + '\n') +
+                                "undone " + n + '\n');
+        if (!notice.isEmpty())
+            notices.insert(int(i), notice);
     }
 }
 
@@ -464,7 +488,9 @@ void UndoJournal::takeBack()
     Quiet quiet;
     WrittenFiles::Unwatched unwatched;
     try {
-        takeBackSteps(m_steps, m_dosFolder, *m_file);
+        // Its notices stay in the journal for the next refresh to tell.
+        QMap<int, QString> notices;
+        takeBackSteps(m_steps, m_dosFolder, *m_file, notices);
     } catch (const std::exception &) {
         // What is left the next refresh takes back.
     }
@@ -473,6 +499,18 @@ void UndoJournal::takeBack()
     // learns from it that what it read may have been taken back.
     m_file.reset();
     m_lock.release();
+}
+
+void UndoJournal::writeNoted(DosFile &f, const UndoStep &step)
+{
+    UndoJournal *journal = noting();
+    const int n = journal ? journal->noteWrite(step) : -1;
+    {
+        Quiet quiet;
+        f.write(step.offset, step.bytes);
+    }
+    if (journal)
+        journal->noteWritten(n);
 }
 
 UndoJournal *UndoJournal::noting()
@@ -609,7 +647,7 @@ void HeldBack::add(const QString &problem, const QString &journal, const QString
             files << f;
 }
 
-HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy)
+HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy, Notices notices)
 {
     UndoJournal::Quiet quiet;
     WrittenFiles::Unwatched unwatched;
@@ -659,7 +697,17 @@ HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool
                         held.add(refusedJournal(path, r.message(), j.files), name, j.files);
                         continue;
                     }
-                    takeBackSteps(j.steps, dosFolder, journal);
+                    takeBackSteps(j.steps, dosFolder, journal, j.notices);
+                }
+            }
+            // What the take-back could not know is told before the journal
+            // goes, and written to the log; until then the journal stays.
+            if (!j.notices.isEmpty()) {
+                if (notices == Notices::Keep)
+                    continue;
+                for (const QString &notice : std::as_const(j.notices)) {
+                    writeErrorLog(state().errorLog, 0, notice, QStringLiteral("DOS files"));
+                    held.notices << notice;
                 }
             }
         } catch (const Error &e) {

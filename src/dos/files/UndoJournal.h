@@ -28,6 +28,7 @@ struct UndoStep {
         Line,     // bytes written at the end of a file (a day file's line)
         Counted,  // records added after the records the header counts, and the header raised
         Minutes,  // a record of an employee's day in the minutes file: moved in place, or appended at the end
+        Figures,  // a record whose figures moved in place by the save's difference (a stock item's)
         Record,   // bytes rewritten in place (a record)
         Whole,    // the file rewritten whole, or made
         Removed,  // the file removed
@@ -43,7 +44,8 @@ struct UndoStep {
     bool created = false;  // the file was missing or held no whole record before (Whole: missing)
     bool done = false;     // the write was made whole
     bool undone = false;   // the write has been taken back
-    QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none
+    QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none;
+                           // Figures: the name of the record's figures (movedFiguresNamed)
 };
 
 // The DOS writes of one save whose database transaction has not committed
@@ -62,7 +64,15 @@ struct UndoStep {
 // lives, every write, rewrite, making, removal and renaming of a DOS file
 // on its thread is noted in the journal first, whichever writer makes it.
 // A writer whose change needs a take-back of its own (records counted by a
-// header, an employee's minutes) notes it itself, its writes Quiet.
+// header, an employee's minutes, a stock item's figures) notes it itself,
+// its writes Quiet.
+//
+// A take-back that cannot know whether a write of a figure landed (its
+// record changed since, and the write was never noted as made) writes a
+// notice into the journal: which record may hold how much too much. A
+// journal holding notices stays, its writes taken back, until a road that
+// tells the user (the start-up and periodic refreshes) tells them and
+// removes it.
 class UndoJournal {
 public:
     // A journal for a save on db (made beside its file) writing into the
@@ -96,8 +106,15 @@ public:
     void finish();
     // The save failed and its transaction was rolled back: the writes
     // noted are taken back (what cannot be, the next refresh takes back).
-    // The journal stays until the next refresh removes it. Nothing is thrown.
+    // The journal stays, with any notice of the take-back, until the next
+    // refresh tells the notices and removes it. Nothing is thrown.
     void takeBack();
+
+    // Writes step's bytes at its offset in f, noted in the journal the
+    // writes of this thread are noted in (when there is one) as that step:
+    // before the write, and as made after it. The writers whose change
+    // needs a take-back of its own write so. Throws DosError.
+    static void writeNoted(DosFile &f, const UndoStep &step);
 
     // The journal the DOS writes of this thread are noted in now, or
     // nullptr (no Recording, or a Quiet one). A journal a Recording makes
@@ -204,11 +221,22 @@ struct HeldBack {
     QStringList problems;
     QStringList files;    // DOS file names, as the journals spell them
     QStringList journals; // the names of the files left, in the data folder
+    // What the take-back could not know (a write of a figure that may have
+    // stayed): told to the user, holding nothing back.
+    QStringList notices;
     bool ok() const { return problems.isEmpty(); }
     // Whether file (a name of the DOS folder) is held back, without regard to case.
     bool holds(const QString &file) const;
     void add(const QString &problem, const QString &journal, const QStringList &named);
 };
+
+// What a take-back does with the notices of the journals it meets. Keep:
+// a journal holding notices stays (the roads that cannot tell the user: a
+// save's take-back before its writes, start-up's before its refresh, the
+// import's and the chosen items' refresh). Tell: they go into held's
+// notices, each written to the error log, and the journal goes (the
+// start-up and periodic refreshes, which tell the user).
+enum class Notices { Keep, Tell };
 
 // Takes back the DOS writes of every save whose program ended before its
 // transaction committed or before it took them back itself: the journals
@@ -218,8 +246,9 @@ struct HeldBack {
 // and holds back the files it names; what stays is told in held. With tidy,
 // the rows by which the journals that are gone knew their commits go too
 // (a write on db).
-HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true);
+HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true, Notices notices = Notices::Keep);
 // The same as an outcome: done, or failed with held's problems, one a line.
+// The notices are kept.
 dk::Outcome undoAbandonedSaves(db::Database &db, const QString &dosFolder, bool tidy = true);
 // The same at a start: on the database file, against the DOS folder when
 // there is one; what could not be done, one text a problem.
@@ -236,7 +265,13 @@ bool savesPending(db::Database &db, const HeldBack &held = {});
 // whole keeps what other programs changed in it since; where their change
 // and the write's meet, the file is left as they left it and the error log
 // says so. A file the save made is removed only when it is the file of
-// owner (the user whose run kept the journal). Throws DosError.
-void takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner);
+// owner (the user whose run kept the journal). A figure moved by the save
+// (an employee's minutes, a stock item's figures) gets back what it held
+// while its record is as written, and loses only the save's difference
+// once others changed it; where the write was never noted as made and the
+// record changed since, nobody can know whether it landed: the record is
+// left as it is, and the notice that says so is returned ("" otherwise).
+// Throws DosError.
+QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner);
 
 } // namespace dk::dos

@@ -6,12 +6,16 @@
 #include "DosFormat.h"
 #include "EmplMinutesFile.h"
 #include "HeaderFile.h"
+#include "StockFile.h"
 #include "UndoJournal.h"
 
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 
+#include <QDate>
+
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace dk::dos {
@@ -103,14 +107,42 @@ qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
     return -1;
 }
 
+// What a take-back that cannot know whether a write landed says: the
+// write was never noted as made, and its record changed since (another
+// program wrote it), so it may hold the write's change or not. what: the
+// record and what it may hold too much, in words.
+QString mayHaveStayed(const QString &what)
+{
+    return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. Another program "
+                          "wrote that record before the save's change could be taken out, and whether the change had reached "
+                          "it cannot be known, so the record is left as it is. Check it with the DOS version and correct it "
+                          "there if need be.")
+        .arg(what);
+}
+
+// The minutes of an employee's day that a minutes file may hold too many
+// (or too few), in words.
+QString minutesMayStay(const QString &file, const QByteArray &record, double minutes)
+{
+    const QString ymd = fieldText(record, emplMinutes::Day).trimmed();
+    const QDate day(fullYear(ymd.left(2).toInt()), ymd.mid(2, 2).toInt(), ymd.mid(4, 2).toInt());
+    const QString empl = file.left(file.size() - 4).mid(2);
+    return mayHaveStayed(QStringLiteral("the minutes file %1 may hold %2 minutes too %3 for employee %4 on %5")
+                             .arg(file, numberText(std::fabs(minutes)), minutes > 0 ? QStringLiteral("many") : QStringLiteral("few"),
+                                  empl, day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : ymd));
+}
+
 // The employee's day in the minutes file: a record raised or lowered in
 // place (was: the record before), or a day's record appended at the end
 // (was: "", or the piece of a killed write it went over). No record moves:
 // a record still as written gets back what it replaced, and an appended one
 // goes only while it is the last; otherwise just this booking's minutes
 // come off the day's record where it stands, so that what others wrote
-// since (another booking, the DOS version's new total) stays.
-void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
+// since (another booking, the DOS version's new total) stays. A write not
+// noted as made whose record changed since may have landed or not: the
+// record stays as it is, and the notice says so. An appended record that
+// other records now follow did land.
+QString takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const QByteArray mine = s.bytes.left(kMinutesLength);
     // A journal of an earlier version of the program may hold a day put in
@@ -121,12 +153,21 @@ void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
     if (now == s.bytes && (!appended || all.size() == s.offset + s.bytes.size())) {
         all.replace(s.offset, s.bytes.size(), s.was);
         rewrite(f, all, s.created, owner);
-        return;
+        return {};
     }
-    if (!s.done) {
-        if (const auto back = withoutPiece(all, s.offset, s.bytes, s.was))
+    const double booked = minutesIn(mine) - (putIn || appended ? 0.0 : minutesIn(s.was));
+    if (!s.done && !(appended && now == s.bytes)) {
+        if (const auto back = withoutPiece(all, s.offset, s.bytes, s.was)) {
             rewrite(f, *back, s.created, owner);
-        return;
+            return {};
+        }
+        // The record where the write went: as it was (the write never
+        // landed), another day's (the write never landed, and another day
+        // was appended there), or changed since.
+        const QByteArray there = all.mid(s.offset, kMinutesLength);
+        if (putIn || there.size() < kMinutesLength || there == s.was.left(kMinutesLength) || dayOfMinutes(there) != dayOfMinutes(mine))
+            return {};
+        return minutesMayStay(f.name(), mine, booked);
     }
     const qint64 at = dayRecordAt(all, s.offset, mine);
     if (at < 0) {
@@ -135,17 +176,57 @@ void takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
                                      "minutes on; the file is left as it is.")
                           .arg(f.name(), fieldText(mine, emplMinutes::Day).trimmed()),
                       QStringLiteral("DOS files"));
-        return;
+        return {};
     }
     const QByteArray record = all.mid(at, kMinutesLength);
     if (putIn && record == mine) {
         // Put in, and not raised since: it goes, and the days after it move back.
         all.remove(at, kMinutesLength);
         rewrite(f, all, s.created, owner);
-        return;
+        return {};
     }
-    const double booked = minutesIn(mine) - (putIn || appended ? 0.0 : minutesIn(s.was));
     f.write(at, minutesRecord(fieldText(record, emplMinutes::Day), minutesIn(record) - booked, f.name()));
+    return {};
+}
+
+// A record's figures moved in place by the save's difference (a stock
+// item's): a record still as written gets back the bytes it replaced; one
+// others changed since loses this save's difference alone, where it stands
+// now. A write not noted as made whose record changed since may have
+// landed or not: the record stays as it is, and the notice says so.
+QString takeBackFigures(DosFile &f, const QByteArray &all, const UndoStep &s)
+{
+    const auto moved = movedFiguresNamed(s.codec);
+    const qint64 n = s.bytes.size();
+    const QByteArray now = all.mid(s.offset, n);
+    if (!moved || now.size() < n)
+        return {};
+    if (now == s.bytes) {
+        f.write(s.offset, s.was);
+        return {};
+    }
+    const QByteArray key = fieldBytes(s.bytes, moved->key);
+    const QString item = QStringLiteral("the record of item %1 in %2").arg(fieldText(s.bytes, moved->key).trimmed(), f.name());
+    if (fieldBytes(now, moved->key) != key) {
+        writeErrorLog(state().errorLog, 0,
+                      QStringLiteral("The DOS file %1 no longer holds %2 where a save which did not finish had changed its "
+                                     "figures; the file is left as it is.")
+                          .arg(f.name(), item),
+                      QStringLiteral("DOS files"));
+        return {};
+    }
+    if (!s.done) {
+        if (now == s.was)
+            return {}; // never begun
+        if (withoutPiece(all, s.offset, s.bytes, s.was)) {
+            f.write(s.offset, s.was); // it stopped part way
+            return {};
+        }
+        return mayHaveStayed(QStringLiteral("%1 may hold the save's change (%2)")
+                                 .arg(item, figuresMovedWords(s.was, s.bytes, moved->figures)));
+    }
+    f.write(s.offset, withFiguresMoved(now, s.bytes, s.was, moved->figures));
+    return {};
 }
 
 // Records added after those the header counts, and the header raised.
@@ -310,14 +391,14 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
 }
 } // namespace
 
-void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
+QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
 {
     if (s.kind == UndoStep::Kind::Whole || s.kind == UndoStep::Kind::Removed) {
         takeBackRewrite(dosFolder, s, owner);
-        return;
+        return {};
     }
     if (s.bytes.isEmpty() || !dosFileExists(dosFolder, s.file))
-        return;
+        return {};
     DosFile f(dosPath(dosFolder, s.file));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
@@ -326,8 +407,9 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
         takeBackLine(f, all, s, owner);
         break;
     case UndoStep::Kind::Minutes:
-        takeBackMinutes(f, all, s, owner);
-        break;
+        return takeBackMinutes(f, all, s, owner);
+    case UndoStep::Kind::Figures:
+        return takeBackFigures(f, all, s);
     case UndoStep::Kind::Counted:
         takeBackCounted(f, all, s, owner);
         break;
@@ -343,6 +425,7 @@ void takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
     case UndoStep::Kind::Removed:
         break;
     }
+    return {};
 }
 
 } // namespace dk::dos

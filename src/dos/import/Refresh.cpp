@@ -72,6 +72,13 @@ void warnOfFailure(const Error &e)
                          viewkit::FailureKind::Error);
 }
 
+// What the journals of DOS writes that a refresh met tell the user: the
+// problems of those that stay, then what their take-backs could not know.
+QString toldOfJournals(const dos::HeldBack &held)
+{
+    return (held.problems + held.notices).join(QStringLiteral("\n\n"));
+}
+
 // The end of a periodic refresh, on the window's thread: the break codes
 // read again after a commit, the loaders' errors shown. True when the open
 // views should be re-queried.
@@ -80,8 +87,9 @@ bool landPeriodicRun(const RefreshRun &run)
     if (run.committed)
         reloadBreakCodes();
     // A journal of DOS writes that stays holds back at most the files it
-    // names: what came in from the others is shown all the same.
-    const QString held = run.held.problems.join(QStringLiteral("\n\n"));
+    // names: what came in from the others is shown all the same. What a
+    // take-back could not know is told with it.
+    const QString held = toldOfJournals(run.held);
     if (!run.errors.isEmpty()) {
         viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors +
                                  (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
@@ -189,7 +197,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     }
     if (run.committed)
         reloadBreakCodes();
-    const QString held = run.held.problems.join(QStringLiteral("\n\n"));
+    const QString held = toldOfJournals(run.held);
     if (run.errors.isEmpty() && held.isEmpty()) {
         splash.hideProgress();
         // Another station holding the refresh lock loads the same files

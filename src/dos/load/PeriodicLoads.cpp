@@ -139,10 +139,13 @@ private:
 
 // Takes back the DOS writes of saves cut short before their commit, so
 // that no load reads them; the files of a journal that cannot be taken back
-// are held back from the loads.
+// are held back from the loads. What a take-back could not know is the
+// run's to tell (each take-back of the run adds its own).
 void takeBackCutShortSaves(DosLoader &c, db::Database &db, const RefreshLoads &l, RefreshRun &run)
 {
-    run.held = dos::takeBackAbandonedSaves(db, l.dosDir);
+    const QStringList told = run.held.notices;
+    run.held = dos::takeBackAbandonedSaves(db, l.dosDir, true, dos::Notices::Tell);
+    run.held.notices = told + run.held.notices;
     c.Held = run.held.files;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/db/SchemaSql.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <tuple>
 
 namespace dk::labour {
@@ -21,18 +22,12 @@ namespace {
 constexpr int kStockIdLength = 4;
 constexpr int kQuantityDigits = 8;
 
-// A stock row whose empty figures read 0 (a non-stock row fills only the
-// current month), for the stock file's binary figures.
-db::Row withEmptyFiguresZero(const db::Row &row)
+// The stock item's row (found with its rowid as RID) takes the figures,
+// as text, the month's use in its column.
+void putStockFigures(db::Database &db, const db::Row &stock, const QString &month, const dos::StockFigures &figures)
 {
-    QVariantList values = row.values();
-    for (int i = 0; i < row.size(); ++i) {
-        const QString n = row.name(i).toUpper();
-        const bool figure = n == QLatin1String("AVAIL") || n == QLatin1String("USED") || n.size() == 3;
-        if (figure && db::isNull(values.at(i)))
-            values[i] = QStringLiteral("0");
-    }
-    return db::Row(std::make_shared<const QStringList>(row.names()), values);
+    db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
+            {figureText(figures.avail), figureText(figures.used), figureText(figures.inMonth), stock.value(QStringLiteral("RID"))});
 }
 } // namespace
 
@@ -95,21 +90,22 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
 
     QString desc = QStringLiteral("NON-STOCK");
     QString size = QStringLiteral("8.5x11");
+    // The cartons the booking takes from a stock item.
+    float cartons = 0;
     const auto stock = m_db.first(QStringLiteral("SELECT rowid AS RID, * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"),
                                   {code});
     if (stock) {
         float thous = figureValue(stock->text(QStringLiteral("THOUSPERCTN")));
         if (thous == 0.0f)
             thous = 1.0f;
-        const float q = float(qty) / (1000.0f * thous);
+        cartons = float(qty) / (1000.0f * thous);
         desc = stock->text(QStringLiteral("DESC"));
         size = stock->text(QStringLiteral("SIZE"));
-        const float avail = figureValue(stock->text(QStringLiteral("AVAIL"))) - q;
+        const float avail = figureValue(stock->text(QStringLiteral("AVAIL"))) - cartons;
         // USED falls with AVAIL: the DOS programs read the figures so.
-        const float used = figureValue(stock->text(QStringLiteral("USED"))) - q;
-        const float inMonth = figureValue(stock->text(month)) + q;
-        m_db.exec(QStringLiteral("UPDATE STOCK SET AVAIL = ?, USED = ?, %1 = ? WHERE rowid = ?").arg(db::schema_sql::quoteIdent(month)),
-                  {figureText(avail), figureText(used), figureText(inMonth), stock->value(QStringLiteral("RID"))});
+        const float used = figureValue(stock->text(QStringLiteral("USED"))) - cartons;
+        const float inMonth = figureValue(stock->text(month)) + cartons;
+        putStockFigures(m_db, *stock, month, {avail, used, inMonth});
     } else {
         const float q = float(qty) / 1000.0f;
         m_db.insert(QStringLiteral("STOCK"), {"STOCKID", "DESC", "SIZE", "AVAIL", "USED", month},
@@ -145,12 +141,15 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
         // before it is made.
         if (Outcome checked = dos::checkDOSMatlEntry(m_dos, modaRow, invRow, codeRow, qtyRow); !checked.ok())
             return checked;
-        const auto stockRow = m_db.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = ? ORDER BY rowid LIMIT 1"), {code});
-        return journal.run(modaRow, [&] {
+        // stock.dat's figures move by the booking's difference where the
+        // item's record stands, after what the DOS version booked meanwhile;
+        // the item's row takes what the record then holds.
+        std::optional<dos::StockFigures> held;
+        const Outcome written = journal.run(modaRow, [&] {
             Outcome written;
             // A non-stock row has no record in stock.dat: the file stays as it was.
-            if (stock && stockRow && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
-                written = dos::writeDOSStock(m_dos, withEmptyFiguresZero(*stockRow));
+            if (stock && dos::dosFileExists(m_dos.folder, QStringLiteral("stock.dat")))
+                written = dos::moveDOSStock(m_dos, {code, day.month(), -cartons, -cartons, cartons}, held);
             if (written.ok())
                 written = dos::writeDOSModa(m_dos, modaRow);
             if (written.ok())
@@ -159,6 +158,9 @@ Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, 
                 written = dos::writeDOSJobMatl(m_dos, codeRow, qtyRow);
             return written;
         });
+        if (written.ok() && held)
+            putStockFigures(m_db, *stock, month, *held);
+        return written;
     }
     return Outcome::done();
 }

@@ -31,7 +31,10 @@ struct MaterialEntry {
 // day's transaction and inventory files and the job's detail file are
 // written inside it, from the values just written, before the commit,
 // each noted first in the save's journal (dos::SaveJournal): a failure takes them
-// back, and so does the next refresh after a save cut short.
+// back, and so does the next refresh after a save cut short. stock.dat's
+// figures move by the booking's cartons where the item's record stands
+// (what the DOS version booked meanwhile stays), and the item's row takes
+// what the record then holds.
 class MaterialEntryStore {
 public:
     // dos: the DOS folder and mode; the writers work on this store's connection.

@@ -97,7 +97,7 @@ std::vector<std::pair<const char *, std::function<QString()>>> everyWriteBack(co
         {"WriteDOSModa", [ctx, anyRow] { return writeDOSModa(ctx, anyRow()).message(); }},
         {"WriteDOSInv", [ctx, anyRow] { return writeDOSInv(ctx, anyRow()).message(); }},
         {"WriteDOSJobMatl", [ctx, anyRow] { return writeDOSJobMatl(ctx, anyRow(), anyRow()).message(); }},
-        {"WriteDOSStock", [ctx, anyRow] { return writeDOSStock(ctx, anyRow()).message(); }},
+        {"MoveDOSStock", [ctx] { std::optional<StockFigures> held; return moveDOSStock(ctx, {"0012", 8, -1, -1, 1}, held).message(); }},
         {"WriteDOSJobLine", [ctx, line] { adding = true; return writeDOSJobLine(ctx, line, adding, 0).message(); }},
         {"DeleteDOSJobLine", [ctx, line] { return deleteDOSJobLine(ctx, line).message(); }},
         {"WriteDOSJobHis", [ctx, anyRow] { return writeDOSJobHis(ctx, anyRow()).message(); }},

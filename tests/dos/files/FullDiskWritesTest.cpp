@@ -164,7 +164,7 @@ TEST_F(FullDiskWrites, AFileAWriteCouldNotFillIsNotLeftBehind)
         const QString message = run();
         if (makers.contains(QLatin1String(road)))
             EXPECT_EQ(message, QStringLiteral("Error 61: Disk full: %1").arg(makers.value(QLatin1String(road))));
-        if (QLatin1String(road) == QLatin1String("WriteDOSStock")) {
+        if (QLatin1String(road) == QLatin1String("MoveDOSStock")) {
             // A missing stock file is made empty, with no write that could
             // fail: it stays, as it does on a disk with room.
             EXPECT_EQ(message, QString());

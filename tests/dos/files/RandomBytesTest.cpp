@@ -75,7 +75,7 @@ TEST_F(RandomBytes, WritersSurviveGarbledFiles)
         {"MODA0827.07", 48, {}, [&] { adding = true; return writeDOSJobLine(dosContext(), line, adding, 2).message(); }},
         {"MODA0827.07", 48, {}, [&] { return deleteDOSJobLine(dosContext(), line).message(); }},
         {"0707.emp", 14, {}, [&] { return writeDOSEmplMinutes(dosContext(), "07", kDay, "01:00").message(); }},
-        {"stock.dat", 256, {}, [&] { return writeDOSStock(dosContext(), any).message(); }},
+        {"stock.dat", 256, {}, [&] { std::optional<StockFigures> held; return moveDOSStock(dosContext(), {"0012", 8, -1, -1, 1}, held).message(); }},
         {"Job.log", 255, h255, [&] { return deleteDOSJobLog(dosContext(), "00001234").message(); }},
         {"Job.log", 255, h255, [&] { return flagDosJobLog(dosContext(), "00001234").message(); }},
         {"Job.his", 255, h255, [&] { return writeDOSJobHis(dosContext(), any).message(); }},

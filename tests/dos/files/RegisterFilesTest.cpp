@@ -6,6 +6,8 @@
 #include "dos/files/JobRegister.h"
 
 #include <QFile>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace dk::dos;
@@ -232,11 +234,16 @@ TEST_F(RegisterFiles, TheRegisterStepsFinishWhatARunCutShortLeft)
     EXPECT_EQ(readDos("Job.log"), header255(2) + jobRec("00000001"));
 }
 
-TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
+// A booking moves the figures of the item's first record by its own
+// difference, the record as the file holds it: every other byte stays.
+TEST_F(RegisterFiles, StockFiguresMoveInTheItemsFirstRecord)
 {
     auto stockRec = [](const QByteArray &id, char fill) {
         QByteArray r(256, fill);
-        put(r, 0, int16le(1)); put(r, 50, field(id, 6)); put(r, 46, dk::test::mbf(1));
+        put(r, 0, int16le(1)); put(r, 50, field(id, 6));
+        put(r, 46, dk::test::mbf(750.5)); put(r, 129, dk::test::mbf(249.5));
+        for (int m = 0; m < 12; ++m)
+            put(r, 139 + 4 * m, dk::test::mbf(m + 1));
         return r;
     };
     const QByteArray other = stockRec("999", 'x');
@@ -244,27 +251,27 @@ TEST_F(RegisterFiles, StockFiguresGoIntoTheItemsFirstRecord)
     const QByteArray twin = stockRec("001234", 'z');
     writeDos("Stock.DAT", other + item + twin);
 
-    dk::db::Row r = row({{"STOCKID", "1234"}, {"AVAIL", 750.5}, {"USED", 249.5}, {"JAN", 1}, {"FEB", 2}, {"MAR", 3}, {"APR", 4},
-                         {"MAY", 5}, {"JUN", 6}, {"JUL", 7}, {"AUG", 8.25}, {"SEP", 9}, {"OCT", 10}, {"NOV", 11}, {"DEC", 12}});
-    EXPECT_EQ(writeDOSStock(dosContext(), r).message(), "");
+    std::optional<StockFigures> held;
+    EXPECT_EQ(moveDOSStock(dosContext(), {"1234", 8, -0.5f, -0.5f, 0.25f}, held).message(), "");
     QByteArray expected = item;
-    put(expected, 46, dk::test::mbf(750.5)); put(expected, 129, dk::test::mbf(249.5));
-    const double values[12] = {1, 2, 3, 4, 5, 6, 7, 8.25, 9, 10, 11, 12};
-    for (int m = 0; m < 12; ++m)
-        put(expected, 139 + 4 * m, dk::test::mbf(values[m]));
+    put(expected, 46, dk::test::mbf(750)); put(expected, 129, dk::test::mbf(249)); put(expected, 139 + 4 * 7, dk::test::mbf(8.25));
     EXPECT_EQ(readDos("Stock.DAT"), other + expected + twin);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(std::tuple(held->avail, held->used, held->inMonth), std::tuple(750.0f, 249.0f, 8.25f));
 
-    // A row without a value fails, for the caller to show; the file stays as it was.
+    // A figure a single cannot hold fails, for the caller to show; the file
+    // stays as it was. So does an item the file lacks, with no figures.
     const auto before = snapshot();
-    dk::db::Row bad = row({{"STOCKID", "999"}, {"AVAIL", QVariant()}, {"USED", 1}});
-    const dk::Outcome o = writeDOSStock(dosContext(), bad);
+    const dk::Outcome o = moveDOSStock(dosContext(), {"1234", 8, 3e38f, 0, 3e38f}, held);
     EXPECT_TRUE(o.isFailed());
-    EXPECT_EQ(o.errorNumber(), 94);
+    EXPECT_EQ(o.errorNumber(), 6);
+    EXPECT_EQ(moveDOSStock(dosContext(), {"0777", 8, -1, -1, 1}, held).message(), "");
+    EXPECT_FALSE(held);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 
     // No stock file: an empty one is made, and nothing else happens.
     QFile::remove(dosFile("Stock.DAT"));
-    EXPECT_EQ(writeDOSStock(dosContext(), r).message(), "");
+    EXPECT_EQ(moveDOSStock(dosContext(), {"1234", 8, -0.5f, -0.5f, 0.25f}, held).message(), "");
     EXPECT_EQ(readDos("stock.dat"), "");
 }

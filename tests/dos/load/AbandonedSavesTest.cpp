@@ -5,6 +5,7 @@
 // stations wrote after it, loads nothing of it, and leaves a committed
 // save and a running one as they are.
 #include "DosMinutes.h"
+#include "DosStock.h"
 #include "RefreshFixture.h"
 
 #include "database/ProgramState.h"
@@ -12,6 +13,7 @@
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/JobDetailFile.h"
+#include "dos/files/RecordLayouts.h"
 #include "dos/files/UndoJournal.h"
 #include "dos/load/PeriodicLoads.h"
 
@@ -261,6 +263,14 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
              ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), today().addDays(-2), QStringLiteral("00:15")).ok());
          },
          later + "070826" "0       " + "070825" "15      "},
+        // A record that others follow was written, noted as made or not.
+        {"the record appended, not noted as made, a day the DOS version appended after it",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false});
+             writeAt("0707.emp", 14, mine);
+             dosVersionBooks(dos(QStringLiteral("0707.emp")), today().addDays(-2), 15);
+         },
+         later + "070826" "0       " + "070825" "15      "},
         // A journal an earlier version of the program left: the day put in
         // before the later one, which moved along.
         {"a day put in before a later one by an earlier version",
@@ -280,6 +290,128 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
         EXPECT_EQ(file("0707.emp"), c.after) << c.state;
         EXPECT_TRUE(journals().isEmpty()) << c.state;
     }
+}
+
+// A figure the save moved: employee 07's minutes of today (90, raised by
+// the booking's 60) or item 0012's stock (12 cartons available, 1.5 used,
+// none in August; the booking takes 0.5). The program ends before the
+// commit; then the DOS version books on the same record in place, under
+// its lock (7 minutes, 1 carton), or nothing. Where the save's write is
+// known to have landed (noted as made), only its difference comes off;
+// where the record is as the save wrote it, it gets back the bytes it
+// replaced. Where the write was never noted as made and the record changed
+// since, it may have landed or not: the record stays as it is, and the
+// refresh tells, and logs, which record may hold how much. A take-back that
+// cannot tell the user (another station's save takes it back first) keeps
+// its journal for the refresh to tell.
+TEST_F(AbandonedSaves, AFigureMovedSinceLosesOnlyTheSavesDifferenceOrIsTold)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    const QByteArray ninety = "070827" "90      ", written = "070827" "150     ";
+    StockFields item;
+    const QByteArray stockWas = stockRecord(item).left(dos::kStockUsedLength);
+    item.numbers[11] = 11.5;
+    item.used = 1;
+    item.months[7] = 0.5;
+    const QByteArray stockWritten = stockRecord(item).left(dos::kStockUsedLength);
+    const auto noteStock = [&] {
+        UndoStep s{UndoStep::Kind::Figures, "stock.dat", 0, stockWritten, stockWas, dos::kStockLength};
+        s.codec = "stock";
+        journal()->noteWrite(s);
+    };
+    const auto dosBooksMinutes = [&] { dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7); };
+    const auto dosBooksStock = [&] { dosVersionBooksStock(dos(QStringLiteral("stock.dat")), QStringLiteral("0012"), 8, 1); };
+    const QString minutesNotice = QStringLiteral("the minutes file 0707.emp may hold 60 minutes too many for employee 07 on 08/27/2007");
+    const QString stockNotice = QStringLiteral("the record of item 12 in stock.dat may hold the save's change (available -0.5, used -0.5, "
+                                               "August use +0.5)");
+    const struct {
+        const char *state;
+        std::function<void()> save, dosVersion;
+        QString file;
+        QList<double> after; // the minutes of the day, or the item's AVAIL, USED and August use
+        QString notice;
+    } cases[] = {
+        {"minutes noted as made, the DOS version's 7 after them", [&] { writeMinutes(); }, dosBooksMinutes, "0707.emp", {97}, {}},
+        {"minutes written, not noted as made, the DOS version's 7 after them",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false});
+             writeAt("0707.emp", 0, written);
+         },
+         dosBooksMinutes, "0707.emp", {157}, minutesNotice},
+        {"minutes noted, never written, the DOS version's 7 after them",
+         [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false}); }, dosBooksMinutes,
+         "0707.emp", {97}, minutesNotice},
+        {"minutes written, not noted as made, nothing since",
+         [&] {
+             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false});
+             writeAt("0707.emp", 0, written);
+         },
+         [] {}, "0707.emp", {90}, {}},
+        {"stock moved, noted as made, the DOS version's carton after it",
+         [&] {
+             const dos::UndoJournal::Recording recording(journal());
+             std::optional<dos::StockFigures> held;
+             ASSERT_TRUE(dos::moveDOSStock(context(), {QStringLiteral("0012"), 8, -0.5f, -0.5f, 0.5f}, held).ok());
+         },
+         dosBooksStock, "stock.dat", {11, 0.5, 1}, {}},
+        {"stock written, not noted as made, the DOS version's carton after it",
+         [&] {
+             noteStock();
+             writeAt("stock.dat", 0, stockWritten);
+         },
+         dosBooksStock, "stock.dat", {10.5, 0, 1.5}, stockNotice},
+        {"stock moved, noted as made, nothing since",
+         [&] {
+             const dos::UndoJournal::Recording recording(journal());
+             std::optional<dos::StockFigures> held;
+             ASSERT_TRUE(dos::moveDOSStock(context(), {QStringLiteral("0012"), 8, -0.5f, -0.5f, 0.5f}, held).ok());
+         },
+         [] {}, "stock.dat", {12, 1.5, 0}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        writeDos(QStringLiteral("0707.emp"), ninety);
+        writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
+        QFile::remove(state().errorLog);
+        startSave();
+        c.save();
+        programEnds(false);
+        c.dosVersion();
+        const QByteArray left = file(c.file);
+
+        // Another station's save takes the booking back first: what it could
+        // not know waits in the journal.
+        ASSERT_TRUE(dos::undoAbandonedSaves(db(), m_dosDir).ok());
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(file(c.file), left) << "the record stays as it is";
+            EXPECT_EQ(journals().size(), 1);
+        }
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        EXPECT_TRUE(run.held.ok());
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(run.held.notices.isEmpty()) << run.held.notices.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(run.held.notices.size(), 1);
+            EXPECT_TRUE(run.held.notices[0].contains(c.notice)) << run.held.notices[0].toStdString();
+            QFile l(state().errorLog);
+            ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(l.readAll()).contains(c.notice));
+        }
+        EXPECT_TRUE(journals().isEmpty());
+        if (c.file == QLatin1String("0707.emp")) {
+            EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), c.after.value(0));
+        } else {
+            const QList<double> figures = dosStockFigures(dos(QStringLiteral("stock.dat")), QStringLiteral("0012"));
+            ASSERT_EQ(figures.size(), 14);
+            for (const auto &[n, at] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2 + 7}})
+                EXPECT_NEAR(figures[at], c.after[n], 1e-5) << n;
+        }
+        // A tick after it tells nothing more.
+        EXPECT_TRUE(tick().held.notices.isEmpty());
+    }
+    // A record as the save wrote it gets back the very bytes it replaced.
+    EXPECT_EQ(file(QStringLiteral("stock.dat")), stockRecord(StockFields{}));
 }
 
 // Employee 07's minutes file out of order: today 30, tomorrow 60,

@@ -92,14 +92,15 @@ void ImportTest::writeShopThroughTheWriters()
     const db::Rows moda = d.query(QStringLiteral("SELECT * FROM MODA ORDER BY rowid"));
     ASSERT_EQ(dos::writeDOSModaTime(ctx, moda[0]).message(), QString());
     ASSERT_EQ(dos::writeDOSModa(ctx, moda[1]).message(), QString());
-    // Stock: the DOS record, then the time card's rewrite of its quantities.
+    // Stock: the DOS record, then the time card's move of its quantities.
     writeDos(QStringLiteral("stock.dat"), stockRecord(StockFields{}));
     d.exec(QStringLiteral("DELETE FROM STOCK"));
     dosimport::DosLoader first;
     first.DosDir = m_dosDir;
     ASSERT_TRUE(first.importStock(dos(QStringLiteral("stock.dat")), d, true, true).ok());
     d.exec(QStringLiteral("UPDATE STOCK SET AVAIL = '9.5', USED = '2.5', AUG = '2.5' WHERE STOCKID = '0012'"));
-    ASSERT_EQ(dos::writeDOSStock(ctx, *d.first(QStringLiteral("SELECT * FROM STOCK WHERE STOCKID = '0012'"))).message(), QString());
+    std::optional<dos::StockFigures> held;
+    ASSERT_EQ(dos::moveDOSStock(ctx, {QStringLiteral("0012"), 8, -2.5f, 1.0f, 2.5f}, held).message(), QString());
 }
 
 QStringList rowsOf(db::Database &db, const QString &sql, const QVariantList &params)
@@ -177,25 +178,6 @@ QByteArray jobLogRecord(const JobFields &f)
 QByteArray mbfBytes(double value)
 {
     return dos::mbfSingle(float(value));
-}
-
-QByteArray stockRecord(const StockFields &f)
-{
-    QByteArray r = blanks(256);
-    put(r, 0, dos::int16Bytes(f.record));
-    for (int i = 0; i < 12; ++i)
-        put(r, 2 + 4 * i, mbfBytes(f.numbers[i]));
-    put(r, 50, f.stockId.leftJustified(6, ' '));
-    put(r, 56, f.desc.leftJustified(22, ' ', true));
-    put(r, 78, f.size.leftJustified(13, ' ', true));
-    put(r, 91, f.color.leftJustified(7, ' ', true));
-    put(r, 125, mbfBytes(f.onOrder));
-    put(r, 129, mbfBytes(f.used));
-    for (int i = 0; i < 3; ++i)
-        put(r, 133 + 2 * i, dos::int16Bytes(f.ind[i]));
-    for (int m = 0; m < 12; ++m)
-        put(r, 139 + 4 * m, mbfBytes(f.months[m]));
-    return r;
 }
 
 QByteArray salesmanRecord(const QByteArray &id, const QByteArray &name, const QByteArray &ssn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DosStock.h"
 #include "TestServices.h"
 
 #include "platform/db/Database.h"
@@ -72,16 +73,7 @@ struct JobFields {
 };
 QByteArray jobLogRecord(const JobFields &f);
 
-struct StockFields {
-    int record = 1;
-    double numbers[12] = {0.01, 20, 30, 95, 2, 90, 0.004, 2.5, 40, 35, 30, 12};
-    QByteArray stockId = "    12";
-    QByteArray desc = "20# BOND", size = "8.5x11", color = "WHITE";
-    double onOrder = 0, used = 1.5;
-    int ind[3] = {1, 10, 50};
-    double months[12] = {};
-};
-QByteArray stockRecord(const StockFields &f);
+// A stock record: StockFields and stockRecord (DosStock.h).
 QByteArray mbfBytes(double value);
 
 QByteArray salesmanRecord(const QByteArray &id, const QByteArray &name, const QByteArray &ssn = QByteArray());
