@@ -4,6 +4,7 @@
 
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
+#include "platform/SessionEnd.h"
 #include "shell/DosRefresh.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -32,16 +33,18 @@ void endSteps()
     shell::releaseInstanceLock();
 }
 
-// The process ended while the run was under way, not by the run's end: the
-// toolkit ends it so when the display goes away (the X server ended, as at
-// the end of the user's session), its exit handlers and static objects'
-// destructors run then. The end steps run here, before the toolkit's
-// registry of database connections and the program's state go: the loads
-// on a thread of their own let end, every connection of the engine's closed
-// (the reports' ones, the shared file's last, as at a normal end), the
-// station's own files removed, the instance lock let go. No view is closed:
-// nothing typed is saved, discarded or asked about in the user's place.
-void endAtExit()
+// The session ended while the run was under way, not by the run's end: the
+// display went away (the X server ended, as at the end of the user's
+// session: the toolkit then ends the process, its exit handlers and static
+// objects' destructors running), or a signal asked the program to end
+// (SIGTERM, SIGHUP, SIGINT: a logout sends them). The end steps run then,
+// before the toolkit's registry of database connections and the program's
+// state go: the loads on a thread of their own let end, every connection
+// of the engine's closed (the reports' ones, the shared file's last, as at
+// a normal end), the station's own files removed, the instance lock let
+// go. No view is closed: nothing typed is saved, discarded or asked about
+// in the user's place.
+void endAsTheSessionEnds()
 {
     if (!g_running)
         return;
@@ -73,8 +76,9 @@ int runProgram(const std::function<void(shell::MainWindow &)> &running)
     // that they run before either goes.
     (void)QSqlDatabase::connectionNames();
     (void)state();
-    static const bool endsAtExit = (std::atexit(endAtExit) == 0);
+    static const bool endsAtExit = (std::atexit(endAsTheSessionEnds) == 0);
     (void)endsAtExit;
+    endSessionBySignals(endAsTheSessionEnds);
     g_running = true;
 
     registerViews(viewkit::ViewRegistry::instance());

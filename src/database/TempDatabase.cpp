@@ -37,6 +37,11 @@ QString stationTag()
 }
 } // namespace
 
+QString reportDatabasePrefix()
+{
+    return QStringLiteral("~~");
+}
+
 Outcome createTempDatabase(const QString &prefix, QString *created)
 {
     created->clear();
@@ -127,9 +132,9 @@ void deleteTempDatabasesAtExit(const QString &dataDir)
     repair_files::StationsOut alone;
     if (!alone.acquire(state().dbPath))
         return;
-    static const QRegularExpression mine(QStringLiteral("^~~([0-9a-f]{8})\\d+_\\d+\\.mdb$"));
+    static const QRegularExpression mine(QStringLiteral("^%1([0-9a-f]{8})\\d+_\\d+\\.mdb$").arg(reportDatabasePrefix()));
     const QDir dir(dataDir);
-    for (const auto &name : dir.entryList({QStringLiteral("~~*.mdb")}, QDir::Files)) {
+    for (const auto &name : dir.entryList({reportDatabasePrefix() + QStringLiteral("*.mdb")}, QDir::Files)) {
         const auto m = mine.match(name);
         if (!m.hasMatch() || m.captured(1) != stationTag())
             continue; // another station's, or not one of ours
@@ -141,7 +146,7 @@ Outcome TempReportDatabase::ensure()
 {
     if (!m_path.isEmpty() && QFileInfo::exists(m_path))
         return Outcome::done();
-    return createTempDatabase(QStringLiteral("~~"), &m_path);
+    return createTempDatabase(reportDatabasePrefix(), &m_path);
 }
 
 std::unique_ptr<Database> TempReportDatabase::open() const

@@ -15,6 +15,10 @@ namespace dk {
 // characters the box shows.
 Outcome createTempDatabase(const QString &prefix, QString *path);
 
+// How the names of the report databases (TempReportDatabase) in the data
+// folder begin, and so the names of the engine's files beside them: "~~".
+QString reportDatabasePrefix();
+
 // Links a table of another database (connect text ";DATABASE=" + path) into
 // the open database under the link name. Never fails and never reports: a
 // link that cannot be made shows only when it is read.

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,9 +22,16 @@ namespace {
 // default of megabytes.
 constexpr qsizetype kStackBytes = 1024 * 1024;
 
-// Whether the system gives a thread of that stack now (error: its error
-// number when it does not). The stack of the thread that ended is kept by
-// the system's thread library, and the pool's next thread takes it.
+// What a thread takes from the heap as it begins (its name, its event
+// dispatcher) and the first steps of a fill, with room to spare.
+constexpr size_t kFirstBytes = 64 * 1024;
+
+// Whether the system gives a thread of that stack now, and memory for it to
+// begin with (error: its error number when it does not). The stack of the
+// thread that ended is kept by the system's thread library, and so is the
+// heap it took from: the pool's next thread takes both. A thread of the
+// pool that meets no memory as it begins ends the process (Qt's thread
+// start has no way to refuse), so the memory is asked for here first.
 bool systemGivesAThread(int *error)
 {
     pthread_attr_t attr;
@@ -33,13 +41,26 @@ bool systemGivesAThread(int *error)
     }
     ::pthread_attr_setstacksize(&attr, size_t(kStackBytes));
     pthread_t thread;
-    const int rc = ::pthread_create(&thread, &attr, [](void *) -> void * { return nullptr; }, nullptr);
+    static int given = 0;
+    const int rc = ::pthread_create(
+        &thread, &attr,
+        [](void *) -> void * {
+            void *block = std::malloc(kFirstBytes);
+            std::free(block);
+            return block ? &given : nullptr;
+        },
+        nullptr);
     ::pthread_attr_destroy(&attr);
     if (rc != 0) {
         *error = rc;
         return false;
     }
-    ::pthread_join(thread, nullptr);
+    void *began = nullptr;
+    ::pthread_join(thread, &began);
+    if (!began) {
+        *error = ENOMEM;
+        return false;
+    }
     return true;
 }
 

@@ -9,7 +9,10 @@ namespace dk::shell {
 // dialog) is told in words that say so and where, and logged: its
 // transaction is rolled back as it unwinds, and the program goes on,
 // rather than ending without a word. Its event loops are Qt's own, never
-// GLib's, which would end the process when refused memory.
+// GLib's, which would end the process when refused memory; a loop of
+// GLib's that a dialog of the desktop's toolkit runs (GNOME's file chooser)
+// serves the program's events too, so its windows stay painted and its
+// timers run while the dialog is open.
 class ProgramApplication : public QApplication {
 public:
     ProgramApplication(int &argc, char **argv);

@@ -24,10 +24,12 @@
 #include "platform/db/DbError.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
+#include "shop/ShopFiles.h"
 #include "viewkit/FailureBox.h"
 
 #include <QApplication>
@@ -548,6 +550,13 @@ StartupResult runStartup(const StartupOptions &options)
     }
     // A lock file that cannot be made or locked at all (a folder that takes
     // no locks) does not keep the program from starting: no copy holds it.
+
+    // A file written for the user never takes the place of one the shop's
+    // stations use, as soon as the start knows them.
+    files::setShopFileRule([](const QString &path) {
+        const ProgramState &s = state();
+        return shop::shopFileAt(path, {s.dbPath, s.dataDir, s.compatible() ? s.dosDir : QString(), s.errorLog});
+    });
 
     auto &s = state();
     auto &st = shellState();

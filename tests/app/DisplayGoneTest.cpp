@@ -10,20 +10,13 @@
 #include "ProgramShop.h"
 #include "TestServices.h"
 
-#include "platform/db/Database.h"
-
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
 using namespace dk;
 
 namespace {
-
-// Employee 04's time line on job 1007, as program_child's booking types it.
-const char *const kTypedBooking = "SELECT CODE || ' ' || ELAPSED FROM JOB WHERE JOB = '00001007' AND EMPLID = '04' AND CODE = '03001'";
 
 class DisplayGone : public test::ServicesTest {};
 
@@ -46,7 +39,6 @@ TEST_F(DisplayGone, TheEndOfTheXServerEndsTheStationWhole)
         const QString shop = test::makeProgramShop(path(c.view), m_clock.today());
         ASSERT_FALSE(shop.isEmpty());
         const QString data = shop + QStringLiteral("data/");
-        const QString file = data + QStringLiteral("hvdata.mdb");
 
         QProcess server;
         const QString display = test::startXServer(server, xvfb);
@@ -62,13 +54,7 @@ TEST_F(DisplayGone, TheEndOfTheXServerEndsTheStationWhole)
         program.start(QStringLiteral(DK_PROGRAM_CHILD), QStringList{c.view} + c.driving);
 
         // The station up, the view open and typed into.
-        QByteArray output;
-        QElapsedTimer waited;
-        waited.start();
-        while (!output.contains("typed: ") && program.state() != QProcess::NotRunning && waited.elapsed() < 180000) {
-            program.waitForReadyRead(100);
-            output += program.readAll();
-        }
+        QByteArray output = test::waitUntilTyped(program);
         ASSERT_TRUE(output.contains("typed: ")) << "the station did not come up: " << output.toStdString();
         if (c.report)
             ASSERT_FALSE(QDir(data).entryList({QStringLiteral("~~*.mdb")}, QDir::Files).isEmpty())
@@ -85,18 +71,8 @@ TEST_F(DisplayGone, TheEndOfTheXServerEndsTheStationWhole)
         output += program.readAll();
         EXPECT_TRUE(ended) << "the program did not end: " << output.toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program crashed: " << output.toStdString();
-        EXPECT_EQ(QDir(data).entryList({QStringLiteral("~~*")}, QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "")
-            << "the station's own files were left";
-        for (const char *beside : {"-wal", "-shm"})
-            EXPECT_FALSE(QFile::exists(file + QLatin1String(beside))) << "the file was not closed as at a normal end: " << beside;
-        try {
-            // No one holds it: it opens exclusively.
-            auto db = db::Database::open(file, db::Database::Mode::Exclusive);
-            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString().toStdString(), "ok");
-            EXPECT_TRUE(db->query(QString::fromLatin1(kTypedBooking)).empty()) << "the typed booking was saved in the user's place";
-        } catch (const db::DbError &e) {
-            ADD_FAILURE() << "the file cannot be opened alone: " << e.description().toStdString();
-        }
+        const QStringList wrong = test::whatTheSessionsEndLeft(shop);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("; ")).toStdString();
     }
 }
 

@@ -1,17 +1,19 @@
 // program_child VIEW TEXT [select] [book] [end|stay]: the program as it
 // runs, driven as a user drives it: the view chosen in the list bar (every
-// access code given), Tab until the focus is in its job box, TEXT typed
-// there without Enter (none for "-"), then, with select, the typed text
-// selected with Shift+Home (with book, on the time card instead, a booking
-// keyed from where the card puts the focus: employee 04 on job 1007 and
-// Enter, F4, Dept/Opn 03001 and Enter, 09:00 and Enter, 09:45 without the
-// Enter that would save it), and the window closed as the window manager
-// closes it (with end, the program ended from within instead, as a refused folder
-// prompt's "This will terminate this application." ends it; with stay, the
-// program left running as the user leaves it, for whatever ends it from
-// outside). It prints where it typed, each message the program asked
-// (answered as a user who takes the safe answer), and "ended" once the
-// program's end steps have all run.
+// access code given; with VIEW "A+B", view A first, then B), Tab until the
+// focus is in its job box, TEXT typed there without Enter (none for "-"),
+// then, with select, the typed text selected with Shift+Home (with book, on
+// the time card instead, a booking keyed from where the card puts the
+// focus: employee 04 on job 1007 and Enter, F4, Dept/Opn 03001 and Enter,
+// 09:00 and Enter, 09:45 without the Enter that would save it), and the
+// window closed as the window manager closes it (with end, the program
+// ended from within instead, as a refused folder prompt's "This will
+// terminate this application." ends it; with stay, the program left
+// running as the user leaves it, for whatever ends it from outside). It
+// prints where it typed, each message the program asked (answered as a
+// user who takes the safe answer), and "ended" once the program's end
+// steps have all run.
+#include "ChildDriving.h"
 #include "ProgramRun.h"
 
 #include "database/ProgramEnd.h"
@@ -22,14 +24,11 @@
 #include "platform/testing/RecordingLauncher.h"
 #include "platform/testing/ScriptedPrompter.h"
 #include "shell/AccessGuard.h"
-#include "shell/ListBar.h"
 #include "shell/MainWindow.h"
-#include "shell/Splash.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -37,14 +36,9 @@
 #include <cstdlib>
 
 using namespace dk;
+using dk::test::say;
 
 namespace {
-
-void say(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 // What the box that has the focus holds, and its selected part.
 QString focusText()
@@ -91,25 +85,11 @@ void keyBooking()
 
 void drive(shell::MainWindow &w, const Driving &d)
 {
-    // The splash goes first (it takes the activation while it is up), then
-    // the main window is the active one, as a user finds it.
-    QTest::qWaitFor([] { return !shell::currentSplash(); }, 30000);
-    QApplication::setActiveWindow(&w);
-    QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 10000);
-    const QString &key = d.key;
-    QListWidgetItem *item = w.listBar()->findItem(key);
-    if (!item) {
-        say(QStringLiteral("no list-bar item ") + key);
+    test::waitForMainWindow(w);
+    if (!test::openFromListBar(w, d.key)) {
         w.windowHandle()->close();
         return;
     }
-    QListWidget *list = item->listWidget();
-    w.listBar()->setCurrentGroup(w.listBar()->indexOf(list));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    QTest::qWaitFor([&w, key] { return w.isOpen(key); }, 10000);
-    QApplication::setActiveWindow(&w);
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 10000);
     if (d.book) {
         keyBooking();
     } else {

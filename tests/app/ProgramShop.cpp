@@ -1,9 +1,11 @@
 #include "ProgramShop.h"
 
 #include "database/NewDatabase.h"
+#include "platform/db/Database.h"
 #include "shop/sample/SampleShop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace dk::test {
@@ -51,6 +53,44 @@ ChildEnd runProgramChild(const QProcessEnvironment &env, const QStringList &args
     end.code = program.exitCode();
     end.told = QString::fromLocal8Bit(program.readAll()).toStdString();
     return end;
+}
+
+QByteArray waitUntilTyped(QProcess &program)
+{
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("typed: ") && program.state() != QProcess::NotRunning && waited.elapsed() < 180000) {
+        program.waitForReadyRead(100);
+        output += program.readAll();
+    }
+    return output;
+}
+
+QStringList whatTheSessionsEndLeft(const QString &shop)
+{
+    // Employee 04's time line on job 1007, as program_child's booking types it.
+    static const QString typedBooking =
+        QStringLiteral("SELECT CODE || ' ' || ELAPSED FROM JOB WHERE JOB = '00001007' AND EMPLID = '04' AND CODE = '03001'");
+    const QString data = shop + QStringLiteral("data/");
+    const QString file = data + QStringLiteral("hvdata.mdb");
+    QStringList wrong;
+    if (const QStringList own = QDir(data).entryList({QStringLiteral("~~*")}, QDir::Files | QDir::Hidden); !own.isEmpty())
+        wrong << QStringLiteral("the station's own files were left: ") + own.join(QLatin1Char(' '));
+    for (const char *beside : {"-wal", "-shm"})
+        if (QFile::exists(file + QLatin1String(beside)))
+            wrong << QStringLiteral("the file was not closed as at a normal end: %1 was left").arg(QLatin1String(beside));
+    try {
+        // No one holds it: it opens exclusively.
+        auto db = db::Database::open(file, db::Database::Mode::Exclusive);
+        if (const QString check = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(); check != QLatin1String("ok"))
+            wrong << QStringLiteral("the file is not whole: ") + check;
+        if (!db->query(typedBooking).empty())
+            wrong << QStringLiteral("the typed booking was saved in the user's place");
+    } catch (const db::DbError &e) {
+        wrong << QStringLiteral("the file cannot be opened alone: ") + e.description();
+    }
+    return wrong;
 }
 
 QString startXServer(QProcess &server, const QString &xvfb)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -35,6 +36,17 @@ struct ChildEnd {
 // the child before the program starts) and waits at most ms for its end.
 ChildEnd runProgramChild(const QProcessEnvironment &env, const QStringList &args, const std::function<void()> &childSetUp = {},
                          int ms = 300000);
+
+// Reads a program child's output (its channels merged) until it says it has
+// typed ("typed: "), or ends, for three minutes at most; what it said.
+QByteArray waitUntilTyped(QProcess &program);
+
+// What a station that ended as the user's session ends (its display gone,
+// a signal) left wrong in its shop: files of its own ("~~") left in the
+// data folder, the engine's log or its index left beside the file, the
+// file not whole or held by someone still, the booking program_child types
+// (with book) saved in the user's place. None when the end was whole.
+QStringList whatTheSessionsEndLeft(const QString &shop);
 
 // Starts a virtual X server (xvfb: its program) on a display number of its
 // choosing, which it says; its display (":N"), or "" when it could not start.

@@ -7,6 +7,8 @@
 #include "shell/ShellState.h"
 #include "shell/WindowSettings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -166,6 +168,49 @@ TEST_F(SettingsTest, AlwaysMaximizeOpensMaximisedWithoutAMaximiseBoxWhateverTheS
     loadWindowSettings(&w);
     EXPECT_TRUE(w.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// The settings file named (DRAVICK_SETTINGS) as a file the shop's stations
+// use, a station running on the shop: a write of the settings is refused in
+// words that say what the file is, and the file stays as it was.
+TEST_F(SettingsTest, TheSettingsAreNeverWrittenInThePlaceOfAFileTheStationsUse)
+{
+    ASSERT_TRUE(startMainWindow());
+    const QString data = state().dataDir;
+    const struct {
+        const char *name;
+        const char *words;
+    } cases[] = {
+        {"hvdata.ldb", "the file by which the stations that share the shop's data know each other"},
+        {"PostedJobs.mdb", "the posted-jobs file, which the stations share"},
+        {"~~0a1b2c3d123_1.mdb", "a station's report database, or a file the database engine keeps beside one: the stations' report "
+                                "databases take the names that begin \"~~\""},
+        {"dkerror.txt", "the error log the stations write"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = data + QLatin1String(c.name);
+        if (!QFileInfo::exists(file)) {
+            QFile planted(file);
+            ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+            planted.write("the shop's own bytes\n");
+        }
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        {
+            Settings named(file);
+            EXPECT_FALSE(named.put(QStringLiteral("Dravick/Screen/Left"), QStringLiteral("600")));
+            EXPECT_TRUE(named.writeProblem().startsWith(QStringLiteral("The settings file %1 cannot be written: '%1' is %2: the settings "
+                                                                       "cannot be written in its place.")
+                                                            .arg(file, QLatin1String(c.words))))
+                << named.writeProblem().toStdString();
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the file is not as it was";
+    }
 }
 
 } // namespace

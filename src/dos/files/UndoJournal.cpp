@@ -290,7 +290,7 @@ void tidyMarks(db::Database &db, const QString &folder)
 
 QStringList journalNames(const QString &folder)
 {
-    return dosFileNames(folder, [](const QString &n) { return n.startsWith(kPrefix) && (n.endsWith(kOpen) || n.endsWith(kNew)); });
+    return dosFileNames(folder, isJournalName);
 }
 
 // Refuses (DosRefusal) a journal a step of which, not yet taken back,
@@ -753,6 +753,11 @@ bool savesPending(db::Database &db, const HeldBack &held)
         if (name.endsWith(kOpen) && !held.journals.contains(name))
             return true;
     return false;
+}
+
+bool isJournalName(const QString &fileName)
+{
+    return fileName.startsWith(kPrefix) && (fileName.endsWith(kOpen) || fileName.endsWith(kNew));
 }
 
 } // namespace dk::dos

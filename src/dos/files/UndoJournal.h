@@ -260,6 +260,10 @@ QStringList undoAbandonedSaves(const QString &dbPath, const QString &dosFolder);
 // The files a take-back left (held) do not count: what they name is not read.
 bool savesPending(db::Database &db, const HeldBack &held = {});
 
+// Whether a name of the data folder is one a journal of DOS writes takes
+// ("dos-writes-<id>.journal", or ".new" while it is being made).
+bool isJournalName(const QString &fileName);
+
 // Takes one write back from the DOS folder, when it is still there (a write
 // not noted as made may never have reached the file). A file rewritten
 // whole keeps what other programs changed in it since; where their change

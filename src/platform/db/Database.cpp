@@ -137,6 +137,14 @@ constexpr EngineName kEngineNames[] = {
 };
 } // namespace
 
+QString Database::keptBesideAs(const QString &fileName, const QString &dbFileName)
+{
+    for (const EngineName &n : kEngineNames)
+        if (fileName.compare(dbFileName + QLatin1String(n.suffix), Qt::CaseInsensitive) == 0)
+            return QLatin1String(n.what);
+    return {};
+}
+
 QString Database::whyNamesBesideTaken(const QString &dbPath)
 {
     // The engine names them after the file at the end of the path's links.

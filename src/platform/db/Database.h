@@ -167,6 +167,12 @@ public:
     // name: two names would be two logs and two locks. Words that name the
     // cause and the remedy; "" when the file has one name.
     static QString whyNotOneName(const QString &dbPath);
+    // What the engine keeps beside a database file under a name of the
+    // file's whole name and an ending ("hvdata.mdb-wal"): "rollback
+    // journal", "write-ahead log" or "log's index in shared memory"; ""
+    // when the name is none of them. Names are compared without regard to
+    // case, as a shared folder of a case-blind file system compares them.
+    static QString keptBesideAs(const QString &fileName, const QString &dbFileName);
     // The presence lock of a database file: beside the file itself (at the
     // end of its symbolic links), named after it, whichever path opens it.
     static QString lockFilePath(const QString &dbPath);

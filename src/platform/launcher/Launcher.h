@@ -20,6 +20,8 @@ public:
     virtual bool isRunning(const QString &program) const { (void)program; return false; }
 };
 
+// Starts programs with the environment the program was given
+// (GivenEnvironment.h).
 class ProcessLauncher : public Launcher {
 public:
     Outcome start(const QString &program, const QStringList &args) override;

@@ -1,4 +1,5 @@
 #include "Launcher.h"
+#include "GivenEnvironment.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -15,8 +16,14 @@ Outcome ProcessLauncher::start(const QString &program, const QStringList &args)
         exe = QStandardPaths::findExecutable(program);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable())
         return Outcome::failed(QStringLiteral("The program %1 was not found.").arg(program));
+    // It gets the environment the program was given: nothing the program
+    // set there for its own sake.
+    QProcess process;
+    process.setProgram(exe);
+    process.setArguments(args);
+    process.setProcessEnvironment(givenEnvironment());
     qint64 pid = 0;
-    if (!QProcess::startDetached(exe, args, QString(), &pid))
+    if (!process.startDetached(&pid))
         return Outcome::failed(QStringLiteral("The program %1 could not be started.").arg(program));
     m_started.insert(program, pid);
     return Outcome::done();

@@ -3,6 +3,7 @@
 
 #include "platform/files/EngineFiles.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
 
 #include <QDir>
@@ -117,6 +118,12 @@ bool PdfFile::open()
     // would take its name from under the engine.
     if (files::engineHolds(m_path)) {
         m_why = files::heldByEngineWords(m_path) + QLatin1Char('.');
+        return false;
+    }
+    // Nor any file the shop's stations use, whoever holds it: the document
+    // would take its place for every station.
+    if (const QString shopFile = files::shopFileAt(m_path); !shopFile.isEmpty()) {
+        m_why = shopFile + QStringLiteral(": a report cannot be written in its place. Choose another name.");
         return false;
     }
     const QFileInfo info(m_path);

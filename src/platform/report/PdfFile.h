@@ -28,8 +28,9 @@ public:
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
 
-    // Makes the file beside the name; false, with why(), when it cannot or
-    // when the name is a file the program's database engine holds open.
+    // Makes the file beside the name; false, with why(), when it cannot,
+    // when the name is a file the program's database engine holds open, or
+    // one the shop's stations use (files::shopFileAt).
     bool open();
     // What the document is written to (a QPdfWriter takes it), once open.
     QIODevice *device();

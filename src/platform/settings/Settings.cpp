@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "platform/files/PlainFile.h"
+#include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
 
 #include <QDir>
@@ -88,6 +89,9 @@ bool Settings::writeOut(bool create)
     // there is none). So the file is made owner-only first, and a missing
     // one is created owner-only, before anything is written into it.
     const QString path = m_settings->fileName();
+    // The settings never take the place of a file the shop's stations use.
+    if (!files::shopFileAt(path).isEmpty())
+        return false;
     if (QFileInfo::exists(path)) {
         if (QFile::permissions(path) & kGroupAndOthers)
             QFile::setPermissions(path, kOwnerOnly);
@@ -152,7 +156,9 @@ QString Settings::whyNotWritten(int errorAfterWrite) const
         return QStringLiteral("%1.").arg(QString::fromLocal8Bit(std::strerror(error)));
     };
     QString cause;
-    if (files::kindReached(path) == files::NameKind::Folder) {
+    if (const QString shopFile = files::shopFileAt(path); !shopFile.isEmpty()) {
+        cause = shopFile + QStringLiteral(": the settings cannot be written in its place.");
+    } else if (files::kindReached(path) == files::NameKind::Folder) {
         cause = QStringLiteral("a folder stands under its name.");
     } else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
         cause = QStringLiteral("this user may not write it (%1). Have its rights changed, then try again.")

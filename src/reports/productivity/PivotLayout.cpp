@@ -3,6 +3,7 @@
 
 #include "platform/files/EngineFiles.h"
 #include "platform/files/FileBytes.h"
+#include "platform/files/ShopFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -181,6 +182,9 @@ Outcome PivotLayout::save(const QString &path) const
     // A database open in the program is never written over.
     if (files::engineHolds(path))
         return Outcome::refused(QStringLiteral("The pivot file cannot be saved as %1: %2.").arg(path, files::heldByEngineWords(path)));
+    // Nor a file the shop's stations use.
+    if (const QString shopFile = files::shopFileAt(path); !shopFile.isEmpty())
+        return Outcome::refused(QStringLiteral("The pivot file cannot be saved as %1: %2.").arg(path, shopFile));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return Outcome::failed(75, f.errorString());

@@ -8,6 +8,8 @@
 
 #include "database/TempDatabase.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/ShopFiles.h"
+#include "shop/ShopFiles.h"
 
 #include "database/ProgramState.h"
 #include "reports/productivity/PivotEngine.h"
@@ -22,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QListWidget>
 #include <QMessageBox>
@@ -294,6 +297,24 @@ TEST(PivotLayoutTest, TheShopsOwnFileIsNeitherALayoutNorSavedOver)
     EXPECT_TRUE(saved.message().contains(QLatin1String("is open in the database engine of this program"))) << saved.message().toStdString();
     EXPECT_EQ(test::engineLockHolder(file), qint64(QCoreApplication::applicationPid()));
     EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+
+    // Nor the stations' lock beside it, which no engine holds: the shop's
+    // files, as a station's start hands them to the writers.
+    const QString lock = dir.filePath(QStringLiteral("hvdata.ldb"));
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    const files::ShopFileRule before = files::setShopFileRule([&](const QString &p) {
+        return shop::shopFileAt(p, {file, dir.path() + QLatin1Char('/'), QString(), QString()});
+    });
+    const QByteArray lockBytes = test::bytesOf(lock);
+    const Outcome overLock = PivotLayout::standard().save(lock);
+    files::setShopFileRule(before);
+    EXPECT_TRUE(overLock.isRefused());
+    EXPECT_EQ(overLock.message().toStdString(),
+              QStringLiteral("The pivot file cannot be saved as %1: '%1' is the file by which the stations that share the shop's data know "
+                             "each other.")
+                  .arg(lock)
+                  .toStdString());
+    EXPECT_TRUE(test::bytesOf(lock) == lockBytes);
 }
 
 class PivotViewTest : public test::ProductivityTest {

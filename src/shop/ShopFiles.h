@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace dk::shop {
+
+// Where the shop's files are: the database file, the data folder, the DOS
+// folder ("" outside compatible mode) and the error log.
+struct ShopPlaces {
+    QString dbPath;
+    QString dataDir;
+    QString dosDir;
+    QString errorLog;
+};
+
+// The files the shop's stations use, in those places:
+//   beside the database file, in its folder and in the data folder: the
+//   file itself, the engine's journal, log and log index of it, and the
+//   stations' lock ("hvdata.ldb"); the posted-jobs file with the same
+//   three and its lock; the report databases, whose names begin "~~", with
+//   theirs; the copies and work folders of a repair or compaction; the
+//   journals of DOS writes;
+//   the error log, and the one before it;
+//   every file of the DOS folder.
+// A name leads to one of them when it is one of them in its folder (the
+// folder's links followed), or when its own link leads to one. Names of
+// the data folder are compared without regard to case, as a shared folder
+// of a case-blind file system compares them; the DOS files are found so in
+// any case.
+//
+// Words that say what the file is, when the name leads to one of them
+// ("'/shop/hvdata.ldb' is the file by which the stations that share the
+// shop's data know each other"); "" when it leads to none, or when no
+// database file is given.
+QString shopFileAt(const QString &path, const ShopPlaces &shop);
+
+} // namespace dk::shop
