@@ -11,9 +11,11 @@
 #include "platform/files/EngineFiles.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/PlainFile.h"
+#include "platform/launcher/Launcher.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,15 @@ TEST_F(EngineLocks, ThousandsOfClosesOfAnothersUnderASoftLimitOf1024LeaveTheLock
     EXPECT_EQ(session.told, test::AnothersLongSession::kCloses);
     EXPECT_EQ(files::keptForEngine(), test::AnothersLongSession::kCloses);
     expectBothHeld("thousands of closes of another's");
+    // A program the station starts meanwhile gets the limit the station was
+    // given, not the room it made for what it keeps.
+    const QString limit = m_dir.filePath(QStringLiteral("limit.txt"));
+    ProcessLauncher programs;
+    ASSERT_TRUE(programs.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -n > \"$0.part\" && mv \"$0.part\" \"$0\""), limit}).ok());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(limit); }, 10000));
+    QFile told(limit);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    EXPECT_EQ(told.readAll().trimmed(), QByteArray("1024"));
     // A report database of the station's own, which attaches its file.
     auto report = db::Database::create(m_dir.filePath(QStringLiteral("report.mdb")));
     report->attach(file(), QStringLiteral("shop"));

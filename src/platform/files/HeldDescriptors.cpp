@@ -185,6 +185,19 @@ void makeRoomFor(int kept)
     g_raising.clear(std::memory_order_release);
 }
 
+} // namespace
+
+std::uint64_t givenOpenFilesLimit()
+{
+    const std::uint64_t raisedTo = g_raisedTo.load(std::memory_order_relaxed);
+    Limit now{};
+    if (raisedTo == 0 || callSystem(SYS_prlimit64, 0, RLIMIT_NOFILE, 0, reinterpret_cast<long>(&now)) != 0 || now.soft != raisedTo)
+        return 0;
+    return g_allowance.load(std::memory_order_relaxed);
+}
+
+namespace {
+
 // --- Notes -------------------------------------------------------------------
 
 // Written under a sequence: 2n+1 while note n is written, 2n+2 once it is.

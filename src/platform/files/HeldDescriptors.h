@@ -87,6 +87,11 @@ void closeKept(const FileId &file);
 void forgetKept(int fd);
 // How many descriptors are kept meanwhile.
 int keptCount();
+// The process's soft limit of open files as it was given it (by the
+// session, the user), while the limit now is one raised here for what is
+// kept; 0 when the limit is as given. A program the process starts gets
+// the limit it was given, not the room made for what it keeps.
+std::uint64_t givenOpenFilesLimit();
 
 // --- Closes noted for a watch ---------------------------------------------
 // A close held back is noted, while noting is on, in a ring of the last few:

@@ -1,8 +1,8 @@
 #include "Launcher.h"
+#include "DetachedStart.h"
 #include "GivenEnvironment.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <signal.h>
@@ -16,14 +16,10 @@ Outcome ProcessLauncher::start(const QString &program, const QStringList &args)
         exe = QStandardPaths::findExecutable(program);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable())
         return Outcome::failed(QStringLiteral("The program %1 was not found.").arg(program));
-    // It gets the environment the program was given: nothing the program
-    // set there for its own sake.
-    QProcess process;
-    process.setProgram(exe);
-    process.setArguments(args);
-    process.setProcessEnvironment(givenEnvironment());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid))
+    // It gets the environment and the limits the program was given:
+    // nothing the program set for its own sake.
+    const qint64 pid = startDetached(exe, args, givenEnvironment());
+    if (pid < 0)
         return Outcome::failed(QStringLiteral("The program %1 could not be started.").arg(program));
     m_started.insert(program, pid);
     return Outcome::done();
