@@ -40,6 +40,8 @@ struct ChildEnd {
     int exitCode = -1;     // when it ended on its own
     QByteArray output;     // its standard output and error
     bool finished() const { return !killed && exitCode == 0; }
+    // What it said, as text.
+    QString told() const { return QString::fromLocal8Bit(output); }
 };
 
 // The environment a child runs in: offscreen, its settings in the folder,

@@ -25,15 +25,10 @@ using namespace dk::test::crash;
 
 namespace {
 
-QString told(const ChildEnd &end)
-{
-    return QString::fromLocal8Bit(end.output);
-}
-
 // What the repair said: its output once its count was armed.
 QString said(const ChildEnd &end)
 {
-    const QString out = told(end);
+    const QString out = end.told();
     const qsizetype armed = out.indexOf(QLatin1String("armed\n"));
     return (armed < 0 ? out : out.mid(armed + 6)).trimmed();
 }
@@ -140,7 +135,7 @@ TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
         auto station = db::Database::open(second);
         save(*station, 1, 5);
         const ChildEnd refused = runChild(QStringLiteral("repair"), m_folder, {file()});
-        EXPECT_TRUE(told(refused).contains(QStringLiteral("file already in use"))) << told(refused).toStdString();
+        EXPECT_TRUE(refused.told().contains(QStringLiteral("file already in use"))) << refused.told().toStdString();
         save(*station, 6, 5);
     }
     EXPECT_EQ(linesIn(file()), 10);
@@ -161,7 +156,7 @@ TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
             EXPECT_EQ(e.number(), db::err::OpenedExclusively) << e.description().toStdString();
         }
         const ChildEnd end = repair.resume();
-        EXPECT_TRUE(told(end).contains(QStringLiteral("successfully repaired"))) << told(end).toStdString();
+        EXPECT_TRUE(end.told().contains(QStringLiteral("successfully repaired"))) << end.told().toStdString();
         {
             auto station = db::Database::open(second);
             save(*station, saved + 1, 5);
@@ -221,11 +216,11 @@ TEST_F(RepairHoldTest, AnotherProgramsWriteIsWaitedForAndNoLineOfItIsLost)
             EXPECT_TRUE(said(repair).startsWith(wal ? QStringLiteral("Data files repaired; no record was found missing, but the file as it "
                                                                      "was before the repair is kept as ")
                                                     : QStringLiteral("Data files successfully repaired.")))
-                << told(repair).toStdString();
+                << repair.told().toStdString();
             EXPECT_EQ(said(repair).contains(QStringLiteral("The file's log held changes that were not yet written into the file")), wal)
-                << told(repair).toStdString();
+                << repair.told().toStdString();
         } else {
-            EXPECT_TRUE(told(repair).contains(QStringLiteral("file already in use"))) << told(repair).toStdString();
+            EXPECT_TRUE(repair.told().contains(QStringLiteral("file already in use"))) << repair.told().toStdString();
             const QString log = file() + (QLatin1String(c.journal) == QLatin1String("wal") ? QStringLiteral("-wal") : QStringLiteral("-journal"));
             EXPECT_TRUE(QFileInfo::exists(log)) << "the program's own log is left to it";
         }

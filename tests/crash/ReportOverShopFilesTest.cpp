@@ -22,11 +22,6 @@ using dk::test::bytesOf;
 
 namespace {
 
-QString told(const ChildEnd &end)
-{
-    return QString::fromLocal8Bit(end.output);
-}
-
 // What stands under a name: the file's bytes, or that nothing does.
 QByteArray standing(const QString &file)
 {
@@ -58,11 +53,11 @@ void expectRefused(const QString &folder, const QList<Refused> &cases)
         const QByteArray before = standing(c.file);
         const QStringList names = namesBeside(c.file);
         const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QString::fromLatin1(c.kind), c.file}, 120000);
-        EXPECT_TRUE(end.finished()) << told(end).toStdString();
-        EXPECT_TRUE(told(end).contains(QStringLiteral("told: Error 20527: The report file \"%1\" cannot be written. '%1' is %2: a report "
+        EXPECT_TRUE(end.finished()) << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(QStringLiteral("told: Error 20527: The report file \"%1\" cannot be written. '%1' is %2: a report "
                                                       "cannot be written in its place.")
                                            .arg(c.file, QLatin1String(c.words))))
-            << told(end).toStdString();
+            << end.told().toStdString();
         EXPECT_TRUE(standing(c.file) == before) << "the file is not as it was";
         EXPECT_EQ(namesBeside(c.file).join(QLatin1Char(' ')).toStdString(), names.join(QLatin1Char(' ')).toStdString())
             << "something of the report was left beside it";
@@ -96,10 +91,10 @@ TEST(ReportOverShopFiles, AReportNeverTakesThePlaceOfAFileTheStationsUse)
 
     // The other station still holds the shop: a repair is refused.
     const ChildEnd repair = runChild(QStringLiteral("repair"), folder);
-    EXPECT_TRUE(told(repair).contains(QStringLiteral("file already in use"))) << told(repair).toStdString();
+    EXPECT_TRUE(repair.told().contains(QStringLiteral("file already in use"))) << repair.told().toStdString();
     ASSERT_TRUE(other.goOn()) << other.output().toStdString();
     const ChildEnd end = other.resume();
-    EXPECT_TRUE(end.finished()) << told(end).toStdString();
+    EXPECT_TRUE(end.finished()) << end.told().toStdString();
 }
 
 // In compatible mode the DOS version's files are the stations' too: a

@@ -32,11 +32,6 @@ using dk::test::bytesOf;
 
 namespace {
 
-QString told(const ChildEnd &end)
-{
-    return QString::fromLocal8Bit(end.output);
-}
-
 class StationFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,9 +78,9 @@ TEST_F(StationFilesTest, AStationRefusesAFileWithASecondName)
         }
         const ChildEnd end = start();
         EXPECT_FALSE(end.killed);
-        EXPECT_TRUE(told(end).contains(QStringLiteral("The database file %1 has another name: it is one file under 2 names (hard links).").arg(name)))
-            << told(end).toStdString();
-        EXPECT_TRUE(told(end).contains(QLatin1String("Remove the file's other name; a symbolic link to the file serves in its place.")));
+        EXPECT_TRUE(end.told().contains(QStringLiteral("The database file %1 has another name: it is one file under 2 names (hard links).").arg(name)))
+            << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(QLatin1String("Remove the file's other name; a symbolic link to the file serves in its place.")));
         try {
             db::Database::open(name);
             ADD_FAILURE() << "a station opened a file of two names";
@@ -128,9 +123,9 @@ TEST_F(StationFilesTest, NothingBesideTheFileHoldsAStartOrIsWrittenThrough)
             ASSERT_TRUE(QDir().mkdir(name));
         const ChildEnd end = start();
         EXPECT_FALSE(end.killed) << "the start hung";
-        EXPECT_TRUE(told(end).contains(QStringLiteral("'%1' %2").arg(name, QLatin1String(c.words)))) << told(end).toStdString();
-        EXPECT_TRUE(told(end).contains(QLatin1String("Application terminated."))) << told(end).toStdString();
-        EXPECT_FALSE(told(end).contains(QLatin1String("damaged")) || told(end).contains(QLatin1String("repaired"))) << told(end).toStdString();
+        EXPECT_TRUE(end.told().contains(QStringLiteral("'%1' %2").arg(name, QLatin1String(c.words)))) << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(QLatin1String("Application terminated."))) << end.told().toStdString();
+        EXPECT_FALSE(end.told().contains(QLatin1String("damaged")) || end.told().contains(QLatin1String("repaired"))) << end.told().toStdString();
         EXPECT_TRUE(victim.untouched());
         EXPECT_NE(files::kindOf(name), files::NameKind::Regular);
         if (QLatin1String(c.plant) == QLatin1String("folder"))
@@ -163,7 +158,7 @@ TEST_F(StationFilesTest, AStationGoesOnWithoutTheLinksAndQueriesItRefuses)
         db->exec(QStringLiteral("INSERT INTO _dk_queries VALUES ('Leak', 'SELECT hex(fts3_tokenizer(''simple'')) AS A')"));
     }
     const ChildEnd end = start();
-    EXPECT_EQ(end.exitCode, 0) << told(end).toStdString();
+    EXPECT_EQ(end.exitCode, 0) << end.told().toStdString();
     const QString log = QString::fromUtf8(bytesOf(m_folder + QStringLiteral("data/dkerror.txt")));
     EXPECT_TRUE(log.contains(QStringLiteral("The link 'Secret' stored in %1 is not made: '%2' is not the name of a database of the folder")
                                  .arg(file(), victim)))
@@ -222,7 +217,7 @@ TEST_F(StationFilesTest, AStationThatMeetsTheRunLettingGoOfTheLockTakesTheLockAg
     ASSERT_EQ(lines(), 3) << station.output().toStdString();
 
     const ChildEnd repaired = repair.resume();
-    EXPECT_TRUE(told(repaired).contains(QLatin1String("successfully repaired"))) << told(repaired).toStdString();
+    EXPECT_TRUE(repaired.told().contains(QLatin1String("successfully repaired"))) << repaired.told().toStdString();
     try {
         db::Database::open(file(), db::Database::Mode::Exclusive);
         ADD_FAILURE() << "an exclusive open came in while a station was in";
@@ -234,7 +229,7 @@ TEST_F(StationFilesTest, AStationThatMeetsTheRunLettingGoOfTheLockTakesTheLockAg
     EXPECT_TRUE(compacted.inUse) << compacted.errorText.toStdString();
     QFile::remove(hold);
     const ChildEnd end = station.resume();
-    EXPECT_EQ(end.exitCode, 0) << told(end).toStdString();
+    EXPECT_EQ(end.exitCode, 0) << end.told().toStdString();
     EXPECT_EQ(lines(), 3);
 }
 
@@ -276,7 +271,7 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     if (lists)
         EXPECT_EQ(test::attributesOf(lockFile()).value("system.posix_acl_access"), acl) << "the lock file lacks the file's access list";
     const ChildEnd compacted = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, child.path()});
-    EXPECT_TRUE(told(compacted).contains(QLatin1String("successfully repaired"))) << told(compacted).toStdString();
+    EXPECT_TRUE(compacted.told().contains(QLatin1String("successfully repaired"))) << compacted.told().toStdString();
 
     QFile::remove(lockFile());
     {
@@ -287,11 +282,11 @@ TEST_F(StationFilesTest, TheLockFileIsEveryUsersOfTheFile)
     ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0644), 0);
     const QByteArray bytes = bytesOf(file());
     const ChildEnd refused = runWithin(QStringLiteral("repair"), m_folder, {file()}, 300000, {{}, asOwner, child.path()});
-    EXPECT_TRUE(told(refused).contains(QStringLiteral("The lock file %1 cannot be taken: it belongs to uid 4321, with rights 0644, which do "
+    EXPECT_TRUE(refused.told().contains(QStringLiteral("The lock file %1 cannot be taken: it belongs to uid 4321, with rights 0644, which do "
                                                       "not let this user, uid 12345, write it")
                                            .arg(lockFile())))
-        << told(refused).toStdString();
-    EXPECT_FALSE(told(refused).contains(QLatin1String("Bad file descriptor"))) << told(refused).toStdString();
+        << refused.told().toStdString();
+    EXPECT_FALSE(refused.told().contains(QLatin1String("Bad file descriptor"))) << refused.told().toStdString();
     EXPECT_TRUE(bytesOf(file()) == bytes);
     EXPECT_TRUE(QDir(m_folder + QStringLiteral("data")).entryList({QStringLiteral("*.bak"), QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
