@@ -1,8 +1,10 @@
 // Labour bookings on the generated large shop (1,000,000 JOB lines and
 // 1,000,000 MODA rows): a time-entry save and a material save, stand-alone
-// and in compatible mode with the DOS write-back, and opening the labour-line
+// and in compatible mode with the DOS write-back into a generated DOS folder
+// of the same shop (a stock file of 10,000 items), and opening the labour-line
 // editor on a job with 5,000 lines. Each save's own time is kept; the p95
 // counters give the 95th percentile in milliseconds.
+#include "DosGenerator.h"
 #include "ShopGenerator.h"
 
 #include "database/LabourTables.h"
@@ -14,6 +16,7 @@
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -37,6 +40,12 @@ QString shop()
         const QString dos = QFileInfo(path).absolutePath() + QStringLiteral("/labour-bench-dos/");
         QDir(dos).removeRecursively();
         QDir().mkpath(dos);
+        // The DOS version's files of a large shop: a booking in compatible
+        // mode moves its stock item in a stock.dat of 10,000 items and adds
+        // to a day file and a job register of their size.
+        const QString generated = bench::cachedDosFolder(QDate(2007, 8, 27));
+        for (const QString &name : QDir(generated).entryList(QDir::Files))
+            QFile::copy(generated + name, dos + name);
         dk::state().dosDir = dos;
     }
     return path;
