@@ -28,6 +28,7 @@
 #include "platform/files/SystemCause.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
+#include "platform/report/TemplateInstall.h"
 #include "platform/settings/Settings.h"
 #include "shop/ShopFiles.h"
 #include "viewkit/FailureBox.h"
@@ -555,7 +556,8 @@ StartupResult runStartup(const StartupOptions &options)
     // stations use, as soon as the start knows them.
     files::setShopFileRule([](const QString &path) {
         const ProgramState &s = state();
-        return shop::shopFileAt(path, {s.dbPath, s.dataDir, s.compatible() ? s.dosDir : QString(), s.errorLog});
+        return shop::shopFileAt(path, {s.dbPath, s.dataDir, s.compatible() ? s.dosDir : QString(), s.errorLog,
+                                       report::reportTemplateNames()});
     });
 
     auto &s = state();

@@ -72,6 +72,9 @@ QString inTheDataFolder(const QString &name, const ShopPlaces &s)
         return run->log.isEmpty() ? QStringLiteral("a copy of the shop's database file that a repair or compaction keeps")
                                   : QStringLiteral("the log of a copy of the shop's database file that a repair or compaction keeps");
     }
+    for (const QString &layout : s.reportLayouts)
+        if (sameName(name, layout))
+            return QStringLiteral("the layout by which the stations print one of the shop's reports");
     if (dos::isJournalName(name.toLower()))
         return QStringLiteral("a journal of a station's writes to the DOS files, by which a save cut short is taken back");
     return {};

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace dk::shop {
 
 // Where the shop's files are: the database file, the data folder, the DOS
-// folder ("" outside compatible mode) and the error log.
+// folder ("" outside compatible mode), the error log, and the names of the
+// report layouts the stations print by, which lie in the data folder.
 struct ShopPlaces {
     QString dbPath;
     QString dataDir;
     QString dosDir;
     QString errorLog;
+    QStringList reportLayouts = {};
 };
 
 // The files the shop's stations use, in those places:
@@ -19,7 +22,7 @@ struct ShopPlaces {
 //   stations' lock ("hvdata.ldb"); the posted-jobs file with the same
 //   three and its lock; the report databases, whose names begin "~~", with
 //   theirs; the copies and work folders of a repair or compaction; the
-//   journals of DOS writes;
+//   journals of DOS writes; the report layouts;
 //   the error log, and the one before it;
 //   every file of the DOS folder.
 // A name leads to one of them when it is one of them in its folder (the

@@ -2,7 +2,7 @@
 // file, Order Entry's job ticket saved as a PDF) under the name of a file
 // the shop's stations use, while another station holds the shop: the
 // stations' lock, the posted-jobs file, the other station's report
-// database, and in compatible mode a file of the DOS folder. Each is
+// database, a report layout, and in compatible mode a file of the DOS folder. Each is
 // refused in words that say what the file is, and the file stands as it
 // was; a repair from a third station is then still refused while the
 // other station runs, its lock whole. Each station is a child program
@@ -87,6 +87,8 @@ TEST(ReportOverShopFiles, AReportNeverTakesThePlaceOfAFileTheStationsUse)
         {"the other station's report database", data + reportDatabases.first(), "report",
          "a station's report database, or a file the database engine keeps beside one: the stations' report databases take "
          "the names that begin \"~~\""},
+        {"a report layout", data + QStringLiteral("Dravick.rpt"), "report",
+         "the layout by which the stations print one of the shop's reports"},
     });
 
     // The other station still holds the shop: a repair is refused.
