@@ -65,7 +65,11 @@ QString templateShop(Mode mode)
 
 QString freshShop(const QString &parent, const QString &name, Mode mode)
 {
-    const QString from = templateShop(mode);
+    return copyOfShop(templateShop(mode), parent, name, mode);
+}
+
+QString copyOfShop(const QString &from, const QString &parent, const QString &name, Mode mode)
+{
     const QString folder = QDir(parent).filePath(name) + QLatin1Char('/');
     QDir(folder).removeRecursively();
     copyFolder(from + QStringLiteral("data"), folder + QStringLiteral("data"));

@@ -22,6 +22,10 @@ enum class Mode { StandAlone, Compatible };
 // point at them. Ends in "/".
 QString freshShop(const QString &parent, const QString &name, Mode mode);
 
+// A copy of a shop folder (its data and DOS folders, as they stand), named
+// name in parent, with settings of its own that point at the copy.
+QString copyOfShop(const QString &shop, const QString &parent, const QString &name, Mode mode);
+
 // The template the shops of a mode are copied from (not to be changed).
 QString templateShop(Mode mode);
 

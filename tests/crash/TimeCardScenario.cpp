@@ -110,7 +110,24 @@ int bookTimeOnce(const ChildArgs &a)
     return booked(labour::TimeEntryStore(sharedDatabase(), shop::dosContext()).save(e, clock().now()), "time") ? 0 : 1;
 }
 
+// bookpaper FOLDER: one paper booking on the time card (600 sheets of
+// stock item 0402 on job 1003 by employee 03), as its Save button books it,
+// stock.dat moved by it in compatible mode.
+int bookPaperOnce(const ChildArgs &a)
+{
+    Station station(a);
+    if (!station.running())
+        return 1;
+    if (state().compatible() && !writeStockFile(state().dosDir))
+        return 1;
+    const labour::MaterialEntry e{QStringLiteral("03"), *checkedJobNumber(QStringLiteral("00001003")).number, QStringLiteral("0402"),
+                                  QStringLiteral("600")};
+    armCrashPoints();
+    return booked(labour::MaterialEntryStore(sharedDatabase(), shop::dosContext()).save(e, clock().now()), "paper") ? 0 : 1;
+}
+
 DK_CRASH_SCENARIO("timecard", bookTimeCard);
 DK_CRASH_SCENARIO("booktime", bookTimeOnce);
+DK_CRASH_SCENARIO("bookpaper", bookPaperOnce);
 
 } // namespace dk::crashchild

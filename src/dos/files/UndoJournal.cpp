@@ -122,6 +122,30 @@ std::optional<QByteArray> fromBase64(const QByteArray &text)
     return r.decoded;
 }
 
+// The line that notes a take-back's change of a step's file before it is made.
+QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
+{
+    return "undoing " + QByteArray::number(step) + ' ' + QByteArray::number(c.at) + ' ' + QByteArray::number(c.sizeBefore) + ' ' +
+           (c.removes ? '1' : '0') + ' ' + c.before.toBase64() + ' ' + c.after.toBase64() + '\n';
+}
+
+// A take-back's change as its line notes it (its fields after the step's number).
+std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
+{
+    bool atOk = false, sizeOk = false;
+    TakeBackChange c;
+    c.at = f.value(2).toLongLong(&atOk);
+    c.sizeBefore = f.value(3).toLongLong(&sizeOk);
+    const auto before = fromBase64(f.value(5)), after = fromBase64(f.value(6));
+    if (f.size() != 7 || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
+        c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
+        return std::nullopt;
+    c.removes = f[4] == "1";
+    c.before = *before;
+    c.after = *after;
+    return c;
+}
+
 std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
 {
     if (f.size() != 9 && f.size() != 10)
@@ -238,6 +262,12 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
+        } else if (f.size() == 7 && f[0] == "undoing") {
+            const int n = f[1].toInt(&ok);
+            const auto change = takingBackOf(f);
+            ok = ok && n >= 0 && n < j.steps.size() && change;
+            if (ok)
+                j.steps[n].takingBack = *change;
         } else if (f.size() == 3 && f[0] == "notice") {
             const int n = f[1].toInt(&ok);
             const auto text = fromBase64(f[2]);
@@ -316,7 +346,12 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
         if (steps[i].undone)
             continue;
-        const QString notice = takeBackStep(dosFolder, steps[i], owner);
+        // Each change of a file is noted before it is made, so that a
+        // take-back cut short is never made twice.
+        const QString notice = takeBackStep(dosFolder, steps[i], owner, [&](const TakeBackChange &change) {
+            appendLine(journal, takingBackLine(i, change));
+            steps[i].takingBack = change;
+        });
         steps[i].undone = true;
         const QByteArray n = QByteArray::number(i);
         // One write: the step is never noted as taken back without its notice.

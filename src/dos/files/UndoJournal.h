@@ -21,6 +21,18 @@ namespace dk::dos {
 
 class DosFile;
 
+// What the take-back of a write changes in its file, noted in the journal
+// before it is made, so that a take-back cut short by a kill is known by the
+// next: from offset at, the bytes before (of a file of sizeBefore bytes)
+// give way to after; removes: the file goes.
+struct TakeBackChange {
+    qint64 at = 0;
+    qint64 sizeBefore = 0;
+    QByteArray before;
+    QByteArray after;
+    bool removes = false;
+};
+
 // One write of a save into a DOS file, as its journal keeps it: where the
 // bytes went and what they replaced, so that it can be taken back.
 struct UndoStep {
@@ -46,6 +58,7 @@ struct UndoStep {
     bool undone = false;   // the write has been taken back
     QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none;
                            // Figures: the name of the record's figures (movedFiguresNamed)
+    std::optional<TakeBackChange> takingBack; // the change a take-back of it noted last, not noted as made
 };
 
 // The DOS writes of one save whose database transaction has not committed
@@ -275,7 +288,13 @@ bool isJournalName(const QString &fileName);
 // once others changed it; where the write was never noted as made and the
 // record changed since, nobody can know whether it landed: the record is
 // left as it is, and the notice that says so is returned ("" otherwise).
-// Throws DosError.
-QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner);
+// Each change it makes of a file (all but a rewrite's, which puts back
+// what the file held) is handed to noteFirst before it is made; a step
+// whose last take-back was cut short (takingBack) is taken back only where
+// that change was not made, and where nobody can know whether it was, a
+// figure is left as it is and told, and anything else taken out only where
+// it was written. Throws DosError.
+using NoteTakeBack = std::function<void(const TakeBackChange &)>;
+QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner, const NoteTakeBack &noteFirst = {});
 
 } // namespace dk::dos

@@ -21,12 +21,43 @@
 namespace dk::dos {
 
 namespace {
+// What a take-back makes of a DOS file, worked out on what the file holds
+// (under the caller's lock) before anything is written, so that the
+// journal notes the change before it is made. It answers as the file would.
+class PlannedFile {
+public:
+    PlannedFile(DosFile &file, const QByteArray &all) : m_file(file), m_content(all) {}
+    QString name() const { return m_file.name(); }
+    uid_t owner() const { return m_file.owner(); }
+    qint64 links() const { return m_file.links(); }
+    void write(qint64 at, const QByteArray &bytes)
+    {
+        if (m_content.size() < at + bytes.size())
+            m_content.append(QByteArray(at + bytes.size() - m_content.size(), '\0'));
+        m_content.replace(at, bytes.size(), bytes);
+    }
+    void replaceAll(const QByteArray &content) { m_content = content; }
+    void removeFile()
+    {
+        m_removes = true;
+        m_content.clear();
+    }
+    const QByteArray &content() const { return m_content; }
+    bool removes() const { return m_removes; }
+
+private:
+    DosFile &m_file;
+    QByteArray m_content;
+    bool m_removes = false;
+};
+
 // Makes the file hold content. A file the save made goes when nothing is
 // left of it (its bytes were those the save wrote), and only when it is the
 // save's own: the file of the user whose run kept the journal (owner), under
 // one name. Any other is left empty, as it was before the save. The caller
 // holds the file whole: it goes under that lock.
-void rewrite(DosFile &f, const QByteArray &content, bool created, uid_t owner)
+template <class File>
+void rewrite(File &f, const QByteArray &content, bool created, uid_t owner)
 {
     if (content.isEmpty() && created && f.owner() == owner && f.links() == 1) {
         f.removeFile();
@@ -75,13 +106,15 @@ std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, con
     return std::nullopt;
 }
 
-// A line added at the end of a day file.
-void takeBackLine(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
+// A line added at the end of a day file. elsewhereToo: an identical line
+// elsewhere may be taken for it (not after a take-back of it cut short,
+// which may have taken it out already).
+void takeBackLine(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t owner, bool elsewhereToo)
 {
     const qint64 n = s.bytes.size();
     qint64 at = all.mid(s.offset, n) == s.bytes ? s.offset : -1;
     // Lines taken out before it since moved it: an identical line is as good.
-    if (at < 0 && s.done && s.was.isEmpty())
+    if (at < 0 && s.done && s.was.isEmpty() && elsewhereToo)
         at = lastPlaceOf(all, s.bytes, n, 0);
     if (at < 0) {
         if (const auto back = s.done ? std::nullopt : withoutPiece(all, s.offset, s.bytes, s.was))
@@ -110,9 +143,17 @@ qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
 // What a take-back that cannot know whether a write landed says: the
 // write was never noted as made, and its record changed since (another
 // program wrote it), so it may hold the write's change or not. what: the
-// record and what it may hold too much, in words.
-QString mayHaveStayed(const QString &what)
+// record and what it may hold too much, in words. takenOut: the write was
+// noted as made, but a take-back of it was cut short too, and another
+// program wrote the record before the next, so it may hold the change or not.
+QString mayHaveStayed(const QString &what, bool takenOut = false)
 {
+    if (takenOut)
+        return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. The change "
+                              "was being taken out when a program ended again, and another program wrote that record before it "
+                              "could be taken out anew, so whether it is still there cannot be known, and the record is left as "
+                              "it is. Check it with the DOS version and correct it there if need be.")
+            .arg(what);
     return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. Another program "
                           "wrote that record before the save's change could be taken out, and whether the change had reached "
                           "it cannot be known, so the record is left as it is. Check it with the DOS version and correct it "
@@ -122,14 +163,47 @@ QString mayHaveStayed(const QString &what)
 
 // The minutes of an employee's day that a minutes file may hold too many
 // (or too few), in words.
-QString minutesMayStay(const QString &file, const QByteArray &record, double minutes)
+QString minutesMayStay(const QString &file, const QByteArray &record, double minutes, bool takenOut = false)
 {
     const QString ymd = fieldText(record, emplMinutes::Day).trimmed();
     const QDate day(fullYear(ymd.left(2).toInt()), ymd.mid(2, 2).toInt(), ymd.mid(4, 2).toInt());
     const QString empl = file.left(file.size() - 4).mid(2);
     return mayHaveStayed(QStringLiteral("the minutes file %1 may hold %2 minutes too %3 for employee %4 on %5")
                              .arg(file, numberText(std::fabs(minutes)), minutes > 0 ? QStringLiteral("many") : QStringLiteral("few"),
-                                  empl, day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : ymd));
+                                  empl, day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : ymd),
+                         takenOut);
+}
+
+// Whether a minutes step is a day put in before later days, as a journal of
+// an earlier version of the program may hold (bytes: the record, then the
+// records it moved), or a day appended at the end.
+bool putInBefore(const UndoStep &s)
+{
+    return s.bytes.size() > kMinutesLength;
+}
+
+bool appendedDay(const UndoStep &s)
+{
+    return !putInBefore(s) && s.was.size() < kMinutesLength;
+}
+
+// The minutes a minutes step booked on its day.
+double bookedBy(const UndoStep &s)
+{
+    return minutesIn(s.bytes.left(kMinutesLength)) - (putInBefore(s) || appendedDay(s) ? 0.0 : minutesIn(s.was));
+}
+
+// The record of a figures step in words, and what its save changed.
+QString itemOf(const QString &file, const UndoStep &s, const MovedFigures &moved)
+{
+    return QStringLiteral("the record of item %1 in %2").arg(fieldText(s.bytes, moved.key).trimmed(), file);
+}
+
+QString figuresMayStay(const QString &file, const UndoStep &s, const MovedFigures &moved, bool takenOut = false)
+{
+    return mayHaveStayed(QStringLiteral("%1 may hold the save's change (%2)")
+                             .arg(itemOf(file, s, moved), figuresMovedWords(s.was, s.bytes, moved.figures)),
+                         takenOut);
 }
 
 // The employee's day in the minutes file: a record raised or lowered in
@@ -142,20 +216,18 @@ QString minutesMayStay(const QString &file, const QByteArray &record, double min
 // noted as made whose record changed since may have landed or not: the
 // record stays as it is, and the notice says so. An appended record that
 // other records now follow did land.
-QString takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
+QString takeBackMinutes(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t owner)
 {
     const QByteArray mine = s.bytes.left(kMinutesLength);
-    // A journal of an earlier version of the program may hold a day put in
-    // before later days (bytes: the record, then the records it moved).
-    const bool putIn = s.bytes.size() > kMinutesLength;
-    const bool appended = !putIn && s.was.size() < kMinutesLength;
+    const bool putIn = putInBefore(s);
+    const bool appended = appendedDay(s);
     const QByteArray now = all.mid(s.offset, s.bytes.size());
     if (now == s.bytes && (!appended || all.size() == s.offset + s.bytes.size())) {
         all.replace(s.offset, s.bytes.size(), s.was);
         rewrite(f, all, s.created, owner);
         return {};
     }
-    const double booked = minutesIn(mine) - (putIn || appended ? 0.0 : minutesIn(s.was));
+    const double booked = bookedBy(s);
     if (!s.done && !(appended && now == s.bytes)) {
         if (const auto back = withoutPiece(all, s.offset, s.bytes, s.was)) {
             rewrite(f, *back, s.created, owner);
@@ -194,7 +266,7 @@ QString takeBackMinutes(DosFile &f, QByteArray all, const UndoStep &s, uid_t own
 // others changed since loses this save's difference alone, where it stands
 // now. A write not noted as made whose record changed since may have
 // landed or not: the record stays as it is, and the notice says so.
-QString takeBackFigures(DosFile &f, const QByteArray &all, const UndoStep &s)
+QString takeBackFigures(PlannedFile &f, const QByteArray &all, const UndoStep &s)
 {
     const auto moved = movedFiguresNamed(s.codec);
     const qint64 n = s.bytes.size();
@@ -206,7 +278,7 @@ QString takeBackFigures(DosFile &f, const QByteArray &all, const UndoStep &s)
         return {};
     }
     const QByteArray key = fieldBytes(s.bytes, moved->key);
-    const QString item = QStringLiteral("the record of item %1 in %2").arg(fieldText(s.bytes, moved->key).trimmed(), f.name());
+    const QString item = itemOf(f.name(), s, *moved);
     if (fieldBytes(now, moved->key) != key) {
         writeErrorLog(state().errorLog, 0,
                       QStringLiteral("The DOS file %1 no longer holds %2 where a save which did not finish had changed its "
@@ -222,15 +294,15 @@ QString takeBackFigures(DosFile &f, const QByteArray &all, const UndoStep &s)
             f.write(s.offset, s.was); // it stopped part way
             return {};
         }
-        return mayHaveStayed(QStringLiteral("%1 may hold the save's change (%2)")
-                                 .arg(item, figuresMovedWords(s.was, s.bytes, moved->figures)));
+        return figuresMayStay(f.name(), s, *moved);
     }
     f.write(s.offset, withFiguresMoved(now, s.bytes, s.was, moved->figures));
     return {};
 }
 
 // Records added after those the header counts, and the header raised.
-void takeBackCounted(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
+// elsewhereToo: as a line's.
+void takeBackCounted(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t owner, bool elsewhereToo)
 {
     const qint64 length = s.recordLength;
     const qint64 n = s.bytes.size();
@@ -265,7 +337,7 @@ void takeBackCounted(DosFile &f, QByteArray all, const UndoStep &s, uid_t owner)
     } else if (there && last > before + records) {
         all.remove(s.offset, n);
         lowerHeader();
-    } else if (!there && s.done && last > records) {
+    } else if (!there && s.done && last > records && elsewhereToo) {
         // Records taken out before them since moved them: an identical run is as good.
         const qint64 at = lastPlaceOf(all.left(last * length), s.bytes, length, length);
         if (at < 0)
@@ -389,9 +461,58 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
         return;
     rewrite(f, *back, s.created, owner);
 }
+// What a take-back changes of a file that held all: the bytes between
+// those both hold alike at the start and at the end.
+TakeBackChange changeBetween(const QByteArray &all, const QByteArray &content, bool removes)
+{
+    const qint64 most = std::min(all.size(), content.size());
+    qint64 p = 0;
+    while (p < most && all[p] == content[p])
+        ++p;
+    qint64 q = 0;
+    while (q < most - p && all[all.size() - 1 - q] == content[content.size() - 1 - q])
+        ++q;
+    return {p, all.size(), all.mid(p, all.size() - p - q), content.mid(p, content.size() - p - q), removes};
+}
+
+// Whether the change a take-back noted before it was cut short was made, in
+// the file as it holds now: its bytes where it put them (the file of the
+// length it left, when it changed the length), or the bytes it replaced
+// (the file of its length before); neither: others wrote there since.
+enum class Made { Yes, No, Unknown };
+
+Made whetherMade(const QByteArray &now, const TakeBackChange &c)
+{
+    const bool inPlace = !c.removes && c.before.size() == c.after.size();
+    const qint64 sizeAfter = c.sizeBefore - c.before.size() + c.after.size();
+    if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter))
+        return Made::Yes;
+    if (now.mid(c.at, c.before.size()) == c.before && (inPlace || now.size() == c.sizeBefore))
+        return Made::No;
+    return Made::Unknown;
+}
+
+// Makes the file hold what the take-back planned, the change handed to
+// noteFirst before it is made: a change that keeps the file's length is
+// written in place, where it goes.
+void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, const NoteTakeBack &noteFirst)
+{
+    const QByteArray &content = planned.content();
+    if (!planned.removes() && content == all)
+        return;
+    const TakeBackChange change = changeBetween(all, content, planned.removes());
+    if (noteFirst)
+        noteFirst(change);
+    if (planned.removes())
+        f.removeFile();
+    else if (content.size() == all.size())
+        f.write(change.at, change.after);
+    else
+        f.replaceAll(content);
+}
 } // namespace
 
-QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
+QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, const NoteTakeBack &noteFirst)
 {
     if (s.kind == UndoStep::Kind::Whole || s.kind == UndoStep::Kind::Removed) {
         takeBackRewrite(dosFolder, s, owner);
@@ -402,30 +523,56 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner)
     DosFile f(dosPath(dosFolder, s.file));
     DosFile::Lock lock = f.lockWhole();
     const QByteArray all = f.readAll();
+    // A take-back of this write was cut short: made, it is not made again.
+    bool elsewhereToo = true;
+    if (s.takingBack) {
+        switch (whetherMade(all, *s.takingBack)) {
+        case Made::Yes:
+            return {};
+        case Made::No:
+            break;
+        case Made::Unknown:
+            // Others wrote where it went: a figure may have lost the save's
+            // change or not; a line or record goes only from its place.
+            if (s.kind == UndoStep::Kind::Minutes)
+                return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), true);
+            if (s.kind == UndoStep::Kind::Figures) {
+                const auto moved = movedFiguresNamed(s.codec);
+                return moved ? figuresMayStay(f.name(), s, *moved, true) : QString();
+            }
+            elsewhereToo = false;
+            break;
+        }
+    }
+    PlannedFile planned(f, all);
+    QString notice;
     switch (s.kind) {
     case UndoStep::Kind::Line:
-        takeBackLine(f, all, s, owner);
+        takeBackLine(planned, all, s, owner, elsewhereToo);
         break;
     case UndoStep::Kind::Minutes:
-        return takeBackMinutes(f, all, s, owner);
+        notice = takeBackMinutes(planned, all, s, owner);
+        break;
     case UndoStep::Kind::Figures:
-        return takeBackFigures(f, all, s);
+        notice = takeBackFigures(planned, all, s);
+        break;
     case UndoStep::Kind::Counted:
-        takeBackCounted(f, all, s, owner);
+        takeBackCounted(planned, all, s, owner, elsewhereToo);
         break;
     case UndoStep::Kind::Record:
         // A record rewritten in place goes back only while nothing has
         // written over it: a later write is another save's, which stays.
         if (all.mid(s.offset, s.bytes.size()) == s.bytes)
-            f.write(s.offset, s.was);
+            planned.write(s.offset, s.was);
         else if (!s.done && withoutPiece(all, s.offset, s.bytes, s.was))
-            f.write(s.offset, s.was); // it stopped part way
+            planned.write(s.offset, s.was); // it stopped part way
         break;
     case UndoStep::Kind::Whole:
     case UndoStep::Kind::Removed:
         break;
     }
-    return {};
+    carryOut(f, all, planned, noteFirst);
+    return notice;
 }
 
 } // namespace dk::dos

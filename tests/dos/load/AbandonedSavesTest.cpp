@@ -509,6 +509,59 @@ TEST_F(AbandonedSaves, AWriteTakenBackBeforeAKillIsNotTakenBackTwice)
     EXPECT_TRUE(journals().isEmpty());
 }
 
+// A booking's 60 minutes (90 to 150), noted as made, whose take-back noted
+// its change (150 back to 90) and was killed before it noted itself done:
+// made or not, and the DOS version's 7 after it or not. A take-back made is
+// not made again; one not made is made; where the DOS version wrote the
+// record since, nobody can know which: the record stays, and the refresh
+// tells so.
+TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
+{
+    state().errorLog = path(QStringLiteral("dkerror.txt"));
+    const QByteArray ninety = "070827" "90      ", written = "070827" "150     ";
+    const QString notice = QStringLiteral("the minutes file 0707.emp may hold 60 minutes too many for employee 07 on 08/27/2007. The "
+                                          "change was being taken out when a program ended again");
+    const struct {
+        const char *state;
+        bool made, dosVersion;
+        double after;
+        bool told;
+    } cases[] = {
+        {"the take-back made", true, false, 90, false},
+        {"the take-back not made", false, false, 90, false},
+        {"the take-back made, the DOS version's 7 after it", true, true, 97, true},
+        {"the take-back not made, the DOS version's 7 after it", false, true, 157, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        writeDos(QStringLiteral("0707.emp"), ninety);
+        QFile::remove(state().errorLog);
+        startSave();
+        writeMinutes();
+        programEnds(false);
+        ASSERT_EQ(file(QStringLiteral("0707.emp")), written);
+        QFile j(path(QStringLiteral("data/")) + journals().value(0));
+        ASSERT_TRUE(j.open(QIODevice::Append));
+        j.write("undoing 0 0 14 0 " + written.toBase64() + ' ' + ninety.toBase64() + '\n');
+        j.close();
+        if (c.made)
+            writeAt(QStringLiteral("0707.emp"), 0, ninety);
+        if (c.dosVersion)
+            dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7);
+
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), c.after);
+        if (c.told) {
+            ASSERT_EQ(run.held.notices.size(), 1);
+            EXPECT_TRUE(run.held.notices[0].contains(notice)) << run.held.notices[0].toStdString();
+        } else {
+            EXPECT_TRUE(run.held.notices.isEmpty()) << run.held.notices.join('\n').toStdString();
+        }
+        EXPECT_TRUE(journals().isEmpty());
+    }
+}
+
 TEST_F(AbandonedSaves, ACommittedSaveKeepsItsWritesAndIsLoadedOnce)
 {
     startSave();
