@@ -212,15 +212,10 @@ const QList<CrashCase> &crashCases()
 }
 
 namespace {
-// One round: a fresh shop, the operation killed as asked, what a station
-// does next, and the check.
-QStringList round(const CrashCase &c, const QString &parent, const QString &name, Kill kill, const QString &label)
+// What a station does next, each step in full, and the check, on a folder
+// the operation ran on (problems: those found so far).
+QStringList afterwards(const CrashCase &c, const QString &folder, QStringList problems, const QString &label)
 {
-    const QString folder = freshShop(parent, name, c.mode);
-    QStringList problems;
-    const ChildEnd end = runChild(c.scenario, folder, c.args, kill);
-    if (!end.killed && !end.finished())
-        problems << QStringLiteral("the operation failed: ") + QString::fromLocal8Bit(end.output);
     for (const QString &next : c.after) {
         const ChildEnd e = runChild(next, folder);
         if (!e.finished())
@@ -234,6 +229,77 @@ QStringList round(const CrashCase &c, const QString &parent, const QString &name
         QDir(folder).removeRecursively();
     return problems;
 }
+
+// The places of a run where it writes a file: DOS files and journals, or a
+// database's commit.
+bool writesAFile(const QString &place)
+{
+    return place.startsWith(QLatin1String("DOS file")) || place == QLatin1String("database commit");
+}
+
+// A fresh shop the operation ran on, killed at place n ("" when the kill
+// was never reached).
+QString killedAt(const CrashCase &c, const QString &parent, const QString &name, int n)
+{
+    const QString folder = freshShop(parent, name, c.mode);
+    if (runChild(c.scenario, folder, c.args, Kill::at(n)).killed)
+        return folder;
+    QDir(folder).removeRecursively();
+    return {};
+}
+
+// The operation killed at place n; then the next station's first step,
+// killed at `most` of the places where it writes a file; then what the
+// station does next in full, and the check. Each round runs the operation
+// anew (a shop's copy would not keep what it holds outside its folder,
+// a link's file).
+QStringList restartRounds(const CrashCase &c, const QString &parent, int n, int most)
+{
+    if (c.after.isEmpty() || most <= 0)
+        return {};
+    const QString first = c.after.first();
+    const QString probe = killedAt(c, parent, QStringLiteral("%1-at%2-count").arg(c.name).arg(n), n);
+    if (probe.isEmpty())
+        return {};
+    const QStringList places = pointsOf(first, probe);
+    QDir(probe).removeRecursively();
+    QList<int> writing;
+    for (int i = 0; i < places.size(); ++i)
+        if (writesAFile(places.at(i)))
+            writing << i + 1;
+    QStringList problems;
+    for (int k : killPoints(int(writing.size()), most)) {
+        const int m = writing.at(k - 1);
+        const QString folder = killedAt(c, parent, QStringLiteral("%1-at%2-then%3").arg(c.name).arg(n).arg(m), n);
+        if (folder.isEmpty())
+            continue;
+        QStringList found;
+        const ChildEnd cut = runChild(first, folder, {}, Kill::at(m));
+        if (!cut.killed && !cut.finished())
+            found << QStringLiteral("\"%1\" failed: %2").arg(first, QString::fromLocal8Bit(cut.output));
+        problems += afterwards(c, folder, found,
+                               QStringLiteral("killed at place %1, then \"%2\" killed at place %3 of %4 (%5)")
+                                   .arg(n)
+                                   .arg(first)
+                                   .arg(m)
+                                   .arg(places.size())
+                                   .arg(places.at(m - 1)));
+    }
+    return problems;
+}
+
+// One round: a fresh shop, the operation killed as asked, what a station
+// does next, and the check.
+QStringList round(const CrashCase &c, const QString &parent, const QString &name, Kill kill, const QString &label)
+{
+    const QString folder = freshShop(parent, name, c.mode);
+    QStringList problems;
+    const ChildEnd end = runChild(c.scenario, folder, c.args, kill);
+    if (!end.killed && !end.finished())
+        problems << QStringLiteral("the operation failed: ") + QString::fromLocal8Bit(end.output);
+    return afterwards(c, folder, problems, label);
+}
+
 } // namespace
 
 QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds &rounds)
@@ -259,6 +325,14 @@ QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds 
     for (int n : kills)
         problems += round(c, parent, QStringLiteral("%1-at%2").arg(c.name).arg(n), Kill::at(n),
                           QStringLiteral("killed at place %1 of %2").arg(n).arg(count));
+    // The next start killed while it makes good what a kill left.
+    if (!kills.isEmpty()) {
+        QList<int> restartsAfter{kills.at(kills.size() / 2)};
+        if (kills.last() != restartsAfter.first())
+            restartsAfter << kills.last();
+        for (int n : restartsAfter)
+            problems += restartRounds(c, parent, n, rounds.restarts);
+    }
     QRandomGenerator random(rounds.seed);
     for (int k = 0; k < rounds.delays; ++k) {
         const int ms = int(random.bounded(qMax<qint64>(length, 1)));

@@ -107,11 +107,14 @@ struct Rounds {
     int points = 8;      // kills at places spread over the run
     int delays = 2;      // kills after random delays within the run's length
     quint32 seed = 1;
+    int restarts = 6;    // kills of the next station's first step, at places it writes a file, after two of those kills
 };
 
 // Runs a case once unkilled (its places counted and the run timed; the rule
 // must hold then too), then killed at `points` of its places and after
-// `delays` random delays. Every problem found, each headed by the kill.
+// `delays` random delays; and after two of those kills (the middle one and
+// the last), the next station's first step, which makes good what the kill
+// left, killed in turn at `restarts` of the places where it writes a file. Every problem found, each headed by the kill.
 QStringList crashRounds(const CrashCase &c, const QString &parent, const Rounds &rounds);
 
 // A database's rows as text, "a|b|c" a row, for comparisons after a round.
