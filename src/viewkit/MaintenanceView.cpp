@@ -397,7 +397,7 @@ void MaintenanceView::startEdit()
         return;
     m_bookmark = m_source.currentRid();
     m_entryRow = m_source.current();
-    m_staleSeen = false;
+    m_refusedSeen = false;
     m_mode = Mode::Editing;
     setBrowseMode(false);
     m_editStart = typedValues();
@@ -417,7 +417,7 @@ void MaintenanceView::addRecord(bool fromKey)
         return;
     m_mode = Mode::Adding;
     m_entryRow.reset();
-    m_staleSeen = false;
+    m_refusedSeen = false;
     for (auto &f : m_fields) {
         f.display->clear();
         f.edit->clear();
@@ -439,9 +439,10 @@ void MaintenanceView::cancel()
     m_mode = Mode::Browse;
     if (wasAdding)
         tryMove([this] { m_source.moveToRid(m_bookmark); });
-    // An entry a save found stale ends on the row as it stands now, not on
-    // the copy the entry began from.
-    if (std::exchange(m_staleSeen, false))
+    // An entry whose save was refused ends on the rows as they stand now,
+    // not on the copy the entry began from: the refusal may have been that
+    // the row, or the record it rests on, changed or went meanwhile.
+    if (std::exchange(m_refusedSeen, false))
         readRowsAgain();
     showCurrent();
     setBrowseMode(true);
@@ -480,6 +481,7 @@ bool MaintenanceView::save()
             cancel();
             return false;
         }
+        m_refusedSeen = true;
         warn(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)), this);
         for (auto &f : m_fields)
             if (f.column == blank)
@@ -490,13 +492,13 @@ bool MaintenanceView::save()
     qint64 rid = isNew ? -1 : m_source.currentRid();
     const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid, isNew ? std::nullopt : m_entryRow);
     m_staleAsked = outcome.isStale();
-    m_staleSeen = m_staleSeen || m_staleAsked;
+    m_refusedSeen = m_refusedSeen || !outcome.ok();
     if (m_staleAsked && showAsItStands(outcome)) {
         // The entry is dropped; the row is shown as another station left
         // it, and whatever led to the save stops there.
         m_mode = Mode::Browse;
         m_reshown = true;
-        m_staleSeen = false;
+        m_refusedSeen = false;
         readRowsAgain();
         setBrowseMode(true);
         entryEnded();

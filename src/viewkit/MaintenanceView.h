@@ -227,7 +227,7 @@ private:
     bool m_refreshDue = false;     // a refresh came during the entry
     bool m_staleAsked = false;     // the last save found the row changed meanwhile and asked what to do
     bool m_reshown = false;        // ... and the user dropped the entry to see the row as it stands
-    bool m_staleSeen = false;      // a save of this entry found the row changed meanwhile
+    bool m_refusedSeen = false;    // a save of this entry was refused: leaving it reads the rows again
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;

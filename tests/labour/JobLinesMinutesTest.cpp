@@ -24,6 +24,7 @@
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
+#include "shop/jobs/JobArchive.h"
 #include "shop/jobs/JobStore.h"
 #include "shop/labour/LabourLineStore.h"
 #include "shop/labour/MaterialEntryStore.h"
@@ -759,6 +760,69 @@ TEST_F(JobLinesMinutesTest, ANewLineOnAJobAnotherStationDeletedMeanwhileIsRefuse
     EXPECT_EQ(counts(), tables);
     EXPECT_EQ(dosFolder(), files);
     EXPECT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = '00001008'").toInt(), 0);
+}
+
+// A job shows its first line; a new line is typed on it, and another
+// station deletes or archives the job (lines and all) before the save,
+// which is refused. Leaving the entry then, by Esc or by the Cancel button,
+// in either mode, shows the job's lines as they stand: none, and the job
+// not on file; never the line the view read before.
+TEST_F(JobLinesMinutesTest, LeavingARefusedNewLineShowsTheLinesAsTheyStand)
+{
+    const struct {
+        const char *name;
+        const char *job;
+        const char *start, *end; // its first line
+        bool compatible;
+        bool archived;
+        bool byButton;
+    } cases[] = {
+        {"compatible, deleted, Esc", "1010", "08:00", "12:00", true, false, false},
+        {"stand-alone, archived, Esc", "1008", "08:00", "09:30", false, true, false},
+        {"stand-alone, deleted, Cancel", "1005", "08:00", "09:30", false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        state().mode = c.compatible ? 1 : 0;
+        const QString job = QString::fromLatin1(c.job);
+        auto *v = openOn(c.job);
+        ASSERT_EQ(label(v, QStringLiteral("lblStartTime")), QString::fromLatin1(c.start));
+        ASSERT_EQ(label(v, QStringLiteral("lblEndTime")), QString::fromLatin1(c.end));
+        key(v, Qt::Key_Insert);
+        fillJobLine(QStringLiteral("05"), QStringLiteral("01001"), QStringLiteral("1300"), QStringLiteral("1345"));
+        {
+            auto db = open();
+            if (c.archived) {
+                jobs::JobArchive a(*db);
+                ASSERT_TRUE(a.prepare().ok());
+                const Outcome o = a.archive({jobNo(job)}, shop::dosContext()).outcome;
+                ASSERT_TRUE(o.ok()) << o.message().toStdString();
+            } else {
+                ASSERT_TRUE(jobs::JobStore(*db, state().breakJob()).deleteJob(jobNo(job), shop::dosContext()).ok());
+            }
+        }
+        ASSERT_EQ(scalar("SELECT count(*) FROM JOB WHERE JOB = ?", {jobNo(job).text()}).toInt(), 0);
+        const QString tables = counts();
+        const QStringList files = dosFolder();
+        key(v, Qt::Key_F10);
+        EXPECT_EQ(m_prompter.messages(),
+                  QStringList{QStringLiteral("Job 0000%1 is no longer on file: another station has deleted or archived it.").arg(job)});
+        ASSERT_NE(v->mode(), Mode::Browse);
+        m_prompter.clear();
+
+        if (c.byButton)
+            click(v, QStringLiteral("btnAction1"));
+        else
+            press(Qt::Key_Escape);
+        EXPECT_EQ(v->mode(), Mode::Browse);
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+        for (const char *shown : {"lblEmplID", "lblStartTime", "lblEndTime", "lblElapsed"})
+            EXPECT_EQ(label(v, QString::fromLatin1(shown)).toStdString(), "") << shown << ": no line of the job stands";
+        EXPECT_EQ(label(v, QStringLiteral("lblNote")).toStdString(), QStringLiteral("Job 0000%1 is not on file").arg(job).toStdString());
+        EXPECT_EQ(counts(), tables);
+        EXPECT_EQ(dosFolder(), files);
+        closeWindows();
+    }
 }
 
 // Another program holds the day file of the day the line leaves, or of the
