@@ -141,9 +141,13 @@ void JobLinesView::buildHeader()
     g->setColumnStretch(4, 1);
     // A job entered or chosen in the box: its lines are shown, unless the
     // line being edited keeps the view (the box goes back to the job shown).
+    // The job shown entered again: its lines as they stand now, the line
+    // shown staying the line shown.
     connect(m_cboJob2, &viewkit::JobPicker::jobChosen, this, [this] {
         if (m_cboJob2->job() != m_job)
             showJob(m_cboJob2->job());
+        else if (!isEditing())
+            readLines();
     });
     // While a line is open, the box holds the line's job: a number typed or
     // pasted there, or a job chosen in its list, is refused, so that the
@@ -165,6 +169,10 @@ void JobLinesView::afterHosted()
 {
     MaintenanceView::afterHosted();
     if (mode() == Mode::Browse) {
+        // Brought to the front or chosen again: the jobs and the lines as
+        // they stand now (another station may have changed them, and in
+        // stand-alone mode no refresh reads them).
+        refreshOpenView();
         m_cboJob2->setFocus();
         m_cboJob2->lineEdit()->selectAll();
     }
