@@ -334,9 +334,22 @@ void JobEntryView::reentered()
 void JobEntryView::refreshOpenView()
 {
     // A job being entered is left alone (it is read again when it has been
-    // saved or cancelled); a job browsed stays the job shown.
+    // saved or cancelled); a job browsed stays the job shown, and one gone
+    // meanwhile gives way to the nearest, which the view says.
     if (mode() == Mode::Browse)
-        requery();
+        rereadInPlace();
+}
+
+QString JobEntryView::recordName(const db::Row &row) const
+{
+    // The number, and the client and the first line of the description
+    // that tell a job from its neighbours.
+    QStringList what;
+    for (const QString &c : {QStringLiteral("ACCTNAME"), QStringLiteral("DESC")})
+        if (const QString t = row.text(c).trimmed(); !t.isEmpty())
+            what << t;
+    const QString job = QStringLiteral("job ") + row.text(QStringLiteral("JOB")).trimmed();
+    return what.isEmpty() ? job : QStringLiteral("%1 (%2)").arg(job, what.join(QStringLiteral(", ")));
 }
 
 // ---- the record ------------------------------------------------------------
@@ -615,7 +628,7 @@ void JobEntryView::deleteCurrent()
 {
     if (mode() != Mode::Browse || !records().hasCurrent())
         return;
-    if (!viewkit::confirmDelete(this))
+    if (!askToDeleteShown())
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
     // The job as shown: one another station changed or deleted since is not
@@ -627,7 +640,7 @@ void JobEntryView::deleteCurrent()
                                        : job.refusal;
     if (deleted.isStale()) {
         viewkit::tellNotDeleted(deleted, recordNoun(), this);
-        requery();
+        rereadInPlace();
         setFocus();
         return;
     }

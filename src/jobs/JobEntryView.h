@@ -69,6 +69,7 @@ protected:
     void currentRowChanged() override;
     void modeChanged(bool browse) override;
     QString recordNoun() const override { return QStringLiteral("job"); }
+    QString recordName(const db::Row &row) const override;
     shop::Values memberValues() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

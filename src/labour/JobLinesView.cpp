@@ -147,7 +147,7 @@ void JobLinesView::buildHeader()
         if (m_cboJob2->job() != m_job)
             showJob(m_cboJob2->job());
         else if (!isEditing())
-            readLines();
+            rereadInPlace();
     });
     // While a line is open, the box holds the line's job: a number typed or
     // pasted there, or a job chosen in its list, is refused, so that the
@@ -245,7 +245,13 @@ void JobLinesView::refreshOpenView()
     if (isEditing())
         return;
     m_cboJob2->setJobs(jobsOnFile(this));
-    readLines();
+    rereadInPlace();
+}
+
+QString JobLinesView::recordName(const db::Row &row) const
+{
+    const LabourLine l = LabourLineStore::fromRow(row);
+    return QStringLiteral("the line of job %1 for %2").arg(l.job.trimmed(), LabourLineStore::lineText(l));
 }
 
 // ---- lines -----------------------------------------------------------------

@@ -50,6 +50,7 @@ protected:
                          shop::RecordEditor::Step &stoppedAt) override;
     bool offerDiscardOnLeave() const override { return true; }
     QString recordNoun() const override { return QStringLiteral("line"); }
+    QString recordName(const db::Row &row) const override;
     // The job's header and lines, keeping the line shown.
     void readRowsAgain() override { readLines(); }
     void currentRowChanged() override;

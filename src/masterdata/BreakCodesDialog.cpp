@@ -191,10 +191,13 @@ void BreakCodesDialog::reloadLater()
 void BreakCodesDialog::deleteSelectedOthers()
 {
     QList<int> rows;
+    QStringList named;
     for (const auto &index : m_other->selectionModel()->selectedRows(0))
-        if (!m_otherModel->isNewRow(index.row()))
+        if (!m_otherModel->isNewRow(index.row())) {
             rows << index.row();
-    if (rows.isEmpty() || !confirmDelete(this))
+            named << QStringLiteral("break code %1").arg(m_otherModel->rowAt(index.row()).text(QStringLiteral("OPCODE")).trimmed());
+        }
+    if (rows.isEmpty() || !confirmDelete(named, this))
         return;
     if (!m_otherModel->removeRecords(rows).ok()) {
         reloadLater();

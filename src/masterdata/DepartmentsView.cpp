@@ -30,6 +30,7 @@ DepartmentsView::DepartmentsView(QWidget *parent) : MaintenanceView(QStringLiter
     addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 3, 1, 1, 50, true);
     fieldGrid()->addWidget(actionButtons(), 4, 1, 1, 3, Qt::AlignRight);
     setRecordTable({kId});
+    nameRecordsBy(QStringLiteral("department"), kName);
     finishSetup();
 }
 

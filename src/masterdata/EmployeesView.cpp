@@ -30,6 +30,7 @@ EmployeesView::EmployeesView(QWidget *parent) : MaintenanceView(QStringLiteral("
     addField(kHours, QStringLiteral("HrsDay"), QStringLiteral("Hrs/&Day:"), 6, 5, 0, 1, 50, true);
     fieldGrid()->addWidget(actionButtons(), 5, 2, 1, 2, Qt::AlignRight);
     setRecordTable({kId});
+    nameRecordsBy(QStringLiteral("employee"), QStringLiteral("NAME"));
     finishSetup();
 }
 

@@ -83,6 +83,7 @@ OperationsView::OperationsView(QWidget *parent)
     std.bound = false;
     std.type = db::FieldType::Single;
     fieldGrid()->addWidget(actionButtons(), 3, 1, 1, 3, Qt::AlignRight);
+    nameRecordsBy(QStringLiteral("operation"), kDesc);
 
     finishSetup();
     loadDepartments(QString());

@@ -17,6 +17,7 @@ ProductsView::ProductsView(QWidget *parent) : MaintenanceView(QStringLiteral("PR
     addField(QStringLiteral("DESC"), QStringLiteral("Desc"), QStringLiteral("&Desc:"), 40, 1, 0, 2, 290);
     fieldGrid()->addWidget(actionButtons(), 2, 1, 1, 3, Qt::AlignRight);
     setRecordTable({QStringLiteral("PRODUCTID")});
+    nameRecordsBy(QStringLiteral("product"), QStringLiteral("DESC"));
     finishSetup();
 }
 

@@ -46,6 +46,7 @@ const char *kStyle = R"(
 #pnlHeader { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(222, 229, 238), stop:1 rgb(188, 201, 218)); }
 #Shape4 { background-color: rgb(128, 64, 0); }
 QLabel[role="caption"] { font-weight: bold; background: transparent; }
+QLabel[role="note"] { color: rgb(176, 0, 0); font-style: italic; background: transparent; }
 QLabel[role="display"] { background-color: rgb(248, 246, 238); color: rgb(0, 0, 96); border: 1px solid rgb(150, 150, 150); padding: 0px 3px; }
 )";
 
@@ -150,6 +151,16 @@ void MaintenanceView::buildFrame()
             save();
     });
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { cancel(); });
+
+    // Its own row under the record, as wide as the frame: a long note takes
+    // more lines and never widens the frame.
+    m_note = new QLabel(m_tab);
+    m_note->setObjectName(QStringLiteral("lblRecordNote"));
+    m_note->setProperty("role", QStringLiteral("note"));
+    m_note->setWordWrap(true);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    m_note->setContentsMargins(12, 0, 14, 8);
+    m_note->hide();
 }
 
 QFrame *MaintenanceView::filterPanel()
@@ -249,6 +260,7 @@ void MaintenanceView::finishSetup()
         row->addWidget(m_actions);
         static_cast<QVBoxLayout *>(m_tab->layout())->addLayout(row);
     }
+    m_tab->layout()->addWidget(m_note);
     for (auto *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     installEventFilter(this);
@@ -371,6 +383,10 @@ void MaintenanceView::showCurrent()
         f.display->setText(text);
         f.edit->setText(text);
     }
+    // The note tells how the row shown came to be shown: it goes when
+    // another row is.
+    if (!m_note->isHidden() && (m_mode == Mode::Adding || (has ? m_source.currentRid() : -1) != m_notedRid))
+        showNote(QString());
     currentRowChanged();
 }
 
@@ -398,6 +414,7 @@ void MaintenanceView::startEdit()
     m_bookmark = m_source.currentRid();
     m_entryRow = m_source.current();
     m_refusedSeen = false;
+    showNote(QString());
     m_mode = Mode::Editing;
     setBrowseMode(false);
     m_editStart = typedValues();
@@ -418,6 +435,7 @@ void MaintenanceView::addRecord(bool fromKey)
     m_mode = Mode::Adding;
     m_entryRow.reset();
     m_refusedSeen = false;
+    showNote(QString());
     for (auto &f : m_fields) {
         f.display->clear();
         f.edit->clear();
@@ -443,7 +461,7 @@ void MaintenanceView::cancel()
     // not on the copy the entry began from: the refusal may have been that
     // the row, or the record it rests on, changed or went meanwhile.
     if (std::exchange(m_refusedSeen, false))
-        readRowsAgain();
+        rereadInPlace();
     showCurrent();
     setBrowseMode(true);
     entryEnded();
@@ -458,6 +476,43 @@ bool MaintenanceView::showAsItStands(const Outcome &outcome)
 void MaintenanceView::readRowsAgain()
 {
     requery();
+}
+
+void MaintenanceView::rereadInPlace()
+{
+    const std::optional<db::Row> shown = m_source.hasCurrent() ? std::optional<db::Row>(m_source.current()) : std::nullopt;
+    readRowsAgain();
+    const bool same = m_source.hasCurrent() && shown && m_source.currentRid() == shown->integer(QStringLiteral("RID"));
+    if (!shown || same || !m_loadError.ok())
+        return;
+    const bool any = m_source.hasCurrent();
+    showNote(recordGoneText(recordName(*shown), any ? recordName(m_source.current()) : QString(), recordNoun()));
+    m_notedRid = any ? m_source.currentRid() : -1;
+}
+
+void MaintenanceView::showNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+}
+
+void MaintenanceView::nameRecordsBy(const QString &noun, const QString &nameColumn)
+{
+    m_nameNoun = noun;
+    m_nameColumn = nameColumn;
+}
+
+QString MaintenanceView::recordName(const db::Row &row) const
+{
+    QString name = (m_nameNoun.isEmpty() ? recordNoun() : m_nameNoun) + QLatin1Char(' ') + row.text(m_keyField).trimmed();
+    if (!m_nameColumn.isEmpty() && row.has(m_nameColumn) && !row.text(m_nameColumn).trimmed().isEmpty())
+        name += QStringLiteral(" (%1)").arg(row.text(m_nameColumn).trimmed());
+    return name;
+}
+
+bool MaintenanceView::askToDeleteShown()
+{
+    return confirmDelete({recordName(m_source.current())}, this);
 }
 
 void MaintenanceView::entryEnded()
@@ -499,7 +554,7 @@ bool MaintenanceView::save()
         m_mode = Mode::Browse;
         m_reshown = true;
         m_refusedSeen = false;
-        readRowsAgain();
+        rereadInPlace();
         setBrowseMode(true);
         entryEnded();
         setFocus();
@@ -549,14 +604,14 @@ void MaintenanceView::deleteCurrent()
 {
     if (m_mode != Mode::Browse || !m_source.hasCurrent())
         return;
-    if (!confirmDelete(this))
+    if (!askToDeleteShown())
         return;
     const Outcome outcome = runRemove(m_source.currentRid(), storedValues(), m_source.current());
     if (outcome.isStale()) {
         // Changed or removed since it was shown: nothing was deleted, and
         // the record is shown as it stands now.
         tellNotDeleted(outcome, recordNoun(), this);
-        readRowsAgain();
+        rereadInPlace();
         return;
     }
     if (!outcome.ok()) {

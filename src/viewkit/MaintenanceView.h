@@ -68,7 +68,11 @@ struct Field {
 // stays on the row. Leaving the view itself (another view, Exit) takes the
 // same step, and a refusal there asks whether to discard the edit. A refresh
 // never does: it leaves the entry as typed, and the view reads its rows again
-// once the entry ends (saved or cancelled), keeping the row shown.
+// once the entry ends (saved or cancelled), keeping the row shown. A row
+// re-read in place that another station or the DOS version has removed
+// gives way to the nearest one, and the view says so under the record,
+// naming both, until the user moves on; a delete's question names the row
+// Yes deletes.
 class MaintenanceView : public viewkit::HostedView, public MaintenanceSave, public MaintenanceWriteBack {
     Q_OBJECT
 public:
@@ -149,9 +153,13 @@ protected:
     // What one row of the view is, in the words that tell of it ("record",
     // "line", "job").
     virtual QString recordNoun() const { return QStringLiteral("record"); }
+    // A row named so that the user knows which one it is: by default the
+    // noun nameRecordsBy gave (else recordNoun), the key and the name
+    // column, "department 02 (Press)".
+    virtual QString recordName(const db::Row &row) const;
     // Reads the rows again, keeping the row shown (the nearest one when it
-    // is gone): after a save or delete found the row changed meanwhile. A
-    // member that shows more than the rows (a header) reads that too.
+    // is gone): requery() by default. A member that shows more than the
+    // rows (a header) reads that too.
     virtual void readRowsAgain();
     // Keys the member handles itself after the key map passed them on.
     virtual bool memberKey(QObject *watched, QKeyEvent *e) { return false; }
@@ -163,6 +171,16 @@ protected:
     virtual bool settleChoice() { return true; }
 
     // ---- for members ----
+    // The words recordName names a row by: noun ("department") and the
+    // column that says what the row is called.
+    void nameRecordsBy(const QString &noun, const QString &nameColumn);
+    // Reads the rows again in place (readRowsAgain): after a refresh, or
+    // after a save or delete found the row changed meanwhile. When the row
+    // shown is gone, the nearest one is shown and the view says so, naming
+    // both.
+    void rereadInPlace();
+    // "Delete Rows", the row shown named under the question; true on Yes.
+    bool askToDeleteShown();
     shop::RecordSource &source() { return m_source; }
     void setRecordSource(const QString &sql, const QVariantList &params = {});
     // The rows of the table (or those meeting where), in the order of the
@@ -209,6 +227,8 @@ private:
     // After a save refused for a value of the record: the keys go to its
     // box (a key already used, a value its column cannot hold).
     void keysToRefusedBox();
+    // The note under the record; "" hides it.
+    void showNote(const QString &text);
     bool keyMap(const QKeyEvent *e, bool act);
     bool loadLayout();
     void realign();
@@ -228,6 +248,9 @@ private:
     bool m_staleAsked = false;     // the last save found the row changed meanwhile and asked what to do
     bool m_reshown = false;        // ... and the user dropped the entry to see the row as it stands
     bool m_refusedSeen = false;    // a save of this entry was refused: leaving it reads the rows again
+    QString m_nameNoun;            // nameRecordsBy's
+    QString m_nameColumn;
+    qint64 m_notedRid = -1;        // the row the note introduced (-1: none left)
 
     QWidget *m_block = nullptr;
     QFrame *m_filter = nullptr;
@@ -235,6 +258,7 @@ private:
     QFrame *m_header = nullptr;
     QGridLayout *m_grid = nullptr;
     QWidget *m_actions = nullptr;
+    QLabel *m_note = nullptr;      // a row gone: which, and which is shown now
     QToolButton *m_btnEdit = nullptr;
     QPushButton *m_btnSave = nullptr;
     QPushButton *m_btnCancel = nullptr;

@@ -1,6 +1,7 @@
 #include "Notices.h"
 
 #include "FailureBox.h"
+#include "RecordChanged.h"
 
 #include "database/Messages.h"
 #include "platform/Outcome.h"
@@ -27,11 +28,16 @@ bool confirmDiscard(QWidget *parent)
                               parent, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
-bool confirmDelete(QWidget *parent)
+bool confirmDelete(const QStringList &named, QWidget *parent)
 {
-    return prompter().message(QStringLiteral("Choose Yes to delete the current record or No to exit."),
-                              QStringLiteral("Delete Rows"), Prompter::Icon::Question, Prompter::Buttons::YesNo,
-                              parent) == Prompter::Answer::Yes;
+    QStringList lines;
+    for (const QString &name : named)
+        lines << asSentenceStart(name);
+    QString text = QStringLiteral("Choose Yes to delete the current record or No to exit.");
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    return prompter().message(text, QStringLiteral("Delete Rows"), Prompter::Icon::Question, Prompter::Buttons::YesNo, parent)
+           == Prompter::Answer::Yes;
 }
 
 } // namespace dk::viewkit

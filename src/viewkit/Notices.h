@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,8 +17,9 @@ void warn(const QString &text, QWidget *parent = nullptr);
 // refusal as it stands.
 void warn(const dk::Outcome &outcome, QWidget *parent = nullptr);
 // The question "Choose Yes to delete the current record or No to exit."
-// titled "Delete Rows"; true on Yes.
-bool confirmDelete(QWidget *parent = nullptr);
+// titled "Delete Rows", with the records Yes deletes named under it, one a
+// line ("department 02 (Press)"); true on Yes.
+bool confirmDelete(const QStringList &named, QWidget *parent = nullptr);
 // After a refused save on the way out of a record: true when the user
 // chooses to discard the edit, false to stay in it.
 bool confirmDiscard(QWidget *parent = nullptr);

@@ -35,4 +35,17 @@ void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent
     prompter().message(text, kTitle, Prompter::Icon::Information, Prompter::Buttons::Ok, parent, std::nullopt, kRecordChangedHelp);
 }
 
+QString recordGoneText(const QString &gone, const QString &shown, const QString &noun)
+{
+    const QString text = asSentenceStart(gone) + QStringLiteral(" is no longer on file.");
+    if (shown.isEmpty())
+        return text + QStringLiteral(" There is no other %1 to show.").arg(noun);
+    return text + QStringLiteral(" You now see %1, the one nearest to it.").arg(shown);
+}
+
+QString asSentenceStart(const QString &name)
+{
+    return name.isEmpty() ? name : name.front().toUpper() + name.mid(1);
+}
+
 } // namespace dk::viewkit

@@ -24,4 +24,16 @@ bool askToSeeAsItStands(const Outcome &refusal, const QString &noun, QWidget *pa
 // then shows the record as it stands now.
 void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent);
 
+// A view read again in place found the record it showed gone (another
+// station or the DOS version removed it, or it was archived) and shows the
+// nearest one: the words it says beside the record, naming both. gone and
+// shown are the records' names as a view gives them ("job 00001004
+// (Harbor Realty, Open house flyers)"); shown "" when no record is left,
+// noun what one row is ("job").
+QString recordGoneText(const QString &gone, const QString &shown, const QString &noun);
+
+// A record's name at the head of a sentence or a line: its first letter
+// upper case.
+QString asSentenceStart(const QString &name);
+
 } // namespace dk::viewkit

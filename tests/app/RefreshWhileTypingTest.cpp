@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -404,6 +406,115 @@ TEST_F(RefreshWhileTyping, TheJobBrowsedIsTheJobEditedAfterARefresh)
         m_prompter.clear();
         // Back to the first job for the next case.
         station()->exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001030'"));
+    }
+}
+
+// Both stations show a record: a job in Order Entry, a job's line in Data
+// Files - Jobs. The other station deletes it; the refresh moves this
+// station's view to the nearest record and says so in the view, naming the
+// record gone and the one now shown, and asks nothing. Alt+D then asks
+// about the record shown, by name: No keeps every record, Yes deletes that
+// one (with its lines and its register record) and no other.
+TEST_F(RefreshWhileTyping, ARecordAnotherStationDeletedIsToldAndTheDeleteNamesTheRecordShown)
+{
+    const QString firstLineOf1004 = rows(QStringLiteral("SELECT min(ID) FROM JOB WHERE JOB = '00001004'")).value(0);
+    const auto dayOf = [this](const QString &id) {
+        return QDate::fromString(rows(QStringLiteral("SELECT substr(DATE, 1, 10) FROM JOB WHERE ID = %1").arg(id)).value(0),
+                                 QStringLiteral("yyyy-MM-dd"))
+            .toString(QStringLiteral("MM/dd/yyyy"));
+    };
+    const QString secondLineOf1004 = rows(QStringLiteral("SELECT min(ID) FROM JOB WHERE JOB = '00001004' AND ID > %1").arg(firstLineOf1004)).value(0);
+    const struct {
+        const char *name;
+        std::function<viewkit::HostedView *()> open; // the view, showing the record
+        QString shownLabel;                           // the label that shows the record's key
+        QString goneKey, nextKey;                     // in that label: the record deleted, the one shown after the refresh
+        QString deleteSql;                            // the other station's delete
+        QString note;                                 // what the view says after the refresh
+        QString named;                                // the record named under the question
+        QString storesSql;                            // every record the delete may touch
+        QString deletedSql;                           // what Yes deletes
+        QString registerGone;                         // the job Yes takes out of Job.log, or ""
+    } cases[] = {
+        // The lines first: Order Entry's case takes job 1004 away.
+        {"Data Files - Jobs",
+         [this] {
+             m_accessAnswers.push_back(true); // Data Files asks for the master access code
+             viewkit::HostedView *v = choose(QStringLiteral("JOB"));
+             WidgetDriver::typeHere(QStringLiteral("1004"));
+             WidgetDriver::press(Qt::Key_Return);
+             return v;
+         },
+         QStringLiteral("lblEmplID"), QStringLiteral("05"), QStringLiteral("03"),
+         QStringLiteral("DELETE FROM JOB WHERE ID = %1").arg(firstLineOf1004),
+         QStringLiteral("The line of job 00001004 for employee 05, %1, 08:00 to 09:00 (01:00), 01001 is no longer on file. You now see "
+                        "the line of job 00001004 for employee 03, %2, 13:00 to 14:00 (01:00), 02001, the one nearest to it.")
+             .arg(dayOf(firstLineOf1004), dayOf(secondLineOf1004)),
+         QStringLiteral("The line of job 00001004 for employee 03, %1, 13:00 to 14:00 (01:00), 02001").arg(dayOf(secondLineOf1004)),
+         QStringLiteral("SELECT JOB, ID, ELAPSED FROM JOB UNION ALL SELECT JOB, QTY, '' FROM JOBLOG ORDER BY 1, 2"),
+         QStringLiteral("SELECT JOB, ID, ELAPSED FROM JOB WHERE ID = %1").arg(secondLineOf1004), QString()},
+        {"Order Entry",
+         [this] {
+             viewkit::HostedView *v = orderEntry();
+             for (int i = 0; i < 3; ++i)
+                 WidgetDriver::press(Qt::Key_PageDown);
+             return v;
+         },
+         QStringLiteral("lblJobNo"), QStringLiteral("00001004"), QStringLiteral("00001005"),
+         QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001004'"),
+         QStringLiteral("Job 00001004 (Harbor Realty, Open house flyers) is no longer on file. You now see job 00001005 "
+                        "(O'Brien & Sons, #10 envelopes with return address), the one nearest to it."),
+         QStringLiteral("Job 00001005 (O'Brien & Sons, #10 envelopes with return address)"),
+         QStringLiteral("SELECT JOB, QTY FROM JOBLOG UNION ALL SELECT JOB, ID FROM JOB ORDER BY 1, 2"),
+         QStringLiteral("SELECT JOB, QTY FROM JOBLOG WHERE JOB = '00001005' UNION ALL SELECT JOB, ID FROM JOB WHERE JOB = '00001005' ORDER BY 1, 2"),
+         QStringLiteral("00001005")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        viewkit::HostedView *v = c.open();
+        ASSERT_TRUE(v);
+        ASSERT_EQ(WidgetDriver::label(v, c.shownLabel), c.goneKey);
+        const QString deleteSql = c.deleteSql;
+        m_refresh.otherStation = [&] { station()->exec(deleteSql); };
+        timerFires();
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.messages().join('|').toStdString();
+        EXPECT_EQ(WidgetDriver::label(v, c.shownLabel), c.nextKey);
+        const auto *note = v->findChild<QLabel *>(QStringLiteral("lblRecordNote"));
+        ASSERT_TRUE(note) << "the view says nothing of the record gone";
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text().toStdString(), c.note.toStdString());
+
+        const QStringList stores = rows(c.storesSql);
+        const QStringList deleted = rows(c.deletedSql);
+        const QStringList registerBefore = register_();
+        ASSERT_FALSE(deleted.isEmpty());
+        m_prompter.answer(Prompter::Answer::No);
+        WidgetDriver::press(Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(m_prompter.asked().size(), 1);
+        EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Delete Rows"));
+        EXPECT_EQ(m_prompter.lastMessage().toStdString(),
+                  (QStringLiteral("Choose Yes to delete the current record or No to exit.\n\n") + c.named).toStdString());
+        EXPECT_EQ(text(rows(c.storesSql)), text(stores)) << "No deletes nothing";
+        EXPECT_EQ(text(register_()), text(registerBefore));
+        m_prompter.clear();
+
+        m_prompter.answer(Prompter::Answer::Yes);
+        WidgetDriver::press(Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(m_prompter.asked().size(), 1) << m_prompter.messages().join('|').toStdString();
+        EXPECT_EQ(m_prompter.lastMessage().toStdString(),
+                  (QStringLiteral("Choose Yes to delete the current record or No to exit.\n\n") + c.named).toStdString());
+        QStringList left = stores;
+        for (const QString &r : deleted)
+            left.removeOne(r);
+        EXPECT_EQ(text(rows(c.storesSql)), text(left)) << "Yes deletes the record named, and no other";
+        EXPECT_TRUE(rows(c.deletedSql).isEmpty());
+        QStringList registerLeft = registerBefore;
+        if (!c.registerGone.isEmpty()) {
+            registerLeft.removeIf([&](const QString &r) { return r.startsWith(c.registerGone); });
+            EXPECT_LT(registerLeft.size(), registerBefore.size()) << "the register held the job";
+        }
+        EXPECT_EQ(text(register_()), text(registerLeft));
+        m_prompter.clear();
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(BreakCodesDialogTest, FurtherCodesStayNumberedWithoutGaps)
     m_prompter.answer(Prompter::Answer::No);
     QTest::keyClick(d->grdOther(), Qt::Key_Delete);
     settle();
-    EXPECT_EQ(m_prompter.lastMessage(), "Choose Yes to delete the current record or No to exit.");
+    EXPECT_EQ(m_prompter.lastMessage(), "Choose Yes to delete the current record or No to exit.\n\nBreak code 70001");
     EXPECT_EQ(scalar("SELECT count(*) FROM CONCUR WHERE OPCODE = '70001'").toInt(), 1);
     d->grdOther()->selectRow(0);
     m_prompter.answer(Prompter::Answer::Yes);

@@ -1,7 +1,13 @@
-// The record-maintenance pattern, driven through the products view.
+// The record-maintenance pattern, driven through the products view, and
+// through every master-data view where each names its records.
 #include "MasterDataFixture.h"
 
+#include "masterdata/DepartmentsView.h"
+#include "masterdata/EmployeesView.h"
+#include "masterdata/OperationsView.h"
 #include "masterdata/ProductsView.h"
+
+#include <functional>
 
 namespace dk::test {
 
@@ -152,7 +158,7 @@ TEST_F(MaintenanceViewTest, DeleteAsksAndRepositions)
     key(v, Qt::Key_D, Qt::AltModifier);
     ASSERT_EQ(m_prompter.asked().size(), 1);
     EXPECT_EQ(m_prompter.asked().first().title, "Delete Rows");
-    EXPECT_EQ(m_prompter.asked().first().text, "Choose Yes to delete the current record or No to exit.");
+    EXPECT_EQ(m_prompter.asked().first().text, "Choose Yes to delete the current record or No to exit.\n\nProduct 03 (Brochures)");
     EXPECT_EQ(scalar("SELECT count(*) FROM PROD").toInt(), 6);
 
     // Any other row: the one before it becomes current.
@@ -252,6 +258,74 @@ TEST_F(MaintenanceViewTest, FindGoesToTheFirstMatchingKey)
     click(v, "navFind");
     EXPECT_EQ(shownId(v), "04");
     EXPECT_EQ(m_prompter.lastMessage(), "No record was found for \"77\".");
+}
+
+// Each master-data view names the record a delete is asked about, under
+// the question: No deletes nothing. When another station has deleted the
+// record shown meanwhile, Yes deletes nothing either (that is said in
+// "Record Changed"), and the view, now on the record nearest to it, says
+// so beside the record, naming the one gone and the one shown.
+TEST_F(MaintenanceViewTest, EachViewNamesTheRecordItDeletesAndTheRecordGone)
+{
+    const struct {
+        const char *name;
+        std::function<viewkit::MaintenanceView *()> make;
+        const char *keyLabel;
+        const char *table;
+        const char *goneWhere; // the record shown first, as another station deletes it
+        const char *named;     // under the delete question
+        const char *next;      // the key shown after the refused delete
+        const char *note;
+    } cases[] = {
+        // Operations first: the departments' case takes department 01 away.
+        {"Operations", [] { return new masterdata::OperationsView; }, "lblOpCode", "OPN", "DEPTID = '01' AND OPN = '001'",
+         "Operation 001 (Design and layout)", "002",
+         "Operation 001 (Design and layout) is no longer on file. You now see operation 002 (Proofing), the one nearest to it."},
+        {"Departments", [] { return new masterdata::DepartmentsView; }, "lblDeptID", "DEPTS", "DEPTID = '01'",
+         "Department 01 (Prepress)", "02",
+         "Department 01 (Prepress) is no longer on file. You now see department 02 (Press), the one nearest to it."},
+        {"Employees", [] { return new masterdata::EmployeesView; }, "lblEmplID", "EMPLOYEES", "EMPLID = '01'",
+         "Employee 01 (Maria Alvarez)", "02",
+         "Employee 01 (Maria Alvarez) is no longer on file. You now see employee 02 (Tom Becker), the one nearest to it."},
+        {"Products", [] { return new ProductsView; }, "lblProductID", "PROD", "PRODUCTID = '01'", "Product 01 (Business cards)", "02",
+         "Product 01 (Business cards) is no longer on file. You now see product 02 (Letterhead), the one nearest to it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        viewkit::MaintenanceView *v = c.make();
+        show(v);
+        const QString all = QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(c.table));
+        const QStringList before = rows(all);
+        m_prompter.answer(Prompter::Answer::No);
+        key(v, Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(m_prompter.asked().size(), 1);
+        EXPECT_EQ(m_prompter.asked().first().title, "Delete Rows");
+        EXPECT_EQ(m_prompter.lastMessage(),
+                  QStringLiteral("Choose Yes to delete the current record or No to exit.\n\n") + QString::fromLatin1(c.named));
+        EXPECT_EQ(rows(all), before) << "No deletes nothing";
+        m_prompter.clear();
+
+        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.goneWhere)));
+        const QStringList left = rows(all);
+        ASSERT_EQ(left.size(), before.size() - 1);
+        m_prompter.answer(Prompter::Answer::Yes);
+        key(v, Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(m_prompter.asked().size(), 2);
+        EXPECT_EQ(m_prompter.asked().last().title, "Record Changed");
+        EXPECT_EQ(rows(all), left) << "Yes deletes nothing but the record named";
+        EXPECT_EQ(label(v, QString::fromLatin1(c.keyLabel)), QString::fromLatin1(c.next));
+        const auto *note = v->findChild<QLabel *>(QStringLiteral("lblRecordNote"));
+        ASSERT_TRUE(note) << "the view says nothing of the record gone";
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QString::fromLatin1(c.note));
+
+        // The note goes with the next move.
+        key(v, Qt::Key_PageDown);
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_EQ(note->text(), QString());
+        m_prompter.clear();
+        closeWindows();
+    }
 }
 
 } // namespace dk::test
