@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -215,23 +214,6 @@ std::unique_ptr<SlowClose> streamOnAFileWhoseWriteStalls(const QString &folder)
 std::unique_ptr<SlowClose> socketLingeringUntilRead()
 {
     return std::make_unique<SocketLingering>();
-}
-
-char threadState(int tid)
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const int after = line.lastIndexOf(')');
-    return after >= 0 && after + 2 < line.size() ? line.at(after + 2) : 0;
-}
-
-double processorSeconds()
-{
-    rusage used{};
-    ::getrusage(RUSAGE_SELF, &used);
-    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace dk::test

@@ -30,10 +30,4 @@ std::unique_ptr<SlowClose> streamOnAPipeNotRead();
 std::unique_ptr<SlowClose> streamOnAFileWhoseWriteStalls(const QString &folder);
 std::unique_ptr<SlowClose> socketLingeringUntilRead();
 
-// The state of one of this process's threads as the system tells it ('R'
-// running, 'S' waiting, ...); 0 when it cannot be read.
-char threadState(int tid);
-// The processor time this process has spent so far, in seconds.
-double processorSeconds();
-
 } // namespace dk::test

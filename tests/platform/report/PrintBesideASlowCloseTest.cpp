@@ -8,9 +8,9 @@
 // the process does not spend the processor while the close waits.
 #include "JobLogTable.h"
 #include "ReportTestSupport.h"
+#include "ProcessState.h"
 #include "SlowCloses.h"
 
-#include "platform/report/ReportRun.h"
 
 #include <QPrinter>
 
@@ -69,7 +69,7 @@ TEST_P(PrintBesideASlowClose, ThePrintNeitherWaitsForTheCloseNorSpendsTheProcess
     });
     // Until the library's thread waits in its close.
     const auto began = std::chrono::steady_clock::now();
-    while ((closer == 0 || test::threadState(closer) != 'S') && !closed && std::chrono::steady_clock::now() - began < kAtMost)
+    while ((closer == 0 || test::processState(closer) != 'S') && !closed && std::chrono::steady_clock::now() - began < kAtMost)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(closed) << "the close did not wait";
     const double processorBefore = test::processorSeconds();
@@ -89,11 +89,7 @@ TEST_P(PrintBesideASlowClose, ThePrintNeitherWaitsForTheCloseNorSpendsTheProcess
 
     ReportControl report;
     ReportRun run;
-    run.dataDir = dataDir();
-    run.reportName = QStringLiteral("WIPList.rpt");
-    run.windowTitle = QStringLiteral("Job Listing");
-    run.preview = false;
-    run.dataFiles = {{0, dbPath()}};
+    setUpJobListing(run, false);
     const QString pdf = path(QStringLiteral("listing.pdf"));
     report.printer()->setOutputFileName(pdf);
     const QString told = runReport(report, run).message();
