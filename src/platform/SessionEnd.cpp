@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace dk {
@@ -16,10 +17,12 @@ namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The pipe the handler writes to and the loop reads, and the first signal
-// that came (0 none): all the handler touches, besides write(2).
+// The pipe the handler writes to and the loop reads, the first signal that
+// came (0 none), and the process the handler acts for: all the handler
+// touches, besides system calls.
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_first{0};
+long g_station = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free atomic");
 
 void writeAll(int fd, const char *text, size_t size)
@@ -35,10 +38,29 @@ void writeAll(int fd, const char *text, size_t size)
     }
 }
 
-// Only what a signal handler may do: an atomic exchange and write(2).
+// In a child another library forked (GLib starts programs so) and that
+// meets the signal before its exec, the handler is inherited with this
+// memory and the pipe: the child ends as the signal ends it, as it would
+// without the handler, and tells the station nothing.
+void endTheChild(int signal)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    // Taken as the handler returns, the signal unblocked then.
+    ::syscall(SYS_tgkill, ::syscall(SYS_getpid), ::syscall(SYS_gettid), signal);
+}
+
+// Only what a signal handler may do: an atomic exchange and system calls.
 void onEndSignal(int signal)
 {
     const int saved = errno;
+    if (::syscall(SYS_getpid) != g_station) {
+        endTheChild(signal);
+        errno = saved;
+        return;
+    }
     int none = 0;
     if (g_first.compare_exchange_strong(none, signal)) {
         const char byte = char(signal);
@@ -74,19 +96,29 @@ void endSessionBySignals(std::function<void()> endSteps)
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    g_station = ::syscall(SYS_getpid);
     // Lives as long as the process: the end steps may run from any loop.
     auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, endSteps = std::move(endSteps)] {
-        notifier->setEnabled(false);
+        // What came is read, whoever wrote it; only the station's own
+        // signal ends the station, and the pipe is watched until it came.
+        char bytes[64];
+        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        }
         const int signal = g_first.load();
         if (signal == 0)
             return;
+        notifier->setEnabled(false);
         endSteps();
         endAsTheSignalEnds(signal);
     });
     struct sigaction action {};
     action.sa_handler = onEndSignal;
+    // One signal's handler runs whole before another's can: the first to
+    // come is the one the station ends by.
     sigemptyset(&action.sa_mask);
+    for (const int signal : kEndSignals)
+        sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     for (const int signal : kEndSignals) {
         // One the program was started to ignore (nohup, a shell's job in

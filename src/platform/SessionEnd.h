@@ -18,6 +18,13 @@ namespace dk {
 // SIGQUIT (Ctrl+\) or SIGKILL ends the program at once, leaving what the
 // steps would have removed to a later start, as after any kill.
 //
+// Only the station's own signal ends it, and nothing else turns the end by
+// a signal off: a child that a library of the process forked (GLib starts
+// programs so) inherits the handler and the pipe, and when it meets one of
+// the signals before its exec it ends by it as it would without the
+// handler, telling the station nothing; whatever else comes through the
+// pipe is read and passed over.
+//
 // A signal the program was started to ignore (nohup, a shell's job in the
 // background) stays ignored. Call once, from the main thread, with its
 // event loop about to run.

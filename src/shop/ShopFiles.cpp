@@ -6,20 +6,19 @@
 #include "database/TempDatabase.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
+#include "platform/files/PlainFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace dk::shop {
 
 namespace {
-
-// A folder as its links lead; as named (made absolute) when it is not there.
-QString folderReached(const QString &folder)
-{
-    const QString reached = QFileInfo(folder).canonicalFilePath();
-    return reached.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : reached;
-}
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -80,32 +79,121 @@ QString inTheDataFolder(const QString &name, const ShopPlaces &s)
     return {};
 }
 
-// What the file a name leads to is (its folder as its links lead).
-QString whatIs(const QString &named, const ShopPlaces &s)
+// A file or folder as the system knows it, its links followed: its device
+// and inode; none when nothing is there.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool there = false;
+    bool operator==(const Identity &) const = default;
+};
+
+Identity identityOf(const QString &path)
 {
-    const QFileInfo info(named);
-    const QString folder = info.path();
-    const QString name = info.fileName();
-    QStringList dataFolders{folderReached(s.dataDir), folderReached(QFileInfo(s.dbPath).absolutePath())};
+    struct stat st {};
+    if (path.isEmpty() || !files::statReached(path, &st))
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// The shop's folders, each as it is named and as the system knows it.
+struct Folder {
+    QString path;
+    Identity identity;
+};
+
+struct ShopFolders {
+    QList<Folder> data; // the data folder, the database file's, the folder its links lead to
+    Folder errors;
+    Folder dos;
+};
+
+ShopFolders foldersOf(const ShopPlaces &s)
+{
+    ShopFolders f;
+    QStringList data{s.dataDir, QFileInfo(s.dbPath).absolutePath()};
     if (const QString reached = QFileInfo(s.dbPath).canonicalFilePath(); !reached.isEmpty())
-        dataFolders << QFileInfo(reached).path();
-    if (dataFolders.contains(folder))
+        data << QFileInfo(reached).path();
+    for (const QString &folder : data) {
+        const Folder one{QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), identityOf(folder)};
+        if (one.identity.there && std::none_of(f.data.cbegin(), f.data.cend(), [&](const Folder &d) { return d.identity == one.identity; }))
+            f.data << one;
+    }
+    if (!s.errorLog.isEmpty()) {
+        const QString folder = QFileInfo(s.errorLog).absolutePath();
+        f.errors = {QDir::cleanPath(folder), identityOf(folder)};
+    }
+    if (!s.dosDir.isEmpty())
+        f.dos = {QDir::cleanPath(QFileInfo(s.dosDir).absoluteFilePath()), identityOf(s.dosDir)};
+    return f;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString inTheErrorFolder(const QString &name, const ShopPlaces &s)
+{
+    if (sameName(name, QFileInfo(s.errorLog).fileName()))
+        return QStringLiteral("the error log the stations write");
+    if (sameName(name, QFileInfo(olderErrorLog(s.errorLog)).fileName()))
+        return QStringLiteral("the error log the stations wrote before the one they write now");
+    return {};
+}
+
+QString dosFileWords()
+{
+    return QStringLiteral("a file of the DOS version's data, which the stations keep in step with the database");
+}
+
+// What a name in a folder is of the shop's, the folder known by what it is
+// (whatever path reaches it: a link, a second mount, its name in other
+// letters); "" when it is none.
+QString whatIsNamed(const Identity &folder, const QString &name, const ShopPlaces &s, const ShopFolders &f)
+{
+    if (!folder.there)
+        return {};
+    if (std::any_of(f.data.cbegin(), f.data.cend(), [&](const Folder &d) { return d.identity == folder; }))
         if (const QString what = inTheDataFolder(name, s); !what.isEmpty())
             return what;
-    if (!s.errorLog.isEmpty() && folderReached(QFileInfo(s.errorLog).absolutePath()) == folder) {
-        if (sameName(name, QFileInfo(s.errorLog).fileName()))
-            return QStringLiteral("the error log the stations write");
-        if (sameName(name, QFileInfo(olderErrorLog(s.errorLog)).fileName()))
-            return QStringLiteral("the error log the stations wrote before the one they write now");
-    }
-    if (!s.dosDir.isEmpty() && folderReached(s.dosDir) == folder) {
-        const QStringList dosNames =
-            QDir(s.dosDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &dosName : dosNames)
-            if (sameName(name, dosName))
-                return QStringLiteral("a file of the DOS version's data, which the stations keep in step with the database");
+    if (f.errors.identity == folder)
+        if (const QString what = inTheErrorFolder(name, s); !what.isEmpty())
+            return what;
+    if (f.dos.identity == folder) {
+        const QStringList dosNames = entriesOf(f.dos.path);
+        if (std::any_of(dosNames.cbegin(), dosNames.cend(), [&](const QString &dosName) { return sameName(name, dosName); }))
+            return dosFileWords();
     }
     return {};
+}
+
+// The shop's file that the file target is (its device and inode), found
+// among those standing in the shop's folders on its device: what it is,
+// and its path there in *shopPath; "" when it is none of them.
+QString whatStandsAs(const Identity &target, const ShopPlaces &s, const ShopFolders &f, QString *shopPath)
+{
+    const auto standsAs = [&](const Folder &folder, const std::function<QString(const QString &name)> &whatIs) {
+        if (!folder.identity.there || folder.identity.device != target.device)
+            return QString();
+        for (const QString &name : entriesOf(folder.path)) {
+            const QString what = whatIs(name);
+            if (what.isEmpty())
+                continue;
+            const QString path = QDir(folder.path).filePath(name);
+            if (identityOf(path) == target) {
+                *shopPath = path;
+                return what;
+            }
+        }
+        return QString();
+    };
+    for (const Folder &data : f.data)
+        if (const QString what = standsAs(data, [&](const QString &name) { return inTheDataFolder(name, s); }); !what.isEmpty())
+            return what;
+    if (const QString what = standsAs(f.errors, [&](const QString &name) { return inTheErrorFolder(name, s); }); !what.isEmpty())
+        return what;
+    return standsAs(f.dos, [](const QString &) { return dosFileWords(); });
 }
 
 } // namespace
@@ -114,19 +202,21 @@ QString shopFileAt(const QString &path, const ShopPlaces &s)
 {
     if (s.dbPath.isEmpty() || path.isEmpty())
         return {};
+    const ShopFolders f = foldersOf(s);
     const QFileInfo given(path);
-    const QString named = QDir(folderReached(given.absolutePath())).filePath(given.fileName());
-    QStringList names{named};
-    if (const QString reached = given.canonicalFilePath(); !reached.isEmpty() && reached != named)
-        names << reached;
-    for (const QString &name : names) {
-        const QString what = whatIs(name, s);
-        if (what.isEmpty())
-            continue;
-        return name == named ? QStringLiteral("'%1' is %2").arg(path, what)
-                             : QStringLiteral("'%1' leads to '%2', %3").arg(path, name, what);
-    }
-    return {};
+    // A name of the shop's in one of its folders, there or not yet.
+    if (const QString what = whatIsNamed(identityOf(given.absolutePath()), given.fileName(), s, f); !what.isEmpty())
+        return QStringLiteral("'%1' is %2").arg(path, what);
+    // A file of the shop's itself, by whatever path or link.
+    const Identity target = identityOf(path);
+    if (!target.there)
+        return {};
+    QString shopPath;
+    const QString what = whatStandsAs(target, s, f, &shopPath);
+    if (what.isEmpty())
+        return {};
+    return given.isSymLink() ? QStringLiteral("'%1' leads to '%2', %3").arg(path, shopPath, what)
+                             : QStringLiteral("'%1' is '%2' by another path, %3").arg(path, shopPath, what);
 }
 
 } // namespace dk::shop

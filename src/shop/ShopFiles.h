@@ -25,16 +25,26 @@ struct ShopPlaces {
 //   journals of DOS writes; the report layouts;
 //   the error log, and the one before it;
 //   every file of the DOS folder.
-// A name leads to one of them when it is one of them in its folder (the
-// folder's links followed), or when its own link leads to one. Names of
-// the data folder are compared without regard to case, as a shared folder
-// of a case-blind file system compares them; the DOS files are found so in
-// any case.
+// Judged by what things are, whatever path names them (a symbolic link, a
+// second mount of the share, a folder's name in other letters): a name in
+// one of those folders, the folder known by its device and inode, is one of
+// them when its name is one of theirs there, whether or not the file is
+// there yet; and a file that is there is one of them when it is one of
+// those that stand in the shop's folders (its device and inode: the same
+// file by another path, a link or a second name). A name that only begins
+// as one of them does ("hvdata.mdb.pdf"), or one of theirs in another
+// folder, is none of them. Names of the data folder are compared without
+// regard to case, as a shared folder of a case-blind file system compares
+// them; the DOS files are found so in any case. Every file that stands in
+// the DOS folder counts as the DOS version's, whatever else the user keeps
+// there; a name new to it is none.
 //
 // Words that say what the file is, when the name leads to one of them
 // ("'/shop/hvdata.ldb' is the file by which the stations that share the
-// shop's data know each other"); "" when it leads to none, or when no
-// database file is given.
+// shop's data know each other"; "'/mnt/shop/hvdata.ldb' is
+// '/shop/hvdata.ldb' by another path, the file ..."; "'/home/ann/x.pdf'
+// leads to '/shop/hvdata.ldb', the file ..."); "" when it leads to none, or
+// when no database file is given.
 QString shopFileAt(const QString &path, const ShopPlaces &shop);
 
 } // namespace dk::shop

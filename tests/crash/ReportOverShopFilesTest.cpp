@@ -5,8 +5,9 @@
 // database, a report layout, and in compatible mode a file of the DOS folder. Each is
 // refused in words that say what the file is, and the file stands as it
 // was; a repair from a third station is then still refused while the
-// other station runs, its lock whole. Each station is a child program
-// (crash_child) of its own.
+// other station runs, its lock whole. So it is when the station reaches the
+// shop's folders by a second path (the share mounted a second time). Each
+// station is a child program (crash_child) of its own.
 #include "CrashHarness.h"
 #include "PlantedFiles.h"
 #include "StoppedChild.h"
@@ -16,16 +17,30 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dk;
 using namespace dk::test::crash;
 using dk::test::bytesOf;
 
 namespace {
 
-// What stands under a name: the file's bytes, or that nothing does.
+// What stands under a name: the file (its inode) and its bytes, or that
+// nothing does.
 QByteArray standing(const QString &file)
 {
-    return QFileInfo::exists(file) ? bytesOf(file) : QByteArray("<nothing>");
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QByteArray("<nothing>");
+    return "inode " + QByteArray::number(quint64(st.st_ino)) + ": " + bytesOf(file);
 }
 
 // The names in a file's folder, but for the report templates the pdf
@@ -42,26 +57,74 @@ struct Refused {
     QString file;
     const char *kind; // the pdf scenario's: "report" or "ticket"
     const char *words;
+    QString seen = {}; // the file as the test sees it, when the station names it by a path of its own
 };
 
-// Each file printed to by a station of its own: refused in those words,
-// the file as it was, nothing of the report beside it.
-void expectRefused(const QString &folder, const QList<Refused> &cases)
+// Each file printed to by a station of its own (set up so): refused in
+// those words, the file as it was, nothing of the report beside it.
+void expectRefused(const QString &folder, const QList<Refused> &cases, const ChildSetUp &setUp = {})
 {
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = standing(c.file);
-        const QStringList names = namesBeside(c.file);
-        const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QString::fromLatin1(c.kind), c.file}, 120000);
+        const QString seen = c.seen.isEmpty() ? c.file : c.seen;
+        const QByteArray before = standing(seen);
+        const QStringList names = namesBeside(seen);
+        const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QString::fromLatin1(c.kind), c.file}, 120000, setUp);
         EXPECT_TRUE(end.finished()) << end.told().toStdString();
         EXPECT_TRUE(end.told().contains(QStringLiteral("told: Error 20527: The report file \"%1\" cannot be written. '%1' is %2: a report "
                                                       "cannot be written in its place.")
                                            .arg(c.file, QLatin1String(c.words))))
             << end.told().toStdString();
-        EXPECT_TRUE(standing(c.file) == before) << "the file is not as it was";
-        EXPECT_EQ(namesBeside(c.file).join(QLatin1Char(' ')).toStdString(), names.join(QLatin1Char(' ')).toStdString())
+        EXPECT_TRUE(standing(seen) == before) << "the file is not as it was";
+        EXPECT_EQ(namesBeside(seen).join(QLatin1Char(' ')).toStdString(), names.join(QLatin1Char(' ')).toStdString())
             << "something of the report was left beside it";
     }
+}
+
+// The exit code of a child that could not be given its second paths.
+constexpr int kNoSecondPath = 77;
+
+// Run in the child before the program starts: a mount namespace of its own
+// (and a user namespace where it is not root, as "unshare --mount
+// --map-root-user" makes), in which each folder is mounted a second time
+// at its pair's place. Nothing beyond system calls (the child is a fork of
+// the test). A child the system does not let do so says why and ends with
+// kNoSecondPath.
+std::function<void()> secondPaths(const QList<std::pair<QString, QString>> &folders)
+{
+    auto binds = std::make_shared<std::vector<std::pair<QByteArray, QByteArray>>>();
+    for (const auto &[folder, second] : folders)
+        binds->emplace_back(QFile::encodeName(folder), QFile::encodeName(second));
+    const auto uidMap = std::make_shared<QByteArray>("0 " + QByteArray::number(::getuid()) + " 1");
+    const auto gidMap = std::make_shared<QByteArray>("0 " + QByteArray::number(::getgid()) + " 1");
+    return [binds, uidMap, gidMap] {
+        const auto fail = [](const char *why) {
+            const char head[] = "second path: ";
+            (void)!::write(STDERR_FILENO, head, sizeof head - 1);
+            (void)!::write(STDERR_FILENO, why, ::strlen(why));
+            (void)!::write(STDERR_FILENO, "\n", 1);
+            ::_exit(kNoSecondPath);
+        };
+        const auto writeTo = [](const char *file, const QByteArray &text) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                fail("no mount namespace of the child's own (unshare)");
+            if (!writeTo("/proc/self/setgroups", "deny") || !writeTo("/proc/self/uid_map", *uidMap) ||
+                !writeTo("/proc/self/gid_map", *gidMap))
+                fail("no user of the user namespace (uid_map)");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            fail("the mounts could not be made the child's own");
+        for (const auto &[folder, second] : *binds)
+            if (::mount(folder.constData(), second.constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+                fail("a folder could not be mounted a second time (mount --bind)");
+    };
 }
 
 } // namespace
@@ -117,4 +180,74 @@ TEST(ReportOverShopFiles, InCompatibleModeAReportNeverTakesThePlaceOfADosFile)
         {"the job register, its name in other letters", dos + (jobLog == jobLog.toUpper() ? jobLog.toLower() : jobLog.toUpper()),
          "ticket", words},
     });
+}
+
+// The station reaches the shop's folders by a second path as well: the data
+// folder and the DOS folder mounted a second time (a bind mount; a share
+// mounted twice looks so). A report printed through the second path under
+// the name of the stations' lock, the error log or a DOS file is refused in
+// the words the first path gets, each file as it was (the same file, the
+// same bytes); a new name there is written, and so is a name that only
+// begins as one of theirs, or one of theirs in another folder.
+TEST(ReportOverShopFiles, ThroughASecondMountAReportNeverTakesThePlaceOfAFileTheStationsUse)
+{
+    QTemporaryDir parent;
+    const QString folder = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    const QString data = folder + QStringLiteral("data/");
+    const QString dos = folder + QStringLiteral("dos/");
+    const QString secondData = folder + QStringLiteral("second-data/");
+    const QString secondDos = folder + QStringLiteral("second-dos/");
+    ASSERT_TRUE(QDir().mkpath(secondData) && QDir().mkpath(secondDos));
+    const ChildSetUp twice{{}, secondPaths({{data, secondData}, {dos, secondDos}}), {}};
+    QFile log(data + QStringLiteral("dkerror.txt"));
+    ASSERT_TRUE(log.open(QIODevice::Append) && log.write("the stations' own line\n") > 0);
+    log.close();
+    QString jobLog;
+    for (const QString &name : QDir(dos).entryList(QDir::Files))
+        if (name.compare(QLatin1String("job.log"), Qt::CaseInsensitive) == 0)
+            jobLog = name;
+    ASSERT_FALSE(jobLog.isEmpty()) << "the shop has no job.log";
+
+    // What is none of the shop's files is written: a new name through the
+    // second path, a name there that begins as the stations' lock's, a file
+    // of the user's own elsewhere under the error log's name.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("mine")));
+    QFile mine(folder + QStringLiteral("mine/dkerror.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly) && mine.write("the user's own\n") > 0);
+    mine.close();
+    const struct {
+        const char *what;
+        QString file;
+        QString seen;
+    } written[] = {
+        {"a new name", secondData + QStringLiteral("listing.pdf"), data + QStringLiteral("listing.pdf")},
+        {"a name that begins as the lock's", secondData + QStringLiteral("hvdata.ldb.pdf"), data + QStringLiteral("hvdata.ldb.pdf")},
+        {"the user's own file of the error log's name", mine.fileName(), mine.fileName()},
+    };
+    for (const auto &w : written) {
+        SCOPED_TRACE(w.what);
+        const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QStringLiteral("report"), w.file}, 120000, twice);
+        if (end.exitCode == kNoSecondPath)
+            GTEST_SKIP() << "the system gives the test no second path to the shop's folders: " << end.told().toStdString();
+        EXPECT_TRUE(end.finished()) << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(QLatin1String("told: \ndone"))) << end.told().toStdString();
+        EXPECT_TRUE(bytesOf(w.seen).startsWith("%PDF")) << "no report was written";
+    }
+
+    // Another station holds the shop: its lock stands.
+    StoppedChild other(QStringLiteral("stay"), folder, {QStringLiteral("other"), QStringLiteral("WIPDRAVICK")}, 1);
+    ASSERT_TRUE(other.stopped()) << other.output().toStdString();
+    expectRefused(folder,
+                  {
+                      {"the stations' lock", secondData + QStringLiteral("hvdata.ldb"), "report",
+                       "the file by which the stations that share the shop's data know each other", data + QStringLiteral("hvdata.ldb")},
+                      {"the error log", secondData + QStringLiteral("dkerror.txt"), "ticket", "the error log the stations write",
+                       data + QStringLiteral("dkerror.txt")},
+                      {"the job register", secondDos + jobLog, "report",
+                       "a file of the DOS version's data, which the stations keep in step with the database", dos + jobLog},
+                  },
+                  twice);
+    ASSERT_TRUE(other.goOn()) << other.output().toStdString();
+    const ChildEnd end = other.resume();
+    EXPECT_TRUE(end.finished()) << end.told().toStdString();
 }

@@ -1,25 +1,13 @@
 #include "StoppedChild.h"
 
+#include "ProcessState.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <csignal>
 
 namespace dk::test::crash {
-
-namespace {
-// The state letter of a process (R, S, T for stopped, Z ...).
-char stateOf(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const int close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() ? stat.at(close + 2) : 0;
-}
-} // namespace
 
 StoppedChild::StoppedChild(const QString &scenario, const QString &folder, const QStringList &args, int place)
     : StoppedChild(scenario, folder, args, QList<int>{place})
@@ -46,7 +34,7 @@ void StoppedChild::waitForStop()
     QElapsedTimer timer;
     timer.start();
     while (m_process.state() == QProcess::Running && timer.elapsed() < 120000) {
-        if (stateOf(m_process.processId()) == 'T') {
+        if (test::processState(m_process.processId()) == 'T') {
             m_stopped = true;
             return;
         }

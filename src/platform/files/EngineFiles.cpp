@@ -1,5 +1,6 @@
 #include "EngineFiles.h"
 
+#include "ClosesUnderway.h"
 #include "HeldDescriptors.h"
 #include "PlainFile.h"
 #include "ProcessCloses.h"
@@ -46,11 +47,6 @@ bool inEngineProcess()
     return engine == 0 || engine == held::processId();
 }
 
-int closeOrKeep(int fd, bool kept, void *)
-{
-    return kept ? 0 : systemClose(fd);
-}
-
 // Tells handler the closes noted so far. Under the handlers' lock.
 void tellNoted(const KeptCloseHandler &handler)
 {
@@ -72,8 +68,9 @@ void engineOpened(int fd)
     // A table full (thousands of the engine's descriptors at once) leaves
     // the descriptor uncounted.
     held::addEngineDescriptor(fd, file);
-    // No close that looked before can still drop a lock taken on the file.
-    held::closesUnderwayEnded();
+    // No close of the file that looked before can still drop a lock taken
+    // on it.
+    held::closesOfFileEnded(file);
 }
 
 int engineCloses(int fd)
@@ -91,7 +88,7 @@ int engineCloses(int fd)
     // close that could still keep one has ended, and before the engine can
     // open the file again (its lock is held).
     if (counted && !held::engineHoldsFile(file)) {
-        held::closesUnderwayEnded();
+        held::closesOfFileEnded(file);
         held::closeKept(file);
     }
     errno = error;
@@ -131,26 +128,28 @@ bool useEngineDescriptor(const struct stat &st, const std::function<void(int fd)
     return true;
 }
 
-int letGoKeepingEngineLocks(int fd, const void *caller, LetGo letGo, void *context)
+bool closeMayDropEngineLocks(int fd)
 {
-    if (fd < 0 || !inEngineProcess())
-        return letGo(fd, false, context);
-    const held::CloseUnderway underway;
     held::FileId file;
-    const bool keep = held::engineDescriptorCount() > 0 && !held::isEngineDescriptor(fd) && held::regularFileOf(fd, &file) &&
-                      held::engineHoldsFile(file);
-    if (!keep)
-        return letGo(fd, false, context);
-    const int saved = errno;
-    held::keep(fd, file);
-    held::noteCloseKept(fd, caller);
-    errno = saved;
-    return letGo(fd, true, context);
+    return fd >= 0 && inEngineProcess() && held::regularFileOf(fd, &file);
 }
 
 int closeKeepingEngineLocks(int fd, const void *caller)
 {
-    return letGoKeepingEngineLocks(fd, caller, &closeOrKeep, nullptr);
+    // Only a close of a regular file can drop the engine's locks: anything
+    // else (a pipe, a socket) closes at once, holding up nothing.
+    held::FileId file;
+    if (fd < 0 || !inEngineProcess() || !held::regularFileOf(fd, &file))
+        return systemClose(fd);
+    const held::CloseOfFile underway(file);
+    const bool keep = held::engineDescriptorCount() > 0 && !held::isEngineDescriptor(fd) && held::engineHoldsFile(file);
+    if (!keep)
+        return systemClose(fd);
+    const int saved = errno;
+    held::keep(fd, file);
+    held::noteCloseKept(fd, caller);
+    errno = saved;
+    return 0;
 }
 
 int keptForEngine()

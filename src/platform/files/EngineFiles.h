@@ -53,14 +53,14 @@ QString heldByEngineWords(const QString &path);
 // signal handler or another library's wrapper of a system call may hold),
 // so a signal handler may close, and a library that stands in front of the
 // system's fstat and closes a stream inside it meets nothing of its own.
+// The engine's opens and closes of a file wait only for closes of that file
+// underway (ClosesUnderway.h), and by blocking.
 int closeKeepingEngineLocks(int fd, const void *caller = nullptr);
-// The same for a caller that lets go of the descriptor by its own means
-// (fclose, which must free its stream whether or not the descriptor is
-// closed): letGo is told whether the descriptor is kept (then it must not
-// close it) and returns what the caller's close returns; it runs while the
-// engine cannot let go of the file, so the descriptor stays open for it.
-using LetGo = int (*)(int fd, bool kept, void *context);
-int letGoKeepingEngineLocks(int fd, const void *caller, LetGo letGo, void *context);
+// Whether closing fd could drop the engine's locks, so that it must be
+// closed as above: it is a regular file's, in the process the engine runs
+// in. A caller that lets go of a descriptor by its own means (fclose, which
+// writes out and frees its stream first) lets go of any other as it likes.
+bool closeMayDropEngineLocks(int fd);
 // How many descriptors are kept for the engine meanwhile.
 int keptForEngine();
 

@@ -33,7 +33,7 @@ long callSystem(long number, long a = 0, long b = 0, long c = 0, long d = 0, lon
 // One descriptor of the engine's, written under a sequence (odd while it
 // is written): a reader that meets a slot being written takes it as empty,
 // which is what it was before or is about to be (a descriptor being counted
-// or dropped; closesUnderwayEnded covers the reader).
+// or dropped; closesOfFileEnded covers the reader).
 struct EngineSlot {
     std::atomic<unsigned> sequence{0};
     std::atomic<int> fd{-1};
@@ -86,13 +86,6 @@ int findEngineDescriptor(Match match)
     }
     return -1;
 }
-
-// --- Closes underway -------------------------------------------------------
-
-// Two generations of closes: the engine side moves the process to the other
-// and waits for those of the one it left.
-constinit std::atomic<unsigned> g_generation{0};
-constinit std::atomic<int> g_underway[2]{};
 
 // --- Descriptors kept ------------------------------------------------------
 
@@ -314,29 +307,6 @@ int engineDescriptorCount()
 int engineProcess()
 {
     return g_engineProcess.load(std::memory_order_relaxed);
-}
-
-CloseUnderway::CloseUnderway()
-{
-    for (;;) {
-        m_epoch = g_generation.load(std::memory_order_seq_cst) & 1u;
-        g_underway[m_epoch].fetch_add(1, std::memory_order_seq_cst);
-        if ((g_generation.load(std::memory_order_seq_cst) & 1u) == m_epoch)
-            return;
-        g_underway[m_epoch].fetch_sub(1, std::memory_order_seq_cst);
-    }
-}
-
-CloseUnderway::~CloseUnderway()
-{
-    g_underway[m_epoch].fetch_sub(1, std::memory_order_release);
-}
-
-void closesUnderwayEnded()
-{
-    const unsigned left = g_generation.fetch_add(1, std::memory_order_seq_cst) & 1u;
-    while (g_underway[left].load(std::memory_order_seq_cst) != 0)
-        callSystem(SYS_sched_yield);
 }
 
 bool keep(int fd, const FileId &file)

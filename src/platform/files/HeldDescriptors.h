@@ -39,7 +39,7 @@ bool addEngineDescriptor(int fd, const FileId &file);
 bool removeEngineDescriptor(int fd, FileId *file);
 // Whether fd is one of the engine's, and whether the engine holds file
 // through any descriptor (one it is counting or dropping meanwhile may be
-// missed: see CloseUnderway). engineDescriptorOf gives one such
+// missed: see ClosesUnderway.h). engineDescriptorOf gives one such
 // descriptor, -1 when none.
 bool isEngineDescriptor(int fd);
 bool engineHoldsFile(const FileId &file);
@@ -47,27 +47,6 @@ int engineDescriptorOf(const FileId &file);
 // How many descriptors the engine holds; the process that holds them.
 int engineDescriptorCount();
 int engineProcess();
-
-// --- Closes underway -------------------------------------------------------
-// A close of the process, from the moment it looks at the engine's
-// descriptors to the moment it has closed or kept the descriptor. After the
-// engine's descriptors change, the engine side waits (closesUnderwayEnded)
-// for every close that may have looked at them before, so that no close
-// decided on what the engine held before can drop a lock the engine takes
-// after, or keep a descriptor that the engine has already let go of.
-class CloseUnderway {
-public:
-    CloseUnderway();
-    ~CloseUnderway();
-    CloseUnderway(const CloseUnderway &) = delete;
-    CloseUnderway &operator=(const CloseUnderway &) = delete;
-
-private:
-    unsigned m_epoch;
-};
-// Returns once every close underway when it was called has ended (the
-// closes that began after it see the change made before it).
-void closesUnderwayEnded();
 
 // --- Descriptors kept for the engine -----------------------------------
 // Another's descriptor of a file the engine holds, which the other closed:

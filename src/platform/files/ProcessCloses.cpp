@@ -6,8 +6,8 @@
 // file for the whole process: it is kept open instead until the engine
 // lets go of the file (EngineFiles.h). Neither does more than the system's
 // own beside it: system calls, no memory taken, no lock of their own
-// (fclose frees its stream through the C library's own fclose, as the
-// system's fclose does).
+// (fclose writes out and frees its stream through the C library's own
+// fclose, as the system's fclose does).
 #include "EngineFiles.h"
 #include "ProcessCloses.h"
 
@@ -33,18 +33,6 @@ namespace {
 // the stream without closing its descriptor.
 constexpr int kStreamKeepsDescriptor = 32;
 
-// A stream whose descriptor is kept lets go of it as close does: the C
-// library's fclose writes out its data through the descriptor and frees
-// it, all but the close. No other descriptor is needed to stand in for it,
-// so it holds when no descriptor is free.
-int closeStream(int, bool kept, void *context)
-{
-    FILE *const stream = static_cast<FILE *>(context);
-    if (kept)
-        stream->_flags2 |= kStreamKeepsDescriptor;
-    return ::_IO_fclose(stream);
-}
-
 } // namespace
 
 extern "C" int close(int fd)
@@ -52,8 +40,30 @@ extern "C" int close(int fd)
     return dk::files::closeKeepingEngineLocks(fd, __builtin_return_address(0));
 }
 
+// A stream on a regular file is written out and freed by the C library's
+// fclose, all but the close of its descriptor, which then goes as close
+// does: a write that waits (a share that stalls) holds up nothing of the
+// engine's, and no other descriptor is needed to stand in for it, so it
+// holds when no descriptor is free. Any other stream (a pipe's, a
+// program's started by popen, one of memory) is the C library's alone.
+// Told as the C library's fclose tells it: a failed close, else a failed
+// write.
 extern "C" int fclose(FILE *stream)
 {
     const int fd = stream ? stream->_fileno : -1;
-    return dk::files::letGoKeepingEngineLocks(fd, __builtin_return_address(0), &closeStream, stream);
+    if ((stream && (stream->_flags2 & kStreamKeepsDescriptor)) || !dk::files::closeMayDropEngineLocks(fd))
+        return ::_IO_fclose(stream);
+    const bool standard = stream == stdin || stream == stdout || stream == stderr;
+    stream->_flags2 |= kStreamKeepsDescriptor;
+    const int written = ::_IO_fclose(stream);
+    const int writeError = errno;
+    // A standard stream is not freed: it closes as it would have.
+    if (standard)
+        stream->_flags2 &= ~kStreamKeepsDescriptor;
+    const int closed = dk::files::closeKeepingEngineLocks(fd, __builtin_return_address(0));
+    if (closed != 0)
+        return closed;
+    if (written != 0)
+        errno = writeError;
+    return written;
 }

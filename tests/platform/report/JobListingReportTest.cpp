@@ -32,11 +32,7 @@ protected:
     // Prints through the printer, which writes a PDF here.
     QString print(ReportRun run)
     {
-        run.dataDir = dataDir();
-        run.reportName = QStringLiteral("WIPList.rpt");
-        run.windowTitle = QStringLiteral("Job Listing");
-        run.preview = false;
-        run.dataFiles = {{0, dbPath()}};
+        setUpJobListing(run, false);
         m_report.printer()->setOutputFileName(pdf());
         return runReport(m_report, run).message();
     }

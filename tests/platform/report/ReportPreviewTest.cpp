@@ -35,11 +35,7 @@ protected:
     QPrintPreviewDialog *open()
     {
         ReportRun run;
-        run.dataDir = dataDir();
-        run.reportName = QStringLiteral("WIPList.rpt");
-        run.windowTitle = QStringLiteral("Job Listing");
-        run.preview = true;
-        run.dataFiles = {{0, dbPath()}};
+        setUpJobListing(run, true);
         run.formulas = {{QStringLiteral("Criteria"), QStringLiteral("For All Jobs, All Clients.  Sorted by Job #.")}};
         run.mainWindow = &m_main;
         EXPECT_EQ(runReport(m_report, run).message(), QString());

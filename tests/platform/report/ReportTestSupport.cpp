@@ -22,6 +22,15 @@ void ReportTest::SetUp()
     m_db->createTable(jobLogTableDef());
 }
 
+void ReportTest::setUpJobListing(report::ReportRun &run, bool preview) const
+{
+    run.dataDir = dataDir();
+    run.reportName = QStringLiteral("WIPList.rpt");
+    run.windowTitle = QStringLiteral("Job Listing");
+    run.preview = preview;
+    run.dataFiles = {{0, dbPath()}};
+}
+
 void ReportTest::TearDown()
 {
     m_db.reset();

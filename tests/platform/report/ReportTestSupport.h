@@ -3,6 +3,7 @@
 #include "PdfText.h"
 #include "TestServices.h"
 #include "platform/db/Database.h"
+#include "platform/report/ReportRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ protected:
     QString dataDir() const { return path(QStringLiteral("data/")); }
     QString dbPath() const { return dataDir() + QStringLiteral("hvdata.mdb"); }
     db::Database &db() { return *m_db; }
+    // Makes run the job listing's over the main database: its template and
+    // window title, shown in the preview or printed on the printer.
+    void setUpJobListing(report::ReportRun &run, bool preview) const;
 
     std::unique_ptr<db::Database> m_db;
 };
