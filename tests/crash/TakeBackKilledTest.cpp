@@ -53,21 +53,6 @@ bool writesAFile(const QString &place)
     return place.startsWith(QLatin1String("DOS file"));
 }
 
-QString killedJustBeforeItsCommit(const Case &c, const QString &parent)
-{
-    const QStringList places = pointsOf(c.scenario, freshShop(parent, c.scenario + QStringLiteral("-places"), Mode::Compatible));
-    // Its last write of a file before its commit: the note that its last
-    // DOS write was made.
-    const qsizetype commit = places.lastIndexOf(QStringLiteral("database commit"));
-    const qsizetype last = commit < 0 ? -1 : places.mid(0, commit).lastIndexOf(QStringLiteral("DOS file written"));
-    if (last < 0)
-        return {};
-    const QString folder = freshShop(parent, c.scenario + QStringLiteral("-killed"), Mode::Compatible);
-    if (!runChild(c.scenario, folder, {}, Kill::at(int(last) + 1)).killed)
-        return {};
-    return folder;
-}
-
 TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext)
 {
     const QStringList minutesRows{
@@ -88,7 +73,8 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString killed = killedJustBeforeItsCommit(c, parent.path() + QStringLiteral("/%1").arg(++round));
+        const QString killed = killedJustBeforeItsCommit(c.scenario, parent.path() + QStringLiteral("/%1").arg(++round),
+                                                         c.scenario + QStringLiteral("-killed"));
         ASSERT_FALSE(killed.isEmpty()) << "the booking was not killed after its DOS writes";
         const QString file = figureFile(killed + QStringLiteral("dos/"), c.file);
         ASSERT_FALSE(QFileInfo(file).fileName().isEmpty()) << "the booking wrote no " << c.file.toStdString();
@@ -130,3 +116,4 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
 }
 
 } // namespace
+
