@@ -374,6 +374,15 @@ uid_t DosFile::owner() const
     return st.st_uid;
 }
 
+FileStamp DosFile::stamp() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {quint64(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 qint64 DosFile::links() const
 {
     struct stat st {};

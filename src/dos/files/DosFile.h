@@ -56,6 +56,17 @@ bool renameDosFile(const QString &from, const QString &to);
 // holding a path separator, a control character or a character DOS forbids.
 void checkDosName(const QString &name, const QString &what);
 
+// What says whether a file was written since it was looked at: the file
+// under the name (its inode) and the times of its last write and change, in
+// nanoseconds. Every write moves the times, by the step of the file
+// system's clock: two writes within one step may leave them as they were.
+struct FileStamp {
+    quint64 inode = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
 // One open DOS file: byte access by offset, whole reads and rewrites, and
 // locks between processes on byte ranges (open-file-description locks, so
 // two opens in one process exclude each other like two stations do).
@@ -94,6 +105,7 @@ public:
     // The user who owns the file, and how many names it has.
     uid_t owner() const;
     qint64 links() const;
+    FileStamp stamp() const;
     // Up to length bytes from offset; fewer at the end of the file.
     QByteArray read(qint64 offset, qint64 length) const;
     // The whole file; refused when larger than kMaxDosFileSize.
