@@ -221,7 +221,9 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
          [](const QString &file, double cartons) {
              dosVersionBooksStock(file, QStringLiteral("0402"), QDate::currentDate().month(), cartons);
          },
-         [](const QList<double> &killed, const QList<double> &back) { return back[0] - killed[0]; },
+         // The cartons as the booking moved them (0.24), which the singles of
+         // the file hold only near enough.
+         [](const QList<double> &killed, const QList<double> &back) { return std::round((back[0] - killed[0]) * 10000) / 10000; },
          [](const QString &, double) { return QStringLiteral("the record of item 0402 in stock.dat may hold the save's change"); },
          {}},
     };
