@@ -76,7 +76,12 @@ struct UndoStep {
 // start of any station takes back the writes of a save whose transaction
 // did not commit (undoAbandonedSaves), and removes the journals of saves
 // that ended. The journal is locked while its save runs, so that no other
-// station takes back the writes of a save that is still going.
+// station takes back the writes of a save that is still going. Each step
+// is on the disk before the step that counts on it: the journal, whole
+// under its name, and each note before the write it announces; each write
+// (DosFile) before it is noted as made and before the commit; the commit
+// (SaveJournal::save) before the journal goes; a take-back's note of its
+// change before the change, and the change before it is noted as made.
 //
 // The writes are noted where DOS bytes are written: while a Recording
 // lives, every write, rewrite, making, removal and renaming of a DOS file
