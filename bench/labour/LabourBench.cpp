@@ -3,9 +3,11 @@
 // and in compatible mode with the DOS write-back into a generated DOS folder
 // of the same shop (a stock file of 10,000 items), and opening the labour-line
 // editor on a job with 5,000 lines. Each save's own time is kept; the p95
-// counters give the 95th percentile in milliseconds.
+// counters give the 95th percentile in milliseconds. The bookings in
+// compatible mode run again beside the same bookings without syncs.
 #include "DosGenerator.h"
 #include "ShopGenerator.h"
+#include "SideBySide.h"
 
 #include "database/LabourTables.h"
 #include "database/ProgramState.h"
@@ -14,6 +16,7 @@
 #include "shop/labour/TimeEntryStore.h"
 #include "labour/JobLinesView.h"
 #include "platform/db/Database.h"
+#include "platform/files/DiskSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +110,52 @@ void BM_MaterialSave(benchmark::State &state)
     p95(state, ms);
 }
 BENCHMARK(BM_MaterialSave)->ArgName("compatible")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// What the syncs cost a booking in compatible mode: each note of the
+// journal, each DOS write and the commit on the disk before the step that
+// counts on it. The floor is the same booking with no sync (a power cut may
+// then leave the stores in any order): the ratio is the price of the order.
+// Both run on the folder the bench's shop lies in (QDir::tempPath()).
+template <typename Book>
+void bookedWithAndWithoutSyncs(benchmark::State &state, Book &&book)
+{
+    int n = 0;
+    const auto once = [&](bool syncs) {
+        files::setSyncsToDisk(syncs);
+        const Outcome o = book(++n);
+        files::setSyncsToDisk(true);
+        return o.ok() ? 1.0 : 0.0;
+    };
+    bench::runSideBySide(state, {[&] { return once(true); }, [&] { return once(false); }, {}});
+}
+
+void BM_TimeEntrySaveSynced(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    labour::TimeEntryStore store(*db, {dk::state().dosDir, true, nullptr});
+    bookedWithAndWithoutSyncs(state, [&](int n) {
+        const int start = 6 * 60 + (n % 600);
+        const QString in = QStringLiteral("%1:%2").arg(start / 60, 2, 10, QLatin1Char('0')).arg(start % 60, 2, 10, QLatin1Char('0'));
+        const labour::TimeEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')), QDate(2007, 8, 27),
+                                  *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number, QStringLiteral("01002"), in,
+                                  QStringLiteral("16:30")};
+        return store.save(e, QDateTime(QDate(2007, 8, 27), QTime(16, 31)));
+    });
+}
+BENCHMARK(BM_TimeEntrySaveSynced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_MaterialSaveSynced(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    labour::MaterialEntryStore store(*db, {dk::state().dosDir, true, nullptr});
+    bookedWithAndWithoutSyncs(state, [&](int n) {
+        const labour::MaterialEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')),
+                                      *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number, QString::number(n % 300 + 1),
+                                      QStringLiteral("2500")};
+        return store.save(e, QDateTime(QDate(2007, 8, 27), QTime(10, 0).addSecs(n)));
+    });
+}
+BENCHMARK(BM_MaterialSaveSynced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // A job with 5,000 lines: the editor's header and lines, and the whole view
 // showing the job.

@@ -175,6 +175,28 @@ QStringList pointsOf(const QString &scenario, const QString &folder, const QStri
     return names;
 }
 
+QString killedJustBeforeItsCommit(const QString &scenario, const QString &parent, const QString &name, const QStringList &args,
+                                  const std::function<void(const QString &folder)> &prepare)
+{
+    const auto fresh = [&](const QString &n) {
+        const QString folder = freshShop(parent, n, Mode::Compatible);
+        if (prepare)
+            prepare(folder);
+        return folder;
+    };
+    const QStringList places = pointsOf(scenario, fresh(name + QStringLiteral("-places")), args);
+    // Its last write of a file before its commit: the note that its last
+    // DOS write was made.
+    const qsizetype commit = places.lastIndexOf(QStringLiteral("database commit"));
+    const qsizetype last = commit < 0 ? -1 : places.mid(0, commit).lastIndexOf(QStringLiteral("DOS file written"));
+    if (last < 0)
+        return {};
+    const QString folder = fresh(name);
+    if (!runChild(scenario, folder, args, Kill::at(int(last) + 1)).killed)
+        return {};
+    return folder;
+}
+
 QList<int> killPoints(int count, int most)
 {
     QList<int> points;

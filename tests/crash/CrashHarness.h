@@ -75,6 +75,13 @@ ChildEnd runWithin(const QString &scenario, const QString &folder, const QString
 // (the run is made on the folder given, which it changes).
 QStringList pointsOf(const QString &scenario, const QString &folder, const QStringList &args = {});
 
+// A shop folder parent/name (compatible mode) where the scenario was killed
+// just before its commit, its DOS writes made and noted as made: at its
+// last write of a file before its last commit; prepare, when given, run
+// first on the fresh shop folder. "" when it could not be.
+QString killedJustBeforeItsCommit(const QString &scenario, const QString &parent, const QString &name, const QStringList &args = {},
+                                  const std::function<void(const QString &folder)> &prepare = {});
+
 // The places to kill at over a run of `count` places: all of them when
 // there are at most `most`, else `most` of them spread evenly, the first
 // and the last among them.

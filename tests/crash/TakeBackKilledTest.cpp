@@ -53,21 +53,6 @@ bool writesAFile(const QString &place)
     return place.startsWith(QLatin1String("DOS file"));
 }
 
-QString killedJustBeforeItsCommit(const Case &c, const QString &parent)
-{
-    const QStringList places = pointsOf(c.scenario, freshShop(parent, c.scenario + QStringLiteral("-places"), Mode::Compatible));
-    // Its last write of a file before its commit: the note that its last
-    // DOS write was made.
-    const qsizetype commit = places.lastIndexOf(QStringLiteral("database commit"));
-    const qsizetype last = commit < 0 ? -1 : places.mid(0, commit).lastIndexOf(QStringLiteral("DOS file written"));
-    if (last < 0)
-        return {};
-    const QString folder = freshShop(parent, c.scenario + QStringLiteral("-killed"), Mode::Compatible);
-    if (!runChild(c.scenario, folder, {}, Kill::at(int(last) + 1)).killed)
-        return {};
-    return folder;
-}
-
 TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext)
 {
     const QStringList minutesRows{
@@ -88,7 +73,8 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString killed = killedJustBeforeItsCommit(c, parent.path() + QStringLiteral("/%1").arg(++round));
+        const QString killed = killedJustBeforeItsCommit(c.scenario, parent.path() + QStringLiteral("/%1").arg(++round),
+                                                         c.scenario + QStringLiteral("-killed"));
         ASSERT_FALSE(killed.isEmpty()) << "the booking was not killed after its DOS writes";
         const QString file = figureFile(killed + QStringLiteral("dos/"), c.file);
         ASSERT_FALSE(QFileInfo(file).fileName().isEmpty()) << "the booking wrote no " << c.file.toStdString();
@@ -126,6 +112,209 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
             QDir(folder).removeRecursively();
         }
         EXPECT_GT(kills, 0) << "the start wrote no file";
+    }
+}
+
+} // namespace
+
+// The figure of a booking killed just before its commit, the next start
+// killed while it takes that figure back: after its note of the change and
+// before the change ("note"), or after the change and before its note that
+// the change was made ("write"); then the DOS version books the same record,
+// or does not; then the start after it. Where nothing wrote the file since
+// the take-back's note, the figure ends exact: as one unbroken start leaves
+// it, with what the DOS version booked. Where the DOS version wrote it (the
+// same amount as the booking, so that the record reads as it did before the
+// take-back; or an amount whose digits, where the take-back changes them,
+// read as the take-back writes them), the figure is exact or the start
+// tells, in its box and the error log, which record may hold how much too
+// much or too little.
+namespace {
+
+struct Figure {
+    const char *what;
+    QString scenario;
+    QString file; // the pattern of its DOS file
+    // Its figures in the DOS folder.
+    std::function<QList<double>(const QString &dos)> figures;
+    // The DOS version's booking of amount on its record, in its file.
+    std::function<void(const QString &file, double amount)> dosBooks;
+    // The amount the booking moved it by: its figures as killed against as taken back.
+    std::function<double(const QList<double> &killed, const QList<double> &back)> booked;
+    // What the start tells of the record, the figure's difference given.
+    std::function<QString(const QString &file, double tooMany)> words;
+    // What the DOS version books before the booking, in the shop folder, when anything.
+    std::function<void(const QString &folder)> before;
+};
+
+const QString kToday = QStringLiteral("05|") + QDate::currentDate().toString(Qt::ISODate);
+
+// The amount the DOS version books on the minutes record that makes the
+// record hold, where the take-back of the booking (before to after) changes
+// it, the bytes the take-back writes there: digits that match.
+double digitsThatMatch(double before, double after)
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray b = minutesRecordOf(today, before), a = minutesRecordOf(today, after);
+    qsizetype from = 0, to = b.size();
+    while (from < to && b[from] == a[from])
+        ++from;
+    while (to > from && b[to - 1] == a[to - 1])
+        --to;
+    for (int x = 1; x < 10000; ++x) {
+        const QByteArray v = minutesRecordOf(today, before + x);
+        if (v != a && v.mid(from, to - from) == a.mid(from, to - from))
+            return x;
+    }
+    return 0;
+}
+
+QString lastJournalLine(const QString &folder)
+{
+    const QStringList journals =
+        QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("dos-writes-*.journal")}, QDir::Files);
+    const QList<QByteArray> lines = bytesOf(folder + QStringLiteral("data/") + journals.value(0)).trimmed().split('\n');
+    return QString::fromLatin1(lines.last());
+}
+
+bool closeTo(const QList<double> &a, const QList<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > 0.001)
+            return false;
+    return true;
+}
+
+QString asText(const QList<double> &figures)
+{
+    QStringList t;
+    for (const double f : figures)
+        t << QString::number(f);
+    return t.join(QLatin1Char(' '));
+}
+
+TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndToldWhereTheDosVersionDid)
+{
+    const Figure figures[] = {
+        {"a booking's minutes", QStringLiteral("booktime"), QStringLiteral("??05.emp"),
+         [](const QString &dos) { return QList<double>{minutesFileDays(dos).value(kToday)}; },
+         [](const QString &file, double amount) { dosVersionBooks(file, QDate::currentDate(), int(amount)); },
+         [](const QList<double> &killed, const QList<double> &back) { return killed[0] - back[0]; },
+         [](const QString &file, double tooMany) {
+             return QStringLiteral("the minutes file %1 may hold %2 minutes too %3 for employee 05 on %4")
+                 .arg(QFileInfo(file).fileName())
+                 .arg(std::abs(tooMany))
+                 .arg(tooMany > 0 ? QStringLiteral("many") : QStringLiteral("few"),
+                      QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+         },
+         // The day at 217 minutes: the booking's 45 make 262, and its take-back
+         // changes "62" to "17", which the DOS version's 55 more (317) hold too.
+         [](const QString &folder) {
+             const QString dos = folder + QStringLiteral("dos/");
+             dosVersionBooks(figureFile(dos, QStringLiteral("??05.emp")), QDate::currentDate(),
+                             217 - int(minutesFileDays(dos).value(kToday)));
+         }},
+        {"a paper booking's stock figures", QStringLiteral("bookpaper"), QStringLiteral("stock.dat"),
+         [](const QString &dos) { return dosStockFigures(dos + QStringLiteral("stock.dat"), QStringLiteral("0402")); },
+         [](const QString &file, double cartons) {
+             dosVersionBooksStock(file, QStringLiteral("0402"), QDate::currentDate().month(), cartons);
+         },
+         // The cartons as the booking moved them (0.24), which the singles of
+         // the file hold only near enough.
+         [](const QList<double> &killed, const QList<double> &back) { return std::round((back[0] - killed[0]) * 10000) / 10000; },
+         [](const QString &, double) { return QStringLiteral("the record of item 0402 in stock.dat may hold the save's change"); },
+         {}},
+    };
+    enum class Dos { None, SameAmount, DigitsThatMatch };
+    const struct {
+        const char *what;
+        bool atWrite; // killed after the take-back's change, else after its note
+        Dos dos;
+    } rounds[] = {
+        {"killed between its note and its change", false, Dos::None},
+        {"killed between its change and its note that it was made", true, Dos::None},
+        {"killed between its change and its note that it was made, the DOS version booking the same amount", true, Dos::SameAmount},
+        {"killed between its note and its change, the DOS version booking digits that match", false, Dos::DigitsThatMatch},
+    };
+    QTemporaryDir parent;
+    int n = 0;
+    for (const Figure &c : figures) {
+        SCOPED_TRACE(c.what);
+        const QString root = parent.path() + QStringLiteral("/%1").arg(++n);
+        const QString killed = killedJustBeforeItsCommit(c.scenario, root, c.scenario + QStringLiteral("-killed"), {}, c.before);
+        ASSERT_FALSE(killed.isEmpty()) << "the booking was not killed after its DOS writes";
+        const QString killedFile = figureFile(killed + QStringLiteral("dos/"), c.file);
+        const QByteArray killedBytes = bytesOf(killedFile);
+
+        // One unbroken start, and the places it passes.
+        const QString whole = copyOfShop(killed, root, QStringLiteral("whole"), Mode::Compatible);
+        const QStringList places = pointsOf(QStringLiteral("start"), whole);
+        const QList<double> back = c.figures(whole + QStringLiteral("dos/"));
+        const double booked = c.booked(c.figures(killed + QStringLiteral("dos/")), back);
+        ASSERT_NE(booked, 0) << "the start took nothing back";
+
+        // The start killed at each place it writes a file: the first place
+        // where the figure's file changed is the take-back's change; the
+        // place it writes before that, its note. The start is killed in the
+        // folder it takes back in: a copy of a file is another file.
+        QList<int> writes;
+        for (int i = 0; i < places.size(); ++i)
+            if (writesAFile(places[i]))
+                writes << i + 1;
+        const auto killedAt = [&](int place, const QString &name) {
+            const QString folder = copyOfShop(killed, root, name, Mode::Compatible);
+            EXPECT_TRUE(runChild(QStringLiteral("start"), folder, {}, Kill::at(place)).killed);
+            return folder;
+        };
+        qsizetype lo = 0, hi = writes.size() - 1; // the first write that changed the file lies in [lo, hi]
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi) / 2;
+            if (bytesOf(figureFile(killedAt(writes[mid], QStringLiteral("search")) + QStringLiteral("dos/"), c.file)) != killedBytes)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        ASSERT_GT(lo, 0);
+        const int atWrite = writes[lo], atNote = writes[lo - 1];
+
+        for (const auto &r : rounds) {
+            SCOPED_TRACE(r.what);
+            double amount = 0;
+            if (r.dos == Dos::SameAmount)
+                amount = booked;
+            if (r.dos == Dos::DigitsThatMatch) {
+                if (c.scenario != QLatin1String("booktime"))
+                    continue;
+                const double before = c.figures(killed + QStringLiteral("dos/"))[0];
+                amount = digitsThatMatch(before, before - booked);
+                ASSERT_NE(amount, 0);
+            }
+            const QString folder = killedAt(r.atWrite ? atWrite : atNote, QStringLiteral("round"));
+            ASSERT_EQ(bytesOf(figureFile(folder + QStringLiteral("dos/"), c.file)) != killedBytes, r.atWrite);
+            ASSERT_TRUE(lastJournalLine(folder).startsWith(QLatin1String("undoing "))) << lastJournalLine(folder).toStdString();
+            const QString expected = copyOfShop(whole, root, QStringLiteral("expected"), Mode::Compatible);
+            if (amount != 0) {
+                c.dosBooks(figureFile(folder + QStringLiteral("dos/"), c.file), amount);
+                c.dosBooks(figureFile(expected + QStringLiteral("dos/"), c.file), amount);
+            }
+            const ChildEnd start = runChild(QStringLiteral("start"), folder);
+            ASSERT_TRUE(start.finished()) << start.told().toStdString();
+            const QList<double> now = c.figures(folder + QStringLiteral("dos/")), exact = c.figures(expected + QStringLiteral("dos/"));
+            EXPECT_TRUE(QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("dos-writes-*.journal")}, QDir::Files).isEmpty());
+            if (r.dos == Dos::None) {
+                EXPECT_EQ(asText(now).toStdString(), asText(exact).toStdString());
+                EXPECT_FALSE(start.told().contains(QLatin1String(" may hold "))) << start.told().toStdString();
+            } else if (!closeTo(now, exact)) {
+                const QString words = c.words(figureFile(folder + QStringLiteral("dos/"), c.file), now[0] - exact[0]);
+                EXPECT_TRUE(start.told().contains(words)) << "neither exact (" << asText(exact).toStdString() << ") nor told: "
+                                                          << asText(now).toStdString() << "\n" << start.told().toStdString();
+                EXPECT_TRUE(QString::fromUtf8(bytesOf(folder + QStringLiteral("data/dkerror.txt"))).contains(words)) << words.toStdString();
+            }
+            QDir(folder).removeRecursively();
+            QDir(expected).removeRecursively();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "WrittenFiles.h"
 
 #include "platform/files/CrashPoint.h"
+#include "platform/files/DiskSync.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
 
@@ -135,18 +136,20 @@ QByteArray contentOf(const QString &path)
 }
 } // namespace
 
-bool removeDosFile(const QString &path)
+bool removeDosFile(const QString &path, Syncs syncs)
 {
     if (UndoJournal::noting() && pathExists(path)) {
-        DosFile f(path, DosFile::Mode::ReadOnly);
+        DosFile f(path, DosFile::Mode::ReadOnly, syncs);
         return f.removeFile();
     }
     const bool done = unlinkFile(path);
-    const int failure = errno;
+    int failure = errno;
     if (done)
         WrittenFiles::noteRemoved(path);
+    if (done && syncs == Syncs::EachStep)
+        failure = files::syncFolderOf(path);
     errno = failure;
-    return done;
+    return done && failure == 0;
 }
 
 bool renameDosFile(const QString &from, const QString &to)
@@ -167,11 +170,18 @@ bool renameDosFile(const QString &from, const QString &to)
         gone = journal->noteWrite({UndoStep::Kind::Removed, QFileInfo(from).fileName(), 0, {}, content});
     }
     // Nor over one taken meanwhile.
-    const bool done = files::renameNoReplace(from, to);
-    const int failure = errno; // for the caller's message
+    bool done = files::renameNoReplace(from, to);
+    int failure = errno; // for the caller's message
     crash::point("DOS file renamed");
     if (done)
         WrittenFiles::noteRenamed(from, to);
+    // The new name on the disk (and the old one gone) before anything counts on it.
+    if (done) {
+        failure = files::syncFolderOf(to);
+        if (failure == 0 && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+            failure = files::syncFolderOf(from);
+        done = failure == 0;
+    }
     if (journal && done) {
         journal->noteWritten(made);
         journal->noteWritten(gone);
@@ -244,7 +254,7 @@ namespace {
 constexpr int kReopens = 100;
 } // namespace
 
-DosFile::DosFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
+DosFile::DosFile(const QString &path, Mode mode, Syncs syncs) : m_path(path), m_mode(mode), m_syncs(syncs)
 {
     open(lockDeadline());
 }
@@ -278,6 +288,7 @@ void DosFile::open(LockDeadline deadline)
         m_fd = opened.fd;
         if (!created)
             return;
+        m_nameUnsynced = m_syncs == Syncs::EachStep;
         if (journal)
             journal->noteWritten(step);
         // Held whole from its making until this open closes it: no other
@@ -324,6 +335,7 @@ void DosFile::close()
     m_held.clear();
     m_made = false;
     m_written = false;
+    m_nameUnsynced = false;
 }
 
 void DosFile::closeDescriptor()
@@ -360,6 +372,15 @@ uid_t DosFile::owner() const
     if (::fstat(m_fd, &st) != 0)
         fail(errno);
     return st.st_uid;
+}
+
+FileStamp DosFile::stamp() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(errno);
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {quint64(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 qint64 DosFile::links() const
@@ -425,8 +446,26 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
     WrittenFiles::noteWrite(m_fd, m_path, offset, bytes.size());
     put(offset, bytes);
     m_written = true;
+    syncStep();
     if (journal)
         journal->noteWritten(step);
+}
+
+void DosFile::syncStep()
+{
+    if (m_syncs == Syncs::EachStep)
+        sync();
+}
+
+void DosFile::sync()
+{
+    if (const int e = files::syncData(m_fd); e != 0)
+        fail(e);
+    if (m_nameUnsynced) {
+        if (const int e = files::syncFolderOf(m_path); e != 0)
+            fail(e);
+        m_nameUnsynced = false;
+    }
 }
 
 void DosFile::put(qint64 offset, const QByteArray &bytes)
@@ -499,6 +538,7 @@ void DosFile::replaceAll(const QByteArray &content)
     }
     crash::point("DOS file cut");
     m_written = true;
+    syncStep();
     if (journal)
         journal->noteWritten(step);
 }
@@ -521,6 +561,10 @@ bool DosFile::removeFile()
         failure = errno;
         if (done)
             WrittenFiles::noteRemoved(m_fd);
+        if (done && m_syncs == Syncs::EachStep) {
+            failure = files::syncFolderOf(m_path);
+            done = failure == 0;
+        }
     }
     close();
     if (journal && done)

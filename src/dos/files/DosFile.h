@@ -41,20 +41,38 @@ QString dosPath(const QString &folder, const QString &name);
 bool dosFileExists(const QString &folder, const QString &name);
 // Names of the DOS folder for which match() is true, in sorted order.
 QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match);
+// What a file's changes reach the disk by. EachStep: every write, making,
+// removal and renaming is on the disk before the call returns (a DOS file:
+// whatever comes next may count on it). ByCaller: the caller syncs what its
+// order needs (sync()); a journal of DOS writes.
+enum class Syncs { EachStep, ByCaller };
 // Removes a file; false when that failed (callers that may ignore it do),
-// errno then saying why. The same for a rename. Both are noted in the
-// journal of DOS writes being kept, when one is (UndoJournal::noting).
-bool removeDosFile(const QString &path);
+// errno then saying why. The same for a rename, which is on the disk when
+// it returns. Both are noted in the journal of DOS writes being kept, when
+// one is (UndoJournal::noting).
+bool removeDosFile(const QString &path, Syncs syncs = Syncs::EachStep);
 bool renameDosFile(const QString &from, const QString &to);
 // Refuses (DosRefusal) a name that cannot be a file of the DOS folder: empty,
 // holding a path separator, a control character or a character DOS forbids.
 void checkDosName(const QString &name, const QString &what);
 
+// What says whether a file was written since it was looked at: the file
+// under the name (its inode) and the times of its last write and change, in
+// nanoseconds. Every write moves the times, by the step of the file
+// system's clock: two writes within one step may leave them as they were.
+struct FileStamp {
+    quint64 inode = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
 // One open DOS file: byte access by offset, whole reads and rewrites, and
 // locks between processes on byte ranges (open-file-description locks, so
 // two opens in one process exclude each other like two stations do).
 // While a journal of DOS writes is being kept (UndoJournal::noting), every
-// write, rewrite, making and removal of the file is noted in it first.
+// write, rewrite, making and removal of the file is noted in it first, and
+// (Syncs::EachStep) is on the disk before it is noted as made.
 //
 // A file that was not there before a write that failed is not there after
 // it, whichever station looks. An open that makes its file holds the whole
@@ -75,7 +93,8 @@ public:
     // Only a regular file standing under the path is opened, never one
     // through a link, nor a FIFO, device or folder (DosError naming it).
     // ReadWrite creates a missing file, new under its name. Throws DosError.
-    explicit DosFile(const QString &path, Mode mode = Mode::ReadWrite);
+    // Its changes reach the disk as syncs says.
+    explicit DosFile(const QString &path, Mode mode = Mode::ReadWrite, Syncs syncs = Syncs::EachStep);
     ~DosFile();
     DosFile(const DosFile &) = delete;
     DosFile &operator=(const DosFile &) = delete;
@@ -86,6 +105,7 @@ public:
     // The user who owns the file, and how many names it has.
     uid_t owner() const;
     qint64 links() const;
+    FileStamp stamp() const;
     // Up to length bytes from offset; fewer at the end of the file.
     QByteArray read(qint64 offset, qint64 length) const;
     // The whole file; refused when larger than kMaxDosFileSize.
@@ -97,6 +117,9 @@ public:
     void append(const QByteArray &bytes);
     // Makes the file hold exactly content.
     void replaceAll(const QByteArray &content);
+    // Puts what was written to the file on the disk (a file of Syncs::EachStep
+    // is on it after each write already). Throws DosError.
+    void sync();
     // Closes the file, which drops its locks; a file this open made and
     // wrote nothing to goes first (see keep()).
     void close();
@@ -158,13 +181,20 @@ private:
     // stays for the journal of the save to take back.
     void putBack(qint64 offset, const QByteArray &was, qint64 length);
 
+    // What a write made reaches the disk now (Syncs::EachStep).
+    void syncStep();
+
     QString m_path;
     Mode m_mode;
+    Syncs m_syncs;
     int m_fd = -1;
     // This open made the file and holds it whole; what was written to it.
     bool m_made = false;
     bool m_written = false;
     bool m_keep = false;
+    // This open made the file, and its name is not on the disk yet: it goes
+    // there with the first write's sync.
+    bool m_nameUnsynced = false;
     int m_recordLength = 0;
     QByteArray m_header;
     struct Held { qint64 start; qint64 length; };

@@ -10,6 +10,7 @@
 #include "platform/MemoryRunOut.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DurableCommits.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
 
@@ -86,12 +87,19 @@ QByteArray stepLine(const UndoStep &s)
            ' ' + s.header.toBase64() + ' ' + s.codec.toBase64() + '\n';
 }
 
-// Adds a line at the end of the journal.
-void appendLine(DosFile &journal, const QByteArray &line)
+// Adds a line at the end of the journal. A line that a later write counts
+// on (a note of a write before it is made) goes with Durable: on the disk
+// before the write. Lines that note a write as made or taken back need no
+// sync of their own: one lost sends the next take-back down the road of a
+// write not known to be made, which judges by what the file holds.
+enum class Line { Durable, Cached };
+void appendLine(DosFile &journal, const QByteArray &line, Line kind = Line::Cached)
 {
     UndoJournal::Quiet quiet;
     WrittenFiles::Unwatched unwatched;
     journal.write(journal.size(), line);
+    if (kind == Line::Durable)
+        journal.sync();
 }
 
 // A journal as read back: by the MODA row of a time-card booking, or by
@@ -122,14 +130,20 @@ std::optional<QByteArray> fromBase64(const QByteArray &text)
     return r.decoded;
 }
 
-// The line that notes a take-back's change of a step's file before it is made.
+// The line that notes a take-back's change of a step's file before it is
+// made, the file's stamp last.
 QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
 {
-    return "undoing " + QByteArray::number(step) + ' ' + QByteArray::number(c.at) + ' ' + QByteArray::number(c.sizeBefore) + ' ' +
-           (c.removes ? '1' : '0') + ' ' + c.before.toBase64() + ' ' + c.after.toBase64() + '\n';
+    QByteArray line = "undoing " + QByteArray::number(step) + ' ' + QByteArray::number(c.at) + ' ' + QByteArray::number(c.sizeBefore) +
+                      ' ' + (c.removes ? '1' : '0') + ' ' + c.before.toBase64() + ' ' + c.after.toBase64();
+    if (c.stamp)
+        line += ' ' + QByteArray::number(c.stamp->inode) + ' ' + QByteArray::number(c.stamp->modified) + ' ' +
+                QByteArray::number(c.stamp->changed);
+    return line + '\n';
 }
 
-// A take-back's change as its line notes it (its fields after the step's number).
+// A take-back's change as its line notes it (its fields after the step's
+// number); an earlier version of the program noted no stamp.
 std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
 {
     bool atOk = false, sizeOk = false;
@@ -137,9 +151,15 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
     c.at = f.value(2).toLongLong(&atOk);
     c.sizeBefore = f.value(3).toLongLong(&sizeOk);
     const auto before = fromBase64(f.value(5)), after = fromBase64(f.value(6));
-    if (f.size() != 7 || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
+    if ((f.size() != 7 && f.size() != 10) || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
         c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
         return std::nullopt;
+    if (f.size() == 10) {
+        bool inodeOk = false, modifiedOk = false, changedOk = false;
+        c.stamp = FileStamp{f[7].toULongLong(&inodeOk), f[8].toLongLong(&modifiedOk), f[9].toLongLong(&changedOk)};
+        if (!inodeOk || !modifiedOk || !changedOk)
+            return std::nullopt;
+    }
     c.removes = f[4] == "1";
     c.before = *before;
     c.after = *after;
@@ -262,7 +282,7 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
-        } else if (f.size() == 7 && f[0] == "undoing") {
+        } else if ((f.size() == 7 || f.size() == 10) && f[0] == "undoing") {
             const int n = f[1].toInt(&ok);
             const auto change = takingBackOf(f);
             ok = ok && n >= 0 && n < j.steps.size() && change;
@@ -349,7 +369,7 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
         // Each change of a file is noted before it is made, so that a
         // take-back cut short is never made twice.
         const QString notice = takeBackStep(dosFolder, steps[i], owner, [&](const TakeBackChange &change) {
-            appendLine(journal, takingBackLine(i, change));
+            appendLine(journal, takingBackLine(i, change), Line::Durable);
             steps[i].takingBack = change;
         });
         steps[i].undone = true;
@@ -436,7 +456,7 @@ UndoJournal::UndoJournal(db::Database &db, const QString &dosFolder) : m_dosFold
         db.insert(kMarks, {"JOURNAL"}, {QFileInfo(m_path).completeBaseName()});
     } catch (...) {
         m_file.reset();
-        removeDosFile(m_path);
+        removeDosFile(m_path, Syncs::ByCaller);
         m_lock.release();
         throw;
     }
@@ -453,13 +473,15 @@ void UndoJournal::open(db::Database &db, const QByteArray &head)
     if (!m_lock.acquire(made, files::OfdLock::Kind::Exclusive))
         throw DosError::fromErrno(errno, name + kNew);
     try {
-        m_file = std::make_unique<DosFile>(made);
-        appendLine(*m_file, head.isEmpty() ? "mark " + name.toUtf8().toBase64() + '\n' : head);
+        m_file = std::make_unique<DosFile>(made, DosFile::Mode::ReadWrite, Syncs::ByCaller);
+        // Whole on the disk before its name: a journal is never found
+        // without its first line. The rename is on the disk when it returns.
+        appendLine(*m_file, head.isEmpty() ? "mark " + name.toUtf8().toBase64() + '\n' : head, Line::Durable);
         if (!renameDosFile(made, m_path))
             throw DosError::fromErrno(errno, name + kNew);
     } catch (...) {
         m_file.reset();
-        removeDosFile(made);
+        removeDosFile(made, Syncs::ByCaller);
         m_lock.release();
         throw;
     }
@@ -469,7 +491,7 @@ UndoJournal::~UndoJournal() = default;
 
 int UndoJournal::noteWrite(const UndoStep &step)
 {
-    appendLine(*m_file, stepLine(step));
+    appendLine(*m_file, stepLine(step), Line::Durable);
     m_steps << step;
     return int(m_steps.size() - 1);
 }
@@ -511,7 +533,8 @@ void UndoJournal::finish()
     if (!m_file)
         return;
     Quiet quiet;
-    removeDosFile(m_path);
+    // The save's commit is on the disk already (SaveJournal::save).
+    removeDosFile(m_path, Syncs::ByCaller);
     m_file.reset();
     m_lock.release();
 }
@@ -649,6 +672,12 @@ dk::Outcome SaveJournal::save(const Context &context, const std::function<dk::Ou
     SaveJournal journal(context);
     const dk::Outcome saved = [&] {
         try {
+            // A journal of DOS writes goes once the commit is on the disk: a
+            // commit the disk lost would leave DOS writes no journal takes
+            // back. The engine sets that before the transaction begins.
+            std::optional<db::DurableCommits> durable;
+            if (context.compatible && context.db->transactionDepth() == 0)
+                durable.emplace(*context.db);
             db::Transaction t(*context.db);
             if (dk::Outcome o = body(journal); !o.ok())
                 return o; // the transaction rolls back
@@ -704,14 +733,14 @@ HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool
             continue;
         if (name.endsWith(kNew)) {
             if (leftWhileMade(path))
-                removeDosFile(path);
+                removeDosFile(path, Syncs::ByCaller);
             continue;
         }
         Journal j;
         try {
             // Read by its name once locked: a journal another station took
             // back and removed meanwhile is now an empty file.
-            DosFile journal(path);
+            DosFile journal(path, DosFile::Mode::ReadWrite, Syncs::ByCaller);
             const QByteArray content = journal.readAll();
             if (!content.isEmpty()) {
                 j = readJournal(content);
@@ -752,7 +781,8 @@ HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool
             held.add(cannotTakeBack(path, r.message(), j.files), name, j.files);
             continue;
         }
-        removeDosFile(path);
+        // Its take-backs are on the disk already: each write of one is.
+        removeDosFile(path, Syncs::ByCaller);
     }
     if (tidy)
         tidyMarks(db, folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dos/files/DosContext.h"
+#include "dos/files/DosFile.h"
 #include "dos/files/WrittenFiles.h"
 #include "platform/Outcome.h"
 #include "platform/files/OfdLock.h"
@@ -19,18 +20,22 @@ namespace dk::db { class Database; class Row; }
 
 namespace dk::dos {
 
-class DosFile;
-
 // What the take-back of a write changes in its file, noted in the journal
 // before it is made, so that a take-back cut short by a kill is known by the
 // next: from offset at, the bytes before (of a file of sizeBefore bytes)
-// give way to after; removes: the file goes.
+// give way to after; removes: the file goes. A change within the file's
+// length holds whole records (a figure's record, the bytes of the write it
+// takes back), never a piece of one whose digits others may write again.
+// stamp: the file's when the change was noted, under the take-back's lock
+// (none in a journal of an earlier version of the program): a file with
+// that stamp still has not been written since, not by the take-back either.
 struct TakeBackChange {
     qint64 at = 0;
     qint64 sizeBefore = 0;
     QByteArray before;
     QByteArray after;
     bool removes = false;
+    std::optional<FileStamp> stamp;
 };
 
 // One write of a save into a DOS file, as its journal keeps it: where the
@@ -71,7 +76,12 @@ struct UndoStep {
 // start of any station takes back the writes of a save whose transaction
 // did not commit (undoAbandonedSaves), and removes the journals of saves
 // that ended. The journal is locked while its save runs, so that no other
-// station takes back the writes of a save that is still going.
+// station takes back the writes of a save that is still going. Each step
+// is on the disk before the step that counts on it: the journal, whole
+// under its name, and each note before the write it announces; each write
+// (DosFile) before it is noted as made and before the commit; the commit
+// (SaveJournal::save) before the journal goes; a take-back's note of its
+// change before the change, and the change before it is noted as made.
 //
 // The writes are noted where DOS bytes are written: while a Recording
 // lives, every write, rewrite, making, removal and renaming of a DOS file
@@ -289,11 +299,14 @@ bool isJournalName(const QString &fileName);
 // record changed since, nobody can know whether it landed: the record is
 // left as it is, and the notice that says so is returned ("" otherwise).
 // Each change it makes of a file (all but a rewrite's, which puts back
-// what the file held) is handed to noteFirst before it is made; a step
-// whose last take-back was cut short (takingBack) is taken back only where
-// that change was not made, and where nobody can know whether it was, a
-// figure is left as it is and told, and anything else taken out only where
-// it was written. Throws DosError.
+// what the file held) is handed to noteFirst before it is made, and made
+// once noteFirst returns, on the disk when it returns. A step whose last
+// take-back was cut short (takingBack) is left where the records that
+// change writes hold what it wrote (made), and taken back where they hold
+// what they held and nothing wrote the file since the change was noted
+// (not made); where nobody can know (the file written since), a figure is
+// left as it is and told, and anything else taken out only where it was
+// written. Throws DosError.
 using NoteTakeBack = std::function<void(const TakeBackChange &)>;
 QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner, const NoteTakeBack &noteFirst = {});
 

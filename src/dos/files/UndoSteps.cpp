@@ -15,8 +15,11 @@
 #include <QDate>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <optional>
+#include <thread>
 
 namespace dk::dos {
 
@@ -143,14 +146,14 @@ qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
 // What a take-back that cannot know whether a write landed says: the
 // write was never noted as made, and its record changed since (another
 // program wrote it), so it may hold the write's change or not. what: the
-// record and what it may hold too much, in words. takenOut: the write was
-// noted as made, but a take-back of it was cut short too, and another
-// program wrote the record before the next, so it may hold the change or not.
+// record and what it may hold too much, in words. takenOut: a take-back of
+// the write was cut short too, and another program wrote the file before
+// the next, so the record may hold the change or not.
 QString mayHaveStayed(const QString &what, bool takenOut = false)
 {
     if (takenOut)
         return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. The change "
-                              "was being taken out when a program ended again, and another program wrote that record before it "
+                              "was being taken out when a program ended again, and another program wrote that file before it "
                               "could be taken out anew, so whether it is still there cannot be known, and the record is left as "
                               "it is. Check it with the DOS version and correct it there if need be.")
             .arg(what);
@@ -475,34 +478,93 @@ TakeBackChange changeBetween(const QByteArray &all, const QByteArray &content, b
     return {p, all.size(), all.mid(p, all.size() - p - q), content.mid(p, content.size() - p - q), removes};
 }
 
+// The change of a take-back that keeps the file's length, widened to the
+// whole records it falls in (records of the step's length), or to the
+// bytes of the write it takes back: what the next start compares is never
+// a piece of a record whose digits others may write again.
+TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByteArray &content, const UndoStep &s)
+{
+    if (c.removes || all.size() != content.size())
+        return c;
+    qint64 from = c.at, to = c.at + c.before.size();
+    if (s.recordLength > 0) {
+        from = from / s.recordLength * s.recordLength;
+        to = (to + s.recordLength - 1) / s.recordLength * s.recordLength;
+    } else {
+        from = std::min(from, s.offset);
+        to = std::max(to, s.offset + qint64(s.bytes.size()));
+    }
+    to = std::min<qint64>(to, all.size());
+    c.at = from;
+    c.before = all.mid(from, to - from);
+    c.after = content.mid(from, to - from);
+    return c;
+}
+
 // Whether the change a take-back noted before it was cut short was made, in
-// the file as it holds now: its bytes where it put them (the file of the
-// length it left, when it changed the length), or the bytes it replaced
-// (the file of its length before); neither: others wrote there since.
+// the file as it holds now (stamp: the file's now): its bytes where it put
+// them (the file of the length it left, when it changed the length), or,
+// where nothing wrote the file since the note (its stamp as noted), the
+// bytes it replaced. Otherwise nobody can know: the file may have got the
+// change and then, from another program, what it held before again; or
+// another program wrote where it was to go.
 enum class Made { Yes, No, Unknown };
 
-Made whetherMade(const QByteArray &now, const TakeBackChange &c)
+Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c)
 {
     const bool inPlace = !c.removes && c.before.size() == c.after.size();
     const qint64 sizeAfter = c.sizeBefore - c.before.size() + c.after.size();
     if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter))
         return Made::Yes;
-    if (now.mid(c.at, c.before.size()) == c.before && (inPlace || now.size() == c.sizeBefore))
+    if (c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
         return Made::No;
     return Made::Unknown;
 }
 
-// Makes the file hold what the take-back planned, the change handed to
-// noteFirst before it is made: a change that keeps the file's length is
-// written in place, where it goes.
-void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, const NoteTakeBack &noteFirst)
+// Waits, before a take-back writes, until its write gives the file a time
+// other than the one its stamp holds. A file's times move by the step of the
+// clock the system stamps them by (its coarse clock, a few milliseconds; two
+// seconds on some file systems): a write within the step of the one before
+// would leave the stamp as noted, and the next start would take the
+// take-back for one never made. The step is read off the time noted: a
+// time of whole seconds is of a file system that may keep two, one ending
+// in n zeros of one that keeps 10^n nanoseconds.
+void waitUntilAWriteShows(const FileStamp &stamp)
+{
+    constexpr qint64 second = 1000000000;
+    const qint64 ns = ((stamp.changed % second) + second) % second;
+    qint64 step = 1;
+    if (ns == 0)
+        step = 2 * second;
+    else
+        while (ns % (step * 10) == 0)
+            step *= 10;
+    for (;;) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        const qint64 t = qint64(now.tv_sec) * second + now.tv_nsec;
+        // Before the time noted (the clock set back, or a file system that
+        // stamps finer than the coarse clock): a write now stamps another.
+        if (t < stamp.changed || t >= stamp.changed + step)
+            return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(stamp.changed + step - t, 1000000)));
+    }
+}
+
+// Makes the file hold what the take-back planned, for the step s, the
+// change handed to noteFirst with the file's stamp before it is made: a
+// change that keeps the file's length is written in place, where it goes.
+void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, const UndoStep &s, const NoteTakeBack &noteFirst)
 {
     const QByteArray &content = planned.content();
     if (!planned.removes() && content == all)
         return;
-    const TakeBackChange change = changeBetween(all, content, planned.removes());
-    if (noteFirst)
+    TakeBackChange change = wholeRecords(changeBetween(all, content, planned.removes()), all, content, s);
+    change.stamp = f.stamp();
+    if (noteFirst) {
         noteFirst(change);
+        waitUntilAWriteShows(*change.stamp);
+    }
     if (planned.removes())
         f.removeFile();
     else if (content.size() == all.size())
@@ -526,13 +588,13 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
     // A take-back of this write was cut short: made, it is not made again.
     bool elsewhereToo = true;
     if (s.takingBack) {
-        switch (whetherMade(all, *s.takingBack)) {
+        switch (whetherMade(all, f.stamp(), *s.takingBack)) {
         case Made::Yes:
             return {};
         case Made::No:
             break;
         case Made::Unknown:
-            // Others wrote where it went: a figure may have lost the save's
+            // Others wrote the file since: a figure may have lost the save's
             // change or not; a line or record goes only from its place.
             if (s.kind == UndoStep::Kind::Minutes)
                 return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), true);
@@ -571,7 +633,7 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
     case UndoStep::Kind::Removed:
         break;
     }
-    carryOut(f, all, planned, noteFirst);
+    carryOut(f, all, planned, s, noteFirst);
     return notice;
 }
 

@@ -11,22 +11,6 @@ namespace dk::cost {
 
 using namespace db;
 
-DurableCommits::DurableCommits(Database &main) : m_main(main), m_before(main.scalar(QStringLiteral("PRAGMA synchronous")).toInt())
-{
-    // The write-ahead log syncs at every commit, so that the job is closed
-    // on the disk before its rows are published.
-    m_main.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-}
-
-DurableCommits::~DurableCommits()
-{
-    try {
-        m_main.exec(QStringLiteral("PRAGMA synchronous=%1").arg(m_before));
-    } catch (const DbError &) {
-        // The connection keeps syncing at every commit: slower, never unsafe.
-    }
-}
-
 Outcome setPostingAside(Database &posted, const PostingIntent &intent, bool jobWasOpen, const QList<QVariantList> &rows,
                         qint64 *posting)
 {

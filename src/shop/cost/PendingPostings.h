@@ -3,6 +3,7 @@
 #include "shop/cost/PostingRows.h"
 
 #include "dos/files/DosContext.h"
+#include "platform/db/DurableCommits.h"
 #include "platform/Outcome.h"
 
 #include <QList>
@@ -34,22 +35,9 @@ namespace dk::cost {
 // completed so. Either way, the rows a completion publishes are the rows
 // the job holds when it is closed: a job still open then is priced again
 // in the transaction that closes it, so a booking made since the posting
-// was set aside is in them.
-
-// For the length of a posting, each commit on the main database's
-// connection reaches the disk before the posting's next step begins; the
-// connection's own setting comes back afterwards.
-class DurableCommits {
-public:
-    explicit DurableCommits(db::Database &main);
-    ~DurableCommits();
-    DurableCommits(const DurableCommits &) = delete;
-    DurableCommits &operator=(const DurableCommits &) = delete;
-
-private:
-    db::Database &m_main;
-    int m_before;
-};
+// was set aside is in them. For the length of a posting, each commit on
+// the main database reaches the disk before the posting's next step begins
+// (db::DurableCommits).
 
 // Step 1, in a transaction of its own on the posted-jobs file: the rows
 // (values in postedColumns() order) set aside as the job's pending

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -510,11 +511,12 @@ TEST_F(AbandonedSaves, AWriteTakenBackBeforeAKillIsNotTakenBackTwice)
 }
 
 // A booking's 60 minutes (90 to 150), noted as made, whose take-back noted
-// its change (150 back to 90) and was killed before it noted itself done:
-// made or not, and the DOS version's 7 after it or not. A take-back made is
-// not made again; one not made is made; where the DOS version wrote the
-// record since, nobody can know which: the record stays, and the refresh
-// tells so.
+// its change (150 back to 90) and the file's stamp, and was killed before it
+// noted itself done: made or not, and the DOS version's 7 or 60 after it or
+// not. A take-back made is not made again; one not made, the file not
+// written since its note, is made; where the DOS version wrote the record
+// since, nobody can know which, even where the record reads as it did
+// before the take-back: the record stays, and the refresh tells so.
 TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
 {
     state().errorLog = path(QStringLiteral("dkerror.txt"));
@@ -523,14 +525,16 @@ TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
                                           "change was being taken out when a program ended again");
     const struct {
         const char *state;
-        bool made, dosVersion;
+        bool made;
+        int dosVersion; // the minutes it books after the take-back's kill
         double after;
         bool told;
     } cases[] = {
-        {"the take-back made", true, false, 90, false},
-        {"the take-back not made", false, false, 90, false},
-        {"the take-back made, the DOS version's 7 after it", true, true, 97, true},
-        {"the take-back not made, the DOS version's 7 after it", false, true, 157, true},
+        {"the take-back made", true, 0, 90, false},
+        {"the take-back not made", false, 0, 90, false},
+        {"the take-back made, the DOS version's 7 after it", true, 7, 97, true},
+        {"the take-back not made, the DOS version's 7 after it", false, 7, 157, true},
+        {"the take-back made, the DOS version's 60 after it", true, 60, 150, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
@@ -540,14 +544,19 @@ TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
         writeMinutes();
         programEnds(false);
         ASSERT_EQ(file(QStringLiteral("0707.emp")), written);
+        const dos::FileStamp stamp = dos::DosFile(dos(QStringLiteral("0707.emp")), dos::DosFile::Mode::ReadOnly).stamp();
         QFile j(path(QStringLiteral("data/")) + journals().value(0));
         ASSERT_TRUE(j.open(QIODevice::Append));
-        j.write("undoing 0 0 14 0 " + written.toBase64() + ' ' + ninety.toBase64() + '\n');
+        j.write("undoing 0 0 14 0 " + written.toBase64() + ' ' + ninety.toBase64() + ' ' + QByteArray::number(stamp.inode) + ' ' +
+                QByteArray::number(stamp.modified) + ' ' + QByteArray::number(stamp.changed) + '\n');
         j.close();
+        // As a take-back does, its write waits for the clock to move on
+        // from the file's last write.
+        QThread::msleep(20);
         if (c.made)
             writeAt(QStringLiteral("0707.emp"), 0, ninety);
         if (c.dosVersion)
-            dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7);
+            dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), c.dosVersion);
 
         const RefreshRun run = tick();
         EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
