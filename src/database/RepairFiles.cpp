@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/CrashPoint.h"
+#include "platform/files/DiskSync.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileRights.h"
 
@@ -154,18 +155,6 @@ bool removeJournalFiles(const QString &p)
     for (const QString &log : logSuffixes())
         removed = removeFile(p + log) || removed;
     return removeFile(shmOf(p)) || removed;
-}
-
-// Writes a folder to the disk by its name; 0 when done, else the system's
-// error number.
-int syncFolderPath(const QString &p)
-{
-    const int fd = files::openReached(p, O_RDONLY | O_NONBLOCK | O_DIRECTORY);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 // Writes a file to the disk by its name: through the engine's own
@@ -374,7 +363,7 @@ bool syncFolder(const QString &p)
         return false;
     // A file system that keeps no folder of its own to write (some shares)
     // says so; its renames are then as written as they will be.
-    const int error = syncFolderPath(QFileInfo(p).absolutePath());
+    const int error = files::syncFolder(QFileInfo(p).absolutePath());
     return error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 

@@ -1,4 +1,5 @@
 #include "DiskSync.h"
+#include "PlainFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,14 +36,22 @@ int syncData(int fd)
     return rc == 0 ? 0 : errno;
 }
 
-int syncFolderOf(const QString &path)
+int syncWhole(int fd)
 {
     if (!g_syncs)
         return 0;
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+int syncFolder(const QString &folder)
+{
     int fd;
     do {
-        fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = openReached(folder, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
@@ -52,6 +61,14 @@ int syncFolderOf(const QString &path)
     } while (rc != 0 && errno == EINTR);
     const int error = rc == 0 ? 0 : errno;
     ::close(fd);
+    return error;
+}
+
+int syncFolderOf(const QString &path)
+{
+    if (!g_syncs)
+        return 0;
+    const int error = syncFolder(QFileInfo(path).absolutePath());
     return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ? 0 : error;
 }
 

@@ -18,6 +18,12 @@ void setSyncsToDisk(bool on);
 // Writes the file's bytes (and the size they need) to the disk: 0 when
 // done, else the system's error number.
 int syncData(int fd);
+// The same with the file's times, which syncData may leave in the cache:
+// for a write whose times say something (a take-back's mark).
+int syncWhole(int fd);
+// Writes a folder to the disk by its name, whatever the switch above says:
+// 0 when done, else the system's error number as the system gives it.
+int syncFolder(const QString &folder);
 // Writes the folder that holds path to the disk, so that a name made,
 // removed or renamed in it stays so: 0 when done, else the system's error
 // number. A file system that keeps no folder of its own to write (some

@@ -3,6 +3,7 @@
 
 #include "platform/files/EngineFiles.h"
 #include "platform/files/PlainFile.h"
+#include "platform/files/DiskSync.h"
 #include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
 
@@ -194,11 +195,7 @@ bool PdfFile::commit()
         return false;
     }
     // The name on the disk too.
-    const int dir = files::openReached(folder(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    files::syncFolder(folder());
     return true;
 }
 
