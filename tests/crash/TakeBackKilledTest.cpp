@@ -125,8 +125,9 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
 // the take-back's note, the figure ends exact: as one unbroken start leaves
 // it, with what the DOS version booked. Where the DOS version wrote it (the
 // same amount as the booking, so that the record reads as it did before the
-// take-back; or an amount whose digits, where the take-back changes them,
-// read as the take-back writes them), the figure is exact or the start
+// take-back; an amount whose digits, where the take-back changes them, read
+// as the take-back writes them; or the booking's amount taken off, so that
+// the record reads as the take-back writes it), the figure is exact or the start
 // tells, in its box and the error log, which record may hold how much too
 // much or too little.
 namespace {
@@ -227,7 +228,7 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
          [](const QString &, double) { return QStringLiteral("the record of item 0402 in stock.dat may hold the save's change"); },
          {}},
     };
-    enum class Dos { None, SameAmount, DigitsThatMatch };
+    enum class Dos { None, SameAmount, DigitsThatMatch, WhatTheTakeBackWrites };
     const struct {
         const char *what;
         bool atWrite; // killed after the take-back's change, else after its note
@@ -237,6 +238,8 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
         {"killed between its change and its note that it was made", true, Dos::None},
         {"killed between its change and its note that it was made, the DOS version booking the same amount", true, Dos::SameAmount},
         {"killed between its note and its change, the DOS version booking digits that match", false, Dos::DigitsThatMatch},
+        {"killed between its note and its change, the DOS version taking off what the booking put on", false,
+         Dos::WhatTheTakeBackWrites},
     };
     QTemporaryDir parent;
     int n = 0;
@@ -284,6 +287,9 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
             double amount = 0;
             if (r.dos == Dos::SameAmount)
                 amount = booked;
+            // The record then reads as the take-back writes it.
+            if (r.dos == Dos::WhatTheTakeBackWrites)
+                amount = -booked;
             if (r.dos == Dos::DigitsThatMatch) {
                 if (c.scenario != QLatin1String("booktime"))
                     continue;

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace dk::dos {
 
@@ -336,6 +337,8 @@ void DosFile::close()
     m_made = false;
     m_written = false;
     m_nameUnsynced = false;
+    m_mark.reset();
+    m_markUnsynced = false;
 }
 
 void DosFile::closeDescriptor()
@@ -459,8 +462,10 @@ void DosFile::syncStep()
 
 void DosFile::sync()
 {
-    if (const int e = files::syncData(m_fd); e != 0)
+    // A mark is a time, which syncData may leave in the cache.
+    if (const int e = m_markUnsynced ? files::syncWhole(m_fd) : files::syncData(m_fd); e != 0)
         fail(e);
+    m_markUnsynced = false;
     if (m_nameUnsynced) {
         if (const int e = files::syncFolderOf(m_path); e != 0)
             fail(e);
@@ -489,7 +494,18 @@ void DosFile::put(qint64 offset, const QByteArray &bytes)
         if (done < bytes.size())
             crash::point("DOS file written in part");
     }
+    if (const std::optional<qint64> mark = std::exchange(m_mark, std::nullopt)) {
+        constexpr qint64 second = 1000000000;
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(*mark / second), long(*mark % second)}};
+        if (::futimens(m_fd, times) == 0)
+            m_markUnsynced = true;
+    }
     crash::point("DOS file written");
+}
+
+void DosFile::markNextWrite(qint64 modified)
+{
+    m_mark = modified;
 }
 
 void DosFile::putBack(qint64 offset, const QByteArray &was, qint64 length)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <sys/types.h>
@@ -120,6 +121,12 @@ public:
     // Puts what was written to the file on the disk (a file of Syncs::EachStep
     // is on it after each write already). Throws DosError.
     void sync();
+    // The next write, once its bytes are in the file, sets the file's time
+    // of last write to modified (nanoseconds): a mark by which a later look
+    // knows that no other write came after it (any other moves that time to
+    // its own). Where the system refuses it (a user who does not own the
+    // file) the write goes unmarked.
+    void markNextWrite(qint64 modified);
     // Closes the file, which drops its locks; a file this open made and
     // wrote nothing to goes first (see keep()).
     void close();
@@ -195,6 +202,9 @@ private:
     // This open made the file, and its name is not on the disk yet: it goes
     // there with the first write's sync.
     bool m_nameUnsynced = false;
+    // markNextWrite's, and a mark set and not yet on the disk.
+    std::optional<qint64> m_mark;
+    bool m_markUnsynced = false;
     int m_recordLength = 0;
     QByteArray m_header;
     struct Held { qint64 start; qint64 length; };

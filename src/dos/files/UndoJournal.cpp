@@ -131,7 +131,7 @@ std::optional<QByteArray> fromBase64(const QByteArray &text)
 }
 
 // The line that notes a take-back's change of a step's file before it is
-// made, the file's stamp last.
+// made, the file's stamp and the take-back's mark last.
 QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
 {
     QByteArray line = "undoing " + QByteArray::number(step) + ' ' + QByteArray::number(c.at) + ' ' + QByteArray::number(c.sizeBefore) +
@@ -139,11 +139,13 @@ QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
     if (c.stamp)
         line += ' ' + QByteArray::number(c.stamp->inode) + ' ' + QByteArray::number(c.stamp->modified) + ' ' +
                 QByteArray::number(c.stamp->changed);
+    if (c.stamp && c.mark)
+        line += ' ' + QByteArray::number(*c.mark);
     return line + '\n';
 }
 
 // A take-back's change as its line notes it (its fields after the step's
-// number); an earlier version of the program noted no stamp.
+// number); an earlier version of the program noted no stamp, nor a mark.
 std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
 {
     bool atOk = false, sizeOk = false;
@@ -151,13 +153,19 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
     c.at = f.value(2).toLongLong(&atOk);
     c.sizeBefore = f.value(3).toLongLong(&sizeOk);
     const auto before = fromBase64(f.value(5)), after = fromBase64(f.value(6));
-    if ((f.size() != 7 && f.size() != 10) || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
+    if ((f.size() != 7 && f.size() != 10 && f.size() != 11) || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
         c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
         return std::nullopt;
-    if (f.size() == 10) {
+    if (f.size() >= 10) {
         bool inodeOk = false, modifiedOk = false, changedOk = false;
         c.stamp = FileStamp{f[7].toULongLong(&inodeOk), f[8].toLongLong(&modifiedOk), f[9].toLongLong(&changedOk)};
         if (!inodeOk || !modifiedOk || !changedOk)
+            return std::nullopt;
+    }
+    if (f.size() == 11) {
+        bool markOk = false;
+        c.mark = f[10].toLongLong(&markOk);
+        if (!markOk)
             return std::nullopt;
     }
     c.removes = f[4] == "1";
@@ -282,7 +290,7 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
-        } else if ((f.size() == 7 || f.size() == 10) && f[0] == "undoing") {
+        } else if ((f.size() == 7 || f.size() == 10 || f.size() == 11) && f[0] == "undoing") {
             const int n = f[1].toInt(&ok);
             const auto change = takingBackOf(f);
             ok = ok && n >= 0 && n < j.steps.size() && change;

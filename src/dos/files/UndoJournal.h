@@ -29,6 +29,9 @@ namespace dk::dos {
 // stamp: the file's when the change was noted, under the take-back's lock
 // (none in a journal of an earlier version of the program): a file with
 // that stamp still has not been written since, not by the take-back either.
+// mark: the time of last write the take-back's write gives the file (a
+// figure's, moved in place): a file whose time of last write is still the
+// mark has not been written since that write.
 struct TakeBackChange {
     qint64 at = 0;
     qint64 sizeBefore = 0;
@@ -36,6 +39,7 @@ struct TakeBackChange {
     QByteArray after;
     bool removes = false;
     std::optional<FileStamp> stamp;
+    std::optional<qint64> mark;
 };
 
 // One write of a save into a DOS file, as its journal keeps it: where the

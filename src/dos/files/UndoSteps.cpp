@@ -503,11 +503,13 @@ TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByte
 
 // Whether the change a take-back noted before it was cut short was made, in
 // the file as it holds now (stamp: the file's now): its bytes where it put
-// them (the file of the length it left, when it changed the length), or,
-// where nothing wrote the file since the note (its stamp as noted), the
+// them (the file of the length it left, when it changed the length) and,
+// where it marked its write, the file's time of last write still its mark;
+// or, where nothing wrote the file since the note (its stamp as noted), the
 // bytes it replaced. Otherwise nobody can know: the file may have got the
 // change and then, from another program, what it held before again; or
-// another program wrote where it was to go.
+// another program wrote where it was to go, even just what the take-back
+// writes there.
 enum class Made { Yes, No, Unknown };
 
 Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c)
@@ -515,7 +517,7 @@ Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackCh
     const bool inPlace = !c.removes && c.before.size() == c.after.size();
     const qint64 sizeAfter = c.sizeBefore - c.before.size() + c.after.size();
     if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter))
-        return Made::Yes;
+        return !c.mark || stamp.modified == *c.mark ? Made::Yes : Made::Unknown;
     if (c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
         return Made::No;
     return Made::Unknown;
@@ -551,9 +553,26 @@ void waitUntilAWriteShows(const FileStamp &stamp)
     }
 }
 
+// The time of last write a take-back's write of a figure gives its file, so
+// that the next start knows whether anything wrote the file after it: the
+// time the take-back is noted, in whole microseconds (as the shares' file
+// systems keep times too), after the time the file holds. No other write
+// stamps it: each stamps its own time, which the system's clock gives.
+qint64 markFor(const FileStamp &stamp)
+{
+    constexpr qint64 micro = 1000;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 t = (qint64(now.tv_sec) * 1000000000 + now.tv_nsec) / micro * micro;
+    return std::max(t, (stamp.modified / micro + 1) * micro);
+}
+
 // Makes the file hold what the take-back planned, for the step s, the
 // change handed to noteFirst with the file's stamp before it is made: a
 // change that keeps the file's length is written in place, where it goes.
+// A figure moved back in place (the difference of a save, which others may
+// also move) is marked, so that a write of another program after it is
+// never taken for it.
 void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, const UndoStep &s, const NoteTakeBack &noteFirst)
 {
     const QByteArray &content = planned.content();
@@ -561,10 +580,15 @@ void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, con
         return;
     TakeBackChange change = wholeRecords(changeBetween(all, content, planned.removes()), all, content, s);
     change.stamp = f.stamp();
+    const bool figure = s.kind == UndoStep::Kind::Minutes || s.kind == UndoStep::Kind::Figures;
+    if (figure && !planned.removes() && content.size() == all.size())
+        change.mark = markFor(*change.stamp);
     if (noteFirst) {
         noteFirst(change);
         waitUntilAWriteShows(*change.stamp);
     }
+    if (change.mark)
+        f.markNextWrite(*change.mark);
     if (planned.removes())
         f.removeFile();
     else if (content.size() == all.size())
