@@ -38,16 +38,22 @@ void writeAll(int fd, const char *text, size_t size)
     }
 }
 
+// The signal's default action from now on (sigaction: safe in a handler).
+void takeDefaultAction(int signal)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+}
+
 // In a child another library forked (GLib starts programs so) and that
 // meets the signal before its exec, the handler is inherited with this
 // memory and the pipe: the child ends as the signal ends it, as it would
 // without the handler, and tells the station nothing.
 void endTheChild(int signal)
 {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
+    takeDefaultAction(signal);
     // Taken as the handler returns, the signal unblocked then.
     ::syscall(SYS_tgkill, ::syscall(SYS_getpid), ::syscall(SYS_gettid), signal);
 }
@@ -76,10 +82,7 @@ void onEndSignal(int signal)
 // Ends the process as the signal ends it: its default action, taken at once.
 [[noreturn]] void endAsTheSignalEnds(int signal)
 {
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
+    takeDefaultAction(signal);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
