@@ -13,6 +13,17 @@ namespace dk::files {
 
 namespace {
 std::atomic<bool> g_syncs{true};
+
+// A sync of the system's, asked again when a signal cut it short: 0, or the
+// system's error number.
+int retried(int (*sync)(int), int fd)
+{
+    int rc;
+    do {
+        rc = sync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
 } // namespace
 
 bool syncsToDisk()
@@ -27,24 +38,12 @@ void setSyncsToDisk(bool on)
 
 int syncData(int fd)
 {
-    if (!g_syncs)
-        return 0;
-    int rc;
-    do {
-        rc = ::fdatasync(fd);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
+    return g_syncs ? retried(::fdatasync, fd) : 0;
 }
 
 int syncWhole(int fd)
 {
-    if (!g_syncs)
-        return 0;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
+    return g_syncs ? retried(::fsync, fd) : 0;
 }
 
 int syncFolder(const QString &folder)
@@ -55,11 +54,7 @@ int syncFolder(const QString &folder)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    const int error = rc == 0 ? 0 : errno;
+    const int error = retried(::fsync, fd);
     ::close(fd);
     return error;
 }
