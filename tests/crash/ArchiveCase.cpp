@@ -3,6 +3,7 @@
 // run takes is archived once, in the database and in the DOS files, with
 // every one of its lines; every other job is whole and live.
 #include "CrashHarness.h"
+#include "CrashRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,22 @@ QStringList checkDosFiles(const QString &was, const QString &now, const QList<Jo
     return problems;
 }
 
+} // namespace
+
+QStringList archivedOrLive(const QString &folder, Mode mode)
+{
+    const QString was = templateShop(mode);
+    const QStringList live = rowsIn(folder + QStringLiteral("data/hvdata.mdb"), QStringLiteral("SELECT JOB FROM JOBLOG"));
+    QList<Job> jobs = jobsOf(was + QStringLiteral("data/hvdata.mdb"), true);
+    for (Job &j : jobs)
+        j.taken = !live.contains(j.number);
+    QStringList problems = checkDatabase(was + QStringLiteral("data/hvdata.mdb"), folder + QStringLiteral("data/hvdata.mdb"), jobs);
+    if (mode == Mode::Compatible)
+        problems += checkDosFiles(was + QStringLiteral("dos/"), folder + QStringLiteral("dos/"), jobs);
+    return problems;
+}
+
+namespace {
 CrashCase archiveCase(const QString &name, const QString &scenario, Mode mode, bool every)
 {
     return CrashCase{name, scenario, {}, mode, {QStringLiteral("start"), scenario}, [mode, every](const QString &folder) {

@@ -11,6 +11,7 @@
 // table and file, or in none. Each employee's minutes file holds the
 // minutes of the labour lines the day files hold, as the shop began.
 #include "CrashHarness.h"
+#include "CrashRules.h"
 #include "DosMinutes.h"
 
 #include <QDate>
@@ -126,6 +127,8 @@ QStringList movedLinesOnce(const QString &folder)
                      });
 }
 
+} // namespace
+
 // Each employee's minutes agree with the day files, and the moved lines
 // stand once.
 QStringList labourLineHolds(const QString &folder)
@@ -136,7 +139,7 @@ QStringList labourLineHolds(const QString &folder)
 // The rule: the shop is as after some number of whole saves, and what also
 // says holds of it.
 CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tables,
-                     const std::function<QStringList(const QString &folder)> &also = {})
+                     const std::function<QStringList(const QString &folder)> &also)
 {
     return CrashCase{scenario, scenario, {}, Mode::Compatible, {QStringLiteral("start")}, [=](const QString &folder) {
                          const QList<QStringList> &states = statesAfterSaves(scenario, saves, tables);
@@ -166,6 +169,7 @@ CrashCase wholeSaves(const QString &scenario, int saves, const QStringList &tabl
                      }};
 }
 
+namespace {
 // The case killed at every place its run reaches, beside those spread over it.
 CrashCase killedAtEveryPlace(CrashCase c)
 {

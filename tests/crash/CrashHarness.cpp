@@ -74,12 +74,17 @@ QString copyOfShop(const QString &from, const QString &parent, const QString &na
     QDir(folder).removeRecursively();
     copyFolder(from + QStringLiteral("data"), folder + QStringLiteral("data"));
     copyFolder(from + QStringLiteral("dos"), folder + QStringLiteral("dos"));
+    pointSettingsAt(folder, mode);
+    return folder;
+}
+
+void pointSettingsAt(const QString &folder, Mode mode)
+{
     Settings s(folder + QStringLiteral("settings.ini"));
     s.put(QStringLiteral("NewDataDir"), folder + QStringLiteral("data/"));
     s.put(QStringLiteral("OldMainDir"), folder + QStringLiteral("dos/"));
     s.put(QStringLiteral("Dravick/Mode"), mode == Mode::Compatible ? QStringLiteral("1") : QStringLiteral("0"));
     s.sync();
-    return folder;
 }
 
 ChildEnd runChild(const QString &scenario, const QString &folder, const QStringList &args, Kill kill, const QProcessEnvironment &extra)

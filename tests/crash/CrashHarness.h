@@ -26,6 +26,10 @@ QString freshShop(const QString &parent, const QString &name, Mode mode);
 // name in parent, with settings of its own that point at the copy.
 QString copyOfShop(const QString &shop, const QString &parent, const QString &name, Mode mode);
 
+// Settings in the shop folder (FOLDER/settings.ini) that point at its data
+// and DOS folders, in mode.
+void pointSettingsAt(const QString &folder, Mode mode);
+
 // The template the shops of a mode are copied from (not to be changed).
 QString templateShop(Mode mode);
 

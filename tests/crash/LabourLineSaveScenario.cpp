@@ -7,6 +7,10 @@
 // minutes file holds today; then the first material row of job 1001 (stock
 // 0310) given the day before its own, which carries its booking's quantity
 // row with it. N: only the first N saves.
+// labourline-refresh FOLDER: the first of those saves (the new line on job
+// 1009) while another connection to the data file stays open, as another
+// station keeps it, then the main window's periodic refresh from the DOS
+// files, as a due tick runs it.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
@@ -14,10 +18,14 @@
 #include "labour/JobLinesView.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Database.h"
 #include "platform/testing/ScriptedPrompter.h"
+#include "shell/DosRefresh.h"
 
 #include <QComboBox>
 #include <QLabel>
+
+#include <cstdio>
 
 namespace dk::crashchild {
 
@@ -38,10 +46,9 @@ QString shown(viewkit::MaintenanceView *view, const QString &label)
     return l ? l->text() : QString();
 }
 
-int saveLabourLines(const ChildArgs &a)
+QList<ViewSave> labourSaves()
 {
-    return saveInTurn(a, [] { return std::make_unique<labour::JobLinesView>(); },
-                      {[](viewkit::MaintenanceView *v) {
+    return {[](viewkit::MaintenanceView *v) {
                            chooseJob(v, QStringLiteral("1009"));
                            pressKey(v, Qt::Key_Insert);
                            typeHere(QStringLiteral("05"));
@@ -101,10 +108,39 @@ int saveLabourLines(const ChildArgs &a)
                            pressKey(v, Qt::Key_F2);
                            typeInto(v, QStringLiteral("txtDate"), day.addDays(-1).toString(format));
                            pressKey(v, Qt::Key_F10);
-                       }});
+                       }};
+}
+
+std::unique_ptr<viewkit::MaintenanceView> openJobLines()
+{
+    return std::make_unique<labour::JobLinesView>();
+}
+
+int saveLabourLines(const ChildArgs &a)
+{
+    return saveInTurn(a, openJobLines, labourSaves());
+}
+
+int saveThenRefresh(const ChildArgs &a)
+{
+    ChildArgs first = a;
+    first.args = QStringList{QStringLiteral("1")};
+    std::unique_ptr<db::Database> another;
+    return saveInTurn(
+        first, openJobLines, labourSaves(),
+        [&] { another = db::Database::open(a.folder + QStringLiteral("data/hvdata.mdb")); },
+        [] {
+            shell::DosRefresh *refresh = shell::dosRefresh();
+            if (!refresh || !refresh->periodicRefresh()) {
+                std::fputs("crash_child: the refresh from the DOS files failed\n", stderr);
+                return false;
+            }
+            return true;
+        });
 }
 } // namespace
 
 DK_CRASH_SCENARIO("labourline", saveLabourLines);
+DK_CRASH_SCENARIO("labourline-refresh", saveThenRefresh);
 
 } // namespace dk::crashchild

@@ -5,6 +5,7 @@
 // posting is left pending. Posting again replaces rows posted before: a
 // kill leaves the earlier rows or the new ones, whole.
 #include "CrashHarness.h"
+#include "CrashRules.h"
 
 #include "platform/db/Database.h"
 
@@ -94,9 +95,12 @@ const References &references(Mode mode, const QStringList &args)
     r.before = run(QStringLiteral("-before"), args.contains(QStringLiteral("again")) ? std::optional(QStringList{QStringLiteral("setup")})
                                                                                    : std::nullopt);
     r.after = run(QStringLiteral("-after"), args);
-    // Every job of the sample shop can be posted (some have no rows).
+    // Every job of the sample shop can be posted (some have no rows): every
+    // job, or the one posted alone.
+    const bool alone = args.value(0) == QLatin1String("only");
     for (auto it = r.after.cbegin(); it != r.after.cend(); ++it)
-        if (it->status != QLatin1String("1") || (mode == Mode::Compatible && it->flag != QLatin1String("1")))
+        if ((!alone || it.key() == args.value(1)) &&
+            (it->status != QLatin1String("1") || (mode == Mode::Compatible && it->flag != QLatin1String("1"))))
             r.problem = QStringLiteral("the unkilled posting left job %1 with %2").arg(it.key(), it->text());
     return r;
 }
@@ -130,12 +134,13 @@ try {
     return {QStringLiteral("the files could not be read: ") + QString::fromLocal8Bit(e.what())};
 }
 
+} // namespace
+
 CrashCase postingCase(const QString &name, Mode mode, const QStringList &args)
 {
     return CrashCase{name, QStringLiteral("post"), args, mode, {QStringLiteral("start")},
                      [mode, args](const QString &folder) { return wholeOrAsBefore(folder, mode, args); }};
 }
-} // namespace
 
 DK_CRASH_CASE(postCompatible, postingCase(QStringLiteral("postCompatible"), Mode::Compatible, {}));
 DK_CRASH_CASE(postStandAlone, postingCase(QStringLiteral("postStandAlone"), Mode::StandAlone, {}));

@@ -9,13 +9,11 @@
 // file it makes) before the journal notes it as made, before the next note
 // and before the save's commit; the commit before the journal goes.
 #include "CrashHarness.h"
+#include "TraceLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,71 +33,27 @@ struct Call {
     bool creates = false; // an open that made its file
 };
 
-// The lines of an strace log (strace -f), each call whole: a call another
-// thread's cut in two ("<unfinished ...>", then "<... resumed>") stands
-// where it began.
-QStringList wholeCalls(const QByteArray &log)
+// The calls of a traced run from the one that wrote "armed" (the
+// scenario's operation) on.
+QList<Call> callsOf(const QList<TracedCall> &traced)
 {
-    static const QRegularExpression resumed(QStringLiteral(R"(^(\d+)\s+<\.\.\. \w+ resumed>(.*))"));
-    static const QRegularExpression pidOf(QStringLiteral(R"(^(\d+)\s)"));
-    QStringList lines;
-    QHash<QString, qsizetype> unfinished;
-    for (const QByteArray &raw : log.split('\n')) {
-        QString line = QString::fromUtf8(raw);
-        if (const QRegularExpressionMatch r = resumed.match(line); r.hasMatch()) {
-            if (const auto it = unfinished.constFind(r.captured(1)); it != unfinished.constEnd())
-                lines[*it] += r.captured(2);
-            unfinished.remove(r.captured(1));
-            continue;
-        }
-        if (line.endsWith(QLatin1String(" <unfinished ...>"))) {
-            line.chop(int(qstrlen(" <unfinished ...>")));
-            unfinished.insert(pidOf.match(line).captured(1), lines.size());
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-// The calls of an strace log (strace -f -y), in the order they began,
-// from the one that writes "armed" (the scenario's operation) on.
-QList<Call> callsOf(const QByteArray &log)
-{
-    static const QRegularExpression call(QStringLiteral(R"(^\d+\s+(\w+)\((.*))"));
-    static const QRegularExpression descriptor(QStringLiteral(R"(^-?\d+<([^>]*)>)"));
-    // A name given beside the folder it is in ("AT_FDCWD" or a descriptor).
-    static const QRegularExpression inFolder(QStringLiteral(R"re((?:AT_FDCWD(?:<[^>]*>)?|-?\d+<([^>]*)>), "([^"]*)")re"));
-    static const QRegularExpression quoted(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QList<Call> calls;
-    bool armed = false;
-    for (const QString &line : wholeCalls(log)) {
-        const QRegularExpressionMatch m = call.match(line);
-        if (!m.hasMatch())
-            continue;
+    for (qsizetype i = armedCall(traced) + 1; i > 0 && i < traced.size(); ++i) {
+        const TracedCall &t = traced[i];
         Call c;
-        c.name = m.captured(1);
-        const QString args = m.captured(2);
-        if (c.name.startsWith(QLatin1String("open")) || c.name.startsWith(QLatin1String("rename")) ||
-            c.name.startsWith(QLatin1String("unlink"))) {
-            QStringList paths;
-            for (auto it = inFolder.globalMatch(args); it.hasNext();) {
-                const QRegularExpressionMatch n = it.next();
-                const QString name = n.captured(2);
-                paths << (name.startsWith(QLatin1Char('/')) || n.captured(1).isEmpty() ? name : n.captured(1) + QLatin1Char('/') + name);
-            }
-            if (paths.isEmpty())
-                paths << quoted.match(args).captured(1);
-            c.path = paths.value(0);
-            c.to = paths.value(1);
-            c.creates = c.name == QLatin1String("openat") && args.contains(QLatin1String("O_CREAT")) &&
-                        QRegularExpression(QStringLiteral(R"(= \d+<)")).match(args).hasMatch();
+        c.name = t.name;
+        const bool at = t.name.endsWith(QLatin1String("at")) || t.name == QLatin1String("renameat2");
+        if (t.name.startsWith(QLatin1String("open"))) {
+            c.path = t.resultPath.isEmpty() ? t.pathOf(at ? 1 : 0) : t.resultPath;
+            c.creates = t.args.value(at ? 2 : 1).text.contains("O_CREAT") && !t.failed();
+        } else if (t.name.startsWith(QLatin1String("rename"))) {
+            c.path = t.pathOf(at ? 1 : 0);
+            c.to = t.pathOf(at ? 3 : 1);
+        } else if (t.name.startsWith(QLatin1String("unlink"))) {
+            c.path = t.pathOf(at ? 1 : 0);
         } else {
-            c.path = descriptor.match(args).captured(1);
-            c.data = quoted.match(args).captured(1).toUtf8();
-        }
-        if (!armed) {
-            armed = c.name == QLatin1String("write") && c.data.startsWith("armed");
-            continue;
+            c.path = t.args.value(0).path;
+            c.data = t.args.value(1).string.left(24);
         }
         calls << c;
     }
@@ -144,6 +98,47 @@ qsizetype firstFrom(const QList<Call> &calls, qsizetype from, Match match)
     return -1;
 }
 
+// The syncs of a run of saves that the order does not need: within one save
+// (from its journal's naming to its journal's removal), a DOS file is
+// synced once, after its last write, but for a sync of the bytes it keeps
+// before its length is cut; the journal once for each note; no file is
+// synced with nothing written to it since.
+QStringList syncedMoreThanNeeded(const QList<Call> &calls, const Shop &shop)
+{
+    QStringList problems;
+    QHash<QString, int> synced, cuts;
+    QHash<QString, bool> written;
+    int notes = 0, journalSyncs = 0;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const Call &c = calls[i];
+        if (c.name.startsWith(QLatin1String("rename")) && shop.journal(c.to)) {
+            synced.clear();
+            cuts.clear();
+            written.clear();
+            notes = journalSyncs = 0;
+        }
+        if (isWrite(c)) {
+            written[c.path] = true;
+            if (c.name == QLatin1String("ftruncate"))
+                ++cuts[c.path];
+            if (shop.journal(c.path) && c.data.startsWith("step "))
+                ++notes;
+        }
+        if (!isSync(c))
+            continue;
+        if (shop.journal(c.path))
+            ++journalSyncs;
+        else if (shop.dosFile(c.path) && ++synced[c.path] > 1 + cuts.value(c.path))
+            problems << named(c, i) + QStringLiteral(": synced again within the save, with no length cut between");
+        if ((shop.dosFile(c.path) || shop.journal(c.path)) && !written.value(c.path))
+            problems << named(c, i) + QStringLiteral(": synced with nothing written to it since");
+        written[c.path] = false;
+        if (shop.journal(c.path) && journalSyncs > notes)
+            problems << named(c, i) + QStringLiteral(": the journal synced more often than it has notes");
+    }
+    return problems;
+}
+
 // What is out of order in the run's calls; empty when every step that a
 // later one counts on is on the disk before it. saves: the run commits
 // saves (each has its commit on the disk before its journal goes).
@@ -167,14 +162,15 @@ QStringList outOfOrder(const QList<Call> &calls, const Shop &shop, bool saves)
             const qsizetype noteSynced = firstFrom(calls, note + 1, [&](const Call &s) { return isSync(s) && shop.journal(s.path); });
             if (noteSynced < 0 || noteSynced > i)
                 problems << named(c, i) + QStringLiteral(": its note in the journal is not on the disk before it");
-            // Its own sync before the journal's next line, and before the journal goes.
+            // Its own sync before the journal notes any write as made or
+            // taken back, before the journal goes and before the commit.
             const qsizetype synced = firstFrom(calls, i + 1, [&](const Call &s) { return isSync(s) && s.path == c.path; });
             const qsizetype next = firstFrom(calls, i + 1, [&](const Call &s) {
-                return (isWrite(s) && shop.journal(s.path)) || (s.name.startsWith(QLatin1String("unlink")) && shop.journal(s.path)) ||
-                       (isSync(s) && shop.commitLog(s.path));
+                return (isWrite(s) && shop.journal(s.path) && !s.data.startsWith("step ") && !s.data.startsWith("undoing ")) ||
+                       (s.name.startsWith(QLatin1String("unlink")) && shop.journal(s.path)) || (isSync(s) && shop.commitLog(s.path));
             });
             if (synced < 0 || (next >= 0 && next < synced))
-                problems << named(c, i) + QStringLiteral(": not on the disk before the journal's next step or the commit");
+                problems << named(c, i) + QStringLiteral(": not on the disk before the journal notes a write as made, or the commit");
         }
         if (c.creates && shop.dosFile(c.path)) {
             const qsizetype folderSynced = firstFrom(calls, i + 1, [&](const Call &s) { return isSync(s) && shop.dosFolder(s.path); });
@@ -213,6 +209,8 @@ QStringList outOfOrder(const QList<Call> &calls, const Shop &shop, bool saves)
                 problems << named(c, i) + QStringLiteral(": the journal goes before the save's commit is on the disk");
         }
     }
+    if (saves)
+        problems += syncedMoreThanNeeded(calls, shop);
     if (dosWrites == 0)
         problems << QStringLiteral("the run wrote no DOS file");
     if (saves && journalsMade == 0)
@@ -225,25 +223,9 @@ QStringList outOfOrder(const QList<Call> &calls, const Shop &shop, bool saves)
 // The scenario run to its end under strace; its calls.
 QList<Call> tracedRun(const QString &scenario, const QString &folder, const QStringList &args)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
-        throw std::runtime_error("strace is not installed (scripts/setup installs it)");
-    const QString log = folder + QStringLiteral("strace.log");
-    QProcess p;
-    p.setProcessEnvironment(childEnvironment(folder));
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
-                                QStringLiteral("12"), QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral("-e"),
-                                QStringLiteral("trace=write,pwrite64,ftruncate,fdatasync,fsync,openat,rename,renameat,renameat2,"
-                                               "unlink,unlinkat"),
-                                QStringLiteral("-o"), log, QStringLiteral(DK_CRASH_CHILD), scenario, folder} +
-                        args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the traced run of " + scenario.toStdString() + " failed: " + p.readAll().toStdString());
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("strace wrote no log");
-    return callsOf(f.readAll());
+    return callsOf(traceScenario(scenario, folder, args,
+                                 QStringLiteral("write,pwrite64,ftruncate,fdatasync,fsync,openat,rename,renameat,renameat2,unlink,unlinkat"),
+                                 24));
 }
 
 TEST(SyncOrder, EachStepIsOnTheDiskBeforeTheStepThatCountsOnIt)

@@ -9,14 +9,20 @@
 #include "DosMinutes.h"
 #include "DosStock.h"
 #include "PlantedFiles.h"
+#include "ProgramForUser.h"
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dk::test;
 using namespace dk::test::crash;
@@ -178,6 +184,39 @@ QString lastJournalLine(const QString &folder)
     return QString::fromLatin1(lines.last());
 }
 
+// The places of a start that takes back the booking killed in `killed`:
+// its note of the change of the figure's file (pattern) and the change
+// itself, the first place at which the file differs. The start is killed
+// in copies of the shop under root: a copy of a file is another file.
+struct TakeBackPlaces {
+    int atNote = 0;
+    int atWrite = 0;
+};
+
+TakeBackPlaces takeBackPlaces(const QString &killed, const QString &root, const QString &pattern)
+{
+    const QString whole = copyOfShop(killed, root, QStringLiteral("places"), Mode::Compatible);
+    const QStringList places = pointsOf(QStringLiteral("start"), whole);
+    const QByteArray killedBytes = bytesOf(figureFile(killed + QStringLiteral("dos/"), pattern));
+    QList<int> writes;
+    for (int i = 0; i < places.size(); ++i)
+        if (writesAFile(places[i]))
+            writes << i + 1;
+    qsizetype lo = 0, hi = writes.size() - 1; // the first write that changed the file lies in [lo, hi]
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        const QString folder = copyOfShop(killed, root, QStringLiteral("search"), Mode::Compatible);
+        runChild(QStringLiteral("start"), folder, {}, Kill::at(writes[mid]));
+        if (bytesOf(figureFile(folder + QStringLiteral("dos/"), pattern)) != killedBytes)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo == 0)
+        return {};
+    return {writes[lo - 1], writes[lo]};
+}
+
 bool closeTo(const QList<double> &a, const QList<double> &b)
 {
     if (a.size() != b.size())
@@ -251,36 +290,22 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
         const QString killedFile = figureFile(killed + QStringLiteral("dos/"), c.file);
         const QByteArray killedBytes = bytesOf(killedFile);
 
-        // One unbroken start, and the places it passes.
+        // One unbroken start.
         const QString whole = copyOfShop(killed, root, QStringLiteral("whole"), Mode::Compatible);
-        const QStringList places = pointsOf(QStringLiteral("start"), whole);
+        ASSERT_TRUE(runChild(QStringLiteral("start"), whole).finished());
         const QList<double> back = c.figures(whole + QStringLiteral("dos/"));
         const double booked = c.booked(c.figures(killed + QStringLiteral("dos/")), back);
         ASSERT_NE(booked, 0) << "the start took nothing back";
 
-        // The start killed at each place it writes a file: the first place
-        // where the figure's file changed is the take-back's change; the
-        // place it writes before that, its note. The start is killed in the
-        // folder it takes back in: a copy of a file is another file.
-        QList<int> writes;
-        for (int i = 0; i < places.size(); ++i)
-            if (writesAFile(places[i]))
-                writes << i + 1;
+        // The start killed at its note of the take-back's change, or at the change.
+        const TakeBackPlaces at = takeBackPlaces(killed, root, c.file);
+        ASSERT_GT(at.atWrite, 0);
+        const int atWrite = at.atWrite, atNote = at.atNote;
         const auto killedAt = [&](int place, const QString &name) {
             const QString folder = copyOfShop(killed, root, name, Mode::Compatible);
             EXPECT_TRUE(runChild(QStringLiteral("start"), folder, {}, Kill::at(place)).killed);
             return folder;
         };
-        qsizetype lo = 0, hi = writes.size() - 1; // the first write that changed the file lies in [lo, hi]
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi) / 2;
-            if (bytesOf(figureFile(killedAt(writes[mid], QStringLiteral("search")) + QStringLiteral("dos/"), c.file)) != killedBytes)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        ASSERT_GT(lo, 0);
-        const int atWrite = writes[lo], atNote = writes[lo - 1];
 
         for (const auto &r : rounds) {
             SCOPED_TRACE(r.what);
@@ -321,6 +346,126 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
             QDir(folder).removeRecursively();
             QDir(expected).removeRecursively();
         }
+    }
+}
+
+// A shop folder on a file system of whole seconds: a loop mount of ext2
+// with small inodes, where the test may make one (root, a loop device).
+// Beside it, and where it cannot be made, a library in the child plays a
+// DOS folder of whole seconds.
+class WholeSecondsMount {
+public:
+    explicit WholeSecondsMount(const QString &parent) : m_image(parent + QStringLiteral("/seconds.img")), m_at(parent + QStringLiteral("/seconds"))
+    {
+        QDir().mkpath(m_at);
+        if (::geteuid() != 0 || !runs(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), m_image}) ||
+            !runs(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-I"), QStringLiteral("128"), m_image}))
+            return;
+        m_mounted = runs(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), m_image, m_at});
+    }
+    ~WholeSecondsMount()
+    {
+        if (m_mounted)
+            runs(QStringLiteral("umount"), {m_at});
+    }
+    bool mounted() const { return m_mounted; }
+    QString folder() const { return m_at; }
+
+private:
+    static bool runs(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString m_image, m_at;
+    bool m_mounted = false;
+};
+
+// A booking's take-back cut short right after its write of the day's
+// minutes (before its note that the write was made), then the start after
+// it, in these shops: the owner's on a fine clock; a station whose user
+// does not own the DOS files (root's, mode 0666), which may not set their
+// times; a DOS folder whose file system keeps whole seconds (mounted, and
+// played). The minutes
+// end right every time, and the start tells nothing that is not so: it is
+// silent where the program can know; where it cannot (a write it could not
+// mark), it says it cannot tell, never that another program wrote the file,
+// nor to correct a figure that is right.
+TEST(TakeBackKilled, ATakeBackCutShortAfterItsWriteEndsRightAndToldOnlyWhatIsSoWhateverTheFileKeepsOfItsTimes)
+{
+    constexpr uid_t user = 12345;
+    QTemporaryDir parent;
+    ASSERT_EQ(::chmod(QFile::encodeName(parent.path()).constData(), 0755), 0);
+    const QString root = parent.path();
+    const QString pattern = QStringLiteral("??05.emp");
+    const QString killed = killedJustBeforeItsCommit(QStringLiteral("booktime"), root, QStringLiteral("killed"));
+    ASSERT_FALSE(killed.isEmpty()) << "the booking was not killed after its DOS writes";
+    const QString whole = copyOfShop(killed, root, QStringLiteral("whole"), Mode::Compatible);
+    ASSERT_TRUE(runChild(QStringLiteral("start"), whole).finished());
+    const double exact = minutesFileDays(whole + QStringLiteral("dos/")).value(kToday);
+    const TakeBackPlaces at = takeBackPlaces(killed, root, pattern);
+    ASSERT_GT(at.atWrite, 0);
+
+    WholeSecondsMount seconds(root);
+    const dk::test::ProgramForUser asUser(QStringLiteral(DK_CRASH_CHILD), user, gid_t(user));
+    const auto becomeUser = [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+            ::_exit(99);
+    };
+    struct Shop {
+        const char *what;
+        QString folder;
+        ChildSetUp setUp;
+        bool mayTellItCannotTell;
+    };
+    QList<Shop> shops;
+    shops << Shop{"the owner's, on a fine clock", copyOfShop(killed, root, QStringLiteral("fine"), Mode::Compatible), {}, false};
+    if (::geteuid() == 0 && asUser.ready()) {
+        // The station's user owns the data folder; the DOS files are root's,
+        // which anyone may write.
+        const QString folder = copyOfShop(killed, root, QStringLiteral("notowner"), Mode::Compatible);
+        for (const QString &p : QStringList{folder, folder + QStringLiteral("data"), folder + QStringLiteral("settings.ini")})
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), user, gid_t(user)), 0);
+        for (const QString &n : QDir(folder + QStringLiteral("data")).entryList(QDir::Files))
+            ASSERT_EQ(::chown(QFile::encodeName(folder + QStringLiteral("data/") + n).constData(), user, gid_t(user)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("dos")).constData(), 0777), 0);
+        for (const QString &n : QDir(folder + QStringLiteral("dos")).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("dos/") + n).constData(), 0666), 0);
+        shops << Shop{"a station whose user does not own the DOS files", folder, {{}, becomeUser, asUser.path()}, true};
+    } else {
+        ADD_FAILURE() << "the test runs as root, to give the DOS files to another user: " << asUser.why().toStdString();
+    }
+    if (seconds.mounted())
+        shops << Shop{"a shop on a file system of whole seconds",
+                      copyOfShop(killed, seconds.folder(), QStringLiteral("shop"), Mode::Compatible), {}, false};
+    {
+        const QString folder = copyOfShop(killed, root, QStringLiteral("played"), Mode::Compatible);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DK_WHOLE_SECOND_TIMES));
+        env.insert(QStringLiteral("DRAVICK_WHOLE_SECONDS_IN"), folder + QStringLiteral("dos"));
+        shops << Shop{"a DOS folder whose times keep whole seconds, played by a library", folder, {env, {}, {}}, false};
+    }
+
+    for (const Shop &shop : shops) {
+        SCOPED_TRACE(shop.what);
+        ChildSetUp cut = shop.setUp;
+        cut.extra.insert(QStringLiteral("DRAVICK_CRASH_AT"), QString::number(at.atWrite));
+        runWithin(QStringLiteral("start"), shop.folder, {}, 300000, cut);
+        ASSERT_NE(bytesOf(figureFile(shop.folder + QStringLiteral("dos/"), pattern)),
+                  bytesOf(figureFile(killed + QStringLiteral("dos/"), pattern)))
+            << "the start was not killed after the take-back's write";
+        ASSERT_TRUE(lastJournalLine(shop.folder).startsWith(QLatin1String("undoing "))) << lastJournalLine(shop.folder).toStdString();
+        const ChildEnd start = runWithin(QStringLiteral("start"), shop.folder, {}, 300000, shop.setUp);
+        ASSERT_EQ(start.exitCode, 0) << start.told().toStdString();
+        EXPECT_EQ(minutesFileDays(shop.folder + QStringLiteral("dos/")).value(kToday), exact);
+        const QString told = start.told();
+        EXPECT_FALSE(told.contains(QLatin1String("another program wrote"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("correct it there"))) << told.toStdString();
+        if (shop.mayTellItCannotTell && told.contains(QLatin1String(" may hold ")))
+            EXPECT_TRUE(told.contains(QLatin1String("cannot be told"))) << told.toStdString();
+        else
+            EXPECT_FALSE(told.contains(QLatin1String(" may hold "))) << told.toStdString();
     }
 }
 

@@ -58,7 +58,8 @@ void typeHere(const QString &text)
     settle();
 }
 
-int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves)
+int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves,
+               const std::function<void()> &beforeArm, const std::function<bool()> &afterSaves)
 {
     bool counted = false;
     const int n = a.args.isEmpty() ? int(saves.size()) : a.args.first().toInt(&counted);
@@ -73,6 +74,8 @@ int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::
     showView(view.get());
     view->afterHosted();
     settle();
+    if (beforeArm)
+        beforeArm();
     armCrashPoints();
     for (int i = 0; i < n; ++i) {
         saves[i](view.get());
@@ -81,7 +84,7 @@ int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::
             return 1;
         }
     }
-    return 0;
+    return afterSaves && !afterSaves() ? 1 : 0;
 }
 
 } // namespace dk::crashchild

@@ -20,9 +20,12 @@ namespace dk::crashchild {
 // it in turn once the count of places is armed: each save the keys of one
 // save ending in its F10; all of them, or as many as the scenario's first
 // argument says (what a station leaves when it stops after that many). 0
-// when each was saved.
+// when each was saved. beforeArm, when given, runs once the view is open,
+// before the count is armed; afterSaves after the last save (false: the
+// scenario failed).
 using ViewSave = std::function<void(viewkit::MaintenanceView *)>;
-int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves);
+int saveInTurn(const ChildArgs &a, const std::function<std::unique_ptr<viewkit::MaintenanceView>()> &open, const QList<ViewSave> &saves,
+               const std::function<void()> &beforeArm = {}, const std::function<bool()> &afterSaves = {});
 
 // Shows the view, active, at the smallest size the program runs at.
 void showView(QWidget *view);

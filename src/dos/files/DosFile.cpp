@@ -135,6 +135,18 @@ QByteArray contentOf(const QString &path)
 {
     return DosFile(path, DosFile::Mode::ReadOnly).readAll();
 }
+
+// A name made, removed or renamed in the folder that holds path: on the
+// disk now, or, inside a save, with the save's other writes before its
+// commit (WrittenFiles). 0, or the system's error number.
+int namesChanged(const QString &path)
+{
+    if (WrittenFiles::syncsDeferred()) {
+        WrittenFiles::noteNamesChanged(path);
+        return 0;
+    }
+    return files::syncFolderOf(path);
+}
 } // namespace
 
 bool removeDosFile(const QString &path, Syncs syncs)
@@ -148,7 +160,7 @@ bool removeDosFile(const QString &path, Syncs syncs)
     if (done)
         WrittenFiles::noteRemoved(path);
     if (done && syncs == Syncs::EachStep)
-        failure = files::syncFolderOf(path);
+        failure = namesChanged(path);
     errno = failure;
     return done && failure == 0;
 }
@@ -178,9 +190,9 @@ bool renameDosFile(const QString &from, const QString &to)
         WrittenFiles::noteRenamed(from, to);
     // The new name on the disk (and the old one gone) before anything counts on it.
     if (done) {
-        failure = files::syncFolderOf(to);
+        failure = namesChanged(to);
         if (failure == 0 && QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
-            failure = files::syncFolderOf(from);
+            failure = namesChanged(from);
         done = failure == 0;
     }
     if (journal && done) {
@@ -289,7 +301,11 @@ void DosFile::open(LockDeadline deadline)
         m_fd = opened.fd;
         if (!created)
             return;
-        m_nameUnsynced = m_syncs == Syncs::EachStep;
+        // Its name reaches the disk with its first write, or with the save's writes.
+        if (m_syncs == Syncs::EachStep && WrittenFiles::syncsDeferred())
+            WrittenFiles::noteNamesChanged(m_path);
+        else
+            m_nameUnsynced = m_syncs == Syncs::EachStep;
         if (journal)
             journal->noteWritten(step);
         // Held whole from its making until this open closes it: no other
@@ -456,7 +472,9 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
 
 void DosFile::syncStep()
 {
-    if (m_syncs == Syncs::EachStep)
+    // Inside a save the write reaches the disk with the save's others,
+    // before its commit (WrittenFiles).
+    if (m_syncs == Syncs::EachStep && !WrittenFiles::syncsDeferred())
         sync();
 }
 
@@ -471,6 +489,19 @@ void DosFile::sync()
             fail(e);
         m_nameUnsynced = false;
     }
+}
+
+void DosFile::syncWhole()
+{
+    if (const int e = files::syncWhole(m_fd); e != 0)
+        fail(e);
+    m_markUnsynced = false;
+}
+
+bool DosFile::timesSettable() const
+{
+    const uid_t user = ::geteuid();
+    return user == 0 || user == owner();
 }
 
 void DosFile::put(qint64 offset, const QByteArray &bytes)
@@ -543,16 +574,26 @@ void DosFile::replaceAll(const QByteArray &content)
     }
     WrittenFiles::noteWrite(m_fd, m_path, 0, content.size(), true);
     put(0, content);
-    int rc;
-    do {
-        rc = ::ftruncate(m_fd, off_t(content.size()));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const int failure = errno;
-        putBack(0, before.left(content.size()), before.size());
-        fail(failure);
+    if (content.size() < before.size()) {
+        // The bytes it keeps are on the disk before its new length: a file
+        // cut short is never left with the old bytes in what it keeps.
+        try {
+            sync();
+        } catch (const DosError &) {
+            putBack(0, before.left(content.size()), before.size());
+            throw;
+        }
+        int rc;
+        do {
+            rc = ::ftruncate(m_fd, off_t(content.size()));
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const int failure = errno;
+            putBack(0, before.left(content.size()), before.size());
+            fail(failure);
+        }
+        crash::point("DOS file cut");
     }
-    crash::point("DOS file cut");
     m_written = true;
     syncStep();
     if (journal)
@@ -578,7 +619,7 @@ bool DosFile::removeFile()
         if (done)
             WrittenFiles::noteRemoved(m_fd);
         if (done && m_syncs == Syncs::EachStep) {
-            failure = files::syncFolderOf(m_path);
+            failure = namesChanged(m_path);
             done = failure == 0;
         }
     }

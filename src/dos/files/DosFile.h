@@ -119,8 +119,13 @@ public:
     // Makes the file hold exactly content.
     void replaceAll(const QByteArray &content);
     // Puts what was written to the file on the disk (a file of Syncs::EachStep
-    // is on it after each write already). Throws DosError.
+    // is on it after each write already, but inside a save). Throws DosError.
     void sync();
+    // The same with the file's times, as they are now. Throws DosError.
+    void syncWhole();
+    // Whether this station may set the file's times (markNextWrite): the
+    // file is its user's, or its user may set any file's.
+    bool timesSettable() const;
     // The next write, once its bytes are in the file, sets the file's time
     // of last write to modified (nanoseconds): a mark by which a later look
     // knows that no other write came after it (any other moves that time to

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DurableCommits.h"
+#include "platform/files/DiskSync.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
 
@@ -141,6 +142,8 @@ QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
                 QByteArray::number(c.stamp->changed);
     if (c.stamp && c.mark)
         line += ' ' + QByteArray::number(*c.mark);
+    else if (c.stamp && c.unmarked)
+        line += " -";
     return line + '\n';
 }
 
@@ -162,7 +165,9 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
         if (!inodeOk || !modifiedOk || !changedOk)
             return std::nullopt;
     }
-    if (f.size() == 11) {
+    if (f.size() == 11 && f[10] == "-") {
+        c.unmarked = true;
+    } else if (f.size() == 11) {
         bool markOk = false;
         c.mark = f[10].toLongLong(&markOk);
         if (!markOk)
@@ -273,7 +278,11 @@ bool readHead(const QByteArray &line, Journal &j)
 // damaged journal (damage says which).
 Journal readJournal(const QByteArray &all)
 {
-    QList<QByteArray> lines = all.split('\n');
+    // Bytes the system never wrote (a hole a cut left where lines not yet
+    // synced were to go) end what reached the disk: no line after them was
+    // synced, nor was any write they announce made.
+    const qsizetype hole = all.indexOf('\0');
+    QList<QByteArray> lines = (hole < 0 ? all : all.left(hole)).split('\n');
     lines.removeLast(); // after the last line break: nothing, or a line cut short
     Journal j;
     if (lines.isEmpty() || !readHead(lines.first(), j)) {
@@ -337,11 +346,19 @@ void tidyMarks(db::Database &db, const QString &folder)
     try {
         if (!db.hasTable(kMarks))
             return;
+        QStringList gone;
         for (const db::Row &r : db.query(QStringLiteral("SELECT JOURNAL FROM DOSWRITES"))) {
             const QString name = r.text(QStringLiteral("JOURNAL"));
             if (!QFileInfo::exists(folder + name + kOpen) && !QFileInfo::exists(folder + name + kNew))
-                db.exec(QStringLiteral("DELETE FROM DOSWRITES WHERE JOURNAL = ?"), {name});
+                gone << name;
         }
+        // Their journals' absence on the disk first: a journal that a cut
+        // brought back without its row would have its committed save's
+        // writes taken back.
+        if (gone.isEmpty() || files::syncNamesIn(folder) != 0)
+            return;
+        for (const QString &name : std::as_const(gone))
+            db.exec(QStringLiteral("DELETE FROM DOSWRITES WHERE JOURNAL = ?"), {name});
     } catch (const db::DbError &) {
     }
 }
@@ -473,26 +490,39 @@ UndoJournal::UndoJournal(db::Database &db, const QString &dosFolder) : m_dosFold
 void UndoJournal::open(db::Database &db, const QByteArray &head)
 {
     Quiet quiet;
-    const QString folder = folderOf(db);
     const QString name = kPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString made = folder + name + kNew;
-    m_path = folder + name + kOpen;
+    m_path = folderOf(db) + name + kNew;
     // Locked from the start: a journal that is not locked is one its save left.
-    if (!m_lock.acquire(made, files::OfdLock::Kind::Exclusive))
+    if (!m_lock.acquire(m_path, files::OfdLock::Kind::Exclusive))
         throw DosError::fromErrno(errno, name + kNew);
     try {
-        m_file = std::make_unique<DosFile>(made, DosFile::Mode::ReadWrite, Syncs::ByCaller);
-        // Whole on the disk before its name: a journal is never found
-        // without its first line. The rename is on the disk when it returns.
-        appendLine(*m_file, head.isEmpty() ? "mark " + name.toUtf8().toBase64() + '\n' : head, Line::Durable);
-        if (!renameDosFile(made, m_path))
-            throw DosError::fromErrno(errno, name + kNew);
+        m_file = std::make_unique<DosFile>(m_path, DosFile::Mode::ReadWrite, Syncs::ByCaller);
+        // It reaches the disk, and takes its name, with its first note.
+        appendLine(*m_file, head.isEmpty() ? "mark " + name.toUtf8().toBase64() + '\n' : head);
     } catch (...) {
         m_file.reset();
-        removeDosFile(made, Syncs::ByCaller);
+        removeDosFile(m_path, Syncs::ByCaller);
         m_lock.release();
         throw;
     }
+}
+
+void UndoJournal::takeItsName()
+{
+    Quiet quiet;
+    WrittenFiles::Unwatched unwatched;
+    const QString named = m_path.left(m_path.size() - kNew.size()) + kOpen;
+    // Its first line and note are on the disk: a journal is never found
+    // without them. Its name is on the disk when the rename returns.
+    const bool done = renameDosFile(m_path, named);
+    const int failure = errno;
+    // The folder may not be written after the rename: the words name the
+    // file under the name it has.
+    if (files::kindOf(named) == files::NameKind::Regular && files::kindOf(m_path) == files::NameKind::Absent)
+        m_path = named;
+    if (!done)
+        throw DosError::fromErrno(failure, QFileInfo(m_path).fileName(), m_path);
+    m_named = true;
 }
 
 UndoJournal::~UndoJournal() = default;
@@ -500,14 +530,31 @@ UndoJournal::~UndoJournal() = default;
 int UndoJournal::noteWrite(const UndoStep &step)
 {
     appendLine(*m_file, stepLine(step), Line::Durable);
+    if (!m_named)
+        takeItsName();
     m_steps << step;
     return int(m_steps.size() - 1);
 }
 
 void UndoJournal::noteWritten(int step)
 {
-    appendLine(*m_file, "done " + QByteArray::number(step) + '\n');
     m_steps[step].done = true;
+    // Inside a save the write reaches the disk with the save's others: it
+    // is noted as made once they are there (writtenOnDisk).
+    if (WrittenFiles::syncsDeferred())
+        m_notNoted << step;
+    else
+        appendLine(*m_file, "done " + QByteArray::number(step) + '\n');
+}
+
+void UndoJournal::writtenOnDisk()
+{
+    QByteArray lines;
+    for (const int step : std::as_const(m_notNoted))
+        lines += "done " + QByteArray::number(step) + '\n';
+    m_notNoted.clear();
+    if (!lines.isEmpty())
+        appendLine(*m_file, lines);
 }
 
 void UndoJournal::notUnderItsName(const QString &file)
@@ -541,7 +588,10 @@ void UndoJournal::finish()
     if (!m_file)
         return;
     Quiet quiet;
-    // The save's commit is on the disk already (SaveJournal::save).
+    // The save's commit is on the disk already (SaveJournal::save). Its
+    // removal need not be: a journal a cut brings back names a save whose
+    // commit it finds, and nothing is decided on its absence before that
+    // is on the disk (tidyMarks).
     removeDosFile(m_path, Syncs::ByCaller);
     m_file.reset();
     m_lock.release();
@@ -553,6 +603,13 @@ void UndoJournal::takeBack()
         return;
     Quiet quiet;
     WrittenFiles::Unwatched unwatched;
+    if (!m_named) {
+        // No write was made under it.
+        m_file.reset();
+        removeDosFile(m_path, Syncs::ByCaller);
+        m_lock.release();
+        return;
+    }
     try {
         // Its notices stay in the journal for the next refresh to tell.
         QMap<int, QString> notices;
@@ -649,9 +706,24 @@ dk::Outcome SaveJournal::record(const std::function<UndoJournal *()> &make, cons
 
 dk::Outcome SaveJournal::confirm()
 {
+    // The writes on the disk before the commit counts on them, and before
+    // the journal notes them as made.
+    try {
+        m_written.syncToDisk();
+    } catch (const Error &e) {
+        return dk::Outcome::failed(e);
+    }
     const QStringList replaced = m_written.notUnderTheirNames();
-    if (replaced.isEmpty())
+    if (replaced.isEmpty()) {
+        if (m_journal) {
+            try {
+                m_journal->writtenOnDisk();
+            } catch (const Error &) {
+                // A write not noted as made is judged by what its file holds.
+            }
+        }
         return dk::Outcome::done();
+    }
     if (m_journal) {
         for (const QString &path : replaced) {
             try {

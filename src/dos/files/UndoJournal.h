@@ -30,8 +30,11 @@ namespace dk::dos {
 // (none in a journal of an earlier version of the program): a file with
 // that stamp still has not been written since, not by the take-back either.
 // mark: the time of last write the take-back's write gives the file (a
-// figure's, moved in place): a file whose time of last write is still the
-// mark has not been written since that write.
+// figure's, moved in place), of the grain its file system keeps: a file
+// whose time of last write is still the mark has not been written since
+// that write. unmarked: a figure's write the station could not mark (it may
+// not set the file's times), which no later look can tell from the DOS
+// version's writing the same.
 struct TakeBackChange {
     qint64 at = 0;
     qint64 sizeBefore = 0;
@@ -40,6 +43,7 @@ struct TakeBackChange {
     bool removes = false;
     std::optional<FileStamp> stamp;
     std::optional<qint64> mark;
+    bool unmarked = false;
 };
 
 // One write of a save into a DOS file, as its journal keeps it: where the
@@ -82,10 +86,12 @@ struct UndoStep {
 // that ended. The journal is locked while its save runs, so that no other
 // station takes back the writes of a save that is still going. Each step
 // is on the disk before the step that counts on it: the journal, whole
-// under its name, and each note before the write it announces; each write
-// (DosFile) before it is noted as made and before the commit; the commit
-// (SaveJournal::save) before the journal goes; a take-back's note of its
-// change before the change, and the change before it is noted as made.
+// under its name with its first note, and each note, before the write it
+// announces; the save's writes (WrittenFiles) before any is noted as made
+// and before the commit; the commit (SaveJournal::save) before the journal
+// goes; a take-back's note of its change before the change, and the change
+// before it is noted as made. The journal's removal is not waited for:
+// nothing is decided on its absence before that is on the disk.
 //
 // The writes are noted where DOS bytes are written: while a Recording
 // lives, every write, rewrite, making, removal and renaming of a DOS file
@@ -121,8 +127,13 @@ public:
     // Throws DosError when the journal cannot be written (then nothing
     // must be written to the file).
     int noteWrite(const UndoStep &step);
-    // Notes that the write has been made.
+    // Notes that the write has been made: in the journal at once, or, inside
+    // a save (whose writes reach the disk together), once they are on the
+    // disk (writtenOnDisk): a write is never noted as made before it is.
     void noteWritten(int step);
+    // The save's writes are on the disk: those made are noted so. Throws
+    // DosError when the journal cannot be written.
+    void writtenOnDisk();
     // The writes noted on the DOS file of that name went into a file no
     // name leads to any more (another program put a file under its name
     // meanwhile). When what stands under the name holds none of them, none
@@ -180,14 +191,21 @@ public:
     };
 
 private:
-    // Makes the journal file, locked, its first line head.
+    // Makes the journal file, locked, its first line head, under the name
+    // of a journal being made.
     void open(db::Database &db, const QByteArray &head);
+    // Gives it the name of a journal, on the disk: done once its first line
+    // and first note are on the disk, before the first write it announces.
+    // Throws DosError naming the file as it is named then.
+    void takeItsName();
 
-    QString m_path;
+    QString m_path; // as it is named now
+    bool m_named = false;
     QString m_dosFolder;
     files::LockFile m_lock;
     std::unique_ptr<DosFile> m_file;
     QList<UndoStep> m_steps;
+    QList<int> m_notNoted; // made, not yet noted so in the file
 };
 
 // The DOS writes of one save, made inside its transaction just before its
@@ -213,10 +231,11 @@ public:
     // made fails the write it was for: writes' outcome, or that failure.
     dk::Outcome run(const std::function<dk::Outcome()> &writes);
     dk::Outcome run(const db::Row &moda, const std::function<dk::Outcome()> &writes);
-    // Just before the save's commit: done when each DOS file the writes
-    // went into still stands under its name (or what stands there holds
-    // what they wrote, where they wrote it); else failed in words that
-    // name the file, and the save must not commit.
+    // Just before the save's commit: the writes put on the disk, then done
+    // when each DOS file they went into still stands under its name (or
+    // what stands there holds what they wrote, where they wrote it); else
+    // failed in words that name the file (or what the system said of the
+    // disk), and the save must not commit.
     dk::Outcome confirm();
     // After the save's transaction: the journal goes when the save was
     // done (committed), and its writes are taken back when not.

@@ -143,20 +143,42 @@ qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
     return -1;
 }
 
+// What the record read when a take-back of it was cut short and the next
+// could not tell whether that change was made: nothing was cut short
+// (None); as before the take-back, or as the take-back writes it, while
+// the file has changed since the change was noted (by the take-back alone,
+// or by the DOS version too: which, the program cannot know); or neither,
+// another program having written the record since.
+enum class Cut { None, ReadsAsBefore, ReadsAsTakenBack, ReadsOtherwise };
+
 // What a take-back that cannot know whether a write landed says: the
 // write was never noted as made, and its record changed since (another
 // program wrote it), so it may hold the write's change or not. what: the
-// record and what it may hold too much, in words. takenOut: a take-back of
-// the write was cut short too, and another program wrote the file before
-// the next, so the record may hold the change or not.
-QString mayHaveStayed(const QString &what, bool takenOut = false)
+// record and what it may hold too much, in words. cut: a take-back of the
+// write was cut short too, and the record read as cut says.
+QString mayHaveStayed(const QString &what, Cut cut = Cut::None)
 {
-    if (takenOut)
-        return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. The change "
-                              "was being taken out when a program ended again, and another program wrote that file before it "
-                              "could be taken out anew, so whether it is still there cannot be known, and the record is left as "
-                              "it is. Check it with the DOS version and correct it there if need be.")
-            .arg(what);
+    const QString head =
+        QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. ").arg(what);
+    switch (cut) {
+    case Cut::ReadsAsTakenBack:
+        return head + QStringLiteral("The change was being taken out when a program ended again. The record reads as the take-back "
+                                     "writes it, but the file has changed since the take-back was noted, and whether the take-back "
+                                     "alone wrote it or the DOS version too cannot be told, so the record is left as it is. Unless "
+                                     "the DOS version changed that record meanwhile, it is right.");
+    case Cut::ReadsAsBefore:
+        return head + QStringLiteral("The change was being taken out when a program ended again. The record reads as it did before "
+                                     "the take-back, but the file has changed since the take-back was noted, and whether the DOS "
+                                     "version wrote it since cannot be told, so the record is left as it is. Unless the DOS version "
+                                     "changed that record meanwhile, it still holds the change: check it with the DOS version and "
+                                     "correct it there if need be.");
+    case Cut::ReadsOtherwise:
+        return head + QStringLiteral("The change was being taken out when a program ended again, and another program has written "
+                                     "that record since, so whether the change is still there cannot be told, and the record is "
+                                     "left as it is. Check it with the DOS version and correct it there if need be.");
+    case Cut::None:
+        break;
+    }
     return QStringLiteral("A save cut short by the end of a program may have left its change in a DOS file: %1. Another program "
                           "wrote that record before the save's change could be taken out, and whether the change had reached "
                           "it cannot be known, so the record is left as it is. Check it with the DOS version and correct it "
@@ -166,7 +188,7 @@ QString mayHaveStayed(const QString &what, bool takenOut = false)
 
 // The minutes of an employee's day that a minutes file may hold too many
 // (or too few), in words.
-QString minutesMayStay(const QString &file, const QByteArray &record, double minutes, bool takenOut = false)
+QString minutesMayStay(const QString &file, const QByteArray &record, double minutes, Cut cut = Cut::None)
 {
     const QString ymd = fieldText(record, emplMinutes::Day).trimmed();
     const QDate day(fullYear(ymd.left(2).toInt()), ymd.mid(2, 2).toInt(), ymd.mid(4, 2).toInt());
@@ -174,7 +196,7 @@ QString minutesMayStay(const QString &file, const QByteArray &record, double min
     return mayHaveStayed(QStringLiteral("the minutes file %1 may hold %2 minutes too %3 for employee %4 on %5")
                              .arg(file, numberText(std::fabs(minutes)), minutes > 0 ? QStringLiteral("many") : QStringLiteral("few"),
                                   empl, day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : ymd),
-                         takenOut);
+                         cut);
 }
 
 // Whether a minutes step is a day put in before later days, as a journal of
@@ -202,11 +224,11 @@ QString itemOf(const QString &file, const UndoStep &s, const MovedFigures &moved
     return QStringLiteral("the record of item %1 in %2").arg(fieldText(s.bytes, moved.key).trimmed(), file);
 }
 
-QString figuresMayStay(const QString &file, const UndoStep &s, const MovedFigures &moved, bool takenOut = false)
+QString figuresMayStay(const QString &file, const UndoStep &s, const MovedFigures &moved, Cut cut = Cut::None)
 {
     return mayHaveStayed(QStringLiteral("%1 may hold the save's change (%2)")
                              .arg(itemOf(file, s, moved), figuresMovedWords(s.was, s.bytes, moved.figures)),
-                         takenOut);
+                         cut);
 }
 
 // The employee's day in the minutes file: a record raised or lowered in
@@ -446,7 +468,10 @@ void takeBackRewrite(const QString &dosFolder, const UndoStep &s, uid_t owner)
     if (now == s.was && !(s.created && now.isEmpty()))
         return;
     std::optional<QByteArray> back;
-    if (now == wrote || (!s.done && !removed && now == cutShort))
+    // A take-back of it killed after it put the bytes back and before it
+    // cut the file to their length.
+    const QByteArray putBackNotCut = s.was + wrote.mid(s.was.size());
+    if (now == wrote || (!s.done && !removed && now == cutShort) || (!removed && s.was.size() < wrote.size() && now == putBackNotCut))
         back = s.was;
     else if (!s.done && !removed && withoutPiece(now, 0, wrote, s.was) == s.was)
         back = s.was; // the rewrite stopped part way
@@ -484,8 +509,15 @@ TakeBackChange changeBetween(const QByteArray &all, const QByteArray &content, b
 // a piece of a record whose digits others may write again.
 TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByteArray &content, const UndoStep &s)
 {
-    if (c.removes || all.size() != content.size())
+    if (c.removes)
         return c;
+    if (all.size() != content.size()) {
+        // A change of the file's length runs to its end: a file whose bytes
+        // were put in and whose length was not yet cut is known by them.
+        c.before = all.mid(c.at);
+        c.after = content.mid(c.at);
+        return c;
+    }
     qint64 from = c.at, to = c.at + c.before.size();
     if (s.recordLength > 0) {
         from = from / s.recordLength * s.recordLength;
@@ -510,17 +542,40 @@ TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByte
 // change and then, from another program, what it held before again; or
 // another program wrote where it was to go, even just what the take-back
 // writes there.
-enum class Made { Yes, No, Unknown };
+// A change that cuts the file shorter and runs to its end may also have
+// been made in part: its bytes put in, the file not yet cut to its length
+// (Cut): the rest of the change is made.
+enum class Made { Yes, No, Unknown, NotCut };
 
 Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c)
 {
     const bool inPlace = !c.removes && c.before.size() == c.after.size();
     const qint64 sizeAfter = c.sizeBefore - c.before.size() + c.after.size();
-    if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter))
-        return !c.mark || stamp.modified == *c.mark ? Made::Yes : Made::Unknown;
+    if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter)) {
+        // A figure's: marked as the file can keep it (no other write can
+        // give it that time), or the change cannot be told from the DOS
+        // version's writing the same.
+        if (c.mark)
+            return stamp.modified == *c.mark ? Made::Yes : Made::Unknown;
+        return c.unmarked ? Made::Unknown : Made::Yes;
+    }
+    const bool toTheEnd = c.at + c.before.size() == c.sizeBefore;
+    if (!c.removes && toTheEnd && sizeAfter < c.sizeBefore && now.size() == c.sizeBefore &&
+        now.mid(c.at) == c.after + c.before.mid(c.after.size()))
+        return Made::NotCut;
     if (c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
         return Made::No;
     return Made::Unknown;
+}
+
+// What the record of a figure reads when whetherMade cannot tell.
+Cut howItReads(const QByteArray &now, const TakeBackChange &c)
+{
+    if (now.size() == c.sizeBefore && now.mid(c.at, c.after.size()) == c.after)
+        return Cut::ReadsAsTakenBack;
+    if (now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
+        return Cut::ReadsAsBefore;
+    return Cut::ReadsOtherwise;
 }
 
 // Waits, before a take-back writes, until its write gives the file a time
@@ -553,18 +608,37 @@ void waitUntilAWriteShows(const FileStamp &stamp)
     }
 }
 
+// The step of the times the file's system keeps, read off the times the
+// file holds: a microsecond at the least (what the shares keep), more where
+// both its times end in more zeros; a file system of whole seconds is taken
+// to keep two (FAT), of which a time of whole seconds is a multiple too.
+qint64 timeGrain(const FileStamp &stamp)
+{
+    constexpr qint64 second = 1000000000;
+    qint64 grain = 1000;
+    while (grain < second && stamp.modified % (grain * 10) == 0 && stamp.changed % (grain * 10) == 0)
+        grain *= 10;
+    return grain == second ? 2 * second : grain;
+}
+
 // The time of last write a take-back's write of a figure gives its file, so
-// that the next start knows whether anything wrote the file after it: the
-// time the take-back is noted, in whole microseconds (as the shares' file
-// systems keep times too), after the time the file holds. No other write
-// stamps it: each stamps its own time, which the system's clock gives.
+// that the next start knows whether anything wrote the file after it: a
+// time the file's system keeps as it is (of its grain), after the time the
+// file holds, and before any time a write from now on can stamp (each
+// stamps its own, at least the system's coarse clock now). It waits, at
+// most two steps of the grain, until there is such a time.
 qint64 markFor(const FileStamp &stamp)
 {
-    constexpr qint64 micro = 1000;
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 t = (qint64(now.tv_sec) * 1000000000 + now.tv_nsec) / micro * micro;
-    return std::max(t, (stamp.modified / micro + 1) * micro);
+    const qint64 grain = timeGrain(stamp);
+    for (;;) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        const qint64 t = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        const qint64 mark = (t / grain - 1) * grain;
+        if (mark > stamp.modified || t < stamp.modified) // the clock set back: any time after the file's will do
+            return std::max(mark, (stamp.modified / grain + 1) * grain);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(stamp.modified + 2 * grain - t + 1, 100000000)));
+    }
 }
 
 // Makes the file hold what the take-back planned, for the step s, the
@@ -579,10 +653,18 @@ void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, con
     if (!planned.removes() && content == all)
         return;
     TakeBackChange change = wholeRecords(changeBetween(all, content, planned.removes()), all, content, s);
+    // The file's times as the disk holds them: a file not written since the
+    // note shows them after a cut too.
+    f.syncWhole();
     change.stamp = f.stamp();
     const bool figure = s.kind == UndoStep::Kind::Minutes || s.kind == UndoStep::Kind::Figures;
-    if (figure && !planned.removes() && content.size() == all.size())
-        change.mark = markFor(*change.stamp);
+    if (figure && !planned.removes() && content.size() == all.size()) {
+        // Only a station that may set the file's times marks its write.
+        if (f.timesSettable())
+            change.mark = markFor(*change.stamp);
+        else
+            change.unmarked = true;
+    }
     if (noteFirst) {
         noteFirst(change);
         waitUntilAWriteShows(*change.stamp);
@@ -615,16 +697,20 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
         switch (whetherMade(all, f.stamp(), *s.takingBack)) {
         case Made::Yes:
             return {};
+        case Made::NotCut:
+            // Its bytes are in: the file cut to its length finishes it.
+            f.replaceAll(all.left(s.takingBack->sizeBefore - s.takingBack->before.size() + s.takingBack->after.size()));
+            return {};
         case Made::No:
             break;
         case Made::Unknown:
-            // Others wrote the file since: a figure may have lost the save's
+            // The file changed since: a figure may have lost the save's
             // change or not; a line or record goes only from its place.
             if (s.kind == UndoStep::Kind::Minutes)
-                return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), true);
+                return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), howItReads(all, *s.takingBack));
             if (s.kind == UndoStep::Kind::Figures) {
                 const auto moved = movedFiguresNamed(s.codec);
-                return moved ? figuresMayStay(f.name(), s, *moved, true) : QString();
+                return moved ? figuresMayStay(f.name(), s, *moved, howItReads(all, *s.takingBack)) : QString();
             }
             elsewhereToo = false;
             break;

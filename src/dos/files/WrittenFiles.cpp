@@ -1,6 +1,7 @@
 #include "WrittenFiles.h"
 #include "DosError.h"
 
+#include "platform/files/DiskSync.h"
 #include "platform/files/PlainFile.h"
 
 #include <QFileInfo>
@@ -106,6 +107,7 @@ void WrittenFiles::noteWrite(int fd, const QString &path, qint64 offset, qint64 
         written.push_back({held, st.st_dev, st.st_ino, path, {}, false});
         it = written.end() - 1;
     }
+    it->unsynced = true;
     if (whole) {
         it->whole = true;
         it->ranges.clear();
@@ -114,10 +116,41 @@ void WrittenFiles::noteWrite(int fd, const QString &path, qint64 offset, qint64 
     }
 }
 
+void WrittenFiles::noteNamesChanged(const QString &path)
+{
+    if (!t_watching || t_unwatched)
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!t_watching->m_folders.contains(folder))
+        t_watching->m_folders << folder;
+}
+
+bool WrittenFiles::syncsDeferred()
+{
+    return t_watching && !t_unwatched;
+}
+
+void WrittenFiles::syncToDisk()
+{
+    for (Written &w : m_written) {
+        if (!w.unsynced)
+            continue;
+        if (const int e = files::syncData(w.fd); e != 0)
+            throw DosError::fromErrno(e, QFileInfo(w.path).fileName(), w.path);
+        w.unsynced = false;
+    }
+    while (!m_folders.isEmpty()) {
+        if (const int e = files::syncNamesIn(m_folders.first()); e != 0)
+            throw DosError::fromErrno(e, QFileInfo(m_folders.first()).fileName(), m_folders.first());
+        m_folders.removeFirst();
+    }
+}
+
 void WrittenFiles::noteRemoved(int fd)
 {
     if (!t_watching)
         return;
+    // Its bytes go with it: what the disk must keep is its folder's names.
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return;
@@ -193,8 +226,9 @@ QString WrittenFiles::replacedWords(const QString &path)
         .arg(QFileInfo(path).fileName());
 }
 
-void WrittenFiles::check() const
+void WrittenFiles::check()
 {
+    syncToDisk();
     const QStringList lost = notUnderTheirNames();
     if (!lost.isEmpty())
         throw DosError(err::PathFileAccess, replacedWords(lost.first()));

@@ -19,6 +19,13 @@ namespace dk::dos {
 // While a Watch lives, every write, rewrite and removal of a DOS file on
 // its thread is noted in its WrittenFiles (DosFile, renameDosFile and
 // removeDosFile tell it).
+//
+// The watched writes reach the disk together, when the save asks for it
+// just before its commit (syncToDisk): each file written once, however
+// often it was written, and each folder whose names changed. Nothing the
+// save's journal counts on waits for them: each note of the journal is on
+// the disk before its write, and the journal notes no write as made until
+// the writes are on the disk.
 class WrittenFiles {
 public:
     WrittenFiles() = default;
@@ -57,13 +64,23 @@ public:
     static void noteRemoved(const QString &path);
     // The file under from was renamed to to by the writes.
     static void noteRenamed(const QString &from, const QString &to);
+    // A name was made, removed or renamed in the folder that holds path.
+    static void noteNamesChanged(const QString &path);
+    // Whether the writes of this thread reach the disk when the save asks
+    // (a Watch lives): a writer then leaves them in the system's cache.
+    static bool syncsDeferred();
 
+    // Puts the watched writes on the disk: each file written, then each
+    // folder whose names changed. Throws DosError naming the file or
+    // folder when the system cannot.
+    void syncToDisk();
     // The paths of the files whose writes do not stand under their names:
     // the name leads to another file, or to nothing, that does not hold the
     // bytes the writes left where they made them.
     QStringList notUnderTheirNames() const;
-    // Throws DosError naming the first of them, when there is one.
-    void check() const;
+    // Puts them on the disk (syncToDisk), then throws DosError naming the
+    // first of them, when there is one.
+    void check();
     // The words of that failure for the file at path.
     static QString replacedWords(const QString &path);
 
@@ -79,10 +96,12 @@ private:
         QString path;
         std::vector<Range> ranges;
         bool whole = false;
+        bool unsynced = true;
     };
     bool standsUnderItsName(const Written &w) const;
 
     std::vector<Written> m_written;
+    QStringList m_folders; // whose names changed, not yet synced
 };
 
 } // namespace dk::dos

@@ -377,8 +377,11 @@ void Database::configure()
         // A read-only file keeps the journal it has.
     }
     try {
-        // A rollback journal that commits with another file syncs in full.
-        exec(m_journal == Journal::Rollback ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A rollback journal that commits with another file syncs in full,
+        // the journal's removal too: its commit is on the disk before the
+        // other file's step that counts on it (a journal a cut brought back
+        // would roll the commit back).
+        exec(m_journal == Journal::Rollback ? QStringLiteral("PRAGMA synchronous=EXTRA") : QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (const DbError &) {
     }
 }

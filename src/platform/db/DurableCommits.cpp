@@ -11,8 +11,9 @@ DurableCommits::DurableCommits(Database &db) : m_db(db)
     if (!files::syncsToDisk())
         return;
     m_before = db.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
-    // The write-ahead log syncs at every commit.
-    m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The write-ahead log syncs at every commit; a rollback journal (a file
+    // on a share) has its removal, which commits, on the disk too.
+    m_db.exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
 }
 
 DurableCommits::~DurableCommits()

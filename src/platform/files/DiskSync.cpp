@@ -61,9 +61,14 @@ int syncFolder(const QString &folder)
 
 int syncFolderOf(const QString &path)
 {
+    return syncNamesIn(QFileInfo(path).absolutePath());
+}
+
+int syncNamesIn(const QString &folder)
+{
     if (!g_syncs)
         return 0;
-    const int error = syncFolder(QFileInfo(path).absolutePath());
+    const int error = syncFolder(folder);
     return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ? 0 : error;
 }
 

@@ -29,5 +29,8 @@ int syncFolder(const QString &folder);
 // number. A file system that keeps no folder of its own to write (some
 // shares) says so; its names are then as written as they will be.
 int syncFolderOf(const QString &path);
+// The same for the folder itself: what its names say (a file removed, made
+// or renamed in it) on the disk before anything is decided on them.
+int syncNamesIn(const QString &folder);
 
 } // namespace dk::files

@@ -5,6 +5,7 @@
 #include "database/JobTables.h"
 #include "database/LabourTables.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaSql.h"
 
@@ -88,43 +89,64 @@ struct JobMoves {
     db::Statement row, dropArchived, archive, dropJob, archiveLines, dropLines;
 };
 
-// One job in a transaction of its own, or in a savepoint of the caller's.
-// In compatible mode its DOS steps come last, each one safe to make again:
-// the record into "Job.his" (replaced when there), out of "job.log" (nothing
-// to do when gone), the detail file to ".his" (nothing to do without a
-// ".dat"). A run cut short anywhere before the commit leaves the job live in
-// the database, and the next run of the same job finishes its DOS steps.
-Outcome moveJob(db::Database &db, const dos::Context &dos, JobMoves &moves, const QString &job, bool *gone)
+// The job's rows moved to the archive, in the caller's transaction; a job
+// gone from the register is refused (*gone) and nothing moves. Throws
+// db::DbError.
+Outcome moveRows(JobMoves &moves, const QString &job, bool *gone, db::Rows *row)
 {
-    if (gone)
-        *gone = false;
+    *row = moves.row.query({job});
+    if (row->isEmpty()) {
+        *gone = true;
+        return Outcome::refused(QStringLiteral("Job %1 is no longer in the job register; it was not archived again.").arg(job));
+    }
+    moves.dropArchived.exec({job});
+    moves.archive.exec({job});
+    moves.dropJob.exec({job});
+    moves.archiveLines.exec({job});
+    moves.dropLines.exec({job});
+    return Outcome::done();
+}
+
+// One job in a savepoint of the caller's transaction (stand-alone).
+Outcome moveJob(db::Database &db, JobMoves &moves, const QString &job, bool *gone)
+{
+    *gone = false;
     try {
         db::Transaction t(db);
-        const db::Rows row = moves.row.query({job});
-        if (row.isEmpty()) {
-            if (gone)
-                *gone = true;
-            return Outcome::refused(QStringLiteral("Job %1 is no longer in the job register; it was not archived again.").arg(job));
-        }
-        moves.dropArchived.exec({job});
-        moves.archive.exec({job});
-        moves.dropJob.exec({job});
-        moves.archiveLines.exec({job});
-        moves.dropLines.exec({job});
-        if (dos.compatible) {
-            const dos::Context here = dos.on(db);
-            if (const Outcome o = dos::writeDOSJobHis(here, row.first()); !o.ok())
-                return o;
-            if (const Outcome o = dos::deleteDOSJobLog(here, job); !o.ok())
-                return o;
-            if (const Outcome o = dos::archiveDOSJobDetail(here, job); !o.ok())
-                return o;
-        }
+        db::Rows row;
+        if (const Outcome o = moveRows(moves, job, gone, &row); !o.ok())
+            return o;
         t.commit();
         return Outcome::done();
     } catch (const db::DbError &e) {
         return Outcome::failed(e);
     }
+}
+
+// One job of compatible mode, saved as any save that writes the DOS files
+// is: its rows moved in a transaction of its own, its DOS steps made last,
+// just before the commit, each noted in the save's journal first (the
+// record into "Job.his", out of "job.log", the detail file moved to
+// ".his"), all of them on the disk before the commit, the commit on the
+// disk before the journal goes. A job cut short anywhere is archived in
+// both stores or in neither once the next start has taken back what the
+// journal names.
+Outcome moveJobWithDosFiles(db::Database &db, const dos::Context &dos, JobMoves &moves, const QString &job, bool *gone)
+{
+    *gone = false;
+    return dos::SaveJournal::save(dos.on(db), [&](dos::SaveJournal &journal) {
+        db::Rows row;
+        if (const Outcome o = moveRows(moves, job, gone, &row); !o.ok())
+            return o;
+        const dos::Context here = dos.on(db);
+        return journal.run([&] {
+            if (const Outcome o = dos::writeDOSJobHis(here, row.first()); !o.ok())
+                return o;
+            if (const Outcome o = dos::deleteDOSJobLog(here, job); !o.ok())
+                return o;
+            return dos::archiveDOSJobDetail(here, job);
+        });
+    });
 }
 
 // How long one transaction of a run may hold the database before it is
@@ -150,53 +172,89 @@ std::unique_ptr<db::Database> bulkConnection(const QString &file)
 
 } // namespace
 
+namespace {
+// What one job's move came to, added to the run's result; false when it
+// stops the run.
+bool tally(JobArchive::RunResult &result, const QString &job, const Outcome &o, bool gone)
+{
+    // A job gone from the register (archived or deleted meanwhile) is
+    // skipped: its earlier archive row stays as it is.
+    if (gone) {
+        result.skipped << job;
+        return true;
+    }
+    if (!o.ok()) {
+        result.outcome = o;
+        result.failedJob = job;
+        return false;
+    }
+    result.archived << job;
+    return true;
+}
+
+// Compatible mode: each job a save of its own, its commit on the disk
+// before the next job begins.
+void archiveWithDosFiles(db::Database &db, JobMoves &moves, const QList<JobNumber> &jobs, const dos::Context &dos,
+                         const std::function<void(int)> &progress, JobArchive::RunResult &result)
+{
+    for (qsizetype next = 0; next < jobs.size(); ++next) {
+        const QString job = jobs.at(next).text();
+        bool gone = false;
+        const Outcome o = moveJobWithDosFiles(db, dos, moves, job, &gone);
+        const bool goOn = tally(result, job, o, gone);
+        if (progress)
+            progress(int(next + 1));
+        if (!goOn)
+            return;
+    }
+}
+
+// Stand-alone: jobs one after another in one transaction, each in a
+// savepoint of its own: a job that fails leaves nothing of itself, and the
+// jobs before it are committed with the transaction.
+void archiveInBatches(db::Database &db, JobMoves &moves, const QList<JobNumber> &jobs, const std::function<void(int)> &progress,
+                      JobArchive::RunResult &result)
+{
+    qsizetype next = 0;
+    while (next < jobs.size()) {
+        JobArchive::RunResult batchResult;
+        bool stopped = false;
+        db::Transaction batch(db);
+        QElapsedTimer held;
+        held.start();
+        do {
+            const QString job = jobs.at(next).text();
+            bool gone = false;
+            const Outcome o = moveJob(db, moves, job, &gone);
+            if (!tally(batchResult, job, o, gone)) {
+                stopped = true;
+                break;
+            }
+            ++next;
+        } while (next < jobs.size() && held.elapsed() < kBatchMilliseconds);
+        batch.commit();
+        result.archived += batchResult.archived;
+        result.skipped += batchResult.skipped;
+        result.outcome = batchResult.outcome;
+        result.failedJob = batchResult.failedJob;
+        if (progress && next > 0)
+            progress(int(next));
+        if (stopped)
+            return;
+    }
+}
+} // namespace
+
 JobArchive::RunResult JobArchive::archive(const QList<JobNumber> &jobs, const dos::Context &dos, const std::function<void(int)> &progress)
 {
     RunResult result;
     try {
         const auto db = bulkConnection(m_db.path());
         JobMoves moves(*db, archiveColumns(*db));
-        // A job whose DOS records have moved is committed at once: its DOS
-        // write-back is the last thing before its commit, so a commit that
-        // fails can leave at most that one job's DOS records ahead of the
-        // database.
-        const bool jobByJob = dos.compatible;
-        qsizetype next = 0;
-        while (next < jobs.size()) {
-            // Jobs one after another in one transaction, each in a savepoint
-            // of its own: a job that fails leaves nothing of itself, and the
-            // jobs before it are committed with the transaction.
-            QStringList moved, skipped;
-            bool stopped = false;
-            db::Transaction batch(*db);
-            QElapsedTimer held;
-            held.start();
-            do {
-                const QString &job = jobs.at(next).text();
-                // A job gone from the register (archived or deleted
-                // meanwhile) is skipped: its earlier archive row stays as it is.
-                bool gone = false;
-                const Outcome o = moveJob(*db, dos, moves, job, &gone);
-                if (gone) {
-                    skipped << job;
-                } else if (!o.ok()) {
-                    result.outcome = o;
-                    result.failedJob = job;
-                    stopped = true;
-                    break;
-                } else {
-                    moved << job;
-                }
-                ++next;
-            } while (!jobByJob && next < jobs.size() && held.elapsed() < kBatchMilliseconds);
-            batch.commit();
-            result.archived += moved;
-            result.skipped += skipped;
-            if (progress && next > 0)
-                progress(int(next));
-            if (stopped)
-                break;
-        }
+        if (dos.compatible)
+            archiveWithDosFiles(*db, moves, jobs, dos, progress, result);
+        else
+            archiveInBatches(*db, moves, jobs, progress, result);
         try {
             db->scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
         } catch (const db::DbError &) {

@@ -23,10 +23,13 @@ struct ArchiveListJob {
 // Archiving: a job's JOBLOG row goes to JOBARCH and its lines from JOB to
 // JOBDETLARCH, and both leave the live tables, all or nothing: each job in a
 // savepoint of its own inside a transaction that holds the jobs of a
-// quarter of a second. In compatible mode each job is a transaction of its
-// own and its DOS records move inside it, just before its commit, so a DOS
-// failure leaves the database as it was before that job; the DOS steps
-// already made for it are made again (or found made) by the next run.
+// quarter of a second. In compatible mode each job is a save of its own,
+// as any save that writes the DOS files: its DOS records move inside its
+// transaction, just before its commit, each step noted in the save's
+// journal first, so a DOS failure leaves both stores as they were before
+// that job, and a job cut short by a kill or a power cut is archived in
+// both or in neither once the next start has taken back what its journal
+// names.
 class JobArchive {
 public:
     explicit JobArchive(db::Database &db) : m_db(db) {}

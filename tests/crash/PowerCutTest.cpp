@@ -1,0 +1,126 @@
+// The power going off under the writes that span two files: a labour line
+// saved in compatible mode and a refresh after it while another connection
+// keeps the data file open, a posting, an archive of two jobs, and the next
+// start's take-back of a booking killed before its commit. Each run's calls
+// are replayed to every state a cut can leave (PowerCut.h); a station
+// started on each must find the stores agreeing: each save, posting, job
+// archived and take-back whole or absent in the database, the DOS files
+// and the posted-jobs file alike, or the user told which.
+#include "CrashRules.h"
+#include "PowerCut.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+using namespace dk::test::crash;
+
+namespace {
+
+// A rule of the crash tests, which reads the shop folder alone.
+CutRule ruleOf(const CrashCase &c)
+{
+    return [check = c.check](const QString &folder, const QString &) { return check(folder); };
+}
+
+void expectNoProblems(const QStringList &problems, int tried)
+{
+    EXPECT_GT(tried, 0) << "no state was tried";
+    EXPECT_THAT(problems, ::testing::IsEmpty()) << problems.size() << " of " << tried << " states:\n"
+                                                << problems.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(PowerCut, ALabourLineSavedAndARefreshWithAnotherConnectionOpenStandOrGoWhole)
+{
+    QTemporaryDir parent;
+    const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    const CrashCase saves = wholeSaves(QStringLiteral("labourline"), 1,
+                                       {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
+                                        QStringLiteral("EMPL_SUMMARY")},
+                                       labourLineHolds);
+    int tried = 0;
+    const QStringList problems = powerCutRounds(shop, QStringLiteral("labourline-refresh"), {}, Mode::Compatible,
+                                                {QStringLiteral("start")}, ruleOf(saves), &tried);
+    expectNoProblems(problems, tried);
+}
+
+TEST(PowerCut, APostingIsWholeOrUndoneAfterTheNextStart)
+{
+    QTemporaryDir parent;
+    const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    const QStringList args{QStringLiteral("only"), QStringLiteral("00001004")};
+    int tried = 0;
+    const QStringList problems = powerCutRounds(shop, QStringLiteral("post"), args, Mode::Compatible, {QStringLiteral("start")},
+                                                ruleOf(postingCase(QStringLiteral("postOne"), Mode::Compatible, args)), &tried);
+    expectNoProblems(problems, tried);
+}
+
+TEST(PowerCut, EachJobOfAnArchiveIsArchivedOrLiveInBothStoresAfterTheNextStart)
+{
+    QTemporaryDir parent;
+    const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    int tried = 0;
+    const QStringList problems = powerCutRounds(
+        shop, QStringLiteral("archive"), {}, Mode::Compatible, {QStringLiteral("start")},
+        [](const QString &folder, const QString &) { return archivedOrLive(folder, Mode::Compatible); }, &tried);
+    expectNoProblems(problems, tried);
+}
+
+// Every file of the DOS folder, by name, as hex.
+QStringList dosFilesOf(const QString &folder)
+{
+    QStringList state;
+    const QDir dos(folder + QStringLiteral("dos"));
+    for (const QString &name : dos.entryList(QDir::Files, QDir::Name)) {
+        QFile f(dos.filePath(name));
+        state << name + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
+    }
+    return state;
+}
+
+// The rows a booking's take-back leaves.
+QStringList bookingRows(const QString &folder)
+{
+    QStringList rows;
+    for (const char *sql : {"SELECT EmplNo, DATE, MINUTES FROM EMPL_SUMMARY ORDER BY 1, 2",
+                            "SELECT EMPLID, DATE, JOB, LOGINTIME, ELAPSED FROM MODA ORDER BY 1, 2, 3, 4, 5",
+                            "SELECT JOB, DATE, EMPLID, LOGINTIME, ELAPSED FROM JOB ORDER BY 1, 2, 3, 4, 5"})
+        rows += rowsIn(folder + QStringLiteral("data/hvdata.mdb"), QString::fromLatin1(sql));
+    return rows;
+}
+
+TEST(PowerCut, TheNextStartsTakeBackOfABookingKilledBeforeItsCommitEndsExact)
+{
+    QTemporaryDir parent;
+    const QString killed = killedJustBeforeItsCommit(QStringLiteral("booktime"), parent.path(), QStringLiteral("killed"));
+    ASSERT_FALSE(killed.isEmpty()) << "the booking was not killed after its DOS writes";
+    const QString whole = copyOfShop(killed, parent.path(), QStringLiteral("whole"), Mode::Compatible);
+    ASSERT_TRUE(runChild(QStringLiteral("start"), whole).finished());
+    const QStringList exactFiles = dosFilesOf(whole), exactRows = bookingRows(whole);
+    int tried = 0;
+    // The replay makes each state a copy, whose files the journal's stamps
+    // do not know: a take-back cut short may be told where it could not
+    // tell whether the file was written since its note. A file left as it
+    // is must then be named.
+    const QStringList problems = powerCutRounds(
+        killed, QStringLiteral("start"), {}, Mode::Compatible, {QStringLiteral("start")},
+        [&](const QString &folder, const QString &told) -> QStringList {
+            QStringList wrong;
+            const QStringList files = dosFilesOf(folder);
+            for (const QString &l : files)
+                if (!exactFiles.contains(l) && !(told.contains(QLatin1String(" may hold ")) && told.contains(l.section(QLatin1Char(' '), 0, 0))))
+                    wrong << QStringLiteral("now ") + l.left(120);
+            for (const QString &l : exactFiles)
+                if (!files.contains(l) && !told.contains(l.section(QLatin1Char(' '), 0, 0)))
+                    wrong << QStringLiteral("not ") + l.left(120);
+            if (bookingRows(folder) != exactRows)
+                wrong << QStringLiteral("the rows are not as one unbroken start leaves them");
+            return wrong;
+        },
+        &tried);
+    expectNoProblems(problems, tried);
+}
+
+} // namespace
