@@ -4,13 +4,18 @@
 // of the same shop (a stock file of 10,000 items), and opening the labour-line
 // editor on a job with 5,000 lines. Each save's own time is kept; the p95
 // counters give the 95th percentile in milliseconds. The bookings in
-// compatible mode run again beside the same bookings without syncs.
+// compatible mode run again beside the same bookings without syncs, and
+// beside the same writes with the syncs their order needs, done plainly.
 #include "DosGenerator.h"
 #include "ShopGenerator.h"
+#include "PlainSyncs.h"
 #include "SideBySide.h"
 
 #include "database/LabourTables.h"
 #include "database/ProgramState.h"
+#include "dos/files/DayFiles.h"
+#include "dos/files/DosFile.h"
+#include "dos/files/JobDetailFile.h"
 #include "shop/labour/LabourLineStore.h"
 #include "shop/labour/MaterialEntryStore.h"
 #include "shop/labour/TimeEntryStore.h"
@@ -21,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -156,6 +162,86 @@ void BM_MaterialSaveSynced(benchmark::State &state)
     });
 }
 BENCHMARK(BM_MaterialSaveSynced)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The same bookings beside a floor that makes the same writes with the
+// syncs their order needs, done plainly: the booking made by the program
+// with no sync of its own, on a connection whose commits the engine syncs,
+// then the notes of a journal, its name and each DOS file the booking wrote
+// synced with the system's own calls (PlainSyncs.h). The ratio is what the
+// program's way of reaching that order costs beside the plainest.
+QString dosFileOf(const QString &name)
+{
+    return dos::dosPath(dk::state().dosDir, name);
+}
+
+// The employees' minutes files of the bench's DOS folder, found once.
+QString minutesFileOf(const QString &empl)
+{
+    static QHash<QString, QString> files;
+    if (!files.contains(empl))
+        for (const QString &name : QDir(dk::state().dosDir).entryList({QStringLiteral("*.emp")}, QDir::Files))
+            files.insert(name.left(name.size() - 4).right(2), dk::state().dosDir + name);
+    return files.value(empl);
+}
+
+template <typename Book>
+void bookedBesidePlainSyncs(benchmark::State &state, db::Database &db, Book &&book)
+{
+    db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    int n = 0;
+    const auto once = [&](bool plain) {
+        ++n;
+        files::setSyncsToDisk(!plain);
+        const auto [o, notes, written] = book(n);
+        files::setSyncsToDisk(true);
+        if (plain && o.ok())
+            bench::syncAsTheOrderNeeds(QFileInfo(db.path()).absolutePath(), notes, written);
+        return o.ok() ? 1.0 : 0.0;
+    };
+    bench::runSideBySide(state, {[&] { return once(false); }, [&] { return once(true); }, {}});
+}
+
+struct Booked {
+    Outcome outcome;
+    int notes = 0;
+    QStringList written;
+};
+
+void BM_TimeEntrySaveBesidePlainSyncs(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    labour::TimeEntryStore store(*db, {dk::state().dosDir, true, nullptr});
+    const QDate day(2007, 8, 27);
+    bookedBesidePlainSyncs(state, *db, [&](int n) {
+        const int start = 6 * 60 + (n % 600);
+        const QString in = QStringLiteral("%1:%2").arg(start / 60, 2, 10, QLatin1Char('0')).arg(start % 60, 2, 10, QLatin1Char('0'));
+        const QString empl = QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0'));
+        const JobNumber job = *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number;
+        const labour::TimeEntry e{empl, day, job, QStringLiteral("01002"), in, QStringLiteral("16:30")};
+        // Its DOS writes: the day file's line, the job's detail record, the employee's minutes.
+        return Booked{store.save(e, QDateTime(day, QTime(16, 31))), 3,
+                      {dosFileOf(dos::modaFileName(day)), dosFileOf(dos::jobDetailName(job.text())), minutesFileOf(empl)}};
+    });
+}
+BENCHMARK(BM_TimeEntrySaveBesidePlainSyncs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_MaterialSaveBesidePlainSyncs(benchmark::State &state)
+{
+    auto db = db::Database::open(shop());
+    labour::MaterialEntryStore store(*db, {dk::state().dosDir, true, nullptr});
+    const QDate day(2007, 8, 27);
+    bookedBesidePlainSyncs(state, *db, [&](int n) {
+        const JobNumber job = *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number;
+        const labour::MaterialEntry e{QStringLiteral("%1").arg(n % 40 + 1, 2, 10, QLatin1Char('0')), job, QString::number(n % 300 + 1),
+                                      QStringLiteral("2500")};
+        // Its DOS writes: the stock item's figures, the day file's line, the
+        // stock day file's line, the job's detail records.
+        return Booked{store.save(e, QDateTime(day, QTime(10, 0).addSecs(n))), 4,
+                      {dosFileOf(QStringLiteral("stock.dat")), dosFileOf(dos::modaFileName(day)), dosFileOf(dos::invFileName(day)),
+                       dosFileOf(dos::jobDetailName(job.text()))}};
+    });
+}
+BENCHMARK(BM_MaterialSaveBesidePlainSyncs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // A job with 5,000 lines: the editor's header and lines, and the whole view
 // showing the job.
