@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -259,6 +261,39 @@ TEST(SyncOrder, EachStepIsOnTheDiskBeforeTheStepThatCountsOnIt)
         const QStringList problems = outOfOrder(calls, {folder}, !c.killedBeforeCommit);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A disk that reports an error when the data folder is written after the
+// journal took its name: the booking is refused, and its words name the
+// journal by the name it has then, never by the name it had while it was
+// made; nothing of the booking is in the DOS files.
+TEST(SyncOrder, AFolderThatCannotBeWrittenAfterTheJournalsNamingIsToldByTheJournalsName)
+{
+    QTemporaryDir parent;
+    const QString folder = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    const QString day = folder + QStringLiteral("dos/");
+    QStringList before;
+    for (const QString &n : QDir(day).entryList(QDir::Files, QDir::Name)) {
+        QFile f(day + n);
+        before << n + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
+    }
+    QProcessEnvironment failing;
+    failing.insert(QStringLiteral("DRAVICK_FAIL_SYNC"), QStringLiteral(".journal"));
+    const ChildEnd booked = runChild(QStringLiteral("booktime"), folder, {}, {}, failing);
+    EXPECT_FALSE(booked.finished());
+    const QString told = booked.told();
+    EXPECT_TRUE(told.contains(QRegularExpression(QStringLiteral(R"(dos-writes-[0-9a-f-]+\.journal)")))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String(".new"))) << told.toStdString();
+    QStringList after;
+    for (const QString &n : QDir(day).entryList(QDir::Files, QDir::Name)) {
+        QFile f(day + n);
+        after << n + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
+    }
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

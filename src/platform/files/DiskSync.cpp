@@ -1,4 +1,5 @@
 #include "DiskSync.h"
+#include "CrashPoint.h"
 #include "PlainFile.h"
 
 #include <QFile>
@@ -61,6 +62,9 @@ int syncFolder(const QString &folder)
 
 int syncFolderOf(const QString &path)
 {
+    // A disk that reports an error on the write after a step on this name.
+    if (crash::syncFails(path))
+        return EIO;
     return syncNamesIn(QFileInfo(path).absolutePath());
 }
 
