@@ -24,9 +24,6 @@
 
 namespace dk::test::crash {
 
-namespace {
-// What the saves change: the rows of the tables (their keys left out,
-// since a save taken back may leave other numbers), and the DOS files.
 QStringList shopState(const QString &folder, const QStringList &tables)
 {
     const QString db = folder + QStringLiteral("data/hvdata.mdb");
@@ -51,6 +48,7 @@ QStringList shopState(const QString &folder, const QStringList &tables)
     return state;
 }
 
+namespace {
 // The shop after each number of whole saves, each followed by the next
 // start, made once per program.
 const QList<QStringList> &statesAfterSaves(const QString &scenario, int saves, const QStringList &tables)

@@ -11,6 +11,11 @@
 
 namespace dk::test::crash {
 
+// What the saves change: the rows of the tables (their keys left out,
+// since a save taken back may leave other numbers), and every byte of the
+// DOS files, with the database's own check when it finds anything.
+QStringList shopState(const QString &folder, const QStringList &tables);
+
 // A scenario of saves (its first argument: how many) whose rule is that the
 // shop is as after some number of its whole saves, each followed by a start,
 // in the rows of the tables given (their keys left out) and in every byte

@@ -135,10 +135,7 @@ public:
             return Effect::FileSynced;
         }
         if (n == QLatin1String("sync") || n == QLatin1String("syncfs")) {
-            for (Inode &i : m_inodes)
-                i.sync();
-            for (Folder &f : m_folders)
-                f.sync();
+            syncAll();
             return Effect::FolderSynced;
         }
         if (n == QLatin1String("rename"))
@@ -207,6 +204,15 @@ public:
     }
 
     const QList<Inode> &inodes() const { return m_inodes; }
+
+    // Everything on the disk, as a sync of the whole system puts it.
+    void syncAll()
+    {
+        for (Inode &i : m_inodes)
+            i.sync();
+        for (Folder &f : m_folders)
+            f.sync();
+    }
 
 private:
     struct Offset {
@@ -328,7 +334,7 @@ bool writesBytes(const TracedCall &c)
 } // namespace
 
 void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QList<TracedCall> &calls,
-                        const std::function<void(const CutState &)> &take)
+                        const std::function<void(const CutState &)> &take, DiskFiles *found, DiskFiles *left)
 {
     const qsizetype armed = armedCall(calls);
     if (armed < 0)
@@ -350,6 +356,11 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
     const auto nowVersion = [&](int id) { return QString::number(inodes[id].version); };
     for (qsizetype i = 0; i < calls.size(); ++i) {
         const Disk::Effect effect = disk.apply(calls[i]);
+        if (i == armed) {
+            disk.syncAll();
+            if (found)
+                *found = disk.files(true, now);
+        }
         if (i < armed || effect == Disk::Effect::None)
             continue;
         const QString at = QStringLiteral("cut after call %1 of %2 (%3), ").arg(i + 1).arg(calls.size()).arg(calls[i].describe());
@@ -374,6 +385,8 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
                 [&](int k) { return k == id ? QStringLiteral("last%1").arg(inodes[k].version) : QString::number(inodes[k].syncedVersion); });
         }
     }
+    if (left)
+        *left = disk.files(true, now);
 }
 
 DiskFiles shopFiles(const QString &shop)
@@ -424,33 +437,41 @@ QStringList powerCutRounds(const QString &shop, const QString &scenario, const Q
         QString folder;
     };
     QList<Made> waiting;
-    bool found = false;
+    bool done = false;
+    WholeRuns whole;
     std::mutex guard;
     std::condition_variable changed;
+    // A folder started as the states are: each step of after run to its end.
+    const auto started = [&](const QString &folder, QString *told = nullptr) {
+        QStringList wrong;
+        for (const QString &step : after) {
+            const ChildEnd e = runChild(step, folder);
+            if (told)
+                *told += e.told();
+            if (!e.finished())
+                wrong << QStringLiteral("\"%1\" after it failed: %2").arg(step, e.told());
+        }
+        return wrong;
+    };
     const auto work = [&] {
         for (;;) {
             Made m;
             {
                 std::unique_lock<std::mutex> lock(guard);
-                changed.wait(lock, [&] { return !waiting.isEmpty() || found; });
+                // The states are weighed once the whole runs are there.
+                changed.wait(lock, [&] { return !waiting.isEmpty() || done; });
                 if (waiting.isEmpty())
                     return;
                 m = waiting.takeFirst();
                 changed.notify_all();
             }
-            QStringList wrong;
             QString told;
-            for (const QString &step : after) {
-                const ChildEnd e = runChild(step, m.folder);
-                told += e.told();
-                if (!e.finished())
-                    wrong << QStringLiteral("\"%1\" after it failed: %2").arg(step, e.told());
-            }
+            QStringList wrong = started(m.folder, &told);
             // One rule at a time: a rule may make what it compares with once.
             std::unique_lock<std::mutex> lock(guard);
             try {
                 if (wrong.isEmpty())
-                    wrong = rule(m.folder, told);
+                    wrong = rule(m.folder, told, whole);
             } catch (const std::exception &e) {
                 wrong << QString::fromLocal8Bit(e.what());
             }
@@ -460,11 +481,18 @@ QStringList powerCutRounds(const QString &shop, const QString &scenario, const Q
                 problems << m.how + QStringLiteral(": ") + p;
         }
     };
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 4; ++w)
-        workers.emplace_back(work);
     int count = 0;
     try {
+        // The whole runs first, which the states are weighed against.
+        DiskFiles found, left;
+        statesACutCanLeave(before, shop, calls, [](const CutState &) {}, &found, &left);
+        whole = {shopHolding(found, parent.path(), QStringLiteral("notrun"), mode), shopHolding(left, parent.path(), QStringLiteral("run"), mode)};
+        for (const QString &folder : {whole.notRun, whole.run})
+            if (const QStringList wrong = started(folder); !wrong.isEmpty())
+                throw std::runtime_error(("the whole run could not be started: " + wrong.join(QLatin1Char(' '))).toStdString());
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 4; ++w)
+            workers.emplace_back(work);
         statesACutCanLeave(before, shop, calls, [&](const CutState &s) {
             const QString folder = shopHolding(s.files, parent.path(), QStringLiteral("cut%1").arg(++count), mode);
             std::unique_lock<std::mutex> lock(guard);
@@ -472,17 +500,17 @@ QStringList powerCutRounds(const QString &shop, const QString &scenario, const Q
             waiting << Made{s.how, folder};
             changed.notify_all();
         });
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            done = true;
+        }
+        changed.notify_all();
+        for (std::thread &t : workers)
+            t.join();
     } catch (const std::exception &e) {
         const std::lock_guard<std::mutex> lock(guard);
         problems << QString::fromLocal8Bit(e.what());
     }
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        found = true;
-    }
-    changed.notify_all();
-    for (std::thread &t : workers)
-        t.join();
     if (tried)
         *tried = count;
     if (!problems.isEmpty())

@@ -40,11 +40,13 @@ struct CutState {
 //  - every name change kept, only what was synced of the files' bytes;
 //  - one file's last write since its sync alone kept, what came before it
 //    lost, everything else as synced.
-// before: the shop's files when the run began (all on the disk then). Each
-// state goes to take as it is found. Throws std::runtime_error on a call
-// the replay cannot follow.
+// before: the shop's files when the run began (all on the disk then); what
+// the run did before it armed (its set-up) is taken to be on the disk too.
+// Each state goes to take as it is found; the shop as the operation found
+// it and as it left it, whole, go to *found and *left. Throws
+// std::runtime_error on a call the replay cannot follow.
 void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QList<struct TracedCall> &calls,
-                        const std::function<void(const CutState &)> &take);
+                        const std::function<void(const CutState &)> &take, DiskFiles *found = nullptr, DiskFiles *left = nullptr);
 
 // The files of a shop folder's data and DOS folders as they are now.
 DiskFiles shopFiles(const QString &shop);
@@ -53,9 +55,16 @@ DiskFiles shopFiles(const QString &shop);
 // its own that point at it. Ends in "/".
 QString shopHolding(const DiskFiles &files, const QString &parent, const QString &name, Mode mode);
 
+// The shop folders the states are weighed against: the shop as the
+// operation found it and as it left it, each started as the states are.
+struct WholeRuns {
+    QString notRun;
+    QString run;
+};
+
 // A rule checked on a shop folder after the start, given what the start
-// said (its output): problems, or none.
-using CutRule = std::function<QStringList(const QString &folder, const QString &told)>;
+// said (its output) and the whole runs: problems, or none.
+using CutRule = std::function<QStringList(const QString &folder, const QString &told, const WholeRuns &whole)>;
 
 // The scenario (with args) run traced on the shop folder given, in mode,
 // then every state a cut can leave, each started (each step of after run

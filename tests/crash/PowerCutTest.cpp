@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 using namespace dk::test::crash;
 
 namespace {
@@ -22,11 +24,12 @@ namespace {
 // A rule of the crash tests, which reads the shop folder alone.
 CutRule ruleOf(const CrashCase &c)
 {
-    return [check = c.check](const QString &folder, const QString &) { return check(folder); };
+    return [check = c.check](const QString &folder, const QString &, const WholeRuns &) { return check(folder); };
 }
 
 void expectNoProblems(const QStringList &problems, int tried)
 {
+    std::printf("%d states a cut can leave were started\n", tried);
     EXPECT_GT(tried, 0) << "no state was tried";
     EXPECT_THAT(problems, ::testing::IsEmpty()) << problems.size() << " of " << tried << " states:\n"
                                                 << problems.mid(0, 20).join(QLatin1Char('\n')).toStdString();
@@ -44,6 +47,33 @@ TEST(PowerCut, ALabourLineSavedAndARefreshWithAnotherConnectionOpenStandOrGoWhol
     const QStringList problems = powerCutRounds(shop, QStringLiteral("labourline-refresh"), {}, Mode::Compatible,
                                                 {QStringLiteral("start")}, ruleOf(saves), &tried);
     expectNoProblems(problems, tried);
+}
+
+// A booking on the time card of a job whose detail file holds lines
+// already (its records, then the header that counts them), of time and of
+// paper (a stock item's figures moved too): the shop is as the booking found
+// it or as it left it, once started.
+TEST(PowerCut, ABookingOnTheTimeCardStandsOrGoesWhole)
+{
+    // MODA's rows carry the moment of their booking: the labour lines stand
+    // for them.
+    const QStringList tables{QStringLiteral("JOB"), QStringLiteral("EMPL_SUMMARY")};
+    for (const QString &scenario : {QStringLiteral("booktime"), QStringLiteral("bookpaper")}) {
+        SCOPED_TRACE(scenario.toStdString());
+        QTemporaryDir parent;
+        const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+        int tried = 0;
+        const QStringList problems = powerCutRounds(shop, scenario, {}, Mode::Compatible, {QStringLiteral("start")},
+                                                    [&](const QString &folder, const QString &, const WholeRuns &whole) {
+                                                        const QStringList now = shopState(folder, tables);
+                                                        if (now == shopState(whole.notRun, tables) || now == shopState(whole.run, tables))
+                                                            return labourLineHolds(folder);
+                                                        return QStringList{
+                                                            QStringLiteral("the shop is neither as without the booking nor as with it")};
+                                                    },
+                                                    &tried);
+        expectNoProblems(problems, tried);
+    }
 }
 
 TEST(PowerCut, APostingIsWholeOrUndoneAfterTheNextStart)
@@ -64,7 +94,7 @@ TEST(PowerCut, EachJobOfAnArchiveIsArchivedOrLiveInBothStoresAfterTheNextStart)
     int tried = 0;
     const QStringList problems = powerCutRounds(
         shop, QStringLiteral("archive"), {}, Mode::Compatible, {QStringLiteral("start")},
-        [](const QString &folder, const QString &) { return archivedOrLive(folder, Mode::Compatible); }, &tried);
+        [](const QString &folder, const QString &, const WholeRuns &) { return archivedOrLive(folder, Mode::Compatible); }, &tried);
     expectNoProblems(problems, tried);
 }
 
@@ -106,7 +136,7 @@ TEST(PowerCut, TheNextStartsTakeBackOfABookingKilledBeforeItsCommitEndsExact)
     // is must then be named.
     const QStringList problems = powerCutRounds(
         killed, QStringLiteral("start"), {}, Mode::Compatible, {QStringLiteral("start")},
-        [&](const QString &folder, const QString &told) -> QStringList {
+        [&](const QString &folder, const QString &told, const WholeRuns &) -> QStringList {
             QStringList wrong;
             const QStringList files = dosFilesOf(folder);
             for (const QString &l : files)

@@ -339,6 +339,19 @@ void takeBackCounted(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t ow
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
+    // The records and the header that counts them reach the disk together,
+    // with the save's other writes: a cut may have kept the header raised
+    // and lost the records, or a part of them. The header goes back, and
+    // what of the records came.
+    if (!there && !s.done && !s.created && s.header.size() == length &&
+        all.left(length) == codec.make(s.offset / length + records, s.header)) {
+        QByteArray back = all;
+        back.replace(0, length, s.header);
+        if (const auto without = withoutPiece(back, s.offset, s.bytes, s.was))
+            back = *without;
+        rewrite(f, back, s.created, owner);
+        return;
+    }
     if (!there && !s.done) {
         // The records stopped part way, and the header was never raised. A
         // file that held no record got its header and records in one write
