@@ -557,7 +557,7 @@ TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByte
 // writes there.
 // A change that cuts the file shorter and runs to its end may also have
 // been made in part: its bytes put in, the file not yet cut to its length
-// (Cut): the rest of the change is made.
+// (NotCut): the rest of the change is made.
 enum class Made { Yes, No, Unknown, NotCut };
 
 Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c)
