@@ -9,13 +9,10 @@
 // file it makes) before the journal notes it as made, before the next note
 // and before the save's commit; the commit before the journal goes.
 #include "CrashHarness.h"
+#include "StraceLog.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,32 +31,6 @@ struct Call {
     QByteArray data;  // the start of a write's bytes
     bool creates = false; // an open that made its file
 };
-
-// The lines of an strace log (strace -f), each call whole: a call another
-// thread's cut in two ("<unfinished ...>", then "<... resumed>") stands
-// where it began.
-QStringList wholeCalls(const QByteArray &log)
-{
-    static const QRegularExpression resumed(QStringLiteral(R"(^(\d+)\s+<\.\.\. \w+ resumed>(.*))"));
-    static const QRegularExpression pidOf(QStringLiteral(R"(^(\d+)\s)"));
-    QStringList lines;
-    QHash<QString, qsizetype> unfinished;
-    for (const QByteArray &raw : log.split('\n')) {
-        QString line = QString::fromUtf8(raw);
-        if (const QRegularExpressionMatch r = resumed.match(line); r.hasMatch()) {
-            if (const auto it = unfinished.constFind(r.captured(1)); it != unfinished.constEnd())
-                lines[*it] += r.captured(2);
-            unfinished.remove(r.captured(1));
-            continue;
-        }
-        if (line.endsWith(QLatin1String(" <unfinished ...>"))) {
-            line.chop(int(qstrlen(" <unfinished ...>")));
-            unfinished.insert(pidOf.match(line).captured(1), lines.size());
-        }
-        lines << line;
-    }
-    return lines;
-}
 
 // The calls of an strace log (strace -f -y), in the order they began,
 // from the one that writes "armed" (the scenario's operation) on.
@@ -225,25 +196,9 @@ QStringList outOfOrder(const QList<Call> &calls, const Shop &shop, bool saves)
 // The scenario run to its end under strace; its calls.
 QList<Call> tracedRun(const QString &scenario, const QString &folder, const QStringList &args)
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
-        throw std::runtime_error("strace is not installed (scripts/setup installs it)");
-    const QString log = folder + QStringLiteral("strace.log");
-    QProcess p;
-    p.setProcessEnvironment(childEnvironment(folder));
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
-                                QStringLiteral("12"), QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral("-e"),
-                                QStringLiteral("trace=write,pwrite64,ftruncate,fdatasync,fsync,openat,rename,renameat,renameat2,"
-                                               "unlink,unlinkat"),
-                                QStringLiteral("-o"), log, QStringLiteral(DK_CRASH_CHILD), scenario, folder} +
-                        args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the traced run of " + scenario.toStdString() + " failed: " + p.readAll().toStdString());
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("strace wrote no log");
-    return callsOf(f.readAll());
+    return callsOf(tracedLog(scenario, folder, args,
+                             QStringLiteral("write,pwrite64,ftruncate,fdatasync,fsync,openat,rename,renameat,renameat2,unlink,unlinkat"),
+                             true));
 }
 
 TEST(SyncOrder, EachStepIsOnTheDiskBeforeTheStepThatCountsOnIt)
