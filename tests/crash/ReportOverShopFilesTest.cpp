@@ -63,17 +63,17 @@ struct Refused {
     QString shopPath = {}; // the shop's file it is, when it is one by another path (a hard link)
 };
 
-// What the station tells of a name refused.
+// What the station tells of a name refused, the whole of it: a choice to
+// make again, with no error number and no request to call support.
 QString refusal(const Refused &c)
 {
     const QString is = c.shopPath.isEmpty() ? QStringLiteral("'%1' is %2").arg(c.file, c.words)
                                             : QStringLiteral("'%1' is '%2' by another path, %3").arg(c.file, c.shopPath, c.words);
-    return QStringLiteral("told: Error 20527: The report file \"%1\" cannot be written. %2: a report cannot be written in its place.")
-        .arg(c.file, is);
+    return QStringLiteral("told: %1: a report cannot be written in its place. Choose another name.\ndone").arg(is);
 }
 
 // Each file printed to by a station of its own (set up so): refused in
-// those words, the file as it was, nothing of the report beside it.
+// those words alone, the file as it was, nothing of the report beside it.
 void expectRefused(const QString &folder, const QList<Refused> &cases, const ChildSetUp &setUp = {})
 {
     for (const Refused &c : cases) {
