@@ -808,10 +808,10 @@ void JobEntryView::toolClicked(const QString &name)
         printJobTicket(ticketToPreview() ? TicketDestination::Preview : TicketDestination::Printer);
     } else if (name == QLatin1String("PDF")) {
         const QString job = mode() == Mode::Browse ? storedJob() : QString();
-        const QString file = prompter().saveFileName(QStringLiteral("Save Job Ticket"), state().dataDir + QStringLiteral("JobTicket-%1.pdf").arg(job),
+        const QString file = prompter().saveFileName(QStringLiteral("Save Job Ticket"), offeredTicketPdf(job),
                                                      QStringLiteral("PDF files (*.pdf)"), this);
-        if (!file.isEmpty())
-            printJobTicket(TicketDestination::Pdf, file);
+        if (!file.isEmpty() && printJobTicket(TicketDestination::Pdf, file).ok())
+            ticketPdfSaved(file);
     }
     // The form is the view's one page: FORM only shows it.
     if (mode() != Mode::Browse && field(QStringLiteral("STARTDATE"))->edit->isVisible() && name == QLatin1String("FORM"))

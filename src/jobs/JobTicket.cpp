@@ -4,6 +4,10 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/Shell.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace dk::jobs {
 
 report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile)
@@ -26,6 +30,21 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
 Outcome renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination, const QString &pdfFile)
 {
     return report::runReport(control, jobTicketRun(job, destination, pdfFile));
+}
+
+QString offeredTicketPdf(const QString &job)
+{
+    QString folder = state().ticketFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("JobTicket-%1.pdf").arg(job));
+}
+
+void ticketPdfSaved(const QString &file)
+{
+    state().ticketFolder = QFileInfo(file).absolutePath();
 }
 
 } // namespace dk::jobs

@@ -17,4 +17,12 @@ report::ReportRun jobTicketRun(const QString &job, TicketDestination destination
 Outcome renderJobTicket(report::ReportControl &control, const QString &job, TicketDestination destination,
                         const QString &pdfFile = QString());
 
+// The name a ticket's PDF is first offered under: "JobTicket-" and the job
+// number, in the folder the user last saved a ticket in during this run
+// (ProgramState::ticketFolder), or at first in the user's documents folder
+// (never the shared data folder, where the shop's files are).
+QString offeredTicketPdf(const QString &job);
+// A ticket's PDF was saved under that name: its folder is offered next.
+void ticketPdfSaved(const QString &file);
+
 } // namespace dk::jobs

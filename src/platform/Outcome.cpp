@@ -51,6 +51,13 @@ Outcome Outcome::stale(const QString &message, bool removed)
     return o;
 }
 
+Outcome Outcome::withHelp(const QString &anchor) const
+{
+    Outcome o = *this;
+    o.m_helpAnchor = anchor;
+    return o;
+}
+
 QString Outcome::message() const
 {
     switch (m_kind) {

@@ -46,6 +46,9 @@ public:
     // station since: nothing was written. Refused with the message;
     // isStale() lets the view offer to show the record as it stands now.
     static Outcome stale(const QString &message, bool removed = false);
+    // The same, with the place of the help that explains it (an anchor of
+    // a help page), which F1 on the box that tells it opens.
+    Outcome withHelp(const QString &anchor) const;
 
     Kind kind() const { return m_kind; }
     bool ok() const { return m_kind == Kind::Done; }
@@ -61,6 +64,9 @@ public:
     QString message() const;
     int errorNumber() const { return m_number; }
     QString errorDescription() const { return m_text; }
+    // The place of the help that explains it; "" for the help of the
+    // window behind.
+    QString helpAnchor() const { return m_helpAnchor; }
 
 private:
     Kind m_kind = Kind::Done;
@@ -69,6 +75,7 @@ private:
     bool m_stale = false;
     bool m_removed = false;
     QString m_text;
+    QString m_helpAnchor;
 };
 
 } // namespace dk

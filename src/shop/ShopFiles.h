@@ -24,7 +24,8 @@ struct ShopPlaces {
 //   theirs; the copies and work folders of a repair or compaction; the
 //   journals of DOS writes; the report layouts;
 //   the error log, and the one before it;
-//   every file of the DOS folder.
+//   the DOS version's data files, known in the DOS folder by the names
+//   their layouts take (dos/files/DosFileNames.h).
 // Judged by what things are, whatever path names them (a symbolic link, a
 // second mount of the share, a folder's name in other letters): a name in
 // one of those folders, the folder known by its device and inode, is one of
@@ -35,9 +36,14 @@ struct ShopPlaces {
 // as one of them does ("hvdata.mdb.pdf"), or one of theirs in another
 // folder, is none of them. Names of the data folder are compared without
 // regard to case, as a shared folder of a case-blind file system compares
-// them; the DOS files are found so in any case. Every file that stands in
-// the DOS folder counts as the DOS version's, whatever else the user keeps
-// there; a name new to it is none.
+// them; the DOS files are found so in any case. What else the user keeps
+// in the DOS folder (a PDF, a letter) is none of the DOS version's files.
+//
+// What a check costs grows with the shop's own files, not with what else
+// their folders hold: a name is told by its text, a file of one name by
+// the name its links lead to, and only a file of several names (a hard
+// link) is compared with the shop's files standing on its device, each
+// folder read by its names alone and only the shop's names in it looked at.
 //
 // Words that say what the file is, when the name leads to one of them
 // ("'/shop/hvdata.ldb' is the file by which the stations that share the

@@ -29,11 +29,12 @@ Form formOf(FailureKind kind)
     return {"\n\n", false, true, false, false};
 }
 
-void show(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
+void show(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon,
+          const QString &helpAnchor = {})
 {
     if (formOf(kind).beep)
         QApplication::beep();
-    prompter().message(text, title, icon, Prompter::Buttons::Ok, parent);
+    prompter().message(text, title, icon, Prompter::Buttons::Ok, parent, std::nullopt, helpAnchor);
 }
 
 } // namespace
@@ -60,7 +61,7 @@ QString failureText(const Outcome &outcome, FailureKind kind)
 void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
 {
     if (!outcome.ok())
-        show(failureText(outcome, kind), kind, parent, title, icon);
+        show(failureText(outcome, kind), kind, parent, title, icon, outcome.helpAnchor());
 }
 
 void showFailure(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)

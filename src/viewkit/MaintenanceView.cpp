@@ -403,6 +403,10 @@ void MaintenanceView::setBrowseMode(bool browse)
     m_btnCancel->setEnabled(!browse);
     m_btnEdit->setEnabled(browse && m_source.hasCurrent());
     m_nav->setButtonEnabled(NavigationBar::Delete, browse && m_source.hasCurrent());
+    // While browsing there is nothing to cancel or save: the record bar's
+    // Esc and F10 are greyed, as their keys do nothing then.
+    m_nav->setButtonEnabled(NavigationBar::Cancel, !browse);
+    m_nav->setButtonEnabled(NavigationBar::Save, !browse);
     modeChanged(browse);
     setUpdatesEnabled(true);
 }
@@ -512,7 +516,8 @@ QString MaintenanceView::recordName(const db::Row &row) const
 
 bool MaintenanceView::askToDeleteShown()
 {
-    return confirmDelete({recordName(m_source.current())}, this);
+    // F1 on the question opens the help's part on deleting a record.
+    return confirmDelete({recordName(m_source.current())}, this, QStringLiteral("delete-record"));
 }
 
 void MaintenanceView::entryEnded()

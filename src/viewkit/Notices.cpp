@@ -28,7 +28,7 @@ bool confirmDiscard(QWidget *parent)
                               parent, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
-bool confirmDelete(const QStringList &named, QWidget *parent)
+bool confirmDelete(const QStringList &named, QWidget *parent, const QString &helpAnchor)
 {
     QStringList lines;
     for (const QString &name : named)
@@ -36,7 +36,8 @@ bool confirmDelete(const QStringList &named, QWidget *parent)
     QString text = QStringLiteral("Choose Yes to delete the current record or No to exit.");
     if (!lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
-    return prompter().message(text, QStringLiteral("Delete Rows"), Prompter::Icon::Question, Prompter::Buttons::YesNo, parent)
+    return prompter().message(text, QStringLiteral("Delete Rows"), Prompter::Icon::Question, Prompter::Buttons::YesNo, parent,
+                              std::nullopt, helpAnchor)
            == Prompter::Answer::Yes;
 }
 

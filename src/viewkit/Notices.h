@@ -18,8 +18,9 @@ void warn(const QString &text, QWidget *parent = nullptr);
 void warn(const dk::Outcome &outcome, QWidget *parent = nullptr);
 // The question "Choose Yes to delete the current record or No to exit."
 // titled "Delete Rows", with the records Yes deletes named under it, one a
-// line ("department 02 (Press)"); true on Yes.
-bool confirmDelete(const QStringList &named, QWidget *parent = nullptr);
+// line ("department 02 (Press)"); true on Yes. helpAnchor, when given, is
+// the place of the help F1 on the question opens.
+bool confirmDelete(const QStringList &named, QWidget *parent = nullptr, const QString &helpAnchor = {});
 // After a refused save on the way out of a record: true when the user
 // chooses to discard the edit, false to stay in it.
 bool confirmDiscard(QWidget *parent = nullptr);

@@ -31,7 +31,7 @@ bool askToSeeAsItStands(const Outcome &refusal, const QString &noun, QWidget *pa
 
 void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent)
 {
-    const QString text = refusal.message() + QStringLiteral("\n\nYou now see %1.").arg(shownNow(refusal, noun));
+    const QString text = refusal.message() + QStringLiteral("\n\nYou see %1.").arg(shownNow(refusal, noun));
     prompter().message(text, kTitle, Prompter::Icon::Information, Prompter::Buttons::Ok, parent, std::nullopt, kRecordChangedHelp);
 }
 

@@ -5,6 +5,8 @@
 #include "HelpFixture.h"
 #include "WhenModal.h"
 
+#include "database/Messages.h"
+#include "database/ProgramState.h"
 #include "shell/AccessCodes.h"
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
@@ -13,6 +15,7 @@
 #include "platform/Outcome.h"
 #include "platform/Services.h"
 #include "platform/prompter/QtPrompter.h"
+#include "platform/report/TemplateInstall.h"
 #include "viewkit/RecordChanged.h"
 #include "viewkit/ViewRegistry.h"
 
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -78,6 +82,31 @@ protected:
         h->close();
         settle();
         return topic;
+    }
+
+    // What the next message box showed, and the place of the help F1 on it
+    // opened; the box is then answered No (OK where it has no No).
+    struct BoxSeen {
+        QString title;
+        QString text;
+        QUrl opened;
+    };
+    static void pressF1OnTheNextBox(BoxSeen *seen)
+    {
+        test::whenModal(
+            [seen](QWidget *dlg) {
+                auto *box = static_cast<QMessageBox *>(dlg);
+                seen->title = box->windowTitle();
+                seen->text = box->text();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+                if (HelpWindow *h = HelpWindow::current()) {
+                    seen->opened = h->place();
+                    h->close();
+                }
+                QAbstractButton *no = box->button(QMessageBox::No);
+                (no ? no : box->button(QMessageBox::Ok))->click();
+            },
+            "QMessageBox");
     }
 
     QSet<int> opened;
@@ -188,28 +217,66 @@ TEST_F(HelpTopics, F1OnRecordChangedOpensTheHelpThatExplainsIt)
     installPrompter(&dialogs);
     viewkit::HostedView *view = host(QStringLiteral("DEPTS"));
     ASSERT_TRUE(view);
-    QUrl opened;
-    QString title;
-    test::whenModal(
-        [&](QWidget *dlg) {
-            auto *box = static_cast<QMessageBox *>(dlg);
-            title = box->windowTitle();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-            if (HelpWindow *h = HelpWindow::current()) {
-                opened = h->place();
-                h->close();
-            }
-            box->button(QMessageBox::No)->click();
-        },
-        "QMessageBox");
+    BoxSeen seen;
+    pressF1OnTheNextBox(&seen);
     const bool yes = viewkit::askToSeeAsItStands(Outcome::stale(QStringLiteral("Another station changed this record."), false),
                                                  QStringLiteral("record"), view);
     installPrompter(&m_prompter);
     EXPECT_FALSE(yes);
-    EXPECT_EQ(title, QStringLiteral("Record Changed"));
-    EXPECT_EQ(opened, book().anchorUrl(QStringLiteral("record-changed")));
-    EXPECT_EQ(opened.fileName(), QStringLiteral("records.html"));
+    EXPECT_EQ(seen.title, QStringLiteral("Record Changed"));
+    EXPECT_EQ(seen.opened, book().anchorUrl(QStringLiteral("record-changed")));
+    EXPECT_EQ(seen.opened.fileName(), QStringLiteral("records.html"));
     pressF1(view, QStringLiteral("DEPTS"));
+}
+
+// F1 on a box a view shows of its own asks opens the part of the help that
+// explains that box, not the top of the view's page: the question a delete
+// asks in Data Files - Jobs (Alt+D on the line shown), and a PDF's name
+// refused in Order Entry (the job ticket saved with the PDF tool under the
+// name of the stations' lock). The box is answered as the user answers it.
+TEST_F(HelpTopics, F1OnADeleteQuestionOrARefusedNameOpensTheHelpThatExplainsIt)
+{
+    // The dialogs of the program, but for the file name, which the user types.
+    class UserNaming : public QtPrompter {
+    public:
+        QString file;
+        QString saveFileName(const QString &, const QString &, const QString &, QWidget *) override { return file; }
+    };
+    const struct {
+        const char *what;
+        QString view;
+        QString title;
+        QString anchor;
+        QString page;
+    } cases[] = {
+        {"the delete question", QStringLiteral("JOB"), QStringLiteral("Delete Rows"), QStringLiteral("delete-record"),
+         QStringLiteral("records.html")},
+        {"a PDF's name refused", QStringLiteral("ORDERS"), programTitle(), QStringLiteral("report-files"),
+         QStringLiteral("reports.html")},
+    };
+    // The ticket's layout beside the database, as the new-database tool puts it.
+    ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserNaming dialogs;
+        dialogs.file = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("hvdata.ldb"));
+        ASSERT_TRUE(QFileInfo::exists(dialogs.file));
+        installPrompter(&dialogs);
+        viewkit::HostedView *view = host(c.view);
+        ASSERT_TRUE(view);
+        BoxSeen seen;
+        pressF1OnTheNextBox(&seen);
+        if (c.view == QLatin1String("JOB"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        else
+            clickTool(view, QStringLiteral("PDF"));
+        settle();
+        installPrompter(&m_prompter);
+        EXPECT_EQ(seen.title.toStdString(), c.title.toStdString()) << seen.text.toStdString();
+        EXPECT_EQ(seen.opened.toString().toStdString(), book().anchorUrl(c.anchor).toString().toStdString())
+            << seen.text.toStdString();
+        EXPECT_EQ(seen.opened.fileName().toStdString(), c.page.toStdString());
+    }
 }
 
 TEST_F(HelpTopics, EveryPageIsInTheContentsEveryLinkArrivesAndEveryViewPageBelongsToAView)

@@ -119,12 +119,7 @@ void ProgramTest::clickTool(QWidget *view, const QString &name)
     ASSERT_TRUE(toolbar);
     QAction *tool = toolbar->tool(name);
     ASSERT_TRUE(tool) << name.toStdString();
-    QWidget *button = nullptr;
-    for (QToolBar *band : view->findChildren<QToolBar *>())
-        if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
-            button = b;
-    ASSERT_TRUE(button) << "the tool " << name.toStdString() << " is not in sight";
-    QTest::mouseClick(button, Qt::LeftButton);
+    WidgetDriver::clickTool(view, tool);
 }
 
 void ProgramTest::keyEmployeeAndJob(const QString &employee, const QString &job)

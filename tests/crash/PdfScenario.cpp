@@ -7,8 +7,9 @@
 // process may write no file beyond LIMIT bytes (as "prlimit --fsize" sets it
 // on a running station; the signal of a write past it is caught at start).
 // The report templates are put beside the database first, as the
-// new-database tool puts them. Prints "told: " and each message the program
-// showed, then "done".
+// new-database tool puts them. Prints "armed" as the user clicks the first
+// tool (the print's calls follow), then "told: " and each message the
+// program showed, and "done".
 #include "Scenarios.h"
 #include "ViewKeys.h"
 
@@ -114,6 +115,7 @@ int writePdf(const ChildArgs &a)
         pressKey(view.get(), Qt::Key_PageDown);
         pressKey(view.get(), Qt::Key_PageDown); // 00001003
         installPrompter(&user);
+        armCrashPoints();
         const FileSizeLimit within(limited ? limit : -1);
         clicked = clickTool(view.get(), QStringLiteral("PDF"));
     } else {
@@ -128,6 +130,7 @@ int writePdf(const ChildArgs &a)
             return 1;
         }
         installPrompter(&user);
+        armCrashPoints();
         const FileSizeLimit within(limited ? limit : -1);
         clicked = clickTool(view, QStringLiteral("SETUP")) && clickTool(view, QStringLiteral("PRINTER")) &&
                   clickTool(view, QStringLiteral("RUN"));

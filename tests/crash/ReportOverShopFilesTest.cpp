@@ -14,9 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -56,12 +58,22 @@ struct Refused {
     const char *what;
     QString file;
     const char *kind; // the pdf scenario's: "report" or "ticket"
-    const char *words;
+    QString words;     // what the file is
     QString seen = {}; // the file as the test sees it, when the station names it by a path of its own
+    QString shopPath = {}; // the shop's file it is, when it is one by another path (a hard link)
 };
 
+// What the station tells of a name refused, the whole of it: a choice to
+// make again, with no error number and no request to call support.
+QString refusal(const Refused &c)
+{
+    const QString is = c.shopPath.isEmpty() ? QStringLiteral("'%1' is %2").arg(c.file, c.words)
+                                            : QStringLiteral("'%1' is '%2' by another path, %3").arg(c.file, c.shopPath, c.words);
+    return QStringLiteral("told: %1: a report cannot be written in its place. Choose another name.\ndone").arg(is);
+}
+
 // Each file printed to by a station of its own (set up so): refused in
-// those words, the file as it was, nothing of the report beside it.
+// those words alone, the file as it was, nothing of the report beside it.
 void expectRefused(const QString &folder, const QList<Refused> &cases, const ChildSetUp &setUp = {})
 {
     for (const Refused &c : cases) {
@@ -71,10 +83,7 @@ void expectRefused(const QString &folder, const QList<Refused> &cases, const Chi
         const QStringList names = namesBeside(seen);
         const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QString::fromLatin1(c.kind), c.file}, 120000, setUp);
         EXPECT_TRUE(end.finished()) << end.told().toStdString();
-        EXPECT_TRUE(end.told().contains(QStringLiteral("told: Error 20527: The report file \"%1\" cannot be written. '%1' is %2: a report "
-                                                      "cannot be written in its place.")
-                                           .arg(c.file, QLatin1String(c.words))))
-            << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(refusal(c))) << end.told().toStdString();
         EXPECT_TRUE(standing(seen) == before) << "the file is not as it was";
         EXPECT_EQ(namesBeside(seen).join(QLatin1Char(' ')).toStdString(), names.join(QLatin1Char(' ')).toStdString())
             << "something of the report was left beside it";
@@ -174,12 +183,73 @@ TEST(ReportOverShopFiles, InCompatibleModeAReportNeverTakesThePlaceOfADosFile)
         if (name.compare(QLatin1String("job.log"), Qt::CaseInsensitive) == 0)
             jobLog = name;
     ASSERT_FALSE(jobLog.isEmpty()) << "the shop has no job.log";
-    const char *words = "a file of the DOS version's data, which the stations keep in step with the database";
+    const QString words = QStringLiteral("the name of the DOS version's job register, which the stations keep in step with the database");
     expectRefused(folder, {
         {"the job register", dos + jobLog, "report", words},
         {"the job register, its name in other letters", dos + (jobLog == jobLog.toUpper() ? jobLog.toLower() : jobLog.toUpper()),
          "ticket", words},
     });
+}
+
+// The user's own PDF in the DOS folder is none of the DOS version's files:
+// a job ticket printed there under a new name is written, and the same
+// print again writes it again, in place of the first, without a word.
+// Beside it every kind of file of the DOS version's layouts the shop holds
+// is refused, by its own path and by a hard link in another folder (the
+// same file: its inode and bytes), in words that say what it is.
+TEST(ReportOverShopFiles, InCompatibleModeTheUsersPdfInTheDosFolderIsWrittenAgainAndEveryDosFileRefused)
+{
+    QTemporaryDir parent;
+    const QString folder = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+    const QString dos = folder + QStringLiteral("dos/");
+    const QString ticket = dos + QStringLiteral("ticket.pdf");
+    QList<QByteArray> printed;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "the first print" : "the same print again");
+        const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QStringLiteral("ticket"), ticket}, 120000);
+        EXPECT_TRUE(end.finished()) << end.told().toStdString();
+        EXPECT_TRUE(end.told().contains(QLatin1String("told: \ndone"))) << end.told().toStdString();
+        printed << standing(ticket);
+        EXPECT_TRUE(bytesOf(ticket).startsWith("%PDF")) << "no ticket was written";
+    }
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_NE(printed[0].left(printed[0].indexOf(':')), printed[1].left(printed[1].indexOf(':'))) << "the second print took no place of the first";
+
+    // One file of each kind the shop's DOS folder holds.
+    const QString kept = QStringLiteral(", which the stations keep in step with the database");
+    const struct {
+        const char *pattern;
+        QString words;
+    } kinds[] = {
+        {"job\\.log", QStringLiteral("the name of the DOS version's job register") + kept},
+        {"concur\\.brk", QStringLiteral("the name of the DOS version's break codes") + kept},
+        {"employee\\.dat", QStringLiteral("the name of the DOS version's employee file") + kept},
+        {"product\\.dat", QStringLiteral("the name of the DOS version's product file") + kept},
+        {"dept\\.dat", QStringLiteral("the name of the DOS version's department file") + kept},
+        {"depthrs\\.dat", QStringLiteral("the name of the DOS version's departments' hours") + kept},
+        {"\\d{8}\\.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
+        {"[a-z]{3}\\d{2}\\.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
+        {"[a-z]{3}\\d{2}\\.std", QStringLiteral("a name the DOS version gives a department's standards") + kept},
+        {"\\d{4}\\.emp", QStringLiteral("a name the DOS version gives an employee's minutes") + kept},
+        {"moda\\d{4}\\.\\d{2}", QStringLiteral("a name the DOS version gives a day's transactions") + kept},
+        {"inv\\d{4}\\.\\d{2}", QStringLiteral("a name the DOS version gives a day's inventory bookings") + kept},
+    };
+    const QString elsewhere = folder + QStringLiteral("mine/");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QList<Refused> cases;
+    const QStringList names = QDir(dos).entryList(QDir::Files, QDir::Name);
+    for (const auto &k : kinds) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QLatin1String(k.pattern)),
+                                         QRegularExpression::CaseInsensitiveOption);
+        const auto found = std::find_if(names.cbegin(), names.cend(), [&](const QString &n) { return pattern.match(n).hasMatch(); });
+        ASSERT_NE(found, names.cend()) << "the shop has no file " << k.pattern;
+        const QString file = dos + *found;
+        const QString hard = elsewhere + *found + QStringLiteral(".pdf");
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()), 0);
+        cases << Refused{k.pattern, file, cases.size() % 2 ? "ticket" : "report", k.words};
+        cases << Refused{k.pattern, hard, cases.size() % 2 ? "ticket" : "report", k.words, {}, file};
+    }
+    expectRefused(folder, cases);
 }
 
 // The station reaches the shop's folders by a second path as well: the data
@@ -244,7 +314,7 @@ TEST(ReportOverShopFiles, ThroughASecondMountAReportNeverTakesThePlaceOfAFileThe
                       {"the error log", secondData + QStringLiteral("dkerror.txt"), "ticket", "the error log the stations write",
                        data + QStringLiteral("dkerror.txt")},
                       {"the job register", secondDos + jobLog, "report",
-                       "a file of the DOS version's data, which the stations keep in step with the database", dos + jobLog},
+                       "the name of the DOS version's job register, which the stations keep in step with the database", dos + jobLog},
                   },
                   twice);
     ASSERT_TRUE(other.goOn()) << other.output().toStdString();

@@ -5,16 +5,24 @@
 
 #include "jobs/JobTicket.h"
 #include "jobs/JobEntryView.h"
+#include "platform/files/ShopFiles.h"
 #include "platform/report/TemplateInstall.h"
+#include "shop/ShopFiles.h"
 #include "viewkit/ToolbarLayout.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QStandardPaths>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace dk;
 using namespace dk::jobs;
@@ -202,3 +210,94 @@ TEST_F(JobTicketTest, F6AndF7ChooseTheDestinationAndF5Prints)
 }
 
 } // namespace
+
+namespace {
+
+// A file as the system knows it: what a write in its place would change.
+QString standing(const QString &file)
+{
+    const QFileInfo f(file);
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QStringLiteral("<nothing>");
+    return QStringLiteral("inode %1, %2 bytes, written %3").arg(st.st_ino).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+// The PDF tool names a file of the shop's, as the station knows them: the
+// database file itself, the stations' lock beside it. Each is refused as a
+// choice to make again, in words that say what the file is, why a report
+// cannot be written there and to choose another name: no error number, no
+// request to call support, and F1 on the box opens where the help says
+// reports can be saved. The file stays as it was, and the next ticket is
+// not offered in its folder.
+TEST_F(JobTicketTest, ANameOfTheShopsFilesIsRefusedAsAChoiceToMakeAgain)
+{
+    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
+        const ProgramState &s = state();
+        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
+    });
+    auto *v = new JobEntryView;
+    show(v);
+    const struct {
+        const char *what;
+        QString file;
+        const char *words;
+    } cases[] = {
+        {"the database file", dbPath(), "the shop's database file, which the stations share"},
+        {"the stations' lock", path(QStringLiteral("hvdata.ldb")), "the file by which the stations that share the shop's data know each other"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFileInfo::exists(c.file));
+        const QString was = standing(c.file);
+        m_prompter.clear();
+        m_prompter.answerText(c.file);
+        clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+        settle();
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const auto &told = m_prompter.asked().last();
+        EXPECT_EQ(told.text.toStdString(),
+                  QStringLiteral("'%1' is %2: a report cannot be written in its place. Choose another name.")
+                      .arg(c.file, QLatin1String(c.words))
+                      .toStdString());
+        EXPECT_EQ(told.helpAnchor, QStringLiteral("report-files"));
+        EXPECT_EQ(standing(c.file), was);
+    }
+    files::setShopFileRule(before);
+    m_prompter.clear();
+    m_prompter.answerText(QString());
+    clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+    settle();
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_EQ(QFileInfo(m_prompter.asked().first().text).absolutePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+}
+
+// The PDF tool's dialog offers the ticket of the job shown in the user's
+// documents folder at first, never in the shared data folder where the
+// shop's files are; once a ticket is saved, in the folder it was saved in.
+TEST_F(JobTicketTest, ThePdfDialogOffersTheDocumentsFolderThenTheFolderSavedInLast)
+{
+    auto *v = new JobEntryView;
+    show(v);
+    const QString mine = path(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    m_prompter.answerText(mine + QStringLiteral("/first.pdf"));
+    clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+    settle();
+    ASSERT_EQ(m_prompter.asked().size(), 1) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(m_prompter.asked().first().kind, QStringLiteral("save"));
+    EXPECT_EQ(m_prompter.asked().first().text,
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("JobTicket-00001001.pdf")));
+    ASSERT_TRUE(test::pdfPages(mine + QStringLiteral("/first.pdf")).join('\n').contains(QStringLiteral("00001001")));
+
+    key(v, Qt::Key_PageDown);
+    m_prompter.clear();
+    m_prompter.answerText(QString());
+    clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+    settle();
+    ASSERT_EQ(m_prompter.asked().size(), 1);
+    EXPECT_EQ(m_prompter.asked().first().text, QDir(mine).filePath(QStringLiteral("JobTicket-00001002.pdf")));
+}

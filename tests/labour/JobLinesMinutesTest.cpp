@@ -633,8 +633,8 @@ TEST_F(JobLinesMinutesTest, ASaveOverALineAnotherStationChangedMeanwhileIsRefuse
 // 08:00 to 09:20) or deletes it; A deletes the line as it showed it. In
 // either mode a save of that line from A would be refused, so the delete
 // is too: nothing is removed from any store, A is told in "Record Changed"
-// (F1 there opens the help that explains it), and A then sees the line as
-// it stands.
+// (F1 there opens the help that explains it, as F1 on the delete question
+// opens the part on deleting), and A then sees the line as it stands.
 TEST_F(JobLinesMinutesTest, ADeleteOfALineAnotherStationChangedMeanwhileIsRefusedAndRemovesNothing)
 {
     const struct {
@@ -682,6 +682,11 @@ TEST_F(JobLinesMinutesTest, ADeleteOfALineAnotherStationChangedMeanwhileIsRefuse
         const QString said = c.deleted ? QString::fromLatin1(c.said)
                                        : QString::fromLatin1(c.said).arg(today().toString(QStringLiteral("MM/dd/yyyy")));
         EXPECT_TRUE(told.text.startsWith(said)) << told.text.toStdString();
+        // What is shown now, said once.
+        EXPECT_TRUE(told.text.endsWith(c.deleted ? "\n\nYou see the lines as they stand now (the one nearest to it is shown)."
+                                                 : "\n\nYou see the line as it stands now."))
+            << told.text.toStdString();
+        EXPECT_EQ(m_prompter.asked().first().helpAnchor, "delete-record") << "F1 on the delete question";
         EXPECT_EQ(rows("SELECT * FROM JOB ORDER BY ID"), lines);
         EXPECT_EQ(rows("SELECT * FROM MODA ORDER BY ID"), moda);
         EXPECT_EQ(rows("SELECT * FROM EMPL_SUMMARY ORDER BY rowid"), summary);

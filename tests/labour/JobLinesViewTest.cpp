@@ -181,6 +181,49 @@ TEST_F(JobLinesViewTest, LinesAreAddedAndDeletedWithTheirTransactions)
 
 namespace dk::test {
 
+// The record bar shows what its buttons do. While a line is browsed, Esc
+// and F10 (Cancel Changes, Save Record) are greyed, as their keys do
+// nothing then, and a click on them does nothing. While a line is edited
+// or added they stand ready, and a click on either does what its key does.
+TEST_F(JobLinesViewTest, TheRecordBarsEscAndF10AreGreyedWhileALineIsBrowsed)
+{
+    auto *v = openView();
+    chooseJob(v, "1004");
+    auto *cancel = v->findChild<QAbstractButton *>("navCancel");
+    auto *save = v->findChild<QAbstractButton *>("navSave");
+    ASSERT_TRUE(cancel && save);
+    const auto browsing = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(v->mode(), Mode::Browse);
+        EXPECT_FALSE(cancel->isEnabled()) << "Esc looks as if it did something";
+        EXPECT_FALSE(save->isEnabled()) << "F10 looks as if it did something";
+    };
+    const auto editing = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_NE(v->mode(), Mode::Browse);
+        EXPECT_TRUE(cancel->isEnabled());
+        EXPECT_TRUE(save->isEnabled());
+    };
+    browsing("a line shown");
+    const QString end = label(v, "lblEndTime");
+    key(v, Qt::Key_F2);
+    editing("a line edited");
+    retype(v, "txtEndTime", "1130");
+    click(v, QStringLiteral("navCancel"));
+    browsing("the edit cancelled");
+    EXPECT_EQ(label(v, "lblEndTime"), end) << "the edit was not dropped";
+    key(v, Qt::Key_F2);
+    retype(v, "txtEndTime", "1130");
+    click(v, QStringLiteral("navSave"));
+    browsing("the line saved");
+    EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(label(v, "lblEndTime"), "11:30");
+    key(v, Qt::Key_Insert);
+    editing("a line added");
+    key(v, Qt::Key_Escape);
+    browsing("the new line cancelled");
+}
+
 // A number typed or pasted into the job box without Enter is settled as
 // Enter settles it before a line is added, saved or deleted: a number not on
 // file is said so in the note, the box shows again the job whose lines are

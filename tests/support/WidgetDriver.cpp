@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,17 @@ void WidgetDriver::click(QWidget *w, const QString &name)
     ASSERT_TRUE(b->isEnabled()) << name.toStdString() << " is disabled";
     QTest::mouseClick(b, Qt::LeftButton);
     settle();
+}
+
+void WidgetDriver::clickTool(QWidget *view, QAction *tool)
+{
+    ASSERT_TRUE(tool) << "no such tool";
+    QWidget *button = nullptr;
+    for (QToolBar *band : view->findChildren<QToolBar *>())
+        if (QWidget *b = band->widgetForAction(tool); b && b->isVisible())
+            button = b;
+    ASSERT_TRUE(button) << "the tool " << tool->objectName().toStdString() << " is not in sight";
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void WidgetDriver::pickInList(QComboBox *box, const QString &entry)

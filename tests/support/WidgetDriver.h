@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -40,6 +41,9 @@ public:
     static void typeInto(QWidget *box, const QString &text, bool enter = false);
     // A click on the named button, which must be there and enabled.
     static void click(QWidget *w, const QString &button);
+    // A click on the button of one of the view's toolbar tools, which must
+    // be in sight.
+    static void clickTool(QWidget *view, QAction *tool);
     // The box's list opened with a click on its arrow, then the entry
     // clicked in it, a moment after the list is up, as a user picks it; the
     // box's window is the active one again.

@@ -5,6 +5,7 @@
 
 #include "platform/files/CrashPoint.h"
 #include "platform/files/DiskSync.h"
+#include "platform/files/FolderNames.h"
 #include "platform/files/OfdLock.h"
 #include "platform/files/PlainFile.h"
 
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -82,21 +82,7 @@ QString dosFolder(const QString &folder)
 
 QStringList dosFileNames(const QString &folder, const std::function<bool(const QString &)> &match)
 {
-    QStringList names;
-    const QString dir = dosFolder(folder);
-    DIR *d = ::opendir(QFile::encodeName(dir).constData());
-    if (!d)
-        return names;
-    while (dirent *e = ::readdir(d)) {
-        const QString n = QFile::decodeName(e->d_name);
-        if (n == QLatin1String(".") || n == QLatin1String(".."))
-            continue;
-        if (match(n))
-            names << n;
-    }
-    ::closedir(d);
-    names.sort();
-    return names;
+    return files::namesIn(dosFolder(folder), match);
 }
 
 QString dosPath(const QString &folder, const QString &name)

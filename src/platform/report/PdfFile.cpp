@@ -20,6 +20,8 @@
 
 namespace dk::report {
 
+const QString kReportFilesHelp = QStringLiteral("report-files");
+
 // The file beside the name, written through its descriptor: the first
 // error of a write is kept (the PDF writer goes on without looking), and
 // every byte written is counted.
@@ -115,16 +117,16 @@ void PdfFile::failTaken()
 
 bool PdfFile::open()
 {
-    // A database open in the program is never written over: the document
-    // would take its name from under the engine.
-    if (files::engineHolds(m_path)) {
-        m_why = files::heldByEngineWords(m_path) + QLatin1Char('.');
-        return false;
-    }
-    // Nor any file the shop's stations use, whoever holds it: the document
-    // would take its place for every station.
-    if (const QString shopFile = files::shopFileAt(m_path); !shopFile.isEmpty()) {
-        m_why = shopFile + QStringLiteral(": a report cannot be written in its place. Choose another name.");
+    // No file the shop's stations use, whoever holds it: the document would
+    // take its place for every station. Nor a database open in the program:
+    // the document would take its name from under the engine. Either is
+    // the user's choice of name, to make again.
+    QString what = files::shopFileAt(m_path);
+    if (what.isEmpty() && files::engineHolds(m_path))
+        what = QStringLiteral("'%1' is a file the database engine of this program has open").arg(m_path);
+    if (!what.isEmpty()) {
+        m_why = what + QStringLiteral(": a report cannot be written in its place. Choose another name.");
+        m_nameRefused = true;
         return false;
     }
     const QFileInfo info(m_path);
@@ -209,12 +211,16 @@ PdfSetup pdfSetupOf(const QPrinter &printer)
     return setup;
 }
 
-int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why)
+int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why, bool *nameRefused)
 {
     PdfFile file(path);
+    if (nameRefused)
+        *nameRefused = false;
     if (!file.open()) {
         if (why)
             *why = file.why();
+        if (nameRefused)
+            *nameRefused = file.nameRefused();
         return -1;
     }
     int pages = -1;

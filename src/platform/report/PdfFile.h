@@ -29,8 +29,9 @@ public:
     PdfFile &operator=(const PdfFile &) = delete;
 
     // Makes the file beside the name; false, with why(), when it cannot,
-    // when the name is a file the program's database engine holds open, or
-    // one the shop's stations use (files::shopFileAt).
+    // or when the name is refused (nameRefused()): a file the shop's
+    // stations use (files::shopFileAt) or one the program's database engine
+    // holds open.
     bool open();
     // What the document is written to (a QPdfWriter takes it), once open.
     QIODevice *device();
@@ -39,8 +40,11 @@ public:
     bool commit();
     // Words for the cause of the failure, to follow "The report file "NAME"
     // cannot be written. "; they name the folder, and say when a file that
-    // stood under the name was left as it was.
+    // stood under the name was left as it was. For a name refused, words
+    // that stand alone: what the file is, that a report cannot take its
+    // place, and to choose another name.
     QString why() const { return m_why; }
+    bool nameRefused() const { return m_nameRefused; }
 
 private:
     class Device;
@@ -57,6 +61,7 @@ private:
     int m_fd = -1;
     std::unique_ptr<Device> m_device;
     QString m_why;
+    bool m_nameRefused = false;
 };
 
 // What a PDF of a report is made with: its pages, its title and maker, and
@@ -72,7 +77,13 @@ struct PdfSetup {
 PdfSetup pdfSetupOf(const QPrinter &printer);
 
 // Paints the report into a PDF file under that name (PdfFile): the number of
-// pages, or -1 with the words in *why.
-int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why);
+// pages, or -1 with the words in *why, and in *nameRefused whether the name
+// was refused (PdfFile::nameRefused).
+int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why,
+                   bool *nameRefused = nullptr);
+
+// Where the help tells in which places a report can be saved: F1 on a name
+// refused opens it.
+extern const QString kReportFilesHelp;
 
 } // namespace dk::report

@@ -81,6 +81,24 @@ std::shared_ptr<ReportContent> prepare(const QString &fileName, const QMap<int, 
     return content;
 }
 
+// The report written to a PDF file under the name the user chose: its
+// pages, or -1 with *refusal set when the name is refused (a choice to make
+// again, told with the help's place that says where a report can be saved);
+// a write that fails is the report's failure.
+int printToPdf(const ReportContent &content, const QString &file, const PdfSetup &setup, Outcome *refusal)
+{
+    QString why;
+    bool nameRefused = false;
+    const int pages = writeReportPdf(content, file, setup, &why, &nameRefused);
+    if (pages >= 0)
+        return pages;
+    if (nameRefused) {
+        *refusal = Outcome::refused(why).withHelp(kReportFilesHelp);
+        return -1;
+    }
+    throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written. %2").arg(file, why));
+}
+
 } // namespace
 
 ReportControl::ReportControl() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -141,11 +159,7 @@ QString ReportControl::printReport()
             PdfSetup pdf;
             pdf.pageLayout = templatePageLayout(content->tmpl);
             pdf.title = docName;
-            QString why;
-            m_lastPageCount = writeReportPdf(*content, m_printFileName, pdf, &why);
-            if (m_lastPageCount < 0)
-                throw ReportError(err::OutputFailed,
-                                  QStringLiteral("The report file \"%1\" cannot be written. %2").arg(m_printFileName, why));
+            m_lastPageCount = printToPdf(*content, m_printFileName, pdf, &m_lastError);
             break;
         }
         case Destination::Printer: {
@@ -155,11 +169,7 @@ QString ReportControl::printReport()
             m_printer->setDocName(docName);
             if (m_printer->outputFormat() == QPrinter::PdfFormat) {
                 // A print to a file: made whole under its name, or told.
-                QString why;
-                m_lastPageCount = writeReportPdf(*content, m_printer->outputFileName(), pdfSetupOf(*m_printer), &why);
-                if (m_lastPageCount < 0)
-                    throw ReportError(err::OutputFailed, QStringLiteral("The report file \"%1\" cannot be written. %2")
-                                                             .arg(m_printer->outputFileName(), why));
+                m_lastPageCount = printToPdf(*content, m_printer->outputFileName(), pdfSetupOf(*m_printer), &m_lastError);
                 break;
             }
             m_lastPageCount = paintReport(*content, m_printer.get());

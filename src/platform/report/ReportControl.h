@@ -82,12 +82,15 @@ public:
     void setWindowParent(QWidget *parent) { m_parent = parent; }
 
     // Runs the report to its destination. Returns an empty text on success,
-    // else "Error N: text" (also kept in lastErrorNumber/lastErrorString).
-    // The preview window opens without waiting for it to close.
+    // else "Error N: text" (also kept in lastErrorNumber/lastErrorString);
+    // a PDF file's name refused (one the shop's stations use) is the user's
+    // choice to make again: its words alone, without a number, refused with
+    // the help's place that says where a report can be saved. The preview
+    // window opens without waiting for it to close.
     QString printReport();
     int lastErrorNumber() const { return m_lastError.errorNumber(); }
     QString lastErrorString() const { return m_lastError.message(); }
-    // The last run's failure (done when it succeeded).
+    // The last run's failure or refusal (done when it succeeded).
     const Outcome &lastOutcome() const { return m_lastError; }
     // Pages of the last report printed or written.
     int lastPageCount() const { return m_lastPageCount; }

@@ -37,7 +37,12 @@ void printFromPreview(QPrintPreviewDialog *dlg, const std::shared_ptr<const Repo
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         // A print to a file: made whole under its name, or told.
         QString why;
-        if (writeReportPdf(*content, printer->outputFileName(), pdfSetupOf(*printer), &why) < 0)
+        bool nameRefused = false;
+        if (writeReportPdf(*content, printer->outputFileName(), pdfSetupOf(*printer), &why, &nameRefused) >= 0)
+            return;
+        if (nameRefused)
+            prompter().message(why, kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg, std::nullopt, kReportFilesHelp);
+        else
             prompter().message(QStringLiteral("The report file \"%1\" cannot be written. %2").arg(printer->outputFileName(), why),
                                kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
         return;

@@ -48,9 +48,9 @@ Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &t
     }
 }
 
-QString ScriptedPrompter::nextText(const QString &kind, const QString &title)
+QString ScriptedPrompter::nextText(const QString &kind, const QString &title, const QString &offered)
 {
-    m_asked.push_back({kind, title, QString()});
+    m_asked.push_back({kind, title, offered});
     auto r = next();
     if (r && std::holds_alternative<QString>(*r))
         return std::get<QString>(*r);
@@ -58,19 +58,19 @@ QString ScriptedPrompter::nextText(const QString &kind, const QString &title)
     return {};
 }
 
-QString ScriptedPrompter::browseForFolder(const QString &title, const QString &, QWidget *)
+QString ScriptedPrompter::browseForFolder(const QString &title, const QString &startFolder, QWidget *)
 {
-    return nextText(QStringLiteral("folder"), title);
+    return nextText(QStringLiteral("folder"), title, startFolder);
 }
 
-QString ScriptedPrompter::openFileName(const QString &title, const QString &, const QString &, QWidget *)
+QString ScriptedPrompter::openFileName(const QString &title, const QString &folder, const QString &, QWidget *)
 {
-    return nextText(QStringLiteral("open"), title);
+    return nextText(QStringLiteral("open"), title, folder);
 }
 
-QString ScriptedPrompter::saveFileName(const QString &title, const QString &, const QString &, QWidget *)
+QString ScriptedPrompter::saveFileName(const QString &title, const QString &folder, const QString &, QWidget *)
 {
-    return nextText(QStringLiteral("save"), title);
+    return nextText(QStringLiteral("save"), title, folder);
 }
 
 bool ScriptedPrompter::printDialog(QPrinter *, QWidget *)

@@ -18,7 +18,7 @@ public:
     struct Asked {
         QString kind;   // "message", "folder", "open", "save", "print", "input"
         QString title;
-        QString text;
+        QString text;   // a message's text; the folder or name a folder or file dialog offers
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         std::optional<Answer> defaultButton;
@@ -50,7 +50,7 @@ public:
 
 private:
     std::optional<Reply> next();
-    QString nextText(const QString &kind, const QString &title);
+    QString nextText(const QString &kind, const QString &title, const QString &offered);
 
     std::deque<Reply> m_script;
     std::deque<std::function<void()>> m_hooks;

@@ -48,7 +48,7 @@ Outcome StatusReportComponent::run()
         // The dialog shows the report's failure as it stands, without the support request.
         const Outcome printed = report::runReport(control, run);
         if (!printed.ok())
-            return Outcome::refused(printed.message());
+            return Outcome::refused(printed.message()).withHelp(printed.helpAnchor());
         return Outcome::done();
     } catch (const DbError &e) {
         return Outcome::failed(e);

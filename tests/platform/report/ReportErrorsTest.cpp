@@ -61,7 +61,9 @@ protected:
 
 // A report to a file named as a database the program has open is refused:
 // the writer neither opens the file (which would drop the engine's locks on
-// it) nor writes over it.
+// it) nor writes over it. The name is the user's choice, made again: told
+// so, with no error number, and with the help's place that says where a
+// report can be saved.
 TEST_F(ReportErrors, AReportIsNeverWrittenOverADatabaseTheProgramHasOpen)
 {
     const QString held = dataDir() + QStringLiteral("held.mdb");
@@ -70,8 +72,13 @@ TEST_F(ReportErrors, AReportIsNeverWrittenOverADatabaseTheProgramHasOpen)
     prepare();
     m_report.setPrintFileName(held);
     const QString result = m_report.printReport();
-    EXPECT_TRUE(result.startsWith(QStringLiteral("Error %1: ").arg(err::OutputFailed))) << result.toStdString();
-    EXPECT_TRUE(result.contains(QLatin1String("is open in the database engine of this program"))) << result.toStdString();
+    EXPECT_EQ(result.toStdString(), QStringLiteral("'%1' is a file the database engine of this program has open: a report cannot be "
+                                                   "written in its place. Choose another name.")
+                                        .arg(held)
+                                        .toStdString());
+    EXPECT_TRUE(m_report.lastOutcome().isRefused());
+    EXPECT_EQ(m_report.lastErrorNumber(), 0);
+    EXPECT_EQ(m_report.lastOutcome().helpAnchor(), QStringLiteral("report-files"));
     EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
     station.reset();
     EXPECT_EQ(db::Database::open(held, db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
