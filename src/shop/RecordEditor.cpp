@@ -2,6 +2,7 @@
 
 #include "shop/EntryText.h"
 
+#include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"

@@ -5,6 +5,7 @@
 #include "database/FieldLimits.h"
 #include "database/JobTables.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"

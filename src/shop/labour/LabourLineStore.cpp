@@ -7,6 +7,7 @@
 #include "shop/cost/CostRule.h"
 #include "database/JobNumbers.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "platform/text/HoursMinutes.h"

@@ -5,6 +5,7 @@
 
 #include "dos/files/DosFile.h"
 #include "dos/files/DosFiles.h"
+#include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/db/Database.h"
 #include "shop/ChangedMeanwhile.h"

@@ -13,6 +13,7 @@
 #include "dos/files/DosFormat.h"
 #include "dos/files/EmployeeFile.h"
 #include "dos/files/JobDetailFile.h"
+#include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
 #include "platform/MemoryRunOut.h"
 
