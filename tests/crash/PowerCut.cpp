@@ -343,6 +343,8 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
     QSet<QByteArray> seen;
     const auto add = [&](const QString &how, bool namesNow, const std::function<QByteArray(int)> &bytes,
                          const std::function<QString(int)> &version) {
+        if (!take)
+            return;
         const QByteArray key = QCryptographicHash::hash(disk.key(namesNow, version).toUtf8(), QCryptographicHash::Sha1);
         if (seen.contains(key))
             return;
@@ -485,7 +487,7 @@ QStringList powerCutRounds(const QString &shop, const QString &scenario, const Q
     try {
         // The whole runs first, which the states are weighed against.
         DiskFiles found, left;
-        statesACutCanLeave(before, shop, calls, [](const CutState &) {}, &found, &left);
+        statesACutCanLeave(before, shop, calls, {}, &found, &left);
         whole = {shopHolding(found, parent.path(), QStringLiteral("notrun"), mode), shopHolding(left, parent.path(), QStringLiteral("run"), mode)};
         for (const QString &folder : {whole.notRun, whole.run})
             if (const QStringList wrong = started(folder); !wrong.isEmpty())

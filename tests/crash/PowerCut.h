@@ -43,7 +43,8 @@ struct CutState {
 // before: the shop's files when the run began (all on the disk then); what
 // the run did before it armed (its set-up) is taken to be on the disk too.
 // Each state goes to take as it is found; the shop as the operation found
-// it and as it left it, whole, go to *found and *left. Throws
+// it and as it left it, whole, go to *found and *left (take may be empty
+// when only they are wanted). Throws
 // std::runtime_error on a call the replay cannot follow.
 void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QList<struct TracedCall> &calls,
                         const std::function<void(const CutState &)> &take, DiskFiles *found = nullptr, DiskFiles *left = nullptr);

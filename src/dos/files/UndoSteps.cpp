@@ -591,36 +591,6 @@ Cut howItReads(const QByteArray &now, const TakeBackChange &c)
     return Cut::ReadsOtherwise;
 }
 
-// Waits, before a take-back writes, until its write gives the file a time
-// other than the one its stamp holds. A file's times move by the step of the
-// clock the system stamps them by (its coarse clock, a few milliseconds; two
-// seconds on some file systems): a write within the step of the one before
-// would leave the stamp as noted, and the next start would take the
-// take-back for one never made. The step is read off the time noted: a
-// time of whole seconds is of a file system that may keep two, one ending
-// in n zeros of one that keeps 10^n nanoseconds.
-void waitUntilAWriteShows(const FileStamp &stamp)
-{
-    constexpr qint64 second = 1000000000;
-    const qint64 ns = ((stamp.changed % second) + second) % second;
-    qint64 step = 1;
-    if (ns == 0)
-        step = 2 * second;
-    else
-        while (ns % (step * 10) == 0)
-            step *= 10;
-    for (;;) {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        const qint64 t = qint64(now.tv_sec) * second + now.tv_nsec;
-        // Before the time noted (the clock set back, or a file system that
-        // stamps finer than the coarse clock): a write now stamps another.
-        if (t < stamp.changed || t >= stamp.changed + step)
-            return;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(stamp.changed + step - t, 1000000)));
-    }
-}
-
 // The step of the times the file's system keeps, read off the times the
 // file holds: a microsecond at the least (what the shares keep), more where
 // both its times end in more zeros; a file system of whole seconds is taken
@@ -634,6 +604,34 @@ qint64 timeGrain(const FileStamp &stamp)
     return grain == second ? 2 * second : grain;
 }
 
+// The system's coarse clock, which stamps the files' times: nanoseconds.
+qint64 coarseNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits, before a take-back writes, until its write gives the file a time
+// other than the one its stamp holds. A file's times move by the step of the
+// clock the system stamps them by (its coarse clock, a few milliseconds; two
+// seconds on some file systems): a write within the step of the one before
+// would leave the stamp as noted, and the next start would take the
+// take-back for one never made. The step is the grain read off the times
+// noted (timeGrain).
+void waitUntilAWriteShows(const FileStamp &stamp)
+{
+    const qint64 step = timeGrain(stamp);
+    for (;;) {
+        const qint64 t = coarseNow();
+        // Before the time noted (the clock set back, or a file system that
+        // stamps finer than the coarse clock): a write now stamps another.
+        if (t < stamp.changed || t >= stamp.changed + step)
+            return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<qint64>(stamp.changed + step - t, 1000000)));
+    }
+}
+
 // The time of last write a take-back's write of a figure gives its file, so
 // that the next start knows whether anything wrote the file after it: a
 // time the file's system keeps as it is (of its grain), after the time the
@@ -644,9 +642,7 @@ qint64 markFor(const FileStamp &stamp)
 {
     const qint64 grain = timeGrain(stamp);
     for (;;) {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        const qint64 t = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        const qint64 t = coarseNow();
         const qint64 mark = (t / grain - 1) * grain;
         if (mark > stamp.modified || t < stamp.modified) // the clock set back: any time after the file's will do
             return std::max(mark, (stamp.modified / grain + 1) * grain);

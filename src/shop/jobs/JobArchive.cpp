@@ -236,12 +236,13 @@ void archiveInBatches(db::Database &db, JobMoves &moves, const QList<JobNumber> 
         batch.commit();
         result.archived += batchResult.archived;
         result.skipped += batchResult.skipped;
-        result.outcome = batchResult.outcome;
-        result.failedJob = batchResult.failedJob;
         if (progress && next > 0)
             progress(int(next));
-        if (stopped)
+        if (stopped) {
+            result.outcome = batchResult.outcome;
+            result.failedJob = batchResult.failedJob;
             return;
+        }
     }
 }
 } // namespace
