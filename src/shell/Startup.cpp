@@ -7,6 +7,7 @@
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "Splash.h"
+#include "UnconfirmedCommits.h"
 #include "viewkit/ViewRegistry.h"
 #include "database/BreakCodes.h"
 #include "database/ErrorLog.h"
@@ -559,6 +560,8 @@ StartupResult runStartup(const StartupOptions &options)
         return shop::shopFileAt(path, {s.dbPath, s.dataDir, s.compatible() ? s.dosDir : QString(), s.errorLog,
                                        report::reportTemplateNames()});
     });
+
+    tellUnconfirmedCommitsInBoxes();
 
     auto &s = state();
     auto &st = shellState();

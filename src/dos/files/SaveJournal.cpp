@@ -77,10 +77,15 @@ void SaveJournal::settle(const dk::Outcome &saved)
 {
     if (!m_journal)
         return;
-    if (saved.ok())
-        m_journal->finish();
-    else
+    // A commit the disk did not confirm (CommitOnTheDisk.h) is made, and a
+    // power cut could still take it back: its journal stays, as a killed
+    // station leaves it, for the next refresh or start, which knows by the
+    // journal's row whether the commit is there, and takes the writes back
+    // only where it is not.
+    if (!saved.ok())
         m_journal->takeBack();
+    else if (!m_context.db->commitUnconfirmed())
+        m_journal->finish();
     m_journal.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "CommitOnTheDisk.h"
 #include "EngineCause.h"
 #include "EngineDefences.h"
 #include "EngineHandle.h"
@@ -478,6 +479,9 @@ int Database::exec(const QString &sql, const QVariantList &params)
     if (!isOpen())
         throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     QSqlQuery q(connection());
+    const bool commits = m_depth == 0 && reachesTheFile(sql);
+    if (commits)
+        takeFolderNotWritten(); // what came before is no part of this statement's commit
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q);
@@ -489,8 +493,11 @@ int Database::exec(const QString &sql, const QVariantList &params)
             fail(q);
     }
     const int n = q.numRowsAffected();
-    if (m_depth == 0 && reachesTheFile(sql))
+    if (commits) {
+        if (const FolderNotWritten after = takeFolderNotWritten(); after.error != 0)
+            tellUnconfirmedCommit(unconfirmedCommitWords(m_path, after));
         crash::point("database write");
+    }
     return n < 0 ? 0 : n;
 }
 
@@ -556,8 +563,15 @@ void Database::commit()
     if (m_depth == 0)
         throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     if (m_depth == 1) {
+        takeFolderNotWritten(); // what came before is no part of this commit
         exec(QStringLiteral("COMMIT"));
         m_depth = 0;
+        m_commitUnconfirmed = false;
+        // The commit is made: what the disk said after it is told as that.
+        if (const FolderNotWritten after = takeFolderNotWritten(); after.error != 0) {
+            m_commitUnconfirmed = true;
+            tellUnconfirmedCommit(unconfirmedCommitWords(m_path, after));
+        }
         crash::point("database commit");
     } else {
         exec(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth - 1));

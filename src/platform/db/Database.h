@@ -81,9 +81,13 @@ public:
 
     // Transactions: the outermost one starts with BEGIN IMMEDIATE, inner ones are savepoints.
     void begin();
+    // The outermost commit, once made, stands: where the disk then reports
+    // an error writing the folder that keeps it (CommitOnTheDisk.h), that is
+    // told and commitUnconfirmed() is true until the next commit.
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    bool commitUnconfirmed() const { return m_commitUnconfirmed; }
 
     // Schema. Table and field names are compared without regard to case.
     // The changes (createTable to dropField) are in TableRebuild.cpp.
@@ -218,6 +222,7 @@ private:
     std::optional<FileHeader> m_newFile; // a new file's header
     std::optional<TextEncoding> m_encoding; // read once
     int m_depth = 0;
+    bool m_commitUnconfirmed = false;
     std::unique_ptr<files::LockFile> m_presence;
     QHash<QString, QString> m_aliases; // attached file -> alias
     QStringList m_links;               // the links made on this connection

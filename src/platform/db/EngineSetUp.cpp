@@ -1,7 +1,12 @@
 #include "EngineSetUp.h"
 
-#include "../files/HeldFolder.h"
+#include "CommitOnTheDisk.h"
+
+#include "../files/DiskSync.h"
 #include "../files/EngineFiles.h"
+#include "../files/HeldFolder.h"
+
+#include <QString>
 
 #include <sqlite3.h>
 
@@ -105,6 +110,25 @@ int fullPath(sqlite3_vfs *vfs, const char *path, int size, char *out)
     return SQLITE_OK;
 }
 
+// The engine's removal of a file. Where it asks for the folder to be
+// written to the disk after the removal (a rollback journal's, which
+// commits, when the connection syncs in full), the folder is written as the
+// program writes its own: a file system that keeps no folder to write
+// (EINVAL, ENOTSUP) has nothing more to do, and any other error, which
+// comes after the removal made the commit, is noted for the connection to
+// tell (CommitOnTheDisk.h) while the engine goes on as committed.
+int (*g_deleteOfSystem)(sqlite3_vfs *, const char *, int) = nullptr;
+
+int deleteFile(sqlite3_vfs *vfs, const char *path, int syncFolder)
+{
+    const int rc = g_deleteOfSystem(vfs, path, 0);
+    if (rc != SQLITE_OK || (syncFolder & 1) == 0)
+        return rc;
+    if (const int error = files::syncFolderOf(QString::fromLocal8Bit(path)); error != 0)
+        noteFolderNotWritten(path, error);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 void setUpEngine()
@@ -131,6 +155,8 @@ void setUpEngine()
         g_engineFiles.zName = "dravick";
         g_fullPathOfSystem = system->xFullPathname;
         g_engineFiles.xFullPathname = &fullPath;
+        g_deleteOfSystem = system->xDelete;
+        g_engineFiles.xDelete = &deleteFile;
         return sqlite3_vfs_register(&g_engineFiles, 1) == SQLITE_OK;
     }();
     (void)done;
