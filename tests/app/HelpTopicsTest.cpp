@@ -2,11 +2,13 @@
 // dialog opens the help window at that screen's own topic, every topic of the
 // book is one the program opens, and every link of the book leads to a page
 // and an anchor that are there.
+#include "CutShortSave.h"
 #include "HelpFixture.h"
 #include "WhenModal.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "dos/import/Refresh.h"
 #include "shell/AccessCodes.h"
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
@@ -277,6 +279,28 @@ TEST_F(HelpTopics, F1OnADeleteQuestionOrARefusedNameOpensTheHelpThatExplainsIt)
             << seen.text.toStdString();
         EXPECT_EQ(seen.opened.fileName().toStdString(), c.page.toStdString());
     }
+}
+
+// F1 on the box in which a refresh tells what its take-back of a save cut
+// short could not judge opens the part of the help on what a start or a
+// refresh puts right after a save cut short, and what it cannot judge.
+TEST_F(HelpTopics, F1OnANoticeOfASaveCutShortOpensTheHelpOnWhatAStartPutsRight)
+{
+    const QString dos = path(QStringLiteral("dos")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(dos));
+    state().dosDir = dos;
+    test::leaveASaveCutShortToJudge(state().dbPath, dos, dk::clock().today());
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    BoxSeen seen;
+    pressF1OnTheNextBox(&seen);
+    dosimport::periodicRefresh();
+    installPrompter(&m_prompter);
+    state().dosDir.clear();
+    EXPECT_EQ(seen.title, QStringLiteral("Save Cut Short"));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("This refresh could not judge"))) << seen.text.toStdString();
+    EXPECT_EQ(seen.opened, book().anchorUrl(dosimport::kCutShortHelp));
+    EXPECT_EQ(seen.opened.fileName(), QStringLiteral("getting-started.html"));
 }
 
 TEST_F(HelpTopics, EveryPageIsInTheContentsEveryLinkArrivesAndEveryViewPageBelongsToAView)

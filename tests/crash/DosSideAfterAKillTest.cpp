@@ -4,9 +4,10 @@
 // lock, before any station starts; then the next start. The employee's day
 // in the minutes file holds the minutes of the day file's labour lines and
 // the DOS version's 7, as the shop began; or, where the start cannot know
-// whether the killed write landed, it tells so in the error log and in its
-// box to the user, naming the file, the employee and the day and the
-// minutes the file holds too many: exactly as many as it does.
+// whether the killed write landed, it tells so in the error log and in a
+// box of its own to the user (a notice, no error), naming the file, the
+// employee and the day and the minutes the file holds too many: exactly as
+// many as it does.
 #include "CrashHarness.h"
 #include "DosMinutes.h"
 #include "PlantedFiles.h"
@@ -77,9 +78,11 @@ TEST(DosSideAfterAKill, TheMinutesAreExactOrTheStartTellsWhatMayStay)
                                       .arg(std::fabs(tooMany))
                                       .arg(tooMany > 0 ? QStringLiteral("many") : QStringLiteral("few"),
                                            QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
-            EXPECT_TRUE(QString::fromLocal8Bit(start.output).contains(
-                QStringLiteral("The following errors occurred during initialization:")))
+            // Told as what it is, in a box of its own: no error.
+            EXPECT_TRUE(QString::fromLocal8Bit(start.output).contains(QStringLiteral(
+                "Save Cut Short: This start could not judge all that a save cut short may have left in the DOS files:")))
                 << start.output.toStdString();
+            EXPECT_FALSE(QString::fromLocal8Bit(start.output).contains(QStringLiteral("errors occurred"))) << start.output.toStdString();
             EXPECT_TRUE(QString::fromLocal8Bit(start.output).contains(words)) << words.toStdString() << "\n" << start.output.toStdString();
             EXPECT_TRUE(QString::fromUtf8(bytesOf(folder + QStringLiteral("data/dkerror.txt"))).contains(words)) << words.toStdString();
         }

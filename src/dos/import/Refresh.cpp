@@ -22,6 +22,8 @@
 
 namespace dk::dosimport {
 
+const QString kCutShortHelp = QStringLiteral("save-cut-short");
+
 namespace {
 // The labour-line editor is open with a line in entry: its job's lines are
 // not reloaded under it.
@@ -72,11 +74,27 @@ void warnOfFailure(const Error &e)
                          viewkit::FailureKind::Error);
 }
 
-// What the journals of DOS writes that a refresh met tell the user: the
-// problems of those that stay, then what their take-backs could not know.
-QString toldOfJournals(const dos::HeldBack &held)
+// The problems of the journals of DOS writes that a refresh met and that
+// stay: errors, told with the loaders' errors.
+QString heldProblems(const dos::HeldBack &held)
 {
-    return (held.problems + held.notices).join(QStringLiteral("\n\n"));
+    return held.problems.join(QStringLiteral("\n\n"));
+}
+
+// What the take-backs of a run could not judge (the journals' notices),
+// told as that in a box of its own: no error, so no support request and no
+// question; F1 opens the help's part on what a start puts right. A notice
+// is told once (its journal goes once the take-back has put it in held;
+// the error log keeps it), so it comes before any box of errors, whose
+// question at a start may end the program.
+void tellNotices(const QStringList &notices, const QString &road)
+{
+    if (notices.isEmpty())
+        return;
+    const QString heading =
+        QStringLiteral("%1 could not judge all that a save cut short may have left in the DOS files:").arg(road);
+    prompter().message(heading + QStringLiteral("\n\n") + notices.join(QStringLiteral("\n\n")), QStringLiteral("Save Cut Short"),
+                       Prompter::Icon::Information, Prompter::Buttons::Ok, nullptr, std::nullopt, kCutShortHelp);
 }
 
 // The end of a periodic refresh, on the window's thread: the break codes
@@ -86,10 +104,11 @@ bool landPeriodicRun(const RefreshRun &run)
 {
     if (run.committed)
         reloadBreakCodes();
-    // A journal of DOS writes that stays holds back at most the files it
-    // names: what came in from the others is shown all the same. What a
-    // take-back could not know is told with it.
-    const QString held = toldOfJournals(run.held);
+    // What a take-back could not judge first, in its own words; then a
+    // journal of DOS writes that stays, which holds back at most the files
+    // it names: what came in from the others is shown all the same.
+    tellNotices(run.held.notices, QStringLiteral("This refresh"));
+    const QString held = heldProblems(run.held);
     if (!run.errors.isEmpty()) {
         viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors +
                                  (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
@@ -197,8 +216,16 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     }
     if (run.committed)
         reloadBreakCodes();
-    const QString held = toldOfJournals(run.held);
-    if (run.errors.isEmpty() && held.isEmpty()) {
+    const QString held = heldProblems(run.held);
+    const bool errorsToo = !run.errors.isEmpty() || !held.isEmpty();
+    if (!run.held.notices.isEmpty()) {
+        // The splash stays on top of every window: it goes before a box.
+        splash.remove();
+        tellNotices(run.held.notices, QStringLiteral("This start"));
+        if (!errorsToo)
+            splash.bringBack();
+    }
+    if (!errorsToo) {
         splash.hideProgress();
         // Another station holding the refresh lock loads the same files
         // into the same database: nothing was loaded here, so say so.

@@ -56,9 +56,15 @@ struct StartupRefreshResult {
 
 // The start-up refresh with its progress on the splash: the periodic loads
 // plus the employees, always with today's job details. Loader errors are
-// rolled back and the user is asked whether to go on. What it reads is
-// remembered, so that the periodic refreshes after it pass over the files
-// that have not changed since.
+// rolled back and the user is asked whether to go on. What the take-back of
+// a save cut short could not judge is told before that, as a notice in a
+// box of its own, with no question (the periodic refresh tells it so too).
+// What it reads is remembered, so that the periodic refreshes after it pass
+// over the files that have not changed since.
 StartupRefreshResult loadData(SplashFeedback &splash);
+
+// Where the help tells what a start or a refresh puts right after a save cut
+// short, and what it cannot judge: F1 on the box of such a notice opens it.
+extern const QString kCutShortHelp;
 
 } // namespace dk::dosimport

@@ -1,8 +1,11 @@
 // The main window's periodic refresh, on the window's thread and on a
 // thread of its own, and the start-up refresh.
+#include "CutShortSave.h"
+#include "DosMinutes.h"
 #include "RefreshFixture.h"
 #include "ThreadsRefused.h"
 
+#include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "dos/import/Refresh.h"
 #include "dos/load/RefreshLock.h"
@@ -10,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -231,5 +235,175 @@ TEST_F(Refresh, StartupLoaderErrorsAskWhetherToGoOn)
         EXPECT_TRUE(q.endsWith(QStringLiteral("Proceed with Dravick?")));
         EXPECT_EQ(count(QStringLiteral("JOBLOG")), 0);
         EXPECT_FALSE(lockRow());
+    }
+}
+
+namespace {
+// The roads by which a refresh tells the user what it met: the start-up
+// refresh, and the periodic one on the window's thread and on its own.
+enum class Road { Start, Periodic, PeriodicOnItsThread };
+
+class RefreshNotices : public RefreshTest {
+protected:
+    struct Told {
+        StartupRefreshResult start;
+        FakeSplash splash;
+        bool refreshViews = false;
+    };
+    // One refresh by road, its boxes answered as answers say, in turn.
+    Told refresh(Road road, std::initializer_list<Prompter::Answer> answers = {})
+    {
+        Told t;
+        for (const auto a : answers)
+            m_prompter.answer(a);
+        if (road == Road::Start) {
+            t.start = loadData(t.splash);
+        } else if (road == Road::Periodic) {
+            t.refreshViews = periodicRefresh();
+        } else {
+            std::optional<bool> landed;
+            startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
+            EXPECT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+            t.refreshViews = landed.value_or(false);
+        }
+        return t;
+    }
+    static QString heading(Road road)
+    {
+        return QStringLiteral("%1 could not judge all that a save cut short may have left in the DOS files:\n\n")
+            .arg(road == Road::Start ? QStringLiteral("This start") : QStringLiteral("This refresh"));
+    }
+    // The box of a notice: its own heading and the notice's words, an
+    // information box with OK alone and F1 to the help on saves cut short;
+    // nothing of an error.
+    static void expectNoticeBox(const ScriptedPrompter::Asked &box, Road road, const QString &notice)
+    {
+        EXPECT_TRUE(box.text.startsWith(heading(road))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(notice)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("Check it with the DOS version"))) << box.text.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("Save Cut Short"));
+        EXPECT_EQ(box.icon, Prompter::Icon::Information);
+        EXPECT_EQ(box.buttons, Prompter::Buttons::Ok);
+        EXPECT_EQ(box.helpAnchor, QStringLiteral("save-cut-short"));
+        EXPECT_EQ(box.helpAnchor, kCutShortHelp);
+        for (const QString &error : {supportSentence(), QStringLiteral("Technical Support"), QStringLiteral("errors occurred"),
+                                     QStringLiteral("not critical"), QStringLiteral("Proceed with Dravick?")})
+            EXPECT_FALSE(box.text.contains(error)) << error.toStdString() << "\n" << box.text.toStdString();
+    }
+    // A shop whose DOS folder holds today's job and a save cut short that
+    // the next take-back cannot judge; nothing of an earlier run remembered.
+    QString cutShort()
+    {
+        writeToday();
+        m_prompter.clear();
+        forgetLoadedFiles();
+        return leaveASaveCutShortToJudge(state().dbPath, m_dosDir, today());
+    }
+    QString errorLog()
+    {
+        QFile f(state().errorLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void SetUp() override
+    {
+        RefreshTest::SetUp();
+        state().errorLog = path(QStringLiteral("dkerror.txt"));
+    }
+
+    const Road roads[3] = {Road::Start, Road::Periodic, Road::PeriodicOnItsThread};
+};
+} // namespace
+
+// A take-back that cannot judge a record of a save cut short says so in its
+// own words, in a box of its own: an information box whose heading says
+// what it is, with F1 to the help on saves cut short, never the words of
+// an error, a support request or a question. The refresh goes on as usual,
+// the record is left as it is, the error log keeps the notice, and the
+// next refresh tells nothing more.
+TEST_F(RefreshNotices, WhatATakeBackCannotJudgeIsToldAsThatNotAsAnError)
+{
+    for (const Road road : roads) {
+        SCOPED_TRACE(int(road));
+        const QString notice = cutShort();
+        const Told t = refresh(road);
+        ASSERT_EQ(m_prompter.asked().size(), 1) << m_prompter.messages().join("\n----\n").toStdString();
+        expectNoticeBox(m_prompter.asked().first(), road, notice);
+        if (road == Road::Start) {
+            EXPECT_TRUE(t.start.failure.ok());
+            EXPECT_FALSE(t.start.endProgram);
+            EXPECT_TRUE(t.splash.removed) << "the splash is not over the box";
+            EXPECT_TRUE(t.splash.broughtBack);
+            EXPECT_EQ(t.splash.status, QStringLiteral("Data Refreshed."));
+        } else {
+            EXPECT_TRUE(t.refreshViews);
+        }
+        EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1) << "the refresh went on";
+        EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), 157) << "the record is left as it is";
+        EXPECT_TRUE(errorLog().contains(notice));
+
+        m_prompter.clear();
+        refresh(road);
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.messages().join("\n----\n").toStdString();
+        QFile::remove(state().errorLog);
+    }
+}
+
+// A notice and an error in one run: the notice first, in its own box (told
+// once, it is never lost behind a question that may end the program), then
+// the errors as they are told without it, with the support request and,
+// at a start, the question whether to go on. The errors: a loader's (a
+// detail file with a date no calendar has) and a journal of DOS writes that
+// stays (it holds back the day file it names).
+TEST_F(RefreshNotices, ANoticeAndErrorsOfOneRunAreToldApartTheNoticeFirst)
+{
+    const QString staying = path(QStringLiteral("data/dos-writes-0001.journal"));
+    const struct {
+        const char *error;
+        std::function<void()> make;
+        QString says;
+    } errors[] = {
+        {"a loader's error",
+         [&] {
+             writeDos(QStringLiteral("00001234.dat"),
+                      lastRecordHeader(2, 35) + detailRecord("07", "13/45/07", "08:00", "09:30", "01:30", "01001"));
+         },
+         QStringLiteral("00001234.dat")},
+        {"a journal that stays", [&] { plantJournalFile(staying, stayingJournals("moda0827.07").value(1).content); },
+         QStringLiteral("The journal of DOS writes ") + staying},
+    };
+    for (const auto &e : errors) {
+        for (const Road road : roads) {
+            for (const auto answer : {Prompter::Answer::Ok, Prompter::Answer::Cancel}) {
+                if (road != Road::Start && answer == Prompter::Answer::Cancel)
+                    continue;
+                SCOPED_TRACE(testing::Message() << e.error << ", road " << int(road) << ", answer " << int(answer));
+                const QString notice = cutShort();
+                e.make();
+                const Told t = refresh(road, {Prompter::Answer::Ok, answer});
+                const QList<ScriptedPrompter::Asked> asked = m_prompter.asked();
+                ASSERT_EQ(asked.size(), 2) << m_prompter.messages().join("\n----\n").toStdString();
+                expectNoticeBox(asked[0], road, notice);
+                const ScriptedPrompter::Asked &box = asked[1];
+                EXPECT_TRUE(box.text.contains(e.says)) << box.text.toStdString();
+                EXPECT_FALSE(box.text.contains(notice)) << "the notice is told once, in its own box";
+                EXPECT_TRUE(box.text.contains(supportSentence())) << box.text.toStdString();
+                EXPECT_EQ(box.icon, Prompter::Icon::Warning);
+                EXPECT_EQ(box.title, programTitle());
+                if (road == Road::Start) {
+                    EXPECT_TRUE(box.text.startsWith(QStringLiteral("The following errors occurred during initialization:\n\n")))
+                        << box.text.toStdString();
+                    EXPECT_TRUE(box.text.endsWith(QStringLiteral("Proceed with Dravick?")));
+                    EXPECT_EQ(box.buttons, Prompter::Buttons::OkCancel);
+                    EXPECT_EQ(t.start.endProgram, answer == Prompter::Answer::Cancel);
+                    EXPECT_EQ(t.splash.broughtBack, answer == Prompter::Answer::Ok);
+                } else {
+                    EXPECT_TRUE(box.text.startsWith(QStringLiteral("The following errors occurred while trying to refresh:\n\n")))
+                        << box.text.toStdString();
+                    EXPECT_FALSE(box.text.contains(QStringLiteral("Proceed with Dravick?")));
+                    EXPECT_EQ(box.buttons, Prompter::Buttons::Ok);
+                }
+                QFile::remove(staying);
+            }
+        }
     }
 }
