@@ -312,8 +312,10 @@ QString archiveRunText(const JobArchive::RunResult &result, const QStringList &t
         for (const QString &job : ticked)
             if (job != result.failedJob && !result.archived.contains(job) && !result.skipped.contains(job))
                 notReached << job;
-        if (result.failedJob.isEmpty())
-            parts << QStringLiteral("Not archived: %1.").arg(counted(notReached));
+        if (result.failedJob.isEmpty()) {
+            if (!notReached.isEmpty())
+                parts << QStringLiteral("Not archived: %1.").arg(counted(notReached));
+        }
         else if (notReached.isEmpty())
             parts << QStringLiteral("Not archived: job %1, where the run stopped.").arg(result.failedJob);
         else
