@@ -92,7 +92,7 @@ void ArchiveJobsDialog::start()
     dlg.exec();
 }
 
-void ArchiveJobsDialog::fillClientCombo()
+void ArchiveJobsDialog::fillClientCombo(const QString &client)
 {
     m_filling = true;
     cboClientID->clear();
@@ -102,13 +102,20 @@ void ArchiveJobsDialog::fillClientCombo()
     } catch (const db::DbError &e) {
         viewkit::warn(Outcome::failed(e), this);
     }
-    cboClientID->setCurrentIndex(0);
+    const int shown = cboClientID->findText(client, Qt::MatchFixedString);
+    if (shown >= 0)
+        cboClientID->setCurrentIndex(shown);
+    else
+        cboClientID->setEditText(client); // a client typed stays as typed
     m_filling = false;
     fillJobList();
 }
 
 void ArchiveJobsDialog::fillJobList()
 {
+    // The ticks as the user left them, for the jobs listed again.
+    for (int i = 0; i < lstJob->count(); ++i)
+        m_ticks.insert(lstJob->item(i)->data(Qt::UserRole).toString(), lstJob->item(i)->checkState());
     cboJobNo->clear();
     lstJob->clear();
     QList<ArchiveListJob> jobs;
@@ -124,7 +131,7 @@ void ArchiveJobsDialog::fillJobList()
         auto *item = new QListWidgetItem(j.job + QStringLiteral(" - ") + j.desc, lstJob);
         item->setData(Qt::UserRole, j.job); // the register's key, whatever its length
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(j.closed ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(m_ticks.value(j.job, j.closed ? Qt::Checked : Qt::Unchecked));
     }
     if (lstJob->count() > 0)
         lstJob->scrollToTop();
@@ -203,24 +210,26 @@ void ArchiveJobsDialog::archiveTicked()
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
-    if (!r.skipped.isEmpty())
-        prompter().message(QStringLiteral("These jobs are no longer in the job register and were skipped: %1.").arg(r.skipped.join(QStringLiteral(", "))),
-                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
-    if (!r.outcome.ok()) {
-        QString text = r.failedJob.isEmpty() ? r.outcome.message() : archiveFailureText(r.failedJob, r.outcome);
-        if (!r.archived.isEmpty())
-            text += QStringLiteral("\n\nArchived before the stop: %1.").arg(r.archived.join(QStringLiteral(", ")));
-        viewkit::showFailure(text, viewkit::FailureKind::Error, this);
+    QStringList ticked;
+    for (const JobNumber &job : jobs)
+        ticked << job.text();
+    const QString told = archiveRunText(r, ticked);
+    // The list of the jobs still on file, each with the tick the user left
+    // on it, under the client chosen.
+    if (r.outcome.ok())
+        fillClientCombo(cboClientID->currentText());
+    else
         fillJobList();
-        if (sh && !r.archived.isEmpty())
-            sh->refreshOpenViews();
-        return;
-    }
-    if (sh)
+    // A job archived, or gone from the register, is no line of the list any
+    // more: a job saved later under its number is listed as a new job.
+    for (const QString &job : r.archived + r.skipped)
+        m_ticks.remove(job);
+    if (sh && (r.outcome.ok() || !r.archived.isEmpty()))
         sh->refreshOpenViews();
-    fillClientCombo();
-    if (state().compatible() && !r.archived.isEmpty())
-        prompter().message(QStringLiteral("Jobs archived successfully"), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+    if (r.outcome.ok())
+        prompter().message(told, programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+    else
+        viewkit::showFailure(told, viewkit::FailureKind::Error, this);
 }
 
 void ArchiveJobsDialog::keyPressEvent(QKeyEvent *e)

@@ -3,6 +3,7 @@
 #include "shop/jobs/JobArchive.h"
 
 #include <QDialog>
+#include <QHash>
 #include <array>
 
 class QComboBox;
@@ -13,7 +14,10 @@ namespace dk::jobs {
 
 // The "Archive Job" dialog: the jobs of every client or of one, closed jobs
 // ticked already; "&Archive" moves the ticked jobs to the archive tables, one
-// transaction per job, and stops at the first failure, saying which job.
+// transaction per job, stops at the first failure, and says which jobs were
+// archived and which were not. A job's line keeps the tick the user left on
+// it whenever the list is filled again (another client chosen, after a
+// run): only a job not listed before takes the rule, closed jobs ticked.
 class ArchiveJobsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,7 +26,8 @@ public:
     // Shows the dialog modally over the main window.
     static void start();
 
-    void fillClientCombo();
+    // The client list, the client shown kept (none: "<All>").
+    void fillClientCombo(const QString &client = QStringLiteral("<All>"));
     void fillJobList();
     void archiveTicked();
     void selectAll(bool on);
@@ -39,6 +44,8 @@ protected:
 private:
     void findJob(const QString &text, bool beep);
     bool m_filling = false;
+    // The tick each job's line showed when the list was last filled or left.
+    QHash<QString, Qt::CheckState> m_ticks;
 };
 
 } // namespace dk::jobs

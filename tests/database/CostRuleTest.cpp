@@ -170,6 +170,73 @@ TEST_F(CostRuleTest, ScopesLimitByDaysJobsAndStatus)
     EXPECT_DOUBLE_EQ(none.totals.cost(), 0);
 }
 
+// A job number comes back once its job is archived, and the archived job's
+// transactions stay in MODA for the shift and productivity figures: they are
+// known by the archived lines that stand for them (day, employee, starting
+// minute, code), to the minute as the DOS day files give them again, and no
+// figure of the live job of the number takes them. The live job's own
+// bookings count, one identical to an archived one too.
+TEST_F(CostRuleTest, AnArchivedJobsTransactionsAreNoneOfTheLiveJobOfItsNumber)
+{
+    const QString job = QStringLiteral("00000001");
+    const auto archived = [&](const QTime &at, const QString &code, QVariant orderBy) {
+        m_db->exec(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE, ORDERBY) "
+                                  "VALUES (?, ?, '01', ?, ?, '00:00', ?, ?)"),
+                   {job, m_day, QDateTime(m_day, at), QDateTime(m_day, at), code, orderBy});
+    };
+    // Two identical bookings of 500 sheets of 0100 and one of 0200, each its
+    // stock line and quantity line; an hour on operation 10001 at 08:00.
+    for (int i = 0; i < 2; ++i) {
+        archived(QTime(10, 15, 42), QStringLiteral("0100"), 1);
+        archived(QTime(10, 15, 42), QStringLiteral("500"), 2);
+    }
+    archived(QTime(11, 0), QStringLiteral("0200"), 1);
+    archived(QTime(11, 0), QStringLiteral("100"), 2);
+    m_db->exec(QStringLiteral("INSERT INTO JOBDETLARCH (JOB, DATE, EMPLID, LOGINTIME, LOGOUTTIME, ELAPSED, CODE) "
+                              "VALUES (?, ?, '01', ?, ?, '01:00', '10001')"),
+               {job, m_day, QDateTime(QDate(1899, 12, 30), QTime(8, 0)), QDateTime(QDate(1899, 12, 30), QTime(9, 0))});
+
+    const auto transaction = [&](const QDate &day, const QString &empl, const QTime &at, const QString &stock, double qty) {
+        m_db->exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, MATLCODE, QTY) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, '00:00', ?, ?, ?)"),
+                   {day, empl, QDateTime(day, at), QDateTime(day, at), at.toString(QStringLiteral("HH:mm")),
+                    at.toString(QStringLiteral("HH:mm")), job, stock, qty});
+    };
+    const struct { QDate day; const char *empl; QTime at; const char *stock; double qty; bool own; } bookings[] = {
+        {m_day, "01", QTime(10, 15), "0100", 500, false}, // the archived ones, to the minute
+        {m_day, "01", QTime(10, 15), "0100", 500, false},
+        {m_day, "01", QTime(11, 0), "0200", 100, false},
+        {m_day, "01", QTime(10, 15), "0100", 500, true},  // a third identical: the live job's
+        {m_day, "02", QTime(11, 0), "0200", 100, true},   // another employee
+        {m_day, "01", QTime(11, 1), "0200", 100, true},   // another minute
+        {m_day.addDays(1), "01", QTime(10, 15), "0100", 500, true},
+    };
+    for (const auto &b : bookings)
+        transaction(b.day, QString::fromLatin1(b.empl), b.at, QString::fromLatin1(b.stock), b.qty);
+    // Labour: the archived hour, and one of the live job's at the minute of
+    // an archived stock line.
+    for (const QTime &at : {QTime(8, 0), QTime(10, 15)})
+        m_db->exec(QStringLiteral("INSERT INTO MODA (DATE, EMPLID, LOGINTIME, LOGOUTTIME, SLOGINTIME, SLOGOUTTIME, ELAPSED, JOB, OPCODE) "
+                                  "VALUES (?, '01', ?, ?, ?, ?, '01:00', ?, '10001')"),
+                   {m_day, QDateTime(QDate(1899, 12, 30), at), QDateTime(QDate(1899, 12, 30), at.addSecs(3600)),
+                    at.toString(QStringLiteral("HH:mm")), at.addSecs(3600).toString(QStringLiteral("HH:mm")), job});
+
+    const JobCost c = jobCost(*m_db, CostScope{job});
+    ASSERT_EQ(c.material.size(), 2);
+    EXPECT_EQ(c.material[0].transactions, 2);
+    EXPECT_DOUBLE_EQ(c.material[0].qty, 1000);
+    EXPECT_DOUBLE_EQ(c.material[0].cost, 2 * 500 * 40 / 1000.0);
+    EXPECT_EQ(c.material[1].transactions, 2);
+    EXPECT_DOUBLE_EQ(c.material[1].cost, 2 * 100 * 90 / 1000.0);
+    EXPECT_DOUBLE_EQ(c.totals.materialCost, 40 + 18);
+
+    QStringList own;
+    for (const db::Row &r : m_db->query(QStringLiteral("SELECT SLOGINTIME, EMPLID, COALESCE(MATLCODE, OPCODE) AS CODE FROM MODA WHERE ")
+                                         + ownTransactionSql(QStringLiteral("MODA")) + QStringLiteral(" ORDER BY ID")))
+        own << r.text(QStringLiteral("SLOGINTIME")) + QLatin1Char(' ') + r.text(QStringLiteral("EMPLID")) + QLatin1Char(' ') + r.text(QStringLiteral("CODE"));
+    EXPECT_EQ(own, (QStringList{"10:15 01 0100", "11:00 02 0200", "11:01 01 0200", "10:15 01 0100", "10:15 01 10001"}));
+}
+
 // The cost rule takes its days as every store does (dateRangeSql): bookings
 // at the edges of a range count alike in both, open ends included.
 TEST_F(CostRuleTest, DaysAreTakenByTheStoresWholeDayRule)

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "shop/DosWriteContext.h"
+#include "viewkit/FailureBox.h"
 
 #include <algorithm>
 
@@ -219,9 +220,122 @@ TEST_F(JobArchiveTest, TheDialogTicksClosedJobsAndArchivesTheTickedOnes)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE ACCTNO = 'ACME'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBARCH WHERE ACCTNO = 'ACME'")).toInt(), 2);
     EXPECT_EQ(m_shell->refreshes, 1);
+    EXPECT_EQ(dlg.cboClientID->currentText(), QStringLiteral("ACME")) << "the client chosen stays";
+    EXPECT_EQ(dlg.lstJob->count(), 0);
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Jobs archived successfully.\n\nArchived: 2 jobs (00001001, 00001007).")});
+}
+
+// The user unticks two closed jobs and archives the rest: the list then
+// holds the jobs still on file with the ticks the user left on them, a line
+// shown before keeps its tick though another station closed its job
+// meanwhile, a job saved meanwhile comes in as a new line (closed: ticked),
+// the run is told in both modes, and a second Archive archives neither of
+// the two.
+class ArchiveDialogModes : public JobArchiveTest, public testing::WithParamInterface<bool> {
+protected:
+    // The job's line found through the Job box, then its tick turned with
+    // the space bar in the list, as a user does from the Job box.
+    void toggleFromJobBox(const QString &typed)
+    {
+        typeHere(typed);
+        press(Qt::Key_Return);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("lstJob"));
+        press(Qt::Key_Space);
+        press(Qt::Key_Backtab);
+    }
+    static QStringList lines(ArchiveJobsDialog &dlg)
+    {
+        QStringList l;
+        for (int i = 0; i < dlg.lstJob->count(); ++i)
+            l << dlg.lstJob->item(i)->text().left(8) + (dlg.lstJob->item(i)->checkState() == Qt::Checked ? QStringLiteral(" x") : QString());
+        return l;
+    }
+};
+
+TEST_P(ArchiveDialogModes, JobsLeftUntickedStayUntickedAndTheRunIsTold)
+{
+    const bool compatible = GetParam();
+    exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB <= '00001005'"));
+    QStringList onFile = rows(QStringLiteral("SELECT JOB FROM JOBLOG ORDER BY JOB"));
+    if (compatible) {
+        compatibleMode();
+        writeDosJobLog(onFile);
+    }
+    ArchiveJobsDialog dlg;
+    show(&dlg, QSize());
+    ASSERT_EQ(dlg.tickedJobs(), (QStringList{"00001001", "00001002", "00001003", "00001004", "00001005"}));
+    // From the Client box (where the dialog opens) to the Job box.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.cboJobNo);
+    toggleFromJobBox(QStringLiteral("1002"));
+    toggleFromJobBox(QStringLiteral("1004"));
+    ASSERT_EQ(dlg.tickedJobs(), (QStringList{"00001001", "00001003", "00001005"}));
+
+    // Meanwhile another station closes a job listed open and saves a new closed one.
+    exec(QStringLiteral("UPDATE JOBLOG SET STATUS = 1 WHERE JOB = '00001006'"));
+    exec(QStringLiteral("INSERT INTO JOBLOG (JOB, ACCTNO, \"DESC\", STATUS) VALUES ('00001013', 'HARBOR', 'Yard signs', 1)"));
+    if (compatible)
+        writeDosJobLog(onFile << QStringLiteral("00001013"));
+
+    click(&dlg, QStringLiteral("btnAction0")); // Archive
+    settle();
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Jobs archived successfully.\n\nArchived: 3 jobs (00001001, 00001003, 00001005).")});
+    EXPECT_EQ(lines(dlg), (QStringList{"00001002", "00001004", "00001006", "00001007", "00001008", "00001009", "00001010", "00001011",
+                                       "00001012", "00001013 x"}));
     EXPECT_EQ(dlg.cboClientID->currentText(), QStringLiteral("<All>"));
-    EXPECT_EQ(dlg.lstJob->count(), 10);
-    EXPECT_TRUE(m_prompter.messages().isEmpty()) << "stand-alone mode shows no confirmation";
+
+    m_prompter.clear();
+    click(&dlg, QStringLiteral("btnAction0")); // Archive again
+    settle();
+    EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Jobs archived successfully.\n\nArchived: 1 job (00001013).")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBARCH ORDER BY JOB")), (QStringList{"00001001", "00001003", "00001005", "00001013"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT JOB FROM JOBLOG WHERE STATUS = 1 ORDER BY JOB")), (QStringList{"00001002", "00001004", "00001006"}));
+    EXPECT_EQ(lines(dlg), (QStringList{"00001002", "00001004", "00001006", "00001007", "00001008", "00001009", "00001010", "00001011",
+                                       "00001012"}));
+    if (compatible)
+        EXPECT_EQ(dosJobLog(), (QStringList{"00001002", "00001004", "00001006", "00001007", "00001008", "00001009", "00001010", "00001011",
+                                            "00001012"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ArchiveDialogModes, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Compatible" : "StandAlone"; });
+
+// A run that meets a job another station archived meanwhile and then one
+// that fails says what was archived, what was not and why, and leaves the
+// jobs not archived ticked as the user left them.
+TEST_F(JobArchiveTest, TheDialogSaysWhichJobsWereNotArchivedAndWhy)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse_1004 BEFORE INSERT ON JOBDETLARCH WHEN NEW.JOB = '00001004' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ArchiveJobsDialog dlg;
+    show(&dlg, QSize());
+    // From the Client box into the list: the two closed jobs come ticked,
+    // the next four are ticked with the space bar.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg.lstJob);
+    press(Qt::Key_Down);
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+    }
+    ASSERT_EQ(dlg.tickedJobs(), (QStringList{"00001001", "00001002", "00001003", "00001004", "00001005", "00001006"}));
+    ASSERT_TRUE(run({QStringLiteral("00001002")}).outcome.ok()); // another station
+    click(&dlg, QStringLiteral("btnAction0")); // Archive
+    settle();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    const QString told = m_prompter.lastMessage();
+    const QString stop = told.section(QStringLiteral("\n\n"), 0, 0);
+    EXPECT_TRUE(stop.startsWith(QStringLiteral("During archive of job 00001004 the following error was found:  "))) << stop.toStdString();
+    EXPECT_TRUE(stop.endsWith(QStringLiteral("refused"))) << stop.toStdString();
+    EXPECT_EQ(told, viewkit::failureText(stop + QStringLiteral("\n\nArchived before the stop: 2 jobs (00001001, 00001003).\n\n"
+                                                              "Not archived, as no longer in the job register (archived or deleted "
+                                                              "at another station): 1 job (00001002).\n\n"
+                                                              "Not archived: job 00001004, where the run stopped, and 2 jobs "
+                                                              "(00001005, 00001006) after it, which the run did not reach."),
+                                         viewkit::FailureKind::Error));
+    EXPECT_EQ(dlg.tickedJobs(), (QStringList{"00001004", "00001005", "00001006"}));
 }
 
 // The archive takes the numbers the job-number rule makes; a register key

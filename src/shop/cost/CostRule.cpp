@@ -65,6 +65,29 @@ std::optional<double> optionalNumber(const Row &r, const QString &name)
 
 } // namespace
 
+QString ownTransactionSql(const QString &moda)
+{
+    // An archived line (A) or another transaction (T) of the same job, day,
+    // employee and starting minute (times of day are stored
+    // "1899-12-30 hh:mm:ss", a material booking's with its day).
+    const auto sameBooking = [&](const QString &t) {
+        return QStringLiteral("%1.JOB = %2.JOB AND SUBSTR(%1.\"DATE\", 1, 10) = SUBSTR(%2.\"DATE\", 1, 10) "
+                              "AND %1.EMPLID = %2.EMPLID AND SUBSTR(%1.LOGINTIME, 12, 5) = SUBSTR(%2.LOGINTIME, 12, 5)")
+            .arg(t, moda);
+    };
+    // The code of a transaction: its stock id when it books a quantity, else
+    // its operation.
+    const auto code = [](const QString &t) { return QStringLiteral("CASE WHEN %1.QTY IS NULL THEN %1.OPCODE ELSE %1.MATLCODE END").arg(t); };
+    // The archived line that stands for it: a labour line (ORDERBY empty or
+    // 0) for a labour transaction, the stock line (ORDERBY 1) of a material
+    // booking for a material one.
+    const QString archivedLine = QStringLiteral("FROM JOBDETLARCH A WHERE %1 AND COALESCE(A.ORDERBY, 0) = CASE WHEN %2.QTY IS NULL THEN 0 ELSE 1 END "
+                                                "AND A.CODE = %3")
+                                     .arg(sameBooking(QStringLiteral("A")), moda, code(moda));
+    return QStringLiteral("(NOT EXISTS (SELECT 1 %1) OR (SELECT COUNT(*) %1) < (SELECT COUNT(*) FROM MODA T WHERE %2 AND %3 = %4 AND T.ID <= %5.ID))")
+        .arg(archivedLine, sameBooking(QStringLiteral("T")), code(QStringLiteral("T")), code(moda), moda);
+}
+
 StockPricing stockPricingOf(const Row &r)
 {
     StockPricing p;
@@ -169,8 +192,9 @@ QList<LabourGroup> labourByDepartment(Database &db, const CostScope &scope)
 QList<MaterialGroup> materialByStock(Database &db, const CostScope &scope)
 {
     const Filter f = filterOf(scope, QStringLiteral("MODA"));
-    const QString where = f.where.isEmpty() ? QStringLiteral(" WHERE MODA.QTY IS NOT NULL")
-                                            : f.where + QStringLiteral(" AND MODA.QTY IS NOT NULL");
+    // A job's own paper only, never that of an archived job of its number.
+    const QString where = (f.where.isEmpty() ? QStringLiteral(" WHERE ") : f.where + QStringLiteral(" AND "))
+        + QStringLiteral("MODA.QTY IS NOT NULL AND ") + ownTransactionSql(QStringLiteral("MODA"));
     const QString sql = QStringLiteral(
                             "SELECT MODA.JOB AS JOB, STOCK.STOCKID AS STOCKID, STOCK.\"DESC\" AS DESCR, MODA.QTY AS QTY, "
                             "STOCK.THOUSPERCTN AS THOUSPERCTN, STOCK.COST1RATE AS R1, STOCK.COST2RATE AS R2, "

@@ -26,6 +26,8 @@
 //   non-chargeable lines cost nothing;
 // - each material transaction of MODA is priced on its own by the stock
 //   item's three rates and carton breaks (identical bookings stay two);
+// - a job's material is the transactions that are its own: those of an
+//   archived job of the same number are not (ownTransactionSql);
 // - retail is cost times (1 + markup / 100): the department's markup for
 //   labour, the stock item's STOCKMARKUP row for material (none: no retail);
 // - a group (one row of a report or view) is priced from its lines
@@ -33,6 +35,20 @@
 // - totals are the sums of the rounded rows, added in whole cents, so every
 //   total equals the sum of the rows as they are shown or printed.
 namespace dk::cost {
+
+// The condition, in SQL over the MODA row named moda (a table name or an
+// alias), that a transaction is its live job's own. A job number comes back
+// once its job is archived (the archive keeps one row per number), and the
+// archived job's transactions stay in MODA: the shift, time clock and
+// productivity figures read them by their days, and the DOS day files hold
+// them too. A transaction is an archived job's when the archived lines of
+// its number (JOBDETLARCH) hold the line that stands for it: the same day,
+// employee and minute of its start, and its code (a labour line's
+// operation; a material booking's stock line). Of identical transactions
+// the first ones are the archived job's, as many as the archive holds such
+// lines. Both stores keep these values (the DOS files to the minute), so the
+// rule holds for an archive of any age and after a load from the DOS files.
+QString ownTransactionSql(const QString &moda);
 
 // A stock item's pricing values.
 struct StockPricing {

@@ -1,5 +1,6 @@
 #include "PostingRows.h"
 #include "JobCostStore.h"
+#include "CostRule.h"
 
 #include "platform/db/Database.h"
 #include "shop/EntryText.h"
@@ -94,9 +95,13 @@ std::pair<QVariant, QVariant> coveredDays(Database &db, const QString &job, cons
     QVariant first = range.first.isValid() ? QVariant(range.first) : QVariant();
     QVariant last = range.last.isValid() ? QVariant(range.last) : QVariant();
     if (first.isNull() || last.isNull()) {
+        // The job's own transactions: never those of an archived job of its number.
+        const QString own = ownTransactionSql(QStringLiteral("MODA"));
         const auto r = db.first(QStringLiteral("SELECT MIN(D) AS F, MAX(D) AS L FROM ("
                                                "SELECT MIN(DATE) AS D FROM JOB WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM JOB WHERE JOB = ? "
-                                               "UNION ALL SELECT MIN(DATE) FROM MODA WHERE JOB = ? UNION ALL SELECT MAX(DATE) FROM MODA WHERE JOB = ?)"),
+                                               "UNION ALL SELECT MIN(DATE) FROM MODA WHERE JOB = ? AND %1 "
+                                               "UNION ALL SELECT MAX(DATE) FROM MODA WHERE JOB = ? AND %1)")
+                                    .arg(own),
                                 {job, job, job, job});
         if (r && first.isNull() && !r->isNull(QStringLiteral("F")))
             first = r->date(QStringLiteral("F"));

@@ -122,7 +122,8 @@ void WipDueStore::build(Database &main, Database &result, const WipCriteria &c, 
                                        "JOBLOG.QTY AS QTY, JOBLOG.ACCTNAME AS CLIENT, JOBLOG.\"DESC\" AS DSCR, MODA.DATE AS DAY, "
                                        "MODA.LOGINTIME AS TIMEIN, MODA.LOGOUTTIME AS TIMEOUT, MODA.OPCODE AS OPCODE, MODA.EMPLID AS EMPLID "
                                        "FROM JOBLOG INNER JOIN MODA ON MODA.JOB = JOBLOG.JOB "
-                                       "WHERE JOBLOG.DUEDATE < ?")
+                                       "WHERE JOBLOG.DUEDATE < ? AND ")
+        + ownTransactionSql(QStringLiteral("MODA"))
         + c.jobLogConditions(&params) + QStringLiteral(" ORDER BY JOBLOG.JOB");
     QList<DueJob> jobs;
     main.forEach(sql, params, [&](const Row &r) {

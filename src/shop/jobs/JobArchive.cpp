@@ -276,4 +276,53 @@ QString archiveFailureText(const QString &job, const Outcome &outcome)
     return QStringLiteral("During archive of job %1: %2").arg(job, outcome.message());
 }
 
+namespace {
+
+// "1 job (00001001)", "3 jobs (00001001, 00001002, 00001005)"; a long run's
+// list names its first jobs and counts the rest.
+QString counted(const QStringList &jobs)
+{
+    constexpr qsizetype kNamed = 20;
+    QString named = jobs.mid(0, kNamed).join(QStringLiteral(", "));
+    if (jobs.size() > kNamed)
+        named += QStringLiteral(" and %1 more").arg(jobs.size() - kNamed);
+    return (jobs.size() == 1 ? QStringLiteral("1 job (%1)") : QStringLiteral("%1 jobs (%2)").arg(jobs.size())).arg(named);
+}
+
+} // namespace
+
+QString archiveRunText(const JobArchive::RunResult &result, const QStringList &ticked)
+{
+    if (ticked.isEmpty())
+        return QStringLiteral("No job is ticked: nothing was archived.");
+    QStringList parts;
+    if (!result.outcome.ok())
+        parts << (result.failedJob.isEmpty() ? result.outcome.message() : archiveFailureText(result.failedJob, result.outcome));
+    else if (result.skipped.isEmpty())
+        parts << QStringLiteral("Jobs archived successfully.");
+    if (result.archived.isEmpty())
+        parts << QStringLiteral("No job was archived.");
+    else
+        parts << (result.outcome.ok() ? QStringLiteral("Archived: %1.") : QStringLiteral("Archived before the stop: %1.")).arg(counted(result.archived));
+    if (!result.skipped.isEmpty())
+        parts << QStringLiteral("Not archived, as no longer in the job register (archived or deleted at another station): %1.")
+                     .arg(counted(result.skipped));
+    if (!result.outcome.ok()) {
+        QStringList notReached;
+        for (const QString &job : ticked)
+            if (job != result.failedJob && !result.archived.contains(job) && !result.skipped.contains(job))
+                notReached << job;
+        if (result.failedJob.isEmpty()) {
+            if (!notReached.isEmpty())
+                parts << QStringLiteral("Not archived: %1.").arg(counted(notReached));
+        }
+        else if (notReached.isEmpty())
+            parts << QStringLiteral("Not archived: job %1, where the run stopped.").arg(result.failedJob);
+        else
+            parts << QStringLiteral("Not archived: job %1, where the run stopped, and %2 after it, which the run did not reach.")
+                         .arg(result.failedJob, counted(notReached));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 } // namespace dk::jobs

@@ -65,4 +65,9 @@ private:
 // "During archive of job <job> the following error was found:  <n>-<description>"
 QString archiveFailureText(const QString &job, const Outcome &outcome);
 
+// What a run of the ticked jobs came to, in words: which jobs were archived,
+// which were not and why (gone from the register; the job where a failure
+// stopped the run, with why, and the jobs after it, not reached).
+QString archiveRunText(const JobArchive::RunResult &result, const QStringList &ticked);
+
 } // namespace dk::jobs
