@@ -193,7 +193,8 @@ TEST(ReportOverShopFiles, InCompatibleModeAReportNeverTakesThePlaceOfADosFile)
 
 // The user's own PDF in the DOS folder is none of the DOS version's files:
 // a job ticket printed there under a new name is written, and the same
-// print again writes it again, in place of the first, without a word.
+// print again writes it again, in place of the first, once the user said
+// Yes to replacing it (the one word asked).
 // Beside it every kind of file of the DOS version's layouts the shop holds
 // is refused, by its own path and by a hard link in another folder (the
 // same file: its inode and bytes), in words that say what it is.
@@ -208,7 +209,8 @@ TEST(ReportOverShopFiles, InCompatibleModeTheUsersPdfInTheDosFolderIsWrittenAgai
         SCOPED_TRACE(round == 1 ? "the first print" : "the same print again");
         const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QStringLiteral("ticket"), ticket}, 120000);
         EXPECT_TRUE(end.finished()) << end.told().toStdString();
-        EXPECT_TRUE(end.told().contains(QLatin1String("told: \ndone"))) << end.told().toStdString();
+        const QString asked = round == 1 ? QString() : QStringLiteral("ticket.pdf already exists.\nDo you want to replace it?");
+        EXPECT_TRUE(end.told().contains(QStringLiteral("told: %1\ndone").arg(asked))) << end.told().toStdString();
         printed << standing(ticket);
         EXPECT_TRUE(bytesOf(ticket).startsWith("%PDF")) << "no ticket was written";
     }
