@@ -32,9 +32,6 @@ struct ProgramState {
     // Positions 1 to 5: lunch, break, start shift, end shift, shift information.
     // Position 0 is unused.
     std::array<QString, 6> breakCodes;
-    // The folder the user last saved a job ticket's PDF in, in this run
-    // ("" until then): the next one is offered there.
-    QString ticketFolder;
 
     bool compatible() const { return mode == 1; }
     // The fifth break code written as a job number ("00099999" by default).

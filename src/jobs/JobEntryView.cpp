@@ -7,6 +7,7 @@
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/clock/Clock.h"
+#include "platform/files/ShopFiles.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
 #include "shop/DateRange.h"
@@ -20,6 +21,7 @@
 #include "viewkit/Notices.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
+#include "viewkit/UserFileDialog.h"
 #include "viewkit/WidgetUtils.h"
 #include "platform/text/HoursMinutes.h"
 
@@ -807,11 +809,15 @@ void JobEntryView::toolClicked(const QString &name)
     } else if (name == QLatin1String("JOBTICKET")) {
         printJobTicket(ticketToPreview() ? TicketDestination::Preview : TicketDestination::Printer);
     } else if (name == QLatin1String("PDF")) {
-        const QString job = mode() == Mode::Browse ? storedJob() : QString();
-        const QString file = prompter().saveFileName(QStringLiteral("Save Job Ticket"), offeredTicketPdf(job),
-                                                     QStringLiteral("PDF files (*.pdf)"), this);
-        if (!file.isEmpty() && printJobTicket(TicketDestination::Pdf, file).ok())
-            ticketPdfSaved(file);
+        // Nothing is asked for a job that has no ticket yet.
+        if (mode() == Mode::Adding) {
+            viewkit::showFailure(ticketOfAJobBeingEntered(), viewkit::FailureKind::Error, this);
+            return;
+        }
+        const QString file = viewkit::userFileToSave(QStringLiteral("Save Job Ticket"), ticketPdfName(storedJob()),
+                                                     QStringLiteral("PDF files (*.pdf)"), files::reportFileWords(), this);
+        if (!file.isEmpty())
+            printJobTicket(TicketDestination::Pdf, file);
     }
     // The form is the view's one page: FORM only shows it.
     if (mode() != Mode::Browse && field(QStringLiteral("STARTDATE"))->edit->isVisible() && name == QLatin1String("FORM"))
@@ -820,9 +826,11 @@ void JobEntryView::toolClicked(const QString &name)
 
 Outcome JobEntryView::printJobTicket(TicketDestination destination, const QString &pdfFile)
 {
-    // The ticket shows the job as stored: a job being added has no ticket yet.
-    const QString job = mode() == Mode::Adding ? QString() : storedJob();
-    const Outcome outcome = renderJobTicket(m_report, job, destination, pdfFile);
+    // The ticket shows the job as stored: a job being added has no ticket
+    // yet, and one being edited prints as it was saved (its number cannot
+    // change in the edit).
+    const Outcome outcome = mode() == Mode::Adding ? ticketOfAJobBeingEntered()
+                                                   : renderJobTicket(m_report, storedJob(), destination, pdfFile);
     viewkit::showFailure(outcome, viewkit::FailureKind::Error, this);
     return outcome;
 }

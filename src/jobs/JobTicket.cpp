@@ -4,10 +4,6 @@
 #include "platform/report/SelectionFormula.h"
 #include "viewkit/Shell.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 namespace dk::jobs {
 
 report::ReportRun jobTicketRun(const QString &job, TicketDestination destination, const QString &pdfFile)
@@ -32,19 +28,14 @@ Outcome renderJobTicket(report::ReportControl &control, const QString &job, Tick
     return report::runReport(control, jobTicketRun(job, destination, pdfFile));
 }
 
-QString offeredTicketPdf(const QString &job)
+QString ticketPdfName(const QString &job)
 {
-    QString folder = state().ticketFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("JobTicket-%1.pdf").arg(job));
+    return QStringLiteral("JobTicket-%1.pdf").arg(job);
 }
 
-void ticketPdfSaved(const QString &file)
+Outcome ticketOfAJobBeingEntered()
 {
-    state().ticketFolder = QFileInfo(file).absolutePath();
+    return Outcome::refused(QStringLiteral("A job being entered has no ticket yet: save it first.")).withHelp(QStringLiteral("job-ticket"));
 }
 
 } // namespace dk::jobs

@@ -18,11 +18,12 @@ Outcome renderJobTicket(report::ReportControl &control, const QString &job, Tick
                         const QString &pdfFile = QString());
 
 // The name a ticket's PDF is first offered under: "JobTicket-" and the job
-// number, in the folder the user last saved a ticket in during this run
-// (ProgramState::ticketFolder), or at first in the user's documents folder
-// (never the shared data folder, where the shop's files are).
-QString offeredTicketPdf(const QString &job);
-// A ticket's PDF was saved under that name: its folder is offered next.
-void ticketPdfSaved(const QString &file);
+// number (in the user's folders: viewkit::userFileToSave).
+QString ticketPdfName(const QString &job);
+
+// A job being entered has no ticket yet: refused so, with F1 on the help's
+// part on the ticket. Every road to the ticket (F5, its tool, the PDF tool)
+// asks here first.
+Outcome ticketOfAJobBeingEntered();
 
 } // namespace dk::jobs

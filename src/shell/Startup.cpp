@@ -27,6 +27,7 @@
 #include "platform/files/PlainFile.h"
 #include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
+#include "platform/files/UserFolders.h"
 #include "platform/launcher/Launcher.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/report/TemplateInstall.h"
@@ -559,6 +560,11 @@ StartupResult runStartup(const StartupOptions &options)
         const ProgramState &s = state();
         return shop::shopFileAt(path, {s.dbPath, s.dataDir, s.compatible() ? s.dosDir : QString(), s.errorLog,
                                        report::reportTemplateNames()});
+    });
+    // Nor does a dialog that saves the user's file open in the shop's folders.
+    files::setShopFolders([] {
+        const ProgramState &s = state();
+        return QStringList{s.dataDir, s.dbPath.isEmpty() ? QString() : QFileInfo(s.dbPath).absolutePath(), s.dosDir};
     });
 
     tellUnconfirmedCommitsInBoxes();

@@ -117,12 +117,12 @@ QString inTheErrorFolder(const QString &name, const ShopPlaces &s)
     return {};
 }
 
-// The DOS version's files are known by the names their layouts take: what
-// else the user keeps in its folder (a PDF, a letter) is none of them.
+// The DOS version's files are known by their names and the forms of the
+// names it gives its files: what else the user keeps in its folder (a PDF,
+// a letter, "notes.dat") is none of them.
 QString inTheDosFolder(const QString &name)
 {
-    const QString what = dos::dosDataFileWords(name);
-    return what.isEmpty() ? what : what + QStringLiteral(", which the stations keep in step with the database");
+    return dos::dosDataFileWords(name);
 }
 
 // A file or folder as the system knows it, its links followed: its device

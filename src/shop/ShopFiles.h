@@ -24,8 +24,8 @@ struct ShopPlaces {
 //   theirs; the copies and work folders of a repair or compaction; the
 //   journals of DOS writes; the report layouts;
 //   the error log, and the one before it;
-//   the DOS version's data files, known in the DOS folder by the names
-//   their layouts take (dos/files/DosFileNames.h).
+//   the DOS version's data files, known in the DOS folder by their names
+//   and the forms of the names it gives them (dos/files/DosFileNames.h).
 // Judged by what things are, whatever path names them (a symbolic link, a
 // second mount of the share, a folder's name in other letters): a name in
 // one of those folders, the folder known by its device and inode, is one of

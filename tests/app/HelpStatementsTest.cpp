@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 using namespace dk;
 
 namespace {
@@ -436,6 +438,22 @@ public:
         EXPECT_TRUE(static_cast<viewkit::HostedView *>(v)->isEditing());
         press(Qt::Key_Escape);
     }
+    void aJobBeingEnteredHasNoTicket()
+    {
+        m_accessAnswers.push_back(true); // Order Entry asks for the master access code
+        QWidget *v = host(QStringLiteral("ORDERS"));
+        ASSERT_TRUE(v);
+        press(Qt::Key_Insert);
+        clickInto(v, "txtQty");
+        type(QStringLiteral("300"));
+        press(Qt::Key_F5);
+        EXPECT_EQ(m_prompter.messages().join('|').toStdString(), "A job being entered has no ticket yet: save it first.");
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_FALSE(std::any_of(windows.cbegin(), windows.cend(),
+                                 [](QWidget *w) { return w->isVisible() && w->inherits("QPrintPreviewDialog"); }))
+            << "a ticket was shown";
+        press(Qt::Key_Escape);
+    }
     void synchronizeTakesTheKeptDefaultMarkup()
     {
         state().db->exec(QStringLiteral("INSERT INTO STOCK (RECORD, STOCKID, \"DESC\") VALUES (99, '0999', 'New stock')"));
@@ -527,6 +545,9 @@ const Statement kStatements[] = {
      "While you browse, Home and End go to the first and last job. While a job is being added or edited, Home and End do "
      "nothing: the cursor stays where it is in the box you type in (the arrow keys move it).",
      &HelpStatements::homeAndEndDoNothingWhileAJobIsAddedOrEdited},
+    {"OrderEntryTicketOfAJobBeingEntered", "order-entry.html",
+     "A job being entered has no ticket yet: save it first. Until it is saved, F5, Job Ticket and PDF say so and print nothing.",
+     &HelpStatements::aJobBeingEnteredHasNoTicket},
     {"SynchronizeKeptDefault", "stock-markup.html",
      "A percent only typed in Default Markup is not used here: click Update All first, or the new items get the markup kept "
      "before.",

@@ -36,6 +36,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <functional>
+
 using namespace dk;
 using namespace dk::shell;
 
@@ -233,9 +235,11 @@ TEST_F(HelpTopics, F1OnRecordChangedOpensTheHelpThatExplainsIt)
 
 // F1 on a box a view shows of its own asks opens the part of the help that
 // explains that box, not the top of the view's page: the question a delete
-// asks in Data Files - Jobs (Alt+D on the line shown), and a PDF's name
-// refused in Order Entry (the job ticket saved with the PDF tool under the
-// name of the stations' lock). The box is answered as the user answers it.
+// asks in Data Files - Jobs (Alt+D on the line shown); a name refused for
+// the user's file, the same for a report and a pivot file (Order Entry's
+// ticket saved with the PDF tool under the name of the stations' lock or of
+// a folder, the pivot's Save under the lock's); and the ticket of a job
+// being entered (Ins, then F5). The box is answered as the user answers it.
 TEST_F(HelpTopics, F1OnADeleteQuestionOrARefusedNameOpensTheHelpThatExplainsIt)
 {
     // The dialogs of the program, but for the file name, which the user types.
@@ -244,40 +248,63 @@ TEST_F(HelpTopics, F1OnADeleteQuestionOrARefusedNameOpensTheHelpThatExplainsIt)
         QString file;
         QString saveFileName(const QString &, const QString &, const QString &, QWidget *) override { return file; }
     };
+    const QString lock = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("hvdata.ldb"));
+    const QString folder = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("tickets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     const struct {
         const char *what;
         QString view;
-        QString title;
+        QString file;
+        std::function<void(viewkit::HostedView *)> act;
         QString anchor;
         QString page;
     } cases[] = {
-        {"the delete question", QStringLiteral("JOB"), QStringLiteral("Delete Rows"), QStringLiteral("delete-record"),
-         QStringLiteral("records.html")},
-        {"a PDF's name refused", QStringLiteral("ORDERS"), programTitle(), QStringLiteral("report-files"),
+        {"the delete question", QStringLiteral("JOB"), lock,
+         [](viewkit::HostedView *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); },
+         QStringLiteral("delete-record"), QStringLiteral("records.html")},
+        {"a PDF's name refused", QStringLiteral("ORDERS"), lock, [](viewkit::HostedView *v) { clickTool(v, QStringLiteral("PDF")); },
+         QStringLiteral("report-files"), QStringLiteral("reports.html")},
+        {"a folder as a PDF's name", QStringLiteral("ORDERS"), folder,
+         [](viewkit::HostedView *v) { clickTool(v, QStringLiteral("PDF")); }, QStringLiteral("report-files"),
          QStringLiteral("reports.html")},
+        {"a pivot file's name refused", QStringLiteral("PIVOT"), lock,
+         [](viewkit::HostedView *v) { clickTool(v, QStringLiteral("SAVE")); }, QStringLiteral("report-files"),
+         QStringLiteral("reports.html")},
+        {"the ticket of a job being entered", QStringLiteral("ORDERS"), lock,
+         [this](viewkit::HostedView *) {
+             reactivate();
+             ASSERT_TRUE(QApplication::focusWidget());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+         },
+         QStringLiteral("job-ticket"), QStringLiteral("order-entry.html")},
     };
     // The ticket's layout beside the database, as the new-database tool puts it.
     ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         UserNaming dialogs;
-        dialogs.file = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("hvdata.ldb"));
+        dialogs.file = c.file;
         ASSERT_TRUE(QFileInfo::exists(dialogs.file));
         installPrompter(&dialogs);
         viewkit::HostedView *view = host(c.view);
         ASSERT_TRUE(view);
         BoxSeen seen;
         pressF1OnTheNextBox(&seen);
-        if (c.view == QLatin1String("JOB"))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
-        else
-            clickTool(view, QStringLiteral("PDF"));
+        c.act(view);
         settle();
         installPrompter(&m_prompter);
-        EXPECT_EQ(seen.title.toStdString(), c.title.toStdString()) << seen.text.toStdString();
+        EXPECT_EQ(seen.title.toStdString(), (c.anchor == QLatin1String("delete-record") ? QStringLiteral("Delete Rows") : programTitle()).toStdString())
+            << seen.text.toStdString();
         EXPECT_EQ(seen.opened.toString().toStdString(), book().anchorUrl(c.anchor).toString().toStdString())
             << seen.text.toStdString();
         EXPECT_EQ(seen.opened.fileName().toStdString(), c.page.toStdString());
+        if (view->isEditing()) {
+            reactivate();
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        settle();
     }
 }
 

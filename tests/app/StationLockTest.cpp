@@ -205,9 +205,10 @@ TEST_F(StationLock, IsHeldAfterJobsAreArchivedWithTheWipViewsOpen)
     expectFileHeld(QStringLiteral("a refresh of the open views"));
 }
 
-// A file dialog of the program lists the data folder (the pivot's Open
-// starts there): the station keeps its locks while the dialog shows the
-// files, the database's log and the log's index among them, and after.
+// A file dialog of the program lists the data folder (the pivot's Open,
+// the data folder typed and Enter, as a user looks for a layout kept
+// there): the station keeps its locks while the dialog shows the files,
+// the database's log and the log's index among them, and after.
 TEST_F(StationLock, IsHeldWhileAFileDialogListsTheDataFolder)
 {
     viewkit::HostedView *view = choose(QStringLiteral("PIVOT"));
@@ -219,6 +220,7 @@ TEST_F(StationLock, IsHeldWhileAFileDialogListsTheDataFolder)
     bool listed = false;
     test::whenModal(
         [&](QWidget *dialog) {
+            test::WidgetDriver::typeOver(state().dataDir, true);
             // The files of the folder listed with their kinds (the layout
             // among them, the log's index with it).
             auto *files = dialog->findChild<QFileSystemModel *>();

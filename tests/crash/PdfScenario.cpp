@@ -35,11 +35,16 @@ namespace dk::crashchild {
 
 namespace {
 
-// The user's answers: the file named in the save dialog, and printing to
-// that file chosen in the print dialog.
+// The user's answers: the file named in the save dialog (Yes when asked
+// whether to replace a file there), and printing to that file chosen in the
+// print dialog.
 class PdfUser : public test::ScriptedPrompter {
 public:
-    explicit PdfUser(const QString &file) : m_file(file) { answerText(file); }
+    explicit PdfUser(const QString &file) : m_file(file)
+    {
+        answerText(file);
+        answer(Answer::Yes);
+    }
     bool printDialog(QPrinter *printer, QWidget *) override
     {
         printer->setOutputFormat(QPrinter::PdfFormat);

@@ -183,7 +183,7 @@ TEST(ReportOverShopFiles, InCompatibleModeAReportNeverTakesThePlaceOfADosFile)
         if (name.compare(QLatin1String("job.log"), Qt::CaseInsensitive) == 0)
             jobLog = name;
     ASSERT_FALSE(jobLog.isEmpty()) << "the shop has no job.log";
-    const QString words = QStringLiteral("the name of the DOS version's job register, which the stations keep in step with the database");
+    const QString words = QStringLiteral("the name of the DOS version's job register");
     expectRefused(folder, {
         {"the job register", dos + jobLog, "report", words},
         {"the job register, its name in other letters", dos + (jobLog == jobLog.toUpper() ? jobLog.toLower() : jobLog.toUpper()),
@@ -193,7 +193,8 @@ TEST(ReportOverShopFiles, InCompatibleModeAReportNeverTakesThePlaceOfADosFile)
 
 // The user's own PDF in the DOS folder is none of the DOS version's files:
 // a job ticket printed there under a new name is written, and the same
-// print again writes it again, in place of the first, without a word.
+// print again writes it again, in place of the first, once the user said
+// Yes to replacing it (the one word asked).
 // Beside it every kind of file of the DOS version's layouts the shop holds
 // is refused, by its own path and by a hard link in another folder (the
 // same file: its inode and bytes), in words that say what it is.
@@ -208,7 +209,8 @@ TEST(ReportOverShopFiles, InCompatibleModeTheUsersPdfInTheDosFolderIsWrittenAgai
         SCOPED_TRACE(round == 1 ? "the first print" : "the same print again");
         const ChildEnd end = runWithin(QStringLiteral("pdf"), folder, {QStringLiteral("ticket"), ticket}, 120000);
         EXPECT_TRUE(end.finished()) << end.told().toStdString();
-        EXPECT_TRUE(end.told().contains(QLatin1String("told: \ndone"))) << end.told().toStdString();
+        const QString asked = round == 1 ? QString() : QStringLiteral("ticket.pdf already exists.\nDo you want to replace it?");
+        EXPECT_TRUE(end.told().contains(QStringLiteral("told: %1\ndone").arg(asked))) << end.told().toStdString();
         printed << standing(ticket);
         EXPECT_TRUE(bytesOf(ticket).startsWith("%PDF")) << "no ticket was written";
     }
@@ -216,23 +218,24 @@ TEST(ReportOverShopFiles, InCompatibleModeTheUsersPdfInTheDosFolderIsWrittenAgai
     EXPECT_NE(printed[0].left(printed[0].indexOf(':')), printed[1].left(printed[1].indexOf(':'))) << "the second print took no place of the first";
 
     // One file of each kind the shop's DOS folder holds.
-    const QString kept = QStringLiteral(", which the stations keep in step with the database");
+    const QString kept = QStringLiteral(", kept for the DOS version");
+    const QString form = QStringLiteral("a name of the form the DOS version gives ");
     const struct {
         const char *pattern;
         QString words;
     } kinds[] = {
-        {"job\\.log", QStringLiteral("the name of the DOS version's job register") + kept},
-        {"concur\\.brk", QStringLiteral("the name of the DOS version's break codes") + kept},
-        {"employee\\.dat", QStringLiteral("the name of the DOS version's employee file") + kept},
-        {"product\\.dat", QStringLiteral("the name of the DOS version's product file") + kept},
-        {"dept\\.dat", QStringLiteral("the name of the DOS version's department file") + kept},
-        {"depthrs\\.dat", QStringLiteral("the name of the DOS version's departments' hours") + kept},
-        {"\\d{8}\\.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
-        {"[a-z]{3}\\d{2}\\.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
-        {"[a-z]{3}\\d{2}\\.std", QStringLiteral("a name the DOS version gives a department's standards") + kept},
-        {"\\d{4}\\.emp", QStringLiteral("a name the DOS version gives an employee's minutes") + kept},
-        {"moda\\d{4}\\.\\d{2}", QStringLiteral("a name the DOS version gives a day's transactions") + kept},
-        {"inv\\d{4}\\.\\d{2}", QStringLiteral("a name the DOS version gives a day's inventory bookings") + kept},
+        {"job\\.log", QStringLiteral("the name of the DOS version's job register")},
+        {"concur\\.brk", QStringLiteral("the name of the DOS version's break codes")},
+        {"employee\\.dat", QStringLiteral("the name of the DOS version's employee file")},
+        {"product\\.dat", QStringLiteral("the name of the DOS version's product file")},
+        {"dept\\.dat", QStringLiteral("the name of the DOS version's department file")},
+        {"depthrs\\.dat", QStringLiteral("the name of the DOS version's departments' hours")},
+        {"\\d{8}\\.dat", form + QStringLiteral("a job's lines") + kept},
+        {"[a-z]{3}\\d{2}\\.dat", form + QStringLiteral("a department's operations") + kept},
+        {"[a-z]{3}\\d{2}\\.std", form + QStringLiteral("a department's standards") + kept},
+        {"\\d{4}\\.emp", form + QStringLiteral("an employee's minutes") + kept},
+        {"moda\\d{4}\\.\\d{2}", form + QStringLiteral("a day's transactions") + kept},
+        {"inv\\d{4}\\.\\d{2}", form + QStringLiteral("a day's inventory bookings") + kept},
     };
     const QString elsewhere = folder + QStringLiteral("mine/");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -314,7 +317,7 @@ TEST(ReportOverShopFiles, ThroughASecondMountAReportNeverTakesThePlaceOfAFileThe
                       {"the error log", secondData + QStringLiteral("dkerror.txt"), "ticket", "the error log the stations write",
                        data + QStringLiteral("dkerror.txt")},
                       {"the job register", secondDos + jobLog, "report",
-                       "the name of the DOS version's job register, which the stations keep in step with the database", dos + jobLog},
+                       "the name of the DOS version's job register", dos + jobLog},
                   },
                   twice);
     ASSERT_TRUE(other.goOn()) << other.output().toStdString();

@@ -2,10 +2,14 @@
 #include "JobsFixture.h"
 
 #include "PdfText.h"
+#include "PlantedFiles.h"
+#include "UserHome.h"
 
 #include "jobs/JobTicket.h"
 #include "jobs/JobEntryView.h"
 #include "platform/files/ShopFiles.h"
+#include "platform/files/UserFolders.h"
+#include "platform/prompter/QtPrompter.h"
 #include "platform/report/TemplateInstall.h"
 #include "shop/ShopFiles.h"
 #include "viewkit/ToolbarLayout.h"
@@ -15,7 +19,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QStandardPaths>
@@ -234,6 +242,7 @@ QString standing(const QString &file)
 // not offered in its folder.
 TEST_F(JobTicketTest, ANameOfTheShopsFilesIsRefusedAsAChoiceToMakeAgain)
 {
+    const test::UserHome user(true);
     const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
         const ProgramState &s = state();
         return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
@@ -271,33 +280,252 @@ TEST_F(JobTicketTest, ANameOfTheShopsFilesIsRefusedAsAChoiceToMakeAgain)
     clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
     settle();
     ASSERT_EQ(m_prompter.asked().size(), 1);
-    EXPECT_EQ(QFileInfo(m_prompter.asked().first().text).absolutePath(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    EXPECT_EQ(QFileInfo(m_prompter.asked().first().text).absolutePath(), user.documents());
 }
 
 // The PDF tool's dialog offers the ticket of the job shown in the user's
-// documents folder at first, never in the shared data folder where the
-// shop's files are; once a ticket is saved, in the folder it was saved in.
-TEST_F(JobTicketTest, ThePdfDialogOffersTheDocumentsFolderThenTheFolderSavedInLast)
+// Documents folder at first, or in the home folder of a user who has none,
+// never in the folder the program was started from or the shared data
+// folder; once a ticket is saved, in the folder it was saved in. The print
+// dialog's print to a file, after it, is offered in that folder too.
+TEST_F(JobTicketTest, ThePdfDialogOffersTheDocumentsOrHomeFolderThenTheFolderSavedInLast)
 {
+    for (const bool documents : {true, false}) {
+        SCOPED_TRACE(documents ? "a Documents folder" : "no Documents folder");
+        const test::UserHome user(documents);
+        files::forgetUserFileSaved();
+        // Started from the data folder.
+        const QString started = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir()));
+        auto *v = new JobEntryView;
+        show(v);
+        const QString mine = user.folder(QStringLiteral("mine"));
+        m_prompter.clear();
+        m_prompter.answerText(mine + QStringLiteral("/first.pdf"));
+        clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+        settle();
+        ASSERT_EQ(m_prompter.asked().size(), 1) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(m_prompter.asked().first().kind, QStringLiteral("save"));
+        EXPECT_EQ(m_prompter.asked().first().text.toStdString(),
+                  QDir(documents ? user.documents() : user.home()).filePath(QStringLiteral("JobTicket-00001001.pdf")).toStdString());
+        ASSERT_TRUE(test::pdfPages(mine + QStringLiteral("/first.pdf")).join('\n').contains(QStringLiteral("00001001")));
+
+        key(v, Qt::Key_PageDown);
+        m_prompter.clear();
+        m_prompter.answerText(QString());
+        clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+        settle();
+        ASSERT_EQ(m_prompter.asked().size(), 1);
+        EXPECT_EQ(m_prompter.asked().first().text, QDir(mine).filePath(QStringLiteral("JobTicket-00001002.pdf")));
+
+        // The print dialog (Setup, F4), the program's own, offers a print to
+        // a file there as well.
+        QtPrompter dialogs;
+        installPrompter(&dialogs);
+        QString offered;
+        test::whenModal(
+            [&](QWidget *print) {
+                auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
+                ASSERT_TRUE(file);
+                offered = file->text();
+                static_cast<QDialog *>(print)->reject();
+            },
+            "QPrintDialog");
+        key(v, Qt::Key_F4);
+        settle();
+        installPrompter(&m_prompter);
+        EXPECT_EQ(QFileInfo(offered).absolutePath().toStdString(), mine.toStdString());
+        delete v;
+        QDir::setCurrent(started);
+    }
+}
+
+// A job being entered has no ticket yet, as the help says: F5, the Job
+// Ticket tool and the PDF tool each say so, with F1 on the help's part on
+// the ticket, and show, ask and write nothing. A saved job being edited
+// prints as it was saved: the ticket of its stored number (its PDF offered
+// under that number), the entry left as typed.
+TEST_F(JobTicketTest, AJobBeingEnteredHasNoTicketAndAJobBeingEditedPrintsAsSaved)
+{
+    const test::UserHome user(true);
     auto *v = new JobEntryView;
     show(v);
-    const QString mine = path(QStringLiteral("mine"));
-    ASSERT_TRUE(QDir().mkpath(mine));
-    m_prompter.answerText(mine + QStringLiteral("/first.pdf"));
-    clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
-    settle();
-    ASSERT_EQ(m_prompter.asked().size(), 1) << m_prompter.lastMessage().toStdString();
-    EXPECT_EQ(m_prompter.asked().first().kind, QStringLiteral("save"));
-    EXPECT_EQ(m_prompter.asked().first().text,
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("JobTicket-00001001.pdf")));
-    ASSERT_TRUE(test::pdfPages(mine + QStringLiteral("/first.pdf")).join('\n').contains(QStringLiteral("00001001")));
+    key(v, Qt::Key_Insert);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("300"));
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Adding);
+    const struct {
+        const char *road;
+        std::function<void()> take;
+    } roads[] = {
+        {"F5", [] { press(Qt::Key_F5); }},
+        {"the Job Ticket tool", [&] { clickTool(v, v->toolbar()->tool(QStringLiteral("JOBTICKET"))); }},
+        {"the PDF tool", [&] { clickTool(v, v->toolbar()->tool(QStringLiteral("PDF"))); }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        m_prompter.clear();
+        m_prompter.answerText(QDir(user.documents()).filePath(QStringLiteral("entered.pdf")));
+        r.take();
+        settle();
+        ASSERT_EQ(m_prompter.asked().size(), 1) << "a ticket was printed, or the dialog asked";
+        const auto &told = m_prompter.asked().first();
+        EXPECT_EQ(told.kind, QStringLiteral("message"));
+        EXPECT_EQ(told.text.toStdString(), "A job being entered has no ticket yet: save it first.");
+        EXPECT_EQ(told.helpAnchor, QStringLiteral("job-ticket"));
+        EXPECT_EQ(v->reportControl().previewWindow(), nullptr);
+        EXPECT_EQ(v->mode(), JobEntryView::Mode::Adding);
+        EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("300"));
+    }
+    EXPECT_EQ(QDir(user.documents()).entryList(QDir::Files), QStringList());
 
-    key(v, Qt::Key_PageDown);
+    key(v, Qt::Key_Escape);
+    ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse);
+    const QString stored = label(v, QStringLiteral("lblJobNo"));
+    ASSERT_EQ(stored, QStringLiteral("00001001"));
+    key(v, Qt::Key_F2);
+    type(v, QStringLiteral("txtQty"), QStringLiteral("1750"));
+    m_prompter.clear();
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(m_prompter.messages(), QStringList());
+    EXPECT_EQ(v->reportControl().selectionFormula(), QStringLiteral("{JobLog.JOB} = '%1'").arg(stored));
+    ASSERT_NE(v->reportControl().previewWindow(), nullptr);
+    EXPECT_GT(v->reportControl().lastPageCount(), 0);
+    v->reportControl().previewWindow()->close();
+    EXPECT_EQ(v->mode(), JobEntryView::Mode::Editing);
+    EXPECT_EQ(box(v, QStringLiteral("txtQty"))->text(), QStringLiteral("1750"));
     m_prompter.clear();
     m_prompter.answerText(QString());
     clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
-    settle();
     ASSERT_EQ(m_prompter.asked().size(), 1);
-    EXPECT_EQ(m_prompter.asked().first().text, QDir(mine).filePath(QStringLiteral("JobTicket-00001002.pdf")));
+    EXPECT_EQ(m_prompter.asked().first().text, QDir(user.documents()).filePath(QStringLiteral("JobTicket-%1.pdf").arg(stored)));
+}
+
+// What the PDF tool is told to write is refused first when the program
+// will not write it, in words that are so: a folder is a folder, with F1
+// on where a report can be saved, and no error number or call to support;
+// the file stays. Only a name the program will write is asked about when a
+// file stands there: the user's own ticket, kept on No, replaced on Yes.
+TEST_F(JobTicketTest, AFolderIsRefusedAsANameAndOnlyANameThatWillBeWrittenIsAskedAbout)
+{
+    const test::UserHome user(true);
+    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
+        const ProgramState &s = state();
+        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
+    });
+    auto *v = new JobEntryView;
+    show(v);
+    const QString folder = user.folder(QStringLiteral("tickets"));
+    const QString lock = path(QStringLiteral("hvdata.ldb"));
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    const struct {
+        const char *what;
+        QString file;
+        QString words;
+    } refused[] = {
+        {"a folder", folder, QStringLiteral("'%1' is a folder").arg(folder)},
+        {"the stations' lock", lock,
+         QStringLiteral("'%1' is the file by which the stations that share the shop's data know each other").arg(lock)},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        m_prompter.answerText(c.file);
+        m_prompter.answer(Prompter::Answer::Yes);
+        clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+        settle();
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const auto &told = m_prompter.asked().last();
+        EXPECT_EQ(told.text.toStdString(), (c.words + QStringLiteral(": a report cannot be written in its place. Choose another name.")).toStdString());
+        EXPECT_EQ(told.helpAnchor, QStringLiteral("report-files"));
+        EXPECT_EQ(told.buttons, Prompter::Buttons::Ok);
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    files::setShopFileRule(before);
+
+    const QString mine = QDir(folder).filePath(QStringLiteral("mine.pdf"));
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("the user's own") > 0);
+    }
+    for (const Prompter::Answer answer : {Prompter::Answer::No, Prompter::Answer::Yes}) {
+        SCOPED_TRACE(answer == Prompter::Answer::Yes ? "Yes" : "No");
+        m_prompter.clear();
+        m_prompter.answerText(mine);
+        m_prompter.answer(answer);
+        clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
+        settle();
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        EXPECT_EQ(m_prompter.asked().last().text, QStringLiteral("mine.pdf already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(m_prompter.asked().last().defaultButton, Prompter::Answer::No);
+        EXPECT_EQ(test::bytesOf(mine).startsWith("%PDF"), answer == Prompter::Answer::Yes);
+    }
+}
+
+// The print dialog, the program's own (Setup, F4): a print to a file under
+// a name the program will not write (the shop's data file) is refused
+// first, in the words a report's is, with F1 on where a report can be
+// saved, before anything asks whether to overwrite it; the dialog stays up
+// for another name and the file as it was. A file of the user's under the
+// name chosen then is asked about, as the dialog asks, and taken on Yes.
+TEST_F(JobTicketTest, ThePrintDialogRefusesAShopFileBeforeAskingToOverwriteIt)
+{
+    const test::UserHome user(true);
+    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
+        const ProgramState &s = state();
+        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
+    });
+    const QString mine = QDir(user.documents()).filePath(QStringLiteral("mine.pdf"));
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("the user's own") > 0);
+    }
+    const QString data = standing(dbPath());
+    auto *v = new JobEntryView;
+    show(v);
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    QStringList boxes; // what each box said, and the help F1 on it opens
+    bool stayed = false;
+    const auto answer = [&boxes](QMessageBox::StandardButton button) {
+        return [&boxes, button](QWidget *w) {
+            auto *box = static_cast<QMessageBox *>(w);
+            boxes << box->text() + QStringLiteral(" | ") + box->property(Prompter::kHelpAnchorProperty).toString();
+            if (QAbstractButton *b = box->button(button))
+                b->click();
+            else
+                box->close();
+        };
+    };
+    test::whenModal(
+        [&](QWidget *print) {
+            auto *printers = print->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *buttons = print->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(printers && file && buttons);
+            printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+            ASSERT_TRUE(file->isEnabled());
+            file->setText(dbPath());
+            test::whenModal(answer(QMessageBox::Ok), "QMessageBox", 300, print);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            settle();
+            stayed = print->isVisible();
+            file->setText(mine);
+            test::whenModal(answer(QMessageBox::Yes), "QMessageBox", 300, print);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        "QPrintDialog");
+    key(v, Qt::Key_F4);
+    settle();
+    installPrompter(&m_prompter);
+    files::setShopFileRule(before);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
+    EXPECT_EQ(boxes[0].toStdString(), QStringLiteral("'%1' is the shop's database file, which the stations share: a report cannot be written "
+                                                     "in its place. Choose another name. | report-files")
+                                          .arg(dbPath())
+                                          .toStdString());
+    EXPECT_TRUE(boxes[1].startsWith(mine + QStringLiteral(" already exists."))) << boxes[1].toStdString();
+    EXPECT_EQ(standing(dbPath()), data);
 }

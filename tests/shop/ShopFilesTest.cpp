@@ -1,9 +1,9 @@
 // Which files a report, a pivot file or the settings may not take the
 // place of, told on real files in a shop's folders: every file the
-// stations use, the DOS version's by the names of its layouts, whatever
-// path names it (its own, its name in other letters, a symbolic link, a
-// hard link in another folder); and none of what the user keeps beside
-// them in the DOS folder.
+// stations use, the DOS version's by their names and the forms of the
+// names it gives them, whatever path names it (its own, its name in other
+// letters, a symbolic link, a hard link in another folder); and none of
+// what the user keeps beside them in the DOS folder.
 #include "shop/ShopFiles.h"
 
 #include <QDir>
@@ -57,7 +57,9 @@ protected:
 
 TEST_F(ShopFilesTest, EveryFileTheStationsUseIsRefusedByAnyPathInWordsThatSayWhatItIs)
 {
-    const char *const kept = ", which the stations keep in step with the database";
+    const char *const form = "a name of the form the DOS version gives ";
+    const char *const kept = ", kept for the DOS version";
+    const auto ofTheForm = [&](const char *what) { return QLatin1String(form) + QLatin1String(what) + QLatin1String(kept); };
     const struct {
         const char *folder; // "data" or "dos"
         const char *name;
@@ -66,26 +68,30 @@ TEST_F(ShopFilesTest, EveryFileTheStationsUseIsRefusedByAnyPathInWordsThatSayWha
         {"data", "hvdata.ldb", QStringLiteral("the file by which the stations that share the shop's data know each other")},
         {"data", "dkerror.txt", QStringLiteral("the error log the stations write")},
         {"data", "PostedJobs.mdb", QStringLiteral("the posted-jobs file, which the stations share")},
-        {"dos", "Job.log", QStringLiteral("the name of the DOS version's job register") + kept},
-        {"dos", "Job.his", QStringLiteral("the name of the DOS version's job history") + kept},
-        {"dos", "concur.brk", QStringLiteral("the name of the DOS version's break codes") + kept},
-        {"dos", "Employee.dat", QStringLiteral("the name of the DOS version's employee file") + kept},
-        {"dos", "Salesman.dat", QStringLiteral("the name of the DOS version's salesman file") + kept},
-        {"dos", "Product.dat", QStringLiteral("the name of the DOS version's product file") + kept},
-        {"dos", "stock.dat", QStringLiteral("the name of the DOS version's stock file") + kept},
-        {"dos", "Dept.dat", QStringLiteral("the name of the DOS version's department file") + kept},
-        {"dos", "DeptHrs.dat", QStringLiteral("the name of the DOS version's departments' hours") + kept},
-        {"dos", "costfile.dat", QStringLiteral("the name of the file that marks the DOS version's data folder") + kept},
-        {"dos", "dsadmin.ter", QStringLiteral("the name of the DOS version's access codes") + kept},
-        {"dos", "halvorst.cli", QStringLiteral("the name of the DOS version's customer file") + kept},
-        {"dos", "moda0827.07", QStringLiteral("a name the DOS version gives a day's transactions") + kept},
-        {"dos", "inv0827.07", QStringLiteral("a name the DOS version gives a day's inventory bookings") + kept},
-        {"dos", "term3.tmp", QStringLiteral("a name the DOS version gives a shop-floor terminal's status") + kept},
-        {"dos", "00001003.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
-        {"dos", "Pre01.dat", QStringLiteral("a name the DOS version gives a job's lines or a department's operations") + kept},
-        {"dos", "00001003.his", QStringLiteral("a name the DOS version gives the lines of an archived job") + kept},
-        {"dos", "Pre01.std", QStringLiteral("a name the DOS version gives a department's standards") + kept},
-        {"dos", "0505.emp", QStringLiteral("a name the DOS version gives an employee's minutes") + kept},
+        {"dos", "Job.log", QStringLiteral("the name of the DOS version's job register")},
+        {"dos", "Job.his", QStringLiteral("the name of the DOS version's job history")},
+        {"dos", "wip.dat", QStringLiteral("the name of the DOS version's work-in-process file")},
+        {"dos", "concur.brk", QStringLiteral("the name of the DOS version's break codes")},
+        {"dos", "Employee.dat", QStringLiteral("the name of the DOS version's employee file")},
+        {"dos", "Salesman.dat", QStringLiteral("the name of the DOS version's salesman file")},
+        {"dos", "Product.dat", QStringLiteral("the name of the DOS version's product file")},
+        {"dos", "stock.dat", QStringLiteral("the name of the DOS version's stock file")},
+        {"dos", "Dept.dat", QStringLiteral("the name of the DOS version's department file")},
+        {"dos", "DeptHrs.dat", QStringLiteral("the name of the DOS version's departments' hours")},
+        {"dos", "costfile.dat", QStringLiteral("the name of the file that marks the DOS version's data folder")},
+        {"dos", "dsadmin.ter", QStringLiteral("the name of the DOS version's access codes")},
+        {"dos", "halvorst.cli", QStringLiteral("the name of the DOS version's customer file")},
+        {"dos", "moda0827.07", ofTheForm("a day's transactions")},
+        {"dos", "inv0827.07", ofTheForm("a day's inventory bookings")},
+        {"dos", "term3.tmp", ofTheForm("a shop-floor terminal's status")},
+        {"dos", "00001003.dat", ofTheForm("a job's lines")},
+        {"dos", "00001003.his", ofTheForm("an archived job's lines")},
+        {"dos", "Pre01.dat", ofTheForm("a department's operations")},
+        {"dos", "Ty01.dat", ofTheForm("a department's operations")},  // department 01, "Ty"
+        {"dos", "A B02.dat", ofTheForm("a department's operations")}, // department 02, "A B Press"
+        {"dos", "Pre01.std", ofTheForm("a department's standards")},
+        {"dos", "0505.emp", ofTheForm("an employee's minutes")},
+        {"dos", "1105.emp", ofTheForm("an employee's minutes")},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -108,14 +114,20 @@ TEST_F(ShopFilesTest, EveryFileTheStationsUseIsRefusedByAnyPathInWordsThatSayWha
 }
 
 // What the user keeps in the DOS folder (a ticket printed there, a letter,
-// a name longer than the DOS version gives its files), and a new name
+// a name of no form the DOS version gives its files), and a new name
 // there, are none of the shop's files, whatever path names them; so is a
 // file of the user's elsewhere that has a second name of its own.
 TEST_F(ShopFilesTest, TheUsersOwnFilesInTheDosFolderAreNoneOfTheShops)
 {
     make(dos + QStringLiteral("Job.log"));
     const QStringList own{dos + QStringLiteral("ticket.pdf"), dos + QStringLiteral("letter to client.txt"),
-                          dos + QStringLiteral("customers 2024.dat"), dos + QStringLiteral("Job.log.pdf")};
+                          dos + QStringLiteral("customers 2024.dat"), dos + QStringLiteral("Job.log.pdf"),
+                          // Names of no form the DOS version gives its files: no
+                          // department's number, no job's eight digits, no
+                          // employee's number after two characters.
+                          dos + QStringLiteral("notes.dat"), dos + QStringLiteral("a.b.dat"), dos + QStringLiteral("x y.dat"),
+                          dos + QStringLiteral("budget.std"), dos + QStringLiteral("log.his"),
+                          dos + QStringLiteral("staff.emp")};
     int n = 0;
     for (const QString &file : own) {
         SCOPED_TRACE(file.toStdString());

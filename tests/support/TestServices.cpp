@@ -1,5 +1,7 @@
 #include "TestServices.h"
 
+#include "platform/files/UserFolders.h"
+
 namespace dk::test {
 
 void ServicesTest::SetUp()
@@ -10,6 +12,8 @@ void ServicesTest::SetUp()
     installPrompter(&m_prompter);
     installClock(&m_clock);
     installLauncher(&m_launcher);
+    // Each test is a run of its own: no folder saved in before it.
+    files::forgetUserFileSaved();
 }
 
 void ServicesTest::TearDown()
@@ -18,6 +22,7 @@ void ServicesTest::TearDown()
     installPrompter(nullptr);
     installClock(nullptr);
     installLauncher(nullptr);
+    files::forgetUserFileSaved();
     m_settings.reset();
 }
 

@@ -11,9 +11,17 @@ struct Named {
     const char *words;
 };
 
+// The names of the DOS version's files: its own files by their names, and
+// the files it makes one of for a job, a department, an employee or a day,
+// by the form of their names. A job's lines take the job's number (eight
+// digits); a department's operations and standards the first three
+// characters of its name (fewer for a shorter name) and its number (two
+// digits); an employee's minutes two characters and the employee's number
+// (two digits). A name of none of these forms ("notes.dat") is not theirs.
 const Named kNames[] = {
     {"job\\.log", "the name of the DOS version's job register"},
     {"job\\.his", "the name of the DOS version's job history"},
+    {"wip\\.dat", "the name of the DOS version's work-in-process file"},
     {"concur\\.brk", "the name of the DOS version's break codes"},
     {"employee\\.dat", "the name of the DOS version's employee file"},
     {"salesman\\.dat", "the name of the DOS version's salesman file"},
@@ -24,13 +32,14 @@ const Named kNames[] = {
     {"costfile\\.dat", "the name of the file that marks the DOS version's data folder"},
     {"dsadmin\\.ter", "the name of the DOS version's access codes"},
     {"halvorst\\.cli", "the name of the DOS version's customer file"},
-    {"moda[0-9]{4}\\.[0-9]{2}", "a name the DOS version gives a day's transactions"},
-    {"inv[0-9]{4}\\.[0-9]{2}", "a name the DOS version gives a day's inventory bookings"},
-    {"term[0-9]+\\.tmp", "a name the DOS version gives a shop-floor terminal's status"},
-    {"[^/]{1,8}\\.dat", "a name the DOS version gives a job's lines or a department's operations"},
-    {"[^/]{1,8}\\.his", "a name the DOS version gives the lines of an archived job"},
-    {"[^/]{1,8}\\.std", "a name the DOS version gives a department's standards"},
-    {"[^/]{1,8}\\.emp", "a name the DOS version gives an employee's minutes"},
+    {"moda[0-9]{4}\\.[0-9]{2}", "a name of the form the DOS version gives a day's transactions, kept for the DOS version"},
+    {"inv[0-9]{4}\\.[0-9]{2}", "a name of the form the DOS version gives a day's inventory bookings, kept for the DOS version"},
+    {"term[0-9]+\\.tmp", "a name of the form the DOS version gives a shop-floor terminal's status, kept for the DOS version"},
+    {"[0-9]{8}\\.dat", "a name of the form the DOS version gives a job's lines, kept for the DOS version"},
+    {"[0-9]{8}\\.his", "a name of the form the DOS version gives an archived job's lines, kept for the DOS version"},
+    {"[^/]{1,3}[0-9]{2}\\.dat", "a name of the form the DOS version gives a department's operations, kept for the DOS version"},
+    {"[^/]{1,3}[0-9]{2}\\.std", "a name of the form the DOS version gives a department's standards, kept for the DOS version"},
+    {"[^/]{2}[0-9]{2}\\.emp", "a name of the form the DOS version gives an employee's minutes, kept for the DOS version"},
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ShopFiles.h"
+#include "EngineFiles.h"
+#include "PlainFile.h"
 
 #include <cstdlib>
 
@@ -16,6 +18,24 @@ ShopFileRule &rule()
 QString shopFileAt(const QString &path)
 {
     return rule() ? rule()(path) : QString();
+}
+
+const QString kUserFilesHelp = QStringLiteral("report-files");
+
+Outcome userFileName(const QString &path, const QString &writing)
+{
+    // No file the shop's stations use, whoever holds it: the file would take
+    // its place for every station. Nor a database open in the program: it
+    // would take the name from under the engine. Nor a folder.
+    QString what = shopFileAt(path);
+    if (what.isEmpty() && engineHolds(path))
+        what = QStringLiteral("'%1' is a file the database engine of this program has open").arg(path);
+    if (what.isEmpty() && kindReached(path) == NameKind::Folder)
+        what = QStringLiteral("'%1' is a folder").arg(path);
+    if (what.isEmpty())
+        return Outcome::done();
+    return Outcome::refused(QStringLiteral("%1: %2 cannot be written in its place. Choose another name.").arg(what, writing))
+        .withHelp(kUserFilesHelp);
 }
 
 ShopFileRule setShopFileRule(ShopFileRule r)

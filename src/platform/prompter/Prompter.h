@@ -33,8 +33,14 @@ public:
     // A folder, or "" when cancelled.
     virtual QString browseForFolder(const QString &title, const QString &startFolder = {}, QWidget *parent = nullptr) = 0;
     virtual QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;
+    // The name a file is to be saved under, "" when cancelled; folder: the
+    // folder, or a file's name, offered first. It never asks whether a file
+    // there is replaced: the caller asks that about a name it will write.
     virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent = nullptr) = 0;
-    // Shows the print (or printer set-up) dialog on the printer; false when cancelled.
+    // Shows the print (or printer set-up) dialog on the printer; false when
+    // cancelled. A print to a file is offered in the user's folders
+    // (files::offeredUserFile), and a name the program will not write
+    // (files::userFileName) is refused before anything is asked about it.
     virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr) = 0;
     // One line of text; false when cancelled.
     virtual bool inputText(const QString &title, const QString &label, QString *value, bool password = false, QWidget *parent = nullptr) = 0;

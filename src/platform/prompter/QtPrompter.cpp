@@ -1,12 +1,19 @@
 #include "QtPrompter.h"
 #include "TitleWidth.h"
 
+#include "platform/Outcome.h"
+#include "platform/files/ShopFiles.h"
+#include "platform/files/UserFolders.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
@@ -105,6 +112,28 @@ void fitTitle(QMessageBox &box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The name a print to a file is first offered under: the name printed to
+// last, else one after the document ("print.pdf" for none), in the user's
+// folders (files::offeredUserFile).
+QString offeredPrintFile(const QPrinter &printer)
+{
+    QString name = QFileInfo(printer.outputFileName()).fileName();
+    if (name.isEmpty()) {
+        QString document = printer.docName();
+        document.replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString stem = QFileInfo(document).completeBaseName();
+        name = (stem.isEmpty() ? QStringLiteral("print") : stem) + QStringLiteral(".pdf");
+    }
+    return files::offeredUserFile(name);
+}
+
+// The file a name typed in the print dialog prints to: the dialog takes a
+// relative name in the home folder.
+QString printedFile(const QString &typed)
+{
+    return QDir::isRelativePath(typed) ? QDir::homePath() + QLatin1Char('/') + typed : typed;
+}
+
 } // namespace
 
 Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
@@ -185,12 +214,38 @@ QString QtPrompter::saveFileName(const QString &title, const QString &folder, co
     listByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Whether a file there is replaced is asked by the caller, about a name
+    // it will write: never first about one it then refuses.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return chosenIn(dialog);
 }
 
 bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)
 {
     QPrintDialog dlg(printer, parent);
+    // A print to a file is offered in the user's folders, not in the folder
+    // the program was started from.
+    QLineEdit *file = dlg.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (file && printer)
+        file->setText(offeredPrintFile(*printer));
+    // A name the program will not write is refused before the dialog's own
+    // checks, which ask whether to overwrite a file that stands there: the
+    // user is asked only about a name that will be written.
+    auto *buttons = dlg.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    if (file && buttons && QObject::disconnect(buttons, SIGNAL(accepted()), &dlg, SLOT(_q_checkFields()))) {
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [this, &dlg, file] {
+            if (file->isEnabled()) {
+                const Outcome name = files::userFileName(printedFile(file->text()), files::reportFileWords());
+                if (!name.ok()) {
+                    message(name.message(), dlg.windowTitle(), Icon::Warning, Buttons::Ok, &dlg, std::nullopt, name.helpAnchor());
+                    file->setFocus(Qt::OtherFocusReason);
+                    file->selectAll();
+                    return;
+                }
+            }
+            QMetaObject::invokeMethod(&dlg, "_q_checkFields");
+        });
+    }
     return dlg.exec() == QDialog::Accepted;
 }
 

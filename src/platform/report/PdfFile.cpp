@@ -6,6 +6,7 @@
 #include "platform/files/DiskSync.h"
 #include "platform/files/ShopFiles.h"
 #include "platform/files/SystemCause.h"
+#include "platform/files/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 
 namespace dk::report {
 
-const QString kReportFilesHelp = QStringLiteral("report-files");
+const QString &kReportFilesHelp = files::kUserFilesHelp;
 
 // The file beside the name, written through its descriptor: the first
 // error of a write is kept (the PDF writer goes on without looking), and
@@ -117,15 +118,10 @@ void PdfFile::failTaken()
 
 bool PdfFile::open()
 {
-    // No file the shop's stations use, whoever holds it: the document would
-    // take its place for every station. Nor a database open in the program:
-    // the document would take its name from under the engine. Either is
-    // the user's choice of name, to make again.
-    QString what = files::shopFileAt(m_path);
-    if (what.isEmpty() && files::engineHolds(m_path))
-        what = QStringLiteral("'%1' is a file the database engine of this program has open").arg(m_path);
-    if (!what.isEmpty()) {
-        m_why = what + QStringLiteral(": a report cannot be written in its place. Choose another name.");
+    // No file the shop's stations use, no database open in the program, no
+    // folder: the user's choice of name, to make again.
+    if (const Outcome name = files::userFileName(m_path, files::reportFileWords()); !name.ok()) {
+        m_why = name.message();
         m_nameRefused = true;
         return false;
     }
@@ -242,6 +238,8 @@ int writeReportPdf(const ReportContent &content, const QString &path, const PdfS
             *why = file.why();
         return -1;
     }
+    // The user's next file is offered beside this one.
+    files::userFileSaved(path);
     return pages;
 }
 

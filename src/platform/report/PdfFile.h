@@ -29,9 +29,9 @@ public:
     PdfFile &operator=(const PdfFile &) = delete;
 
     // Makes the file beside the name; false, with why(), when it cannot,
-    // or when the name is refused (nameRefused()): a file the shop's
-    // stations use (files::shopFileAt) or one the program's database engine
-    // holds open.
+    // or when the name is refused (nameRefused(), files::userFileName): a
+    // file the shop's stations use, one the program's database engine holds
+    // open, or a folder.
     bool open();
     // What the document is written to (a QPdfWriter takes it), once open.
     QIODevice *device();
@@ -76,14 +76,16 @@ struct PdfSetup {
 // A printer's PDF settings (a print to a file).
 PdfSetup pdfSetupOf(const QPrinter &printer);
 
-// Paints the report into a PDF file under that name (PdfFile): the number of
-// pages, or -1 with the words in *why, and in *nameRefused whether the name
-// was refused (PdfFile::nameRefused).
+// Paints the report into a PDF file under that name (PdfFile), a name the
+// user chose: the number of pages (its folder is then the one the next of
+// the user's files is offered in, files::userFileSaved), or -1 with the
+// words in *why, and in *nameRefused whether the name was refused
+// (PdfFile::nameRefused).
 int writeReportPdf(const ReportContent &content, const QString &path, const PdfSetup &setup, QString *why,
                    bool *nameRefused = nullptr);
 
 // Where the help tells in which places a report can be saved: F1 on a name
 // refused opens it.
-extern const QString kReportFilesHelp;
+extern const QString &kReportFilesHelp;
 
 } // namespace dk::report

@@ -1,9 +1,9 @@
 #include "PivotLayout.h"
 #include "shop/productivity/PivotStore.h"
 
-#include "platform/files/EngineFiles.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/ShopFiles.h"
+#include "platform/files/UserFolders.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -179,18 +179,18 @@ Outcome PivotLayout::fromJson(const QByteArray &json, PivotLayout *into)
 
 Outcome PivotLayout::save(const QString &path) const
 {
-    // A database open in the program is never written over.
-    if (files::engineHolds(path))
-        return Outcome::refused(QStringLiteral("The pivot file cannot be saved as %1: %2.").arg(path, files::heldByEngineWords(path)));
-    // Nor a file the shop's stations use.
-    if (const QString shopFile = files::shopFileAt(path); !shopFile.isEmpty())
-        return Outcome::refused(QStringLiteral("The pivot file cannot be saved as %1: %2.").arg(path, shopFile));
+    // Never a file the shop's stations use, a database open in the
+    // program or a folder: refused as a report's name is.
+    if (const Outcome name = files::userFileName(path, fileWords()); !name.ok())
+        return name;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return Outcome::failed(75, f.errorString());
     f.write(toJson());
     if (!f.commit())
         return Outcome::failed(75, f.errorString());
+    // The user's next file is offered beside this one.
+    files::userFileSaved(path);
     return Outcome::done();
 }
 

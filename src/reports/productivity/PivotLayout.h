@@ -43,7 +43,11 @@ struct PivotLayout {
     QByteArray toJson() const;
     // A refused read leaves *into as it was.
     static Outcome fromJson(const QByteArray &json, PivotLayout *into);
+    // Saved under a name the user chose: one the program will not write
+    // (files::userFileName) is refused in the words a report's is.
     Outcome save(const QString &path) const;
+    // What save writes, in those words: "a pivot file".
+    static QString fileWords() { return QStringLiteral("a pivot file"); }
     static Outcome load(const QString &path, PivotLayout *into);
 
     bool operator==(const PivotLayout &o) const;

@@ -9,10 +9,12 @@
 #include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/Database.h"
+#include "platform/files/UserFolders.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/ReportGrid.h"
 #include "viewkit/ToolbarLayout.h"
+#include "viewkit/UserFileDialog.h"
 #include "viewkit/WidgetUtils.h"
 
 #include <QFile>
@@ -117,7 +119,8 @@ void PivotView::refreshView()
 
 void PivotView::openPivot()
 {
-    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), state().dataDir, kFilter, this);
+    // The layouts are looked for where the user saves them.
+    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), files::userSaveFolder(), kFilter, this);
     if (typed.isEmpty())
         return;
     const QString file = layoutFileToOpen(typed);
@@ -144,15 +147,9 @@ void PivotView::openPivot()
 
 void PivotView::savePivot()
 {
-    const QString typed = prompter().saveFileName(QStringLiteral("Save Pivot File"), state().dataDir, kFilter, this);
-    if (typed.isEmpty())
-        return;
     // Open lists the layout files by their ending: a name typed without one gets it.
-    const QString file = withLayoutEnding(typed);
-    if (file != typed && QFileInfo::exists(file)
-        && prompter().message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(file).fileName()),
-                              programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, this, Prompter::Answer::No)
-               != Prompter::Answer::Yes)
+    const QString file = viewkit::userFileToSave(QStringLiteral("Save Pivot File"), QString(), kFilter, PivotLayout::fileWords(), this, withLayoutEnding);
+    if (file.isEmpty())
         return;
     const Outcome o = dcModa->pivotLayout().save(file);
     if (!o) {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +83,26 @@ TEST_F(ReportErrors, AReportIsNeverWrittenOverADatabaseTheProgramHasOpen)
     EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
     station.reset();
     EXPECT_EQ(db::Database::open(held, db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+}
+
+// A folder given as a report's file (its name typed in a save dialog, a
+// print to a file) is the user's choice to make again, told as what it is:
+// a folder, with no error number and no request to call support, and F1 on
+// where a report can be saved. The folder is left as it was.
+TEST_F(ReportErrors, AFolderAsTheReportsFileIsAChoiceToMakeAgain)
+{
+    const QString folder = path(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    prepare();
+    m_report.setPrintFileName(folder);
+    const QString result = m_report.printReport();
+    EXPECT_EQ(result.toStdString(),
+              QStringLiteral("'%1' is a folder: a report cannot be written in its place. Choose another name.").arg(folder).toStdString());
+    EXPECT_TRUE(m_report.lastOutcome().isRefused());
+    EXPECT_EQ(m_report.lastErrorNumber(), 0);
+    EXPECT_EQ(m_report.lastOutcome().helpAnchor(), QStringLiteral("report-files"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 TEST_F(ReportErrors, EachFaultGivesItsErrorAndNoOutput)

@@ -4,11 +4,13 @@
 #include "EngineLockHolder.h"
 #include "ProductivityFixture.h"
 #include "PlantedFiles.h"
+#include "UserHome.h"
 #include "WhenModal.h"
 
 #include "database/TempDatabase.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/ShopFiles.h"
+#include "platform/files/UserFolders.h"
 #include "shop/ShopFiles.h"
 
 #include "database/ProgramState.h"
@@ -294,7 +296,11 @@ TEST(PivotLayoutTest, TheShopsOwnFileIsNeitherALayoutNorSavedOver)
     EXPECT_TRUE(PivotLayout::load(file, &back).isRefused());
     const Outcome saved = PivotLayout::standard().save(file);
     EXPECT_TRUE(saved.isRefused());
-    EXPECT_TRUE(saved.message().contains(QLatin1String("is open in the database engine of this program"))) << saved.message().toStdString();
+    EXPECT_EQ(saved.message().toStdString(),
+              QStringLiteral("'%1' is a file the database engine of this program has open: a pivot file cannot be written in its place. "
+                             "Choose another name.")
+                  .arg(file)
+                  .toStdString());
     EXPECT_EQ(test::engineLockHolder(file), qint64(QCoreApplication::applicationPid()));
     EXPECT_EQ(station->scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
 
@@ -310,10 +316,11 @@ TEST(PivotLayoutTest, TheShopsOwnFileIsNeitherALayoutNorSavedOver)
     files::setShopFileRule(before);
     EXPECT_TRUE(overLock.isRefused());
     EXPECT_EQ(overLock.message().toStdString(),
-              QStringLiteral("The pivot file cannot be saved as %1: '%1' is the file by which the stations that share the shop's data know "
-                             "each other.")
+              QStringLiteral("'%1' is the file by which the stations that share the shop's data know each other: a pivot file cannot be "
+                             "written in its place. Choose another name.")
                   .arg(lock)
                   .toStdString());
+    EXPECT_EQ(overLock.helpAnchor(), QStringLiteral("report-files"));
     EXPECT_TRUE(test::bytesOf(lock) == lockBytes);
 }
 
@@ -584,6 +591,90 @@ TEST_F(PivotViewTest, TheOpenDialogsOpenButtonFollowsTheNameTypedAndOpensIt)
     installPrompter(&m_prompter);
 }
 
+
+// The pivot's Save under a name the program will not write is refused as a
+// report's is, from the same check: the words say what the file is, that a
+// pivot file cannot be written in its place and to choose another name,
+// F1 opens where the help says reports can be saved, and nothing asks
+// first whether to replace the file (the DOS version's job register, the
+// stations' lock, a folder). Each stays as it was.
+TEST_F(PivotViewTest, SaveRefusesTheShopsFilesAsAReportsNameBeforeAskingToReplace)
+{
+    const QString dos = path(QStringLiteral("dos/"));
+    ASSERT_TRUE(QDir().mkpath(dos));
+    const QString jobLog = dos + QStringLiteral("Job.log");
+    {
+        QFile f(jobLog);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(" 1") > 0);
+    }
+    const QString folder = path(QStringLiteral("layouts.cub"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const files::ShopFileRule before = files::setShopFileRule([&](const QString &p) {
+        return shop::shopFileAt(p, {dbPath(), dataDir(), dos, QString()});
+    });
+    auto v = openView();
+    const struct {
+        const char *what;
+        QString file;
+        QString words;
+    } cases[] = {
+        {"the job register", jobLog, QStringLiteral("'%1' is the name of the DOS version's job register").arg(jobLog)},
+        {"the stations' lock", dataDir() + QStringLiteral("hvdata.ldb"),
+         QStringLiteral("'%1' is the file by which the stations that share the shop's data know each other")
+             .arg(dataDir() + QStringLiteral("hvdata.ldb"))},
+        {"a folder", folder, QStringLiteral("'%1' is a folder").arg(folder)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFileInfo::exists(c.file));
+        const QByteArray was = QFileInfo(c.file).isFile() ? test::bytesOf(c.file) : QByteArray();
+        m_prompter.clear();
+        m_prompter.answerText(c.file);
+        m_prompter.answer(Prompter::Answer::Yes);
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        const auto &told = m_prompter.asked().last();
+        EXPECT_EQ(told.text.toStdString(),
+                  (c.words + QStringLiteral(": a pivot file cannot be written in its place. Choose another name.")).toStdString());
+        EXPECT_EQ(told.helpAnchor, QStringLiteral("report-files"));
+        if (QFileInfo(c.file).isFile())
+            EXPECT_TRUE(test::bytesOf(c.file) == was);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    files::setShopFileRule(before);
+}
+
+// The pivot's Save and Open open in the user's Documents folder at first,
+// or in the home folder of a user who has none, never in the shared data
+// folder; once a file is saved (a pivot file, a report's PDF), in the
+// folder it was saved in.
+TEST_F(PivotViewTest, SaveAndOpenOpenInTheDocumentsOrHomeFolderThenWhereTheUserSavedLast)
+{
+    for (const bool documents : {true, false}) {
+        SCOPED_TRACE(documents ? "a Documents folder" : "no Documents folder");
+        const test::UserHome user(documents);
+        files::forgetUserFileSaved();
+        auto v = openView();
+        const QString first = documents ? user.documents() : user.home();
+        const QString mine = user.folder(QStringLiteral("mine"));
+        m_prompter.clear();
+        m_prompter.answerText(QString());
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_O, Qt::ControlModifier);
+        m_prompter.answerText(mine + QStringLiteral("/month.cub"));
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QFile::exists(mine + QStringLiteral("/month.cub"))) << m_prompter.lastMessage().toStdString();
+        m_prompter.answerText(QString());
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_S, Qt::ControlModifier);
+        m_prompter.answerText(QString());
+        QTest::keyClick(v->pivot()->tableView(), Qt::Key_O, Qt::ControlModifier);
+        QStringList offered;
+        for (const auto &a : m_prompter.asked())
+            if (a.kind != QLatin1String("message"))
+                offered << a.kind + QLatin1Char(' ') + a.text;
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("open ") + first, QStringLiteral("save ") + first,
+                                        QStringLiteral("save ") + mine, QStringLiteral("open ") + mine}));
+    }
+}
 
 TEST_F(PivotViewTest, MembersFilteredOutLeaveTheRowsAndTheTotals)
 {
