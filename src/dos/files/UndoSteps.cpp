@@ -83,10 +83,12 @@ qint64 lastPlaceOf(const QByteArray &all, const QByteArray &bytes, qint64 stride
 // put back before its program ended: the write of bytes at offset over was
 // (the bytes it replaced; those past the file's end are none) left a start
 // of its bytes, shorter than all of them, where it went. That piece gives
-// way to was. What follows a piece that ran past the file's old end was
-// added by others after it, which stays: it is whole writes of the write's
-// own length, as the lines and records of the file are (so bytes of others
-// that merely begin like the write are never taken for a piece of it).
+// way to was. Where the write ran past the file's old end, what follows
+// the piece, or the old end when that is later, was added by others after
+// it, which stays: it is whole writes of the write's own length, as the
+// lines and records of the file are (so bytes of others that merely begin
+// like the write, even over the CR LF a file ended with, are never taken
+// for a piece of it).
 // nullopt when the file holds no such piece.
 std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, const QByteArray &bytes, const QByteArray &was)
 {
@@ -98,7 +100,7 @@ std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, con
         const qint64 over = std::max<qint64>(k, was.size());
         if (all.mid(offset + k, over - k) != was.mid(k))
             continue; // what it did not reach must be as it was
-        if (k > was.size() && (all.size() - offset - over) % n != 0)
+        if (was.size() < n && (all.size() - offset - over) % n != 0)
             continue;
         QByteArray back = all;
         back.replace(offset, over, was);
@@ -339,16 +341,23 @@ void takeBackCounted(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t ow
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
-    // The records and the header that counts them reach the disk together,
-    // with the save's other writes: a cut may have kept the header raised
-    // and lost the records, or a part of them. The header goes back, and
-    // what of the records came.
+    // A header raised over records that never reached the disk (a cut, when
+    // a save's records and header reached it together, as an earlier
+    // version of the program wrote them): the place of the records holds
+    // what it held before, or what of them came. The header goes back, and
+    // what of the records came. A header that counts another writer's
+    // record there (the DOS version's line appended into the place, or the
+    // save's line it changed) is that writer's, and stays.
     if (!there && !s.done && !s.created && s.header.size() == length &&
         all.left(length) == codec.make(s.offset / length + records, s.header)) {
         QByteArray back = all;
         back.replace(0, length, s.header);
-        if (const auto without = withoutPiece(back, s.offset, s.bytes, s.was))
+        if (back.mid(s.offset, n) != s.was) {
+            const auto without = withoutPiece(back, s.offset, s.bytes, s.was);
+            if (!without)
+                return;
             back = *without;
+        }
         rewrite(f, back, s.created, owner);
         return;
     }
