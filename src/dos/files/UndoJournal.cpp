@@ -140,13 +140,16 @@ QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
                 QByteArray::number(c.stamp->changed);
     if (c.stamp && c.mark)
         line += ' ' + QByteArray::number(*c.mark);
-    else if (c.stamp && c.unmarked)
+    else if (c.stamp && (c.unmarked || c.rest))
         line += " -";
+    if (c.stamp && c.rest)
+        line += ' ' + c.rest->toBase64();
     return line + '\n';
 }
 
 // A take-back's change as its line notes it (its fields after the step's
-// number); an earlier version of the program noted no stamp, nor a mark.
+// number); an earlier version of the program noted no stamp, nor a mark,
+// nor the digest of a figure's file.
 std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
 {
     bool atOk = false, sizeOk = false;
@@ -154,8 +157,8 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
     c.at = f.value(2).toLongLong(&atOk);
     c.sizeBefore = f.value(3).toLongLong(&sizeOk);
     const auto before = fromBase64(f.value(5)), after = fromBase64(f.value(6));
-    if ((f.size() != 7 && f.size() != 10 && f.size() != 11) || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
-        c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
+    if ((f.size() != 7 && f.size() != 10 && f.size() != 11 && f.size() != 12) || !atOk || !sizeOk || !before || !after ||
+        (f[4] != "0" && f[4] != "1") || c.at < 0 || c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
         return std::nullopt;
     if (f.size() >= 10) {
         bool inodeOk = false, modifiedOk = false, changedOk = false;
@@ -163,12 +166,17 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
         if (!inodeOk || !modifiedOk || !changedOk)
             return std::nullopt;
     }
-    if (f.size() == 11 && f[10] == "-") {
+    if (f.size() >= 11 && f[10] == "-") {
         c.unmarked = true;
-    } else if (f.size() == 11) {
+    } else if (f.size() >= 11) {
         bool markOk = false;
         c.mark = f[10].toLongLong(&markOk);
         if (!markOk)
+            return std::nullopt;
+    }
+    if (f.size() == 12) {
+        c.rest = fromBase64(f[11]);
+        if (!c.rest || c.rest->isEmpty())
             return std::nullopt;
     }
     c.removes = f[4] == "1";
@@ -297,7 +305,7 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
-        } else if ((f.size() == 7 || f.size() == 10 || f.size() == 11) && f[0] == "undoing") {
+        } else if ((f.size() == 7 || f.size() == 10 || f.size() == 11 || f.size() == 12) && f[0] == "undoing") {
             const int n = f[1].toInt(&ok);
             const auto change = takingBackOf(f);
             ok = ok && n >= 0 && n < j.steps.size() && change;
