@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -230,6 +231,68 @@ TEST(DosSideAfterAKill, WhatTheDosVersionWroteWhereAKilledBookingsRecordsWentSta
         EXPECT_EQ(bytesOf(file).mid(counted * c.length, dos.size() * c.length).toStdString(),
                   dosWrote.mid(counted * c.length, dos.size() * c.length).toStdString());
     }
+}
+
+// The journal's note of a booking's write into the job's detail file, cut
+// off by the power while it was being written: a piece of it kept, with no
+// line end (it was never synced, so the write it announces was never
+// begun). The DOS version then books 7 minutes on the employee's day, which
+// the booking had raised too; then the next start. It takes back the day
+// file's line, leaves the minutes as they stand and says so, refuses no
+// journal and holds no DOS file back; the start after it says nothing of a
+// journal.
+TEST(DosSideAfterAKill, AJournalNoteACutKeptInPartIsReadAsWhatTheCutLeft)
+{
+    QTemporaryDir parent;
+    const QString fresh = freshShop(parent.path(), QStringLiteral("fresh"), Mode::Compatible);
+    const QStringList places = pointsOf(QStringLiteral("booktime"), freshShop(parent.path(), QStringLiteral("places"), Mode::Compatible));
+    const auto journalOf = [](const QString &folder) {
+        const QDir data(folder + QStringLiteral("data"));
+        return data.filePath(data.entryList({QStringLiteral("dos-writes-*.journal")}, QDir::Files).value(0));
+    };
+    // The place where the journal's last note is that of the detail file's write.
+    QString folder;
+    for (int i = 0; i < places.size() && folder.isEmpty(); ++i) {
+        if (places[i] != QLatin1String("DOS file written"))
+            continue;
+        const QString tried = freshShop(parent.path(), QStringLiteral("kill-%1").arg(i + 1), Mode::Compatible);
+        ASSERT_TRUE(runChild(QStringLiteral("booktime"), tried, {}, Kill::at(i + 1)).killed);
+        const QList<QByteArray> lines = bytesOf(journalOf(tried)).trimmed().split('\n');
+        if (lines.last().startsWith("step counted "))
+            folder = tried;
+        else
+            QDir(tried).removeRecursively();
+    }
+    ASSERT_FALSE(folder.isEmpty()) << "no kill left the detail file's note last";
+    const QString journal = journalOf(folder);
+    QByteArray noted = bytesOf(journal);
+    const qsizetype lastLine = noted.lastIndexOf('\n', noted.size() - 2) + 1;
+    noted.truncate(lastLine + (noted.size() - lastLine) / 2);
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(noted), noted.size());
+    }
+    const QString dos = folder + QStringLiteral("dos/");
+    const double minutes = minutesFileDays(dos).value(kDay);
+    dosVersionBooks(dos + minutesFile(dos), QDate::currentDate(), 7);
+
+    const ChildEnd start = runChild(QStringLiteral("start"), folder);
+    ASSERT_TRUE(start.finished()) << start.told().toStdString();
+    const QString told = start.told();
+    EXPECT_FALSE(told.contains(QLatin1String("refused"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("not a line of a journal"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the minutes file %1 may hold 45 minutes too many for employee 05 on %2")
+                                  .arg(minutesFile(dos), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")))))
+        << told.toStdString();
+    EXPECT_EQ(minutesFileDays(dos).value(kDay), minutes + 7) << "the minutes are left as they stand";
+    for (const QString &name : QDir(dos).entryList({QStringLiteral("moda*"), QStringLiteral("00001004.dat")}, QDir::Files))
+        EXPECT_EQ(bytesOf(dos + name).toHex().toStdString(), bytesOf(fresh + QStringLiteral("dos/") + name).toHex().toStdString())
+            << name.toStdString() << " as before the booking";
+    EXPECT_TRUE(QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("dos-writes-*")}, QDir::Files).isEmpty());
+    const ChildEnd next = runChild(QStringLiteral("start"), folder);
+    ASSERT_TRUE(next.finished()) << next.told().toStdString();
+    EXPECT_FALSE(next.told().contains(QLatin1String("journal"))) << next.told().toStdString();
 }
 
 } // namespace

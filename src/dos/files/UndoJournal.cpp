@@ -86,9 +86,10 @@ QByteArray stepLine(const UndoStep &s)
            ' ' + s.header.toBase64() + ' ' + s.codec.toBase64() + '\n';
 }
 
-// Adds a line at the end of the journal. A line that a later write counts
-// on (a note of a write before it is made) goes with Durable: on the disk
-// before the write. Lines that note a write as made or taken back need no
+// Adds a line at the end of the journal, which ends with a whole line (a
+// take-back first cuts off what a cut left of a line). A line that a later
+// write counts on (a note of a write before it is made) goes with Durable:
+// on the disk before the write. Lines that note a write as made or taken back need no
 // sync of their own: one lost sends the next take-back down the road of a
 // write not known to be made, which judges by what the file holds.
 enum class Line { Durable, Cached };
@@ -119,6 +120,9 @@ struct Journal {
     QStringList files;
     // Why it cannot be read whole ("" when it can).
     QString damage;
+    // The length of its whole lines: what follows (a line a cut kept in
+    // part, or lines after a hole) was never on the disk whole.
+    qsizetype whole = 0;
 };
 
 std::optional<QByteArray> fromBase64(const QByteArray &text)
@@ -288,9 +292,11 @@ Journal readJournal(const QByteArray &all)
     // synced were to go) end what reached the disk: no line after them was
     // synced, nor was any write they announce made.
     const qsizetype hole = all.indexOf('\0');
-    QList<QByteArray> lines = (hole < 0 ? all : all.left(hole)).split('\n');
+    const QByteArray read = hole < 0 ? all : all.left(hole);
+    QList<QByteArray> lines = read.split('\n');
     lines.removeLast(); // after the last line break: nothing, or a line cut short
     Journal j;
+    j.whole = read.lastIndexOf('\n') + 1;
     if (lines.isEmpty() || !readHead(lines.first(), j)) {
         j.damage = QStringLiteral("its first line does not say which save it belongs to");
         return j;
@@ -742,6 +748,14 @@ HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool
                     } catch (const DosRefusal &r) {
                         held.add(refusedJournal(path, r.message(), j.files), name, j.files);
                         continue;
+                    }
+                    // What a cut left after its whole lines (a note kept in
+                    // part: it was never synced, so nothing it announces was
+                    // made) goes, on the disk, before the take-back's own
+                    // notes follow: a note is never joined to a torn one.
+                    if (j.whole < content.size()) {
+                        journal.replaceAll(content.left(j.whole));
+                        journal.sync();
                     }
                     takeBackSteps(j.steps, dosFolder, journal, j.notices);
                 }

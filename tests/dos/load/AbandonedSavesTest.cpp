@@ -571,6 +571,42 @@ TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
     }
 }
 
+// A journal whose last note a cut kept in part (written, never synced, no
+// line end): the minutes' note that its write was made, torn. The DOS
+// version then books 7 minutes on the day; a take-back that keeps what it
+// cannot know for the refresh to tell (a save's, before its writes) runs,
+// then the refresh. The torn piece is read as what a cut leaves, and no
+// note is joined to it: the refresh tells what may stay, refuses nothing
+// and holds no file back, and the journal goes.
+TEST_F(AbandonedSaves, ANoteACutKeptInPartIsNeverJoinedToTheTakeBacksOwn)
+{
+    startSave();
+    writeMinutes();
+    programEnds(false);
+    const QString journal = path(QStringLiteral("data/")) + journals().value(0);
+    QFile j(journal);
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    const QByteArray noted = j.readAll();
+    j.close();
+    ASSERT_TRUE(noted.endsWith("\ndone 0\n")) << noted.toStdString();
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    j.write(noted.left(noted.size() - 4));
+    j.close();
+    dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7);
+
+    ASSERT_TRUE(dos::undoAbandonedSaves(db(), m_dosDir).ok());
+    ASSERT_EQ(journals().size(), 1) << "the journal stays for the refresh to tell";
+    const RefreshRun run = tick();
+    EXPECT_TRUE(run.held.ok()) << run.held.problems.join('\n').toStdString();
+    EXPECT_TRUE(run.held.files.isEmpty());
+    ASSERT_EQ(run.held.notices.size(), 1);
+    EXPECT_TRUE(run.held.notices[0].contains(QStringLiteral("the minutes file 0707.emp may hold 60 minutes too many for employee 07 on "
+                                                             "08/27/2007")))
+        << run.held.notices[0].toStdString();
+    EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), 157);
+    EXPECT_TRUE(journals().isEmpty());
+}
+
 TEST_F(AbandonedSaves, ACommittedSaveKeepsItsWritesAndIsLoadedOnce)
 {
     startSave();
