@@ -89,9 +89,10 @@ QByteArray stepLine(const UndoStep &s)
 // Adds a line at the end of the journal, which ends with a whole line (a
 // take-back first cuts off what a cut left of a line). A line that a later
 // write counts on (a note of a write before it is made) goes with Durable:
-// on the disk before the write. Lines that note a write as made or taken back need no
-// sync of their own: one lost sends the next take-back down the road of a
-// write not known to be made, which judges by what the file holds.
+// on the disk before the write. Lines that note a write as made or taken
+// back need no sync of their own: one lost sends the next take-back down
+// the road of a write not known to be made, which judges by what the file
+// holds.
 enum class Line { Durable, Cached };
 void appendLine(DosFile &journal, const QByteArray &line, Line kind = Line::Cached)
 {
