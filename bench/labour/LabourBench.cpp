@@ -167,7 +167,8 @@ BENCHMARK(BM_MaterialSaveSynced)->UseManualTime()->Unit(benchmark::kMillisecond)
 // syncs their order needs, done plainly: the booking made by the program
 // with no sync of its own, on a connection whose commits the engine syncs,
 // then the notes of a journal, its name and each DOS file the booking wrote
-// synced with the system's own calls (PlainSyncs.h). The ratio is what the
+// synced with the system's own calls, a detail file's records before its
+// header is written (PlainSyncs.h). The ratio is what the
 // program's way of reaching that order costs beside the plainest.
 QString dosFileOf(const QString &name)
 {
@@ -192,10 +193,10 @@ void bookedBesidePlainSyncs(benchmark::State &state, db::Database &db, Book &&bo
     const auto once = [&](bool plain) {
         ++n;
         files::setSyncsToDisk(!plain);
-        const auto [o, notes, written] = book(n);
+        const auto [o, notes, written, counted] = book(n);
         files::setSyncsToDisk(true);
         if (plain && o.ok())
-            bench::syncAsTheOrderNeeds(QFileInfo(db.path()).absolutePath(), notes, written);
+            bench::syncAsTheOrderNeeds(QFileInfo(db.path()).absolutePath(), notes, written, counted, dos::kJobDetailLength);
         return o.ok() ? 1.0 : 0.0;
     };
     bench::runSideBySide(state, {[&] { return once(false); }, [&] { return once(true); }, {}});
@@ -205,7 +206,16 @@ struct Booked {
     Outcome outcome;
     int notes = 0;
     QStringList written;
+    QStringList counted; // those of them whose header counts the records the booking added
 };
+
+// The job's detail file, where it holds a header already: the booking then
+// writes its records, and its header after them (a new file gets both in
+// one write).
+QStringList countedBefore(const QString &detail)
+{
+    return QFileInfo(detail).size() >= dos::kJobDetailLength ? QStringList{detail} : QStringList{};
+}
 
 void BM_TimeEntrySaveBesidePlainSyncs(benchmark::State &state)
 {
@@ -219,8 +229,10 @@ void BM_TimeEntrySaveBesidePlainSyncs(benchmark::State &state)
         const JobNumber job = *checkedJobNumber(QStringLiteral("%1").arg(n % 10000 + 1)).number;
         const labour::TimeEntry e{empl, day, job, QStringLiteral("01002"), in, QStringLiteral("16:30")};
         // Its DOS writes: the day file's line, the job's detail record, the employee's minutes.
-        return Booked{store.save(e, QDateTime(day, QTime(16, 31))), 3,
-                      {dosFileOf(dos::modaFileName(day)), dosFileOf(dos::jobDetailName(job.text())), minutesFileOf(empl)}};
+        const QString detail = dosFileOf(dos::jobDetailName(job.text()));
+        const QStringList counted = countedBefore(detail);
+        return Booked{store.save(e, QDateTime(day, QTime(16, 31))), 3, {dosFileOf(dos::modaFileName(day)), detail, minutesFileOf(empl)},
+                      counted};
     });
 }
 BENCHMARK(BM_TimeEntrySaveBesidePlainSyncs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
@@ -236,9 +248,11 @@ void BM_MaterialSaveBesidePlainSyncs(benchmark::State &state)
                                       QStringLiteral("2500")};
         // Its DOS writes: the stock item's figures, the day file's line, the
         // stock day file's line, the job's detail records.
+        const QString detail = dosFileOf(dos::jobDetailName(job.text()));
+        const QStringList counted = countedBefore(detail);
         return Booked{store.save(e, QDateTime(day, QTime(10, 0).addSecs(n))), 4,
-                      {dosFileOf(QStringLiteral("stock.dat")), dosFileOf(dos::modaFileName(day)), dosFileOf(dos::invFileName(day)),
-                       dosFileOf(dos::jobDetailName(job.text()))}};
+                      {dosFileOf(QStringLiteral("stock.dat")), dosFileOf(dos::modaFileName(day)), dosFileOf(dos::invFileName(day)), detail},
+                      counted};
     });
 }
 BENCHMARK(BM_MaterialSaveBesidePlainSyncs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -32,7 +32,7 @@ void syncOrFail(int fd, bool whole, const QString &path)
 }
 } // namespace
 
-void syncAsTheOrderNeeds(const QString &dataFolder, int notes, const QStringList &dosFiles)
+void syncAsTheOrderNeeds(const QString &dataFolder, int notes, const QStringList &dosFiles, const QStringList &counted, int recordLength)
 {
     const QString made = dataFolder + QStringLiteral("/plain-writes.new"), named = dataFolder + QStringLiteral("/plain-writes.journal");
     // A note of a DOS write is a line of about this length.
@@ -51,6 +51,17 @@ void syncAsTheOrderNeeds(const QString &dataFolder, int notes, const QStringList
         }
     }
     ::close(journal);
+    for (const QString &path : counted) {
+        // Its records on the disk, then its header written after them.
+        const int fd = openOrFail(path, O_RDWR);
+        syncOrFail(fd, false, path);
+        QByteArray header(recordLength, Qt::Uninitialized);
+        if (::pread(fd, header.data(), size_t(recordLength), 0) != recordLength)
+            fail("read", path);
+        if (::pwrite(fd, header.constData(), size_t(recordLength), 0) != recordLength)
+            fail("write", path);
+        ::close(fd);
+    }
     for (const QString &path : dosFiles) {
         const int fd = openOrFail(path, O_RDONLY);
         syncOrFail(fd, false, path);

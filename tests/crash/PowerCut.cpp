@@ -425,6 +425,13 @@ QString shopHolding(const DiskFiles &files, const QString &parent, const QString
     return folder;
 }
 
+void statesOfARun(const QString &shop, const QString &scenario, const QStringList &args,
+                  const std::function<void(const CutState &)> &take, DiskFiles *left)
+{
+    const DiskFiles before = shopFiles(shop);
+    statesACutCanLeave(before, shop, traceScenario(scenario, shop, args, kTraced, 1 << 24), take, nullptr, left);
+}
+
 QStringList powerCutRounds(const QString &shop, const QString &scenario, const QStringList &args, Mode mode,
                            const QStringList &after, const CutRule &rule, int *tried)
 {

@@ -49,6 +49,13 @@ struct CutState {
 void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QList<struct TracedCall> &calls,
                         const std::function<void(const CutState &)> &take, DiskFiles *found = nullptr, DiskFiles *left = nullptr);
 
+// The scenario (with args) run traced on the shop folder given, then each
+// state a cut after any of its calls can leave handed to take as the cut
+// leaves it, before any station starts on it (what the DOS version may be
+// the first to read); the shop as the run left it goes to *left.
+void statesOfARun(const QString &shop, const QString &scenario, const QStringList &args,
+                  const std::function<void(const CutState &)> &take, DiskFiles *left = nullptr);
+
 // The files of a shop folder's data and DOS folders as they are now.
 DiskFiles shopFiles(const QString &shop);
 

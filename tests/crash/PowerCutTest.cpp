@@ -7,7 +7,10 @@
 // archived and take-back whole or absent in the database, the DOS files
 // and the posted-jobs file alike, or the user told which.
 #include "CrashRules.h"
+#include "DosCounted.h"
 #include "PowerCut.h"
+
+#include "dos/files/RecordLayouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 
+using namespace dk::test;
 using namespace dk::test::crash;
 
 namespace {
@@ -50,9 +54,9 @@ TEST(PowerCut, ALabourLineSavedAndARefreshWithAnotherConnectionOpenStandOrGoWhol
 }
 
 // A booking on the time card of a job whose detail file holds lines
-// already (its records, then the header that counts them), of time and of
-// paper (a stock item's figures moved too): the shop is as the booking found
-// it or as it left it, once started.
+// already (its records, on the disk before the header that counts them is
+// written), of time and of paper (a stock item's figures moved too): the
+// shop is as the booking found it or as it left it, once started.
 TEST(PowerCut, ABookingOnTheTimeCardStandsOrGoesWhole)
 {
     // MODA's rows carry the moment of their booking: the labour lines stand
@@ -73,6 +77,40 @@ TEST(PowerCut, ABookingOnTheTimeCardStandsOrGoesWhole)
                                                     },
                                                     &tried);
         expectNoProblems(problems, tried);
+    }
+}
+
+// The same bookings, each state as the cut leaves it, before any station
+// starts on it (the DOS version may be the first to read it): the job's
+// detail file's header never counts a record the file does not hold as the
+// booking wrote it.
+TEST(PowerCut, ABookingsHeaderNeverCountsARecordTheCutLost)
+{
+    constexpr int length = dk::dos::kJobDetailLength;
+    for (const auto &[scenario, file] : {std::pair{QStringLiteral("booktime"), QStringLiteral("dos/00001004.dat")},
+                                         std::pair{QStringLiteral("bookpaper"), QStringLiteral("dos/00001003.dat")}}) {
+        SCOPED_TRACE(scenario.toStdString());
+        QTemporaryDir parent;
+        const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
+        const qint64 before = countedIn(shopFiles(shop).value(file), length);
+        ASSERT_GT(before, 0) << "the job's detail file holds lines";
+        QList<std::pair<QString, QByteArray>> states;
+        DiskFiles left;
+        statesOfARun(shop, scenario, {}, [&](const CutState &s) { states.append({s.how, s.files.value(file)}); }, &left);
+        const QByteArray wrote = left.value(file);
+        ASSERT_GT(countedIn(wrote, length), before) << "the booking added to the file";
+        QStringList problems;
+        int raised = 0;
+        for (const auto &[how, bytes] : std::as_const(states)) {
+            const qint64 counted = countedIn(bytes, length);
+            raised += counted > before;
+            for (qint64 r = before + 1; r <= counted; ++r)
+                if (bytes.mid((r - 1) * length, length) != wrote.mid((r - 1) * length, length))
+                    problems << QStringLiteral("%1: the header counts %2 records, and record %3 is not the booking's").arg(how).arg(counted).arg(r);
+        }
+        EXPECT_GT(raised, 0) << "no state holds the header raised";
+        EXPECT_THAT(problems, ::testing::IsEmpty()) << problems.size() << " of " << states.size() << " states:\n"
+                                                    << problems.mid(0, 20).join(QLatin1Char('\n')).toStdString();
     }
 }
 

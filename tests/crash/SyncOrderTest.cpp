@@ -7,7 +7,8 @@
 // whole and under its name, before the first DOS write it announces; each
 // note before the DOS write it announces; each DOS write (and the name of a
 // file it makes) before the journal notes it as made, before the next note
-// and before the save's commit; the commit before the journal goes.
+// and before the save's commit; a file's records before the write of the
+// header that counts them; the commit before the journal goes.
 #include "CrashHarness.h"
 #include "TraceLog.h"
 
@@ -32,6 +33,7 @@ struct Call {
     QString path;
     QString to;       // a rename's new name
     QByteArray data;  // the start of a write's bytes
+    qint64 offset = -1; // where a pwrite wrote
     bool creates = false; // an open that made its file
 };
 
@@ -56,6 +58,8 @@ QList<Call> callsOf(const QList<TracedCall> &traced)
         } else {
             c.path = t.args.value(0).path;
             c.data = t.args.value(1).string.left(24);
+            if (t.name == QLatin1String("pwrite64"))
+                c.offset = t.args.value(3).number();
         }
         calls << c;
     }
@@ -100,29 +104,48 @@ qsizetype firstFrom(const QList<Call> &calls, qsizetype from, Match match)
     return -1;
 }
 
+// Whether a write is one of a header after the records it counts: a write
+// at the start of a DOS file after one further on in it, within one save
+// (since its journal took its name).
+bool writesAHeader(const QList<Call> &calls, qsizetype at, const Shop &shop)
+{
+    const Call &c = calls[at];
+    if (c.name != QLatin1String("pwrite64") || c.offset != 0 || !shop.dosFile(c.path))
+        return false;
+    for (qsizetype j = at - 1; j >= 0; --j) {
+        const Call &w = calls[j];
+        if (w.name.startsWith(QLatin1String("rename")) && shop.journal(w.to))
+            return false;
+        if (w.path == c.path && w.name == QLatin1String("pwrite64") && w.offset > 0)
+            return true;
+    }
+    return false;
+}
+
 // The syncs of a run of saves that the order does not need: within one save
 // (from its journal's naming to its journal's removal), a DOS file is
 // synced once, after its last write, but for a sync of the bytes it keeps
-// before its length is cut; the journal once for each note; no file is
+// before its length is cut, and of its records before the write of the
+// header that counts them; the journal once for each note; no file is
 // synced with nothing written to it since.
 QStringList syncedMoreThanNeeded(const QList<Call> &calls, const Shop &shop)
 {
     QStringList problems;
-    QHash<QString, int> synced, cuts;
+    QHash<QString, int> synced, needAgain; // a length cut or a header write after a sync
     QHash<QString, bool> written;
     int notes = 0, journalSyncs = 0;
     for (qsizetype i = 0; i < calls.size(); ++i) {
         const Call &c = calls[i];
         if (c.name.startsWith(QLatin1String("rename")) && shop.journal(c.to)) {
             synced.clear();
-            cuts.clear();
+            needAgain.clear();
             written.clear();
             notes = journalSyncs = 0;
         }
         if (isWrite(c)) {
             written[c.path] = true;
-            if (c.name == QLatin1String("ftruncate"))
-                ++cuts[c.path];
+            if (c.name == QLatin1String("ftruncate") || writesAHeader(calls, i, shop))
+                ++needAgain[c.path];
             if (shop.journal(c.path) && c.data.startsWith("step "))
                 ++notes;
         }
@@ -130,8 +153,8 @@ QStringList syncedMoreThanNeeded(const QList<Call> &calls, const Shop &shop)
             continue;
         if (shop.journal(c.path))
             ++journalSyncs;
-        else if (shop.dosFile(c.path) && ++synced[c.path] > 1 + cuts.value(c.path))
-            problems << named(c, i) + QStringLiteral(": synced again within the save, with no length cut between");
+        else if (shop.dosFile(c.path) && ++synced[c.path] > 1 + needAgain.value(c.path))
+            problems << named(c, i) + QStringLiteral(": synced again within the save, with no length cut or header write between");
         if ((shop.dosFile(c.path) || shop.journal(c.path)) && !written.value(c.path))
             problems << named(c, i) + QStringLiteral(": synced with nothing written to it since");
         written[c.path] = false;
@@ -173,6 +196,17 @@ QStringList outOfOrder(const QList<Call> &calls, const Shop &shop, bool saves)
             });
             if (synced < 0 || (next >= 0 && next < synced))
                 problems << named(c, i) + QStringLiteral(": not on the disk before the journal notes a write as made, or the commit");
+        }
+        // A header after the records it counts: they are on the disk
+        // before it is written, so that no cut keeps it without them.
+        if (isWrite(c) && writesAHeader(calls, i, shop)) {
+            qsizetype records = i - 1;
+            while (records >= 0 && !(calls[records].path == c.path && calls[records].name == QLatin1String("pwrite64") &&
+                                     calls[records].offset > 0))
+                --records;
+            const qsizetype synced = firstFrom(calls, records + 1, [&](const Call &s) { return isSync(s) && s.path == c.path; });
+            if (synced < 0 || synced > i)
+                problems << named(c, i) + QStringLiteral(": the header is written before the records it counts are on the disk");
         }
         if (c.creates && shop.dosFile(c.path)) {
             const qsizetype folderSynced = firstFrom(calls, i + 1, [&](const Call &s) { return isSync(s) && shop.dosFolder(s.path); });

@@ -127,9 +127,11 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
 // killed while it takes that figure back: after its note of the change and
 // before the change ("note"), or after the change and before its note that
 // the change was made ("write"); then the DOS version books the same record,
-// or does not; then the start after it. Where nothing wrote the file since
-// the take-back's note, the figure ends exact: as one unbroken start leaves
-// it, with what the DOS version booked. Where the DOS version wrote it (the
+// or another record of the file (another day's minutes, appended; another
+// item's stock), or nothing; then the start after it. Where nothing wrote
+// the file since the take-back's note, or the DOS version wrote another
+// record, the figure ends exact and nothing is told: as one unbroken start
+// leaves it, with what the DOS version booked. Where the DOS version wrote it (the
 // same amount as the booking, so that the record reads as it did before the
 // take-back; an amount whose digits, where the take-back changes them, read
 // as the take-back writes them; or the booking's amount taken off, so that
@@ -152,6 +154,8 @@ struct Figure {
     std::function<QString(const QString &file, double tooMany)> words;
     // What the DOS version books before the booking, in the shop folder, when anything.
     std::function<void(const QString &folder)> before;
+    // The DOS version's booking of another record of the file.
+    std::function<void(const QString &file)> dosElsewhere;
 };
 
 const QString kToday = QStringLiteral("05|") + QDate::currentDate().toString(Qt::ISODate);
@@ -255,7 +259,9 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
              const QString dos = folder + QStringLiteral("dos/");
              dosVersionBooks(figureFile(dos, QStringLiteral("??05.emp")), QDate::currentDate(),
                              217 - int(minutesFileDays(dos).value(kToday)));
-         }},
+         },
+         // Tomorrow's 30 minutes: a record of a day the file did not hold, appended.
+         [](const QString &file) { dosVersionBooks(file, QDate::currentDate().addDays(1), 30); }},
         {"a paper booking's stock figures", QStringLiteral("bookpaper"), QStringLiteral("stock.dat"),
          [](const QString &dos) { return dosStockFigures(dos + QStringLiteral("stock.dat"), QStringLiteral("0402")); },
          [](const QString &file, double cartons) {
@@ -265,9 +271,11 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
          // the file hold only near enough.
          [](const QList<double> &killed, const QList<double> &back) { return std::round((back[0] - killed[0]) * 10000) / 10000; },
          [](const QString &, double) { return QStringLiteral("the record of item 0402 in stock.dat may hold the save's change"); },
-         {}},
+         {},
+         // A carton of item 0101, in place in its own record.
+         [](const QString &file) { dosVersionBooksStock(file, QStringLiteral("0101"), QDate::currentDate().month(), 1); }},
     };
-    enum class Dos { None, SameAmount, DigitsThatMatch, WhatTheTakeBackWrites };
+    enum class Dos { None, SameAmount, DigitsThatMatch, WhatTheTakeBackWrites, AnotherRecord };
     const struct {
         const char *what;
         bool atWrite; // killed after the take-back's change, else after its note
@@ -279,6 +287,8 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
         {"killed between its note and its change, the DOS version booking digits that match", false, Dos::DigitsThatMatch},
         {"killed between its note and its change, the DOS version taking off what the booking put on", false,
          Dos::WhatTheTakeBackWrites},
+        {"killed between its change and its note that it was made, the DOS version booking another record", true, Dos::AnotherRecord},
+        {"killed between its note and its change, the DOS version booking another record", false, Dos::AnotherRecord},
     };
     QTemporaryDir parent;
     int n = 0;
@@ -330,12 +340,18 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
                 c.dosBooks(figureFile(folder + QStringLiteral("dos/"), c.file), amount);
                 c.dosBooks(figureFile(expected + QStringLiteral("dos/"), c.file), amount);
             }
+            if (r.dos == Dos::AnotherRecord) {
+                c.dosElsewhere(figureFile(folder + QStringLiteral("dos/"), c.file));
+                c.dosElsewhere(figureFile(expected + QStringLiteral("dos/"), c.file));
+            }
             const ChildEnd start = runChild(QStringLiteral("start"), folder);
             ASSERT_TRUE(start.finished()) << start.told().toStdString();
             const QList<double> now = c.figures(folder + QStringLiteral("dos/")), exact = c.figures(expected + QStringLiteral("dos/"));
             EXPECT_TRUE(QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("dos-writes-*.journal")}, QDir::Files).isEmpty());
-            if (r.dos == Dos::None) {
+            if (r.dos == Dos::None || r.dos == Dos::AnotherRecord) {
                 EXPECT_EQ(asText(now).toStdString(), asText(exact).toStdString());
+                EXPECT_EQ(bytesOf(figureFile(folder + QStringLiteral("dos/"), c.file)).toHex().toStdString(),
+                          bytesOf(figureFile(expected + QStringLiteral("dos/"), c.file)).toHex().toStdString());
                 EXPECT_FALSE(start.told().contains(QLatin1String(" may hold "))) << start.told().toStdString();
             } else if (!closeTo(now, exact)) {
                 const QString words = c.words(figureFile(folder + QStringLiteral("dos/"), c.file), now[0] - exact[0]);

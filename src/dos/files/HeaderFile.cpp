@@ -5,6 +5,7 @@
 #include "EmployeeFile.h"
 #include "ProductFile.h"
 #include "UndoJournal.h"
+#include "WrittenFiles.h"
 #include "platform/text/Numbers.h"
 
 #include <cmath>
@@ -106,8 +107,14 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
         // record without the header that makes the file readable.
         f.write(0, header + block);
     } else {
-        // The records first: a header never counts a record that is not there.
+        // The records first, and on the disk before the header that counts
+        // them is written: a header never counts a record that is not
+        // there, on the disk as in the cache. Inside a save, whose writes
+        // otherwise reach the disk together before its commit, a cut could
+        // keep the header without them, for the DOS version to read first.
         f.write(at, block);
+        if (WrittenFiles::syncsDeferred())
+            f.sync();
         f.write(0, header);
     }
     if (journal)

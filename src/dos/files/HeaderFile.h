@@ -43,9 +43,10 @@ QList<QByteArray> countedRecords(const DosFile &f, const QByteArray &content, in
 
 // Appends records after the last record that record 1 names and then raises
 // the header by their number; the header's read, the records and the header
-// write all happen under one lock (record 1, or the whole file). A file
-// without a whole record gets its header with the records. The two writes
-// are noted as one in the journal of DOS writes being kept, when one is.
+// write all happen under one lock (record 1, or the whole file). The records
+// are on the disk before the header is written. A file without a whole
+// record gets its header with the records. The two writes are noted as one
+// in the journal of DOS writes being kept, when one is.
 void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &records, const HeaderCodec &codec,
                    bool wholeFileLock);
 

@@ -86,11 +86,13 @@ QByteArray stepLine(const UndoStep &s)
            ' ' + s.header.toBase64() + ' ' + s.codec.toBase64() + '\n';
 }
 
-// Adds a line at the end of the journal. A line that a later write counts
-// on (a note of a write before it is made) goes with Durable: on the disk
-// before the write. Lines that note a write as made or taken back need no
-// sync of their own: one lost sends the next take-back down the road of a
-// write not known to be made, which judges by what the file holds.
+// Adds a line at the end of the journal, which ends with a whole line (a
+// take-back first cuts off what a cut left of a line). A line that a later
+// write counts on (a note of a write before it is made) goes with Durable:
+// on the disk before the write. Lines that note a write as made or taken
+// back need no sync of their own: one lost sends the next take-back down
+// the road of a write not known to be made, which judges by what the file
+// holds.
 enum class Line { Durable, Cached };
 void appendLine(DosFile &journal, const QByteArray &line, Line kind = Line::Cached)
 {
@@ -119,6 +121,9 @@ struct Journal {
     QStringList files;
     // Why it cannot be read whole ("" when it can).
     QString damage;
+    // The length of its whole lines: what follows (a line a cut kept in
+    // part, or lines after a hole) was never on the disk whole.
+    qsizetype whole = 0;
 };
 
 std::optional<QByteArray> fromBase64(const QByteArray &text)
@@ -140,13 +145,16 @@ QByteArray takingBackLine(qsizetype step, const TakeBackChange &c)
                 QByteArray::number(c.stamp->changed);
     if (c.stamp && c.mark)
         line += ' ' + QByteArray::number(*c.mark);
-    else if (c.stamp && c.unmarked)
+    else if (c.stamp && (c.unmarked || c.rest))
         line += " -";
+    if (c.stamp && c.rest)
+        line += ' ' + c.rest->toBase64();
     return line + '\n';
 }
 
 // A take-back's change as its line notes it (its fields after the step's
-// number); an earlier version of the program noted no stamp, nor a mark.
+// number); an earlier version of the program noted no stamp, nor a mark,
+// nor the digest of a figure's file.
 std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
 {
     bool atOk = false, sizeOk = false;
@@ -154,8 +162,8 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
     c.at = f.value(2).toLongLong(&atOk);
     c.sizeBefore = f.value(3).toLongLong(&sizeOk);
     const auto before = fromBase64(f.value(5)), after = fromBase64(f.value(6));
-    if ((f.size() != 7 && f.size() != 10 && f.size() != 11) || !atOk || !sizeOk || !before || !after || (f[4] != "0" && f[4] != "1") || c.at < 0 ||
-        c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
+    if ((f.size() != 7 && f.size() != 10 && f.size() != 11 && f.size() != 12) || !atOk || !sizeOk || !before || !after ||
+        (f[4] != "0" && f[4] != "1") || c.at < 0 || c.sizeBefore > kMaxDosFileSize || c.at + before->size() > c.sizeBefore)
         return std::nullopt;
     if (f.size() >= 10) {
         bool inodeOk = false, modifiedOk = false, changedOk = false;
@@ -163,12 +171,17 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
         if (!inodeOk || !modifiedOk || !changedOk)
             return std::nullopt;
     }
-    if (f.size() == 11 && f[10] == "-") {
+    if (f.size() >= 11 && f[10] == "-") {
         c.unmarked = true;
-    } else if (f.size() == 11) {
+    } else if (f.size() >= 11) {
         bool markOk = false;
         c.mark = f[10].toLongLong(&markOk);
         if (!markOk)
+            return std::nullopt;
+    }
+    if (f.size() == 12) {
+        c.rest = fromBase64(f[11]);
+        if (!c.rest || c.rest->isEmpty())
             return std::nullopt;
     }
     c.removes = f[4] == "1";
@@ -280,9 +293,11 @@ Journal readJournal(const QByteArray &all)
     // synced were to go) end what reached the disk: no line after them was
     // synced, nor was any write they announce made.
     const qsizetype hole = all.indexOf('\0');
-    QList<QByteArray> lines = (hole < 0 ? all : all.left(hole)).split('\n');
+    const QByteArray read = hole < 0 ? all : all.left(hole);
+    QList<QByteArray> lines = read.split('\n');
     lines.removeLast(); // after the last line break: nothing, or a line cut short
     Journal j;
+    j.whole = read.lastIndexOf('\n') + 1;
     if (lines.isEmpty() || !readHead(lines.first(), j)) {
         j.damage = QStringLiteral("its first line does not say which save it belongs to");
         return j;
@@ -297,7 +312,7 @@ Journal readJournal(const QByteArray &all)
             ok = ok && n >= 0 && n < j.steps.size();
             if (ok)
                 (f[0] == "done" ? j.steps[n].done : j.steps[n].undone) = true;
-        } else if ((f.size() == 7 || f.size() == 10 || f.size() == 11) && f[0] == "undoing") {
+        } else if ((f.size() == 7 || f.size() == 10 || f.size() == 11 || f.size() == 12) && f[0] == "undoing") {
             const int n = f[1].toInt(&ok);
             const auto change = takingBackOf(f);
             ok = ok && n >= 0 && n < j.steps.size() && change;
@@ -734,6 +749,14 @@ HeldBack takeBackAbandonedSaves(db::Database &db, const QString &dosFolder, bool
                     } catch (const DosRefusal &r) {
                         held.add(refusedJournal(path, r.message(), j.files), name, j.files);
                         continue;
+                    }
+                    // What a cut left after its whole lines (a note kept in
+                    // part: it was never synced, so nothing it announces was
+                    // made) goes, on the disk, before the take-back's own
+                    // notes follow: a note is never joined to a torn one.
+                    if (j.whole < content.size()) {
+                        journal.replaceAll(content.left(j.whole));
+                        journal.sync();
                     }
                     takeBackSteps(j.steps, dosFolder, journal, j.notices);
                 }

@@ -34,7 +34,11 @@ namespace dk::dos {
 // whose time of last write is still the mark has not been written since
 // that write. unmarked: a figure's write the station could not mark (it may
 // not set the file's times), which no later look can tell from the DOS
-// version's writing the same.
+// version's writing the same (or a change of a figure's file that is not
+// made in place, which needs no mark). rest: of a figure's change, a digest
+// of the file's bytes outside the records it changes, as noted: a file whose
+// other bytes are no longer those, or that holds more, was written since
+// elsewhere than there.
 struct TakeBackChange {
     qint64 at = 0;
     qint64 sizeBefore = 0;
@@ -44,6 +48,7 @@ struct TakeBackChange {
     std::optional<FileStamp> stamp;
     std::optional<qint64> mark;
     bool unmarked = false;
+    std::optional<QByteArray> rest;
 };
 
 // One write of a save into a DOS file, as its journal keeps it: where the
@@ -278,8 +283,11 @@ bool isJournalName(const QString &fileName);
 // take-back was cut short (takingBack) is left where the records that
 // change writes hold what it wrote (made), and taken back where they hold
 // what they held and nothing wrote the file since the change was noted
-// (not made); where nobody can know (the file written since), a figure is
-// left as it is and told, and anything else taken out only where it was
+// (not made). A figure's record is judged so too where the file was
+// written since elsewhere than there (another day's record appended,
+// another item's figures moved): the record's bytes tell. Where nobody can
+// know (the file written since, nowhere else that shows), a figure is left
+// as it is and told, and anything else taken out only where it was
 // written. Throws DosError.
 using NoteTakeBack = std::function<void(const TakeBackChange &)>;
 QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner, const NoteTakeBack &noteFirst = {});

@@ -12,6 +12,7 @@
 #include "database/ErrorLog.h"
 #include "database/ProgramState.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 
 #include <algorithm>
@@ -83,10 +84,12 @@ qint64 lastPlaceOf(const QByteArray &all, const QByteArray &bytes, qint64 stride
 // put back before its program ended: the write of bytes at offset over was
 // (the bytes it replaced; those past the file's end are none) left a start
 // of its bytes, shorter than all of them, where it went. That piece gives
-// way to was. What follows a piece that ran past the file's old end was
-// added by others after it, which stays: it is whole writes of the write's
-// own length, as the lines and records of the file are (so bytes of others
-// that merely begin like the write are never taken for a piece of it).
+// way to was. Where the write ran past the file's old end, what follows
+// the piece, or the old end when that is later, was added by others after
+// it, which stays: it is whole writes of the write's own length, as the
+// lines and records of the file are (so bytes of others that merely begin
+// like the write, even over the CR LF a file ended with, are never taken
+// for a piece of it).
 // nullopt when the file holds no such piece.
 std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, const QByteArray &bytes, const QByteArray &was)
 {
@@ -98,7 +101,7 @@ std::optional<QByteArray> withoutPiece(const QByteArray &all, qint64 offset, con
         const qint64 over = std::max<qint64>(k, was.size());
         if (all.mid(offset + k, over - k) != was.mid(k))
             continue; // what it did not reach must be as it was
-        if (k > was.size() && (all.size() - offset - over) % n != 0)
+        if (was.size() < n && (all.size() - offset - over) % n != 0)
             continue;
         QByteArray back = all;
         back.replace(offset, over, was);
@@ -146,9 +149,10 @@ qint64 dayRecordAt(const QByteArray &all, qint64 offset, const QByteArray &mine)
 // What the record read when a take-back of it was cut short and the next
 // could not tell whether that change was made: nothing was cut short
 // (None); as before the take-back, or as the take-back writes it, while
-// the file has changed since the change was noted (by the take-back alone,
-// or by the DOS version too: which, the program cannot know); or neither,
-// another program having written the record since.
+// the file has changed since the change was noted and nowhere else than
+// there (by the take-back alone, or by the DOS version too: which, the
+// program cannot know); or neither, another program having written the
+// record since.
 enum class Cut { None, ReadsAsBefore, ReadsAsTakenBack, ReadsOtherwise };
 
 // What a take-back that cannot know whether a write landed says: the
@@ -339,16 +343,23 @@ void takeBackCounted(PlannedFile &f, QByteArray all, const UndoStep &s, uid_t ow
         return;
     }
     const HeaderCodec codec = headerCodecNamed(s.codec, int(length)).value_or(lastRecordCodec(int(length)));
-    // The records and the header that counts them reach the disk together,
-    // with the save's other writes: a cut may have kept the header raised
-    // and lost the records, or a part of them. The header goes back, and
-    // what of the records came.
+    // A header raised over records that never reached the disk (a cut, when
+    // a save's records and header reached it together, as an earlier
+    // version of the program wrote them): the place of the records holds
+    // what it held before, or what of them came. The header goes back, and
+    // what of the records came. A header that counts another writer's
+    // record there (the DOS version's line appended into the place, or the
+    // save's line it changed) is that writer's, and stays.
     if (!there && !s.done && !s.created && s.header.size() == length &&
         all.left(length) == codec.make(s.offset / length + records, s.header)) {
         QByteArray back = all;
         back.replace(0, length, s.header);
-        if (const auto without = withoutPiece(back, s.offset, s.bytes, s.was))
+        if (back.mid(s.offset, n) != s.was) {
+            const auto without = withoutPiece(back, s.offset, s.bytes, s.was);
+            if (!without)
+                return;
             back = *without;
+        }
         rewrite(f, back, s.created, owner);
         return;
     }
@@ -554,41 +565,107 @@ TakeBackChange wholeRecords(TakeBackChange c, const QByteArray &all, const QByte
 // bytes it replaced. Otherwise nobody can know: the file may have got the
 // change and then, from another program, what it held before again; or
 // another program wrote where it was to go, even just what the take-back
-// writes there.
+// writes there. A figure's record (figureMade) is judged by its bytes too
+// where the file shows that it was written elsewhere since.
 // A change that cuts the file shorter and runs to its end may also have
 // been made in part: its bytes put in, the file not yet cut to its length
 // (NotCut): the rest of the change is made.
 enum class Made { Yes, No, Unknown, NotCut };
 
-Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c)
+bool movesAFigure(const UndoStep &s)
+{
+    return s.kind == UndoStep::Kind::Minutes || s.kind == UndoStep::Kind::Figures;
+}
+
+// Whether two records of a figure's file are of one day (an employee's
+// minutes) or of one item (a stock item's figures).
+bool sameRecord(const QByteArray &a, const QByteArray &b, const UndoStep &s)
+{
+    if (s.kind == UndoStep::Kind::Minutes)
+        return dayOfMinutes(a) == dayOfMinutes(b);
+    const auto moved = movedFiguresNamed(s.codec);
+    return !moved || fieldBytes(a, moved->key) == fieldBytes(b, moved->key);
+}
+
+// What the records of a figure's change read now, judged by them alone: as
+// they did before the take-back, as the take-back writes them (a record it
+// took out, a day the save appended, no longer stands after what it kept),
+// or neither, another program having written them since.
+Cut howItReads(const QByteArray &now, const TakeBackChange &c, const UndoStep &s)
+{
+    if (now.mid(c.at, c.before.size()) == c.before)
+        return Cut::ReadsAsBefore;
+    if (c.before.size() < c.after.size() || now.mid(c.at, c.after.size()) != c.after)
+        return Cut::ReadsOtherwise;
+    if (c.before.size() == c.after.size())
+        return Cut::ReadsAsTakenBack;
+    const QByteArray gone = c.before.mid(c.after.size(), s.recordLength);
+    const QByteArray there = now.mid(c.at + c.after.size(), s.recordLength);
+    return there.size() == gone.size() && sameRecord(there, gone, s) ? Cut::ReadsOtherwise : Cut::ReadsAsTakenBack;
+}
+
+// The digest by which a take-back knows a figure's file again: of the
+// file's bytes outside the records it changes.
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray outsideTheChange(const QByteArray &file, const TakeBackChange &c, qint64 changed)
+{
+    return file.left(c.at) + file.mid(c.at + changed, c.sizeBefore - c.at - c.before.size());
+}
+
+// Whether the file, its figure's records reading as they do (reads), was
+// written since the take-back's note elsewhere than there: its other bytes
+// are not those noted, or it holds more (a record appended).
+bool writtenElsewhere(const QByteArray &now, const TakeBackChange &c, Cut reads)
+{
+    const qint64 changed = reads == Cut::ReadsAsBefore ? c.before.size() : c.after.size();
+    return now.size() != c.at + changed + (c.sizeBefore - c.at - c.before.size()) ||
+           digestOf(outsideTheChange(now, c, changed)) != *c.rest;
+}
+
+// The same for the change of a figure's records (reads: as they read now).
+// As the take-back writes them, and nothing wrote the file after it (its
+// mark, or the length it left): made; as they read before it, and nothing
+// wrote the file since the note: not made. Where the file was written
+// since, elsewhere than there (another day's record appended, another
+// item's figures moved), the records tell, as they do on a file nothing
+// wrote. Otherwise (the records' bytes alone written since, or another
+// program's figure there) nobody can know.
+Made figureMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c, Cut reads)
+{
+    const bool inPlace = !c.removes && c.before.size() == c.after.size();
+    if (reads == Cut::ReadsAsTakenBack) {
+        const bool nothingAfter = inPlace ? (c.mark ? stamp.modified == *c.mark : !c.unmarked)
+                                          : !c.removes && now.size() == c.sizeBefore - c.before.size() + c.after.size();
+        if (nothingAfter || (c.rest && writtenElsewhere(now, c, reads)))
+            return Made::Yes;
+    }
+    if (reads == Cut::ReadsAsBefore) {
+        const bool nothingSince = c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore;
+        if (nothingSince || (c.rest && writtenElsewhere(now, c, reads)))
+            return Made::No;
+    }
+    return Made::Unknown;
+}
+
+Made whetherMade(const QByteArray &now, const FileStamp &stamp, const TakeBackChange &c, const UndoStep &s)
 {
     const bool inPlace = !c.removes && c.before.size() == c.after.size();
     const qint64 sizeAfter = c.sizeBefore - c.before.size() + c.after.size();
-    if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter)) {
-        // A figure's: marked as the file can keep it (no other write can
-        // give it that time), or the change cannot be told from the DOS
-        // version's writing the same.
-        if (c.mark)
-            return stamp.modified == *c.mark ? Made::Yes : Made::Unknown;
-        return c.unmarked ? Made::Unknown : Made::Yes;
-    }
     const bool toTheEnd = c.at + c.before.size() == c.sizeBefore;
     if (!c.removes && toTheEnd && sizeAfter < c.sizeBefore && now.size() == c.sizeBefore &&
         now.mid(c.at) == c.after + c.before.mid(c.after.size()))
         return Made::NotCut;
+    if (movesAFigure(s))
+        return figureMade(now, stamp, c, howItReads(now, c, s));
+    if (!c.removes && now.mid(c.at, c.after.size()) == c.after && (inPlace || now.size() == sizeAfter))
+        return Made::Yes;
     if (c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
         return Made::No;
     return Made::Unknown;
-}
-
-// What the record of a figure reads when whetherMade cannot tell.
-Cut howItReads(const QByteArray &now, const TakeBackChange &c)
-{
-    if (now.size() == c.sizeBefore && now.mid(c.at, c.after.size()) == c.after)
-        return Cut::ReadsAsTakenBack;
-    if (now.size() == c.sizeBefore && now.mid(c.at, c.before.size()) == c.before)
-        return Cut::ReadsAsBefore;
-    return Cut::ReadsOtherwise;
 }
 
 // The step of the times the file's system keeps, read off the times the
@@ -666,13 +743,14 @@ void carryOut(DosFile &f, const QByteArray &all, const PlannedFile &planned, con
     // note shows them after a cut too.
     f.syncWhole();
     change.stamp = f.stamp();
-    const bool figure = s.kind == UndoStep::Kind::Minutes || s.kind == UndoStep::Kind::Figures;
-    if (figure && !planned.removes() && content.size() == all.size()) {
-        // Only a station that may set the file's times marks its write.
-        if (f.timesSettable())
+    if (movesAFigure(s)) {
+        // Only a station that may set the file's times marks its write, a
+        // write in place; the file's other bytes are known by their digest.
+        if (!planned.removes() && content.size() == all.size() && f.timesSettable())
             change.mark = markFor(*change.stamp);
         else
             change.unmarked = true;
+        change.rest = digestOf(outsideTheChange(all, change, change.before.size()));
     }
     if (noteFirst) {
         noteFirst(change);
@@ -703,7 +781,7 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
     // A take-back of this write was cut short: made, it is not made again.
     bool elsewhereToo = true;
     if (s.takingBack) {
-        switch (whetherMade(all, f.stamp(), *s.takingBack)) {
+        switch (whetherMade(all, f.stamp(), *s.takingBack, s)) {
         case Made::Yes:
             return {};
         case Made::NotCut:
@@ -716,10 +794,10 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
             // The file changed since: a figure may have lost the save's
             // change or not; a line or record goes only from its place.
             if (s.kind == UndoStep::Kind::Minutes)
-                return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), howItReads(all, *s.takingBack));
+                return minutesMayStay(f.name(), s.bytes.left(kMinutesLength), bookedBy(s), howItReads(all, *s.takingBack, s));
             if (s.kind == UndoStep::Kind::Figures) {
                 const auto moved = movedFiguresNamed(s.codec);
-                return moved ? figuresMayStay(f.name(), s, *moved, howItReads(all, *s.takingBack)) : QString();
+                return moved ? figuresMayStay(f.name(), s, *moved, howItReads(all, *s.takingBack, s)) : QString();
             }
             elsewhereToo = false;
             break;

@@ -4,6 +4,7 @@
 // takes back every write of a save that did not commit, keeps what other
 // stations wrote after it, loads nothing of it, and leaves a committed
 // save and a running one as they are.
+#include "DosCounted.h"
 #include "DosMinutes.h"
 #include "DosStock.h"
 #include "RefreshFixture.h"
@@ -220,6 +221,56 @@ TEST_F(AbandonedSaves, WhatOtherStationsWroteAfterItStays)
     EXPECT_EQ(file("0707.emp"), QByteArray("070827" "120     ")) << "only the cut-short booking's 60 minutes come off";
     EXPECT_EQ(rows("SELECT SLOGINTIME, OPCODE FROM MODA ORDER BY ID"), (QStringList{"08:00|01001", "13:00|01001"}));
     EXPECT_EQ(rows("SELECT ELAPSED, CODE FROM JOB ORDER BY ID"), (QStringList{"01:30|01001", "00:30|01001"}));
+}
+
+// A save's record written into job 1234's detail file (over the CR LF the
+// file ends with, where it does), its header raised or not, the program
+// ended before its commit and before the write was noted as made; then the
+// DOS version appends its own line after those the header counts, into the
+// save's place, and raises the header, or changes the save's line in place.
+// The refresh leaves the DOS version's line as it wrote it, counted, and
+// loads it.
+TEST_F(AbandonedSaves, WhatTheDosVersionWroteInTheSavesPlaceStaysCounted)
+{
+    const QByteArray dosLine = detailRecord("08", "08/27/07", "07:00", "07:45", "00:45", "01002");
+    const QByteArray dosChange = detailRecord("07", "08/27/07", "10:00", "11:30", "01:30", "01002");
+    const struct {
+        const char *state;
+        QByteArray end; // what the file holds after its records
+        bool raised;    // the save's header written too
+        bool inPlace;   // the DOS version changes the save's line, else appends its own
+    } cases[] = {
+        {"the header not raised, the DOS version appending", {}, false, false},
+        {"the header not raised, the file ending with CR LF, the DOS version appending", "\r\n", false, false},
+        {"the header raised, the DOS version changing the save's line", {}, true, true},
+        {"the header raised, the file ending with CR LF, the DOS version changing the save's line", "\r\n", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        writeToday();
+        writeDos(QStringLiteral("00001234.dat"), file(QStringLiteral("00001234.dat")) + c.end);
+        startSave();
+        UndoStep s{UndoStep::Kind::Counted, "00001234.dat", 70, kRecord, c.end, 35, lastRecordHeader(2, 35), false};
+        s.codec = "last";
+        journal()->noteWrite(s);
+        writeAt(QStringLiteral("00001234.dat"), 70, kRecord);
+        if (c.raised)
+            writeAt(QStringLiteral("00001234.dat"), 0, lastRecordHeader(3, 35));
+        programEnds(false);
+        if (c.inPlace)
+            dosVersionChanges(dos(QStringLiteral("00001234.dat")), 35, 3, dosChange);
+        else
+            dosVersionAppends(dos(QStringLiteral("00001234.dat")), 35, {dosLine});
+        const QByteArray dosWrote = file(QStringLiteral("00001234.dat"));
+
+        const RefreshRun run = tick();
+        EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+        EXPECT_TRUE(run.held.notices.isEmpty()) << run.held.notices.join('\n').toStdString();
+        EXPECT_EQ(file(QStringLiteral("00001234.dat")).toStdString(), dosWrote.toStdString());
+        EXPECT_EQ(countedBy(dos(QStringLiteral("00001234.dat")), 35), 3);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM JOB WHERE JOB = '00001234'"), QStringList{"2"}) << "the DOS version's line is loaded";
+        EXPECT_TRUE(journals().isEmpty());
+    }
 }
 
 // A save that booked a day the minutes file did not hold appended the
@@ -569,6 +620,42 @@ TEST_F(AbandonedSaves, ATakeBackCutShortIsMadeOnceOrTold)
         }
         EXPECT_TRUE(journals().isEmpty());
     }
+}
+
+// A journal whose last note a cut kept in part (written, never synced, no
+// line end): the minutes' note that its write was made, torn. The DOS
+// version then books 7 minutes on the day; a take-back that keeps what it
+// cannot know for the refresh to tell (a save's, before its writes) runs,
+// then the refresh. The torn piece is read as what a cut leaves, and no
+// note is joined to it: the refresh tells what may stay, refuses nothing
+// and holds no file back, and the journal goes.
+TEST_F(AbandonedSaves, ANoteACutKeptInPartIsNeverJoinedToTheTakeBacksOwn)
+{
+    startSave();
+    writeMinutes();
+    programEnds(false);
+    const QString journal = path(QStringLiteral("data/")) + journals().value(0);
+    QFile j(journal);
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    const QByteArray noted = j.readAll();
+    j.close();
+    ASSERT_TRUE(noted.endsWith("\ndone 0\n")) << noted.toStdString();
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    j.write(noted.left(noted.size() - 4));
+    j.close();
+    dosVersionBooks(dos(QStringLiteral("0707.emp")), today(), 7);
+
+    ASSERT_TRUE(dos::undoAbandonedSaves(db(), m_dosDir).ok());
+    ASSERT_EQ(journals().size(), 1) << "the journal stays for the refresh to tell";
+    const RefreshRun run = tick();
+    EXPECT_TRUE(run.held.ok()) << run.held.problems.join('\n').toStdString();
+    EXPECT_TRUE(run.held.files.isEmpty());
+    ASSERT_EQ(run.held.notices.size(), 1);
+    EXPECT_TRUE(run.held.notices[0].contains(QStringLiteral("the minutes file 0707.emp may hold 60 minutes too many for employee 07 on "
+                                                             "08/27/2007")))
+        << run.held.notices[0].toStdString();
+    EXPECT_EQ(minutesFileDays(m_dosDir).value(QStringLiteral("07|2007-08-27")), 157);
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 TEST_F(AbandonedSaves, ACommittedSaveKeepsItsWritesAndIsLoadedOnce)
