@@ -1,10 +1,8 @@
 #include "DepartmentsView.h"
 
-#include "shop/EntryText.h"
 #include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
-#include <QLineEdit>
 
 namespace dk::masterdata {
 
@@ -39,18 +37,9 @@ QStringList DepartmentsView::requiredFields() const
     return {kId, kName};
 }
 
-void DepartmentsView::beforeCheck()
-{
-    QLineEdit *box = field(kId)->edit;
-    const QString twoDigits = shop::formatDigits(box->text(), 2);
-    if (twoDigits.size() <= box->maxLength())
-        box->setText(twoDigits);
-}
-
 Values DepartmentsView::rowValues(const Values &typed) const
 {
     Values row = typed;
-    row[kId] = shop::formatDigits(typed.value(kId), 2);   // what the box could not hold is refused as too long
     for (const QString &c : {kCost, kHours, kMarkup})
         if (row.value(c).trimmed().isEmpty())
             row[c] = QStringLiteral("0");

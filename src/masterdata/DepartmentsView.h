@@ -17,8 +17,6 @@ public:
 
 protected:
     QStringList requiredFields() const override;
-    // A numeric id typed into the box becomes two digits before anything else.
-    void beforeCheck() override;
     // A blank cost, markup or hours is stored as 0.
     shop::Values rowValues(const shop::Values &typed) const override;
     QString duplicateText(const shop::Values &row) const override;

@@ -1,6 +1,5 @@
 #include "EmployeesView.h"
 
-#include "shop/EntryText.h"
 #include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
@@ -44,7 +43,6 @@ Values EmployeesView::rowValues(const Values &typed) const
     Values row = typed;
     if (row.value(kHours).trimmed().isEmpty())
         row[kHours] = QStringLiteral("0");
-    row[kId] = shop::formatDigits(row.value(kId), 2);
     return row;
 }
 

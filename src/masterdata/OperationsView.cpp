@@ -200,7 +200,6 @@ QStringList OperationsView::requiredFields() const
 Values OperationsView::rowValues(const Values &typed) const
 {
     Values row = typed;
-    row[kOpn] = shop::formatDigits(typed.value(kOpn), 3);
     if (row.value(kPercent).trimmed().isEmpty())
         row[kPercent] = QStringLiteral("0");
     row[kDept] = currentDeptId();

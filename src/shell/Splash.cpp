@@ -106,10 +106,9 @@ bool showSplash(bool playSound)
 
 void removeSplash()
 {
-    if (g_splash) {
-        setTopMost(g_splash, false);
-        delete g_splash.data();
-    }
+    // Gone at once: a window whose flags change is shown again, which takes
+    // the activation (and the keys) from where the user is typing.
+    delete g_splash.data();
 }
 
 Splash *currentSplash()

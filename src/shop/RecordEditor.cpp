@@ -137,8 +137,14 @@ Outcome RecordEditor::check(db::Database &db, const Values &row, qint64 rid) con
             QStringList conditions;
             QVariantList params;
             for (const QString &c : key) {
-                conditions << quoted(c) + QStringLiteral(" = ?");
-                params << storageValue(m_def.field(c), row.value(c));
+                const QStringList forms = keyForms && c.compare(m_keyField, Qt::CaseInsensitive) == 0 ? keyForms(row.value(c))
+                                                                                                   : QStringList{row.value(c)};
+                QStringList marks;
+                for (const QString &form : forms) {
+                    marks << QStringLiteral("?");
+                    params << storageValue(m_def.field(c), form);
+                }
+                conditions << quoted(c) + QStringLiteral(" IN (%1)").arg(marks.join(QLatin1String(", ")));
             }
             params << rid;
             const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid <> ?")

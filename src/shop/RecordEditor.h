@@ -66,6 +66,10 @@ public:
 
     std::function<QStringList()> requiredFields;
     std::function<QStringList()> uniqueKey;                    // default: the key field
+    // The forms the key field's value may stand in the table in (default:
+    // as it is): the check of the unique key finds a row whose key is any of
+    // them, so that a key stored in another form ("7" for "07") is found.
+    std::function<QStringList(const QString &key)> keyForms;
     std::function<QString(const Values &row)> duplicateText;
     std::function<Outcome(const Values &row)> validate;       // a further rule of the owner
     // Writes the row inside the editor's transaction (default: writeRowOf):

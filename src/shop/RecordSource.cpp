@@ -365,6 +365,16 @@ bool RecordSource::moveToRid(qint64 rid)
 
 bool RecordSource::findKeyPrefix(const QString &text)
 {
+    return findByKey(text, false);
+}
+
+bool RecordSource::findKey(const QString &key)
+{
+    return findByKey(key, true);
+}
+
+bool RecordSource::findByKey(const QString &text, bool whole)
+{
     if (!isPaged() || m_keys.isEmpty())
         return false;
     bool found = false;
@@ -373,7 +383,10 @@ bool RecordSource::findKeyPrefix(const QString &text)
         QString sql = select() + whereClause({quoted(m_keys.first()) + QStringLiteral(" >= ?")}, m_where, m_whereParams, &params);
         sql += orderBy(false) + QStringLiteral(" LIMIT 1");
         const auto row = db.first(sql, params);
-        if (!row || !row->text(m_keys.first()).startsWith(text, Qt::CaseInsensitive))
+        if (!row)
+            return;
+        const QString key = row->text(m_keys.first());
+        if (whole ? key.compare(text, Qt::CaseInsensitive) != 0 : !key.startsWith(text, Qt::CaseInsensitive))
             return;
         loadFrom(db, &*row, true);
         found = true;

@@ -68,6 +68,8 @@ public:
     // regard to case); false (nothing moved) when there is none, and always
     // for a statement.
     bool findKeyPrefix(const QString &text);
+    // The same of the row whose first key is key, whole.
+    bool findKey(const QString &key);
     // After the current row was deleted: the row before it, or the first row.
     void afterRemoval();
 
@@ -90,6 +92,8 @@ public:
 
 private:
     void withDb(const std::function<void(db::Database &)> &f) const;
+    // findKeyPrefix (whole: findKey).
+    bool findByKey(const QString &text, bool whole);
     QString select() const;
     QString orderBy(bool descending) const;
     // The condition "after (or before) the row in the order", its values

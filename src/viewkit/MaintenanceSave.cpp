@@ -2,6 +2,7 @@
 #include "ProgramStores.h"
 
 #include "database/ProgramState.h"
+#include "platform/text/Numbers.h"
 
 #include "platform/db/DbError.h"
 
@@ -12,6 +13,7 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
     followProgramDos(m_editor);
     m_editor.requiredFields = [this] { return requiredFields(); };
     m_editor.uniqueKey = [this] { return uniqueKey(); };
+    m_editor.keyForms = [this](const QString &key) { return text::keyForms(key, keyWidth()); };
     m_editor.duplicateText = [this](const shop::Values &row) { return duplicateText(row); };
     m_editor.validate = [this](const shop::Values &row) {
         const QString problem = validateRow(row);
@@ -24,6 +26,25 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
 }
 
 MaintenanceSave::~MaintenanceSave() = default;
+
+int MaintenanceSave::keyWidth() const
+{
+    const db::FieldDef *key = m_editor.tableDef().field(m_editor.keyField());
+    return key && key->type == db::FieldType::Text ? key->size : 0;
+}
+
+QString MaintenanceSave::storedKey(const QString &typed) const
+{
+    return text::keyForm(typed, keyWidth());
+}
+
+shop::Values MaintenanceSave::withStoredKey(shop::Values values) const
+{
+    const QString key = m_editor.keyField();
+    if (values.contains(key))
+        values[key] = storedKey(values.value(key));
+    return values;
+}
 
 Outcome MaintenanceSave::writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid)
 {

@@ -64,6 +64,18 @@ protected:
     virtual Outcome removeRecord(db::Database &db, qint64 rid, const shop::Values &stored, const std::optional<db::Row> &read,
                                  shop::RecordEditor::Step &stoppedAt);
 
+    // ---- the key ----
+    // The key as every store holds it, whichever view it is typed in: a
+    // whole number typed short is filled out with zeros to the width of the
+    // key's text column, as the help says (text::keyForm; department 8 is
+    // 08). The save stores the key in this form, hands it to the DOS
+    // write-back in it and finds a key already used in any of its forms
+    // (text::keyForms, "7" for "07"), so that a record stored in another
+    // form is one record with it; Find looks for it in this form first.
+    QString storedKey(const QString &typed) const;
+    // The values of a save with the key in that form.
+    shop::Values withStoredKey(shop::Values values) const;
+
     // ---- running it ----
     shop::RecordEditor &editor() { return m_editor; }
     const db::TableDef &tableDef() const { return m_editor.tableDef(); }
@@ -87,6 +99,8 @@ protected:
     void setSaveFailureKind(std::function<FailureKind(shop::RecordEditor::Step)> kind) { m_failureKind = std::move(kind); }
 
 private:
+    // The width of the key's text column (0: no text column, nothing filled).
+    int keyWidth() const;
     // Runs a save or delete on the program's database and notes where it
     // failed; a database that cannot be opened is a failure.
     Outcome runEditorStep(const std::function<Outcome(db::Database &, shop::RecordEditor::Step &)> &step);

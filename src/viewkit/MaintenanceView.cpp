@@ -534,7 +534,16 @@ bool MaintenanceView::save()
     if (m_mode == Mode::Browse)
         return false;
     beforeCheck();
-    const shop::Values typed = typedValues();
+    // The key box shows the key as it is stored (8 becomes 08), when it
+    // can hold it; the save takes that form in any case.
+    for (auto &f : m_fields) {
+        if (f.column != m_keyField)
+            continue;
+        const QString key = storedKey(f.edit->text());
+        if (key != f.edit->text() && key.size() <= f.edit->maxLength())
+            f.edit->setText(key);
+    }
+    const shop::Values typed = withStoredKey(typedValues());
     if (const QString blank = editor().blankRequired(typed); !blank.isEmpty()) {
         // A new row nothing was typed into is simply dropped.
         if (m_mode == Mode::Adding && typed == m_editStart) {
@@ -550,7 +559,7 @@ bool MaintenanceView::save()
     }
     const bool isNew = m_mode == Mode::Adding;
     qint64 rid = isNew ? -1 : m_source.currentRid();
-    const Outcome outcome = runSave(typed, rowValues(typed), storedValues(), rid, isNew ? std::nullopt : m_entryRow);
+    const Outcome outcome = runSave(typed, withStoredKey(rowValues(typed)), storedValues(), rid, isNew ? std::nullopt : m_entryRow);
     m_staleAsked = outcome.isStale();
     m_refusedSeen = m_refusedSeen || !outcome.ok();
     if (m_staleAsked && showAsItStands(outcome)) {
@@ -717,17 +726,20 @@ void MaintenanceView::findRecord()
     text = text.trimmed();
     if (text.isEmpty() || !leaveEdit())
         return;
-    // The key as a save would store it ("8" is department "08") first, then
-    // any key that begins with what was typed.
-    shop::Values typed;
-    typed[m_keyField] = text;
-    const QString stored = rowValues(typed).value(m_keyField, text);
+    // The key as a save would store it ("8" is department "08"), or a form
+    // an older save stored it in ("7" for "07"), first; then any key that
+    // begins with what was typed.
+    const QStringList forms = editor().keyForms(text);
     bool found = false;
     if (m_source.isPaged()) {
-        tryMove([&] { found = (stored != text && m_source.findKeyPrefix(stored)) || m_source.findKeyPrefix(text); });
+        tryMove([&] {
+            for (const QString &form : forms)
+                found = found || m_source.findKey(form);
+            found = found || m_source.findKeyPrefix(text);
+        });
     } else {
         for (int i = 0; i < m_source.count() && !found; ++i) {
-            if (keyOf(i).compare(stored, Qt::CaseInsensitive) == 0) {
+            if (forms.contains(keyOf(i), Qt::CaseInsensitive)) {
                 m_source.setIndex(i);
                 found = true;
             }

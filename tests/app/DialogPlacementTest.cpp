@@ -34,7 +34,7 @@ TEST_F(DialogPlacement, TheClientLookupComesUpCentredOverTheMainWindow)
                 placed = dlg->frameGeometry();
                 static_cast<QDialog *>(dlg)->reject();
             },
-            "dk::viewkit::ClientLookupDialog", 300, view);
+            "dk::viewkit::ClientLookupDialog", view);
         test::WidgetDriver::press(Qt::Key_F, Qt::ControlModifier);
         reactivate();
         ASSERT_TRUE(placed.isValid()) << "the lookup did not come up";

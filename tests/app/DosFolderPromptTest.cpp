@@ -67,7 +67,7 @@ TEST_F(DosFolderPrompt, CancelLeavesTheRefreshOrImportAndTheProgramGoesOn)
                     WidgetDriver::click(dialog, QStringLiteral("bntAction0")); // Select All
                     WidgetDriver::click(dialog, QStringLiteral("bntAction2")); // Refresh
                 },
-                "dk::dosimport::RefreshDataDialog", 300, w);
+                "dk::dosimport::RefreshDataDialog", w);
         } else {
             // The import's secondary access code, typed as the user types it.
             test::whenModal(
@@ -75,7 +75,7 @@ TEST_F(DosFolderPrompt, CancelLeavesTheRefreshOrImportAndTheProgramGoesOn)
                     WidgetDriver::typeHere(shell::defaultAccessCode());
                     WidgetDriver::press(Qt::Key_Return);
                 },
-                "dk::shell::AccessCodePrompt", 300, w);
+                "dk::shell::AccessCodePrompt", w);
             m_prompter.answer(Prompter::Answer::Ok); // the import's warning
         }
         m_prompter.answerText(notDos);    // a folder without costfile.dat

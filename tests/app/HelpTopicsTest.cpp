@@ -197,7 +197,7 @@ TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheP
                 driven = true;
                 static_cast<QDialog *>(dlg)->reject();
             },
-            "dk::shell::AccessCodePrompt", 300, w);
+            "dk::shell::AccessCodePrompt", w);
         // The group's caption clicked, from another group.
         test::clickOrderEntryCaption(w);
         EXPECT_TRUE(driven);

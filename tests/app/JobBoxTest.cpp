@@ -163,7 +163,7 @@ protected:
                 WidgetDriver::typeHere(client);
                 WidgetDriver::press(Qt::Key_Return);
             },
-            "dk::viewkit::ClientLookupDialog", 300, view);
+            "dk::viewkit::ClientLookupDialog", view);
         if (byKey)
             WidgetDriver::press(Qt::Key_F, Qt::ControlModifier);
         else
@@ -613,7 +613,7 @@ TEST_F(JobBox, AfterAToolOrItsDialogTheKeysGoOnInTheJobBox)
                         WidgetDriver::typeHere(QStringLiteral("Zed")); // no client's name: no job listed
                         QTest::mouseClick(static_cast<viewkit::ClientLookupDialog *>(dlg)->btnAction[0], Qt::LeftButton);
                     },
-                    "dk::viewkit::ClientLookupDialog", 300, view);
+                    "dk::viewkit::ClientLookupDialog", view);
                 clickTool(view, QStringLiteral("CLIENT"));
                 break;
             }

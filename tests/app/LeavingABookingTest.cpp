@@ -146,7 +146,7 @@ protected:
                     WidgetDriver::typeHere(shell::defaultAccessCode());
                     WidgetDriver::press(Qt::Key_Return);
                 },
-                "dk::shell::AccessCodePrompt", 300, w);
+                "dk::shell::AccessCodePrompt", w);
             m_prompter.answer(Prompter::Answer::Yes); // "Proceed with repair?"
             for (const Prompter::Answer a : then)
                 m_prompter.answer(a);

@@ -47,7 +47,7 @@ protected:
     QString runLookup(Lookup lookup, const std::function<void(viewkit::LookupDialog *)> &drive)
     {
         m_printed.clear();
-        test::whenModal([drive](QWidget *dlg) { drive(static_cast<viewkit::LookupDialog *>(dlg)); }, "dk::viewkit::LookupDialog", 300, w);
+        test::whenModal([drive](QWidget *dlg) { drive(static_cast<viewkit::LookupDialog *>(dlg)); }, "dk::viewkit::LookupDialog", w);
         if (lookup == Lookup::PickSlip) {
             m_accessAnswers.push_back(true); // the Order Entry group asks for the master access code
             clickListItem(w, QStringLiteral("PICKSLIP"));

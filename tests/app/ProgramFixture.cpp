@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "RegisterViews.h"
+#include "Waits.h"
 #include "WidgetDriver.h"
 
 #include "shell/ListBar.h"
@@ -74,14 +75,12 @@ viewkit::HostedView *ProgramTest::choose(const QString &key)
     // window manager gives back: a user's keys go to the program's window,
     // so the check waits for it to be active and to stay so across a
     // settle; the view's focus is what is checked after.
-    QTest::qWaitFor(
-        [this] {
-            if (!QApplication::activeWindow())
-                QApplication::setActiveWindow(w);
-            settle();
-            return QApplication::activeWindow() == w;
-        },
-        3000);
+    test::waitUntil([this] {
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(w);
+        settle();
+        return QApplication::activeWindow() == w;
+    });
     return view;
 }
 
@@ -94,7 +93,7 @@ void ProgramTest::reactivate()
 
 void ProgramTest::waitForTheSplashToGo()
 {
-    ASSERT_TRUE(QTest::qWaitFor([] { return !shell::currentSplash(); }, 10000)) << "the splash stayed up";
+    ASSERT_TRUE(test::waitUntil([] { return !shell::currentSplash(); })) << "the splash stayed up";
     reactivate();
 }
 

@@ -27,9 +27,8 @@ protected:
     // What a window manager does once a dialog or a passing window is gone:
     // the main window is active again (the offscreen platform does not do it).
     void reactivate();
-    // Waits out the few seconds the splash stays up after start (on the
-    // offscreen platform its going takes the activation), then reactivates.
-    // A test that runs for more than those seconds calls it first.
+    // Waits until the splash has gone, a few seconds after start, then
+    // reactivates: for a test that wants nothing of the start in its way.
     void waitForTheSplashToGo();
     static void settle();
     // The next prompt takes the activation while it is up, as a modal

@@ -10,6 +10,7 @@
 // window's minute timer, and another station's change is what its load
 // committed.
 #include "ProgramFixture.h"
+#include "Waits.h"
 #include "WidgetDriver.h"
 
 #include "database/ProgramState.h"
@@ -123,7 +124,7 @@ protected:
         QTimer *timer = w->refreshTimer();
         ASSERT_TRUE(timer->isActive());
         timer->setInterval(1);
-        const bool ran = QTest::qWaitFor([&] { return m_refresh.loads > before; }, 5000);
+        const bool ran = test::waitUntil([&] { return m_refresh.loads > before; });
         timer->setInterval(60000);
         settle();
         ASSERT_TRUE(ran) << "the timer did not refresh";

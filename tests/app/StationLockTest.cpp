@@ -269,7 +269,7 @@ TEST_F(StationLock, IsHeldAfterThePrintDialogsFileBrowserListsTheDataFolder)
                     expectFileHeld(QStringLiteral("the file browser listed the data folder"));
                     static_cast<QDialog *>(browser)->reject();
                 },
-                "QFileDialog", 300, print);
+                "QFileDialog", print);
             QTest::mouseClick(browse, Qt::LeftButton);
             settle();
             static_cast<QDialog *>(print)->reject();

@@ -4,6 +4,7 @@
 // the Archive Jobs dialog.
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "Waits.h"
 #include "WhenModal.h"
 #include "WidgetDriver.h"
 #include "WipPanelClicks.h"
@@ -344,7 +345,7 @@ TEST_F(ViewFocus, ArchiveJobsTakesTheFirstLettersOfAClientTypedAsItOpens)
     QStringList jobs;
     test::whenModal(
         [&](QWidget *dlg) {
-            EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->isActiveWindow(); }, 2000)) << "the dialog is not active";
+            EXPECT_TRUE(test::waitUntil([dlg] { return dlg->isActiveWindow(); })) << "the dialog is not active";
             focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             test::WidgetDriver::typeHere(QStringLiteral("Har"));
             if (auto *box = dlg->findChild<QComboBox *>(QStringLiteral("cboClientID")))
@@ -354,7 +355,7 @@ TEST_F(ViewFocus, ArchiveJobsTakesTheFirstLettersOfAClientTypedAsItOpens)
                     jobs << list->item(i)->text();
             static_cast<QDialog *>(dlg)->reject();
         },
-        "dk::jobs::ArchiveJobsDialog", 300, w);
+        "dk::jobs::ArchiveJobsDialog", w);
     m_accessAnswers.push_back(true); // Order Entry asks for the master access code
     clickListItem(w, QStringLiteral("ARCHIVEJOBS"));
     EXPECT_EQ(focus.toStdString(), "cboClientID");

@@ -154,7 +154,7 @@ TEST_F(OnTheScreen, TheHelpWindowNeverCoversWhatAskedForItWhereTheScreenLeavesRo
                     placed = helpOpened();
                     static_cast<QDialog *>(dlg)->reject();
                 },
-                "dk::shell::AccessCodePrompt", 300, w);
+                "dk::shell::AccessCodePrompt", w);
             // The group's caption clicked, from another group.
             test::clickOrderEntryCaption(w);
             reactivate();

@@ -3,7 +3,8 @@
 // do not hold corrected and moved to another day and employee, and a row
 // of a material booking moved to another day with its booking, Order
 // Entry with a delete,
-// the Departments view, the break-code dialog with a delete of several
+// the Departments view, the Products view on a product an older save split,
+// the break-code dialog with a delete of several
 // codes), each scenario two or three saves, killed anywhere, then the next
 // start: the shop is as a station leaves it after some number of whole
 // saves, no more and no fewer, in the database tables the saves write and
@@ -189,6 +190,11 @@ DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labo
                                                             labourLineHolds)));
 DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
 DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
+// A product an older save split (PROD 7, two records of 07 in Product.dat)
+// edited, a product added and the split one deleted, each save killed at
+// every place it reaches: Product.dat's rewrite that leaves one record of
+// 07 is whole, with its row, or absent, with its row as it was.
+DK_CRASH_CASE(productSave, killedAtEveryPlace(wholeSaves(QStringLiteral("product"), 3, {QStringLiteral("PROD")})));
 // Two codes added one at a time, then deleted together: both go from CONCUR
 // and concur.brk, or neither does.
 DK_CRASH_CASE(breakCodes, wholeSaves(QStringLiteral("breakcodes"), 3, {QStringLiteral("CONCUR")}));

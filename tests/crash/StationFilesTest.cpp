@@ -8,6 +8,7 @@
 #include "StoppedChild.h"
 #include "AccessLists.h"
 #include "ProgramForUser.h"
+#include "Waits.h"
 
 #include "database/Repair.h"
 #include "platform/db/Database.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -212,8 +212,7 @@ TEST_F(StationFilesTest, AStationThatMeetsTheRunLettingGoOfTheLockTakesTheLockAg
     const auto lines = [&] {
         return db::Database::open(file(), db::Database::Mode::Private)->scalar(QStringLiteral("SELECT count(*) FROM LINES")).toInt();
     };
-    for (int waited = 0; waited < 3000 && lines() < 3; ++waited)
-        QThread::msleep(20);
+    test::waitUntil([&] { return lines() >= 3; });
     ASSERT_EQ(lines(), 3) << station.output().toStdString();
 
     const ChildEnd repaired = repair.resume();

@@ -152,6 +152,32 @@ TEST_F(JobEntryViewTest, ANewJobTypedWithApostrophesIsSavedUnderTheNextNumber)
     EXPECT_EQ(v->counterText(), QStringLiteral("13 jobs on file"));
 }
 
+// Prod Code 8 is product 08, as the products view stores a product typed
+// 8; a shop where an older save stored it as 8 finds it by either form. Its
+// name shows beside the box, and the job saved with 08 shows it again.
+TEST_F(JobEntryViewTest, AProdCodeTypedShortFindsItsProductInEitherForm)
+{
+    for (const char *stored : {"08", "8"}) {
+        SCOPED_TRACE(stored);
+        exec(QStringLiteral("DELETE FROM PROD WHERE PRODUCTID IN ('8', '08')"));
+        exec(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?, 'Walk cards')"), {QString::fromLatin1(stored)});
+        JobEntryView *v = openView();
+        press(Qt::Key_Insert);
+        press(Qt::Key_P, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), box(v, QStringLiteral("txtProdCode")));
+        typeHere(QStringLiteral("8"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(box(v, QStringLiteral("txtProdCode"))->text(), QStringLiteral("08"));
+        EXPECT_EQ(shown(v, QStringLiteral("lblProdDesc")), QStringLiteral("Walk cards"));
+        press(Qt::Key_F10);
+        ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PRODCODE FROM JOBLOG WHERE rowid = (SELECT MAX(rowid) FROM JOBLOG)")).toString(),
+                  QStringLiteral("08"));
+        EXPECT_EQ(shown(v, QStringLiteral("lblProdDesc")), QStringLiteral("Walk cards"));
+        closeWindows();
+    }
+}
+
 TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
 {
     JobEntryView *v = openView();

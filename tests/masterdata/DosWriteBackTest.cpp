@@ -118,7 +118,7 @@ TEST_F(DosWriteBackTest, ProductsAndOperationsFiles)
     EXPECT_EQ(product.size(), 86);
     EXPECT_TRUE(product.startsWith("02 Code=Last Record with File Initialized"));
     EXPECT_EQ(product.mid(43), QByteArray("07 Letterhead").leftJustified(43, ' '));
-    EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '7'").toString(), "Letterhead");
+    EXPECT_EQ(scalar("SELECT \"DESC\" FROM PROD WHERE PRODUCTID = '07'").toString(), "Letterhead");
 
     auto *ops = typeShrinkWrapForDepartment4();
     key(ops, Qt::Key_F10);

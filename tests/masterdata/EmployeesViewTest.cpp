@@ -35,8 +35,8 @@ TEST_F(EmployeesViewTest, ANewEmployeeWithEveryField)
     key(v, Qt::Key_F10);
     EXPECT_EQ(rows("SELECT EMPLID, NAME, ADDRESS, CITY, STATE, ZIP, PHONE, SSN, HRSPERDAY FROM EMPLOYEES WHERE EMPLID = '07'"),
               QStringList{"07|Ann O'Hara|12 Mill Road|Port Washington Heights|WI|53074|(262) 555-0199|123-45-6789|0"});
-    // The write-back sees the id and the hours as typed.
-    EXPECT_EQ(m_dos.calls, QStringList{"writeEmpl 7 (adding)"});
+    // The write-back sees the id as it is stored, and the hours as typed.
+    EXPECT_EQ(m_dos.calls, QStringList{"writeEmpl 07 (adding)"});
     EXPECT_EQ(m_dos.lastEmpl.hrsDay, "");
     EXPECT_EQ(m_dos.lastEmpl.city, "Port Washington Heights");
     EXPECT_EQ(label(v, "lblEmplID"), "07");
@@ -81,7 +81,7 @@ TEST_F(EmployeesViewTest, EditAndDeleteHandTheStoredIdToTheWriteBack)
     key(v, Qt::Key_F2);
     type(v, "txtEmplID", "9");
     key(v, Qt::Key_F10);
-    EXPECT_EQ(m_dos.calls, QStringList{"writeEmpl 9"});
+    EXPECT_EQ(m_dos.calls, QStringList{"writeEmpl 09"});
     EXPECT_EQ(m_dos.lastEmpl.storedEmplId, "03");
     EXPECT_EQ(rows("SELECT NAME FROM EMPLOYEES WHERE EMPLID = '09'"), QStringList{"Dana O'Neil"});
 

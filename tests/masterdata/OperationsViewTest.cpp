@@ -97,7 +97,8 @@ TEST_F(OperationsViewTest, ANewOperationGetsItsCodeAndStandard)
     key(v, Qt::Key_F10);
     EXPECT_EQ(opn("04", "007"), QStringList{"04|007|Shrink wrap|80|04007"});
     EXPECT_EQ(std("04", "007").toDouble(), 2500.0);
-    EXPECT_EQ(m_dos.calls, (QStringList{"writeOpn 04 7", "writeOpn 04 007"})); // the edit sends the stored code
+    // The code as it is stored, in the new operation's write-back and the edit's.
+    EXPECT_EQ(m_dos.calls, (QStringList{"writeOpn 04 007", "writeOpn 04 007"}));
     EXPECT_EQ(m_dos.lastOpn.deptName, "Shipping");
     EXPECT_EQ(m_dos.lastOpn.std, "2500");
 

@@ -27,13 +27,14 @@ protected:
     }
 };
 
-TEST_F(ProductsViewTest, TheIdIsStoredAsTyped)
+TEST_F(ProductsViewTest, ANumberIdIsFilledOutToTwoDigitsAndOneOfLettersStoredAsTyped)
 {
     auto *v = openView();
-    addProduct(v, "5", "Stickers");
+    addProduct(v, "9", "Stickers");
+    EXPECT_EQ(label(v, "lblProductID"), "09");
     addProduct(v, "AB", "Banners");
-    EXPECT_EQ(rows("SELECT PRODUCTID, \"DESC\" FROM PROD WHERE PRODUCTID IN ('5', 'AB') ORDER BY PRODUCTID"),
-              (QStringList{"5|Stickers", "AB|Banners"}));
+    EXPECT_EQ(rows("SELECT PRODUCTID, \"DESC\" FROM PROD WHERE PRODUCTID IN ('9', '09', 'AB') ORDER BY PRODUCTID"),
+              (QStringList{"09|Stickers", "AB|Banners"}));
     EXPECT_EQ(label(v, "lblProductID"), "AB");
     EXPECT_TRUE(m_prompter.asked().isEmpty());
 }

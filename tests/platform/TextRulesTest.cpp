@@ -129,6 +129,24 @@ TEST(PaddedDigits, GivesACodeOfDigitsItsLeadingZerosOrNothing)
     }
 }
 
+// A record's key as every store holds it: a whole number typed short is
+// filled out to the key's width; anything else stays as typed. Its forms are
+// those a store may hold the same key in.
+TEST(KeyForm, FillsOutAWholeNumberAndFindsItsShorterForms)
+{
+    const struct { const char *typed; int width; const char *stored; QStringList forms; } cases[] = {
+        {"7", 2, "07", {"07", "7"}},        {" 8 ", 2, "08", {"08", "8", " 8 "}}, {"42", 2, "42", {"42"}},
+        {"007", 2, "07", {"07", "7", "007"}}, {"7", 3, "007", {"007", "07", "7"}},  {"0", 2, "00", {"00", "0"}},
+        {"-5", 2, "-05", {"-05", "-5"}},    {"123", 2, "123", {"123"}},          {"AB", 2, "AB", {"AB"}},
+        {".5", 2, ".5", {".5"}},            {"+5", 2, "+5", {"+5"}},             {"", 2, "", {""}},
+        {"7", 0, "7", {"7"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(keyForm(QString::fromLatin1(c.typed), c.width), QString::fromLatin1(c.stored)) << c.typed << " at " << c.width;
+        EXPECT_EQ(keyForms(QString::fromLatin1(c.typed), c.width), c.forms) << c.typed << " at " << c.width;
+    }
+}
+
 TEST(HoursText, RoundsTheMinutesFirstAndWritesTheHoursToTheirWidth)
 {
     const struct { double minutes; int width; const char *text; } cases[] = {

@@ -9,9 +9,7 @@
 #include "shell/AccessGuard.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
 namespace dk::test {
 
@@ -72,12 +70,7 @@ void ShellTest::TearDown()
 
 void failIfShown()
 {
-    QTimer::singleShot(500, testScope(), [] {
-        if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "a dialog was shown";
-            w->reject();
-        }
-    });
+    failWhenModal(testScope());
 }
 
 void doubleClick(QAbstractItemView *view, const QModelIndex &index)
@@ -85,19 +78,6 @@ void doubleClick(QAbstractItemView *view, const QModelIndex &index)
     const QPoint at = view->visualRect(index).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-bool waitUntil(const std::function<bool()> &pred, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 } // namespace dk::test

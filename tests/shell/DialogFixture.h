@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestServices.h"
+#include "Waits.h"
 #include "WhenModal.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/Shell.h"
@@ -60,9 +61,9 @@ QObject *testScope();
 // still open a few seconds after `drive` has run is closed and the test
 // fails, so that no test can hang on it.
 template <class T>
-void whenShown(std::function<void(T *)> drive, int attempts = 300)
+void whenShown(std::function<void(T *)> drive)
 {
-    whenModal([drive](QWidget *dlg) { drive(static_cast<T *>(dlg)); }, T::staticMetaObject.className(), attempts, testScope());
+    whenModal([drive](QWidget *dlg) { drive(static_cast<T *>(dlg)); }, T::staticMetaObject.className(), testScope());
 }
 
 // Fails the test, and closes the dialog, when a modal dialog comes up.
@@ -72,7 +73,5 @@ void failIfShown();
 // then the double-click).
 void doubleClick(QAbstractItemView *view, const QModelIndex &index);
 
-// Lets the event loop run until pred holds or the time is up.
-bool waitUntil(const std::function<bool()> &pred, int ms = 10000);
 
 } // namespace dk::test

@@ -2,6 +2,7 @@
 // help and the end of the program.
 #include "ShellFixture.h"
 #include "TextFit.h"
+#include "Waits.h"
 
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
@@ -255,7 +256,7 @@ TEST_F(MainWindowTest, SplashIsRemovedOnceAfterThreeSeconds)
     EXPECT_TRUE(shellState().splashUp);
     ASSERT_NE(currentSplash(), nullptr);
     t->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(currentSplash() == nullptr, 2000);
+    ASSERT_TRUE(test::waitUntil([] { return currentSplash() == nullptr; }));
     EXPECT_FALSE(shellState().splashUp);
     EXPECT_FALSE(t->isActive());
     EXPECT_EQ(w->refreshTimer()->interval(), 60000);

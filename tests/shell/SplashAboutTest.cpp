@@ -9,7 +9,10 @@
 #include "shell/Version.h"
 #include "viewkit/Pictures.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +50,25 @@ TEST_F(SplashAboutTest, SplashShowsTheVersionAndIsMadeAfreshEachTime)
     ASSERT_TRUE(showSplash(false));
     EXPECT_NE(currentSplash(), nullptr);
     removeSplash();
+}
+
+// The splash goes a few seconds after the start, whatever the user is at
+// then: a dialog the user is typing in keeps the keys as it goes.
+TEST_F(SplashAboutTest, TheSplashGoingLeavesTheKeysWhereTheUserIsTyping)
+{
+    ASSERT_TRUE(showSplash(false));
+    QDialog dialog;
+    auto *box = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    box->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+
+    removeSplash();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST_F(SplashAboutTest, TheStatusLineAndProgressBarLieClearOfThePicturesTextsAndOfEachOther)

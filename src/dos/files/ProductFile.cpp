@@ -35,6 +35,42 @@ QByteArray headerNaming(qint64 last, const QByteArray &old)
     return (headerCount(last) + rest).leftJustified(kProductLength, ' ', true);
 }
 
+// A product's code as the file holds it, whichever way it was typed or
+// stored: "7", " 7" and "07" are product 07. A code that is no number stays
+// as it is.
+QString productCode(const QString &code)
+{
+    return text::keyForm(code, product::Code.length);
+}
+
+// The starts of the records (2 to the last whole one) of the product whose
+// code is code, in any of its forms; those whose description is desc too,
+// when desc is given.
+QList<qint64> recordsOfProduct(const QByteArray &all, const QString &code, const std::optional<QByteArray> &desc = std::nullopt)
+{
+    QList<qint64> found;
+    const QString key = productCode(code);
+    for (qint64 at = kProductLength; at + kProductLength <= all.size(); at += kProductLength) {
+        const QByteArray record = all.mid(at, kProductLength);
+        if (productCode(fieldText(record, product::Code)) == key && (!desc || fieldBytes(record, product::Desc) == *desc))
+            found << at;
+    }
+    return found;
+}
+
+// The file's text with the records at `drop` left out and the header's count
+// lowered by as many (the header must name a record).
+QByteArray withoutRecords(const DosFile &f, QByteArray text, const QList<qint64> &drop)
+{
+    const auto last = headerNumber(text);
+    if (!last || *last <= drop.size())
+        throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
+    for (qsizetype i = drop.size(); i-- > 0;)
+        text.remove(drop[i], kProductLength);
+    text.replace(productHead::Last.offset, productHead::Last.length, headerCount(*last - drop.size()));
+    return text;
+}
+
 } // namespace
 
 HeaderCodec productHeaderCodec()
@@ -62,16 +98,32 @@ dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &addin
         DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock headerLock = f.lock(0, kProductLength);
         const QByteArray all = f.readAll();
-        const qint64 count = all.size() / kProductLength;
-        const QByteArray key = fixedText(adding ? id : p.storedProductId, product::Code.length);
-        for (qint64 r = 2; r <= count; ++r) {
-            const qint64 at = (r - 1) * kProductLength;
-            if (fieldBytes(all.mid(at, kProductLength), product::Code) == key) {
-                adding = false;
-                DosFile::Lock recordLock = f.lock(at, kProductLength);
-                f.write(at, record);
-                return;
-            }
+        // The product's record, found by its code in whichever form the
+        // product was stored ("7" finds "07").
+        const QString key = adding ? id : p.storedProductId;
+        const QList<qint64> found = recordsOfProduct(all, key);
+        if (found.size() == 1) {
+            adding = false;
+            DosFile::Lock recordLock = f.lock(found.first(), kProductLength);
+            f.write(found.first(), record);
+            return;
+        }
+        if (found.size() > 1) {
+            // A product is one record: the first takes the product, and the
+            // later ones an older save appended beside it go, the file
+            // rewritten whole under its lock, as a delete rewrites it.
+            adding = false;
+            f.setLayout(kProductLength, productHeaderCodec());
+            DosFile::Lock whole = f.lockWhole();
+            QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
+            const QList<qint64> now = recordsOfProduct(text, key);
+            if (now.isEmpty())
+                throw DosRefusal(QStringLiteral("Another program changed Product.dat while product %1 was being saved, so it was not "
+                                                "saved. Save it again.")
+                                     .arg(id));
+            text.replace(now.first(), kProductLength, record);
+            f.replaceAll(withoutRecords(f, text, now.mid(1)) + "\r\n");
+            return;
         }
         if (checkedLastRecord(f, kProductLength, productHeaderCodec()) >= kMaxLast)
             throw DosRefusal(QStringLiteral("The DOS file Product.dat holds at most 98 products; this one cannot be added to it."));
@@ -87,25 +139,15 @@ dk::Outcome deleteDOSProd(const Context &context, const QString &storedProductId
         DosFile f(dosPath(context.folder, kFile));
         f.setLayout(kProductLength, productHeaderCodec());
         DosFile::Lock lock = f.lockWhole();
-        QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
+        const QByteArray text = textOfRecords(f.readAll(), kProductLength, f.name());
         if (text.isEmpty())
             return;
-        // The product's record: its code and description, whole, with the
-        // blank between them.
-        const QByteArray record = fixedText(storedProductId, product::Code.length) + QByteArray(product::Gap.length, ' ')
-            + fixedText(storedDesc, product::Desc.length);
-        qint64 at = -1;
-        for (qint64 p = kProductLength; p + kProductLength <= text.size() && at < 0; p += kProductLength)
-            if (fieldBytes(text.mid(p, kProductLength), product::Code, product::Desc) == record)
-                at = p;
-        if (at < 0)
+        // The product's record: its code, in whichever form the product was
+        // stored, and its description, whole. Found, it goes with every
+        // other record of its code that an older save left beside it.
+        if (recordsOfProduct(text, storedProductId, fixedText(storedDesc, product::Desc.length)).isEmpty())
             return;
-        const auto last = headerNumber(text);
-        if (!last || *last < 2)
-            throw DosError::damaged(f.name(), QStringLiteral("its first record does not hold the number of its last record"));
-        text.remove(at, kProductLength);
-        text.replace(productHead::Last.offset, productHead::Last.length, headerCount(*last - 1));
-        f.replaceAll(text + "\r\n");
+        f.replaceAll(withoutRecords(f, text, recordsOfProduct(text, storedProductId)) + "\r\n");
     });
 }
 

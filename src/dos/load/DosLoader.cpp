@@ -463,10 +463,13 @@ Outcome DosLoader::loadProducts(db::Database &db)
         const QByteArray bytes = dos::readDosFile(file);
         checkProductFile(bytes, QStringLiteral("Product.dat"));
         const QList<QByteArray> records = dos::recordsOf(bytes, dos::kProductLength);
-        db::RowInserter ins(db, QStringLiteral("PROD"), {"PRODUCTID", "DESC"});
+        // A product is one row: a later record of its code (one an older
+        // save appended beside it) takes the place of the earlier.
+        Upsert rows(db, QStringLiteral("PROD"), QStringLiteral("PRODUCTID"), {QStringLiteral("PRODUCTID"), QStringLiteral("DESC")}, true,
+                    true);
         for (int r = 1; r < records.size(); ++r)
             if (const auto v = productValues(records[r], {QStringLiteral("Product.dat"), r + 1}))
-                ins.add(*v);
+                rows.put(*v);
     });
 }
 

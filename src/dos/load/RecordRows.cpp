@@ -165,7 +165,8 @@ std::optional<QVariantList> productValues(const QByteArray &record, const Record
     RecordCheck(record, at).fields(dos::product::layout);
     if (!text::readsAsNumber(r.id))
         return std::nullopt;
-    return QVariantList{r.id, trimmedOrEmpty(r.desc)};
+    // The code as the products view stores it: " 7" is product 07.
+    return QVariantList{text::keyForm(r.id, dos::product::Code.length), trimmedOrEmpty(r.desc)};
 }
 
 void checkProductFile(const QByteArray &bytes, const QString &file)

@@ -49,8 +49,9 @@ const QStringList &salesmanColumns();
 // Fields with control characters (NUL apart) are refused.
 std::optional<QVariantList> salesmanValues(const QByteArray &record, const RecordAt &at);
 
-// PRODUCTID and DESC of a ProductRecord; nullopt when the code is no number.
-// Fields with control characters (NUL apart) are refused.
+// PRODUCTID and DESC of a ProductRecord, the code filled out to two digits
+// as every store holds it; nullopt when the code is no number. Fields with
+// control characters (NUL apart) are refused.
 std::optional<QVariantList> productValues(const QByteArray &record, const RecordAt &at);
 // Refuses a product file whose header does not name a record the file
 // holds as its last one.

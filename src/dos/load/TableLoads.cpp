@@ -18,6 +18,7 @@
 #include "platform/db/RowInserter.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <functional>
 
 namespace dk::dosimport {
@@ -45,6 +46,9 @@ struct TableLoad {
     // the last one it counts: the records past it are left unread.
     std::function<std::optional<qint64>(const QByteArray &bytes, const QString &file)> checkFile;
     bool stopAtSkip = false; // a record without values ends the load (else it is passed over)
+    // A record whose first value (the key) an earlier record had takes the
+    // place of the earlier one (else the key's second row fails the load).
+    bool laterOfAKeyReplaces = false;
     // A further column made from the record's values; left out when the
     // table, of an older layout, lacks it.
     QString extraColumn;
@@ -78,8 +82,8 @@ void loadRecords(db::Database &db, const TableLoad &l, const QByteArray &bytes, 
     QList<QByteArray> records = dos::recordsOf(bytes, l.recordLength);
     if (last && *last < records.size())
         records.resize(*last);
-    auto ins = db.prepare(db::insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
-    int added = 0;
+    QList<QVariantList> rows;
+    QHash<QString, qsizetype> rowOfKey;
     for (int r = l.firstRecord; r < records.size(); ++r) {
         auto v = l.values(records[r], {l.fileName, r + 1});
         if (!v) {
@@ -89,7 +93,20 @@ void loadRecords(db::Database &db, const TableLoad &l, const QByteArray &bytes, 
         }
         if (withExtra)
             *v << l.extra(*v);
-        ins.exec(*v);
+        if (l.laterOfAKeyReplaces) {
+            const QString key = v->first().toString().toUpper(); // keys compare as the table compares them
+            if (const auto at = rowOfKey.constFind(key); at != rowOfKey.constEnd()) {
+                rows[*at] = *v;
+                continue;
+            }
+            rowOfKey.insert(key, rows.size());
+        }
+        rows << *v;
+    }
+    auto ins = db.prepare(db::insertSql(l.table, withExtra ? l.columns + QStringList{l.extraColumn} : l.columns));
+    int added = 0;
+    for (const QVariantList &v : rows) {
+        ins.exec(v);
         ++added;
         if (progress)
             progress(added);
@@ -207,7 +224,9 @@ Outcome loadProdTable(db::Database &db, const QString &dosFolder)
                          .checkFile = [](const QByteArray &bytes, const QString &file) -> std::optional<qint64> {
                              checkProductFile(bytes, file);
                              return std::nullopt;
-                         }},
+                         },
+                         // One row a product, whatever an older save appended.
+                         .laterOfAKeyReplaces = true},
                         dosFolder);
 }
 

@@ -128,4 +128,29 @@ std::optional<QString> paddedDigits(QStringView text, int width)
     return t.toString().rightJustified(width, QLatin1Char('0'));
 }
 
+QString keyForm(const QString &text, int width)
+{
+    if (width <= 0)
+        return text;
+    const QString t = text.trimmed();
+    const bool minus = t.startsWith(QLatin1Char('-'));
+    const std::optional<QString> digits = paddedDigits(minus ? QStringView(t).sliced(1) : QStringView(t), width);
+    if (!digits)
+        return text;
+    return minus ? QLatin1Char('-') + *digits : *digits;
+}
+
+QStringList keyForms(const QString &key, int width)
+{
+    QString form = keyForm(key, width);
+    QStringList forms{form};
+    if (paddedDigits(form, width)) {
+        while (form.size() > 1 && form.startsWith(QLatin1Char('0')))
+            forms << (form = form.sliced(1));
+    }
+    if (!forms.contains(key))
+        forms << key;
+    return forms;
+}
+
 } // namespace dk::text

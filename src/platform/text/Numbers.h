@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -36,5 +37,17 @@ std::optional<double> numberOf(QStringView text);
 // such a code: empty, holding anything but the digits 0 to 9 ("12a", "1.5",
 // "-3"), or with more than `width` digits after its leading zeros.
 std::optional<QString> paddedDigits(QStringView text, int width);
+
+// A record's key as every store holds it, the rule of every key a user
+// types: a whole number typed shorter than the key's width is filled out
+// with zeros in front ("7" is "07" in a key of two characters, " 8 " is
+// "08", "-5" is "-05", which no key of two characters holds); any other
+// text (letters, a fraction) stays as typed.
+QString keyForm(const QString &text, int width);
+// The forms a key may stand in a store in, so that a record stored in
+// another form is found by either: the key as keyForm fills it out first,
+// then, for a key of digits, each form with fewer leading zeros ("07", "7"),
+// and the key as given.
+QStringList keyForms(const QString &key, int width);
 
 } // namespace dk::text

@@ -1,22 +1,28 @@
 #include "JobLookups.h"
 
 #include "platform/db/Database.h"
+#include "platform/text/Numbers.h"
 #include "shop/jobs/JobLoaders.h"
 
 namespace dk::jobs {
+
+QString LookupTable::lookupKey(const QString &key) const
+{
+    return text::keyForm(key, keyWidth).toUpper();
+}
 
 namespace {
 
 void readTable(db::Database &db, LookupTable &t, const QString &sql, const QString &key, const QString &desc,
                const QString &extra = QString())
 {
-    t = LookupTable();
+    t = LookupTable{t.keyWidth};
     db.forEach(sql, {}, [&](const db::Row &r) {
         const QString k = r.text(key);
         const QString d = r.text(desc);
-        t.names.insert(k.toUpper(), d);
+        t.names.insert(t.lookupKey(k), d);
         if (!extra.isEmpty())
-            t.extra.insert(k.toUpper(), r.text(extra));
+            t.extra.insert(t.lookupKey(k), r.text(extra));
         t.keys << k;
         t.descs << d;
         return true;

@@ -4,6 +4,7 @@
 #include "DosMinutes.h"
 #include "RefreshFixture.h"
 #include "ThreadsRefused.h"
+#include "Waits.h"
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
@@ -12,7 +13,6 @@
 #include "viewkit/RefreshHold.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -38,15 +38,6 @@ public:
     bool hidden = false, removed = false, broughtBack = false;
 };
 
-// Runs the window's events until done() or 20 s have passed.
-bool runEventsUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 } // namespace
 
 TEST_F(Refresh, TheLoadsRunOffTheWindowsThreadAndLandOnIt)
@@ -69,13 +60,13 @@ TEST_F(Refresh, TheLoadsRunOffTheWindowsThreadAndLandOnIt)
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&] { ++windowEvents; });
     window.start(10);
-    runEventsUntil([&] { return windowEvents >= 20; });
+    test::waitUntil([&] { return windowEvents >= 20; });
     EXPECT_EQ(windowEvents, 20);
     EXPECT_EQ(landings, 0) << "the loads did not wait for the database";
     held->commit();
     held.reset();
 
-    ASSERT_TRUE(runEventsUntil([&] { return landings > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return landings > 0; }));
     EXPECT_EQ(landings, 1);
     EXPECT_TRUE(views);
     EXPECT_EQ(landedOn, QCoreApplication::instance()->thread());
@@ -91,7 +82,7 @@ TEST_F(Refresh, TheErrorsOfLoadsOnTheirOwnThreadAreShownOnTheWindowsThread)
     writeDos(QStringLiteral("moda0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001"));
     std::optional<bool> landed;
     startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
-    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return landed.has_value(); }));
     EXPECT_FALSE(*landed);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("The following errors occurred while trying to refresh:\n\n")));
@@ -111,7 +102,7 @@ TEST_F(Refresh, LoadsGivenNoThreadAreToldAndTheNextRefreshRuns)
         ASSERT_TRUE(noThreads.inPlace());
         startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
     }
-    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return landed.has_value(); }));
     EXPECT_FALSE(*landed);
     ASSERT_EQ(m_prompter.messages().size(), 1);
     EXPECT_TRUE(m_prompter.lastMessage().contains(
@@ -122,7 +113,7 @@ TEST_F(Refresh, LoadsGivenNoThreadAreToldAndTheNextRefreshRuns)
 
     landed.reset();
     startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
-    ASSERT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return landed.has_value(); }));
     EXPECT_TRUE(*landed);
     EXPECT_EQ(count(QStringLiteral("JOBLOG")), 1);
 }

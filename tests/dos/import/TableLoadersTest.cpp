@@ -120,19 +120,25 @@ TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
                                                 productRecord("06", QByteArray("CARDS\0\0", 7)));
     setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
+    // A code is stored filled out, as the products view stores it: " 5" is 05.
     const QStringList got = rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"));
     ASSERT_EQ(got.size(), 3);
-    EXPECT_EQ(got[0], QStringLiteral(" 5|"));
-    EXPECT_EQ(got[1], QStringLiteral("01|FLYERS"));
+    EXPECT_EQ(got[0], QStringLiteral("01|FLYERS"));
+    EXPECT_EQ(got[1], QStringLiteral("05|"));
     EXPECT_EQ(got[2], QStringLiteral("06|CARDS") + QString(2, QChar(0)));
 }
 
-TEST_F(TableLoaders, ADuplicateProductLeavesTheTableEmptyWithTheDatabasesText)
+// A product is one row whatever the file holds of it: a second record of
+// its code, in either form, that an older save appended beside the first
+// (the edit it made) takes the first one's place.
+TEST_F(TableLoaders, AProductTheFileHoldsTwiceIsOneRowOfItsLaterRecord)
 {
-    writeDos(QStringLiteral("Product.dat"), productRecord("03", "") + productRecord("01", "A") + productRecord("01", "B"));
+    writeDos(QStringLiteral("Product.dat"), productRecord("05", "") + productRecord("01", "A") + productRecord("07", "WALK TAGS") +
+                                                productRecord("01", "B") + productRecord(" 7", "WALK TAGS TWO"));
     setProd(sharedDatabase());
-    EXPECT_TRUE(m_prompter.lastMessage().startsWith(QStringLiteral("While loading Product.dat:  3022-")));
-    EXPECT_EQ(count(QStringLiteral("PROD")), 0);
+    EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID")),
+              QStringList({"01|B", "07|WALK TAGS TWO"}));
 }
 
 TEST_F(TableLoaders, StockNumbersFollowTheNumberRuleAndAStopRecordEndsTheLoad)

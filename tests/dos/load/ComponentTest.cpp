@@ -81,6 +81,24 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
     Q_UNUSED(first_);
 }
 
+// The full import keeps a product once, filled out as the products view
+// stores it, whatever the file holds of it: a code written " 7", and a
+// second record of a code that an older save appended beside the first
+// (the edit it made, which takes the first one's place).
+TEST_F(Component, AProductTheFileHoldsTwiceIsImportedOnceOfItsLaterRecord)
+{
+    writeDos(QStringLiteral("Product.dat"), productRecord("05", "Code=Last Record with File Initialized") + productRecord("01", "CARDS") +
+                                                productRecord(" 7", "WALK TAGS") + productRecord("01", "CARDS TWO") +
+                                                productRecord("07", "WALK TAGS TWO"));
+    DosLoader c = component();
+    db::Transaction t(db());
+    const Outcome o = c.importAll(db());
+    ASSERT_TRUE(o.ok()) << o.message().toStdString();
+    t.commit();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID")),
+              QStringList({"01|CARDS TWO", "07|WALK TAGS TWO"}));
+}
+
 TEST_F(Component, DayAndDetailFilesStayInStepWithoutDuplicates)
 {
     writeDos(QStringLiteral("MODA0827.07"), modaLine("07", "08:00", "09:30", "01:30", "00001234", "01001") +

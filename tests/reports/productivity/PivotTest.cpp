@@ -5,6 +5,7 @@
 #include "ProductivityFixture.h"
 #include "PlantedFiles.h"
 #include "UserHome.h"
+#include "Waits.h"
 #include "WhenModal.h"
 
 #include "database/TempDatabase.h"
@@ -559,9 +560,7 @@ TEST_F(PivotViewTest, TheOpenDialogsOpenButtonFollowsTheNameTypedAndOpensIt)
                 QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
                 ASSERT_TRUE(open);
                 // The user types once the dialog has the keys.
-                for (int i = 0; i < 200 && !dialog->isAncestorOf(QApplication::focusWidget()); ++i)
-                    QTest::qWait(10);
-                ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+                ASSERT_TRUE(test::waitUntil([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
                 openEnabled << QString::number(open->isEnabled());
                 for (const QChar ch : QString::fromLatin1(c.typed)) {
                     QTest::keyClicks(QApplication::focusWidget(), QString(ch));
