@@ -507,12 +507,12 @@ TEST_F(JobTicketTest, ThePrintDialogRefusesAShopFileBeforeAskingToOverwriteIt)
             printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
             ASSERT_TRUE(file->isEnabled());
             file->setText(dbPath());
-            test::whenModal(answer(QMessageBox::Ok), "QMessageBox", 300, print);
+            test::whenModal(answer(QMessageBox::Ok), "QMessageBox", print);
             QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             settle();
             stayed = print->isVisible();
             file->setText(mine);
-            test::whenModal(answer(QMessageBox::Yes), "QMessageBox", 300, print);
+            test::whenModal(answer(QMessageBox::Yes), "QMessageBox", print);
             QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         },
         "QPrintDialog");

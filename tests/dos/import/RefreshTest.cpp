@@ -254,7 +254,7 @@ protected:
         } else {
             std::optional<bool> landed;
             startPeriodicRefresh([&](bool refreshViews) { landed = refreshViews; });
-            EXPECT_TRUE(runEventsUntil([&] { return landed.has_value(); }));
+            EXPECT_TRUE(test::waitUntil([&] { return landed.has_value(); }));
             t.refreshViews = landed.value_or(false);
         }
         return t;
