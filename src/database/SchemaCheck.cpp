@@ -196,6 +196,7 @@ bool upgradeDatabase(Database &db)
     ok = upgradeModaId(db) && ok;
     ok = indexModaOpcodes(db) && ok;
     ok = upgradeStockColumns(db) != StockUpgrade::Failed && ok;
+    ok = fillOutProductKeys(db) && ok;
     // The indexes the report views' queries need, for files made before them.
     ok = createReportIndexes(db) && ok;
     return ok;

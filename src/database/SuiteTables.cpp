@@ -1,7 +1,9 @@
 #include "SuiteTables.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlNames.h"
+#include "platform/text/Numbers.h"
 
 namespace dk {
 
@@ -180,6 +182,31 @@ bool createProdTable(Database &db)
     try {
         if (!db.hasTable(QStringLiteral("PROD")))
             db.createTable(prodLayout());
+        return true;
+    } catch (const DbError &e) {
+        rethrowSystemCause(e);
+        return false;
+    }
+}
+
+bool fillOutProductKeys(Database &db)
+{
+    try {
+        if (!db.hasTable(QStringLiteral("PROD")))
+            return true;
+        const FieldDef *key = db.tableDef(QStringLiteral("PROD")).field(QStringLiteral("PRODUCTID"));
+        const int width = key && key->type == FieldType::Text ? key->size : 0;
+        Transaction t(db);
+        for (const Row &r : db.query(QStringLiteral("SELECT PRODUCTID FROM PROD WHERE PRODUCTID IS NOT NULL"))) {
+            const QString stored = r.text(QStringLiteral("PRODUCTID"));
+            const QString full = text::keyForm(stored, width);
+            if (full == stored || full.size() > width)
+                continue;
+            if (db.first(QStringLiteral("SELECT 1 FROM PROD WHERE PRODUCTID = ?"), {full}))
+                continue;
+            db.exec(QStringLiteral("UPDATE PROD SET PRODUCTID = ? WHERE PRODUCTID = ?"), {full, stored});
+        }
+        t.commit();
         return true;
     } catch (const DbError &e) {
         rethrowSystemCause(e);

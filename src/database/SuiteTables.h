@@ -30,5 +30,12 @@ QList<db::TableDef> suiteLayouts();
 // Creates PROD when missing, empty, so that products can be entered before
 // the job-entry loader first fills it. True unless it could not be created.
 bool createProdTable(db::Database &db);
+// A product stored under a short form of its key ("7" for "07", as an
+// earlier version of the program stored what was typed, or " 7" as a load
+// of Product.dat kept it) takes the key every view, the DOS file and a
+// job's product code give it (text::keyForm), so that the job's code and
+// the reports find it. A short key whose full form another product holds
+// stays as it is: both are found by either form. False on failure.
+bool fillOutProductKeys(db::Database &db);
 
 } // namespace dk

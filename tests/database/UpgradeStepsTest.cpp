@@ -184,6 +184,28 @@ TEST_F(StepsTest, AnOlderFileWithoutProductsGetsTheTableAtStartUp)
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT group_concat(\"DESC\") FROM PROD")).toString(), QStringLiteral("Letterhead"));
 }
 
+TEST_F(StepsTest, AProductStoredUnderAShortKeyTakesItsFullKeyAtStartUp)
+{
+    {
+        auto db = open();
+        db->exec(QStringLiteral("DELETE FROM PROD"));
+        // As typed by an earlier version, as a load of Product.dat kept it,
+        // one whose full key another product holds, and keys of other kinds.
+        for (const char *id : {"7", " 5", "8", "08", "42", "AB", "-3"})
+            db->exec(QStringLiteral("INSERT INTO PROD (PRODUCTID, \"DESC\") VALUES (?, ?)"),
+                     {QString::fromLatin1(id), QStringLiteral("Product %1").arg(QString::fromLatin1(id).trimmed())});
+    }
+    ASSERT_TRUE(checkDatabase(dbPath(), false));
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT group_concat(PRODUCTID || '=' || \"DESC\", '|') FROM "
+                                            "(SELECT * FROM PROD ORDER BY PRODUCTID)"))
+                  .toString()
+                  .toStdString(),
+              "-3=Product -3|05=Product 5|07=Product 7|08=Product 08|42=Product 42|8=Product 8|AB=Product AB");
+    // And again, as every start does: nothing more changes.
+    ASSERT_TRUE(checkDatabase(dbPath(), false));
+    EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM PROD WHERE PRODUCTID IN ('05', '07', '08', '8')")).toInt(), 4);
+}
+
 TEST_F(StepsTest, MixedCaseTablesCountAsPresent)
 {
     auto db = open();
