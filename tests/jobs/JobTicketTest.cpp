@@ -37,6 +37,16 @@ using namespace dk::jobs;
 
 namespace {
 
+// The station's rule of the shop's files, as its start sets it, for as long
+// as this lives.
+struct ShopFilesKnown {
+    files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
+        const ProgramState &s = state();
+        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
+    });
+    ~ShopFilesKnown() { files::setShopFileRule(before); }
+};
+
 class JobTicketTest : public test::JobsTest {
 protected:
     void SetUp() override
@@ -243,10 +253,7 @@ QString standing(const QString &file)
 TEST_F(JobTicketTest, ANameOfTheShopsFilesIsRefusedAsAChoiceToMakeAgain)
 {
     const test::UserHome user(true);
-    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
-        const ProgramState &s = state();
-        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
-    });
+    const ShopFilesKnown shopFiles;
     auto *v = new JobEntryView;
     show(v);
     const struct {
@@ -274,7 +281,6 @@ TEST_F(JobTicketTest, ANameOfTheShopsFilesIsRefusedAsAChoiceToMakeAgain)
         EXPECT_EQ(told.helpAnchor, QStringLiteral("report-files"));
         EXPECT_EQ(standing(c.file), was);
     }
-    files::setShopFileRule(before);
     m_prompter.clear();
     m_prompter.answerText(QString());
     clickTool(v, v->toolbar()->tool(QStringLiteral("PDF")));
@@ -409,10 +415,7 @@ TEST_F(JobTicketTest, AJobBeingEnteredHasNoTicketAndAJobBeingEditedPrintsAsSaved
 TEST_F(JobTicketTest, AFolderIsRefusedAsANameAndOnlyANameThatWillBeWrittenIsAskedAbout)
 {
     const test::UserHome user(true);
-    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
-        const ProgramState &s = state();
-        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
-    });
+    const ShopFilesKnown shopFiles;
     auto *v = new JobEntryView;
     show(v);
     const QString folder = user.folder(QStringLiteral("tickets"));
@@ -442,7 +445,6 @@ TEST_F(JobTicketTest, AFolderIsRefusedAsANameAndOnlyANameThatWillBeWrittenIsAske
     }
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    files::setShopFileRule(before);
 
     const QString mine = QDir(folder).filePath(QStringLiteral("mine.pdf"));
     {
@@ -472,10 +474,7 @@ TEST_F(JobTicketTest, AFolderIsRefusedAsANameAndOnlyANameThatWillBeWrittenIsAske
 TEST_F(JobTicketTest, ThePrintDialogRefusesAShopFileBeforeAskingToOverwriteIt)
 {
     const test::UserHome user(true);
-    const files::ShopFileRule before = files::setShopFileRule([](const QString &p) {
-        const ProgramState &s = state();
-        return shop::shopFileAt(p, {s.dbPath, s.dataDir, QString(), s.errorLog});
-    });
+    const ShopFilesKnown shopFiles;
     const QString mine = QDir(user.documents()).filePath(QStringLiteral("mine.pdf"));
     {
         QFile f(mine);
@@ -519,7 +518,6 @@ TEST_F(JobTicketTest, ThePrintDialogRefusesAShopFileBeforeAskingToOverwriteIt)
     key(v, Qt::Key_F4);
     settle();
     installPrompter(&m_prompter);
-    files::setShopFileRule(before);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
     EXPECT_EQ(boxes[0].toStdString(), QStringLiteral("'%1' is the shop's database file, which the stations share: a report cannot be written "
