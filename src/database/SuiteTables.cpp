@@ -194,7 +194,8 @@ bool fillOutProductKeys(Database &db)
     try {
         if (!db.hasTable(QStringLiteral("PROD")))
             return true;
-        const FieldDef *key = db.tableDef(QStringLiteral("PROD")).field(QStringLiteral("PRODUCTID"));
+        const TableDef prod = db.tableDef(QStringLiteral("PROD"));
+        const FieldDef *key = prod.field(QStringLiteral("PRODUCTID"));
         const int width = key && key->type == FieldType::Text ? key->size : 0;
         Transaction t(db);
         for (const Row &r : db.query(QStringLiteral("SELECT PRODUCTID FROM PROD WHERE PRODUCTID IS NOT NULL"))) {
