@@ -197,15 +197,30 @@ bool fillOutProductKeys(Database &db)
         const TableDef prod = db.tableDef(QStringLiteral("PROD"));
         const FieldDef *key = prod.field(QStringLiteral("PRODUCTID"));
         const int width = key && key->type == FieldType::Text ? key->size : 0;
+        // The keys to fill out, as they stand, whose full key no product
+        // holds: none (every start after the first) takes no write lock
+        // from the other stations.
+        const auto shortKeys = [&] {
+            QStringList stored;
+            for (const Row &r : db.query(QStringLiteral("SELECT PRODUCTID FROM PROD WHERE PRODUCTID IS NOT NULL")))
+                stored << r.text(QStringLiteral("PRODUCTID"));
+            QStringList found;
+            for (const QString &id : stored) {
+                const QString full = text::keyForm(id, width);
+                if (full != id && full.size() <= width && !stored.contains(full))
+                    found << id;
+            }
+            return found;
+        };
+        if (shortKeys().isEmpty())
+            return true;
         Transaction t(db);
-        for (const Row &r : db.query(QStringLiteral("SELECT PRODUCTID FROM PROD WHERE PRODUCTID IS NOT NULL"))) {
-            const QString stored = r.text(QStringLiteral("PRODUCTID"));
-            const QString full = text::keyForm(stored, width);
-            if (full == stored || full.size() > width)
-                continue;
-            if (db.first(QStringLiteral("SELECT 1 FROM PROD WHERE PRODUCTID = ?"), {full}))
-                continue;
-            db.exec(QStringLiteral("UPDATE PROD SET PRODUCTID = ? WHERE PRODUCTID = ?"), {full, stored});
+        // Read again under the lock: " 7" and "7" both fill out to "07",
+        // which the first takes.
+        for (const QString &id : shortKeys()) {
+            const QString full = text::keyForm(id, width);
+            if (!db.first(QStringLiteral("SELECT 1 FROM PROD WHERE PRODUCTID = ?"), {full}))
+                db.exec(QStringLiteral("UPDATE PROD SET PRODUCTID = ? WHERE PRODUCTID = ?"), {full, id});
         }
         t.commit();
         return true;

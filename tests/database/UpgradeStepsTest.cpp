@@ -204,6 +204,14 @@ TEST_F(StepsTest, AProductStoredUnderAShortKeyTakesItsFullKeyAtStartUp)
     // And again, as every start does: nothing more changes.
     ASSERT_TRUE(checkDatabase(dbPath(), false));
     EXPECT_EQ(open()->scalar(QStringLiteral("SELECT count(*) FROM PROD WHERE PRODUCTID IN ('05', '07', '08', '8')")).toInt(), 4);
+    // With nothing left to fill out, the step reads and takes no write
+    // lock: another station's save in the middle does not hold it up.
+    auto other = open();
+    other->begin();
+    other->exec(QStringLiteral("UPDATE PROD SET \"DESC\" = \"DESC\" WHERE PRODUCTID = '42'"));
+    auto db = open();
+    EXPECT_TRUE(fillOutProductKeys(*db));
+    other->rollback();
 }
 
 TEST_F(StepsTest, MixedCaseTablesCountAsPresent)
