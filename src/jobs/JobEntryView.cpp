@@ -630,7 +630,15 @@ void JobEntryView::deleteCurrent()
 {
     if (mode() != Mode::Browse || !records().hasCurrent())
         return;
-    if (!askToDeleteShown())
+    // The question names the job and what goes with it: its lines, whose
+    // bookings and minutes leave every store with them.
+    QString lines;
+    try {
+        lines = JobStore::linesWords(JobStore(sharedDatabase(), state().breakJob()).linesOf(storedJob()));
+    } catch (const db::DbError &) {
+        lines = QStringLiteral("Its labour and material lines are deleted with it.");
+    }
+    if (!viewkit::confirmDelete({recordName(records().current()), lines}, this, QStringLiteral("delete-record")))
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
     // The job as shown: one another station changed or deleted since is not

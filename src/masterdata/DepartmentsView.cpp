@@ -1,5 +1,6 @@
 #include "DepartmentsView.h"
 
+#include "shop/masterdata/DeptOperations.h"
 #include "shop/masterdata/DosHooks.h"
 
 #include <QGridLayout>
@@ -49,6 +50,19 @@ Values DepartmentsView::rowValues(const Values &typed) const
 QString DepartmentsView::duplicateText(const Values &row) const
 {
     return QStringLiteral("Department %1 already exists.").arg(row.value(kId));
+}
+
+Outcome DepartmentsView::writeRow(db::Database &db, const Values &row, bool isNew, qint64 &rid)
+{
+    if (!isNew)
+        if (const Outcome o = checkDepartmentId(db, rid, row.value(kId)); !o.ok())
+            return o;
+    return MaintenanceView::writeRow(db, row, isNew, rid);
+}
+
+Outcome DepartmentsView::deleteRow(db::Database &db, qint64 rid)
+{
+    return deleteDepartment(db, rid);
 }
 
 Outcome DepartmentsView::writeDos(const dos::Context &dos, const Values &typed, const Values &stored, bool &adding)

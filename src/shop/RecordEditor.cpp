@@ -247,10 +247,10 @@ Outcome RecordEditor::removeAll(db::Database &db, const QList<qint64> &rids, con
 Outcome RecordEditor::removeStep(const dos::Context &dos, qint64 rid, const Values &stored, dos::SaveJournal &journal)
 {
     m_failedAt = Step::Row;
-    if (deleteRow)
-        deleteRow(*dos.db, rid);
-    else
+    if (!deleteRow)
         deleteRowOf(*dos.db, rid);
+    else if (Outcome o = deleteRow(*dos.db, rid); !o.ok())
+        return o;
     if (!dos.compatible || !deleteDos)
         return Outcome::done();
     m_failedAt = Step::Dos;

@@ -77,8 +77,11 @@ public:
     // is (the transaction rolls back), or failed; a db::DbError thrown is a
     // failure.
     std::function<Outcome(db::Database &, const Values &row, bool isNew, qint64 &rid)> writeRow;
-    // Deletes the row inside the editor's transaction (default: deleteRowOf).
-    std::function<void(db::Database &, qint64 rid)> deleteRow;
+    // Deletes the row inside the editor's transaction (default: deleteRowOf):
+    // done, or refused with the message for a row that may not go as it
+    // stands (nothing is deleted: the transaction rolls back); a
+    // db::DbError thrown is a failure.
+    std::function<Outcome(db::Database &, qint64 rid)> deleteRow;
     // The DOS folder and the mode the write-back works with, asked for at
     // each save and remove; its owner hands them in. Left unset, no DOS file
     // follows the table.

@@ -22,7 +22,7 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
     m_editor.writeRow = [this](db::Database &db, const shop::Values &row, bool isNew, qint64 &rid) {
         return writeRow(db, row, isNew, rid);
     };
-    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { deleteRow(db, rid); };
+    m_editor.deleteRow = [this](db::Database &db, qint64 rid) { return deleteRow(db, rid); };
 }
 
 MaintenanceSave::~MaintenanceSave() = default;
@@ -52,9 +52,10 @@ Outcome MaintenanceSave::writeRow(db::Database &db, const shop::Values &row, boo
     return Outcome::done();
 }
 
-void MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
+Outcome MaintenanceSave::deleteRow(db::Database &db, qint64 rid)
 {
     m_editor.deleteRowOf(db, rid);
+    return Outcome::done();
 }
 
 Outcome MaintenanceSave::storeRecord(db::Database &db, const shop::Values &typed, const shop::Values &row,

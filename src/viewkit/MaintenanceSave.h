@@ -50,8 +50,9 @@ protected:
     // the message (the transaction rolls back) or failed; a db::DbError
     // thrown is a failure. rid: the row's rowid, set for a new row.
     virtual Outcome writeRow(db::Database &db, const shop::Values &row, bool isNew, qint64 &rid);
-    // Deletes the row (inside the caller's transaction).
-    virtual void deleteRow(db::Database &db, qint64 rid);
+    // Deletes the row (inside the caller's transaction): done, or refused
+    // with the message (nothing is deleted; the transaction rolls back).
+    virtual Outcome deleteRow(db::Database &db, qint64 rid);
     // The whole save of the row, one transaction with the DOS write-back
     // inside: by default the record editor's (the checks and the steps
     // above, then the write-back step). A member whose rows a store of the

@@ -465,7 +465,9 @@ TEST_F(RefreshWhileTyping, ARecordAnotherStationDeletedIsToldAndTheDeleteNamesTh
          QStringLiteral("DELETE FROM JOBLOG WHERE JOB = '00001004'"),
          QStringLiteral("Job 00001004 (Harbor Realty, Open house flyers) is no longer on file. You now see job 00001005 "
                         "(O'Brien & Sons, #10 envelopes with return address), the one nearest to it."),
-         QStringLiteral("Job 00001005 (O'Brien & Sons, #10 envelopes with return address)"),
+         // The job's question also says what goes with it.
+         QStringLiteral("Job 00001005 (O'Brien & Sons, #10 envelopes with return address)\nIts 2 labour lines and 1 material "
+                        "booking are deleted with it."),
          QStringLiteral("SELECT JOB, QTY FROM JOBLOG UNION ALL SELECT JOB, ID FROM JOB ORDER BY 1, 2"),
          QStringLiteral("SELECT JOB, QTY FROM JOBLOG WHERE JOB = '00001005' UNION ALL SELECT JOB, ID FROM JOB WHERE JOB = '00001005' ORDER BY 1, 2"),
          QStringLiteral("00001005")},

@@ -2,8 +2,8 @@
 // editor with an add, a correction and a delete, then a line the DOS files
 // do not hold corrected and moved to another day and employee, and a row
 // of a material booking moved to another day with its booking, Order
-// Entry with a delete,
-// the Departments view, the Products view on a product an older save split,
+// Entry with a delete of a job with lines,
+// the Departments view with a rename and a delete, the Products view on a product an older save split,
 // the break-code dialog with a delete of several
 // codes), each scenario two or three saves, killed anywhere, then the next
 // start: the shop is as a station leaves it after some number of whole
@@ -188,8 +188,19 @@ DK_CRASH_CASE(labourLineSave, killedAtEveryPlace(wholeSaves(QStringLiteral("labo
                                                             {QStringLiteral("JOB"), QStringLiteral("MODA"), QStringLiteral("MODASTD"),
                                                              QStringLiteral("EMPL_SUMMARY")},
                                                             labourLineHolds)));
-DK_CRASH_CASE(orderEntrySave, wholeSaves(QStringLiteral("orderentry"), 3, {QStringLiteral("JOBLOG"), QStringLiteral("JOB")}));
-DK_CRASH_CASE(departmentSave, wholeSaves(QStringLiteral("department"), 2, {QStringLiteral("DEPTS")}));
+// Two jobs saved, then job 1003 deleted with its lines, each save killed at
+// every place it reaches: the job's lines, their transactions and their
+// employees' minutes go with it from the database, the day files and the
+// minutes files, or none of them does.
+DK_CRASH_CASE(orderEntrySave, killedAtEveryPlace(wholeSaves(QStringLiteral("orderentry"), 3,
+                                                            {QStringLiteral("JOBLOG"), QStringLiteral("JOB"), QStringLiteral("MODA"),
+                                                             QStringLiteral("EMPL_SUMMARY")},
+                                                            minutesAgree)));
+// A department renamed, one added and one deleted, each save killed at
+// every place it reaches: the renamed one's operations files stand under
+// one name, the old or the new, and the deleted one's go with its records.
+DK_CRASH_CASE(departmentSave, killedAtEveryPlace(wholeSaves(QStringLiteral("department"), 3,
+                                                            {QStringLiteral("DEPTS"), QStringLiteral("OPN"), QStringLiteral("DEPTSTD")})));
 // A product an older save split (PROD 7, two records of 07 in Product.dat)
 // edited, a product added and the split one deleted, each save killed at
 // every place it reaches: Product.dat's rewrite that leaves one record of

@@ -1,7 +1,8 @@
 // orderentry FOLDER [N]: a station's Order Entry saves jobs as a user keys
 // them: job 1003's quantity and proof date changed, then a new job whose
 // number the save draws, then job 1003 deleted (its register record and
-// detail file go). N: only the first N saves.
+// detail file go, and its lines with their transactions, their lines of the
+// day files and their employees' minutes). N: only the first N saves.
 #include "Scenarios.h"
 #include "ViewKeys.h"
 

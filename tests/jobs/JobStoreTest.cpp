@@ -131,12 +131,38 @@ TEST_F(JobStoreTest, AStoredJobKeepsItsNumber)
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
 }
 
+// The job's lines go as the labour-line editor's delete takes each: their
+// transactions (labour and material) and their employees' minutes too,
+// and nothing of another job.
 TEST_F(JobStoreTest, DeleteTakesTheJobAndItsLinesTogether)
 {
     ASSERT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(store().linesOf(QStringLiteral("00001003")).labour, 6);
+    EXPECT_EQ(store().linesOf(QStringLiteral("00001003")).material, 2);
+    const QString others = QStringLiteral("SELECT JOB, OPCODE, MATLCODE, QTY FROM MODA WHERE JOB <> '00001003' ORDER BY ID");
+    const QStringList otherModa = rows(others);
+    // Each employee's minutes less those of the job's labour lines.
+    const QString minutes = QStringLiteral("SELECT EmplNo, SUM(MINUTES) FROM EMPL_SUMMARY GROUP BY EmplNo ORDER BY EmplNo");
+    const QStringList before = rows(minutes);
+    QStringList expected;
+    for (const QString &r : before) {
+        const QString empl = r.section(QLatin1Char('|'), 0, 0);
+        const int booked = scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(SUBSTR(ELAPSED, 1, 2) AS INTEGER) * 60 + "
+                                                 "CAST(SUBSTR(ELAPSED, 4, 2) AS INTEGER)), 0) FROM JOB WHERE JOB = '00001003' "
+                                                 "AND COALESCE(ORDERBY, 0) = 0 AND EMPLID = ?"),
+                                  {empl})
+                               .toInt();
+        expected << QStringLiteral("%1|%2").arg(empl).arg(r.section(QLatin1Char('|'), 1).toInt() - booked);
+    }
+    ASSERT_NE(expected, before);
+
     ASSERT_TRUE(store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext()).ok());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG WHERE JOB = '00001003'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOB WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MODA WHERE JOB = '00001003'")).toInt(), 0);
+    EXPECT_EQ(rows(others), otherModa);
+    EXPECT_EQ(rows(minutes), expected);
+    EXPECT_EQ(store().linesOf(QStringLiteral("00001003")).labour, 0);
     EXPECT_TRUE(QDir(dosDir()).entryList(QDir::Files).isEmpty()) << "stand-alone mode touches no DOS file";
 
     const Outcome again = store().deleteJob(test::jobNo(QStringLiteral("00001003")), shop::dosContext());

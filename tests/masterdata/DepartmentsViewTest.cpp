@@ -116,6 +116,7 @@ TEST_F(DepartmentsViewTest, AnIdOfBlanksDropsANewRowSilently)
 TEST_F(DepartmentsViewTest, ChangingAnIdRewritesTheDosRecordOfTheStoredId)
 {
     compatibleMode();
+    exec("DELETE FROM OPN WHERE DEPTID = '04'"); // a department with operations keeps its id
     auto *v = openView();
     key(v, Qt::Key_End);
     key(v, Qt::Key_F2);
@@ -129,25 +130,77 @@ TEST_F(DepartmentsViewTest, ChangingAnIdRewritesTheDosRecordOfTheStoredId)
     EXPECT_TRUE(dept("04").isEmpty());
 }
 
-TEST_F(DepartmentsViewTest, DeleteKeepsTheOperationsAndTellsTheWriteBackWhatWasShown)
+// A department's operations belong to it: while it has any, its delete and
+// a change of its id are refused in words that name them, in every mode,
+// and no store changes (the write-back is not asked). Once they are
+// deleted, the department goes with the standards they left, and a new
+// department of its number starts with no operation and no standard.
+TEST_F(DepartmentsViewTest, ADepartmentWithOperationsKeepsThemOrGoesWithThem)
 {
-    compatibleMode();
+    for (const bool compatible : {false, true}) {
+        SCOPED_TRACE(compatible ? "compatible mode" : "stand-alone");
+        state().mode = compatible ? 1 : 0;
+        m_dos.calls.clear();
+        m_prompter.clear();
+        const QStringList everything = rows("SELECT 'D', DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay FROM DEPTS UNION ALL SELECT 'O', DEPTID, OPN, \"DESC\", PERCENT, OpCode "
+                                            "FROM OPN UNION ALL SELECT 'S', DEPTID, OPN, STD, NULL, NULL FROM DEPTSTD ORDER BY 1, 2, 3");
+        auto *v = openView();
+        key(v, Qt::Key_PageDown);
+        key(v, Qt::Key_PageDown); // 03 Bindery
+        m_prompter.answer(Prompter::Answer::Yes);
+        key(v, Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(m_prompter.lastMessage(), "Department 03 (Bindery) has 3 operations (001 Cutting, 002 Folding, 003 Saddle stitching), "
+                                            "so it was not deleted. Delete its operations in Operations first.");
+        EXPECT_EQ(label(v, "lblDeptID"), "03");
+
+        key(v, Qt::Key_F2);
+        type(v, "txtDeptID", "9");
+        key(v, Qt::Key_F10);
+        EXPECT_EQ(m_prompter.lastMessage(), "Department 03 (Bindery) has 3 operations (001 Cutting, 002 Folding, 003 Saddle stitching), "
+                                            "so its Dept ID was not changed to 09. Delete its operations in Operations first, or add 09 "
+                                            "as a new department.");
+        EXPECT_EQ(v->mode(), Mode::Editing) << "the entry stays on screen";
+        key(v, Qt::Key_Escape);
+        EXPECT_EQ(m_dos.calls, QStringList());
+        EXPECT_EQ(rows("SELECT 'D', DEPTID, DEPT, CostPerHour, PercentMarkup, HrsDay FROM DEPTS UNION ALL SELECT 'O', DEPTID, OPN, \"DESC\", PERCENT, OpCode FROM OPN UNION ALL "
+                       "SELECT 'S', DEPTID, OPN, STD, NULL, NULL FROM DEPTSTD ORDER BY 1, 2, 3"),
+                  everything);
+        closeWindows();
+    }
+
+    // Its operations deleted (their standards stay, as an operation's
+    // delete leaves them), the department goes, with the standards.
+    exec("DELETE FROM OPN WHERE DEPTID = '03'");
     auto *v = openView();
     key(v, Qt::Key_PageDown);
     key(v, Qt::Key_PageDown);
     m_prompter.answer(Prompter::Answer::Yes);
     key(v, Qt::Key_D, Qt::AltModifier);
-    EXPECT_EQ(m_dos.calls, QStringList{"deleteDept 03/Bindery"});
+    EXPECT_EQ(m_dos.calls, QStringList{"deleteDept 03/Bindery"}) << "the write-back gets the department as shown";
     EXPECT_TRUE(dept("03").isEmpty());
-    EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '03'").toInt(), 3);
-    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '03'").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '03'").toInt(), 0);
     EXPECT_EQ(label(v, "lblDeptID"), "02");
 
+    // A new department of its number has nothing of it.
+    addDept(v, "3", "Finishing");
+    EXPECT_EQ(dept("03"), QStringList{"03|Finishing|0|0|0"});
+    EXPECT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '03'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '03'").toInt(), 0);
+}
+
+TEST_F(DepartmentsViewTest, ARefusedWriteBackKeepsTheDepartment)
+{
+    compatibleMode();
+    exec("DELETE FROM OPN WHERE DEPTID = '02'");
+    auto *v = openView();
+    key(v, Qt::Key_PageDown);
     // A refused write-back keeps the department.
     m_dos.answer = dk::Outcome::failed(70, "Permission denied");
     m_prompter.answer(Prompter::Answer::Yes);
     click(v, "navDelete");
+    EXPECT_EQ(m_dos.calls, QStringList{"deleteDept 02/Press"});
     EXPECT_EQ(dept("02").size(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '02'").toInt(), 3) << "nor its standards go";
     EXPECT_EQ(label(v, "lblDeptID"), "02");
 
     // ... and a save it refuses changes nothing either.

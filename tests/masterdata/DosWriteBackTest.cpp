@@ -224,6 +224,67 @@ TEST_F(DosWriteBackTest, AnOperationOfADepartmentRemovedMeanwhileIsRefused)
     }
 }
 
+// Department 04 keeps its operations files while it has operations; once
+// they are deleted in Operations, its delete takes both files (their slots
+// empty, the standards file as the saves left it) with its row and its
+// standards, and a new department 04 "Shipping" finds nothing of them.
+TEST_F(DosWriteBackTest, ADeletedDepartmentsOperationsFilesGoWithIt)
+{
+    auto *ops = typeShrinkWrapForDepartment4();
+    key(ops, Qt::Key_F10);
+    key(ops, Qt::Key_F2);
+    key(ops, Qt::Key_F10); // saved again: the standards file filled
+    ASSERT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+    ASSERT_EQ(dosFile("Shi04.std").size(), 14 * 256);
+    const auto folder = [this] {
+        QStringList files;
+        for (const QString &n : QDir(state().dosDir).entryList(QDir::Files, QDir::Name))
+            files << n + QLatin1Char(' ') + QString::fromLatin1(dosFile(n).toBase64());
+        return files;
+    };
+    const QStringList before = folder();
+
+    auto *depts = openView<masterdata::DepartmentsView>();
+    key(depts, Qt::Key_End);
+    ASSERT_EQ(label(depts, "lblDeptID"), "04");
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(depts, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(m_prompter.lastMessage(), "Department 04 (Shipping) has 2 operations (001 Packing and delivery, 007 Shrink wrap), so it "
+                                        "was not deleted. Delete its operations in Operations first.");
+    EXPECT_EQ(folder(), before);
+
+    // Both operations deleted in Operations, then the department.
+    activate(ops);
+    for (int i = 0; i < 2; ++i) {
+        m_prompter.answer(Prompter::Answer::Yes);
+        key(ops, Qt::Key_D, Qt::AltModifier);
+    }
+    ASSERT_EQ(scalar("SELECT count(*) FROM OPN WHERE DEPTID = '04'").toInt(), 0);
+    m_prompter.clear();
+    activate(depts);
+    m_prompter.answer(Prompter::Answer::Yes);
+    key(depts, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(m_prompter.asked().size(), 1) << m_prompter.lastMessage().toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTS WHERE DEPTID = '04'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM DEPTSTD WHERE DEPTID = '04'").toInt(), 0);
+    EXPECT_EQ(dosFile("Shi04.dat"), "<missing>");
+    EXPECT_EQ(dosFile("Shi04.std"), "<missing>");
+
+    // A new department 04 of the same name starts with no operation.
+    key(depts, Qt::Key_Insert);
+    type(depts, "txtDeptID", "4");
+    type(depts, "txtName", "Shipping");
+    key(depts, Qt::Key_F10);
+    ASSERT_EQ(scalar("SELECT count(*) FROM DEPTS WHERE DEPTID = '04'").toInt(), 1);
+    closeWindows();
+    auto *fresh = openView<masterdata::OperationsView>();
+    type(fresh, "txtDeptID", "4");
+    QTest::keyClick(box(fresh, "txtDeptID"), Qt::Key_Return);
+    EXPECT_EQ(label(fresh, "lblName"), "Shipping");
+    EXPECT_EQ(label(fresh, "lblOpCode"), "");
+    EXPECT_EQ(dosFile("Shi04.dat"), "<missing>");
+}
+
 TEST_F(DosWriteBackTest, BreakCodesFile)
 {
     state().db = db::Database::open(dbPath());

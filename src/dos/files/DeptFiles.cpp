@@ -3,6 +3,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "OpnFiles.h"
 #include "RecordBuilder.h"
 #include "RecordLayouts.h"
 #include "dos/files/DosFiles.h"
@@ -40,6 +41,8 @@ dk::Outcome writeDOSDept(const Context &context, const DeptEntry &d, bool &addin
                                       .put(dept::PercentMarkup, orZero(d.percentMarkup))
                                       .record();
         const QByteArray hours = RecordBuilder(kDeptHoursLength, kHrs).put(deptHours::HoursPerDay, d.hrsDay.trimmed()).record();
+        // The operations files first: refused, they leave every file as it was.
+        followOperationsFiles(context.folder, d, id);
 
         DosFile df(dosPath(context.folder, kDept));
         // Held for the whole save: the two files change together.
@@ -72,6 +75,8 @@ dk::Outcome writeDOSDept(const Context &context, const DeptEntry &d, bool &addin
 dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName)
 {
     return writeBack(context, [&] {
+        // Its operations files go with it (refused while they hold an operation).
+        removeOperationsFiles(context.folder, storedName, storedDeptId);
         if (!dosFileExists(context.folder, kDept))
             return;
         DosFile df(dosPath(context.folder, kDept));

@@ -150,7 +150,14 @@ struct DeptEntry {
     QString percentMarkup;
     QString hrsDay;
     QString storedDeptId;  // the id as stored before the edit
+    QString storedName;    // the name as stored before the edit
 };
+// A department's operations file and standards file follow it: an edit
+// that gives them other names (other first three letters of its name)
+// renames both in the same write, and one refused where a file stands
+// under a new name already; an edit that gives it another id, and its
+// delete, remove both (refused while its operations file still holds an
+// operation Dravick has not read).
 dk::Outcome writeDOSDept(const Context &context, const DeptEntry &dept, bool &adding);
 dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, const QString &storedName);
 

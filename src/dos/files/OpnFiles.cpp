@@ -1,6 +1,8 @@
 // A department's operation file (the line layout operations: keys,
 // descriptions and percents, one of each per slot) and its standards file
 // (records of the layout standards, one per slot).
+#include "OpnFiles.h"
+
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
@@ -10,12 +12,17 @@
 
 #include "platform/db/Database.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include <cerrno>
 
 namespace dk::dos {
 
@@ -224,6 +231,108 @@ dk::Outcome deleteDOSOpn(const Context &context, const OpnEntry &o)
         }
         writeLines(ops, lines);
     });
+}
+
+namespace {
+// The operations an operations file holds, "002 Crating": the slots whose
+// key is more than the department id.
+QStringList operationsIn(const QStringList &lines, const QString &deptId)
+{
+    QStringList held;
+    for (int n = 1; n <= kSlots; ++n) {
+        const QString key = lines[lineOf(operations::Keys, n)];
+        if (key.trimmed().size() > deptId.trimmed().size())
+            held << (key.mid(deptId.size()).trimmed() + QLatin1Char(' ') + lines[lineOf(operations::Descriptions, n)].trimmed()).trimmed();
+    }
+    return held;
+}
+
+// Whether a base names files of the DOS folder at all: one that cannot
+// (a name with a path separator) has none.
+bool isFileName(const QString &base)
+{
+    try {
+        checkDosName(base, QString());
+        return true;
+    } catch (const DosRefusal &) {
+        return false;
+    }
+}
+
+QStringList extensions()
+{
+    return {QStringLiteral(".dat"), QStringLiteral(".std")};
+}
+} // namespace
+
+void removeOperationsFiles(const QString &folder, const QString &deptName, const QString &deptId, bool idChange)
+{
+    // Without its name the files are not known.
+    const QString base = operationsFileBase(deptName, deptId);
+    if (deptName.isEmpty() || !isFileName(base))
+        return;
+    // Each held under its lock until it has gone; the operations file is
+    // read first, so that one still holding operations keeps both.
+    std::vector<std::unique_ptr<DosFile>> files;
+    std::vector<DosFile::Lock> locks;
+    for (const QString &ext : extensions()) {
+        if (!dosFileExists(folder, base + ext))
+            continue;
+        files.push_back(std::make_unique<DosFile>(dosPath(folder, base + ext)));
+        DosFile *f = files.back().get();
+        locks.push_back(f->lockWhole());
+        if (ext == QLatin1String(".dat") && f->size() > 0) {
+            const QStringList held = operationsIn(readLines(*f), deptId);
+            if (!held.isEmpty())
+                throw DosRefusal(QStringLiteral("Department %1 (%2) still has operations in the DOS file %3 (%4), which Dravick has "
+                                                "not read, so %5. Delete them in the DOS version first, or read them with Data Files "
+                                                "> Import Data Files and delete them in Operations.")
+                                     .arg(deptId.trimmed(), deptName.trimmed(), f->name(), held.join(QStringLiteral(", ")),
+                                          idChange ? QStringLiteral("its Dept ID was not changed") : QStringLiteral("it was not deleted")));
+        }
+    }
+    for (const auto &f : files)
+        if (!f->removeFile())
+            throw DosError::fromErrno(errno, f->name());
+}
+
+void followOperationsFiles(const QString &folder, const DeptEntry &dept, const QString &id)
+{
+    if (dept.storedDeptId.trimmed().isEmpty() || dept.storedName.isEmpty())
+        return;
+    if (zeroPadded(dept.storedDeptId, operationKey::DeptId.length).compare(id, Qt::CaseInsensitive) != 0) {
+        removeOperationsFiles(folder, dept.storedName, dept.storedDeptId, true);
+        return;
+    }
+    const QString from = operationsFileBase(dept.storedName, dept.storedDeptId);
+    const QString to = operationsFileBase(dept.name, dept.storedDeptId);
+    // The DOS folder knows no case: "Shi04" and "SHI04" are one file.
+    if (!isFileName(from) || from.compare(to, Qt::CaseInsensitive) == 0)
+        return;
+    QStringList moving;
+    for (const QString &ext : extensions())
+        if (dosFileExists(folder, from + ext))
+            moving << ext;
+    if (moving.isEmpty())
+        return;
+    checkDosName(to, QStringLiteral("department name and id"));
+    // Both new names free before either file moves: a file standing there
+    // is another's, and stays as it is.
+    for (const QString &ext : extensions())
+        if (dosFileExists(folder, to + ext))
+            throw DosRefusal(QStringLiteral("The DOS folder holds a file %1 already, so the operations files of department %2 "
+                                            "(%3) cannot take the new name's file names, and the department was not changed. "
+                                            "Move that file out of the DOS folder first, or give the department a name that begins "
+                                            "with other letters.")
+                                 .arg(QFileInfo(dosPath(folder, to + ext)).fileName(), dept.storedDeptId.trimmed(),
+                                      dept.storedName.trimmed()));
+    for (const QString &ext : moving) {
+        DosFile f(dosPath(folder, from + ext));
+        // Held until it has its new name, so that nothing is written to it meanwhile.
+        DosFile::Lock lock = f.lockWhole();
+        if (!renameDosFile(f.path(), dosFolder(folder) + to + ext))
+            throw DosError::fromErrno(errno, f.name());
+    }
 }
 
 } // namespace dk::dos

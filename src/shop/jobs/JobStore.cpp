@@ -11,6 +11,7 @@
 #include "platform/db/Values.h"
 #include "shop/ChangedMeanwhile.h"
 #include "shop/DateRange.h"
+#include "shop/labour/LabourLineStore.h"
 #include "platform/db/SchemaSql.h"
 
 namespace dk::jobs {
@@ -165,13 +166,22 @@ Outcome JobStore::deleteJob(const JobNumber &job, const dos::Context &dos, const
         if (shown)
             if (const Outcome o = unchangedSinceShown(m_db, job, *shown, dos.compatible); !o.ok())
                 return o;
-        m_db.exec(QStringLiteral("DELETE FROM JOB WHERE JOB = ?"), {job.text()});
+        // Each of its lines goes as its own delete takes it: its
+        // transaction in MODA and its employee's minutes too, so that a new
+        // job of the number starts at nothing.
+        const QList<labour::LabourLine> lines = labour::LabourLineStore(m_db).deleteJobLines(job.text());
         if (m_db.exec(QStringLiteral("DELETE FROM JOBLOG WHERE JOB = ?"), {job.text()}) == 0)
             return Outcome::refused(shop::jobGoneText(job.text()));
         // The DOS files follow last, so that a failure there leaves the database as it was.
         if (!dos.compatible)
             return Outcome::done();
-        return journal.run([&] { return dos::deleteDOSJob(dos.on(m_db), job.text()); });
+        return journal.run([&] {
+            // The register's record and the detail file first: the lines'
+            // deletes then leave the day files and the minutes files.
+            if (const Outcome o = dos::deleteDOSJob(dos.on(m_db), job.text()); !o.ok())
+                return o;
+            return labour::LabourLineStore::deleteDos(dos.on(m_db), lines);
+        });
     });
 }
 
@@ -195,6 +205,34 @@ int JobStore::jobCount()
 bool JobStore::jobExists(const QString &job)
 {
     return m_db.first(QStringLiteral("SELECT 1 FROM JOBLOG WHERE JOB = ?"), {job}).has_value();
+}
+
+JobStore::JobLines JobStore::linesOf(const QString &job)
+{
+    const auto r = m_db.first(QStringLiteral("SELECT SUM(CASE WHEN COALESCE(ORDERBY, 0) = 0 THEN 1 ELSE 0 END) AS LABOUR, "
+                                             "SUM(CASE WHEN ORDERBY IN (1, 2) THEN 1 ELSE 0 END) AS MATERIAL "
+                                             "FROM JOB WHERE JOB = ?"),
+                              {job});
+    JobLines lines;
+    if (r) {
+        lines.labour = int(r->integer(QStringLiteral("LABOUR")));
+        // A booking is two rows, its stock id and its quantity.
+        lines.material = int((r->integer(QStringLiteral("MATERIAL")) + 1) / 2);
+    }
+    return lines;
+}
+
+QString JobStore::linesWords(const JobLines &lines)
+{
+    if (lines.labour == 0 && lines.material == 0)
+        return QStringLiteral("It has no labour or material lines.");
+    QStringList parts;
+    if (lines.labour)
+        parts << (lines.labour == 1 ? QStringLiteral("1 labour line") : QStringLiteral("%1 labour lines").arg(lines.labour));
+    if (lines.material)
+        parts << (lines.material == 1 ? QStringLiteral("1 material booking") : QStringLiteral("%1 material bookings").arg(lines.material));
+    return QStringLiteral("Its %1 %2 deleted with it.")
+        .arg(parts.join(QStringLiteral(" and ")), lines.labour + lines.material == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 } // namespace dk::jobs

@@ -57,9 +57,13 @@ public:
     // save back.
     static Outcome writeJobToDos(db::Database &db, qint64 rid, const dos::Context &dos);
 
-    // Deletes a job with its labour and material lines in one transaction;
-    // in compatible mode (dos) the job leaves the DOS files inside it, just
-    // before the commit, and a DOS failure rolls the database back. shown:
+    // Deletes a job with its labour and material lines in one transaction:
+    // each line goes as the labour-line editor's delete takes it (its
+    // transaction in MODA, its employee's minutes in EMPL_SUMMARY), so that
+    // a new job of the number starts at nothing. In compatible mode (dos)
+    // the job leaves the DOS files inside it, just before the commit (its
+    // register record and detail file, its lines' day lines and minutes),
+    // and a DOS failure rolls the database back. shown:
     // the job's JOBLOG row as its view showed it; a job another station
     // deleted since, or in compatible mode changed since, is not deleted
     // (Outcome::stale), as a save of it from that view would not be made.
@@ -69,6 +73,18 @@ public:
 
     int jobCount();
     bool jobExists(const QString &job);
+
+    // What a delete of the job takes with it: its labour lines and its
+    // material bookings (two rows of JOB each).
+    struct JobLines {
+        int labour = 0;
+        int material = 0;
+    };
+    JobLines linesOf(const QString &job);
+    // Those in words for the delete's question: "Its 5 labour lines and 2
+    // material bookings are deleted with it.", "It has no labour or
+    // material lines."
+    static QString linesWords(const JobLines &lines);
 
 private:
     db::Database &m_db;

@@ -310,6 +310,17 @@ QList<LabourLine> LabourLineStore::deleteLine(qint64 id)
     return gone;
 }
 
+QList<LabourLine> LabourLineStore::deleteJobLines(const QString &job)
+{
+    QList<LabourLine> gone;
+    for (;;) {
+        const QVariant id = m_db.scalar(QStringLiteral("SELECT ID FROM JOB WHERE JOB = ? ORDER BY ID LIMIT 1"), {job});
+        if (!id.isValid() || db::isNull(id))
+            return gone;
+        gone += deleteLine(db::readLong(id));
+    }
+}
+
 Outcome LabourLineStore::writeDos(const dos::Context &dos, const LabourLine &l, const LabourLine &before, bool stood,
                                   const std::optional<CarriedRow> &carried)
 {

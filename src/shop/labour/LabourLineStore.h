@@ -113,6 +113,17 @@ public:
     // The material booking's other row, or nullopt.
     std::optional<LabourLine> partner(const LabourLine &line);
 
+    // A job's delete takes what deleting each of its lines takes. Inside
+    // the caller's transaction: every line of the job goes as remove takes
+    // it (the other row of a material booking with it, their transaction,
+    // the employee's minutes); the lines deleted, as they were stored, for
+    // deleteDos. Throws dk::Error.
+    QList<LabourLine> deleteJobLines(const QString &job);
+    // The DOS write-back of deleted lines (compatible mode): each line the
+    // DOS files hold leaves its job's detail file and its day file, and the
+    // employee's minutes file moves by what the day file lost.
+    static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
+
 private:
     // The other row of a material booking that the save of one row carried
     // with it: as it was stored, and as it is now.
@@ -126,11 +137,10 @@ private:
     void writeLine(const JobNumber &job, LabourLine &line, const LabourLine &before, std::optional<CarriedRow> &carried);
     // Inside the delete's transaction; the lines deleted, as they were stored.
     QList<LabourLine> deleteLine(qint64 id);
-    // The DOS write-back of a saved line and of deleted lines. stood: the
-    // line as stored stands in the DOS files.
+    // The DOS write-back of a saved line. stood: the line as stored stands
+    // in the DOS files.
     static Outcome writeDos(const dos::Context &dos, const LabourLine &line, const LabourLine &before, bool stood,
                             const std::optional<CarriedRow> &carried);
-    static Outcome deleteDos(const dos::Context &dos, const QList<LabourLine> &deleted);
     qint64 linkedTransaction(const LabourLine &before, const std::optional<LabourLine> &partnerLine);
     // Inside a save's or delete's transaction: done when the line stands
     // now (now) as its entry read it or its view showed it (shown); else

@@ -76,7 +76,8 @@ Outcome writeDeptToDos(const Context &dos, const shop::Values &typed, const shop
 {
     const DeptEntry e{columnText(typed, "DEPTID"),        columnText(typed, "DEPT"),
                       columnText(typed, "CostPerHour"),   columnText(typed, "PercentMarkup"),
-                      columnText(typed, "HrsDay"),        columnText(stored, "DEPTID")};
+                      columnText(typed, "HrsDay"),        columnText(stored, "DEPTID"),
+                      columnText(stored, "DEPT")};
     return callHook(dosHooks().writeDept, dos, e, adding);
 }
 

@@ -6,6 +6,7 @@
 #include "dos/files/DosRecords.h"
 #include "platform/db/Database.h"
 
+#include <QDir>
 #include <QStringList>
 
 using namespace dk::dos;
@@ -131,6 +132,75 @@ TEST_F(MasterFiles, DepartmentsAreAddedUpdatedAndCutOut)
     EXPECT_EQ(writeDOSDept(dosContext(), {"11", "New", "1", "1", "1", ""}, adding).message(), "");
     EXPECT_EQ(readDos("Dept.dat"), deptRecord("11", "New", "1", "1"));
     EXPECT_EQ(readDos("DeptHrs.dat"), field("1", 6));
+}
+
+// A department's operations file and standards file follow it: an edit
+// whose name gives them other names renames both, bytes as they were; one
+// whose name begins with the same letters (in any case) leaves them; a new
+// id, and a delete, take them away with the department's records. A file
+// under a new name already, or an operations file that still holds an
+// operation, refuses the save or the delete, every file as it was.
+TEST_F(MasterFiles, ADepartmentsOperationsFilesFollowItsNameAndGoWithIt)
+{
+    const struct {
+        const char *name;
+        const char *id, *stored;        // the department as stored
+        const char *newId, *newName;    // the edit; newId null: a delete
+        bool filledSlot;                // its operations file holds operation 001
+        const char *stray;              // a file that stands in the DOS folder already
+        QStringList after;              // its operations files after (empty: refused, every file as before)
+        const char *refusal;            // words of the refusal
+    } cases[] = {
+        {"other letters", "01", "TypeSetting", "01", "Binding", false, nullptr, {"Bin01.dat", "Bin01.std"}, nullptr},
+        {"the same letters", "02", "Press", "2", "Pressroom", true, nullptr, {"Pre02.dat", "Pre02.std"}, nullptr},
+        {"the same letters in capitals", "03", "Cutting", "03", "CUTTING", true, nullptr, {"Cut03.dat", "Cut03.std"}, nullptr},
+        {"a new name's file standing", "04", "Folding", "04", "Finishing", false, "FIN04.STD", {},
+         "The DOS folder holds a file FIN04.STD already"},
+        {"a new id", "05", "Mailing", "06", "Mailing", false, nullptr, {"<none>"}, nullptr},
+        {"a new id, an operation still there", "07", "Shipping", "08", "Shipping", true, nullptr, {},
+         "Department 07 (Shipping) still has operations in the DOS file Shi07.dat (001 Pack), which Dravick has not read, so its "
+         "Dept ID was not changed."},
+        {"a delete", "09", "Art", nullptr, nullptr, false, nullptr, {"<none>"}, nullptr},
+        {"a delete, an operation still there", "10", "Wrapping", nullptr, nullptr, true, nullptr, {},
+         "Department 10 (Wrapping) still has operations in the DOS file Wra10.dat (001 Pack), which Dravick has not read, so it "
+         "was not deleted."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = c.id, stored = c.stored;
+        bool adding = true;
+        ASSERT_EQ(writeDOSDept(dosContext(), {id, stored, "30", "10", "8", ""}, adding).message(), "");
+        const QString base = stored.left(3) + id;
+        const QByteArray ops = opsFile(id, c.filledSlot ? std::map<int, Slot>{{1, {id + "001", "Pack", "100"}}} : std::map<int, Slot>{});
+        const QByteArray standards = stdRec(1, "12.5") + stdRec(2, nullptr);
+        writeDos(base + ".dat", ops);
+        writeDos(base + ".std", standards);
+        if (c.stray)
+            writeDos(c.stray, "another's");
+        const auto before = snapshot();
+
+        adding = false;
+        const dk::Outcome o = c.newId ? writeDOSDept(dosContext(), {c.newId, c.newName, "30", "10", "8", id, stored}, adding)
+                                      : deleteDOSDept(dosContext(), id, stored);
+        QStringList files;
+        for (const QString &n : QDir(dosDir()).entryList({"???" + id + ".*", "???" + QString(c.newId ? c.newId : "") + ".*"}, QDir::Files))
+            if (n != c.stray && !files.contains(n))
+                files << n;
+        if (c.after.isEmpty()) {
+            EXPECT_TRUE(o.isRefused()) << o.message().toStdString();
+            EXPECT_TRUE(o.message().startsWith(c.refusal)) << o.message().toStdString();
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        ASSERT_EQ(o.message(), "");
+        if (c.after == QStringList{"<none>"}) {
+            EXPECT_EQ(files, QStringList());
+            continue;
+        }
+        EXPECT_EQ(files, c.after);
+        EXPECT_EQ(readDos(c.after[0]), ops);
+        EXPECT_EQ(readDos(c.after[1]), standards);
+    }
 }
 
 TEST_F(MasterFiles, MissingHoursFileIsCreatedForTheDepartmentsThere)

@@ -97,7 +97,19 @@ const struct WriterCase {
          bool adding = false;
          return dos::writeDOSDept(c, {"02", "BINDERY", "31", "25", "7.5", "02"}, adding);
      }},
-    {"a department deleted", [](db::Database &, const dos::Context &c) { return dos::deleteDOSDept(c, QStringLiteral("01"), QStringLiteral("PRESS")); }},
+    {"a department renamed, its operations files with it",
+     [](db::Database &, const dos::Context &c) {
+         bool adding = false;
+         return dos::writeDOSDept(c, {"01", "OFFSET PRESS", "45.5", "30", "8", "01", "PRESS"}, adding);
+     }},
+    {"a department deleted after its operations, its operations files with it",
+     [](db::Database &, const dos::Context &c) {
+         Outcome o = Outcome::done();
+         for (const char *op : {"001", "002"})
+             if (o.ok())
+                 o = dos::deleteDOSOpn(c, {"01", "PRESS", "", "", "", "", op});
+         return o.ok() ? dos::deleteDOSDept(c, QStringLiteral("01"), QStringLiteral("PRESS")) : o;
+     }},
     {"an operation and its standard changed",
      [](db::Database &, const dos::Context &c) { return dos::writeDOSOpn(c, {"01", "PRESS", "002", "RUN FAST", "95", "2000", "002"}); }},
     {"the first operation of a department: its files made",
