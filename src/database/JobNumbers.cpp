@@ -1,18 +1,18 @@
 #include "JobNumbers.h"
 
 #include "platform/db/Database.h"
-#include "platform/text/Numbers.h"
+#include "RecordKeys.h"
 
 namespace dk {
 
 bool isJobNumber(const QString &text)
 {
-    return text.size() == 8 && text::paddedDigits(text, 8) == text;
+    return typedJobNumber(text) == text;
 }
 
 std::optional<QString> typedJobNumber(const QString &text)
 {
-    return text::paddedDigits(text, 8);
+    return keyOf(text, recordKey::Job.width);
 }
 
 CheckedJobNumber checkedJobNumber(const QString &text)

@@ -6,6 +6,7 @@
 
 #include "database/Messages.h"
 #include "database/ProgramState.h"
+#include "database/RecordKeys.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/ShopFiles.h"
 #include "platform/Services.h"
@@ -52,6 +53,10 @@ namespace {
 
 const QStringList kDateColumns = {QStringLiteral("STARTDATE"), QStringLiteral("PROOFDATE"), QStringLiteral("PRESSDATE"),
                                   QStringLiteral("BINDDATE"), QStringLiteral("DUEDATE")};
+
+// The boxes that name a record by its key: the product's and the stock item's.
+const std::pair<QString, RecordKey> kCodeKeys[] = {{QStringLiteral("PRODCODE"), recordKey::Product},
+                                                   {QStringLiteral("STOCKNO"), recordKey::Stock}};
 
 // "17:00" as the masked box gives it; a null time when blank or not a time.
 QTime timeOf(const QString &typed, bool *blank)
@@ -462,10 +467,9 @@ void JobEntryView::applyEntryRules()
         b->setText(b->text().toUpper());
     if (QLineEdit *b = box(QStringLiteral("CSRCODE")))
         b->setText(b->text().toUpper());
-    if (QLineEdit *b = box(QStringLiteral("PRODCODE")))
-        b->setText(shop::formatDigits(b->text(), 2));
-    if (QLineEdit *b = box(QStringLiteral("STOCKNO")))
-        b->setText(shop::formatDigits(b->text(), 4));
+    for (const auto &[column, key] : kCodeKeys)
+        if (QLineEdit *b = box(column))
+            b->setText(shop::paddedCode(b->text(), key.width));
     if (QLineEdit *b = box(QStringLiteral("DUETIME")); b && CalendarBuddy::isBlank(b->text()))
         b->setText(QStringLiteral("17:00"));
     if (QLineEdit *b = box(QStringLiteral("JOB")); b && mode() == Mode::Adding)
@@ -581,6 +585,14 @@ QString JobEntryView::validateRow(const Values &row)
     const Outcome read = record(row, &job);
     if (!read)
         return read.message();
+    // The product and stock codes name records by their keys: digits only,
+    // filled out. A code the job was saved with stands as it is.
+    for (const auto &[column, key] : kCodeKeys) {
+        const QString code = row.value(column).trimmed();
+        const bool kept = mode() == Mode::Editing && records().hasCurrent() && code == records().current().text(column).trimmed();
+        if (!code.isEmpty() && !kept && !dk::keyOf(code, key.width))
+            return keyFormText(captionOf(column), key.width);
+    }
     if (mode() == Mode::Editing && job.job != storedJob())
         return QStringLiteral("The job number of a saved job cannot be changed.");
     if (mode() == Mode::Adding && job.job.isEmpty())
@@ -868,11 +880,12 @@ bool JobEntryView::eventFilter(QObject *watched, QEvent *event)
             auto *b = static_cast<QLineEdit *>(watched);
             b->setText(b->text().toUpper());
             clientChanged();
-        } else if (watched == box(QStringLiteral("PRODCODE"))) {
-            box(QStringLiteral("PRODCODE"))->setText(shop::formatDigits(text(QStringLiteral("PRODCODE")), 2));
-            showLookups();
-        } else if (watched == box(QStringLiteral("STOCKNO"))) {
-            box(QStringLiteral("STOCKNO"))->setText(shop::formatDigits(text(QStringLiteral("STOCKNO")), 4));
+        } else if (watched == box(QStringLiteral("PRODCODE")) || watched == box(QStringLiteral("STOCKNO"))) {
+            // A code of digits is filled out ("8" is 08); any other text
+            // stays as typed, for the save to refuse.
+            for (const auto &[column, key] : kCodeKeys)
+                if (watched == box(column))
+                    box(column)->setText(shop::paddedCode(text(column), key.width));
             showLookups();
         } else if (watched == box(QStringLiteral("DUETIME")) && CalendarBuddy::isBlank(text(QStringLiteral("DUETIME")))) {
             box(QStringLiteral("DUETIME"))->setText(QStringLiteral("17:00"));

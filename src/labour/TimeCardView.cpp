@@ -740,7 +740,8 @@ bool TimeCardView::saveTime()
     }
     const TimeEntry e = typedTime(*job.number);
     return book([&](db::Database &db) { return TimeEntryStore(db, shop::dosContext()).save(e, clock().now()); },
-                QStringLiteral("Booked %1 for employee %2 on job %3").arg(m_lblElapsed->text(), e.emplId.trimmed(), e.job.text()));
+                QStringLiteral("Booked %1 for employee %2 on job %3")
+                    .arg(m_lblElapsed->text(), bookedEmployee(e.emplId).value_or(e.emplId.trimmed()), e.job.text()));
 }
 
 bool TimeCardView::saveMatl()

@@ -19,6 +19,9 @@ public:
 
 protected:
     QStringList requiredFields() const override;
+    // Its key is a number of the shop's records, or a code of letters,
+    // which its DOS file keeps as text.
+    KeyTakes keyTakes() const override { return KeyTakes::DigitsOrLetters; }
     // A blank cost, markup or hours is stored as 0.
     shop::Values rowValues(const shop::Values &typed) const override;
     QString duplicateText(const shop::Values &row) const override;

@@ -16,6 +16,8 @@ public:
 
 protected:
     QStringList requiredFields() const override;
+    // Its key is a number of the shop's records, taken as digits only.
+    KeyTakes keyTakes() const override { return KeyTakes::Digits; }
     // A numeric id is stored with two digits ("7" as "07"); blank hours as 0.
     shop::Values rowValues(const shop::Values &typed) const override;
     QString duplicateText(const shop::Values &row) const override;

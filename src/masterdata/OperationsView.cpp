@@ -3,6 +3,8 @@
 #include "shop/masterdata/OpsStore.h"
 
 #include "database/ProgramState.h"
+#include "database/RecordKeys.h"
+#include "platform/text/Numbers.h"
 #include "shop/EntryText.h"
 #include "shop/masterdata/DosHooks.h"
 #include "viewkit/NavigationBar.h"
@@ -150,10 +152,12 @@ void OperationsView::findDepartment()
     const QString typed = m_txtDeptID->text().trimmed();
     if (typed.isEmpty())
         return;
-    const QString wanted = shop::formatDigits(typed, 2);
+    // The department whose id is the one typed, in any form a store may
+    // hold it in ("3" finds 03); a text that is no id finds none.
+    const QStringList wanted = text::keyForms(typed, recordKey::Department.width);
     int found = -1;
     for (int i = 0; i < m_depts.count() && found < 0; ++i)
-        if (m_depts.row(i).text(kDept).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (wanted.contains(m_depts.row(i).text(kDept), Qt::CaseInsensitive))
             found = i;
     if (found < 0) {
         QApplication::beep();
@@ -203,7 +207,7 @@ Values OperationsView::rowValues(const Values &typed) const
     if (row.value(kPercent).trimmed().isEmpty())
         row[kPercent] = QStringLiteral("0");
     row[kDept] = currentDeptId();
-    row[kOpCode] = shop::formatDigits(currentDeptId(), 2) + row.value(kOpn);
+    row[kOpCode] = text::keyForm(currentDeptId(), recordKey::Department.width) + row.value(kOpn);
     return row;
 }
 

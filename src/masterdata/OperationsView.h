@@ -32,6 +32,8 @@ public:
 
 protected:
     QStringList requiredFields() const override;
+    // Its key is a number of the shop's records, taken as digits only.
+    KeyTakes keyTakes() const override { return KeyTakes::Digits; }
     shop::Values rowValues(const shop::Values &typed) const override;
     QStringList uniqueKey() const override;
     QString duplicateText(const shop::Values &row) const override;

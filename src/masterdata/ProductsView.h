@@ -16,6 +16,9 @@ public:
 
 protected:
     QStringList requiredFields() const override;
+    // Its key is a number of the shop's records, or a code of letters,
+    // which its DOS file keeps as text.
+    KeyTakes keyTakes() const override { return KeyTakes::DigitsOrLetters; }
     QString duplicateText(const shop::Values &row) const override;
     Outcome writeDos(const dos::Context &dos, const shop::Values &typed, const shop::Values &stored, bool &adding) override;
     Outcome deleteDos(const dos::Context &dos, const shop::Values &stored) override;

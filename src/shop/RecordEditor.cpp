@@ -190,6 +190,13 @@ Outcome RecordEditor::save(db::Database &db, const Values &typed, const Values &
         return Outcome::refused(QStringLiteral("%1 must not be blank.").arg(captionOf(blank)));
     }
     const bool isNew = rid < 0;
+    if (const QString key = row.value(m_keyField); keyFormProblem && (isNew || key != stored.value(m_keyField))) {
+        if (const QString why = keyFormProblem(key); !why.isEmpty()) {
+            m_failedAt = Step::Check;
+            m_refusedColumn = m_keyField;
+            return Outcome::refused(why);
+        }
+    }
     qint64 newRid = rid;
     const dos::Context dos = writeBackOn(db);
     const Outcome o = writeThrough(dos, [&](dos::SaveJournal &journal) {

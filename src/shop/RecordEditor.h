@@ -70,6 +70,11 @@ public:
     // as it is): the check of the unique key finds a row whose key is any of
     // them, so that a key stored in another form ("7" for "07") is found.
     std::function<QStringList(const QString &key)> keyForms;
+    // The form the key field takes (default: any): the words refusing a
+    // key in another form, or "". A new row's key, and a key the edit
+    // changes, must pass it before anything is written; a key kept as it
+    // was stored stands.
+    std::function<QString(const QString &key)> keyFormProblem;
     std::function<QString(const Values &row)> duplicateText;
     std::function<Outcome(const Values &row)> validate;       // a further rule of the owner
     // Writes the row inside the editor's transaction (default: writeRowOf):

@@ -2,6 +2,7 @@
 #include "ProgramStores.h"
 
 #include "database/ProgramState.h"
+#include "database/RecordKeys.h"
 #include "platform/text/Numbers.h"
 
 #include "platform/db/DbError.h"
@@ -14,6 +15,12 @@ MaintenanceSave::MaintenanceSave(const QString &table, const QString &keyField) 
     m_editor.requiredFields = [this] { return requiredFields(); };
     m_editor.uniqueKey = [this] { return uniqueKey(); };
     m_editor.keyForms = [this](const QString &key) { return text::keyForms(key, keyWidth()); };
+    m_editor.keyFormProblem = [this](const QString &key) {
+        const KeyTakes takes = keyTakes();
+        if (takes == KeyTakes::Anything || (takes == KeyTakes::Digits ? keyOf(key, keyWidth()) : codeKeyOf(key, keyWidth())))
+            return QString();
+        return keyFormText(m_editor.captionOf(m_editor.keyField()), keyWidth(), takes == KeyTakes::DigitsOrLetters);
+    };
     m_editor.duplicateText = [this](const shop::Values &row) { return duplicateText(row); };
     m_editor.validate = [this](const shop::Values &row) {
         const QString problem = validateRow(row);

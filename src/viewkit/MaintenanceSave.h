@@ -76,6 +76,14 @@ protected:
     QString storedKey(const QString &typed) const;
     // The values of a save with the key in that form.
     shop::Values withStoredKey(shop::Values values) const;
+    // What the key takes, when it is a key of the shop's records
+    // (RecordKeys.h): digits only, filled out to the width of the key's
+    // column, or (where the DOS layout keeps text) those or a code of
+    // letters and digits. A new key, or one the edit changes, is checked by
+    // that rule and any other text refused in its words, naming the key's
+    // box; a key kept as it was stored stands.
+    enum class KeyTakes { Anything, Digits, DigitsOrLetters };
+    virtual KeyTakes keyTakes() const { return KeyTakes::Anything; }
 
     // ---- running it ----
     shop::RecordEditor &editor() { return m_editor; }

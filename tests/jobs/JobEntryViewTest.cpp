@@ -178,6 +178,51 @@ TEST_F(JobEntryViewTest, AProdCodeTypedShortFindsItsProductInEitherForm)
     }
 }
 
+// Prod Code and Stock ID name a product and a stock item by their keys:
+// digits, with blanks around them or fewer zeros, are filled out when the
+// box is left and saved so; a sign, a point, an exponent, a letter or a
+// digit of another script is refused in words when the job is saved, and
+// no job is saved.
+TEST_F(JobEntryViewTest, AProdCodeOrStockIdTakesTheKeyOfItsRecordInItsOneForm)
+{
+    const struct {
+        Qt::Key accelerator;
+        const char *box, *column;
+        const char *filled; // 5 filled out
+        const char *refusal;
+    } boxes[] = {
+        {Qt::Key_P, "txtProdCode", "PRODCODE", "05", "Prod Code takes digits only, up to 2 (5 is saved as 05)."},
+        {Qt::Key_K, "txtStockID", "STOCKNO", "0005", "Stock ID takes digits only, up to 4 (5 is saved as 0005)."},
+    };
+    const QStringList saved{"5", " 5", "5 ", "05"};
+    const QStringList refused{"+5", "-5", "5.", ".5", "5.0", "1e1", QString(QChar(0x0665)), "5a"};
+    for (const auto &b : boxes) {
+        for (const QString &typed : saved + refused) {
+            SCOPED_TRACE((QString::fromLatin1(b.box) + " \"" + typed + "\"").toStdString());
+            m_prompter.clear();
+            const int jobs = scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt();
+            JobEntryView *v = openView();
+            press(Qt::Key_Insert);
+            press(b.accelerator, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), box(v, QString::fromLatin1(b.box)));
+            typeHere(typed);
+            press(Qt::Key_Tab);
+            press(Qt::Key_F10);
+            if (saved.contains(typed)) {
+                ASSERT_EQ(v->mode(), JobEntryView::Mode::Browse) << m_prompter.messages().join(" / ").toStdString();
+                EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM JOBLOG WHERE rowid = (SELECT MAX(rowid) FROM JOBLOG)").arg(QLatin1String(b.column)))
+                              .toString(),
+                          QString::fromLatin1(b.filled));
+            } else {
+                EXPECT_EQ(v->mode(), JobEntryView::Mode::Adding);
+                EXPECT_EQ(m_prompter.lastMessage(), QString::fromLatin1(b.refusal));
+                EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JOBLOG")).toInt(), jobs);
+            }
+            closeWindows();
+        }
+    }
+}
+
 TEST_F(JobEntryViewTest, BadInputGetsAMessageAndLosesNothing)
 {
     JobEntryView *v = openView();

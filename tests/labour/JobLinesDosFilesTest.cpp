@@ -12,10 +12,13 @@
 #include "dos/files/DosFormat.h"
 #include "dos/files/EmplMinutesFile.h"
 #include "dos/files/RecordLayouts.h"
+#include "dos/load/DosLoader.h"
 #include "dos/load/PeriodicLoads.h"
 #include "platform/text/Numbers.h"
 #include "shop/DosWriteContext.h"
 #include "shop/labour/TimeEntryStore.h"
+
+#include <QDir>
 
 namespace dk::test {
 
@@ -182,6 +185,89 @@ TEST_F(JobLinesDosFilesTest, ALineTheDosVersionDropsFromTheDetailFileGoesAtTheRe
     EXPECT_EQ(editorLines(), QStringList()) << "the line the detail file held and dropped is gone";
     EXPECT_EQ(rows("SELECT EMPLID, CODE, ELAPSED FROM JOB WHERE JOB = ?", {kJob}), QStringList{"05|02002|00:30"})
         << "the booking the file still holds stays";
+}
+
+
+// The Empl ID of a line takes the employee's key in its one form, as the
+// employees are kept: "5", " 5", "5 " and "05" book the line to employee 05
+// in JOB, MODA and EMPL_SUMMARY, the job's detail file, the day file and
+// 05's minutes file, and the next start finds it once in each. Any other
+// text, and an employee not on file, is refused in words, every store as it
+// was, no file made under another name; so is a line put on "+5".
+TEST_F(JobLinesDosFilesTest, EmplIdTakesTheEmployeesKeyInItsOneFormInEveryStore)
+{
+    const QString booking = line("05", "07:00", "07:30", "00:30", "02002");
+    const QStringList files = QDir(dosDir()).entryList(QDir::Files);
+    const QString formWords = QStringLiteral("Empl ID takes digits only, up to 2 (5 is saved as 05).");
+    const struct {
+        QString typed;
+        QString says; // "" when the line is booked to 05
+    } cases[] = {
+        {"5", ""},          {" 5", ""},          {"5 ", ""},         {"05", ""},
+        {"+5", formWords},  {"-5", formWords},   {"5.", formWords},  {".5", formWords},
+        {"5.0", formWords}, {"1e1", formWords},  {QString(QChar(0x0665)), formWords},
+        {"5a", formWords},  {"123", formWords},  {"07", "Employee 07 is not on file."},
+        {"", "Empl ID must not be blank."},
+    };
+    auto *v = openView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(("\"" + c.typed + "\"").toStdString());
+        m_prompter.clear();
+        const QString before = counts();
+        key(v, Qt::Key_Insert);
+        ASSERT_EQ(v->mode(), Mode::Adding);
+        fillJobLine(c.typed, QStringLiteral("01001"), QStringLiteral("0800"), QStringLiteral("0945"));
+        key(v, Qt::Key_F10);
+        if (!c.says.isEmpty()) {
+            EXPECT_EQ(m_prompter.lastMessage(), c.says);
+            EXPECT_EQ(v->mode(), Mode::Adding);
+            key(v, Qt::Key_Escape);
+            EXPECT_EQ(counts(), before);
+            EXPECT_EQ(detailLines(), QStringList{booking});
+            EXPECT_EQ(moved("05"), by(0));
+            EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), files);
+            continue;
+        }
+        ASSERT_EQ(v->mode(), Mode::Browse) << m_prompter.lastMessage().toStdString();
+        EXPECT_TRUE(m_prompter.asked().isEmpty()) << m_prompter.lastMessage().toStdString();
+        EXPECT_EQ(label(v, "lblEmplID"), "05");
+        const QString sql = QStringLiteral("SELECT JOB.EMPLID, MODA.EMPLID FROM JOB JOIN MODA ON MODA.ID = JOB.MODAID WHERE JOB.JOB = ? "
+                                           "ORDER BY JOB.ID");
+        EXPECT_EQ(rows(sql, {kJob}), QStringList({"05|05", "05|05"}));
+        EXPECT_EQ(rows("SELECT EmplNo FROM EMPL_SUMMARY WHERE EmplNo NOT IN (SELECT EMPLID FROM EMPLOYEES)"), QStringList())
+            << "the minutes stand under 05, no employee apart from it";
+        EXPECT_EQ(detailLines(), QStringList({booking, line("05", "08:00", "09:45", "01:45", "01001")}));
+        EXPECT_EQ(moved("05"), by(105));
+        EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), files) << "the minutes went to 0505.emp, no file of another name";
+
+        // The next start reads the line back once, as it was saved.
+        const QString saved = counts();
+        dosimport::DosLoader component;
+        component.DosDir = dosDir();
+        const dosimport::RefreshRun run = dosimport::runRefreshLoads(component, {dbPath(), dosDir(), today(), true, true}, nullptr);
+        ASSERT_TRUE(run.committed) << run.errors.toStdString();
+        EXPECT_EQ(counts(), saved);
+        EXPECT_EQ(rows(sql, {kJob}), QStringList({"05|05", "05|05"}));
+
+        m_prompter.answer(Prompter::Answer::Yes);
+        key(v, Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(detailLines(), QStringList{booking});
+        ASSERT_EQ(moved("05"), by(0));
+    }
+
+    // The booking itself put on "+5": refused, its minutes where they were.
+    key(v, Qt::Key_Home);
+    ASSERT_EQ(label(v, "lblEmplID"), "05");
+    m_prompter.clear();
+    key(v, Qt::Key_F2);
+    typeHere(QStringLiteral("+5"));
+    key(v, Qt::Key_F10);
+    EXPECT_EQ(m_prompter.lastMessage(), formWords);
+    key(v, Qt::Key_Escape);
+    EXPECT_EQ(rows("SELECT EMPLID FROM JOB WHERE JOB = ?", {kJob}), QStringList{"05"});
+    EXPECT_EQ(detailLines(), QStringList{booking});
+    EXPECT_EQ(moved("05"), by(0));
+    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), files);
 }
 
 } // namespace dk::test

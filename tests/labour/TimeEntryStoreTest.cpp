@@ -119,6 +119,44 @@ TEST_F(TimeEntryStoreTest, CompatibleModeWritesTheDosFilesOfTheEntrysDay)
     EXPECT_EQ(detail.mid(35), QByteArray("020208/24/0708:0009:3001:3002002   "));
 }
 
+// The employee of a booking is written in every store as Employees keeps
+// the id: 2, " 2" and "02" are employee 02, in JOB, MODA and EMPL_SUMMARY,
+// the day file, the job's detail file and 0202.emp. In compatible mode a
+// text that is no employee's id names no minutes file and is refused in
+// words, nothing written; stand-alone it is booked as typed (an unknown
+// code is not read as another employee's).
+TEST_F(TimeEntryStoreTest, TheEmployeeIsBookedInTheOneFormOfItsKeyInEveryStore)
+{
+    compatibleMode();
+    int booked = 0;
+    for (const char *typed : {"2", " 2", "2 ", "02"}) {
+        SCOPED_TRACE(typed);
+        TimeEntry e = entry("08:00", "08:30");
+        e.emplId = QString::fromLatin1(typed);
+        ASSERT_TRUE(book(e).ok());
+        ++booked;
+        EXPECT_EQ(rows("SELECT JOB.EMPLID, MODA.EMPLID FROM JOB JOIN MODA ON MODA.ID = JOB.MODAID WHERE JOB.ID = (SELECT max(ID) FROM JOB)"),
+                  QStringList{"02|02"});
+        EXPECT_EQ(dosFile("0202.emp"), QByteArray("070824") + QByteArray::number(30 * booked).leftJustified(8, ' '));
+        EXPECT_TRUE(dosFile("moda0824.07").endsWith("0202 08:00 08:30 00:30 00001003 02002         \r\n"));
+        EXPECT_TRUE(dosFile("00001003.dat").endsWith("020208/24/0708:0008:3000:3002002   "));
+    }
+    EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), QStringList({"00001003.dat", "0202.emp", "moda0824.07"}));
+    const QString was = counts();
+    for (const char *typed : {"+2", "2.", "-2", "2a"}) {
+        SCOPED_TRACE(typed);
+        TimeEntry e = entry("08:00", "08:30");
+        e.emplId = QString::fromLatin1(typed);
+        const Outcome o = book(e);
+        EXPECT_TRUE(o.isRefused());
+        EXPECT_EQ(o.message(), QStringLiteral("The employee id \"%1\" takes digits only, up to 2 (5 is saved as 05), so the DOS file of "
+                                              "the employee's minutes cannot keep it.")
+                                   .arg(QString::fromLatin1(typed)));
+        EXPECT_EQ(counts(), was);
+        EXPECT_EQ(QDir(dosDir()).entryList(QDir::Files), QStringList({"00001003.dat", "0202.emp", "moda0824.07"}));
+    }
+}
+
 // The DOS version books minutes by finding the day's record from the end of
 // the file without a lock, then writing the day's new total where it found
 // it. A booking of an earlier day here in between moves no record, so the

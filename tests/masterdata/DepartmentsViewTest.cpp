@@ -83,7 +83,7 @@ TEST_F(DepartmentsViewTest, BadEntriesAreRefusedWithAMessageAndKept)
     struct Case { const char *id, *name, *cost, *markup, *hours, *message; };
     const Case cases[] = {
         {"2", "Second press", "", "", "", "Department 02 already exists."},
-        {"-5", "Minus five", "", "", "", "Dept ID \"-05\" is too long: it can have at most 2 characters."},
+        {"-5", "Minus five", "", "", "", "Dept ID takes digits, up to 2 (5 is saved as 05), or letters and digits (AB, A1)."},
         {"08", "Cutting", "12x", "", "", "Cost/Hr must be a number (\"12x\" is not)."},
         {"08", "Cutting", "", "lots", "", "% Markup must be a number (\"lots\" is not)."},
         {"08", "Cutting", "", "", "1e99", "Hrs/Day is too large."},

@@ -164,7 +164,7 @@ TEST_F(OperationsViewTest, BadEntriesAreRefusedAndKept)
         {"9", "Scans", "100", "fast", "Std must be a number (\"fast\" is not)."},
         {"9", "Scans", "300", "1", "% Cost must be a whole number from 0 to 255."},
         {"9", "Scans", "7.5", "1", "% Cost must be a whole number from 0 to 255."},
-        {"-12", "Scans", "100", "1", "Op Code \"-012\" is too long: it can have at most 3 characters."},
+        {"-12", "Scans", "100", "1", "Op Code takes digits only, up to 3 (5 is saved as 005)."},
     };
     for (const auto &c : cases) {
         m_prompter.clear();

@@ -40,7 +40,14 @@ void WidgetDriver::typeHere(const QString &text)
     settle();
     QWidget *target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    QTest::keyClicks(target, text);
+    for (const QChar c : text) {
+        // A character no key of an ASCII keyboard makes (a digit of
+        // another script) comes as the text of a key the layout does not name.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     settle();
 }
 

@@ -116,11 +116,6 @@ void appendDayLine(const QString &folder, const QString &fileName, const QByteAr
 }
 
 namespace {
-QString twoDigits(const QString &id)
-{
-    return zeroPadded(id, dayLine::EmplId.length);
-}
-
 // A day-file line against the line's stored values, by whole fields. The
 // code is compared in the field of the line's kind (byCodeField: always
 // the code field).
@@ -131,7 +126,7 @@ bool dayLineMatches(const QByteArray &l, const JobLine &line, int kind, bool byC
     if (l.size() < textLength || b.emplId.trimmed().isEmpty())
         return false;
     const auto holds = [&](const Field &f, const QString &value) { return fieldBytes(l, f) == fixedText(value, f.length); };
-    if (!holds(EmplId, twoDigits(b.emplId)) || !holds(EmplIdAgain, twoDigits(b.emplId)) || !holds(Start, b.start) || !holds(End, b.end)
+    if (!holds(EmplId, employeeIdField(b.emplId)) || !holds(EmplIdAgain, employeeIdField(b.emplId)) || !holds(Start, b.start) || !holds(End, b.end)
         || !holds(Elapsed, b.elapsed) || fieldText(l, Job).trimmed() != line.job.trimmed())
         return false;
     return fieldText(l, byCodeField || kind != 2 ? Code : Qty).trimmed() == b.code.trimmed();
@@ -143,7 +138,7 @@ DayLinePlan planJobLineDay(const JobLine &line, int kind)
     DayLinePlan p;
     p.kind = kind;
     p.fileName = modaFileName(line.now.date, true);
-    p.fields.emplId = twoDigits(line.now.emplId);
+    p.fields.emplId = employeeIdField(line.now.emplId);
     p.fields.start = typedTimeField(line.now.start, QStringLiteral("start time"));
     p.fields.end = typedTimeField(line.now.end, QStringLiteral("end time"));
     p.fields.elapsed = typedTimeField(line.now.elapsed, QStringLiteral("elapsed time"));

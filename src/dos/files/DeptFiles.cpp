@@ -8,6 +8,8 @@
 #include "RecordLayouts.h"
 #include "dos/files/DosFiles.h"
 
+#include "database/RecordKeys.h"
+
 namespace dk::dos {
 
 namespace {
@@ -17,6 +19,20 @@ const QString kHrs = QStringLiteral("DeptHrs.dat");
 QString orZero(const QString &v)
 {
     return v.trimmed().isEmpty() ? QStringLiteral("0") : v;
+}
+
+// A department's id as Dept.dat keeps it: its key in its one form ("4" an
+// older save stored is 04), or a code of letters as it stands. Any other
+// id, a number in another form ("+4", "4.") above all, would be written
+// over another department's record: it is refused (refuse), else left as
+// it stands, which no record holds in another form.
+QString deptIdField(const QString &id, bool refuse)
+{
+    if (const std::optional<QString> key = codeKeyOf(id, recordKey::Department.width))
+        return *key;
+    if (refuse)
+        throw DosRefusal(keyFormText(recordKey::Department, id, kDept, true));
+    return id;
 }
 
 // Writes bytes at offset; a gap before it (a file shorter than its
@@ -33,7 +49,7 @@ void writePadded(DosFile &f, qint64 offset, const QByteArray &bytes)
 dk::Outcome writeDOSDept(const Context &context, const DeptEntry &d, bool &adding)
 {
     return writeBack(context, [&] {
-        const QString id = zeroPadded(d.deptId, dept::Id.length);
+        const QString id = deptIdField(d.deptId, true);
         const QByteArray record = RecordBuilder(kDeptLength, kDept)
                                       .put(dept::Id, id)
                                       .put(dept::Name, d.name)
@@ -49,7 +65,7 @@ dk::Outcome writeDOSDept(const Context &context, const DeptEntry &d, bool &addin
         DosFile::Lock lock = df.lockWhole();
         const QByteArray all = df.readAll();
         const qint64 n = all.size() / kDeptLength;
-        const QByteArray key = fixedText(adding ? id : d.storedDeptId, dept::Id.length);
+        const QByteArray key = fixedText(adding ? id : deptIdField(d.storedDeptId, false), dept::Id.length);
         qint64 found = 0;
         for (qint64 r = 1; r <= n && !found; ++r)
             if (fieldBytes(all.mid((r - 1) * kDeptLength, kDeptLength), dept::Id) == key)
@@ -86,7 +102,7 @@ dk::Outcome deleteDOSDept(const Context &context, const QString &storedDeptId, c
         if (text.isEmpty())
             return;
         // The department's record: its id and name fields, whole, at a record start.
-        const QByteArray key = fixedText(storedDeptId, dept::Id.length) + fixedText(storedName, dept::Name.length);
+        const QByteArray key = fixedText(deptIdField(storedDeptId, false), dept::Id.length) + fixedText(storedName, dept::Name.length);
         qint64 k = 0;
         for (qint64 at = 0; at + dept::Name.end() <= text.size() && !k; at += kDeptLength)
             if (fieldBytes(text.mid(at, kDeptLength), dept::Id, dept::Name) == key)

@@ -2,6 +2,7 @@
 #include "DosError.h"
 
 #include "database/JobNumbers.h"
+#include "database/RecordKeys.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
@@ -40,6 +41,11 @@ QString zeroPadded(const QString &value, int digits)
     const qlonglong v = qlonglong(r);
     const QString d = QString::number(v < 0 ? -v : v).rightJustified(digits, QLatin1Char('0'));
     return v < 0 ? QLatin1Char('-') + d : d;
+}
+
+QString employeeIdField(const QString &id)
+{
+    return keyOf(id, recordKey::Employee.width).value_or(id.trimmed());
 }
 
 QString jobNumberField(const QString &job)

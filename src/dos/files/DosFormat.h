@@ -21,6 +21,11 @@ QString fieldText(const QByteArray &record, int offset, int width);
 // digits; any other text is kept as it is. Not for job numbers: they take
 // jobNumberField.
 QString zeroPadded(const QString &value, int digits);
+// An employee id as a line of the DOS files (a job's detail file, a day
+// file) holds it: the employee's key in its one form ("7" is 07), or a
+// text that is no key as it stands (trimmed), never read as the number it
+// may stand for ("+7" stays "+7").
+QString employeeIdField(const QString &id);
 // A job number as the DOS files hold it (typedJobNumber: "1234" gives
 // "00001234"); throws DosRefusal when the text is not a job number, which
 // no file is named or keyed by.

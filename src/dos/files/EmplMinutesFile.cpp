@@ -7,6 +7,7 @@
 #include "RecordBuilder.h"
 #include "UndoJournal.h"
 #include "dos/files/DosFiles.h"
+#include "database/RecordKeys.h"
 #include "platform/text/HoursMinutes.h"
 #include "platform/text/Numbers.h"
 
@@ -29,17 +30,25 @@ double minutesIn(const QByteArray &record)
     return text::leadingNumber(fieldText(record, emplMinutes::Minutes));
 }
 
+QString minutesFileKey(const QString &emplId)
+{
+    const std::optional<QString> key = keyOf(emplId, recordKey::Employee.width);
+    if (!key)
+        throw DosRefusal(keyFormText(recordKey::Employee, emplId.trimmed(), QStringLiteral("of the employee's minutes")));
+    return *key;
+}
+
 namespace {
 // An existing file named by two characters, the id and ".emp"; else the
-// employee key and ".emp".
+// id twice and ".emp". The id is the employee's key in its one form.
 QString minutesFileName(const QString &folder, const QString &emplId)
 {
-    checkDosName(emplId, QStringLiteral("employee id"));
-    const QString tail = emplId + QStringLiteral(".emp");
+    const QString key = minutesFileKey(emplId);
+    const QString tail = key + QStringLiteral(".emp");
     const QStringList found = dosFileNames(folder, [&](const QString &n) {
         return n.size() == tail.size() + 2 && n.mid(2).compare(tail, Qt::CaseInsensitive) == 0;
     });
-    return found.isEmpty() ? emplId + tail : found.first();
+    return found.isEmpty() ? key + tail : found.first();
 }
 
 // A record the search reads must be a day ("yymmdd") and a number of

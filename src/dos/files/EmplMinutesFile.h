@@ -19,6 +19,11 @@ QByteArray minutesRecord(const QString &ymd, double minutes, const QString &file
 double dayOfMinutes(const QByteArray &record);
 double minutesIn(const QByteArray &record);
 
+// The employee id that names the employee's minutes file: the employee's
+// key in its one form (an older save's 5 is 05). Throws DosRefusal for an
+// id that is not digits, which names no file.
+QString minutesFileKey(const QString &emplId);
+
 // Moves the employee's minutes of the day by minutes (either way), read
 // and written under one lock of the file, each record written noted in the
 // save's journal as this save's minutes: the day's last record raised or

@@ -5,23 +5,29 @@
 #include "HeaderFile.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
-#include "platform/text/Numbers.h"
-
-#include <cmath>
+#include "database/RecordKeys.h"
 
 namespace dk::dos {
 
 namespace {
 const QString kFile = QStringLiteral("Employee.dat");
 
-// The id in its two-digit form and as a plain number; an id that is not a
-// whole number would be written as another employee's, so it is refused.
+// The id in its one form and as a plain number; an id that is not digits
+// would be written as another employee's, so it is refused.
 std::pair<QString, QString> emplIdForms(const QString &id)
 {
-    const auto n = text::numberOf(id);
-    if (!n || *n < 0 || *n != std::floor(*n) || *n > 99)
-        throw DosRefusal(QStringLiteral("The employee id \"%1\" must be a number from 0 to 99 to be kept in the DOS file Employee.dat.").arg(id));
-    return {zeroPadded(id, employee::Id.length), QString::number(qint64(*n))};
+    const std::optional<QString> key = keyOf(id, recordKey::Employee.width);
+    if (!key)
+        throw DosRefusal(keyFormText(recordKey::Employee, id, kFile));
+    return {*key, QString::number(key->toInt())};
+}
+
+// The id field of the employee a store holds as id: its key in its one form
+// ("5" an older save stored is 05), or, for an id that is no key, the id as
+// it stands, which no record holds in another form.
+QByteArray idField(const QString &id)
+{
+    return fixedText(keyOf(id, recordKey::Employee.width).value_or(id), employee::Id.length);
 }
 } // namespace
 
@@ -82,7 +88,7 @@ dk::Outcome writeDOSEmpl(const Context &context, const EmplEntry &e, bool &addin
         DosFile::Lock headerLock = f.lock(0, kEmployeeLength);
         const QByteArray all = f.readAll();
         const qint64 count = all.size() / kEmployeeLength;
-        const QByteArray key = fixedText(adding ? id : e.storedEmplId, employee::Id.length);
+        const QByteArray key = idField(adding ? id : e.storedEmplId);
         for (qint64 r = 1; r <= count; ++r) {
             const qint64 at = (r - 1) * kEmployeeLength;
             if (r > 1 && fieldBytes(all.mid(at, kEmployeeLength), employee::Id) == key) {
@@ -111,7 +117,7 @@ dk::Outcome deleteDOSEmpl(const Context &context, const QString &storedEmplId)
         if (count == 0)
             return;
         const qint64 last = checkedLastRecord(f, kEmployeeLength, employeeHeaderCodec());
-        const QByteArray key = fixedText(storedEmplId, employee::Id.length);
+        const QByteArray key = idField(storedEmplId);
         QByteArray kept;
         qint64 removed = 0; // of the records the header counts
         for (qint64 r = 1; r <= count; ++r) {

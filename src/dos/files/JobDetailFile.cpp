@@ -48,7 +48,8 @@ bool jobDetailMatches(const QByteArray &record, const JobLineValues &before)
     if (record.size() < kJobDetailLength || before.emplId.trimmed().isEmpty())
         return false;
     const auto holds = [&](const Field &f, const QString &value) { return fieldBytes(record, f) == fixedText(value, f.length); };
-    return holds(EmplId, before.emplId) && holds(EmplIdAgain, before.emplId) && holds(Date, dateText(before.date))
+    const QString empl = employeeIdField(before.emplId);
+    return holds(EmplId, empl) && holds(EmplIdAgain, empl) && holds(Date, dateText(before.date))
         && holds(Start, before.start) && holds(End, before.end) && holds(Elapsed, before.elapsed)
         && fieldText(record, Code).trimmed() == before.code.trimmed();
 }

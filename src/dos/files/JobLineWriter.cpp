@@ -61,7 +61,7 @@ void moveMinutes(const QString &folder, const QList<DayMinutes> &changes)
 QByteArray detailRecordOf(const JobLine &line, int kind, const QString &name)
 {
     JobDetailFields f;
-    f.emplId = zeroPadded(line.now.emplId, jobDetail::EmplId.length);
+    f.emplId = employeeIdField(line.now.emplId);
     f.date = dateText(line.now.date);
     f.start = typedTimeField(line.now.start, QStringLiteral("start time"));
     f.end = typedTimeField(line.now.end, QStringLiteral("end time"));
@@ -83,7 +83,7 @@ dk::Outcome writeDOSJobLine(const Context &context, const JobLine &line, bool &a
         const QByteArray partnerRecord = partner ? detailRecordOf(*partner, kind == 1 ? 2 : 1, name) : QByteArray();
         const DayLinePlan day = planJobLineDay(line, kind);
         if (kind == 0)
-            checkDosName(line.now.emplId.trimmed(), QStringLiteral("employee id"));
+            minutesFileKey(line.now.emplId);
         writeJobLineDetail(context.folder, line, adding, record);
         if (partner)
             writeJobLineDetail(context.folder, *partner, false, partnerRecord);

@@ -7,6 +7,8 @@
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
 
+#include "database/RecordKeys.h"
+
 #include <QDir>
 
 #include <cerrno>
@@ -34,6 +36,15 @@ QString number(const dk::db::Row &r, const char *column)
 {
     const QString c = QString::fromLatin1(column);
     return r.isNull(c) ? QString() : numberText(r.number(c));
+}
+
+// A code that names a record by its key (the product's, the stock item's)
+// as the register keeps it: the key in its one form ("5" an older save
+// stored is 05), or a code that is no key as it stands, never read as the
+// number it may stand for.
+QString codeField(const QString &code, const RecordKey &key)
+{
+    return keyOf(code, key.width).value_or(code);
 }
 
 QString date(const dk::db::Row &r, const char *column)
@@ -95,10 +106,10 @@ QByteArray jobLogRecordOf(const dk::db::Row &r, const QString &file)
         .put(AcctNo, text(r, "ACCTNO"))
         .put(AcctName, text(r, "ACCTNAME"))
         .put(Phone, text(r, "PHONE"))
-        .put(ProdCode, zeroPadded(text(r, "PRODCODE"), ProdCode.length))
+        .put(ProdCode, codeField(text(r, "PRODCODE"), recordKey::Product))
         .put(QuoteNo, text(r, "QUOTENO"))
         .put(EstCost, number(r, "ESTCOST"))
-        .put(StockNo, zeroPadded(text(r, "STOCKNO"), stock::idDigits))
+        .put(StockNo, codeField(text(r, "STOCKNO"), recordKey::Stock))
         .put(Desc, text(r, "DESC"))
         .put(Desc2, text(r, "DESC2"))
         .put(Qty, number(r, "QTY"))

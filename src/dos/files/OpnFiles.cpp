@@ -10,6 +10,7 @@
 #include "RecordLayouts.h"
 #include "dos/files/DosFiles.h"
 
+#include "database/RecordKeys.h"
 #include "platform/db/Database.h"
 
 #include <QFileInfo>
@@ -122,8 +123,13 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
         if (!context.db)
             throw DosError(err::BadFileNumber, QStringLiteral("The database is not open"));
         const OpsNames names = opsNames(o);
-        const QString code = zeroPadded(o.opCode, operationKey::Operation.length);
-        const int number = int(text::leadingNumber(code));
+        // The operation's number in its one form names its slot; one that
+        // is not digits would be read as another operation's.
+        const std::optional<QString> opn = keyOf(o.opCode, recordKey::Operation.width);
+        if (!opn)
+            throw DosRefusal(keyFormText(recordKey::Operation, o.opCode, names.ops));
+        const QString code = *opn;
+        const int number = code.toInt();
         const QString standard = o.std.trimmed();
         // The DOS files hold 14 operation slots, new file or old.
         if (number < 1 || number > kSlots)
@@ -145,7 +151,7 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
                 QString &desc = lines[lineOf(operations::Descriptions, n)];
                 QString &percent = lines[lineOf(operations::Percents, n)];
                 if (slotCode(n) == code) {
-                    key = zeroPadded(o.deptId, operationKey::DeptId.length) + code;
+                    key = o.deptId + code;
                     desc = o.desc;
                     percent = o.percent;
                 } else if (data.opn.contains(slotCode(n))) {
@@ -154,7 +160,7 @@ dk::Outcome writeDOSOpn(const Context &context, const OpnEntry &o)
                     desc = r.text(QStringLiteral("DESC"));
                     percent = r.isNull(QStringLiteral("PERCENT")) ? QString() : numberText(r.number(QStringLiteral("PERCENT")));
                 } else {
-                    key = zeroPadded(o.deptId, operationKey::DeptId.length);
+                    key = o.deptId;
                     percent = QStringLiteral("0");
                 }
                 RecordBuilder::checkLine(desc, operations::Descriptions.label());

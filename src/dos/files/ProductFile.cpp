@@ -5,6 +5,7 @@
 #include "HeaderFile.h"
 #include "RecordBuilder.h"
 #include "dos/files/DosFiles.h"
+#include "database/RecordKeys.h"
 #include "platform/text/Numbers.h"
 
 #include <cmath>
@@ -35,12 +36,18 @@ QByteArray headerNaming(qint64 last, const QByteArray &old)
     return (headerCount(last) + rest).leftJustified(kProductLength, ' ', true);
 }
 
-// A product's code as the file holds it, whichever way it was typed or
-// stored: "7", " 7" and "07" are product 07. A code that is no number stays
-// as it is.
-QString productCode(const QString &code)
+// Whether a record is of the product whose code a store holds as code: its
+// code field holds the code in its one form or short ("07" or "7 ", which an
+// older save wrote, for 07 or 7 stored), or, for a code that is no key,
+// that code as it stands. A code field in another form (" 7", "+7") is
+// never read as the number it may stand for.
+bool ofProduct(const QByteArray &record, const QString &code)
 {
-    return text::keyForm(code, product::Code.length);
+    const std::optional<QString> key = keyOf(code, recordKey::Product.width);
+    if (!key)
+        return fieldBytes(record, product::Code) == fixedText(code, product::Code.length);
+    const KeyField held = keyField(fieldText(record, product::Code), recordKey::Product.width, true);
+    return held.kind == KeyField::Key && held.key == *key;
 }
 
 // The starts of the records (2 to the last whole one) of the product whose
@@ -49,10 +56,9 @@ QString productCode(const QString &code)
 QList<qint64> recordsOfProduct(const QByteArray &all, const QString &code, const std::optional<QByteArray> &desc = std::nullopt)
 {
     QList<qint64> found;
-    const QString key = productCode(code);
     for (qint64 at = kProductLength; at + kProductLength <= all.size(); at += kProductLength) {
         const QByteArray record = all.mid(at, kProductLength);
-        if (productCode(fieldText(record, product::Code)) == key && (!desc || fieldBytes(record, product::Desc) == *desc))
+        if (ofProduct(record, code) && (!desc || fieldBytes(record, product::Desc) == *desc))
             found << at;
     }
     return found;
@@ -88,12 +94,11 @@ ProductRecord decodeProductRecord(const QByteArray &r, const QString &fileName)
 dk::Outcome writeDOSProd(const Context &context, const ProdEntry &p, bool &adding)
 {
     return writeBack(context, [&] {
-        // A code that is not a whole number would be written as product 00.
-        const auto n = text::numberOf(p.productId);
-        if (!n || *n < 0 || *n > 99 || *n != std::floor(*n))
-            throw DosRefusal(QStringLiteral("The product code \"%1\" must be a number from 0 to 99 to be kept in the DOS file Product.dat.")
-                                 .arg(p.productId));
-        const QString id = zeroPadded(p.productId, product::Code.length);
+        // A code that is not digits would be written as another product's.
+        const std::optional<QString> code = keyOf(p.productId, recordKey::Product.width);
+        if (!code)
+            throw DosRefusal(keyFormText(recordKey::Product, p.productId, kFile));
+        const QString id = *code;
         const QByteArray record = RecordBuilder(kProductLength, kFile).put(product::Code, id).put(product::Desc, p.desc).record();
         DosFile f(dosPath(context.folder, kFile));
         DosFile::Lock headerLock = f.lock(0, kProductLength);

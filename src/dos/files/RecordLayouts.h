@@ -8,6 +8,8 @@
 
 #include "dos/files/FieldTable.h"
 
+#include "database/RecordKeys.h"
+
 namespace dk::dos {
 
 // ---- The job register ("Job.log") and the job history ("Job.his") ---------
@@ -322,5 +324,10 @@ static_assert(wellFormed(jobLog::layout) && wellFormed(employeeHead::layout) && 
               && wellFormed(operations::layout) && wellFormed(operationKey::layout) && wellFormed(standards::layout)
               && wellFormed(jobDetail::layout) && wellFormed(dayLine::layout) && wellFormed(invLine::layout)
               && wellFormed(emplMinutes::layout) && wellFormed(terminal::layout));
+
+// The key fields hold the shop's keys at their widths, in their one form.
+static_assert(jobLog::Job.length == recordKey::Job.width && employee::Id.length == recordKey::Employee.width
+              && product::Code.length == recordKey::Product.width && dept::Id.length == recordKey::Department.width
+              && operationKey::Operation.length == recordKey::Operation.width && stock::idDigits == recordKey::Stock.width);
 
 } // namespace dk::dos

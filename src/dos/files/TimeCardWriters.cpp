@@ -3,6 +3,7 @@
 #include "DosError.h"
 #include "DosFile.h"
 #include "DosFormat.h"
+#include "EmplMinutesFile.h"
 #include "JobDetailFile.h"
 
 namespace dk::dos {
@@ -67,7 +68,7 @@ dk::Outcome checkDOSTimeEntry(const Context &context, const QString &emplId, con
                               const dk::db::Row &jobRow)
 {
     return writeBack(context, [&] {
-        checkDosName(emplId, QStringLiteral("employee id"));
+        minutesFileKey(emplId);
         if (moda.size() > 0)
             modaLineOf(moda, false, modaDayFile(moda));
         if (jobRow.size() > 0)

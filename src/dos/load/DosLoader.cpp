@@ -6,6 +6,7 @@
 #include "RecordRows.h"
 #include "Upsert.h"
 
+#include "database/RecordKeys.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosFiles.h"
@@ -105,9 +106,11 @@ void loadOperations(const QByteArray &bytes, const QString &file, const QString 
         if (key.size() <= id.size())
             continue;
         const QString opn = key.mid(id.size());
-        if (!key.startsWith(id) || opn.size() > operation.length || opn.contains(QLatin1Char(' ')) || !text::paddedDigits(opn, operation.length))
+        if (!key.startsWith(id) || keyField(opn, operation.length).kind != KeyField::Key)
             refuseRecord({file, Keys.offset + n + 1, true},
-                         QStringLiteral("the key \"%1\" is not the department id %2 and an operation number").arg(key, id));
+                         QStringLiteral("the key \"%1\" is not the department id %2 and an operation number of %3 digits")
+                             .arg(key, id)
+                             .arg(operation.length));
         const auto pct = text::numberOf(text::fromCp1252(lines[Percents.offset + n]));
         ins.add({id, opn, text::fromCp1252(lines[Descriptions.offset + n]), pct ? QVariant(int(*pct)) : QVariant(), id + opn});
     }
@@ -120,13 +123,13 @@ void loadStandards(const QList<QByteArray> &standards, const QString &file, cons
     using namespace dos::standards;
     for (int n = 0; n < standards.size(); ++n) {
         const QByteArray &s = standards[n];
-        const QString code = trimBlanks(field(s, Operation));
-        if (code.isEmpty() || dos::filledWith(s, Operation, '*'))
+        if (trimBlanks(field(s, Operation)).isEmpty() || dos::filledWith(s, Operation, '*'))
             continue;
         RecordCheck check(s, {file, n + 1});
         check.field(Operation);
         if (!dos::filledWith(s, Standard, '*'))
             check.field(Standard);
+        const QString code = keyOfRecord(recordKey::Operation, field(s, Operation), {file, n + 1});
         if (const auto standard = text::numberOf(trimBlanks(field(s, Standard))))
             ins.add({id, code, *standard});
     }
@@ -263,10 +266,11 @@ Outcome DosLoader::importEmployees(const QString &path, db::Database &db, bool u
         for (int i = 0; i < employees.size(); ++i) {
             const dos::EmployeeRecord &e = employees[i];
             const int r = i + 2; // the record's number: the header is record 1
-            const QString id = trimBlanks(e.id);
             if (isBlank(dos::fieldBytes(records[r - 1], dos::employee::Id)))
                 continue;
             checkEmployeeRecord(records[r - 1], {QStringLiteral("Employee.dat"), r});
+            // The id in its one form: " 5" is refused, never taken for 05.
+            const QString id = keyOfRecord(recordKey::Employee, e.id, {QStringLiteral("Employee.dat"), r});
             rows.put({id, trimBlanks(e.name), trimBlanks(e.address), trimBlanks(e.city), trimBlanks(e.state),
                       trimBlanks(e.zip), trimBlanks(e.phone), trimBlanks(e.ssn), numberOrNull(e.hrsDay)});
             if (r % kProgressEvery == 0)
@@ -427,10 +431,14 @@ Outcome DosLoader::loadDepartments(db::Database &db)
         db::RowInserter insStd(db, QStringLiteral("DEPTSTD"), {"DEPTID", "OPN", "STD"});
         for (int r = 0; r < depts.size(); ++r) {
             const QByteArray &rec = depts[r];
-            const QString id = trimBlanks(field(rec, dos::dept::Id));
-            if (id.isEmpty())
+            const QString idField = field(rec, dos::dept::Id);
+            if (trimBlanks(idField).isEmpty())
                 continue;
             RecordCheck(rec, {QStringLiteral("Dept.dat"), r + 1}).fields(dos::dept::layout);
+            // A number in its one form (" 4" is refused, never taken for
+            // 04); an id of letters as it stands.
+            const QString key = keyOfRecord(recordKey::Department, idField, {QStringLiteral("Dept.dat"), r + 1});
+            const QString id = key.isEmpty() ? trimBlanks(idField) : key;
             if (r < hours.size())
                 RecordCheck(hours[r], {QStringLiteral("DeptHrs.dat"), r + 1}).fields(dos::deptHours::layout);
             const QString name = trimBlanks(field(rec, dos::dept::Name));

@@ -9,6 +9,7 @@
 #include "dos/files/ProductFile.h"
 #include "dos/files/StockFile.h"
 #include "database/JobNumbers.h"
+#include "database/RecordKeys.h"
 #include "platform/text/Numbers.h"
 
 namespace dk::dosimport {
@@ -27,6 +28,14 @@ QString trimmedOrEmpty(const QString &text)
 }
 } // namespace
 
+QString keyOfRecord(const RecordKey &key, const QString &field, const RecordAt &at, bool shortForm)
+{
+    const KeyField read = keyField(field, key.width, shortForm);
+    if (read.kind == KeyField::OtherForm)
+        refuseRecord(at, keyFieldText(key, field));
+    return read.key;
+}
+
 const QStringList &jobLogColumns()
 {
     static const QStringList c{"JOB",  "STARTDATE", "PROOFDATE", "DUEDATE", "ACCTNO", "ACCTNAME", "PRODCODE",
@@ -43,13 +52,11 @@ std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordA
     const dos::JobLogRecord r = dos::decodeJobLogRecord(record, at.file);
     RecordCheck(record, at).fields(dos::jobLog::layout);
     // A record whose job field is blank or holds no number is no job of
-    // the register; one that reads as a number must be a job number.
-    if (!text::readsAsNumber(r.job))
+    // the register; one that reads as a number must be a job number in the
+    // one form the register keeps it in, never read as another job's.
+    const QString job = keyOfRecord(recordKey::Job, r.job, at);
+    if (job.isEmpty())
         return std::nullopt;
-    const std::optional<QString> number = typedJobNumber(r.job);
-    if (!number)
-        refuseRecord(at, QStringLiteral("the job number \"%1\" is not a job number (at most eight digits)").arg(trimBlanks(r.job)));
-    const QString job = *number;
     const auto cost = text::numberOf(r.estCost);
     const auto qty = text::numberOf(r.qty);
     const double quantity = qty && *qty >= 1 ? *qty : 1;
@@ -163,10 +170,12 @@ std::optional<QVariantList> productValues(const QByteArray &record, const Record
 {
     const dos::ProductRecord r = dos::decodeProductRecord(record, at.file);
     RecordCheck(record, at).fields(dos::product::layout);
-    if (!text::readsAsNumber(r.id))
+    // The code as the products view stores it: "7", which an older save
+    // wrote, is product 07; a code of no number is no product.
+    const QString id = keyOfRecord(recordKey::Product, r.id, at, true);
+    if (id.isEmpty())
         return std::nullopt;
-    // The code as the products view stores it: " 7" is product 07.
-    return QVariantList{text::keyForm(r.id, dos::product::Code.length), trimmedOrEmpty(r.desc)};
+    return QVariantList{id, trimmedOrEmpty(r.desc)};
 }
 
 void checkProductFile(const QByteArray &bytes, const QString &file)

@@ -10,16 +10,26 @@
 #include <QVariantList>
 #include <optional>
 
+namespace dk { struct RecordKey; }
+
 namespace dk::dosimport {
+
+// The key a record's key field holds, in its one form (RecordKeys.h); ""
+// for a field that is blank or reads as no number, a record the loaders
+// pass over or take by its text. A field that holds a number in another
+// form (" 5", "+5", "5.0") is refused (refuseRecord), never read as the
+// number it may stand for. shortForm: the file holds keys typed short too,
+// as digits followed by blanks ("7 " is 07).
+QString keyOfRecord(const RecordKey &key, const QString &field, const RecordAt &at, bool shortForm = false);
 
 // JOBLOG columns filled from a JobLogRecord, in the order of the values.
 const QStringList &jobLogColumns();
 // The values of record `at` of the job register; nullopt for a record the
 // loaders pass over: a blank one, or one whose job field is blank or does
 // not read as a number. A record whose fields are not what its layout says
-// (a job number that reads as a number but is none, such as "-0001234", a
-// date that is no date, a control character in a text) is refused
-// (refuseRecord).
+// (a job number that reads as a number but is not eight digits, such as
+// "-0001234" or "    1234", a date that is no date, a control character in
+// a text) is refused (refuseRecord).
 std::optional<QVariantList> jobLogValues(const QByteArray &record, const RecordAt &at);
 // Refuses a job register whose first record does not name a record the
 // file holds as its last one; else the number of that last record (0 for a
@@ -50,8 +60,9 @@ const QStringList &salesmanColumns();
 std::optional<QVariantList> salesmanValues(const QByteArray &record, const RecordAt &at);
 
 // PRODUCTID and DESC of a ProductRecord, the code filled out to two digits
-// as every store holds it; nullopt when the code is no number. Fields with
-// control characters (NUL apart) are refused.
+// as every store holds it ("07", or "7" an older save wrote); nullopt when
+// the code is blank or no number. A code that is a number in another form
+// (" 7", "+7") and fields with control characters (NUL apart) are refused.
 std::optional<QVariantList> productValues(const QByteArray &record, const RecordAt &at);
 // Refuses a product file whose header does not name a record the file
 // holds as its last one.

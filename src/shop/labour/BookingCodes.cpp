@@ -2,6 +2,7 @@
 
 #include "database/FieldLimits.h"
 #include "database/LabourTables.h"
+#include "database/RecordKeys.h"
 #include "database/StockTables.h"
 #include "database/SuiteTables.h"
 
@@ -68,6 +69,16 @@ QString bookingCodeCaption(BookingCode code)
     case BookingCode::Material: return QStringLiteral("Matl Code");
     }
     return {};
+}
+
+std::optional<QString> bookedEmployee(const QString &typed)
+{
+    return keyOf(typed, recordKey::Employee.width);
+}
+
+QString bookedEmployeeProblem()
+{
+    return keyFormText(bookingCodeCaption(BookingCode::Employee), recordKey::Employee.width);
 }
 
 QString bookingCodeProblem(BookingCode code, const QString &text)

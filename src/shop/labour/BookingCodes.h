@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace dk::labour {
 
@@ -15,5 +16,14 @@ QString bookingCodeCaption(BookingCode code);
 // operations' codes), naming the box and the size: "Job No is too long: it
 // can have at most 8 characters."; "" when it fits.
 QString bookingCodeProblem(BookingCode code, const QString &text);
+
+// The employee a booking is written for, in every store: the employee's
+// key in its one form when the text typed is one ("5", " 5" and "05" are
+// employee 05, as Employees stores it; RecordKeys.h); nothing for any other
+// text, which is never read as the number it may stand for.
+std::optional<QString> bookedEmployee(const QString &typed);
+// The words refusing a typed employee that is no employee's key: "Empl ID
+// takes digits only, up to 2 (5 is saved as 05)."
+QString bookedEmployeeProblem();
 
 } // namespace dk::labour

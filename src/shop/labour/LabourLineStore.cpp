@@ -1,11 +1,13 @@
 #include "LabourLineStore.h"
 
+#include "BookingCodes.h"
 #include "LabourTimes.h"
 #include "TimeEntryStore.h"
 
 #include "shop/ChangedMeanwhile.h"
 #include "shop/cost/CostRule.h"
 #include "database/JobNumbers.h"
+#include "database/RecordKeys.h"
 #include "dos/files/DosFiles.h"
 #include "dos/files/SaveJournal.h"
 #include "dos/files/UndoJournal.h"
@@ -155,6 +157,21 @@ QString LabourLineStore::check(const LineValues &v)
     if (v.elapsed.trimmed().size() != 5 || !text::readTypedTime(v.elapsed))
         return QStringLiteral("The elapsed time \"%1\" must read hh:mm (at most 23:59).").arg(v.elapsed);
     return {};
+}
+
+bool LabourLineStore::employeeOnFile(const QString &emplId)
+{
+    // In either form a store may hold the key in ("05", or 5 an older
+    // version stored).
+    const QStringList forms = text::keyForms(emplId, recordKey::Employee.width);
+    QStringList marks;
+    QVariantList params;
+    for (const QString &f : forms) {
+        marks << QStringLiteral("?");
+        params << f;
+    }
+    return m_db.first(QStringLiteral("SELECT 1 FROM EMPLOYEES WHERE EMPLID IN (%1)").arg(marks.join(QLatin1String(", "))), params)
+        .has_value();
 }
 
 std::optional<LabourLine> LabourLineStore::partner(const LabourLine &l)
@@ -370,6 +387,16 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
     if (const QString why = check(l.values); !why.isEmpty())
         return stopped(Outcome::refused(why));
     const bool adding = l.id == 0;
+    // The line's employee in the one form of the employee's key, as every
+    // store and DOS file keeps it ("5" is 05). A line kept on its employee
+    // keeps the id as it stands; a new line, or one put on another
+    // employee, takes only an employee's key, of an employee on file.
+    const bool keptEmployee = !adding && l.values.emplId.trimmed().compare(before.values.emplId.trimmed(), Qt::CaseInsensitive) == 0;
+    if (const std::optional<QString> key = bookedEmployee(l.values.emplId))
+        l.values.emplId = *key;
+    else if (!keptEmployee)
+        return stopped(Outcome::refused(bookedEmployeeProblem()));
+    const bool newEmployee = adding || l.values.emplId.trimmed().compare(before.values.emplId.trimmed(), Qt::CaseInsensitive) != 0;
     LabourLine written = l;
     step = Step::Commit;
     // The DOS writes go back when the save does not commit.
@@ -387,6 +414,8 @@ Outcome LabourLineStore::save(const JobNumber &job, LabourLine &l, const LabourL
         // another station deleted or archived since takes no line.
         if (Outcome o = jobStillOnFile(m_db, job.text(), jobShownOnFile); !o.ok())
             return o;
+        if (newEmployee && !employeeOnFile(written.values.emplId))
+            return Outcome::refused(QStringLiteral("Employee %1 is not on file.").arg(written.values.emplId));
         // Whether the DOS files hold the line, as the database says now.
         const bool stood = stored && stored->inDosFiles;
         std::optional<CarriedRow> carried;

@@ -110,6 +110,9 @@ public:
     // A line in words: "employee 05, 03/14/2026, 08:00 to 09:30 (01:30), 01002".
     static QString lineText(const LabourLine &l);
 
+    // Whether an employee of that id is on file (EMPLOYEES).
+    bool employeeOnFile(const QString &emplId);
+
     // The material booking's other row, or nullopt.
     std::optional<LabourLine> partner(const LabourLine &line);
 

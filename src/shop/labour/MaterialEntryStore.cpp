@@ -76,7 +76,9 @@ Outcome MaterialEntryStore::save(const MaterialEntry &e, const QDateTime &now)
 
 Outcome MaterialEntryStore::write(const MaterialEntry &e, const QDateTime &now, dos::SaveJournal &journal, qint64 &codeLine)
 {
-    const QString empl = e.emplId.trimmed();
+    // Employee 5 typed is booked as 05, as Employees keeps it; a text that
+    // is no employee's key is booked as typed.
+    const QString empl = bookedEmployee(e.emplId).value_or(e.emplId.trimmed());
     const QString &job = e.job.text();
     const QString code = shop::paddedCode(e.matlCode, kStockIdLength).trimmed();
     const QString qtyText = QString::number(e.quantity.trimmed().toLongLong());

@@ -57,7 +57,9 @@ Outcome TimeEntryStore::save(const TimeEntry &e, const QDateTime &now)
     const QTime out = *clockTime(e.end);
     const int minutes = minutesBetween(in, out);
     const QString elapsed = elapsedText(minutes);
-    const QString empl = e.emplId.trimmed();
+    // Employee 5 typed is booked as 05, as Employees keeps it; a text that
+    // is no employee's key is booked as typed.
+    const QString empl = bookedEmployee(e.emplId).value_or(e.emplId.trimmed());
     const QString &job = e.job.text();
     const QString code = e.opCode.trimmed();
     const double stamp = db::oleDate(now);

@@ -29,7 +29,7 @@ TEST_F(TableLoaders, JobLogRecordsBecomeRowsByTheirRules)
 {
     JobFields a;
     JobFields b;
-    b.job = "  5678  ";
+    b.job = "00005678"; // blanks around the digits are no job number of the register (HostileFiles)
     b.start = "12/31/98";
     b.due = " /  / ";
     b.estCost = "   12.50";
@@ -116,11 +116,12 @@ TEST_F(TableLoaders, SalesmenSkipBlankIdsKeepIdsAsReadAndMarkAMissingSsn)
 TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
 {
     writeDos(QStringLiteral("Product.dat"), productRecord("03", "Code=Last Record with File Initialized") + productRecord("01", "  FLYERS  ") +
-                                                productRecord("  ", "BLANK") + productRecord("AB", "LETTERS") + productRecord(" 5", "") +
+                                                productRecord("  ", "BLANK") + productRecord("AB", "LETTERS") + productRecord("5 ", "") +
                                                 productRecord("06", QByteArray("CARDS\0\0", 7)));
     setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
-    // A code is stored filled out, as the products view stores it: " 5" is 05.
+    // A code is stored filled out, as the products view stores it: "5",
+    // which an older save wrote, is 05.
     const QStringList got = rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID"));
     ASSERT_EQ(got.size(), 3);
     EXPECT_EQ(got[0], QStringLiteral("01|FLYERS"));
@@ -134,7 +135,7 @@ TEST_F(TableLoaders, ProductsPassOverTheHeaderAndCodesThatAreNoNumbers)
 TEST_F(TableLoaders, AProductTheFileHoldsTwiceIsOneRowOfItsLaterRecord)
 {
     writeDos(QStringLiteral("Product.dat"), productRecord("05", "") + productRecord("01", "A") + productRecord("07", "WALK TAGS") +
-                                                productRecord("01", "B") + productRecord(" 7", "WALK TAGS TWO"));
+                                                productRecord("01", "B") + productRecord("7 ", "WALK TAGS TWO"));
     setProd(sharedDatabase());
     EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastMessage().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT PRODUCTID, \"DESC\" FROM PROD ORDER BY PRODUCTID")),

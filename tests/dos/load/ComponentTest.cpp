@@ -82,13 +82,13 @@ TEST_F(Component, WhatTheWritersWriteLoadsBackIntoTheSameRows)
 }
 
 // The full import keeps a product once, filled out as the products view
-// stores it, whatever the file holds of it: a code written " 7", and a
+// stores it, whatever the file holds of it: a code written short ("7"), and a
 // second record of a code that an older save appended beside the first
 // (the edit it made, which takes the first one's place).
 TEST_F(Component, AProductTheFileHoldsTwiceIsImportedOnceOfItsLaterRecord)
 {
     writeDos(QStringLiteral("Product.dat"), productRecord("05", "Code=Last Record with File Initialized") + productRecord("01", "CARDS") +
-                                                productRecord(" 7", "WALK TAGS") + productRecord("01", "CARDS TWO") +
+                                                productRecord("7 ", "WALK TAGS") + productRecord("01", "CARDS TWO") +
                                                 productRecord("07", "WALK TAGS TWO"));
     DosLoader c = component();
     db::Transaction t(db());

@@ -169,6 +169,59 @@ TEST_F(HostileFiles, ARecordThatIsNotWhatItsLayoutSaysIsRefusedAndNothingChanges
     EXPECT_EQ(load(Load::Import), QString()) << "every file put back loads again";
 }
 
+// A key field that holds a number in another form than the one its file
+// keeps keys in (blanks before the digits, a sign, a point, fewer digits) is
+// refused by the loads that read it, naming the file, the record and the
+// key as it stands: it is never read as the number it may stand for, which
+// would load it over the record of that key ("    1234" over 00001234).
+TEST_F(HostileFiles, AKeyInAnotherFormIsRefusedNeverLoadedOverTheRecordOfItsNumber)
+{
+    struct Case {
+        QString file;
+        qsizetype at;       // where the key stands
+        QByteArray key;     // written over it
+        QStringList loads;  // "refresh", "import"
+        QString record;     // "record 3", "line 2"
+        qsizetype length = -1; // the bytes it takes the place of (-1: as many as it has)
+        QByteArray quoted = {}; // what the words quote ("": the key written)
+    };
+    const int job = 255, employee = 112, product = 43, dept = 35;
+    const QList<Case> cases = {
+        {"Job.log", 2 * job, "    1234", {"refresh", "import"}, "record 3"},
+        {"Job.log", 2 * job, "1234    ", {"refresh", "import"}, "record 3"},
+        {"Job.log", 2 * job, "+0001234", {"refresh"}, "record 3"},
+        {"Job.log", 2 * job, "1234.000", {"refresh"}, "record 3"},
+        {"Employee.dat", employee + 3, " 7", {"refresh", "import"}, "record 2"},
+        {"Employee.dat", employee + 3, "7 ", {"refresh", "import"}, "record 2"},
+        {"Product.dat", 2 * product, " 1", {"import"}, "record 3"},
+        {"Product.dat", 2 * product, "+1", {"import"}, "record 3"},
+        {"Product.dat", 2 * product, "1.", {"import"}, "record 3"},
+        {"Dept.dat", dept, " 1", {"import"}, "record 2"},
+        {"Dept.dat", dept, "1 ", {"import"}, "record 2"},
+        {"Dept.dat", dept, "+1", {"import"}, "record 2"},
+        {"PRE01.dat", 7 + 2, " 2", {"import"}, "line 2", -1, "01 22"},
+        {"PRE01.dat", 7, "012", {"import"}, "line 2", 5},
+        {"PRE01.std", 0, " 01", {"import"}, "record 1"},
+    };
+    for (const Case &k : cases) {
+        for (const QString &which : k.loads) {
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\", %3").arg(k.file, QString::fromLatin1(k.key), which).toStdString());
+            const QByteArray good = dosBytes(k.file);
+            ASSERT_FALSE(good.isEmpty());
+            writeDos(k.file, QByteArray(good).replace(k.at, k.length < 0 ? k.key.size() : k.length, k.key));
+            const QStringList before = everything();
+
+            const QString text = load(which == QLatin1String("refresh") ? Load::Refresh : Load::Import);
+            const QByteArray quoted = k.quoted.isEmpty() ? k.key : k.quoted;
+            for (const QString &piece : {k.file, k.record, QStringLiteral("\"%1").arg(QString::fromLatin1(quoted))})
+                EXPECT_TRUE(text.contains(piece)) << text.toStdString();
+            EXPECT_EQ(everything(), before) << "nothing is loaded over another record";
+            writeDos(k.file, good);
+        }
+    }
+    EXPECT_EQ(load(Load::Import), QString()) << "every file put back loads again";
+}
+
 namespace {
 // What makes a field of each checked kind wrong, written over its start; a
 // kind the checks do not read (a key, fixed bytes, binary numbers) has none.
