@@ -4,6 +4,7 @@
 #include "RecordChecks.h"
 
 #include "database/JobNumbers.h"
+#include "database/RecordKeys.h"
 #include "dos/files/DosError.h"
 #include "dos/files/DosFormat.h"
 #include "dos/files/DosRecords.h"
@@ -150,6 +151,12 @@ void checkEmployeeKey(const QByteArray &rec, const RecordAt &at, const dos::Fiel
 {
     if (dos::fieldBytes(rec, id) != dos::fieldBytes(rec, again))
         refuseRecord(at, QStringLiteral("the employee key \"%1\" is not an employee id written twice").arg(dos::fieldText(rec, id, again)));
+    // An employee of the employees' file is named by the key's one form
+    // (05); a code of letters (Z9) stands as written; a number in another
+    // form (" 5", "5 ", "+5") would book the line apart from its employee.
+    const QString empl = dos::fieldText(rec, id);
+    if (keyField(empl, recordKey::Employee.width).kind == KeyField::OtherForm)
+        refuseRecord(at, keyFieldText(recordKey::Employee, empl));
 }
 
 DayLine readDayLine(const QByteArray &line, const RecordAt &at)

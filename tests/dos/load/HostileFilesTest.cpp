@@ -202,6 +202,10 @@ TEST_F(HostileFiles, AKeyInAnotherFormIsRefusedNeverLoadedOverTheRecordOfItsNumb
         {"PRE01.dat", 7 + 2, " 2", {"import"}, "line 2", -1, "01 22"},
         {"PRE01.dat", 7, "012", {"import"}, "line 2", 5},
         {"PRE01.std", 0, " 01", {"import"}, "record 1"},
+        // A line's employee is named by the key's one form too.
+        {"00001234.dat", 35, " 7 7", {"refresh"}, "record 2", -1, " 7"},
+        {"00001234.dat", 35, "7 7 ", {"refresh"}, "record 2", -1, "7 "},
+        {"moda0827.07", 48, "+7+7", {"refresh"}, "line 2", -1, "+7"},
     };
     for (const Case &k : cases) {
         for (const QString &which : k.loads) {
