@@ -21,14 +21,14 @@
 
 namespace dk::shell {
 
-bool AccessCodePrompt::start(const QString &expectedHash, QWidget *parent)
+bool AccessCodePrompt::start(const StoredCode &storedCode, QWidget *parent)
 {
-    AccessCodePrompt dlg(expectedHash, parent);
+    AccessCodePrompt dlg(storedCode, parent);
     dlg.exec();
     return dlg.answer();
 }
 
-AccessCodePrompt::AccessCodePrompt(const QString &expectedHash, QWidget *parent) : QDialog(parent), m_expected(expectedHash)
+AccessCodePrompt::AccessCodePrompt(StoredCode storedCode, QWidget *parent) : QDialog(parent), m_storedCode(std::move(storedCode))
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("A C C E S S   C O D E"));
@@ -109,7 +109,14 @@ void AccessCodePrompt::ok()
                                  : QStringLiteral("Wait %1 seconds before trying again.").arg(seconds));
         return;
     }
-    if (accessCodeMatches(m_expected, txtPassword->text())) {
+    // The code as every station shares it now: another station may have
+    // changed it since this one started.
+    const QString stored = m_storedCode ? m_storedCode() : QString();
+    if (stored.isEmpty()) {
+        showRefusal(QStringLiteral("The access code could not be read."));
+        return;
+    }
+    if (accessCodeMatches(stored, txtPassword->text())) {
         wait.rightCode();
         m_answer = true;
         accept();

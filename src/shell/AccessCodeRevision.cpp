@@ -21,11 +21,6 @@ namespace dk::shell {
 
 namespace {
 
-QString &currentCode(int row)
-{
-    return row == 0 ? accessCodes().masterCode : accessCodes().secondaryCode;
-}
-
 QString normalised(const QLineEdit *box)
 {
     return box->text().trimmed().toUpper();
@@ -113,11 +108,17 @@ void AccessCodeRevision::updateOk()
 void AccessCodeRevision::ok()
 {
     QList<QPair<int, QString>> changes;
-    QList<int> changedRows;
+    QStringList checked;
     for (int r = 0; r < 2; ++r) {
         if (!rowComplete(r))
             continue;
-        if (!accessCodeMatches(currentCode(r), txtOrig[r]->text())) {
+        // The code as the file holds it now, which another station may have
+        // changed since this one started; one that cannot be read (told by
+        // the read) changes nothing.
+        const QString stored = getPassword(r + 1);
+        if (stored.isEmpty())
+            return;
+        if (!accessCodeMatches(stored, txtOrig[r]->text())) {
             warn(QStringLiteral("Incorrect Password"));
             txtOrig[r]->clear();
             txtNew[r]->clear();
@@ -138,13 +139,10 @@ void AccessCodeRevision::ok()
             return;
         }
         changes << qMakePair(r + 1, normalised(txtNew[r]));
-        changedRows << r;
+        checked << stored;
     }
-    QStringList hashes;
-    if (!savePasswords(changes, &hashes))
+    if (!savePasswords(changes, nullptr, checked))
         return;
-    for (int i = 0; i < changedRows.size(); ++i)
-        currentCode(changedRows[i]) = hashes[i];
     prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), Prompter::Icon::Information);
     accept();
 }

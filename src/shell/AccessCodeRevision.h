@@ -16,8 +16,9 @@ class AccessCodeRevision : public QDialog {
     Q_OBJECT
 public:
     explicit AccessCodeRevision(QWidget *parent = nullptr);
-    // Shows the dialog modally over parent, changing the codes it holds now
-    // (accessCodes()).
+    // Shows the dialog modally over parent. OK checks each original code
+    // against the code as the file holds it then, and saves only while the
+    // file still holds that code.
     static void showDialog(QWidget *parent);
 
     std::array<QLineEdit *, 2> txtOrig{};

@@ -5,7 +5,6 @@
 #include "platform/report/SelectionFormula.h"
 
 #include "AccessCodeRevision.h"
-#include "AccessCodes.h"
 #include "AccessGuard.h"
 #include "EmailSettingsDialog.h"
 #include "EmailView.h"
@@ -187,7 +186,6 @@ void startRepair(bool ask)
 
 void showPasswords()
 {
-    readAccessCodes();
     AccessCodeRevision::showDialog(mainWindow());
 }
 
