@@ -2,7 +2,6 @@
 
 #include "shop/shell/AccessCodeHash.h"
 #include "AccessCodes.h"
-#include "Help.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -28,7 +27,8 @@ bool AccessCodePrompt::start(const StoredCode &storedCode, QWidget *parent)
     return dlg.answer();
 }
 
-AccessCodePrompt::AccessCodePrompt(StoredCode storedCode, QWidget *parent) : QDialog(parent), m_storedCode(std::move(storedCode))
+AccessCodePrompt::AccessCodePrompt(StoredCode storedCode, QWidget *parent)
+    : HelpedDialog(HelpPlace::topic(28), parent), m_storedCode(std::move(storedCode))
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("A C C E S S   C O D E"));
@@ -81,7 +81,6 @@ AccessCodePrompt::AccessCodePrompt(StoredCode storedCode, QWidget *parent) : QDi
     layout->addWidget(line);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
-    setHelpContext(this, 28);
 }
 
 void AccessCodePrompt::showEvent(QShowEvent *e)

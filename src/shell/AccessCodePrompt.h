@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ namespace dk::shell {
 // and stays open, for as many attempts as the user makes; each wrong code
 // makes the user wait longer before the next is checked (see
 // AccessCodeWait). A stored code that cannot be read accepts nothing.
-class AccessCodePrompt : public QDialog {
+class AccessCodePrompt : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     // Reads the stored hash of the code asked for; "" when it cannot be

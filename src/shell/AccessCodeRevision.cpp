@@ -26,18 +26,17 @@ QString normalised(const QLineEdit *box)
     return box->text().trimmed().toUpper();
 }
 
-void warn(const QString &text)
+void warn(const QString &text, viewkit::HelpedDialog *about)
 {
-    prompter().message(text, programTitle(), Prompter::Icon::Warning);
+    prompter().message(text, programTitle(), about->helpPlace(), Prompter::Icon::Warning, Prompter::Buttons::Ok, about);
 }
 
 } // namespace
 
-AccessCodeRevision::AccessCodeRevision(QWidget *parent) : QDialog(parent)
+AccessCodeRevision::AccessCodeRevision(QWidget *parent) : HelpedDialog(HelpPlace::topic(23), parent)
 {
     setObjectName(QStringLiteral("frmPasswords"));
     setWindowTitle(QStringLiteral("Access Code Revision"));
-    setHelpTopic(this, 23);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const QString captions[2] = {QStringLiteral("Master Code"), QStringLiteral("Secondary Code")};
@@ -119,7 +118,7 @@ void AccessCodeRevision::ok()
         if (stored.isEmpty())
             return;
         if (!accessCodeMatches(stored, txtOrig[r]->text())) {
-            warn(QStringLiteral("Incorrect Password"));
+            warn(QStringLiteral("Incorrect Password"), this);
             txtOrig[r]->clear();
             txtNew[r]->clear();
             txtRetype[r]->clear();
@@ -127,13 +126,13 @@ void AccessCodeRevision::ok()
             return;
         }
         if (normalised(txtRetype[r]) != normalised(txtNew[r])) {
-            warn(QStringLiteral("New Password Don't Match"));
+            warn(QStringLiteral("New Password Don't Match"), this);
             txtRetype[r]->setFocus();
             txtRetype[r]->selectAll();
             return;
         }
         if (normalised(txtNew[r]).isEmpty()) {
-            warn(QStringLiteral("New Password Can't Be Blank"));
+            warn(QStringLiteral("New Password Can't Be Blank"), this);
             txtNew[r]->setFocus();
             txtNew[r]->selectAll();
             return;
@@ -143,7 +142,8 @@ void AccessCodeRevision::ok()
     }
     if (!savePasswords(changes, nullptr, checked))
         return;
-    prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), Prompter::Icon::Information);
+    prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), helpPlace(), Prompter::Icon::Information,
+                       Prompter::Buttons::Ok, this);
     accept();
 }
 

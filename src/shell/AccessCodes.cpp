@@ -8,6 +8,7 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 void warn(const QString &lead, const Outcome &failure)
 {
-    prompter().message(lead + QString::number(failure.errorNumber()) + '-' + failure.errorDescription(), programTitle(),
+    prompter().message(lead + QString::number(failure.errorNumber()) + '-' + failure.errorDescription(), programTitle(), help::accessCode(),
                        Prompter::Icon::Warning);
 }
 
@@ -59,7 +60,7 @@ bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedH
         saved = Outcome::failed(e); // the shared connection could not be opened
     }
     if (saved.isRefused()) {
-        prompter().message(saved.message(), programTitle(), Prompter::Icon::Warning);
+        prompter().message(saved.message(), programTitle(), help::accessCode(), Prompter::Icon::Warning);
         return false;
     }
     if (!saved) {
