@@ -28,6 +28,7 @@
 #include "platform/files/HeldFolder.h"
 #include "platform/files/EngineFiles.h"
 #include "platform/files/PlainFile.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/db/SqlNames.h"
 
@@ -532,9 +533,9 @@ RepairOutcome repairSharedFile(const QString &path)
     return out;
 }
 
-void showRepairOutcome(const QString &path, const RepairOutcome &out)
+void showRepairOutcome(const QString &path, const RepairOutcome &out, const HelpPlace &help)
 {
-    prompter().message(repairOutcomeText(path, out), suiteTitle(), repairOutcomeIcon(out));
+    prompter().message(repairOutcomeText(path, out), suiteTitle(), help, repairOutcomeIcon(out));
 }
 
 bool repairDataFile(const QString &path, bool showMessages, const std::function<void()> &beforeTelling)
@@ -547,7 +548,7 @@ bool repairDataFile(const QString &path, bool showMessages, const std::function<
         ran();
         if (showMessages)
             prompter().message(withSupport(QStringLiteral("Could not locate file %1 for repair.").arg(path)), suiteTitle(),
-                               Prompter::Icon::Information);
+                               help::repair(), Prompter::Icon::Information);
         return false;
     }
     // The shared connection is opened again after the run, whatever its outcome.
@@ -555,7 +556,7 @@ bool repairDataFile(const QString &path, bool showMessages, const std::function<
     const RepairOutcome out = repairSharedFile(path);
     ran();
     if (showMessages)
-        showRepairOutcome(path, out);
+        showRepairOutcome(path, out, help::repair());
     if (shared)
         openSharedDatabase();
     return out.ok;

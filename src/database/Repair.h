@@ -2,6 +2,8 @@
 
 #include "RepairOutcome.h"
 
+#include "platform/prompter/HelpPlace.h"
+
 #include <QString>
 
 #include <functional>
@@ -62,7 +64,8 @@ RepairOutcome repairSharedFile(const QString &path);
 // and tables that could not be saved, and where the file as it was is
 // kept), not a database, nothing in it saved (with where its backups of an
 // earlier state are, and which copies hold it as it stands), or the error.
-void showRepairOutcome(const QString &path, const RepairOutcome &out);
+// F1 on it opens help (the repair from the Data Files group, or the one at start).
+void showRepairOutcome(const QString &path, const RepairOutcome &out, const HelpPlace &help);
 
 // A compact copy of a sound database written into the file (no repair of
 // damaged pages), held as a repair holds it. The caller must have closed

@@ -79,6 +79,8 @@ void RepairHold::holdStations(RepairOutcome &out)
         throw DbError::ofSystemCause(m_stations.failure(), db::Database::lockFilePath(m_file));
     if (m_stations.failure() != 0)
         refuse(m_file, m_stations.failure(), out);
+    // The stations' lock is held: another station has the file open.
+    out.openAtAStation = true;
     inUse(m_path, out);
 }
 

@@ -239,6 +239,10 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
 {
     if (out.ok)
         return repairedText(out);
+    if (out.openAtAStation)
+        return QStringLiteral("The database file %1 cannot be repaired now: another station has it open. Close Dravick on every other "
+                              "station first, then repair again.\n\nNothing was changed; the file is left as it is.")
+            .arg(path);
     // Every failure and refusal in one frame: its number and true cause,
     // then what became of the file.
     const QString description = out.nothingSaved
@@ -262,7 +266,8 @@ QString repairOutcomeWords(const QString &path, const RepairOutcome &out)
 
 QString repairOutcomeText(const QString &path, const RepairOutcome &out)
 {
-    return withSupport(repairOutcomeWords(path, out));
+    // A file another station has open is no fault to call support about.
+    return out.openAtAStation ? repairOutcomeWords(path, out) : withSupport(repairOutcomeWords(path, out));
 }
 
 Prompter::Icon repairOutcomeIcon(const RepairOutcome &out)

@@ -13,6 +13,8 @@ namespace dk {
 // what was mended and where the file as it was is kept; not a database;
 // nothing in it saved, with where its backups of an earlier state are and
 // which copies hold it as it stands; refused; or the error), and its icon.
+// A file another station has open is told as that, with what to do and
+// without the request to call support.
 QString repairOutcomeText(const QString &path, const RepairOutcome &out);
 // The same words without the request to call support, for a message that
 // tells of a repair within its own. The file as it was is named only while

@@ -35,6 +35,7 @@ struct RepairOutcome {
     bool ok = false;
     bool notADatabase = false; // the file is no database: nothing was done, no backup made
     bool inUse = false;        // another station or program holds the file, or reads it while the result is to be written
+    bool openAtAStation = false; // the stations' lock tells that another station of the program has the file open: nothing was done
     bool readOnly = false;     // the file may not be written: nothing was done
     bool rowsLost = false;     // some rows of a damaged file were not carried over (lost says which)
     QList<RecordsLost> lost;

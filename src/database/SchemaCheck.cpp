@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/SqlNames.h"
+#include "platform/prompter/HelpPlaces.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -282,7 +283,7 @@ bool checkDatabase(const QString &path, bool repairAllowed)
         return false;
     const RepairOutcome repaired = repairSharedFile(path);
     if (!repaired.ok) {
-        showRepairOutcome(path, repaired);
+        showRepairOutcome(path, repaired, help::repairAtStart());
         return false;
     }
     // The second pass has no trap of its own: an error goes to the caller.
@@ -290,7 +291,7 @@ bool checkDatabase(const QString &path, bool repairAllowed)
         return false;
     // The repair is reported as done once the program can run on what it
     // made: the user is told what it could not save, above all.
-    showRepairOutcome(path, repaired);
+    showRepairOutcome(path, repaired, help::repairAtStart());
     return true;
 }
 

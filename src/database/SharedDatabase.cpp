@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/Outcome.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 namespace dk {
@@ -30,8 +31,8 @@ bool openSharedDatabase()
                                                 "choose Retry once the file can be reached, or Cancel to end Dravick.")
                                      .arg(e.text());
             // A program without windows takes the default, Cancel, and ends.
-            if (prompter().message(withSupport(text), programTitle(), Prompter::Icon::Critical, Prompter::Buttons::RetryCancel,
-                                   nullptr, Prompter::Answer::Cancel)
+            if (prompter().message(withSupport(text), programTitle(), help::openedAgain(), Prompter::Icon::Critical,
+                                   Prompter::Buttons::RetryCancel, nullptr, Prompter::Answer::Cancel)
                 != Prompter::Answer::Retry) {
                 programEnd();
                 return false;

@@ -27,11 +27,10 @@
 
 namespace dk::jobs {
 
-ArchiveJobsDialog::ArchiveJobsDialog(QWidget *parent) : QDialog(parent)
+ArchiveJobsDialog::ArchiveJobsDialog(QWidget *parent) : HelpedDialog(HelpPlace::topic(16), parent)
 {
     setObjectName(QStringLiteral("frmArchive"));
     setWindowTitle(QStringLiteral("Archive Job"));
-    setHelpTopic(this, 16);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *v = new QVBoxLayout(this);
     auto *frame = new QGroupBox(QStringLiteral("Search for"), this);
@@ -227,7 +226,7 @@ void ArchiveJobsDialog::archiveTicked()
     if (sh && (r.outcome.ok() || !r.archived.isEmpty()))
         sh->refreshOpenViews();
     if (r.outcome.ok())
-        prompter().message(told, programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+        prompter().message(told, programTitle(), helpPlace(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
     else
         viewkit::showFailure(told, viewkit::FailureKind::Error, this);
 }

@@ -2,7 +2,7 @@
 
 #include "shop/jobs/JobArchive.h"
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 #include <QHash>
 #include <array>
 
@@ -18,7 +18,7 @@ namespace dk::jobs {
 // archived and which were not. A job's line keeps the tick the user left on
 // it whenever the list is filled again (another client chosen, after a
 // run): only a job not listed before takes the rule, closed jobs ticked.
-class ArchiveJobsDialog : public QDialog {
+class ArchiveJobsDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit ArchiveJobsDialog(QWidget *parent = nullptr);

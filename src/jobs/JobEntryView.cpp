@@ -15,6 +15,7 @@
 #include "shop/DosWriteContext.h"
 #include "shop/EntryText.h"
 #include "viewkit/FailureBox.h"
+#include "viewkit/HelpOf.h"
 #include "shop/jobs/JobLoaders.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/NavigationBar.h"
@@ -501,7 +502,7 @@ void JobEntryView::jobNumberExitRule()
             QApplication::beep();
             prompter().message(QStringLiteral("Job '%1' already exist.  Please assign a new job or blank this field to let the system assign one automatically.")
                                    .arg(b->text()),
-                               programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+                               programTitle(), viewkit::helpOf(this), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
             // Back in Job No, its number selected to be typed over, once the
             // move out of the box has ended (the box drops its selection as
             // it loses the focus).
@@ -677,7 +678,7 @@ void JobEntryView::deleteCurrent()
 viewkit::LookupDialog *JobEntryView::dialog(int index)
 {
     if (!m_dialogs[index]) {
-        auto *d = new viewkit::LookupDialog(this);
+        auto *d = new viewkit::LookupDialog(viewkit::helpOf(this), this);
         d->setObjectName(QStringLiteral("frmLookup%1").arg(index));
         const LookupTable *t = index == 0 ? &m_lookups.client : index == 1 ? &m_lookups.prod
                                : index == 2 ? &m_lookups.csr : index == 3 ? &m_lookups.stock : nullptr;

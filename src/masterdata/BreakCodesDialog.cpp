@@ -83,13 +83,12 @@ BreakCodesDialog *BreakCodesDialog::start()
     return g_instance;
 }
 
-BreakCodesDialog::BreakCodesDialog(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+BreakCodesDialog::BreakCodesDialog(QWidget *owner) : HelpedDialog(HelpPlace::topic(25), owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmConcur"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Break Code Maintenance"));
     setModal(false);
-    setHelpTopic(this, 25);
 
     m_stdModel = makeModel(BreakCodeStore::standardSql(), true);
     m_otherModel = makeModel(BreakCodeStore::otherSql(), false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 class QTableView;
 
@@ -13,7 +13,7 @@ namespace dk::masterdata {
 // further codes, numbered 6, 7, 8 ... without gaps. Every change is written
 // at once; the DOS break-code file (compatible mode) and the shared list
 // breakCodes follow it. Modeless, one instance, owned by the main window.
-class BreakCodesDialog : public QDialog {
+class BreakCodesDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     // Shows the dialog, making it on first use.

@@ -11,7 +11,6 @@
 #include "viewkit/Notices.h"
 #include "viewkit/ProgramStores.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -160,8 +159,9 @@ void OperationsView::findDepartment()
         if (wanted.contains(m_depts.row(i).text(kDept), Qt::CaseInsensitive))
             found = i;
     if (found < 0) {
-        QApplication::beep();
-        m_txtDeptID->setText(currentDeptId());
+        // Told, never put back in silence: the department shown stays, and
+        // the number typed stays in the box, selected, to be typed again.
+        warn(QStringLiteral("Department %1 is not on file.").arg(wanted), this);
         focusDeptBox();
         return;
     }

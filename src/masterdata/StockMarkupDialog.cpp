@@ -71,13 +71,12 @@ StockMarkupDialog *StockMarkupDialog::start()
     return g_instance;
 }
 
-StockMarkupDialog::StockMarkupDialog() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+StockMarkupDialog::StockMarkupDialog() : HelpedDialog(HelpPlace::topic(24), nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmStockMarkup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Stock Markup Screen"));
     setModal(false);
-    setHelpTopic(this, 24);
 
     // The markups through the record editor: the grid takes what the
     // table's rules take, and says why it refuses the rest.

@@ -2,7 +2,7 @@
 
 #include "platform/Outcome.h"
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 class QLineEdit;
 class QTableView;
@@ -23,7 +23,7 @@ Outcome setMatlMarkup(double percent);
 // box (and makes it the stored default); "Synchronize" gives the stock items
 // without a markup the stored default and drops the markups of items no
 // longer in stock. Modeless, one instance.
-class StockMarkupDialog : public QDialog {
+class StockMarkupDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     static StockMarkupDialog *start();

@@ -14,8 +14,8 @@ namespace {
 // The prompter of a program without windows.
 class ConsolePrompter : public Prompter {
 public:
-    Answer message(const QString &text, const QString &title, Icon, Buttons buttons, QWidget *, std::optional<Answer> defaultButton,
-                   const QString &) override
+    Answer message(const QString &text, const QString &title, const HelpPlace &, Icon, Buttons buttons, QWidget *,
+                   std::optional<Answer> defaultButton) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         if (defaultButton)
@@ -34,11 +34,11 @@ public:
         }
         return Answer::Ok;
     }
-    QString browseForFolder(const QString &, const QString &, QWidget *) override { return QString(); }
-    QString openFileName(const QString &, const QString &, const QString &, QWidget *) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &, QWidget *) override { return QString(); }
-    bool printDialog(QPrinter *, QWidget *) override { return false; }
-    bool inputText(const QString &, const QString &, QString *, bool, QWidget *) override { return false; }
+    QString browseForFolder(const QString &, const HelpPlace &, const QString &, QWidget *) override { return QString(); }
+    QString openFileName(const QString &, const QString &, const QString &, const HelpPlace &, QWidget *) override { return QString(); }
+    QString saveFileName(const QString &, const QString &, const QString &, const HelpPlace &, QWidget *) override { return QString(); }
+    bool printDialog(QPrinter *, const HelpPlace &, QWidget *) override { return false; }
+    bool inputText(const QString &, const QString &, QString *, const HelpPlace &, bool, QWidget *) override { return false; }
 };
 
 Settings *g_settings = nullptr;

@@ -1,7 +1,6 @@
 #include "AboutBox.h"
 
 #include "GradientTitle.h"
-#include "Help.h"
 #include "viewkit/Pictures.h"
 #include "ShellState.h"
 #include "Splash.h"
@@ -26,7 +25,7 @@ QPointer<AboutBox> g_about;
 const QColor Brown(128, 64, 0);
 } // namespace
 
-AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+AboutBox::AboutBox(QWidget *owner) : HelpedDialog(HelpPlace::topic(12), owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,7 +113,6 @@ AboutBox::AboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     connect(m_ok, &QPushButton::clicked, this, &QDialog::close);
     connect(m_sysInfo, &QPushButton::clicked, this, &AboutBox::startSysInfo);
 
-    setHelpContext(this, 12);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     centerWindow(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ namespace dk::shell {
 // The About box: picture, version, company and notices, and a button that
 // starts the system information program. Modeless, above the main window;
 // opening it again while it is open brings the same box forward.
-class AboutBox : public QDialog {
+class AboutBox : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget *owner = nullptr);

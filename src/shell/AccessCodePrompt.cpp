@@ -2,7 +2,6 @@
 
 #include "shop/shell/AccessCodeHash.h"
 #include "AccessCodes.h"
-#include "Help.h"
 
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
@@ -21,14 +20,15 @@
 
 namespace dk::shell {
 
-bool AccessCodePrompt::start(const QString &expectedHash, QWidget *parent)
+bool AccessCodePrompt::start(const StoredCode &storedCode, QWidget *parent)
 {
-    AccessCodePrompt dlg(expectedHash, parent);
+    AccessCodePrompt dlg(storedCode, parent);
     dlg.exec();
     return dlg.answer();
 }
 
-AccessCodePrompt::AccessCodePrompt(const QString &expectedHash, QWidget *parent) : QDialog(parent), m_expected(expectedHash)
+AccessCodePrompt::AccessCodePrompt(StoredCode storedCode, QWidget *parent)
+    : HelpedDialog(HelpPlace::topic(28), parent), m_storedCode(std::move(storedCode))
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowTitle(QStringLiteral("A C C E S S   C O D E"));
@@ -81,7 +81,6 @@ AccessCodePrompt::AccessCodePrompt(const QString &expectedHash, QWidget *parent)
     layout->addWidget(line);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 120)));
-    setHelpContext(this, 28);
 }
 
 void AccessCodePrompt::showEvent(QShowEvent *e)
@@ -109,7 +108,14 @@ void AccessCodePrompt::ok()
                                  : QStringLiteral("Wait %1 seconds before trying again.").arg(seconds));
         return;
     }
-    if (accessCodeMatches(m_expected, txtPassword->text())) {
+    // The code as every station shares it now: another station may have
+    // changed it since this one started.
+    const QString stored = m_storedCode ? m_storedCode() : QString();
+    if (stored.isEmpty()) {
+        showRefusal(QStringLiteral("The access code could not be read."));
+        return;
+    }
+    if (accessCodeMatches(stored, txtPassword->text())) {
         wait.rightCode();
         m_answer = true;
         accept();

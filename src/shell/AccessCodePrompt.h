@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -8,20 +10,25 @@ class QPushButton;
 
 namespace dk::shell {
 
-// The access-code prompt: one masked entry box, OK and Cancel. OK with a
-// code that does not match beeps, selects the typed text and stays open, for
-// as many attempts as the user makes; each wrong code makes the user wait
-// longer before the next is checked (see AccessCodeWait).
-class AccessCodePrompt : public QDialog {
+// The access-code prompt: one masked entry box, OK and Cancel. OK checks the
+// typed code against the code as it is stored at that moment (read then,
+// never before). A code that does not match beeps, selects the typed text
+// and stays open, for as many attempts as the user makes; each wrong code
+// makes the user wait longer before the next is checked (see
+// AccessCodeWait). A stored code that cannot be read accepts nothing.
+class AccessCodePrompt : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
-    // Shows the prompt modally; true when the user typed the code whose
-    // stored hash is expectedHash and pressed OK, false when the prompt was
-    // cancelled or closed. An empty hash (a code that could not be read)
-    // accepts nothing.
-    static bool start(const QString &expectedHash, QWidget *parent = nullptr);
+    // Reads the stored hash of the code asked for; "" when it cannot be
+    // read (the reader has told why).
+    using StoredCode = std::function<QString()>;
 
-    explicit AccessCodePrompt(const QString &expectedHash, QWidget *parent = nullptr);
+    // Shows the prompt modally; true when the user typed the code whose
+    // hash storedCode gives when OK is pressed, false when the prompt was
+    // cancelled or closed.
+    static bool start(const StoredCode &storedCode, QWidget *parent = nullptr);
+
+    explicit AccessCodePrompt(StoredCode storedCode, QWidget *parent = nullptr);
     bool answer() const { return m_answer; }
 
     QLineEdit *txtPassword = nullptr;
@@ -37,7 +44,7 @@ private:
     void ok();
     void showRefusal(const QString &text);
 
-    QString m_expected;
+    StoredCode m_storedCode;
     bool m_answer = false;
 };
 

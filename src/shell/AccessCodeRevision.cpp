@@ -21,28 +21,22 @@ namespace dk::shell {
 
 namespace {
 
-QString &currentCode(int row)
-{
-    return row == 0 ? accessCodes().masterCode : accessCodes().secondaryCode;
-}
-
 QString normalised(const QLineEdit *box)
 {
     return box->text().trimmed().toUpper();
 }
 
-void warn(const QString &text)
+void warn(const QString &text, viewkit::HelpedDialog *about)
 {
-    prompter().message(text, programTitle(), Prompter::Icon::Warning);
+    prompter().message(text, programTitle(), about->helpPlace(), Prompter::Icon::Warning, Prompter::Buttons::Ok, about);
 }
 
 } // namespace
 
-AccessCodeRevision::AccessCodeRevision(QWidget *parent) : QDialog(parent)
+AccessCodeRevision::AccessCodeRevision(QWidget *parent) : HelpedDialog(HelpPlace::topic(23), parent)
 {
     setObjectName(QStringLiteral("frmPasswords"));
     setWindowTitle(QStringLiteral("Access Code Revision"));
-    setHelpTopic(this, 23);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const QString captions[2] = {QStringLiteral("Master Code"), QStringLiteral("Secondary Code")};
@@ -113,12 +107,18 @@ void AccessCodeRevision::updateOk()
 void AccessCodeRevision::ok()
 {
     QList<QPair<int, QString>> changes;
-    QList<int> changedRows;
+    QStringList checked;
     for (int r = 0; r < 2; ++r) {
         if (!rowComplete(r))
             continue;
-        if (!accessCodeMatches(currentCode(r), txtOrig[r]->text())) {
-            warn(QStringLiteral("Incorrect Password"));
+        // The code as the file holds it now, which another station may have
+        // changed since this one started; one that cannot be read (told by
+        // the read) changes nothing.
+        const QString stored = getPassword(r + 1);
+        if (stored.isEmpty())
+            return;
+        if (!accessCodeMatches(stored, txtOrig[r]->text())) {
+            warn(QStringLiteral("Incorrect Password"), this);
             txtOrig[r]->clear();
             txtNew[r]->clear();
             txtRetype[r]->clear();
@@ -126,26 +126,24 @@ void AccessCodeRevision::ok()
             return;
         }
         if (normalised(txtRetype[r]) != normalised(txtNew[r])) {
-            warn(QStringLiteral("New Password Don't Match"));
+            warn(QStringLiteral("New Password Don't Match"), this);
             txtRetype[r]->setFocus();
             txtRetype[r]->selectAll();
             return;
         }
         if (normalised(txtNew[r]).isEmpty()) {
-            warn(QStringLiteral("New Password Can't Be Blank"));
+            warn(QStringLiteral("New Password Can't Be Blank"), this);
             txtNew[r]->setFocus();
             txtNew[r]->selectAll();
             return;
         }
         changes << qMakePair(r + 1, normalised(txtNew[r]));
-        changedRows << r;
+        checked << stored;
     }
-    QStringList hashes;
-    if (!savePasswords(changes, &hashes))
+    if (!savePasswords(changes, nullptr, checked))
         return;
-    for (int i = 0; i < changedRows.size(); ++i)
-        currentCode(changedRows[i]) = hashes[i];
-    prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), Prompter::Icon::Information);
+    prompter().message(QStringLiteral("Passwords Successfully Saved"), programTitle(), helpPlace(), Prompter::Icon::Information,
+                       Prompter::Buttons::Ok, this);
     accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 #include <array>
 
 class QLineEdit;
@@ -12,12 +12,13 @@ namespace dk::shell {
 // for the master code (row 0) and the secondary code (row 1). A row is
 // changed only when all three of its boxes are filled; both rows are checked
 // before anything is saved, and both are saved together.
-class AccessCodeRevision : public QDialog {
+class AccessCodeRevision : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit AccessCodeRevision(QWidget *parent = nullptr);
-    // Shows the dialog modally over parent, changing the codes it holds now
-    // (accessCodes()).
+    // Shows the dialog modally over parent. OK checks each original code
+    // against the code as the file holds it then, and saves only while the
+    // file still holds that code.
     static void showDialog(QWidget *parent);
 
     std::array<QLineEdit *, 2> txtOrig{};

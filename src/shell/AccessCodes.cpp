@@ -8,6 +8,7 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 void warn(const QString &lead, const Outcome &failure)
 {
-    prompter().message(lead + QString::number(failure.errorNumber()) + '-' + failure.errorDescription(), programTitle(),
+    prompter().message(lead + QString::number(failure.errorNumber()) + '-' + failure.errorDescription(), programTitle(), help::accessCode(),
                        Prompter::Icon::Warning);
 }
 
@@ -50,13 +51,17 @@ QString getPassword(int id)
     return {};
 }
 
-bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
+bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes, const QStringList &checkedHashes)
 {
     Outcome saved;
     try {
-        saved = saveAccessCodes(sharedDatabase(), codes, storedHashes);
+        saved = saveAccessCodes(sharedDatabase(), codes, storedHashes, checkedHashes);
     } catch (const Error &e) {
         saved = Outcome::failed(e); // the shared connection could not be opened
+    }
+    if (saved.isRefused()) {
+        prompter().message(saved.message(), programTitle(), help::accessCode(), Prompter::Icon::Warning);
+        return false;
     }
     if (!saved) {
         warn(QStringLiteral("Error while saving password:  "), saved);
@@ -72,22 +77,16 @@ bool savePassword(int id, const QString &code)
 
 void readAccessCodes()
 {
-    auto &c = accessCodes();
-    c.masterCode = getPassword(1);
-    c.secondaryCode = getPassword(2);
-    c.read = true;
+    getPassword(1);
+    getPassword(2);
 }
 
 void installAccessCodes()
 {
-    // Start-up reads the codes once it knows the database; a call after that
-    // reads them here when nothing has read them yet.
     installAccessCodeReader(readAccessCodes);
-    if (!accessCodes().read && !state().dbPath.isEmpty())
-        readAccessCodes();
     installAccessAsker([](AccessLevel level) {
-        const auto &c = accessCodes();
-        return AccessCodePrompt::start(level == AccessLevel::Master ? c.masterCode : c.secondaryCode, dialogParent());
+        const int id = level == AccessLevel::Master ? 1 : 2;
+        return AccessCodePrompt::start([id] { return getPassword(id); }, dialogParent());
     });
 }
 

@@ -14,11 +14,10 @@ namespace dk::shell {
 // list-bar groups of the data files and of order entry; code 2, the
 // secondary code, guards the repair of the data file and the full import.
 // Both are kept in table PWD of the main database as salted hashes (their
-// store is AccessCodeStore); the program never holds a code in the clear.
+// store is AccessCodeStore); the program never holds a code in the clear,
+// nor a copy of a stored one: the codes are shared by every station of the
+// file, so each check reads the code as the file holds it at that moment.
 struct AccessCodeState {
-    QString masterCode;     // stored hash of code 1; empty when it could not be read
-    QString secondaryCode;  // stored hash of code 2; empty when it could not be read
-    bool read = false;       // readAccessCodes() has run
     AccessCodeWait wait;     // the pause wrong codes have earned, for every prompt of the run
 };
 AccessCodeState &accessCodes();
@@ -35,19 +34,23 @@ QString defaultAccessCode();
 QString getPassword(int id);
 
 // Stores each code (saveAccessCodes) on the shared connection, all in one
-// transaction. A blank code is refused. True when the change committed
+// transaction. A blank code is refused; so is the change when checkedHashes
+// is given and a code's stored hash is no longer the one checked (another
+// station changed it meanwhile). True when the change committed
 // (storedHashes then receives the new hashes, in the order given);
-// otherwise "Error while saving password:  " with the number and
-// description has been shown and nothing was stored.
-bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
+// otherwise the refusal, or "Error while saving password:  " with the
+// number and description, has been shown and nothing was stored.
+bool savePasswords(const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr,
+                   const QStringList &checkedHashes = {});
 bool savePassword(int id, const QString &code);
 
-// Start-up: accessCodes().masterCode = getPassword(1), then
-// secondaryCode = getPassword(2).
+// Start-up: reads code 1, then code 2 (getPassword), so that a table
+// without codes is seeded while the DOS folder is known and a code that
+// cannot be read is told at once. Nothing read is kept.
 void readAccessCodes();
 // Installs the asker of the access guard: the master level asks for code 1,
-// the secondary level for code 2, each through the access-code prompt.
-// Reads the codes first when readAccessCodes() has not run.
+// the secondary level for code 2, each through the access-code prompt,
+// which reads the code (getPassword) when the user answers it.
 void installAccessCodes();
 
 } // namespace dk::shell

@@ -16,9 +16,11 @@ using AccessAsker = std::function<bool(AccessLevel)>;
 void installAccessAsker(AccessAsker asker);
 bool askAccess(AccessLevel level);
 
-// Start-up has both access codes read afresh from the database after the
-// break codes and before the database check. The access-code module installs
-// the reader; without one nothing is read.
+// Start-up has both access codes read from the database after the break
+// codes (a table without codes is seeded then, and a code that cannot be
+// read is told at once; nothing read is kept: each prompt reads the code
+// again). The access-code module installs the reader; without one nothing
+// is read.
 using AccessCodeReader = std::function<void()>;
 void installAccessCodeReader(AccessCodeReader reader);
 void runAccessCodeReader();

@@ -1,8 +1,9 @@
 #include "EmailSettingsDialog.h"
+#include "platform/prompter/HelpPlaces.h"
 
 namespace dk::shell {
 
-EmailSettingsDialog::EmailSettingsDialog(QWidget *parent) : QDialog(parent)
+EmailSettingsDialog::EmailSettingsDialog(QWidget *parent) : HelpedDialog(help::mainWindow(), parent)
 {
     setObjectName(QStringLiteral("frmEmailSettings"));
     setWindowTitle(QStringLiteral("E-Mail Settings"));

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 namespace dk::shell {
 
 // "E-Mail Settings": the mail server, the sender and the login are settings
 // ("Dravick/EMail/..."), not fields of this dialog; it shows its caption only.
-class EmailSettingsDialog : public QDialog {
+class EmailSettingsDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit EmailSettingsDialog(QWidget *parent = nullptr);

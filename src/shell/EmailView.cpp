@@ -12,6 +12,7 @@
 #include "platform/Outcome.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/settings/Settings.h"
 
@@ -212,7 +213,7 @@ bool EmailView::attachFile(const QString &path, const QString &title)
         part = attachmentPart(path, title);
     } catch (const std::exception &e) {
         prompter().message(QStringLiteral("Unable to attach %1:\n%2").arg(path, QString::fromStdString(e.what())), programTitle(),
-                           Prompter::Icon::Warning);
+                           help::mainWindow(), Prompter::Icon::Warning);
         return false;
     }
     if (!m_message.isMultipart()) {
@@ -244,7 +245,7 @@ void EmailView::fillMainToolBar(QToolBar *bar)
     QList<viewkit::BandEntry> bands;
     const Outcome read = viewkit::readToolbarLayout(viewkit::ToolbarLayout::layoutPath(QStringLiteral("email.tb")), &bands);
     if (!read) {
-        viewkit::showFailure(read, viewkit::FailureKind::Error);
+        viewkit::showFailure(read, viewkit::FailureKind::Error, help::mainWindow());
         return;
     }
     for (const viewkit::ToolEntry &t : bands.first().tools) {
@@ -275,7 +276,7 @@ void EmailView::sendMail()
     // An address that would end an SMTP command early is refused before
     // anything is sent.
     if (const QString fault = msg.addressFault(); !fault.isEmpty()) {
-        prompter().message(fault, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        prompter().message(fault, programTitle(), help::mainWindow(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return;
     }
     const QDateTime now = clock().now();
@@ -327,7 +328,7 @@ void EmailView::failed(int code, const QString &description)
     endHourglass();
     m_sendState = 3;
     viewkit::showFailure(QStringLiteral("While sending e-mail, an error occured:\n\n") + Error(code, description).text(),
-                         viewkit::FailureKind::Error, this);
+                         viewkit::FailureKind::Error, help::mainWindow(), this);
 }
 
 void EmailView::endHourglass()

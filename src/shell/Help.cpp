@@ -4,6 +4,7 @@
 #include "ShellState.h"
 #include "database/Messages.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/WidgetUtils.h"
 #include "viewkit/FailureBox.h"
@@ -42,42 +43,6 @@ void setHelpContext(QWidget *form, int helpId)
         child->setProperty(kHelpContextProperty, helpId);
 }
 
-int helpContextOf(const QWidget *control)
-{
-    for (const QWidget *w = control; w; w = w->parentWidget()) {
-        const QVariant v = w->property(kHelpContextProperty);
-        if (v.isValid())
-            return v.toInt();
-    }
-    return 0;
-}
-
-const char *const kHelpViewProperty = "dkHelpView";
-
-QString helpViewOf(const QWidget *control)
-{
-    for (const QWidget *w = control; w; w = w->parentWidget()) {
-        if (w->isWindow() && w->parentWidget())
-            break; // a dialog over a view is not the view
-        const QVariant v = w->property(kHelpViewProperty);
-        if (v.isValid())
-            return v.toString();
-    }
-    return {};
-}
-
-QString helpAnchorOf(const QWidget *control)
-{
-    for (const QWidget *w = control; w; w = w->parentWidget()) {
-        const QVariant v = w->property(Prompter::kHelpAnchorProperty);
-        if (v.isValid())
-            return v.toString();
-        if (w->isWindow())
-            break; // a box's place is its own, never the window's behind it
-    }
-    return {};
-}
-
 QString helpFile()
 {
     return shellState().helpFile;
@@ -90,7 +55,8 @@ void showHelp(int topic, QWidget *parent, const QString &viewKey, const QString 
         HelpWindow::showTopic(file, topic, viewKey, parent, anchor);
         return;
     }
-    viewkit::showFailure(QStringLiteral("Help Not Available at this time."), viewkit::FailureKind::Error, parent, programTitle(),
+    viewkit::showFailure(QStringLiteral("Help Not Available at this time."), viewkit::FailureKind::Error, help::mainWindow(), parent,
+                         programTitle(),
                          Prompter::Icon::Information);
 }
 

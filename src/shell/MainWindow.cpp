@@ -24,6 +24,7 @@
 #include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
 
@@ -325,7 +326,7 @@ void MainWindow::chooseItem(const QString &key)
             return;
         }
         if (key == QLatin1String("HELP")) {
-            prompter().message(QStringLiteral("Help Not Available Now"), programTitle(), Prompter::Icon::Information,
+            prompter().message(QStringLiteral("Help Not Available Now"), programTitle(), help::mainWindow(), Prompter::Icon::Information,
                                Prompter::Buttons::Ok, this);
         }
         // A key nobody has registered yet does nothing.
@@ -333,10 +334,10 @@ void MainWindow::chooseItem(const QString &key)
         const QListWidgetItem *item = m_listBar->findItem(key);
         const MemoryRunOut e(QStringLiteral("opening \"%1\"").arg(item ? item->text() : key));
         const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
-        viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+        viewkit::showFailure(text, viewkit::FailureKind::Error, help::mainWindow(), nullptr, programTitle(), Prompter::Icon::Critical);
     } catch (const std::exception &e) {
         const QString text = logError(QStringLiteral("frmDKMain.ListBar_ListItemClick"), e);
-        viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+        viewkit::showFailure(text, viewkit::FailureKind::Error, help::mainWindow(), nullptr, programTitle(), Prompter::Icon::Critical);
     }
 }
 
@@ -419,7 +420,7 @@ void MainWindow::periodicRefreshLanded(bool committed)
         } catch (const std::bad_alloc &) {
             const QString text = logError(QStringLiteral("RefreshOpenViews"),
                                           MemoryRunOut(QStringLiteral("showing the refreshed data in the open views")));
-            viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+            viewkit::showFailure(text, viewkit::FailureKind::Error, help::mainWindow(), nullptr, programTitle(), Prompter::Icon::Critical);
         } catch (const std::exception &e) {
             logError(QStringLiteral("RefreshOpenViews"), e);
         }

@@ -5,6 +5,7 @@
 #include "database/ProgramState.h"
 #include "platform/MemoryRunOut.h"
 #include "platform/launcher/GivenEnvironment.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
 
@@ -46,7 +47,7 @@ int &withQtsOwnEventLoops(int &argc)
 void tell(const Error &e)
 {
     writeErrorLog(state().errorLog, e.number(), e.description(), QStringLiteral("Dravick.Events"));
-    viewkit::showFailure(e.description(), viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+    viewkit::showFailure(e.description(), viewkit::FailureKind::Error, help::mainWindow(), nullptr, programTitle(), Prompter::Icon::Critical);
 }
 
 // Whether a loop of GLib's is serving the program's events now.

@@ -1,12 +1,12 @@
 #include "SettingsDialog.h"
 
 #include "GradientTitle.h"
-#include "Help.h"
 #include "SettingsValues.h"
 #include "ShellState.h"
 #include "database/Messages.h"
 #include "database/ProgramState.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FocusReturn.h"
 #include "viewkit/WidgetUtils.h"
@@ -25,7 +25,7 @@
 namespace dk::shell {
 
 SettingsDialog::SettingsDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : HelpedDialog(HelpPlace::topic(11), parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("System Settings"));
@@ -104,7 +104,6 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     txtMarkup->installEventFilter(this);
 
     // Load.
-    setHelpContext(this, 11);
     const auto &st = shellState();
     chkMaximize->setChecked(st.alwaysMaximize);
     chkCenter->setChecked(st.centered);
@@ -199,7 +198,7 @@ void SettingsDialog::tellOfDosFolder()
                            next +
                            QStringLiteral("\n\nUntil then, a change that must also be written to the DOS files is refused "
                                           "and nothing is lost: close Dravick and start it again to work in compatible mode."),
-                       programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+                       programTitle(), help::compatibleMode(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
 }
 
 void SettingsDialog::closeAndStore()
@@ -225,7 +224,7 @@ void SettingsDialog::closeAndStore()
         prompter().message(stored.message() +
                                QStringLiteral("\n\nNone of the settings shown was kept: they stay as they were. Close tries again; "
                                               "the window's close button leaves them as they were."),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+                           programTitle(), helpPlace(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return;
     }
     st.alwaysMaximize = chkMaximize->isChecked();

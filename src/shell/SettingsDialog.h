@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace dk::shell {
 // The System Settings dialog: screen, run-mode, refresh and default-markup
 // settings. "Close" (and Esc) stores every setting shown; the window's close
 // box stores nothing.
-class SettingsDialog : public QDialog {
+class SettingsDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit SettingsDialog(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 #include "ShellActions.h"
 #include "viewkit/WidgetUtils.h"
 
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/report/ReportRun.h"
 #include "platform/report/SelectionFormula.h"
 
 #include "AccessCodeRevision.h"
-#include "AccessCodes.h"
 #include "AccessGuard.h"
 #include "EmailSettingsDialog.h"
 #include "EmailView.h"
@@ -105,7 +105,7 @@ Outcome printPickSlipReport(const QString &dbPath, const QString &job)
         });
     }
     const Outcome outcome = report::runReport(*control, pickSlipRun(dbPath, job));
-    viewkit::showFailure(outcome, viewkit::FailureKind::Error);
+    viewkit::showFailure(outcome, viewkit::FailureKind::Error, help::pickSlip());
     return outcome;
 }
 
@@ -114,9 +114,9 @@ void printPickSlip()
     viewkit::LookupRequest r = pickSlipLookup();
     QString job;
     try {
-        job = viewkit::LookupDialog::lookUpWithSharedDialog(r);
+        job = viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip());
     } catch (const db::DbError &e) {
-        prompter().message(e.text(), programTitle(), Prompter::Icon::Warning);
+        prompter().message(e.text(), programTitle(), help::pickSlip(), Prompter::Icon::Warning);
         return;
     }
     if (job.isEmpty())
@@ -125,7 +125,8 @@ void printPickSlip()
         actionHooks().printPickSlip(state().dbPath, job);
         return;
     }
-    prompter().message(QStringLiteral("The pick slip report is not available."), programTitle(), Prompter::Icon::Information);
+    prompter().message(QStringLiteral("The pick slip report is not available."), programTitle(), help::pickSlip(),
+                       Prompter::Icon::Information);
 }
 
 namespace {
@@ -141,7 +142,8 @@ bool repairAgreed()
         "Any forms you have open will also be closed.\n"
         "Any users using the system will prevent the repair of this file.\n\n"
         "Proceed with repair?");
-    if (prompter().message(question, suiteTitle(), Prompter::Icon::Information, Prompter::Buttons::YesNo) != Prompter::Answer::Yes
+    if (prompter().message(question, suiteTitle(), help::repair(), Prompter::Icon::Information, Prompter::Buttons::YesNo)
+            != Prompter::Answer::Yes
         || (viewkit::shell() && !viewkit::shell()->leaveViews()))
         return false;
     // The views are closed before anything hides them: a view being closed
@@ -187,7 +189,6 @@ void startRepair(bool ask)
 
 void showPasswords()
 {
-    readAccessCodes();
     AccessCodeRevision::showDialog(mainWindow());
 }
 
@@ -195,7 +196,7 @@ void openWebSite()
 {
     const QString url = settings().get(QStringLiteral("Dravick/WebSite"), QStringLiteral("https://www.halvorsten.com/"));
     if (!launcher().open(url))
-        prompter().message(QStringLiteral("Unable to launch Web Browser"), programTitle(), Prompter::Icon::Warning);
+        prompter().message(QStringLiteral("Unable to launch Web Browser"), programTitle(), help::mainWindow(), Prompter::Icon::Warning);
 }
 
 void emailCommand(const QString &tool)
@@ -209,7 +210,8 @@ void emailCommand(const QString &tool)
         if (!view)
             return;
         const QString path = prompter().openFileName(QStringLiteral("Attach a File"), QString(),
-                                                     QStringLiteral("All Files (*);;Text Files (*.txt);;Zipped files (*.zip)"), view);
+                                                     QStringLiteral("All Files (*);;Text Files (*.txt);;Zipped files (*.zip)"),
+                                                     help::mainWindow(), view);
         if (!path.isEmpty())
             view->attachFile(path, QFileInfo(path).fileName());
     } else if (name == QLatin1String("DETACH")) {

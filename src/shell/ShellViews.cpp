@@ -9,6 +9,7 @@
 #include "database/Messages.h"
 #include "platform/Services.h"
 #include "platform/launcher/Launcher.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 namespace dk::shell {
@@ -25,7 +26,7 @@ void registerShellViews(viewkit::ViewRegistry &registry)
         if (!started)
             prompter().message(QStringLiteral("The system information program could not be started.") +
                                    (started.message().isEmpty() ? QString() : QStringLiteral("\n\n") + started.message()),
-                               programTitle(), Prompter::Icon::Warning);
+                               programTitle(), help::mainWindow(), Prompter::Icon::Warning);
     }, {lb::Main, 1, QStringLiteral("System Information"), QStringLiteral("SYSINFO")});
     registry.addAction(QStringLiteral("SETTINGS"), [] { SettingsDialog::showModal(); },
                        {lb::Main, 3, QStringLiteral("System Settings"), QStringLiteral("SETTINGS")});

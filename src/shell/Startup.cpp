@@ -29,6 +29,7 @@
 #include "platform/files/SystemCause.h"
 #include "platform/files/UserFolders.h"
 #include "platform/launcher/Launcher.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/report/TemplateInstall.h"
 #include "platform/settings/Settings.h"
@@ -119,10 +120,10 @@ QString whyFolderUnreadable(const QString &folder)
 
 // Asks for a folder until one holding the marker file is chosen; a cancelled
 // browser that the user does not retry ends the program.
-QString promptFolder(const QString &text, const QString &marker)
+QString promptFolder(const QString &text, const QString &marker, const HelpPlace &help)
 {
     for (;;) {
-        const QString chosen = browseForFolder(text, false);
+        const QString chosen = browseForFolder(text, help, false);
         if (chosen.isEmpty())
             throw ProgramEnded{}; // the browser has ended the program
         const QString folder = withSlash(chosen);
@@ -133,20 +134,20 @@ QString promptFolder(const QString &text, const QString &marker)
             ? QStringLiteral("The folder %1 was not taken: it does not hold %2.\n\nPlease choose the folder that does.").arg(folder, marker)
             : QStringLiteral("The folder %1 was not taken: it cannot be read (%2).\n\nPlease choose the folder that holds %3.")
                   .arg(folder, unreadable, marker);
-        prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        prompter().message(text, programTitle(), help, Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
 }
 
 // An answer of the user's to a prompt of the start, kept for the next
 // start: when the settings file does not take it, this run goes on with
 // it, and the user is told that the next start asks again.
-void keepAnswer(const QString &key, const QString &value, const QString &what)
+void keepAnswer(const QString &key, const QString &value, const QString &what, const HelpPlace &help)
 {
     if (const Outcome kept = writeSetting(key, value); !kept)
         prompter().message(QStringLiteral("%1 is taken for this run of Dravick, but it was not kept for the next start, which asks "
                                           "again. %2")
                                .arg(what, kept.errorDescription()),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+                           programTitle(), help, Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 // A stored DOS folder that is not there (a drive not connected, a folder
@@ -159,7 +160,7 @@ void warnIfDosFolderMissing()
     prompter().message(QStringLiteral("The DOS data folder %1 is missing.\n\nUntil the folder is there again, every save will be "
                                       "refused: in compatible mode each change is written to the DOS version's files as well.")
                            .arg(folder),
-                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+                       programTitle(), help::modes(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 void readDosFolder()
@@ -168,8 +169,8 @@ void readDosFolder()
     const QString stored = readSetting(keys::OldMainDir);
     if (stored.isEmpty()) {
         s.dosDir = promptFolder(QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."),
-                                 QStringLiteral("costfile.dat"));
-        keepAnswer(keys::OldMainDir, s.dosDir, QStringLiteral("The DOS data folder %1").arg(s.dosDir));
+                                 QStringLiteral("costfile.dat"), help::modes());
+        keepAnswer(keys::OldMainDir, s.dosDir, QStringLiteral("The DOS data folder %1").arg(s.dosDir), help::modes());
     } else {
         s.dosDir = withSlash(stored);
         warnIfDosFolderMissing();
@@ -184,16 +185,16 @@ void readCodes()
     runAccessCodeReader();
 }
 
-void showError(const QString &text)
+void showError(const QString &text, const HelpPlace &help)
 {
-    prompter().message(text, programTitle(), Prompter::Icon::Critical, Prompter::Buttons::Ok);
+    prompter().message(text, programTitle(), help, Prompter::Icon::Critical, Prompter::Buttons::Ok);
 }
 
 // A failure that ends the start-up: the failure box with the support request,
 // under the critical icon.
-void showStartupFailure(const QString &text)
+void showStartupFailure(const QString &text, const HelpPlace &help)
 {
-    viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+    viewkit::showFailure(text, viewkit::FailureKind::Error, help, nullptr, programTitle(), Prompter::Icon::Critical);
 }
 
 // A folder without the database, or a database that cannot be written, is
@@ -212,11 +213,12 @@ void checkDatabaseFile()
                   .arg(s.dataDir, unreadable);
         const auto answer = prompter().message(
             problem + QStringLiteral("\n\nDo you want to choose the folder that holds the Tamberlund database?"),
-            programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
+            programTitle(), help::gettingStarted(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
         if (answer != Prompter::Answer::Yes)
             endProgram();
-        s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"));
-        keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
+        s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."), QStringLiteral("hvdata.mdb"),
+                                 help::gettingStarted());
+        keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir), help::gettingStarted());
         s.dbPath = s.dataDir + QStringLiteral("hvdata.mdb");
     }
     // Bytes that are no database (an empty file, a file written over) are
@@ -226,7 +228,8 @@ void checkDatabaseFile()
         QApplication::beep();
         showError(QStringLiteral("The file %1 is not a database: %2.\n\nIt is left as it is. If it was written over, put back "
                                  "the copy of the data folder kept last, then start Dravick again.\n\nApplication terminated.")
-                      .arg(s.dbPath, notADatabase));
+                      .arg(s.dbPath, notADatabase),
+                  help::repairAtStart());
         endFailedStart();
     }
     // A file of two names would be two logs and two locks; a name the
@@ -243,7 +246,7 @@ void checkDatabaseFile()
         if (why.isEmpty())
             continue;
         QApplication::beep();
-        showError(why + QStringLiteral("\n\nApplication terminated."));
+        showError(why + QStringLiteral("\n\nApplication terminated."), help::stations());
         endFailedStart();
     }
     const QString notWritable = notWritableText(s.dbPath);
@@ -252,7 +255,8 @@ void checkDatabaseFile()
     QApplication::beep();
     showError(notWritable + QStringLiteral("\n\nDravick writes to the database file and makes its working files beside it, in the "
                                            "same folder. Please have the file and its folder made writable for this user, then "
-                                           "start Dravick again.\n\nApplication terminated."));
+                                           "start Dravick again.\n\nApplication terminated."),
+              help::stations());
     endFailedStart();
 }
 
@@ -273,13 +277,14 @@ void checkSettingsFile()
         showError(QStringLiteral("The settings file %1 cannot be used: %2. It cannot be set aside either (%3), and it is not "
                                  "written over.\n\nPlease have it made readable for this user, or moved away, then start "
                                  "Dravick again.\n\nApplication terminated.")
-                      .arg(file.fileName(), problem, why));
+                      .arg(file.fileName(), problem, why),
+                  help::gettingStarted());
         endFailedStart();
     }
     prompter().message(QStringLiteral("The settings file %1 cannot be used: %2.\n\nIt is kept as %3, and Dravick starts "
                                       "with new settings, as on a first start.")
                            .arg(file.fileName(), problem, kept),
-                       programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+                       programTitle(), help::gettingStarted(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 void logError(const QString &source, int number, const QString &description)
@@ -294,7 +299,8 @@ void logError(const QString &source, int number, const QString &description)
 {
     logError(QStringLiteral("DKGlobal.Init"), number, why);
     QApplication::beep();
-    showError(why + QStringLiteral("\n\nThe database file is left as it is, and no repair was tried.\n\nApplication terminated."));
+    showError(why + QStringLiteral("\n\nThe database file is left as it is, and no repair was tried.\n\nApplication terminated."),
+              help::repairAtStart());
     endFailedStart();
 }
 
@@ -318,7 +324,7 @@ void placeErrorLog()
         prompter().message(QStringLiteral("The error log cannot be written in the folder %1 (setting Dravick/ErrPath).\n\n"
                                           "Errors are logged in %2 instead.")
                                .arg(configured, s.errorLog),
-                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+                           programTitle(), help::gettingStarted(), Prompter::Icon::Information, Prompter::Buttons::Ok);
     }
     writeHeldErrorLines(s.errorLog);
 }
@@ -334,7 +340,7 @@ void init()
             QApplication::beep();
             const auto answer = prompter().message(
                 QStringLiteral("This is the first time running Dravick.\n\nDo you have the previous (DOS) version of Dravick?"),
-                programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel, nullptr, Prompter::Answer::No);
+                programTitle(), help::modes(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel, nullptr, Prompter::Answer::No);
             if (answer == Prompter::Answer::Yes)
                 s.mode = 1;
             else if (answer == Prompter::Answer::No)
@@ -342,7 +348,7 @@ void init()
             else
                 endProgram();
             keepAnswer(keys::Mode, numberText(s.mode),
-                       s.compatible() ? QStringLiteral("Compatible mode") : QStringLiteral("Stand-alone mode"));
+                       s.compatible() ? QStringLiteral("Compatible mode") : QStringLiteral("Stand-alone mode"), help::modes());
             if (s.compatible()) {
                 const QString stored = readSetting(keys::OldMainDir);
                 if (stored.isEmpty()) {
@@ -354,7 +360,7 @@ void init()
                         const QString path = s.dosDir + QStringLiteral("dsadmin.ter");
                         prompter().message(QStringLiteral("Tamberlund Warning (0002):  Could not locate\n") + path +
                                                QStringLiteral(". \n\nWill create default values."),
-                                           programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+                                           programTitle(), help::accessCode(), Prompter::Icon::Information, Prompter::Buttons::Ok);
                     }
                 }
             }
@@ -367,12 +373,12 @@ void init()
         const QString data = readSetting(keys::NewDataDir);
         if (data.isEmpty()) {
             s.dataDir = promptFolder(QStringLiteral("Need to know where the Tamberlund Database is located."),
-                                      QStringLiteral("hvdata.mdb"));
-            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
+                                      QStringLiteral("hvdata.mdb"), help::gettingStarted());
+            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir), help::gettingStarted());
         } else if (!QFileInfo(data).isDir()) {
             s.dataDir = promptFolder(QStringLiteral("Can't find the Tamberlund database.  Please specify."),
-                                      QStringLiteral("hvdata.mdb"));
-            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir));
+                                      QStringLiteral("hvdata.mdb"), help::gettingStarted());
+            keepAnswer(keys::NewDataDir, s.dataDir, QStringLiteral("The data folder %1").arg(s.dataDir), help::gettingStarted());
         } else {
             s.dataDir = withSlash(data);
         }
@@ -401,7 +407,8 @@ void init()
             logError(QStringLiteral("DKGlobal.Init"), e.number(), e.description());
             showError(QStringLiteral("The database file %1 is in use by another station (a repair or an import may be running "
                                      "there).\n\nPlease start Dravick again when it has finished.")
-                          .arg(s.dbPath));
+                          .arg(s.dbPath),
+                      help::openedAgain());
             endFailedStart();
         }
         if (sound) {
@@ -412,7 +419,8 @@ void init()
                 throw ProgramEnded{true};
         } else {
             QApplication::beep();
-            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."));
+            showStartupFailure(QStringLiteral("Pramox Error 32:  File (") + s.dbPath + QStringLiteral(") appears to be damaged.\nApplication terminated."),
+                               help::repairAtStart());
             endFailedStart();
         }
     } catch (const Error &e) {
@@ -485,13 +493,13 @@ std::optional<RepairOutcome> offerRepair(const Outcome &failure)
         QStringLiteral("The database file %1 is damaged:\n\n%2\n\nRepair it now? The file as it is now is kept as a backup, "
                        "and the repair says where.")
             .arg(s.dbPath, failure.errorDescription()),
-        programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
+        programTitle(), help::repairAtStart(), Prompter::Icon::Warning, Prompter::Buttons::YesNo, nullptr, Prompter::Answer::Yes);
     if (answer != Prompter::Answer::Yes)
         return std::nullopt;
     const bool shared = s.db != nullptr;
     const RepairOutcome repaired = repairSharedFile(s.dbPath);
     if (!repaired.ok)
-        showRepairOutcome(s.dbPath, repaired);
+        showRepairOutcome(s.dbPath, repaired, help::repairAtStart());
     // The user ended the program rather than go on without its database.
     if (shared && !openSharedDatabase())
         throw ProgramEnded{true};
@@ -593,7 +601,8 @@ StartupResult runStartup(const StartupOptions &options)
                                                 "applications, may not display properly.\n\n"
                                                 "Do you want to change the font size now?")
                                      .arg(dpi);
-            const auto answer = prompter().message(text, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::YesNoCancel);
+            const auto answer = prompter().message(text, programTitle(), help::gettingStarted(), Prompter::Icon::Warning,
+                                                   Prompter::Buttons::YesNoCancel);
             if (answer == Prompter::Answer::Yes) {
                 const Outcome started = launcher().start(QStringLiteral("gnome-control-center"), {QStringLiteral("display")});
                 if (!started)
@@ -624,13 +633,13 @@ StartupResult runStartup(const StartupOptions &options)
                 fixed = runStartupFixes();
                 // Told as done only when the program runs on what it made.
                 if (fixed)
-                    showRepairOutcome(s.dbPath, *repaired);
+                    showRepairOutcome(s.dbPath, *repaired, help::repairAtStart());
             }
         }
         if (!fixed) {
             takeSplashDown();
             logError(QStringLiteral("DKGlobal.Main"), fixed.errorNumber(), fixed.errorDescription());
-            showStartupFailure(startupFixesText(fixed));
+            showStartupFailure(startupFixesText(fixed), help::repairAtStart());
             return finish(StartupOutcome::Stopped, true);
         }
 
@@ -654,7 +663,8 @@ StartupResult runStartup(const StartupOptions &options)
                     takeSplashDown();
                     logError(QStringLiteral("DKGlobal.Main"), r.failure.errorNumber(), r.failure.errorDescription());
                     showStartupFailure(
-                        QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()));
+                        QStringLiteral("Error While loading data: %1-%2").arg(r.failure.errorNumber()).arg(r.failure.errorDescription()),
+                        help::refresh());
                     return finish(StartupOutcome::Stopped, true);
                 }
             }
@@ -674,16 +684,17 @@ StartupResult runStartup(const StartupOptions &options)
     } catch (const Error &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
-        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."));
+        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."), help::gettingStarted());
     } catch (const std::bad_alloc &) {
         takeSplashDown();
         const MemoryRunOut e(doing);
         logError(QStringLiteral("DKGlobal.Main"), e.number(), e.description());
-        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."));
+        showStartupFailure(e.description() + QStringLiteral("\n\nApplication terminated."), help::gettingStarted());
     } catch (const std::exception &e) {
         takeSplashDown();
         logError(QStringLiteral("DKGlobal.Main"), 0, QString::fromLocal8Bit(e.what()));
-        showStartupFailure(QStringLiteral("Dravick could not start: %1\n\nApplication terminated.").arg(QString::fromLocal8Bit(e.what())));
+        showStartupFailure(QStringLiteral("Dravick could not start: %1\n\nApplication terminated.").arg(QString::fromLocal8Bit(e.what())),
+                           help::gettingStarted());
     }
     return finish(StartupOutcome::Stopped, true);
 }

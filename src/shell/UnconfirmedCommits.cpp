@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/db/CommitOnTheDisk.h"
 #include "platform/db/DbError.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ void tellUntold()
         told.swap(g_untold);
     }
     if (!told.isEmpty())
-        prompter().message(told.join(QStringLiteral("\n\n")), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        prompter().message(told.join(QStringLiteral("\n\n")), programTitle(), help::saveCutShort(), Prompter::Icon::Warning,
+                           Prompter::Buttons::Ok);
 }
 } // namespace
 

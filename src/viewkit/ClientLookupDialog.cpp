@@ -1,4 +1,5 @@
 #include "ClientLookupDialog.h"
+#include "HelpOf.h"
 
 #include "LookupControls.h"
 
@@ -26,7 +27,7 @@ QString ClientLookupDialog::start(QWidget *parent)
     return dlg.job();
 }
 
-ClientLookupDialog::ClientLookupDialog(QWidget *parent) : QDialog(parent)
+ClientLookupDialog::ClientLookupDialog(QWidget *parent) : HelpedDialog(helpOf(parent), parent)
 {
     setObjectName(QStringLiteral("frmCustLookup"));
     setWindowTitle(QStringLiteral("Client Lookup"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "HelpedDialog.h"
 #include <array>
 #include <memory>
 
@@ -18,7 +18,7 @@ namespace dk::viewkit {
 // every job, the grid the jobs of the name shown (all jobs while the name is
 // empty). OK, Enter or a double-click returns the job number of the grid's
 // current row.
-class ClientLookupDialog : public QDialog {
+class ClientLookupDialog : public HelpedDialog {
     Q_OBJECT
 public:
     // Shows a new dialog modally; the job number chosen, or "" when nothing

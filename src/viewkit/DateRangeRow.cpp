@@ -3,6 +3,7 @@
 
 #include "database/Messages.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QCalendarWidget>
@@ -112,7 +113,7 @@ void DateRangeRow::apply()
     const shop::DateRange r = range();
     if (r.first.isValid() && r.last.isValid() && r.first > r.last) {
         prompter().message(QStringLiteral("The first date (%1) is after the last date (%2).").arg(shop::dateText(r.first), shop::dateText(r.last)),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+                           programTitle(), help::dates(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return;
     }
     emit applied();

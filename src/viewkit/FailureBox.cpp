@@ -1,4 +1,5 @@
 #include "FailureBox.h"
+#include "HelpOf.h"
 
 #include "platform/Outcome.h"
 #include "platform/Services.h"
@@ -29,12 +30,17 @@ Form formOf(FailureKind kind)
     return {"\n\n", false, true, false, false};
 }
 
-void show(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon,
-          const QString &helpAnchor = {})
+void show(const QString &text, FailureKind kind, const HelpPlace &help, QWidget *parent, const QString &title, Prompter::Icon icon)
 {
     if (formOf(kind).beep)
         QApplication::beep();
-    prompter().message(text, title, icon, Prompter::Buttons::Ok, parent, std::nullopt, helpAnchor);
+    prompter().message(text, title, help, icon, Prompter::Buttons::Ok, parent);
+}
+
+// The outcome's own place in the help, when it names one.
+HelpPlace placeOf(const Outcome &outcome, const HelpPlace &otherwise)
+{
+    return outcome.helpAnchor().isEmpty() ? otherwise : HelpPlace::at(outcome.helpAnchor());
 }
 
 } // namespace
@@ -58,15 +64,27 @@ QString failureText(const Outcome &outcome, FailureKind kind)
     return failureText(outcome.message(), kind);
 }
 
-void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
+void showFailure(const Outcome &outcome, FailureKind kind, QWidget *about, const QString &title, Prompter::Icon icon)
 {
-    if (!outcome.ok())
-        show(failureText(outcome, kind), kind, parent, title, icon, outcome.helpAnchor());
+    showFailure(outcome, kind, helpOf(about), about, title, icon);
 }
 
-void showFailure(const QString &text, FailureKind kind, QWidget *parent, const QString &title, Prompter::Icon icon)
+void showFailure(const Outcome &outcome, FailureKind kind, const HelpPlace &help, QWidget *parent, const QString &title,
+                 Prompter::Icon icon)
 {
-    show(failureText(text, kind), kind, parent, title, icon);
+    if (!outcome.ok())
+        show(failureText(outcome, kind), kind, placeOf(outcome, help), parent, title, icon);
+}
+
+void showFailure(const QString &text, FailureKind kind, QWidget *about, const QString &title, Prompter::Icon icon)
+{
+    show(failureText(text, kind), kind, helpOf(about), about, title, icon);
+}
+
+void showFailure(const QString &text, FailureKind kind, const HelpPlace &help, QWidget *parent, const QString &title,
+                 Prompter::Icon icon)
+{
+    show(failureText(text, kind), kind, help, parent, title, icon);
 }
 
 } // namespace dk::viewkit

@@ -42,12 +42,17 @@ QString failureText(const Outcome &outcome, FailureKind kind);
 QString failureText(const QString &text, FailureKind kind);
 
 // Shows the box: the icon (a warning unless another is given), an OK button,
-// the title (the program's title unless another is given); F1 on it opens
-// the outcome's place in the help, when it has one. An outcome that is
-// done shows nothing.
-void showFailure(const Outcome &outcome, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle(),
+// the title (the program's title unless another is given). F1 on it opens
+// the outcome's place in the help, when it names one, else the help of the
+// view or dialog the box is about (helpOf), or the place given. An outcome
+// that is done shows nothing.
+void showFailure(const Outcome &outcome, FailureKind kind, QWidget *about, const QString &title = programTitle(),
                  Prompter::Icon icon = Prompter::Icon::Warning);
-void showFailure(const QString &text, FailureKind kind, QWidget *parent = nullptr, const QString &title = programTitle(),
+void showFailure(const Outcome &outcome, FailureKind kind, const HelpPlace &help, QWidget *parent = nullptr,
+                 const QString &title = programTitle(), Prompter::Icon icon = Prompter::Icon::Warning);
+void showFailure(const QString &text, FailureKind kind, QWidget *about, const QString &title = programTitle(),
                  Prompter::Icon icon = Prompter::Icon::Warning);
+void showFailure(const QString &text, FailureKind kind, const HelpPlace &help, QWidget *parent = nullptr,
+                 const QString &title = programTitle(), Prompter::Icon icon = Prompter::Icon::Warning);
 
 } // namespace dk::viewkit

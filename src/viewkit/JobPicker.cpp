@@ -1,4 +1,5 @@
 #include "JobPicker.h"
+#include "HelpOf.h"
 #include "AcceleratorSettle.h"
 #include "ClickSwallower.h"
 #include "FocusReturn.h"
@@ -141,7 +142,7 @@ bool JobPicker::accept()
         if (m_notOnFile)
             m_notOnFile(padText.trimmed());
         else
-            prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(),
+            prompter().message(QStringLiteral("Job %1 is not on file.").arg(padText.trimmed()), programTitle(), helpOf(this),
                                Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
     }
     selectAllText();

@@ -78,7 +78,7 @@ QString formatNumberText(const QString &text, const QString &format)
     return (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
-LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent)
+LookupDialog::LookupDialog(const HelpPlace &help, QWidget *parent) : HelpedDialog(help, parent)
 {
     setObjectName(QStringLiteral("frmLookup"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -138,11 +138,12 @@ LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent)
 
 LookupDialog::~LookupDialog() = default;
 
-QString LookupDialog::lookUpWithSharedDialog(LookupRequest &request)
+QString LookupDialog::lookUpWithSharedDialog(LookupRequest &request, const HelpPlace &help)
 {
     if (!g_shared)
-        g_shared = new LookupDialog(shell() ? shell()->mainWindow() : nullptr);
+        g_shared = new LookupDialog(help, shell() ? shell()->mainWindow() : nullptr);
     QPointer<LookupDialog> dlg = g_shared;
+    dlg->setHelp(help);
     const QString result = dlg->lookUp(request);
     if (dlg && dlg->m_unloaded)
         delete dlg.data(); // the next call loads the program-wide dialog afresh

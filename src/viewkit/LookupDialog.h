@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "HelpedDialog.h"
+
 #include <array>
 
 class QCheckBox;
@@ -35,18 +36,18 @@ struct LookupRequest {
 // Finds one row of a table or query by its key or its description and
 // returns the key. A dialog can be kept loaded, filled once and shown again
 // by later calls (vbDestroy false); the program-wide one serves one call at a
-// time.
-class LookupDialog : public QDialog {
+// time. F1 in it opens the help of the caller's screen it serves.
+class LookupDialog : public HelpedDialog {
     Q_OBJECT
 public:
-    explicit LookupDialog(QWidget *parent = nullptr);
+    LookupDialog(const HelpPlace &help, QWidget *parent);
     ~LookupDialog() override;
 
     // On the program-wide dialog. Returns the key of the row chosen with OK or
     // a double-click (the row the visible list names), or "" (cancelled, not
     // shown, or no rows). Errors of the data source reach the caller as
     // db::DbError.
-    static QString lookUpWithSharedDialog(LookupRequest &request);
+    static QString lookUpWithSharedDialog(LookupRequest &request, const HelpPlace &help);
     // The same on this dialog (a dialog kept by its caller).
     QString lookUp(LookupRequest &request);
 

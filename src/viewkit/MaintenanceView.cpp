@@ -11,6 +11,7 @@
 
 #include "database/ProgramState.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QEvent>
@@ -517,7 +518,7 @@ QString MaintenanceView::recordName(const db::Row &row) const
 bool MaintenanceView::askToDeleteShown()
 {
     // F1 on the question opens the help's part on deleting a record.
-    return confirmDelete({recordName(m_source.current())}, this, QStringLiteral("delete-record"));
+    return confirmDelete({recordName(m_source.current())}, this);
 }
 
 void MaintenanceView::entryEnded()
@@ -721,7 +722,8 @@ void MaintenanceView::moveNext()
 void MaintenanceView::findRecord()
 {
     QString text;
-    if (!prompter().inputText(QStringLiteral("Find"), QStringLiteral("Find %1:").arg(captionOf(m_keyField)), &text, false, this))
+    if (!prompter().inputText(QStringLiteral("Find"), QStringLiteral("Find %1:").arg(captionOf(m_keyField)), &text, help::records(),
+                              false, this))
         return;
     text = text.trimmed();
     if (text.isEmpty() || !leaveEdit())

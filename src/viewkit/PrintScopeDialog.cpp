@@ -1,5 +1,6 @@
 #include "PrintScopeDialog.h"
 
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/TitleWidth.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -22,7 +23,7 @@ int PrintScopeDialog::start(const QString &vsCaption, const QString &vsVariable,
 
 PrintScopeDialog::PrintScopeDialog(const QString &vsCaption, const QString &vsVariable, const QString &vsVariables,
                      const QString &vsSelected, const QString &vsInstructions, QWidget *parent)
-    : QDialog(parent)
+    : HelpedDialog(help::printScope(), parent)
 {
     setObjectName(QStringLiteral("frmSelect"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "HelpedDialog.h"
 #include <array>
 
 class QLabel;
@@ -12,7 +12,7 @@ namespace dk::viewkit {
 // Asks whether a report covers the item chosen on the calling screen or all
 // items. OK (Enter) and the window's close box answer with the option chosen;
 // Cancel (Esc) answers -1.
-class PrintScopeDialog : public QDialog {
+class PrintScopeDialog : public HelpedDialog {
     Q_OBJECT
 public:
     enum Scope { Cancelled = -1, SelectedItem = 0, AllItems = 1 };

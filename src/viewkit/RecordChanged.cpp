@@ -2,11 +2,10 @@
 
 #include "platform/Outcome.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 namespace dk::viewkit {
-
-const QString kRecordChangedHelp = QStringLiteral("record-changed");
 
 namespace {
 const QString kTitle = QStringLiteral("Record Changed");
@@ -24,15 +23,15 @@ bool askToSeeAsItStands(const Outcome &refusal, const QString &noun, QWidget *pa
     const QString text = refusal.message()
                          + QStringLiteral("\n\nChoose Yes to drop your changes and see %1, or No to stay in your entry.")
                                .arg(shownNow(refusal, noun));
-    return prompter().message(text, kTitle, Prompter::Icon::Question, Prompter::Buttons::YesNo, parent, Prompter::Answer::No,
-                              kRecordChangedHelp)
+    return prompter().message(text, kTitle, help::recordChanged(), Prompter::Icon::Question, Prompter::Buttons::YesNo, parent,
+                              Prompter::Answer::No)
            == Prompter::Answer::Yes;
 }
 
 void tellNotDeleted(const Outcome &refusal, const QString &noun, QWidget *parent)
 {
     const QString text = refusal.message() + QStringLiteral("\n\nYou see %1.").arg(shownNow(refusal, noun));
-    prompter().message(text, kTitle, Prompter::Icon::Information, Prompter::Buttons::Ok, parent, std::nullopt, kRecordChangedHelp);
+    prompter().message(text, kTitle, help::recordChanged(), Prompter::Icon::Information, Prompter::Buttons::Ok, parent);
 }
 
 QString recordGoneText(const QString &gone, const QString &shown, const QString &noun)

@@ -8,9 +8,8 @@ namespace dk { class Outcome; }
 
 namespace dk::viewkit {
 
-// The place of the help that explains a record another station changed:
-// F1 on the boxes below opens it.
-extern const QString kRecordChangedHelp;
+// F1 on the boxes below opens the help that explains a record another
+// station changed (help::recordChanged()).
 
 // A save refused because another station changed or removed the record
 // since the entry read it (Outcome::stale): the refusal's words and the

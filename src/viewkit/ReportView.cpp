@@ -1,4 +1,5 @@
 #include "ReportView.h"
+#include "HelpOf.h"
 #include "QueryGridModel.h"
 #include "ReportGrid.h"
 #include "Shell.h"
@@ -143,7 +144,7 @@ void ReportView::loadToolbar(const QString &layoutFile)
 {
     const QString problem = m_toolBar->loadLayout(ToolbarLayout::layoutPath(layoutFile));
     if (!problem.isEmpty())
-        prompter().message(problem, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        prompter().message(problem, programTitle(), helpOf(this), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
 }
 
 void ReportView::setDestinationPositions(int preview, int printer)
@@ -408,7 +409,7 @@ bool ReportView::apply()
         setProgressMax(2 + m_buildSteps);
         progressStep(step, QStringLiteral("Creating result file..."));
         if (const Outcome made = m_resultDb.ensure(); !made) {
-            showFailure(made, FailureKind::Error, nullptr, suiteTitle());
+            showFailure(made, FailureKind::Error, helpOf(this), nullptr, suiteTitle());
             cannotMake = true;
             outcome = Outcome::refused(m_createFailure); // nothing more is built
         } else {

@@ -84,15 +84,15 @@ void installComboTypeAhead(QComboBox *combo)
         combo->installEventFilter(new TypeAheadFilter(combo));
 }
 
-QString browseForFolder(const QString &title, bool allowEmpty)
+QString browseForFolder(const QString &title, const HelpPlace &help, bool allowEmpty)
 {
     for (;;) {
-        QString path = prompter().browseForFolder(title);
+        QString path = prompter().browseForFolder(title, help);
         if (!path.isEmpty() && !path.endsWith('/'))
             path += '/';
         if (!path.isEmpty() || allowEmpty)
             return path;
-        if (prompter().message(QStringLiteral("This will terminate this application."), suiteTitle(), Prompter::Icon::Warning,
+        if (prompter().message(QStringLiteral("This will terminate this application."), suiteTitle(), help, Prompter::Icon::Warning,
                                Prompter::Buttons::RetryCancel) != Prompter::Answer::Retry) {
             programEnd();
             return {};
@@ -188,8 +188,6 @@ cHourGlass::~cHourGlass()
     if (m_on)
         QGuiApplication::restoreOverrideCursor();
 }
-
-const char *const kHelpContextProperty = "dkHelpContext";
 
 void setHelpTopic(QWidget *window, int topic)
 {

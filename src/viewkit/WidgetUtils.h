@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/prompter/HelpPlace.h"
+
 #include <QString>
 
 class QAbstractItemView;
@@ -24,16 +26,17 @@ void installComboTypeAhead(QComboBox *combo);
 
 // Asks for a folder through the prompter. Without allowEmpty a folder must be
 // chosen: a cancelled browser asks "This will terminate this application."
-// with Retry and Cancel, and Cancel ends the program (programEnd()).
-QString browseForFolder(const QString &title, bool allowEmpty = false);
+// with Retry and Cancel, and Cancel ends the program (programEnd()). F1 on
+// either opens help.
+QString browseForFolder(const QString &title, const HelpPlace &help, bool allowEmpty = false);
 
 // Selects the whole text of an entry box (a line edit, an editable list box,
 // a spin or date box), so that the next key typed starts a new entry.
 void selectAll(QWidget *control);
 
 // The help topic F1 opens on a window and every control in it (the nearest
-// window or parent that has one is asked). The shell's help key reads it.
-extern const char *const kHelpContextProperty;
+// window or parent that has one is asked, kHelpContextProperty). The
+// shell's help key reads it.
 void setHelpTopic(QWidget *window, int topic);
 
 // Centres a window over its parent's window (a child widget in its parent),

@@ -73,7 +73,7 @@ protected:
             dialog(25, masterdata::BreakCodesDialog::start());
             masterdata::BreakCodesDialog::start()->close();
         }
-        shell::AccessCodePrompt prompt(QString(), w);
+        shell::AccessCodePrompt prompt([] { return QString(); }, w);
         dialog(28, &prompt);
         // Dialogs that belong to no topic of their own.
         dosimport::RefreshDataDialog refresh(w);

@@ -10,12 +10,16 @@
 #include "database/ProgramState.h"
 #include "dos/import/Refresh.h"
 #include "shell/AccessCodes.h"
+#include "shell/AccessGuard.h"
 #include "shell/Help.h"
 #include "shell/HelpWindow.h"
 #include "shell/ListBar.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsDialog.h"
 #include "platform/Outcome.h"
 #include "platform/Services.h"
+#include "platform/db/Database.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/QtPrompter.h"
 #include "platform/report/TemplateInstall.h"
 #include "viewkit/RecordChanged.h"
@@ -24,11 +28,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -113,7 +120,48 @@ protected:
             "QMessageBox");
     }
 
+    // F1 where the keys are in a dialog or box that is up: the place the
+    // help window then shows ("" when none opened). The help window is
+    // closed again.
+    static QUrl placeF1Opens(QWidget *dlg)
+    {
+        QWidget *keys = QApplication::focusWidget();
+        QTest::keyClick(keys && dlg->isAncestorOf(keys) ? keys : dlg, Qt::Key_F1);
+        HelpWindow *h = HelpWindow::current();
+        if (!h || !h->isVisible())
+            return {};
+        const QUrl place = h->place();
+        h->close();
+        return place;
+    }
+    // Leaves a dialog or box the way that changes nothing: No, else Cancel,
+    // else OK on a box; Cancel (reject) on a dialog.
+    static void leaveUnchanged(QWidget *dlg)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(dlg)) {
+            for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+                if (QAbstractButton *button = box->button(b)) {
+                    button->click();
+                    return;
+                }
+        }
+        static_cast<QDialog *>(dlg)->reject();
+    }
+
     QSet<int> opened;
+};
+
+// The program's dialogs, but for a question a user answers Yes to, so that
+// what comes after it comes up.
+class YesToQuestions : public QtPrompter {
+public:
+    Answer message(const QString &text, const QString &title, const HelpPlace &help, Icon icon, Buttons buttons, QWidget *parent,
+                   std::optional<Answer> defaultButton) override
+    {
+        if (buttons == Buttons::YesNo)
+            return Answer::Yes;
+        return QtPrompter::message(text, title, help, icon, buttons, parent, defaultButton);
+    }
 };
 
 TEST_F(HelpTopics, F1InEveryViewAndDialogOpensItsTopicAndTheBookHoldsNoTopicTheProgramNeverOpens)
@@ -246,7 +294,7 @@ TEST_F(HelpTopics, F1OnADeleteQuestionOrARefusedNameOpensTheHelpThatExplainsIt)
     class UserNaming : public QtPrompter {
     public:
         QString file;
-        QString saveFileName(const QString &, const QString &, const QString &, QWidget *) override { return file; }
+        QString saveFileName(const QString &, const QString &, const QString &, const HelpPlace &, QWidget *) override { return file; }
     };
     const QString lock = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("hvdata.ldb"));
     const QString folder = QFileInfo(state().dbPath).absoluteDir().filePath(QStringLiteral("tickets"));
@@ -328,6 +376,164 @@ TEST_F(HelpTopics, F1OnANoticeOfASaveCutShortOpensTheHelpOnWhatAStartPutsRight)
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("This refresh could not judge"))) << seen.text.toStdString();
     EXPECT_EQ(seen.opened, book().anchorUrl(dosimport::kCutShortHelp));
     EXPECT_EQ(seen.opened.fileName(), QStringLiteral("getting-started.html"));
+}
+
+// F1 on each dialog and box that a user meets on the way, brought up as the
+// user brings it up: the part of the help that explains it opens, never the
+// help's contents. The dialogs of the list bar's actions (Print Pick Slip,
+// Refresh Selected Data Items), the question of a report of the one shown
+// or of all on every screen that asks it, the Job Status/Location Report
+// dialog, the repair's question and its refusal while another station has
+// the file open, the Import warning, a Dept ID not on file in Operations,
+// and the box after Run in Compatible Mode is ticked in System Settings.
+TEST_F(HelpTopics, F1OnEachDialogAndBoxOpensThePartOfTheHelpThatExplainsIt)
+{
+    ASSERT_EQ(report::installReportTemplates(state().dataDir).message(), QString());
+    shell::installAccessAsker([](shell::AccessLevel) { return true; }); // every access code given
+    QtPrompter dialogs;
+    YesToQuestions sayingYes;
+    std::unique_ptr<db::Database> anotherStation;
+    const auto listItem = [this](const char *key) { return [this, key] { clickListItem(w, QString::fromLatin1(key)); }; };
+    const auto printFrom = [this](const char *key, const char *tool) {
+        return [this, key, tool] {
+            viewkit::HostedView *view = host(QString::fromLatin1(key));
+            ASSERT_TRUE(view);
+            clickTool(view, QStringLiteral("PREVIEW"));
+            clickTool(view, QString::fromLatin1(tool));
+        };
+    };
+    const struct {
+        const char *what;
+        const char *windowClass; // the dialog or box F1 is pressed in
+        std::function<void()> act;
+        QString anchor;          // the place of the help it opens
+        Prompter *dialogs = nullptr;
+    } cases[] = {
+        {"Print Pick Slip's job list", "dk::viewkit::LookupDialog", listItem("PICKSLIP"), QStringLiteral("pick-slip")},
+        {"Refresh Data", "dk::dosimport::RefreshDataDialog", listItem("REFRESHITEMS"), QStringLiteral("refresh-items")},
+        {"Select Job, for Activity", "dk::viewkit::PrintScopeDialog", printFrom("ACTSINGLE", "RUN"), QStringLiteral("print-scope")},
+        {"Select Job, for Job Cost", "dk::viewkit::PrintScopeDialog", printFrom("DRAVICKSINGLE", "RUN"), QStringLiteral("print-scope")},
+        {"Select Job, for Integrated Invoices", "dk::viewkit::PrintScopeDialog", printFrom("INTINV", "RUN"),
+         QStringLiteral("print-scope")},
+        {"Print Report Employee Scope", "dk::viewkit::PrintScopeDialog", printFrom("SHIFT", "RUN"), QStringLiteral("print-scope")},
+        {"Select Employees", "dk::viewkit::PrintScopeDialog", printFrom("EMPLPROD", "RUN"), QStringLiteral("print-scope")},
+        {"Select Employee, for the Time Clock Report", "dk::viewkit::PrintScopeDialog", printFrom("TIMECLOCK", "RUN"),
+         QStringLiteral("print-scope")},
+        {"Job Status Location Report", "dk::cost::JobStatusReportDialog", printFrom("JOBSTATUS", "RUN"),
+         QStringLiteral("location-report")},
+        {"the repair's question", "QMessageBox", listItem("REPAIR"), QStringLiteral("repair-data-file")},
+        {"the repair's refusal while another station has the file open", "QMessageBox",
+         [&] {
+             anotherStation = db::Database::open(state().dbPath);
+             clickListItem(w, QStringLiteral("REPAIR"));
+         },
+         QStringLiteral("repair-data-file"), &sayingYes},
+        {"the Import warning", "QMessageBox", listItem("IMPORT"), QStringLiteral("import")},
+        {"a Dept ID not on file", "QMessageBox",
+         [this] {
+             ASSERT_TRUE(host(QStringLiteral("OPN")));
+             reactivate();
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         QStringLiteral("topic-19")},
+        {"the box after ticking Run in Compatible Mode", "QMessageBox",
+         [this] {
+             test::whenModal(
+                 [](QWidget *dlg) {
+                     auto *settings = static_cast<shell::SettingsDialog *>(dlg);
+                     QTest::mouseClick(settings->chkMode, Qt::LeftButton, {}, QPoint(4, settings->chkMode->height() / 2));
+                     QTest::mouseClick(settings->btnAction, Qt::LeftButton);
+                 },
+                 "dk::shell::SettingsDialog");
+             clickListItem(w, QStringLiteral("SETTINGS"));
+         },
+         QStringLiteral("compatible-mode")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        installPrompter(c.dialogs ? c.dialogs : &dialogs);
+        bool up = false;
+        QUrl place;
+        test::whenModal(
+            [&](QWidget *dlg) {
+                up = true;
+                place = placeF1Opens(dlg);
+                leaveUnchanged(dlg);
+            },
+            c.windowClass);
+        c.act();
+        settle();
+        installPrompter(&m_prompter);
+        anotherStation.reset();
+        EXPECT_TRUE(up);
+        ASSERT_FALSE(book().anchorUrl(c.anchor).isEmpty()) << "the book has no " << c.anchor.toStdString();
+        EXPECT_EQ(place.toString().toStdString(), book().anchorUrl(c.anchor).toString().toStdString());
+        reactivate();
+    }
+    state().mode = 0;
+}
+
+// Every place of the book a box or a dialog names of its own is a section
+// of a page, and F1 on a box that names it opens it.
+TEST_F(HelpTopics, EveryPlaceABoxNamesIsInTheBookAndF1OnTheBoxOpensIt)
+{
+    QtPrompter dialogs;
+    installPrompter(&dialogs);
+    for (const HelpPlace &place : help::all()) {
+        SCOPED_TRACE(place.name().toStdString());
+        const QUrl expected = book().anchorUrl(place.name());
+        ASSERT_FALSE(expected.isEmpty()) << "not in the book";
+        EXPECT_EQ(book().placeFor(place.topicNumber(), place.viewKey(), place.anchor()), expected);
+        QUrl opened;
+        test::whenModal(
+            [&](QWidget *dlg) {
+                opened = placeF1Opens(dlg);
+                leaveUnchanged(dlg);
+            },
+            "QMessageBox");
+        prompter().message(QStringLiteral("A box about it."), programTitle(), place, Prompter::Icon::Information, Prompter::Buttons::Ok, w);
+        EXPECT_EQ(opened, expected);
+    }
+    installPrompter(&m_prompter);
+}
+
+// No dialog or box can come up without its place in the help: every dialog
+// class of the program is a HelpedDialog, which takes its place as it is
+// made, and every box, file dialog, print dialog and line of text is asked
+// through the prompter, which takes the place as an argument. The preview
+// window, the one dialog of the toolkit's the program opens itself, is
+// marked where it is made.
+TEST_F(HelpTopics, EveryDialogAndBoxComesThroughWhatGivesItItsHelp)
+{
+    const QDir src(QStringLiteral(DK_SOURCE_DIR));
+    ASSERT_TRUE(src.exists());
+    static const QRegularExpression ownDialog(
+        QStringLiteral(":\\s*public\\s+QDialog\\b|\\bnew\\s+QDialog\\b|\\bQDialog\\s+\\w+\\s*[({;]"));
+    static const QRegularExpression toolkitBox(QStringLiteral("\\b(QMessageBox|QFileDialog|QInputDialog|QPrintDialog|QColorDialog|"
+                                                              "QFontDialog|QProgressDialog|QErrorMessage|QWizard)\\b"));
+    static const QRegularExpression toolkitPreview(QStringLiteral("\\bnew\\s+QPrintPreviewDialog\\b|\\bQPrintPreviewDialog\\s+\\w+\\s*[({;]"));
+    int files = 0;
+    for (QDirIterator it(src.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        const QString name = src.relativeFilePath(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString text = QString::fromUtf8(f.readAll());
+        ++files;
+        SCOPED_TRACE(name.toStdString());
+        if (name != QLatin1String("viewkit/HelpedDialog.h")) {
+            EXPECT_FALSE(ownDialog.match(text).hasMatch()) << "a dialog that is no HelpedDialog";
+        }
+        if (!name.startsWith(QLatin1String("platform/prompter/QtPrompter."))) {
+            EXPECT_FALSE(toolkitBox.match(text).hasMatch()) << "a toolkit dialog or box not asked through the prompter";
+        }
+        if (name != QLatin1String("platform/report/ReportPreview.cpp")) {
+            EXPECT_FALSE(toolkitPreview.match(text).hasMatch()) << "a preview window not marked with its help";
+        }
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST_F(HelpTopics, EveryPageIsInTheContentsEveryLinkArrivesAndEveryViewPageBelongsToAView)

@@ -45,7 +45,7 @@ public:
         answerText(file);
         answer(Answer::Yes);
     }
-    bool printDialog(QPrinter *printer, QWidget *) override
+    bool printDialog(QPrinter *printer, const HelpPlace &, QWidget *) override
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(m_file);

@@ -135,7 +135,7 @@ TEST_F(RepairHoldTest, AStationThroughAnotherLinkIsHeldOutAndItsLinesStay)
         auto station = db::Database::open(second);
         save(*station, 1, 5);
         const ChildEnd refused = runChild(QStringLiteral("repair"), m_folder, {file()});
-        EXPECT_TRUE(refused.told().contains(QStringLiteral("file already in use"))) << refused.told().toStdString();
+        EXPECT_TRUE(refused.told().contains(QStringLiteral("another station has it open"))) << refused.told().toStdString();
         save(*station, 6, 5);
     }
     EXPECT_EQ(linesIn(file()), 10);

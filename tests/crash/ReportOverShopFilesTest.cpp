@@ -165,7 +165,7 @@ TEST(ReportOverShopFiles, AReportNeverTakesThePlaceOfAFileTheStationsUse)
 
     // The other station still holds the shop: a repair is refused.
     const ChildEnd repair = runChild(QStringLiteral("repair"), folder);
-    EXPECT_TRUE(repair.told().contains(QStringLiteral("file already in use"))) << repair.told().toStdString();
+    EXPECT_TRUE(repair.told().contains(QStringLiteral("another station has it open"))) << repair.told().toStdString();
     ASSERT_TRUE(other.goOn()) << other.output().toStdString();
     const ChildEnd end = other.resume();
     EXPECT_TRUE(end.finished()) << end.told().toStdString();

@@ -242,7 +242,7 @@ TEST_F(RepairFilesTest, AStationThatOpenedTheFileALinkNamesKeepsTheRepairOut)
     const QByteArray file = bytesOf(target);
     auto other = Database::open(target);
     EXPECT_FALSE(repairDataFile(dbPath(), true));
-    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("(3356) Could not use '%1'; file already in use.").arg(dbPath())))
+    EXPECT_TRUE(m_prompter.lastMessage().contains(QStringLiteral("The database file %1 cannot be repaired now: another station has it open.").arg(dbPath())))
         << m_prompter.lastMessage().toStdString();
     EXPECT_FALSE(compactDatabaseFile(dbPath()).ok);
     EXPECT_TRUE(other->isOpen());

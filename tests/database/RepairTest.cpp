@@ -327,18 +327,18 @@ TEST_F(RepairTest, LostRowsAndFailuresGoToTheErrorLog)
     EXPECT_TRUE(log.readAll().contains("The repair of " + dbPath().toUtf8() + " failed"));
 }
 
-// A repair refused because another station has the file open is told in
-// the frame of every failure: its lead, its number and cause, what became
-// of the file, and the call to support.
+// A repair refused because another station has the file open (the
+// stations' lock tells) says so and what to do, and asks for no support
+// call: nothing is wrong with the file.
 TEST_F(RepairTest, RepairNeedsEveryOtherUserOut)
 {
     auto other = open();
     const QByteArray found = bytesOf(dbPath());
     EXPECT_FALSE(repairDataFile(dbPath(), true));
     EXPECT_EQ(m_prompter.messages().join(QStringLiteral("\n---\n")).toStdString(),
-              withSupport(QStringLiteral("Error while attempting to repair file %1:\n\n(3356) Could not use '%1'; file already in use. "
-                                         "Nothing was changed; the file is left as it is.")
-                              .arg(dbPath()))
+              QStringLiteral("The database file %1 cannot be repaired now: another station has it open. Close Dravick on every other "
+                             "station first, then repair again.\n\nNothing was changed; the file is left as it is.")
+                  .arg(dbPath())
                   .toStdString());
     EXPECT_TRUE(other->isOpen());
     EXPECT_NO_THROW(other->scalar(QStringLiteral("SELECT count(*) FROM JOBLOG")));

@@ -490,7 +490,7 @@ TEST_F(JobTicketTest, ThePrintDialogRefusesAShopFileBeforeAskingToOverwriteIt)
     const auto answer = [&boxes](QMessageBox::StandardButton button) {
         return [&boxes, button](QWidget *w) {
             auto *box = static_cast<QMessageBox *>(w);
-            boxes << box->text() + QStringLiteral(" | ") + box->property(Prompter::kHelpAnchorProperty).toString();
+            boxes << box->text() + QStringLiteral(" | ") + box->property(kHelpAnchorProperty).toString();
             if (QAbstractButton *b = box->button(button))
                 b->click();
             else

@@ -51,10 +51,34 @@ TEST_F(OperationsViewTest, TheDepartmentIsChosenByIdOrByItsButtons)
     EXPECT_EQ(label(v, "lblDesc"), "Saddle stitching");
     EXPECT_EQ(label(v, "lblStd"), "1500");
 
-    chooseDept(v, "99");
-    EXPECT_EQ(box(v, "txtDeptID")->text(), "03") << "no such department: the former one stays";
-    EXPECT_EQ(label(v, "lblName"), "Bindery");
     EXPECT_TRUE(m_prompter.asked().isEmpty());
+}
+
+// A Dept ID not on file is told, naming it as it is kept: the department
+// shown stays, and what was typed stays in the box, selected, so that the
+// next keys replace it.
+TEST_F(OperationsViewTest, ADepartmentNotOnFileIsToldAndTheEntryKept)
+{
+    auto *v = openView();
+    chooseDept(v, "3");
+    const struct {
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"5", "Department 05 is not on file."},
+        {"99", "Department 99 is not on file."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompter.clear();
+        chooseDept(v, QString::fromLatin1(c.typed));
+        EXPECT_EQ(m_prompter.messages(), QStringList{QString::fromLatin1(c.told)});
+        EXPECT_EQ(box(v, "txtDeptID")->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(box(v, "txtDeptID")->selectedText(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(box(v, "txtDeptID")->hasFocus());
+        EXPECT_EQ(label(v, "lblName"), "Bindery") << "the department shown stays";
+        EXPECT_EQ(label(v, "lblDesc"), "Cutting");
+    }
 }
 
 TEST_F(OperationsViewTest, TheDepartmentStripHasItsOwnMoves)

@@ -161,11 +161,17 @@ TEST_F(ServicesFixture, ScriptedPrompterAnswersInOrderAndRecords)
 {
     m_prompter.answer(Prompter::Answer::Yes);
     m_prompter.answerText(QStringLiteral("/data"));
-    EXPECT_EQ(prompter().message("Go on?", "T", Prompter::Icon::Question, Prompter::Buttons::YesNo), Prompter::Answer::Yes);
-    EXPECT_EQ(prompter().browseForFolder("Where?"), QStringLiteral("/data"));
-    EXPECT_EQ(prompter().message("Again?", "T", Prompter::Icon::Question, Prompter::Buttons::YesNo), Prompter::Answer::No);
+    const HelpPlace place = HelpPlace::at(QStringLiteral("somewhere"));
+    EXPECT_EQ(prompter().message("Go on?", "T", place, Prompter::Icon::Question, Prompter::Buttons::YesNo), Prompter::Answer::Yes);
+    EXPECT_EQ(prompter().browseForFolder("Where?", HelpPlace::topic(10)), QStringLiteral("/data"));
+    EXPECT_EQ(prompter().message("Again?", "T", HelpPlace(), Prompter::Icon::Question, Prompter::Buttons::YesNo), Prompter::Answer::No);
     EXPECT_EQ(m_prompter.unscripted(), 1);
     EXPECT_EQ(m_prompter.messages(), QStringList({"Go on?", "Again?"}));
+    // What each named of the help, and what named none.
+    EXPECT_EQ(m_prompter.asked()[0].help, place);
+    EXPECT_EQ(m_prompter.asked()[1].help.name(), QStringLiteral("topic-10"));
+    EXPECT_EQ(m_prompter.withoutHelp(), QStringList{QStringLiteral("message \"T\": Again?")});
+    m_prompter.clear();
 }
 
 TEST(Cp1252, RoundTripsTheHighRangeAndReplacesTheRest)

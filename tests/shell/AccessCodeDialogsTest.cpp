@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "shop/shell/AccessCodeHash.h"
+#include "shop/shell/AccessCodeStore.h"
 #include "shell/AccessCodePrompt.h"
 #include "shell/AccessCodeRevision.h"
 #include "shell/AccessCodes.h"
@@ -29,6 +30,12 @@ protected:
         return db->scalar(QStringLiteral("SELECT PASSWORD FROM PWD WHERE ID = ?"), {id}).toString();
     }
 
+    // The stored code as a reader gives it, the same whenever it is read.
+    static AccessCodePrompt::StoredCode storedAs(const QString &hash)
+    {
+        return [hash] { return hash; };
+    }
+
     static void type(QLineEdit *box, const QString &text)
     {
         box->setFocus();
@@ -47,7 +54,7 @@ TEST_F(AccessCodeDialogsTest, PromptAcceptsTheCodeInAnyCaseWithBlanksAround)
         QTest::keyClicks(d->txtPassword, QStringLiteral("  gate7 "));
         QTest::keyClick(d->txtPassword, Qt::Key_Return);
     });
-    EXPECT_TRUE(AccessCodePrompt::start(hash));
+    EXPECT_TRUE(AccessCodePrompt::start(storedAs(hash)));
 }
 
 TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
@@ -68,7 +75,7 @@ TEST_F(AccessCodeDialogsTest, PromptKeepsAskingAfterAWrongCode)
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::mouseClick(d->btnOK, Qt::LeftButton);
     });
-    EXPECT_TRUE(AccessCodePrompt::start(hash));
+    EXPECT_TRUE(AccessCodePrompt::start(storedAs(hash)));
 }
 
 TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
@@ -95,7 +102,7 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
         // Closing the prompt does not clear the pause.
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(storedAs(hash)));
     // The right code, typed in the pause and again once it is over.
     auto rightCodeAfterTheLastSecond = [this, &hash](const QString &first) {
         whenShown<AccessCodePrompt>([this, first](AccessCodePrompt *d) {
@@ -109,7 +116,7 @@ TEST_F(AccessCodeDialogsTest, WrongCodesCostAGrowingPauseThatARightCodeClears)
             m_clock.advanceSeconds(1);
             QTest::keyClick(d->txtPassword, Qt::Key_Return);
         });
-        return AccessCodePrompt::start(hash);
+        return AccessCodePrompt::start(storedAs(hash));
     };
     EXPECT_TRUE(rightCodeAfterTheLastSecond(QString()));
     // The right code cleared it: a wrong one costs a second again.
@@ -138,7 +145,7 @@ TEST_F(AccessCodeDialogsTest, AClockSetBackNeverLengthensThePause)
             if (d->isVisible())
                 d->reject();
         });
-        EXPECT_TRUE(AccessCodePrompt::start(hash));
+        EXPECT_TRUE(AccessCodePrompt::start(storedAs(hash)));
     }
 }
 
@@ -149,11 +156,11 @@ TEST_F(AccessCodeDialogsTest, PromptCancelledOrClosedRefuses)
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(storedAs(hash)));
     whenShown<AccessCodePrompt>([](AccessCodePrompt *d) { d->close(); });
-    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(storedAs(hash)));
     whenShown<AccessCodePrompt>([](AccessCodePrompt *d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
-    EXPECT_FALSE(AccessCodePrompt::start(hash));
+    EXPECT_FALSE(AccessCodePrompt::start(storedAs(hash)));
 }
 
 TEST_F(AccessCodeDialogsTest, AnUnreadableCodeAcceptsNothingNotEvenAnEmptyEntry)
@@ -164,17 +171,20 @@ TEST_F(AccessCodeDialogsTest, AnUnreadableCodeAcceptsNothingNotEvenAnEmptyEntry)
         QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
         QTest::keyClick(d->txtPassword, Qt::Key_Return);
         EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->lblWrong->text(), QStringLiteral("The access code could not be read."));
         QTest::keyClick(d->txtPassword, Qt::Key_Escape);
     });
-    EXPECT_FALSE(AccessCodePrompt::start(QString()));
+    EXPECT_FALSE(AccessCodePrompt::start(storedAs(QString())));
+    // The user typed no wrong code: no pause is owed.
+    EXPECT_EQ(accessCodes().wait.wrongCodes(), 0);
 }
 
 TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
 {
     EXPECT_FALSE(askAccess(AccessLevel::Master)) << "no asker installed: refused";
-    ASSERT_TRUE(savePasswords({{1, QStringLiteral("MASTER")}, {2, QStringLiteral("SECOND")}}));
     installAccessCodes();
-    EXPECT_TRUE(accessCodes().read);
+    // Changed once the guard is installed: each prompt reads the code as it is stored then.
+    ASSERT_TRUE(savePasswords({{1, QStringLiteral("MASTER")}, {2, QStringLiteral("SECOND")}}));
 
     const struct { AccessLevel level; const char *typed; bool granted; } cases[] = {
         {AccessLevel::Master, "master", true},
@@ -194,6 +204,51 @@ TEST_F(AccessCodeDialogsTest, GuardAsksTheMasterOrTheSecondaryCode)
         });
         EXPECT_EQ(askAccess(c.level), c.granted) << c.typed;
     }
+}
+
+// Another station changes a code while this one's prompt or revision dialog
+// is open: the old code is refused, and the new one taken, the moment the
+// user answers.
+TEST_F(AccessCodeDialogsTest, EachAnswerIsCheckedAgainstTheCodeAsTheFileHoldsItThen)
+{
+    installAccessCodes();
+    readAccessCodes();
+    const auto changeElsewhere = [this](int id, const QString &code) {
+        auto other = db::Database::open(dbPath());
+        ASSERT_TRUE(saveAccessCodes(*other, {{id, code}}).ok());
+    };
+    whenShown<AccessCodePrompt>([&](AccessCodePrompt *d) {
+        changeElsewhere(1, QStringLiteral("ELSEWHERE"));
+        QTest::keyClicks(d->txtPassword, QStringLiteral("47302"));
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible()) << "the old code taken";
+        EXPECT_EQ(d->lblWrong->text(), QStringLiteral("That access code is not right."));
+        m_clock.advanceSeconds(AccessCodeWait::maxSeconds);
+        QTest::keyClicks(d->txtPassword, QStringLiteral("elsewhere"));
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    EXPECT_TRUE(askAccess(AccessLevel::Master));
+
+    whenShown<AccessCodeRevision>([&](AccessCodeRevision *d) {
+        changeElsewhere(2, QStringLiteral("MOVED"));
+        type(d->txtOrig[1], QStringLiteral("47302"));
+        type(d->txtNew[1], QStringLiteral("MINE"));
+        type(d->txtRetype[1], QStringLiteral("MINE"));
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Incorrect Password")});
+        EXPECT_TRUE(accessCodeMatches(storedHash(2), QStringLiteral("MOVED")));
+        type(d->txtOrig[1], QStringLiteral("moved"));
+        type(d->txtNew[1], QStringLiteral("MINE"));
+        type(d->txtRetype[1], QStringLiteral("MINE"));
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    showPasswords();
+    EXPECT_EQ(m_prompter.messages(), (QStringList{QStringLiteral("Incorrect Password"), QStringLiteral("Passwords Successfully Saved")}));
+    EXPECT_TRUE(accessCodeMatches(storedHash(2), QStringLiteral("MINE")));
 }
 
 TEST_F(AccessCodeDialogsTest, RevisionOkOnlyWithACompleteRow)
@@ -243,7 +298,6 @@ TEST_F(AccessCodeDialogsTest, RevisionRefusesBeforeSavingAnything)
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(storedHash(1), before1);
         EXPECT_EQ(storedHash(2), before2);
-        EXPECT_EQ(accessCodes().masterCode, before1);
         if (c.emptiedRow >= 0) {
             EXPECT_TRUE(d.txtOrig[0]->text().isEmpty());
             EXPECT_TRUE(d.txtNew[0]->text().isEmpty());
@@ -269,7 +323,6 @@ TEST_F(AccessCodeDialogsTest, RevisionSavesTheCompleteRowsOnly)
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
     EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("BLUE9")));
     EXPECT_EQ(storedHash(2), before2);
-    EXPECT_EQ(accessCodes().masterCode, storedHash(1));
 }
 
 TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
@@ -284,13 +337,13 @@ TEST_F(AccessCodeDialogsTest, RevisionStartsFromTheCodesAsStoredNow)
     });
     showPasswords();
     EXPECT_EQ(m_prompter.messages(), QStringList{QStringLiteral("Passwords Successfully Saved")});
-    EXPECT_TRUE(accessCodeMatches(accessCodes().secondaryCode, QStringLiteral("NEXT")));
+    EXPECT_TRUE(accessCodeMatches(storedHash(2), QStringLiteral("NEXT")));
 }
 
 TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
 {
     readAccessCodes();
-    const QString before = accessCodes().masterCode;
+    const QString before = storedHash(1);
     {
         auto db = db::Database::open(dbPath());
         db->exec(QStringLiteral("CREATE TRIGGER pwd_refused BEFORE UPDATE ON PWD BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -306,7 +359,7 @@ TEST_F(AccessCodeDialogsTest, AFailedSaveIsNotReportedAsSuccess)
     ASSERT_EQ(msgs.size(), 1);
     EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while saving password:  "))) << msgs[0].toStdString();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(accessCodes().masterCode, before);
+    EXPECT_EQ(storedHash(1), before);
     EXPECT_TRUE(accessCodeMatches(storedHash(1), QStringLiteral("47302")));
 }
 

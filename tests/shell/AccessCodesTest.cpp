@@ -69,8 +69,8 @@ TEST_F(AccessCodesTest, FirstReadCreatesTheTableWithTheDefaultCodeHashed)
         EXPECT_TRUE(accessCodeMatches(hash, QStringLiteral("47302")));
     }
     EXPECT_NE(stored[1], stored[2]) << "each code has its own salt";
-    EXPECT_EQ(accessCodes().masterCode, stored[1]);
-    EXPECT_EQ(accessCodes().secondaryCode, stored[2]);
+    EXPECT_EQ(getPassword(1), stored[1]);
+    EXPECT_EQ(getPassword(2), stored[2]);
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 
     // A later read finds the rows and changes nothing.
@@ -82,8 +82,8 @@ TEST_F(AccessCodesTest, DefaultCodeIsASetting)
 {
     m_settings->put(QStringLiteral("Dravick/DefaultAccessCode"), QStringLiteral("9911"));
     readAccessCodes();
-    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("9911")));
-    EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(getPassword(1), QStringLiteral("9911")));
+    EXPECT_FALSE(accessCodeMatches(getPassword(1), QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, TheStoreSeedsWithTheDefaultCodeItIsHanded)
@@ -149,10 +149,11 @@ TEST_F(AccessCodesTest, CodesAreTakenOverOnceFromTheDosFile)
 
         readAccessCodes();
         EXPECT_EQ(rows().keys(), c.ids);
-        EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, c.code1));
-        EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, c.code1.toLower()));
-        EXPECT_TRUE(accessCodeMatches(accessCodes().secondaryCode, c.code2));
-        EXPECT_FALSE(accessCodeMatches(accessCodes().secondaryCode, QString()));
+        const QString master = getPassword(1), secondary = getPassword(2);
+        EXPECT_TRUE(accessCodeMatches(master, c.code1));
+        EXPECT_TRUE(accessCodeMatches(master, c.code1.toLower()));
+        EXPECT_TRUE(accessCodeMatches(secondary, c.code2));
+        EXPECT_FALSE(accessCodeMatches(secondary, QString()));
     }
     EXPECT_TRUE(m_prompter.messages().isEmpty());
 }
@@ -162,7 +163,7 @@ TEST_F(AccessCodesTest, TheDosFileIsNotReadOnceTheTableHasRows)
     readAccessCodes();
     writeDosFile("OTHER,CODES\r\n");
     readAccessCodes();
-    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(getPassword(1), QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, OnlyTheDosDataFolderIsLookedIn)
@@ -180,8 +181,9 @@ TEST_F(AccessCodesTest, OnlyTheDosDataFolderIsLookedIn)
     QDir::setCurrent(started);
     readAccessCodes();
     QDir::setCurrent(before);
-    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
-    EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("STRANGER")));
+    const QString master = getPassword(1);
+    EXPECT_TRUE(accessCodeMatches(master, QStringLiteral("47302")));
+    EXPECT_FALSE(accessCodeMatches(master, QStringLiteral("STRANGER")));
 }
 
 TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
@@ -192,16 +194,16 @@ TEST_F(AccessCodesTest, ACodeThatCannotBeReadFailsClosed)
         db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = 1"), {QStringLiteral("x9$kq#old-cipher")});
         db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = NULL WHERE ID = 2"));
     }
-    readAccessCodes();
-    EXPECT_EQ(accessCodes().masterCode, QString());
-    EXPECT_EQ(accessCodes().secondaryCode, QString());
+    const QString master = getPassword(1), secondary = getPassword(2);
+    EXPECT_EQ(master, QString());
+    EXPECT_EQ(secondary, QString());
     const QStringList msgs = m_prompter.messages();
     ASSERT_EQ(msgs.size(), 2);
     EXPECT_TRUE(msgs[0].startsWith(QLatin1String("Error while reading password file:  13-")));
     EXPECT_EQ(msgs[1], QStringLiteral("Error while reading password file:  94-Invalid use of Null"));
     EXPECT_EQ(m_prompter.asked().first().title, QStringLiteral("Halvorsten Tamberlund - Dravick"));
     for (const QString &typed : {QString(), QStringLiteral(" "), QStringLiteral("47302")})
-        EXPECT_FALSE(accessCodeMatches(accessCodes().masterCode, typed));
+        EXPECT_FALSE(accessCodeMatches(master, typed));
 }
 
 TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
@@ -233,13 +235,13 @@ TEST_F(AccessCodesTest, AStoredRoundCountOutsideWhatTheProgramWritesFailsClosed)
             db->exec(QStringLiteral("UPDATE PWD SET PASSWORD = ? WHERE ID = 1"), {c.stored});
         }
         m_prompter.clear();
-        readAccessCodes();
+        const QString master = getPassword(1);
         if (c.readable) {
             EXPECT_TRUE(m_prompter.messages().isEmpty());
-            EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
+            EXPECT_TRUE(accessCodeMatches(master, QStringLiteral("47302")));
             continue;
         }
-        ASSERT_EQ(accessCodes().masterCode, QString()) << "taken as readable";
+        ASSERT_EQ(master, QString()) << "taken as readable";
         ASSERT_EQ(m_prompter.messages().size(), 1);
         EXPECT_TRUE(m_prompter.lastMessage().startsWith(QLatin1String("Error while reading password file:  13-")));
         EXPECT_FALSE(accessCodeMatches(c.stored, QStringLiteral("47302")));
@@ -273,7 +275,7 @@ TEST_F(AccessCodesTest, ANarrowOlderColumnIsWidenedForTheHash)
     readAccessCodes();
     auto db = db::Database::open(dbPath());
     EXPECT_EQ(db->tableDef(QStringLiteral("PWD")).field(QStringLiteral("PASSWORD"))->size, 128);
-    EXPECT_TRUE(accessCodeMatches(accessCodes().masterCode, QStringLiteral("47302")));
+    EXPECT_TRUE(accessCodeMatches(getPassword(1), QStringLiteral("47302")));
 }
 
 TEST_F(AccessCodesTest, SavingIsAllOrNothing)
@@ -294,6 +296,22 @@ TEST_F(AccessCodesTest, SavingIsAllOrNothing)
     // A code for a row that is not there yet is added.
     ASSERT_TRUE(savePassword(3, QStringLiteral("third")));
     EXPECT_TRUE(accessCodeMatches(rows()[3], QStringLiteral("THIRD")));
+}
+
+// A change whose old code was checked against a stored code that another
+// station has changed since is refused whole: nothing is stored.
+TEST_F(AccessCodesTest, AChangeCheckedAgainstACodeChangedSinceIsRefused)
+{
+    readAccessCodes();
+    const QString checked = rows().value(1);
+    auto db = db::Database::open(dbPath());
+    ASSERT_TRUE(saveAccessCodes(*db, {{2, QStringLiteral("SECOND")}}, nullptr, {rows().value(2)}).ok()) << "checked against the code as stored";
+    ASSERT_TRUE(saveAccessCodes(*db, {{1, QStringLiteral("ELSEWHERE")}}).ok());
+    const auto before = rows();
+    const Outcome o = saveAccessCodes(*db, {{2, QStringLiteral("MINE2")}, {1, QStringLiteral("MINE1")}}, nullptr, {before.value(2), checked});
+    EXPECT_TRUE(o.isRefused()) << o.message().toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(accessCodeMatches(rows().value(1), QStringLiteral("ELSEWHERE")));
 }
 
 TEST(DelimitedItems, ReadLikeSequentialInput)

@@ -4,6 +4,7 @@
 
 #include "database/ProgramState.h"
 #include "platform/db/Database.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "viewkit/ClientLookupDialog.h"
 #include "viewkit/LookupDialog.h"
 #include "viewkit/LookupControls.h"
@@ -107,7 +108,7 @@ TEST_F(LookupDialogTest, JobNumberTypedAndEnteredIsFormattedAndFound)
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = jobSearch();
-    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QStringLiteral("00001007"));
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), QStringLiteral("00001007"));
 
     EXPECT_EQ(m_shell.entries("status:"), (QStringList{"status:Search for Job Number...", "status:"}));
     const QStringList progress = m_shell.entries("progress");
@@ -145,13 +146,13 @@ TEST_F(LookupDialogTest, DescriptionTypeAheadWithAnApostrophe)
         QTest::mouseClick(d->btnAction[0], Qt::LeftButton);
     });
     viewkit::LookupRequest r = clientSearch();
-    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QStringLiteral("OBRIEN"));
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), QStringLiteral("OBRIEN"));
 }
 
 TEST_F(LookupDialogTest, NullKeysAndDescriptionsAndASingleRow)
 {
     makeTable({{"A1", QVariant()}, {QVariant(), "orphan"}, {"B2", "Bee"}});
-    viewkit::LookupDialog d;
+    viewkit::LookupDialog d(help::pickSlip(), nullptr);
     viewkit::LookupRequest r = tableSearch();
     r.vbShow = false;
     r.vbDestroy = false;
@@ -173,7 +174,7 @@ TEST_F(LookupDialogTest, AnEmptySourceReturnsAtOnceWithoutTheDialog)
     makeTable({});
     test::failIfShown();
     viewkit::LookupRequest r = tableSearch();
-    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QString());
+    EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), QString());
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
     EXPECT_TRUE(m_shell.entries("progress").isEmpty());
 }
@@ -199,14 +200,14 @@ TEST_F(LookupDialogTest, CheckBoxAnswerOnlyAfterOk)
         });
         viewkit::LookupRequest r = clientSearch();
         r.vsChk = QStringLiteral("Archive too");
-        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), c.result) << c.name;
+        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), c.result) << c.name;
         EXPECT_EQ(r.vsChk, c.chkAfter) << c.name;
     }
 }
 
 TEST_F(LookupDialogTest, AKeptDialogKeepsItsListsAndOpensInKeyMode)
 {
-    viewkit::LookupDialog d;
+    viewkit::LookupDialog d(help::pickSlip(), nullptr);
     for (const char *k : {"ACME", "BLUEOAK", "HARBOR"})
         d.addItem(QString::fromLatin1(k), QStringLiteral("name of ") + k);
     viewkit::LookupRequest r = clientSearch();
@@ -241,7 +242,7 @@ TEST_F(LookupDialogTest, ErrorsOfTheSourceReachTheCaller)
 {
     viewkit::LookupRequest r = clientSearch();
     r.vsRecordSource = QStringLiteral("NOSUCHTABLE");
-    EXPECT_THROW(viewkit::LookupDialog::lookUpWithSharedDialog(r), db::DbError);
+    EXPECT_THROW(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), db::DbError);
     EXPECT_EQ(m_shell.entries("status:").last(), QStringLiteral("status:"));
 }
 
@@ -302,7 +303,7 @@ TEST_F(LookupDialogTest, AKeyThatContinuesNoEntryTakesThePlaceOfTheFilledInPart)
             typeInto(d->cboSearch[c.box == Box::Descriptions ? 1 : 0]);
         });
         viewkit::LookupRequest r = c.box == Box::AcctNos ? clientSearch() : pickSlipLookup();
-        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r), QString());
+        EXPECT_EQ(viewkit::LookupDialog::lookUpWithSharedDialog(r, help::pickSlip()), QString());
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(StartupRepairTest, AFileHeaderWrittenOverIsRepairedWithEveryRowAndKept)
                           .arg(m_data + backups().first())
                           .toStdString());
     EXPECT_TRUE(backupBytes() == damaged) << "the backup is the file as it was found";
-    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    EXPECT_FALSE(getPassword(1).isEmpty()) << "the codes are read from the repaired file";
     EXPECT_EQ(changes(rowsBefore(), rowsNow()), "");
 
     ASSERT_EQ(start(), StartupOutcome::Running) << told();
@@ -332,7 +332,7 @@ TEST_F(StartupRepairTest, TablesTheRepairCannotFindAreMadeAnewAndNamed)
         EXPECT_TRUE(m_rows.contains(t.toUpper())) << t.toStdString() << " is no table of the file";
     for (const QString &t : m_rows.keys())
         EXPECT_TRUE(db->hasTable(t)) << t.toStdString();
-    EXPECT_FALSE(accessCodes().masterCode.isEmpty()) << "the codes are read from the repaired file";
+    EXPECT_FALSE(getPassword(1).isEmpty()) << "the codes are read from the repaired file";
     EXPECT_TRUE(errorLog().contains(QStringLiteral("made these tables anew, empty: ") + made.join(QStringLiteral(", "))))
         << errorLog().toStdString();
     db.reset();

@@ -18,6 +18,9 @@ void ServicesTest::SetUp()
 
 void ServicesTest::TearDown()
 {
+    // Every box and dialog the test met names the part of the help that
+    // explains it: F1 on none of them opens the help's contents.
+    EXPECT_EQ(m_prompter.withoutHelp(), QStringList()) << "asked without a place in the help";
     installSettings(nullptr);
     installPrompter(nullptr);
     installClock(nullptr);

@@ -14,7 +14,9 @@ namespace dk::test {
 
 // A test with its own temporary folder and its own platform services:
 // settings in a file in that folder, a scripted prompter, a fixed clock and a
-// recording launcher. Everything is put back when the test ends.
+// recording launcher. Everything is put back when the test ends, and every
+// box and dialog the test met through the prompter must have named its
+// place in the help.
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -3,6 +3,7 @@
 #include "TestServices.h"
 
 #include "platform/Outcome.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "viewkit/FailureBox.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(FailureBoxTest, EachKindLaysOutItsBox)
     for (const Case &c : cases) {
         EXPECT_EQ(viewkit::failureText(c.outcome, c.kind), c.expected) << c.name;
         m_prompter.clear();
-        viewkit::showFailure(c.outcome, c.kind);
+        viewkit::showFailure(c.outcome, c.kind, help::mainWindow());
         ASSERT_EQ(m_prompter.asked().size(), 1) << c.name;
         EXPECT_EQ(m_prompter.lastMessage(), c.expected) << c.name;
         EXPECT_EQ(m_prompter.asked().last().icon, Prompter::Icon::Warning) << c.name;
@@ -76,10 +77,10 @@ TEST_F(FailureBoxTest, NothingIsShownForADoneOutcomeAndAnotherTitleIsKept)
 {
     for (FailureKind kind : {FailureKind::Error, FailureKind::StepFailure, FailureKind::LocationBuild, FailureKind::Validation}) {
         EXPECT_EQ(viewkit::failureText(Outcome::done(), kind), QString());
-        viewkit::showFailure(Outcome::done(), kind);
+        viewkit::showFailure(Outcome::done(), kind, help::mainWindow());
     }
     EXPECT_TRUE(m_prompter.asked().isEmpty());
-    viewkit::showFailure(Outcome::failed(3024, QStringLiteral("Not open")), FailureKind::Error, nullptr,
+    viewkit::showFailure(Outcome::failed(3024, QStringLiteral("Not open")), FailureKind::Error, help::locationReport(), nullptr,
                          QStringLiteral("Job Status Report"));
     EXPECT_EQ(m_prompter.asked().last().title, QStringLiteral("Job Status Report"));
 }

@@ -4,6 +4,7 @@
 
 #include "database/ProgramEnd.h"
 #include "viewkit/WidgetUtils.h"
+#include "platform/prompter/HelpPlaces.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -49,18 +50,21 @@ TEST_F(BrowseTest, AFolderMustBeChosenOrTheProgramEnds)
     m_prompter.answerText(QString());                 // cancelled
     m_prompter.answer(Prompter::Answer::Retry);
     m_prompter.answerText(QStringLiteral("/data/dos"));
-    EXPECT_EQ(browseForFolder(QStringLiteral("Where?")), QStringLiteral("/data/dos/"));
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?"), help::dosFolder()), QStringLiteral("/data/dos/"));
     EXPECT_EQ(m_prompter.messages(), QStringList({"This will terminate this application."}));
     EXPECT_FALSE(ended);
 
     m_prompter.answerText(QString());
     m_prompter.answer(Prompter::Answer::Cancel);
-    EXPECT_EQ(browseForFolder(QStringLiteral("Where?")), QString());
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?"), help::dosFolder()), QString());
     EXPECT_TRUE(ended);
 
     m_prompter.answerText(QString());
-    EXPECT_EQ(browseForFolder(QStringLiteral("Where?"), true), QString());
+    EXPECT_EQ(browseForFolder(QStringLiteral("Where?"), help::dosFolder(), true), QString());
     EXPECT_EQ(m_prompter.messages().size(), 2);
+    // The browser and the question both name the help they were given.
+    for (const auto &asked : m_prompter.asked())
+        EXPECT_EQ(asked.help, help::dosFolder()) << asked.kind.toStdString();
 }
 
 } // namespace

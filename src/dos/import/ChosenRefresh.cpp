@@ -10,6 +10,7 @@
 #include "dos/load/LoadSupport.h"
 #include "dos/load/DosLoader.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/SettingsKeys.h"
@@ -39,7 +40,8 @@ bool makeSureOfDosFolder()
         // Compatible mode turned on while the program ran stand-alone: the
         // folder is taken as the program starts.
         if (s.dosDir.isEmpty()) {
-            prompter().message(dos::dosFolderUnknownText(), programTitle(), Prompter::Icon::Information, Prompter::Buttons::Ok);
+            prompter().message(dos::dosFolderUnknownText(), programTitle(), help::compatibleMode(), Prompter::Icon::Information,
+                               Prompter::Buttons::Ok);
             return false;
         }
         return true;
@@ -51,7 +53,7 @@ bool makeSureOfDosFolder()
     // program goes on.
     for (;;) {
         const QString chosen = withSlash(browseForFolder(
-            QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."), true));
+            QStringLiteral("Running in compatible mode.  Need to know where the old Varnicle is located."), help::dosFolder(), true));
         if (chosen.isEmpty())
             return false;
         if (!findDosFile(chosen, QStringLiteral("costfile.dat")).isEmpty()) {
@@ -61,7 +63,7 @@ bool makeSureOfDosFolder()
         prompter().message(QStringLiteral("The folder %1 holds no costfile.dat: it is not the DOS version's data folder.\n\n"
                                           "Please choose the folder that holds costfile.dat, or Cancel.")
                                .arg(chosen),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+                           programTitle(), help::dosFolder(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     }
     // The folder chosen serves this run; the next start finds it only in
     // the settings.
@@ -69,7 +71,7 @@ bool makeSureOfDosFolder()
         prompter().message(QStringLiteral("The DOS data folder %1 is taken for this run of Dravick, but it was not kept for the "
                                           "next start, which asks for it again. %2")
                                .arg(s.dosDir, kept.errorDescription()),
-                           programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+                           programTitle(), help::dosFolder(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
     return true;
 }
 
@@ -100,7 +102,7 @@ void refreshItems()
         viewkit::showFailure(QStringLiteral("While refreshing the selected items the following error ocurred: \n\n%1-%2")
                                  .arg(e.number())
                                  .arg(e.description()),
-                             viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+                             viewkit::FailureKind::Error, help::refreshItems(), nullptr, programTitle(), Prompter::Icon::Critical);
         return;
     }
     // What a journal of DOS writes that stays holds back is told with the outcome.
@@ -108,11 +110,11 @@ void refreshItems()
     if (!refreshed.errors.isEmpty()) {
         viewkit::showFailure(QStringLiteral("The following errors occurred while refreshing data:\n\n") + refreshed.errors +
                                  (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
-                             viewkit::FailureKind::Error, nullptr, programTitle(), Prompter::Icon::Critical);
+                             viewkit::FailureKind::Error, help::refreshItems(), nullptr, programTitle(), Prompter::Icon::Critical);
     } else {
         reloadBreakCodes();
         prompter().message(QStringLiteral("Data files refreshed.") + (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
-                           programTitle(), held.isEmpty() ? Prompter::Icon::Information : Prompter::Icon::Warning,
+                           programTitle(), help::refreshItems(), held.isEmpty() ? Prompter::Icon::Information : Prompter::Icon::Warning,
                            Prompter::Buttons::Ok);
     }
     clearMainWindowProgress();

@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/files/PlainFile.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/RefreshHold.h"
 #include "viewkit/Shell.h"
@@ -29,13 +30,13 @@ namespace dk::dosimport {
 namespace {
 void message(const QString &text, Prompter::Icon icon)
 {
-    prompter().message(text, programTitle(), icon, Prompter::Buttons::Ok);
+    prompter().message(text, programTitle(), help::import(), icon, Prompter::Buttons::Ok);
 }
 
 // A failure of the import: the failure box with the support request.
 void failure(const QString &text, Prompter::Icon icon)
 {
-    viewkit::showFailure(text, viewkit::FailureKind::Error, nullptr, programTitle(), icon);
+    viewkit::showFailure(text, viewkit::FailureKind::Error, help::import(), nullptr, programTitle(), icon);
 }
 
 void removeSidecars(const QString &dbPath)
@@ -109,7 +110,8 @@ void importDataFiles(const std::function<bool()> &askCode)
                                 "amount of existing data.  All Tamberlund users must \n"
                                 "exit their applications.\n\n") +
                             supportSentence() + QStringLiteral("\n\nProceed with import?");
-    if (prompter().message(warning, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel) != Prompter::Answer::Ok)
+    if (prompter().message(warning, programTitle(), help::import(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel)
+        != Prompter::Answer::Ok)
         return;
     viewkit::RefreshHold hold;
     // The import erases what the DOS files fill: it needs a folder that holds them.

@@ -10,6 +10,7 @@
 #include "platform/MemoryRunOut.h"
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/HostedView.h"
 #include "viewkit/RefreshHold.h"
@@ -22,7 +23,7 @@
 
 namespace dk::dosimport {
 
-const QString kCutShortHelp = QStringLiteral("save-cut-short");
+const QString kCutShortHelp = help::saveCutShort().anchor();
 
 namespace {
 // The labour-line editor is open with a line in entry: its job's lines are
@@ -71,7 +72,7 @@ QString refreshingWords()
 void warnOfFailure(const Error &e)
 {
     viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh: \n\n(%1) - %2").arg(e.number()).arg(e.description()),
-                         viewkit::FailureKind::Error);
+                         viewkit::FailureKind::Error, help::refresh());
 }
 
 // The problems of the journals of DOS writes that a refresh met and that
@@ -94,7 +95,7 @@ void tellNotices(const QStringList &notices, const QString &road)
     const QString heading =
         QStringLiteral("%1 could not judge all that a save cut short may have left in the DOS files:").arg(road);
     prompter().message(heading + QStringLiteral("\n\n") + notices.join(QStringLiteral("\n\n")), QStringLiteral("Save Cut Short"),
-                       Prompter::Icon::Information, Prompter::Buttons::Ok, nullptr, std::nullopt, kCutShortHelp);
+                       help::saveCutShort(), Prompter::Icon::Information, Prompter::Buttons::Ok);
 }
 
 // The end of a periodic refresh, on the window's thread: the break codes
@@ -112,11 +113,12 @@ bool landPeriodicRun(const RefreshRun &run)
     if (!run.errors.isEmpty()) {
         viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + run.errors +
                                  (held.isEmpty() ? QString() : QStringLiteral("\n\n") + held),
-                             viewkit::FailureKind::Error);
+                             viewkit::FailureKind::Error, help::refresh());
         return false;
     }
     if (!held.isEmpty())
-        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + held, viewkit::FailureKind::Error);
+        viewkit::showFailure(QStringLiteral("The following errors occurred while trying to refresh:\n\n") + held, viewkit::FailureKind::Error,
+                             help::refresh());
     return true;
 }
 
@@ -241,7 +243,7 @@ StartupRefreshResult loadData(SplashFeedback &splash)
     const QString question = QStringLiteral("The following errors occurred during initialization:\n\n") + errors +
                              (run.held.files.isEmpty() ? QStringLiteral("\n\nThese are not critical errors. ") : QStringLiteral("\n\n")) +
                              supportSentence() + QStringLiteral("\n\nProceed with Dravick?");
-    const auto answer = prompter().message(question, programTitle(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel);
+    const auto answer = prompter().message(question, programTitle(), help::refresh(), Prompter::Icon::Warning, Prompter::Buttons::OkCancel);
     if (answer != Prompter::Answer::Ok) {
         result.endProgram = true;
         return result;

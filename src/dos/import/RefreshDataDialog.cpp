@@ -2,6 +2,7 @@
 
 #include "database/Messages.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/WidgetUtils.h"
 
@@ -14,7 +15,7 @@
 
 namespace dk::dosimport {
 
-RefreshDataDialog::RefreshDataDialog(QWidget *owner) : QDialog(owner)
+RefreshDataDialog::RefreshDataDialog(QWidget *owner) : HelpedDialog(help::refreshItems(), owner)
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Refresh Data"));
@@ -76,7 +77,7 @@ void RefreshDataDialog::action(int index)
         // Nothing ticked: say so and stay, so that the items can be ticked.
         if (checkedItems().isEmpty()) {
             prompter().message(QStringLiteral("No data item is ticked: tick the items to refresh, or choose Cancel."), programTitle(),
-                               Prompter::Icon::Information, Prompter::Buttons::Ok, this);
+                               helpPlace(), Prompter::Icon::Information, Prompter::Buttons::Ok, this);
             break;
         }
         m_result = 1;

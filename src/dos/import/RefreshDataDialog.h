@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
+
 #include <QStringList>
 
 class QListWidget;
@@ -10,7 +11,7 @@ namespace dk::dosimport {
 
 // "Refresh Data": the items to reload from the DOS version's files, each
 // with a check box, sorted (Customers, Employees, Stock).
-class RefreshDataDialog : public QDialog {
+class RefreshDataDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     explicit RefreshDataDialog(QWidget *owner = nullptr);

@@ -6,6 +6,7 @@
 #include "database/ProgramState.h"
 #include "dos/load/TableLoads.h"
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "shop/jobs/JobLoaders.h"
 #include "viewkit/RefreshHold.h"
@@ -19,7 +20,7 @@ namespace {
 void showLoadFailure(const Outcome &result)
 {
     if (!result)
-        prompter().message(result.message(), programTitle(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        prompter().message(result.message(), programTitle(), help::refresh(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
 }
 
 // The stock file's load shows its progress on the main window.

@@ -136,13 +136,12 @@ QString printedFile(const QString &typed)
 
 } // namespace
 
-Prompter::Answer QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                                     std::optional<Answer> defaultButton, const QString &helpAnchor)
+Prompter::Answer QtPrompter::message(const QString &text, const QString &title, const HelpPlace &help, Icon icon, Buttons buttons,
+                                     QWidget *parent, std::optional<Answer> defaultButton)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(title);
-    if (!helpAnchor.isEmpty())
-        box.setProperty(kHelpAnchorProperty, helpAnchor);
+    help.markOn(&box);
     box.setText(text);
     switch (icon) {
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -184,18 +183,21 @@ Prompter::Answer QtPrompter::message(const QString &text, const QString &title, 
     }
 }
 
-QString QtPrompter::browseForFolder(const QString &title, const QString &startFolder, QWidget *parent)
+QString QtPrompter::browseForFolder(const QString &title, const HelpPlace &help, const QString &startFolder, QWidget *parent)
 {
     QFileDialog dialog(parent, title, startFolder);
+    help.markOn(&dialog);
     listByName(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     return chosenIn(dialog);
 }
 
-QString QtPrompter::openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
+QString QtPrompter::openFileName(const QString &title, const QString &folder, const QString &filter, const HelpPlace &help,
+                                 QWidget *parent)
 {
     OpenFileDialog dialog(parent, title, folder, filter);
+    help.markOn(&dialog);
     listByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Open follows the name typed from its first letter, as in any file
@@ -208,9 +210,11 @@ QString QtPrompter::openFileName(const QString &title, const QString &folder, co
     return dialog.chosen();
 }
 
-QString QtPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent)
+QString QtPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter, const HelpPlace &help,
+                                 QWidget *parent)
 {
     QFileDialog dialog(parent, title, folder, filter);
+    help.markOn(&dialog);
     listByName(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -220,9 +224,10 @@ QString QtPrompter::saveFileName(const QString &title, const QString &folder, co
     return chosenIn(dialog);
 }
 
-bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)
+bool QtPrompter::printDialog(QPrinter *printer, const HelpPlace &help, QWidget *parent)
 {
     QPrintDialog dlg(printer, parent);
+    help.markOn(&dlg);
     // A print to a file is offered in the user's folders, not in the folder
     // the program was started from.
     QLineEdit *file = dlg.findChild<QLineEdit *>(QStringLiteral("filename"));
@@ -237,7 +242,7 @@ bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)
             if (file->isEnabled()) {
                 const Outcome name = files::userFileName(printedFile(file->text()), files::reportFileWords());
                 if (!name.ok()) {
-                    message(name.message(), dlg.windowTitle(), Icon::Warning, Buttons::Ok, &dlg, std::nullopt, name.helpAnchor());
+                    message(name.message(), dlg.windowTitle(), HelpPlace::at(name.helpAnchor()), Icon::Warning, Buttons::Ok, &dlg, std::nullopt);
                     file->setFocus(Qt::OtherFocusReason);
                     file->selectAll();
                     return;
@@ -249,14 +254,20 @@ bool QtPrompter::printDialog(QPrinter *printer, QWidget *parent)
     return dlg.exec() == QDialog::Accepted;
 }
 
-bool QtPrompter::inputText(const QString &title, const QString &label, QString *value, bool password, QWidget *parent)
+bool QtPrompter::inputText(const QString &title, const QString &label, QString *value, const HelpPlace &help, bool password,
+                           QWidget *parent)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                            value ? *value : QString(), &ok);
-    if (ok && value)
-        *value = v;
-    return ok;
+    QInputDialog dialog(parent);
+    help.markOn(&dialog);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value ? *value : QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (value)
+        *value = dialog.textValue();
+    return true;
 }
 
 } // namespace dk

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QDir>
@@ -204,7 +205,7 @@ QString ReportControl::printReport()
 
 bool ReportControl::printerSetup(QWidget *parent)
 {
-    if (!prompter().printDialog(m_printer.get(), parent ? parent : m_parent.data()))
+    if (!prompter().printDialog(m_printer.get(), help::reportTools(), parent ? parent : m_parent.data()))
         return false;
     m_printerChosen = true;
     return true;

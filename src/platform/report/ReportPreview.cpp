@@ -3,6 +3,7 @@
 #include "ReportPainter.h"
 
 #include "platform/Services.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 
 #include <QAction>
@@ -27,10 +28,10 @@ void setVisibleByText(QPrintPreviewDialog *dlg, const QStringList &texts, bool v
 void printFromPreview(QPrintPreviewDialog *dlg, const std::shared_ptr<const ReportContent> &content)
 {
     QPrinter *printer = dlg->printer();
-    if (!prompter().printDialog(printer, dlg))
+    if (!prompter().printDialog(printer, help::preview(), dlg))
         return;
     if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
-        prompter().message(QStringLiteral("No printer is available."), kTitle, Prompter::Icon::Warning,
+        prompter().message(QStringLiteral("No printer is available."), kTitle, help::preview(), Prompter::Icon::Warning,
                            Prompter::Buttons::Ok, dlg);
         return;
     }
@@ -41,15 +42,15 @@ void printFromPreview(QPrintPreviewDialog *dlg, const std::shared_ptr<const Repo
         if (writeReportPdf(*content, printer->outputFileName(), pdfSetupOf(*printer), &why, &nameRefused) >= 0)
             return;
         if (nameRefused)
-            prompter().message(why, kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg, std::nullopt, kReportFilesHelp);
+            prompter().message(why, kTitle, help::reportFiles(), Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
         else
             prompter().message(QStringLiteral("The report file \"%1\" cannot be written. %2").arg(printer->outputFileName(), why),
-                               kTitle, Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
+                               kTitle, help::reportFiles(), Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
         return;
     }
     if (paintReport(*content, printer) < 0)
         prompter().message(QStringLiteral("The report could not be printed on \"%1\".").arg(printer->printerName()), kTitle,
-                           Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
+                           help::preview(), Prompter::Icon::Warning, Prompter::Buttons::Ok, dlg);
 }
 
 } // namespace
@@ -60,6 +61,7 @@ QPrintPreviewDialog *openReportPreview(std::shared_ptr<const ReportContent> cont
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setModal(false);
     dlg->setWindowTitle(setup.windowTitle);
+    help::preview().markOn(dlg);
     QPrinter *printer = dlg->printer();
     if (!setup.printerName.isEmpty())
         printer->setPrinterName(setup.printerName);
@@ -84,7 +86,7 @@ QPrintPreviewDialog *openReportPreview(std::shared_ptr<const ReportContent> cont
         printerSetup->setObjectName(QStringLiteral("reportPrinterSetupAction"));
         printerSetup->setVisible(setup.options.printSetupButton);
         QObject::connect(printerSetup, &QAction::triggered, dlg, [dlg] {
-            if (prompter().printDialog(dlg->printer(), dlg))
+            if (prompter().printDialog(dlg->printer(), help::preview(), dlg))
                 if (auto *w = dlg->findChild<QPrintPreviewWidget *>())
                     w->updatePreview();
         });

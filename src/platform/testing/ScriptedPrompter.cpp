@@ -32,10 +32,19 @@ std::optional<ScriptedPrompter::Reply> ScriptedPrompter::next()
     return r;
 }
 
-Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *,
-                                           std::optional<Answer> defaultButton, const QString &helpAnchor)
+QStringList ScriptedPrompter::withoutHelp() const
 {
-    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons, defaultButton, helpAnchor});
+    QStringList out;
+    for (const auto &a : m_asked)
+        if (a.help.isEmpty())
+            out << QStringLiteral("%1 \"%2\": %3").arg(a.kind, a.title, a.text);
+    return out;
+}
+
+Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &title, const HelpPlace &help, Icon icon, Buttons buttons,
+                                           QWidget *, std::optional<Answer> defaultButton)
+{
+    m_asked.push_back({QStringLiteral("message"), title, text, icon, buttons, defaultButton, help.anchor(), help});
     auto r = next();
     if (r && std::holds_alternative<Answer>(*r))
         return std::get<Answer>(*r);
@@ -48,9 +57,9 @@ Prompter::Answer ScriptedPrompter::message(const QString &text, const QString &t
     }
 }
 
-QString ScriptedPrompter::nextText(const QString &kind, const QString &title, const QString &offered)
+QString ScriptedPrompter::nextText(const QString &kind, const QString &title, const QString &offered, const HelpPlace &help)
 {
-    m_asked.push_back({kind, title, offered});
+    m_asked.push_back({kind, title, offered, Icon::None, Buttons::Ok, std::nullopt, help.anchor(), help});
     auto r = next();
     if (r && std::holds_alternative<QString>(*r))
         return std::get<QString>(*r);
@@ -58,24 +67,24 @@ QString ScriptedPrompter::nextText(const QString &kind, const QString &title, co
     return {};
 }
 
-QString ScriptedPrompter::browseForFolder(const QString &title, const QString &startFolder, QWidget *)
+QString ScriptedPrompter::browseForFolder(const QString &title, const HelpPlace &help, const QString &startFolder, QWidget *)
 {
-    return nextText(QStringLiteral("folder"), title, startFolder);
+    return nextText(QStringLiteral("folder"), title, startFolder, help);
 }
 
-QString ScriptedPrompter::openFileName(const QString &title, const QString &folder, const QString &, QWidget *)
+QString ScriptedPrompter::openFileName(const QString &title, const QString &folder, const QString &, const HelpPlace &help, QWidget *)
 {
-    return nextText(QStringLiteral("open"), title, folder);
+    return nextText(QStringLiteral("open"), title, folder, help);
 }
 
-QString ScriptedPrompter::saveFileName(const QString &title, const QString &folder, const QString &, QWidget *)
+QString ScriptedPrompter::saveFileName(const QString &title, const QString &folder, const QString &, const HelpPlace &help, QWidget *)
 {
-    return nextText(QStringLiteral("save"), title, folder);
+    return nextText(QStringLiteral("save"), title, folder, help);
 }
 
-bool ScriptedPrompter::printDialog(QPrinter *, QWidget *)
+bool ScriptedPrompter::printDialog(QPrinter *, const HelpPlace &help, QWidget *)
 {
-    m_asked.push_back({QStringLiteral("print"), QString(), QString()});
+    m_asked.push_back({QStringLiteral("print"), QString(), QString(), Icon::None, Buttons::Ok, std::nullopt, help.anchor(), help});
     auto r = next();
     if (r && std::holds_alternative<bool>(*r))
         return std::get<bool>(*r);
@@ -83,9 +92,9 @@ bool ScriptedPrompter::printDialog(QPrinter *, QWidget *)
     return false;
 }
 
-bool ScriptedPrompter::inputText(const QString &title, const QString &label, QString *value, bool, QWidget *)
+bool ScriptedPrompter::inputText(const QString &title, const QString &label, QString *value, const HelpPlace &help, bool, QWidget *)
 {
-    m_asked.push_back({QStringLiteral("input"), title, label});
+    m_asked.push_back({QStringLiteral("input"), title, label, Icon::None, Buttons::Ok, std::nullopt, help.anchor(), help});
     auto r = next();
     if (r && std::holds_alternative<QString>(*r)) {
         if (value)

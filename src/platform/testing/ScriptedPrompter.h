@@ -22,7 +22,8 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         std::optional<Answer> defaultButton;
-        QString helpAnchor;  // the help F1 on a message box opens
+        QString helpAnchor;  // the place of its own in the help F1 on it opens ("" for the help of its window)
+        HelpPlace help;      // the help F1 on it opens
     };
 
     using Reply = std::variant<Answer, QString, bool>;
@@ -38,19 +39,25 @@ public:
     QString lastMessage() const;
     int unscripted() const { return m_unscripted; }
     bool scriptDone() const { return m_script.empty(); }
+    // What was asked without naming any place of the help (F1 on it would
+    // open the help's contents): its kind, title and text, one a line.
+    QStringList withoutHelp() const;
     void clear() { m_asked.clear(); m_unscripted = 0; m_script.clear(); }
 
-    Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons, QWidget *parent,
-                   std::optional<Answer> defaultButton, const QString &helpAnchor) override;
-    QString browseForFolder(const QString &title, const QString &startFolder, QWidget *parent) override;
-    QString openFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
-    QString saveFileName(const QString &title, const QString &folder, const QString &filter, QWidget *parent) override;
-    bool printDialog(QPrinter *printer, QWidget *parent) override;
-    bool inputText(const QString &title, const QString &label, QString *value, bool password, QWidget *parent) override;
+    Answer message(const QString &text, const QString &title, const HelpPlace &help, Icon icon, Buttons buttons, QWidget *parent,
+                   std::optional<Answer> defaultButton) override;
+    QString browseForFolder(const QString &title, const HelpPlace &help, const QString &startFolder, QWidget *parent) override;
+    QString openFileName(const QString &title, const QString &folder, const QString &filter, const HelpPlace &help,
+                         QWidget *parent) override;
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter, const HelpPlace &help,
+                         QWidget *parent) override;
+    bool printDialog(QPrinter *printer, const HelpPlace &help, QWidget *parent) override;
+    bool inputText(const QString &title, const QString &label, QString *value, const HelpPlace &help, bool password,
+                   QWidget *parent) override;
 
 private:
     std::optional<Reply> next();
-    QString nextText(const QString &kind, const QString &title, const QString &offered);
+    QString nextText(const QString &kind, const QString &title, const QString &offered, const HelpPlace &help);
 
     std::deque<Reply> m_script;
     std::deque<std::function<void()>> m_hooks;

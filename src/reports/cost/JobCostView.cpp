@@ -1,4 +1,5 @@
 #include "JobCostView.h"
+#include "viewkit/HelpOf.h"
 #include "viewkit/DateBoxes.h"
 #include "JobCostModel.h"
 #include "JobHeaderPanel.h"
@@ -227,7 +228,7 @@ void JobCostView::postJob()
 
     if (m_postedDbPath.isEmpty()) {
         if (const Outcome made = getPostedDb(state().dataDir, &m_postedDbPath); !made.ok())
-            viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, nullptr, suiteTitle());
+            viewkit::showFailure(made.message().left(128), viewkit::FailureKind::Error, viewkit::helpOf(this), nullptr, suiteTitle());
     }
     if (m_postedDbPath.isEmpty()) {
         showFailureBox(QStringLiteral("Could not create Integrated Invoicing data file."));
@@ -255,14 +256,15 @@ void JobCostView::postJob()
     PostingResult result = PostingResult::Declined;
     const Outcome outcome = withSharedDatabase([&](db::Database &db) {
         return postJobLines(db, req, [this] {
-            return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), Prompter::Icon::Warning,
+            return prompter().message(QStringLiteral("Job already posted.  Post again?"), programTitle(), viewkit::helpOf(this),
+                                      Prompter::Icon::Warning,
                                       Prompter::Buttons::YesNo, this, Prompter::Answer::No)
                 == Prompter::Answer::Yes;
         }, &result);
     });
     if (outcome.ok()) {
         if (result == PostingResult::Posted)
-            prompter().message(QStringLiteral("Job successfully posted."), programTitle(), Prompter::Icon::Information,
+            prompter().message(QStringLiteral("Job successfully posted."), programTitle(), viewkit::helpOf(this), Prompter::Icon::Information,
                                Prompter::Buttons::Ok, this);
         return;
     }

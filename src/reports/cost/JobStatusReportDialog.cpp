@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
 #include "shop/DateRange.h"
@@ -40,7 +41,7 @@ constexpr int kFilterLength = 80;
 void JobStatusReportDialog::start(db::Database &db, QWidget *parent, bool preview, report::ReportControl *printer)
 {
     if (!QFileInfo::exists(db.path())) {
-        prompter().message(db.path() + QStringLiteral(" does not exist."), kCaption, Prompter::Icon::Critical,
+        prompter().message(db.path() + QStringLiteral(" does not exist."), kCaption, help::locationReport(), Prompter::Icon::Critical,
                            Prompter::Buttons::Ok, parent);
         return;
     }
@@ -49,7 +50,7 @@ void JobStatusReportDialog::start(db::Database &db, QWidget *parent, bool previe
 }
 
 JobStatusReportDialog::JobStatusReportDialog(db::Database &db, bool preview, report::ReportControl *printer, QWidget *parent)
-    : QDialog(parent), m_db(db), m_preview(preview), m_printer(printer)
+    : HelpedDialog(help::locationReport(), parent), m_db(db), m_preview(preview), m_printer(printer)
 {
     setObjectName(QStringLiteral("frmJobStatusSel"));
     setWindowTitle(kCaption);
@@ -223,11 +224,11 @@ void JobStatusReportDialog::handTo(StatusReportComponent &c) const
 bool JobStatusReportDialog::runReport()
 {
     if (!m_allClients && tickedClients().isEmpty()) {
-        prompter().message(QStringLiteral("No clients selected"), kCaption, Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
+        prompter().message(QStringLiteral("No clients selected"), kCaption, helpPlace(), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
         return false;
     }
     if (optDates[1]->isChecked() && txtDate[0]->date() > txtDate[1]->date()) {
-        prompter().message(QStringLiteral("The first start date is after the last one."), kCaption, Prompter::Icon::Warning,
+        prompter().message(QStringLiteral("The first start date is after the last one."), kCaption, helpPlace(), Prompter::Icon::Warning,
                            Prompter::Buttons::Ok, this);
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 #include <QStringList>
 
 class QCheckBox;
@@ -23,7 +23,7 @@ class StatusReportComponent;
 // the clients to report on (a check list narrowed by a pattern with * and
 // ?), all start dates or a range, and whether only active jobs count; Run
 // hands the choices to the status report and prints it.
-class JobStatusReportDialog : public QDialog {
+class JobStatusReportDialog : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     // Opens the dialog modally over parent, reading and reporting on db;

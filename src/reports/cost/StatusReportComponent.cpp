@@ -4,6 +4,7 @@
 #include "database/ProgramState.h"
 #include "database/TempDatabase.h"
 #include "platform/db/Database.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportRun.h"
 #include "viewkit/FailureBox.h"
@@ -26,7 +27,7 @@ Outcome StatusReportComponent::run()
             return Outcome::refused(QStringLiteral("No jobs match the clients, dates and status chosen."));
         TempReportDatabase temp;
         if (const Outcome made = temp.ensure(); !made) {
-            viewkit::showFailure(made, viewkit::FailureKind::Error, nullptr, suiteTitle());
+            viewkit::showFailure(made, viewkit::FailureKind::Error, help::locationReport(), nullptr, suiteTitle());
             return Outcome::refused(QStringLiteral("Could not create temporary data file for Job Status Report."));
         }
         auto result = temp.open();

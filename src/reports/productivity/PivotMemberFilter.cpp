@@ -1,4 +1,5 @@
 #include "PivotMemberFilter.h"
+#include "viewkit/HelpOf.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,7 +10,7 @@
 namespace dk::productivity {
 
 PivotMemberFilter::PivotMemberFilter(const QString &field, const QStringList &members, const QSet<QString> &hidden, QWidget *parent)
-    : QDialog(parent), m_list(new QListWidget(this))
+    : HelpedDialog(viewkit::helpOf(parent), parent), m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("frmPivotFilter"));
     setWindowTitle(QStringLiteral("Filter Members"));

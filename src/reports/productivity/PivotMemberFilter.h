@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "viewkit/HelpedDialog.h"
 #include <QSet>
 #include <QStringList>
 
@@ -10,7 +10,7 @@ namespace dk::productivity {
 
 // "Filter Members": the members of one pivot field with a check box each;
 // the members left unticked are hidden from the pivot and its totals.
-class PivotMemberFilter : public QDialog {
+class PivotMemberFilter : public viewkit::HelpedDialog {
     Q_OBJECT
 public:
     PivotMemberFilter(const QString &field, const QStringList &members, const QSet<QString> &hidden, QWidget *parent = nullptr);

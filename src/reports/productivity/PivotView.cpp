@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/db/Database.h"
 #include "platform/files/UserFolders.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "viewkit/FailureBox.h"
 #include "viewkit/ReportGrid.h"
@@ -120,7 +121,7 @@ void PivotView::refreshView()
 void PivotView::openPivot()
 {
     // The layouts are looked for where the user saves them.
-    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), files::userSaveFolder(), kFilter, this);
+    const QString typed = prompter().openFileName(QStringLiteral("Open Pivot File"), files::userSaveFolder(), kFilter, help::reportFiles(), this);
     if (typed.isEmpty())
         return;
     const QString file = layoutFileToOpen(typed);
@@ -156,7 +157,7 @@ void PivotView::savePivot()
         viewkit::showFailure(o, viewkit::FailureKind::Error, this);
         return;
     }
-    prompter().message(QStringLiteral("Pivot file saved successfully"), programTitle(), Prompter::Icon::Information,
+    prompter().message(QStringLiteral("Pivot file saved successfully"), programTitle(), help::reportFiles(), Prompter::Icon::Information,
                        Prompter::Buttons::Ok, this);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/prompter/HelpPlaces.h"
 #include "platform/prompter/Prompter.h"
 #include "platform/report/SelectionFormula.h"
 #include "shop/DateRange.h"
@@ -271,7 +272,8 @@ void ShiftDayView::viewTool(const QString &name)
 bool ShiftDayView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblEmpEff && event->type() == QEvent::MouseButtonDblClick) {
-        prompter().message(efficiencyDefinitions(), programTitle(), Prompter::Icon::Information);
+        prompter().message(efficiencyDefinitions(), programTitle(), help::efficiency(), Prompter::Icon::Information,
+                           Prompter::Buttons::Ok, this);
         return true;
     }
     if (watched == txtDate[0] && event->type() == QEvent::FocusOut)

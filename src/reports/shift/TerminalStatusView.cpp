@@ -4,6 +4,7 @@
 #include "database/ProgramState.h"
 #include "platform/Services.h"
 #include "platform/prompter/Prompter.h"
+#include "viewkit/HelpOf.h"
 #include "viewkit/Shell.h"
 #include "viewkit/ToolbarLayout.h"
 #include "viewkit/WidgetUtils.h"
@@ -354,7 +355,7 @@ void TerminalStatusView::keyPressEvent(QKeyEvent *event)
 
 void TerminalStatusView::showMessage(const QString &text)
 {
-    prompter().message(text, programTitle(), Prompter::Icon::Warning);
+    prompter().message(text, programTitle(), viewkit::helpOf(this), Prompter::Icon::Warning, Prompter::Buttons::Ok, this);
 }
 
 } // namespace dk::shift

@@ -164,10 +164,19 @@ Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, const QS
     });
 }
 
-Outcome saveAccessCodes(Database &db, const QList<QPair<int, QString>> &codes, QStringList *storedHashes)
+Outcome saveAccessCodes(Database &db, const QList<QPair<int, QString>> &codes, QStringList *storedHashes,
+                        const QStringList &checkedHashes)
 {
     QStringList hashes;
+    bool changedElsewhere = false;
     const Outcome saved = inCodeTable(db, [&](Database &db) {
+        for (qsizetype i = 0; i < checkedHashes.size() && i < codes.size(); ++i) {
+            const QVariant stored = db.scalar(QStringLiteral("SELECT PASSWORD FROM PWD WHERE ID = ?"), {codes[i].first});
+            if (stored.toString() != checkedHashes[i]) {
+                changedElsewhere = true;
+                return;
+            }
+        }
         for (const auto &[id, code] : codes) {
             if (code.trimmed().isEmpty())
                 throw Error(err::ZeroLength, QStringLiteral("An access code cannot be blank."));
@@ -177,6 +186,9 @@ Outcome saveAccessCodes(Database &db, const QList<QPair<int, QString>> &codes, Q
             hashes << hash;
         }
     });
+    if (changedElsewhere)
+        return Outcome::refused(QStringLiteral("The access code was changed at another station while you typed: nothing was saved. "
+                                               "Type the code as it is now in Original Code."));
     if (saved && storedHashes)
         *storedHashes = hashes;
     return saved;

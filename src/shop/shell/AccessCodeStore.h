@@ -34,9 +34,13 @@ Outcome readAccessCode(const QString &dbPath, const QString &dosFolder, const QS
 
 // Stores each code (trimmed, upper-cased, hashed) as the row of its number,
 // replacing or adding it, all in one transaction on db. A blank code fails
-// the whole change. Done with *storedHashes (when given) the new hashes in
-// the order given, or failed with the error, nothing stored.
-Outcome saveAccessCodes(db::Database &db, const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr);
+// the whole change. checkedHashes, when given, holds for each code the hash
+// its old code was checked against: when the row holds another now (another
+// station changed the code since), the change is refused, nothing stored.
+// Done with *storedHashes (when given) the new hashes in the order given,
+// or failed with the error, nothing stored.
+Outcome saveAccessCodes(db::Database &db, const QList<QPair<int, QString>> &codes, QStringList *storedHashes = nullptr,
+                        const QStringList &checkedHashes = {});
 
 // Items of a file read the way sequential delimited input reads text fields:
 // separated by commas or line ends, leading blanks skipped, an item in double
