@@ -651,7 +651,7 @@ void JobEntryView::deleteCurrent()
     } catch (const db::DbError &) {
         lines = QStringLiteral("Its labour and material lines are deleted with it.");
     }
-    if (!viewkit::confirmDelete({recordName(records().current()), lines}, this, QStringLiteral("delete-record")))
+    if (!viewkit::confirmDelete({recordName(records().current()), lines}, this))
         return;
     const CheckedJobNumber job = savedJobNumber(storedJob());
     // The job as shown: one another station changed or deleted since is not

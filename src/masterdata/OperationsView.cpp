@@ -161,7 +161,7 @@ void OperationsView::findDepartment()
     if (found < 0) {
         // Told, never put back in silence: the department shown stays, and
         // the number typed stays in the box, selected, to be typed again.
-        warn(QStringLiteral("Department %1 is not on file.").arg(wanted), this);
+        warn(QStringLiteral("Department %1 is not on file.").arg(wanted.value(0)), this);
         focusDeptBox();
         return;
     }
