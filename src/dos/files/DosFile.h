@@ -209,6 +209,7 @@ private:
     bool m_nameUnsynced = false;
     // markNextWrite's, and a mark set and not yet on the disk.
     std::optional<qint64> m_mark;
+    void setTimeOfLastWrite(qint64 mark);
     bool m_markUnsynced = false;
     int m_recordLength = 0;
     QByteArray m_header;
