@@ -51,23 +51,26 @@ QString lastJournalLine(const QString &folder)
 }
 
 // A shop folder parent/name where the scenario (args) was killed right
-// after its journal noted a write of the given kind ("whole", "minutes")
-// into the DOS file named, before the write was made: the file as the
-// fresh shop holds it. Tried at the places where a file is written, the
-// last first. "" when no kill leaves that.
+// after its journal noted a write of one of the given kinds ("whole",
+// "removed", "minutes") into the DOS file named, before the write was made:
+// the file as asBefore holds it. Tried at the places where a file is
+// written or renamed, the last first. "" when no kill leaves that.
 QString killedRightAfterItsNote(const QString &scenario, const QStringList &args, const QString &parent, const QString &name,
-                                const QString &file, const QByteArray &kind, const QString &asBefore)
+                                const QString &file, const QList<QByteArray> &kinds, const QString &asBefore)
 {
     const QStringList places = pointsOf(scenario, freshShop(parent, name + QStringLiteral("-places"), Mode::Compatible), args);
-    const QByteArray note = "step " + kind + ' ' + file.toUtf8().toBase64() + ' ';
     for (qsizetype i = places.size() - 1; i >= 0; --i) {
-        if (places[i] != QLatin1String("DOS file written"))
+        // A write of a file (a journal's note among them), or the journal
+        // named after its first note.
+        if (places[i] != QLatin1String("DOS file written") && places[i] != QLatin1String("DOS file renamed"))
             continue;
         const QString folder = freshShop(parent, QStringLiteral("%1-%2").arg(name).arg(i + 1), Mode::Compatible);
         if (!runChild(scenario, folder, args, Kill::at(int(i) + 1)).killed)
             continue;
-        if (lastJournalLine(folder).toLatin1().startsWith(note) && bytesOf(dosFileNamed(folder, file)) == bytesOf(asBefore))
-            return folder;
+        const QByteArray last = lastJournalLine(folder).toLatin1();
+        for (const QByteArray &kind : kinds)
+            if (last.startsWith("step " + kind + ' ' + file.toUtf8().toBase64() + ' ') && bytesOf(dosFileNamed(folder, file)) == bytesOf(asBefore))
+                return folder;
         QDir(folder).removeRecursively();
     }
     return {};
@@ -104,7 +107,7 @@ TEST(WrittenBeforeTheStart, AJobTheDosVersionAddsToTheRegisterAnArchiveWasAboutT
     const QStringList before = jobsIn(bytesOf(log));
     ASSERT_TRUE(before.contains(QStringLiteral("00001001")));
     const QString killed = killedRightAfterItsNote(QStringLiteral("archive"), {}, parent.path(), QStringLiteral("archive"),
-                                                   QFileInfo(log).fileName(), "whole", log);
+                                                   QFileInfo(log).fileName(), {"whole"}, log);
     ASSERT_FALSE(killed.isEmpty()) << "no kill left the register's rewrite noted and not made";
     for (const bool dosAdds : {false, true}) {
         SCOPED_TRACE(dosAdds ? "the DOS version adds job 00001099" : "nothing written between");
@@ -127,8 +130,8 @@ TEST(WrittenBeforeTheStart, AJobTheDosVersionAddsToTheRegisterAnArchiveWasAboutT
 }
 
 // A labour-line delete of job 1003's first line killed after it noted its
-// rewrite of the job's detail file without that line, and before the
-// rewrite: the DOS version appends a line of its own, or nothing. The start
+// rewrite of the job's detail file without that line (or its removal,
+// where the line was the file's last), and before it: the DOS version appends a line of its own, or nothing. The start
 // keeps the deleted line once, in the file and in JOB, and the DOS
 // version's line counted.
 TEST(WrittenBeforeTheStart, ALineTheDosVersionAppendsToTheDetailFileADeleteWasAboutToRewriteStandsOnceWithTheDeletedOne)
@@ -141,7 +144,7 @@ TEST(WrittenBeforeTheStart, ALineTheDosVersionAppendsToTheDetailFileADeleteWasAb
     ASSERT_GT(counted, 1) << "job 1003 has lines";
     const QByteArray deleted = bytesOf(detail).mid(n, n);
     const QString killed = killedRightAfterItsNote(QStringLiteral("labourline"), {QStringLiteral("3")}, parent.path(),
-                                                   QStringLiteral("delete"), QFileInfo(detail).fileName(), "whole", detail);
+                                                   QStringLiteral("delete"), QFileInfo(detail).fileName(), {"whole", "removed"}, detail);
     ASSERT_FALSE(killed.isEmpty()) << "no kill left the detail file's rewrite noted and not made";
     const QString jobRows = QStringLiteral("SELECT JOB, DATE, EMPLID, LOGINTIME, ELAPSED FROM JOB WHERE JOB = '00001003'");
     const QStringList rowsBefore = rowsIn(killed + QStringLiteral("data/hvdata.mdb"), jobRows);
@@ -190,7 +193,7 @@ TEST(WrittenBeforeTheStart, TheSameMinutesTheDosVersionAppendsWhereAChangeWasAbo
     ASSERT_FALSE(minutesName.isEmpty());
     const QString asBefore = five + QStringLiteral("dos/") + minutesName;
     const QString killed = killedRightAfterItsNote(QStringLiteral("labourline"), {QStringLiteral("6")}, parent.path(),
-                                                   QStringLiteral("move"), minutesName, "minutes", asBefore);
+                                                   QStringLiteral("move"), minutesName, {"minutes"}, asBefore);
     ASSERT_FALSE(killed.isEmpty()) << "no kill left the minutes' append noted and not made";
     const QDate yesterday = QDate::currentDate().addDays(-1);
     const QString day = QStringLiteral("05|") + yesterday.toString(Qt::ISODate);

@@ -361,6 +361,8 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
     }
 
     const takeback::Judgement j = takeback::judge(pending, look.reads, since, kind.cls);
+    if (qEnvironmentVariableIsSet("DK_DEBUG_TAKEBACK"))
+        qWarning("takeback %s kind %d pending %d reads %d since %d act %d out %d all %d stamp %lld mark %lld now %lld later %d", qPrintable(s.file), int(s.kind), int(pending), int(look.reads), int(since), int(j.act), int(look.out.size()), int(all.size()), s.stamp ? s.stamp->modified : -1LL, s.mark ? *s.mark : -1LL, stamp.modified, later ? int(later->size()) : -1);
     QByteArray content;
     switch (j.act) {
     case Act::Leave:
