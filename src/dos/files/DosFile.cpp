@@ -565,7 +565,10 @@ void DosFile::replaceAll(const QByteArray &content)
     WrittenFiles::noteWrite(m_fd, m_path, 0, content.size(), true);
     // A mark goes on once the file has its length: the cut moves its times.
     const std::optional<qint64> mark = content.size() < before.size() ? std::exchange(m_mark, std::nullopt) : std::nullopt;
-    put(0, content);
+    // A file only cut shorter is only cut: no write of the bytes it keeps
+    // moves its times before the cut.
+    if (content.size() >= before.size() || !before.startsWith(content))
+        put(0, content);
     if (content.size() < before.size()) {
         // The bytes it keeps are on the disk before its new length: a file
         // cut short is never left with the old bytes in what it keeps.
