@@ -151,7 +151,9 @@ Since sinceTheSave(const UndoStep &s, Reads reads, const FileStamp &now, const L
 Since sinceTheTakeBack(const TakeBackChange &c, Reads reads, const QByteArray &now, const FileStamp &stamp)
 {
     if (reads == Reads::With) {
-        if (c.stamp && *c.stamp == stamp && now.size() == c.sizeBefore)
+        // A take-back that marks its write marked the file at its note too:
+        // the time of last write alone tells then.
+        if (c.stamp && (c.mark ? c.stamp->modified == stamp.modified : *c.stamp == stamp) && now.size() == c.sizeBefore)
             return Since::None;
         return whereWritten(now, c, true);
     }
@@ -272,10 +274,15 @@ void carryOut(DosFile &f, const QByteArray &all, const QByteArray &content, bool
         return;
     TakeBackChange change = wholeRecords(changeBetween(all, removes ? QByteArray() : content, removes), all, content, s);
     // The file's times as the disk holds them: a file not written since the
-    // note shows them after a cut too.
+    // note shows them after a cut too. Where the station may set them, the
+    // note's time is a mark of its own, which no other write gives a file,
+    // and its write's the next.
+    const bool marks = !removes && f.timesSettable();
+    if (marks)
+        f.markNow(markFor(f.stamp()));
     f.syncWhole();
     change.stamp = f.stamp();
-    if (!removes && f.timesSettable())
+    if (marks)
         change.mark = markFor(*change.stamp);
     else
         change.unmarked = true;
@@ -361,8 +368,6 @@ QString takeBackStep(const QString &dosFolder, const UndoStep &s, uid_t owner, c
     }
 
     const takeback::Judgement j = takeback::judge(pending, look.reads, since, kind.cls);
-    if (qEnvironmentVariableIsSet("DK_DEBUG_TAKEBACK"))
-        qWarning("takeback %s kind %d pending %d reads %d since %d act %d out %d all %d stamp %lld mark %lld now %lld later %d", qPrintable(s.file), int(s.kind), int(pending), int(look.reads), int(since), int(j.act), int(look.out.size()), int(all.size()), s.stamp ? s.stamp->modified : -1LL, s.mark ? *s.mark : -1LL, stamp.modified, later ? int(later->size()) : -1);
     QByteArray content;
     switch (j.act) {
     case Act::Leave:
