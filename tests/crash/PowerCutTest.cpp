@@ -45,13 +45,24 @@ QStringList dosFilesOf(const QString &folder)
 
 // The rule, or, where the start told that it could not judge what a save
 // cut short left (a write's bytes on the disk without the mark that
-// follows them, as the same bytes another program could write), each DOS
-// file as without the operation, as with it, or named in what it told.
+// follows them, as the same bytes another program could write): each
+// problem the rule finds in a file the start named, and each DOS file as
+// without the operation, as with it, or named in what it told.
 CutRule orToldByName(const CutRule &rule)
 {
     return [rule](const QString &folder, const QString &told, const WholeRuns &whole) {
-        const QStringList wrong = rule(folder, told, whole);
+        QStringList wrong = rule(folder, told, whole);
         if (wrong.isEmpty() || !told.contains(QLatin1String(" may hold ")))
+            return wrong;
+        const QStringList names = QDir(folder + QStringLiteral("dos")).entryList(QDir::Files);
+        const auto ofAToldFile = [&](const QString &problem) {
+            for (const QString &n : names)
+                if (problem.contains(n, Qt::CaseInsensitive) && told.contains(n))
+                    return true;
+            return false;
+        };
+        wrong.removeIf(ofAToldFile);
+        if (wrong.isEmpty())
             return wrong;
         const QStringList run = dosFilesOf(whole.run), notRun = dosFilesOf(whole.notRun);
         QStringList unnamed;
