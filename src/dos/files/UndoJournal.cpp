@@ -433,8 +433,10 @@ LaterWrites laterWrites(const QList<UndoStep> &steps, qsizetype i)
         const TakeBackChange &c = *steps[j].takingBack;
         if (!c.stamp)
             return std::nullopt;
+        // A take-back writes only where it judged the file, and one that
+        // marks its write marked the file at its note.
         const bool madeAgain = steps[j].kind == UndoStep::Kind::Removed && c.sizeBefore == 0;
-        later << LaterWrite{*c.stamp, c.removes ? std::nullopt : c.mark, madeAgain};
+        later << LaterWrite{*c.stamp, c.removes ? std::nullopt : c.mark, madeAgain || c.mark.has_value(), !madeAgain && c.mark};
     }
     return later;
 }

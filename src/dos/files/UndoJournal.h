@@ -284,13 +284,16 @@ bool isJournalName(const QString &fileName);
 // save, then the take-backs of those steps: the file's stamp before each,
 // and the mark it gave the file. nullopt: one of them was noted without the
 // file's stamp, so whether another program wrote between is not known.
-// made: the write made the file anew where none stood (the save's opening
-// of a missing file, a take-back making again a file the save removed):
-// no earlier time of the file leads to it.
+// made: no earlier time of the file need lead to the write's: it made the
+// file anew where none stood (the save's opening of a missing file, its
+// stamp none; a take-back making again a file the save removed), or it is
+// a take-back that judged the file before it wrote and marked it at its
+// note (markedBefore: the note's time of last write is that mark).
 struct LaterWrite {
     FileStamp before;
     std::optional<qint64> mark;
     bool made = false;
+    bool markedBefore = false;
 };
 using LaterWrites = std::optional<QList<LaterWrite>>;
 

@@ -131,7 +131,8 @@ Since sinceTheSave(const UndoStep &s, Reads reads, const FileStamp &now, const L
     };
     for (const LaterWrite &w : *later) {
         if (w.made) {
-            may = {Time{{}, false, true}};
+            const bool noStamp = w.before == FileStamp{};
+            may = {noStamp ? Time{{}, false, true} : Time{w.before, w.markedBefore, false}};
         } else {
             const std::optional<Time> before = match(w.before);
             if (!before)
