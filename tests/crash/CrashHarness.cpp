@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace dk::test::crash {
 
 QProcessEnvironment childEnvironment(const QString &folder)
@@ -32,6 +35,18 @@ QProcessEnvironment childEnvironment(const QString &folder)
 
 namespace {
 
+// The copy keeps the time of last write of what it copies, as the
+// program's marks on the DOS files are part of how they stand.
+void keepTimeOfLastWrite(const QString &source, const QString &target)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+        throw std::runtime_error("cannot read the times of " + source.toStdString());
+    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) != 0)
+        throw std::runtime_error("cannot set the times of " + target.toStdString());
+}
+
 void copyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -43,6 +58,8 @@ void copyFolder(const QString &from, const QString &to)
             QDir().mkpath(target);
         else if (!QFile::copy(source, target))
             throw std::runtime_error("cannot copy " + source.toStdString());
+        else
+            keepTimeOfLastWrite(source, target);
     }
 }
 

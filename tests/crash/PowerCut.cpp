@@ -10,11 +10,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace dk::test::crash {
 
@@ -25,7 +29,7 @@ namespace {
 // plain write goes).
 const QString kTraced = QStringLiteral("open,openat,creat,write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,fallocate,"
                                        "fsync,fdatasync,sync,syncfs,rename,renameat,renameat2,unlink,unlinkat,link,linkat,"
-                                       "mkdir,mkdirat,rmdir,lseek,copy_file_range,sendfile");
+                                       "mkdir,mkdirat,rmdir,lseek,copy_file_range,sendfile,utimensat");
 
 // A change of a file's bytes since it was last synced.
 struct Change {
@@ -51,19 +55,48 @@ struct Inode {
     QList<Change> since;  // the changes between synced and now
     int version = 0;      // of now
     int syncedVersion = 0;
+    // The time of last write the run set, now and as synced: none once a
+    // write gave the file a time of its own.
+    std::optional<qint64> timeNow, timeSynced;
     void change(const Change &c)
     {
         now = applied(now, c);
         since << c;
         ++version;
+        timeNow.reset();
     }
-    void sync()
+    void setTime(qint64 t)
+    {
+        timeNow = t;
+        ++version;
+    }
+    // whole: the file's times too (fsync, not fdatasync).
+    void sync(bool whole = true)
     {
         synced = now;
         since.clear();
         syncedVersion = version;
+        if (whole)
+            timeSynced = timeNow;
     }
 };
+
+// The time a utimensat call gives a file's last write, when it gives one.
+std::optional<qint64> timeOfLastWriteSet(const TracedCall &c)
+{
+    const QByteArray times = c.args.value(2).text;
+    const qsizetype sec = times.lastIndexOf("tv_sec="), nsec = times.lastIndexOf("tv_nsec=");
+    if (times == "NULL" || sec < 0 || nsec < 0 || times.mid(times.indexOf(',') + 1).contains("UTIME_OMIT") ||
+        times.mid(times.indexOf(',') + 1).contains("UTIME_NOW"))
+        return std::nullopt;
+    const auto number = [&](qsizetype at) {
+        qsizetype end = at;
+        while (end < times.size() && (std::isdigit(static_cast<unsigned char>(times[end])) || times[end] == '-'))
+            ++end;
+        return times.mid(at, end - at).toLongLong();
+    };
+    return number(sec + 7) * 1000000000 + number(nsec + 8);
+}
 
 struct Folder {
     QMap<QString, int> now, synced; // name: inode
@@ -131,8 +164,19 @@ public:
             const int id = inodeOf(path);
             if (id < 0)
                 return Effect::None;
-            m_inodes[id].sync();
+            m_inodes[id].sync(n == QLatin1String("fsync"));
             return Effect::FileSynced;
+        }
+        if (n == QLatin1String("utimensat")) {
+            // futimens: a descriptor, no name.
+            const int id = c.args.value(1).text == "NULL" ? inodeOf(c.args.value(0).path) : -1;
+            if (id < 0)
+                return Effect::None;
+            if (const std::optional<qint64> t = timeOfLastWriteSet(c))
+                m_inodes[id].setTime(*t);
+            else
+                m_inodes[id].timeNow.reset();
+            return Effect::Bytes;
         }
         if (n == QLatin1String("sync") || n == QLatin1String("syncfs")) {
             syncAll();
@@ -187,6 +231,20 @@ public:
                     continue;
                 out.insert(f.key().mid(m_shop.size()) + QLatin1Char('/') + it.key(), bytes(it.value()));
             }
+        }
+        return out;
+    }
+
+    // The times of last write the run set that the disk holds, of the files
+    // named as files() names them, each file's time from `time`.
+    DiskTimes times(bool namesNow, const std::function<std::optional<qint64>(int id)> &time) const
+    {
+        DiskTimes out;
+        for (auto f = m_folders.cbegin(); f != m_folders.cend(); ++f) {
+            const QMap<QString, int> &names = namesNow ? f->now : f->synced;
+            for (auto it = names.cbegin(); it != names.cend(); ++it)
+                if (const std::optional<qint64> t = time(it.value()))
+                    out.insert(f.key().mid(m_shop.size()) + QLatin1Char('/') + it.key(), *t);
         }
         return out;
     }
@@ -341,17 +399,23 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
         throw std::runtime_error("the traced run never armed");
     Disk disk(before, shop);
     QSet<QByteArray> seen;
+    const auto &inodes = disk.inodes();
+    // The time of the files as synced, or as now, goes with their bytes.
     const auto add = [&](const QString &how, bool namesNow, const std::function<QByteArray(int)> &bytes,
-                         const std::function<QString(int)> &version) {
+                         const std::function<QString(int)> &version, bool timesNow) {
         if (!take)
             return;
-        const QByteArray key = QCryptographicHash::hash(disk.key(namesNow, version).toUtf8(), QCryptographicHash::Sha1);
+        const auto time = [&](int id) { return timesNow ? inodes[id].timeNow : inodes[id].timeSynced; };
+        const auto versionAndTime = [&](int id) {
+            const std::optional<qint64> t = time(id);
+            return version(id) + (t ? QLatin1Char('@') + QString::number(*t) : QString());
+        };
+        const QByteArray key = QCryptographicHash::hash(disk.key(namesNow, versionAndTime).toUtf8(), QCryptographicHash::Sha1);
         if (seen.contains(key))
             return;
         seen.insert(key);
-        take(CutState{how, disk.files(namesNow, bytes)});
+        take(CutState{how, disk.files(namesNow, bytes), disk.times(namesNow, time)});
     };
-    const auto &inodes = disk.inodes();
     const auto synced = [&](int id) { return inodes[id].synced; };
     const auto syncedVersion = [&](int id) { return QString::number(inodes[id].syncedVersion); };
     const auto now = [&](int id) { return inodes[id].now; };
@@ -370,11 +434,11 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
         // of writes is weighed once, whole or in its parts below.
         const bool runEnds = i + 1 >= calls.size() || !writesBytes(calls[i + 1]);
         if (effect == Disk::Effect::FileSynced || effect == Disk::Effect::FolderSynced)
-            add(at + QStringLiteral("only what was synced"), false, synced, syncedVersion);
+            add(at + QStringLiteral("only what was synced"), false, synced, syncedVersion, false);
         if (runEnds && effect != Disk::Effect::FileSynced)
-            add(at + QStringLiteral("every write kept but no name change"), false, now, nowVersion);
+            add(at + QStringLiteral("every write kept but no name change"), false, now, nowVersion, true);
         if (effect == Disk::Effect::Names || effect == Disk::Effect::FileSynced)
-            add(at + QStringLiteral("every name change kept, only what was synced of the bytes"), true, synced, syncedVersion);
+            add(at + QStringLiteral("every name change kept, only what was synced of the bytes"), true, synced, syncedVersion, false);
         if (!runEnds)
             continue;
         // One file's last write since it was synced kept alone.
@@ -384,7 +448,8 @@ void statesACutCanLeave(const DiskFiles &before, const QString &shop, const QLis
             const QByteArray alone = applied(inodes[id].synced, inodes[id].since.last());
             add(at + QStringLiteral("only one file's last write since its sync kept"), false,
                 [&](int k) { return k == id ? alone : inodes[k].synced; },
-                [&](int k) { return k == id ? QStringLiteral("last%1").arg(inodes[k].version) : QString::number(inodes[k].syncedVersion); });
+                [&](int k) { return k == id ? QStringLiteral("last%1").arg(inodes[k].version) : QString::number(inodes[k].syncedVersion); },
+                false);
         }
     }
     if (left)
@@ -408,7 +473,7 @@ DiskFiles shopFiles(const QString &shop)
     return files;
 }
 
-QString shopHolding(const DiskFiles &files, const QString &parent, const QString &name, Mode mode)
+QString shopHolding(const DiskFiles &files, const QString &parent, const QString &name, Mode mode, const DiskTimes &times)
 {
     const QString folder = QDir(parent).filePath(name) + QLatin1Char('/');
     QDir(folder).removeRecursively();
@@ -420,6 +485,12 @@ QString shopHolding(const DiskFiles &files, const QString &parent, const QString
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
             throw std::runtime_error("cannot write " + path.toStdString());
+        f.close();
+        if (const auto t = times.constFind(it.key()); t != times.cend()) {
+            const timespec set[2] = {{0, UTIME_OMIT}, {time_t(*t / 1000000000), long(*t % 1000000000)}};
+            if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), set, 0) != 0)
+                throw std::runtime_error("cannot set the times of " + path.toStdString());
+        }
     }
     pointSettingsAt(folder, mode);
     return folder;
@@ -503,7 +574,7 @@ QStringList powerCutRounds(const QString &shop, const QString &scenario, const Q
         for (int w = 0; w < 4; ++w)
             workers.emplace_back(work);
         statesACutCanLeave(before, shop, calls, [&](const CutState &s) {
-            const QString folder = shopHolding(s.files, parent.path(), QStringLiteral("cut%1").arg(++count), mode);
+            const QString folder = shopHolding(s.files, parent.path(), QStringLiteral("cut%1").arg(++count), mode, s.times);
             std::unique_lock<std::mutex> lock(guard);
             changed.wait(lock, [&] { return waiting.size() < 8; });
             waiting << Made{s.how, folder};

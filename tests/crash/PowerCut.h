@@ -25,10 +25,16 @@ namespace dk::test::crash {
 // bytes.
 using DiskFiles = QMap<QString, QByteArray>;
 
+// The times of last write the disk holds of the files a run set them on
+// (a mark of the program's), by path as in DiskFiles, in nanoseconds. Any
+// other file's is the time it was last written, whatever that is.
+using DiskTimes = QMap<QString, qint64>;
+
 // One state a cut can leave, and how it came about.
 struct CutState {
     QString how;
     DiskFiles files;
+    DiskTimes times;
 };
 
 // The states a cut after any call of the run, from the one that wrote
@@ -59,9 +65,10 @@ void statesOfARun(const QString &shop, const QString &scenario, const QStringLis
 // The files of a shop folder's data and DOS folders as they are now.
 DiskFiles shopFiles(const QString &shop);
 
-// A shop folder parent/name holding the files of a state, with settings of
-// its own that point at it. Ends in "/".
-QString shopHolding(const DiskFiles &files, const QString &parent, const QString &name, Mode mode);
+// A shop folder parent/name holding the files of a state (those of times
+// with those times of last write), with settings of its own that point at
+// it. Ends in "/".
+QString shopHolding(const DiskFiles &files, const QString &parent, const QString &name, Mode mode, const DiskTimes &times = {});
 
 // The shop folders the states are weighed against: the shop as the
 // operation found it and as it left it, each started as the states are.

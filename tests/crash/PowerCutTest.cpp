@@ -31,6 +31,48 @@ CutRule ruleOf(const CrashCase &c)
     return [check = c.check](const QString &folder, const QString &, const WholeRuns &) { return check(folder); };
 }
 
+// Every file of the DOS folder, by name, as hex.
+QStringList dosFilesOf(const QString &folder)
+{
+    QStringList state;
+    const QDir dos(folder + QStringLiteral("dos"));
+    for (const QString &name : dos.entryList(QDir::Files, QDir::Name)) {
+        QFile f(dos.filePath(name));
+        state << name + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
+    }
+    return state;
+}
+
+// The rule, or, where the start told that it could not judge what a save
+// cut short left (a write's bytes on the disk without the mark that
+// follows them, as the same bytes another program could write): each
+// problem the rule finds in a file the start named, and each DOS file as
+// without the operation, as with it, or named in what it told.
+CutRule orToldByName(const CutRule &rule)
+{
+    return [rule](const QString &folder, const QString &told, const WholeRuns &whole) {
+        QStringList wrong = rule(folder, told, whole);
+        if (wrong.isEmpty() || !told.contains(QLatin1String(" may hold ")))
+            return wrong;
+        const QStringList names = QDir(folder + QStringLiteral("dos")).entryList(QDir::Files);
+        const auto ofAToldFile = [&](const QString &problem) {
+            for (const QString &n : names)
+                if (problem.contains(n, Qt::CaseInsensitive) && told.contains(n))
+                    return true;
+            return false;
+        };
+        wrong.removeIf(ofAToldFile);
+        if (wrong.isEmpty())
+            return wrong;
+        const QStringList run = dosFilesOf(whole.run), notRun = dosFilesOf(whole.notRun);
+        QStringList unnamed;
+        for (const QString &l : dosFilesOf(folder))
+            if (!run.contains(l) && !notRun.contains(l) && !told.contains(l.section(QLatin1Char(' '), 0, 0)))
+                unnamed << QStringLiteral("told, but not of ") + l.left(60);
+        return unnamed;
+    };
+}
+
 void expectNoProblems(const QStringList &problems, int tried)
 {
     std::printf("%d states a cut can leave were started\n", tried);
@@ -49,14 +91,16 @@ TEST(PowerCut, ALabourLineSavedAndARefreshWithAnotherConnectionOpenStandOrGoWhol
                                        labourLineHolds);
     int tried = 0;
     const QStringList problems = powerCutRounds(shop, QStringLiteral("labourline-refresh"), {}, Mode::Compatible,
-                                                {QStringLiteral("start")}, ruleOf(saves), &tried);
+                                                {QStringLiteral("start")}, orToldByName(ruleOf(saves)), &tried);
     expectNoProblems(problems, tried);
 }
 
 // A booking on the time card of a job whose detail file holds lines
 // already (its records, on the disk before the header that counts them is
 // written), of time and of paper (a stock item's figures moved too): the
-// shop is as the booking found it or as it left it, once started.
+// shop is as the booking found it or as it left it, once started; or, where
+// a write's bytes reached the disk without the mark that follows them, the
+// start tells which file it could not judge.
 TEST(PowerCut, ABookingOnTheTimeCardStandsOrGoesWhole)
 {
     // MODA's rows carry the moment of their booking: the labour lines stand
@@ -68,13 +112,13 @@ TEST(PowerCut, ABookingOnTheTimeCardStandsOrGoesWhole)
         const QString shop = freshShop(parent.path(), QStringLiteral("shop"), Mode::Compatible);
         int tried = 0;
         const QStringList problems = powerCutRounds(shop, scenario, {}, Mode::Compatible, {QStringLiteral("start")},
-                                                    [&](const QString &folder, const QString &, const WholeRuns &whole) {
+                                                    orToldByName([&](const QString &folder, const QString &, const WholeRuns &whole) {
                                                         const QStringList now = shopState(folder, tables);
                                                         if (now == shopState(whole.notRun, tables) || now == shopState(whole.run, tables))
                                                             return labourLineHolds(folder);
                                                         return QStringList{
                                                             QStringLiteral("the shop is neither as without the booking nor as with it")};
-                                                    },
+                                                    }),
                                                     &tried);
         expectNoProblems(problems, tried);
     }
@@ -132,21 +176,11 @@ TEST(PowerCut, EachJobOfAnArchiveIsArchivedOrLiveInBothStoresAfterTheNextStart)
     int tried = 0;
     const QStringList problems = powerCutRounds(
         shop, QStringLiteral("archive"), {}, Mode::Compatible, {QStringLiteral("start")},
-        [](const QString &folder, const QString &, const WholeRuns &) { return archivedOrLive(folder, Mode::Compatible); }, &tried);
+        orToldByName([](const QString &folder, const QString &, const WholeRuns &) { return archivedOrLive(folder, Mode::Compatible); }),
+        &tried);
     expectNoProblems(problems, tried);
 }
 
-// Every file of the DOS folder, by name, as hex.
-QStringList dosFilesOf(const QString &folder)
-{
-    QStringList state;
-    const QDir dos(folder + QStringLiteral("dos"));
-    for (const QString &name : dos.entryList(QDir::Files, QDir::Name)) {
-        QFile f(dos.filePath(name));
-        state << name + QLatin1Char(' ') + QString::fromLatin1((f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).toHex());
-    }
-    return state;
-}
 
 // The rows a booking's take-back leaves.
 QStringList bookingRows(const QString &folder)

@@ -139,3 +139,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ABookingWhoseCommitTheDiskErredOn", Mode::Compatible, "book", {kJob}, true},
                       Case{"APostingWhoseCommitsTheDiskErredOn", Mode::Compatible, "post", {QStringLiteral("only"), kJob}, true}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A booking on the share whose disk fails from the booking's first DOS
+// write on (every sync there answers EIO, the folder's after the rollback
+// too): the booking is refused and rolled back. The user and the error log
+// are told that the time was not booked, and never that a change was
+// saved; the database is as before, and once the disk is mended the next
+// start leaves both stores as the same start leaves the shop never booked.
+TEST(OnAShareWhoseDiskFails, ABookingRolledBackIsToldAsNotBookedAndNeverAsSaved)
+{
+    QTemporaryDir dir;
+    const QString reference = freshShop(dir.path(), QStringLiteral("reference"), Mode::Compatible);
+    const QString shared = freshShop(dir.path(), QStringLiteral("shared"), Mode::Compatible);
+    const QStringList tables{QStringLiteral("MODA"), QStringLiteral("JOB"), QStringLiteral("EMPL_SUMMARY")};
+    QProcessEnvironment env = onTheShare(shared, false);
+    env.insert(QStringLiteral("DRAVICK_SHARE_EIO_FROM"), QStringLiteral(".dat"));
+
+    const ChildEnd refused = runChild(QStringLiteral("booktime"), shared, {}, {}, env);
+    const QString told = refused.told();
+    EXPECT_FALSE(refused.finished()) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the time was not booked: Error 57: Device I/O error"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("A change was saved"))) << told.toStdString();
+    EXPECT_FALSE(errorLogOf(shared).contains(QStringLiteral("A change was saved"))) << errorLogOf(shared).toStdString();
+    QStringList dbNow, dbBefore;
+    for (const QString &line : shopState(shared, tables))
+        if (!line.contains(QLatin1Char('=')))
+            dbNow << line;
+    for (const QString &line : shopState(reference, tables))
+        if (!line.contains(QLatin1Char('=')))
+            dbBefore << line;
+    EXPECT_EQ(differences(dbNow, dbBefore), "");
+
+    ASSERT_TRUE(runChild(QStringLiteral("start"), reference).finished());
+    const ChildEnd started = runChild(QStringLiteral("start"), shared, {}, {}, onTheShare(shared, false));
+    EXPECT_TRUE(started.finished()) << started.told().toStdString();
+    EXPECT_EQ(differences(shopState(shared, tables), shopState(reference, tables)), "");
+    EXPECT_TRUE(journalsIn(shared).isEmpty()) << journalsIn(shared).join(QLatin1Char(' ')).toStdString();
+}

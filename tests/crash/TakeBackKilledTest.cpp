@@ -128,10 +128,15 @@ TEST(TakeBackKilled, AStartKilledWhileItTakesAFigureBackTakesItBackOnceAtTheNext
 // before the change ("note"), or after the change and before its note that
 // the change was made ("write"); then the DOS version books the same record,
 // or another record of the file (another day's minutes, appended; another
-// item's stock), or nothing; then the start after it. Where nothing wrote
-// the file since the take-back's note, or the DOS version wrote another
-// record, the figure ends exact and nothing is told: as one unbroken start
-// leaves it, with what the DOS version booked. Where the DOS version wrote it (the
+// item's stock), or both, or nothing; then the start after it. Where
+// nothing wrote the file since the take-back's note, or the DOS version
+// wrote another record after the take-back's change, the figure ends exact
+// and nothing is told: as one unbroken start leaves it, with what the DOS
+// version booked. Where the record reads as the booking wrote it and the
+// DOS version wrote the file since (another record only, before the
+// take-back's change; the same amount and another record after it), the
+// start cannot judge it: it leaves the record as it stands and tells,
+// naming the file and the record. Where the DOS version wrote it (the
 // same amount as the booking, so that the record reads as it did before the
 // take-back; an amount whose digits, where the take-back changes them, read
 // as the take-back writes them; or the booking's amount taken off, so that
@@ -275,20 +280,31 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
          // A carton of item 0101, in place in its own record.
          [](const QString &file) { dosVersionBooksStock(file, QStringLiteral("0101"), QDate::currentDate().month(), 1); }},
     };
-    enum class Dos { None, SameAmount, DigitsThatMatch, WhatTheTakeBackWrites, AnotherRecord };
+    enum class Dos { None, SameAmount, DigitsThatMatch, WhatTheTakeBackWrites, AnotherRecord, SameAmountAndAnotherRecord };
+    // What the start makes of it: the figure exact and nothing told; exact
+    // or told; or told, naming the file and the record, the figure left as
+    // it stands (a record that reads as the booking wrote it, in a file
+    // written since, which the start cannot judge).
+    enum class Ends { Exact, ExactOrTold, Told };
     const struct {
         const char *what;
         bool atWrite; // killed after the take-back's change, else after its note
         Dos dos;
+        Ends ends;
     } rounds[] = {
-        {"killed between its note and its change", false, Dos::None},
-        {"killed between its change and its note that it was made", true, Dos::None},
-        {"killed between its change and its note that it was made, the DOS version booking the same amount", true, Dos::SameAmount},
-        {"killed between its note and its change, the DOS version booking digits that match", false, Dos::DigitsThatMatch},
+        {"killed between its note and its change", false, Dos::None, Ends::Exact},
+        {"killed between its change and its note that it was made", true, Dos::None, Ends::Exact},
+        {"killed between its change and its note that it was made, the DOS version booking the same amount", true, Dos::SameAmount,
+         Ends::ExactOrTold},
+        {"killed between its note and its change, the DOS version booking digits that match", false, Dos::DigitsThatMatch,
+         Ends::ExactOrTold},
         {"killed between its note and its change, the DOS version taking off what the booking put on", false,
-         Dos::WhatTheTakeBackWrites},
-        {"killed between its change and its note that it was made, the DOS version booking another record", true, Dos::AnotherRecord},
-        {"killed between its note and its change, the DOS version booking another record", false, Dos::AnotherRecord},
+         Dos::WhatTheTakeBackWrites, Ends::ExactOrTold},
+        {"killed between its change and its note that it was made, the DOS version booking another record", true, Dos::AnotherRecord,
+         Ends::Exact},
+        {"killed between its note and its change, the DOS version booking another record", false, Dos::AnotherRecord, Ends::Told},
+        {"killed between its change and its note that it was made, the DOS version booking the same amount and another record", true,
+         Dos::SameAmountAndAnotherRecord, Ends::Told},
     };
     QTemporaryDir parent;
     int n = 0;
@@ -320,7 +336,7 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
         for (const auto &r : rounds) {
             SCOPED_TRACE(r.what);
             double amount = 0;
-            if (r.dos == Dos::SameAmount)
+            if (r.dos == Dos::SameAmount || r.dos == Dos::SameAmountAndAnotherRecord)
                 amount = booked;
             // The record then reads as the take-back writes it.
             if (r.dos == Dos::WhatTheTakeBackWrites)
@@ -340,19 +356,26 @@ TEST(TakeBackKilled, ATakeBackCutShortIsExactWhereNothingWroteTheFileSinceAndTol
                 c.dosBooks(figureFile(folder + QStringLiteral("dos/"), c.file), amount);
                 c.dosBooks(figureFile(expected + QStringLiteral("dos/"), c.file), amount);
             }
-            if (r.dos == Dos::AnotherRecord) {
+            if (r.dos == Dos::AnotherRecord || r.dos == Dos::SameAmountAndAnotherRecord) {
                 c.dosElsewhere(figureFile(folder + QStringLiteral("dos/"), c.file));
                 c.dosElsewhere(figureFile(expected + QStringLiteral("dos/"), c.file));
             }
+            const QByteArray dosWrote = bytesOf(figureFile(folder + QStringLiteral("dos/"), c.file));
             const ChildEnd start = runChild(QStringLiteral("start"), folder);
             ASSERT_TRUE(start.finished()) << start.told().toStdString();
             const QList<double> now = c.figures(folder + QStringLiteral("dos/")), exact = c.figures(expected + QStringLiteral("dos/"));
             EXPECT_TRUE(QDir(folder + QStringLiteral("data")).entryList({QStringLiteral("dos-writes-*.journal")}, QDir::Files).isEmpty());
-            if (r.dos == Dos::None || r.dos == Dos::AnotherRecord) {
+            if (r.ends == Ends::Exact) {
                 EXPECT_EQ(asText(now).toStdString(), asText(exact).toStdString());
                 EXPECT_EQ(bytesOf(figureFile(folder + QStringLiteral("dos/"), c.file)).toHex().toStdString(),
                           bytesOf(figureFile(expected + QStringLiteral("dos/"), c.file)).toHex().toStdString());
                 EXPECT_FALSE(start.told().contains(QLatin1String(" may hold "))) << start.told().toStdString();
+            } else if (r.ends == Ends::Told) {
+                // Named with the booking's own amount: the record may hold it too much.
+                const QString words = c.words(figureFile(folder + QStringLiteral("dos/"), c.file), booked);
+                EXPECT_TRUE(start.told().contains(words)) << words.toStdString() << "\n" << start.told().toStdString();
+                EXPECT_TRUE(QString::fromUtf8(bytesOf(folder + QStringLiteral("data/dkerror.txt"))).contains(words)) << words.toStdString();
+                EXPECT_EQ(bytesOf(figureFile(folder + QStringLiteral("dos/"), c.file)), dosWrote) << "left as it stands";
             } else if (!closeTo(now, exact)) {
                 const QString words = c.words(figureFile(folder + QStringLiteral("dos/"), c.file), now[0] - exact[0]);
                 EXPECT_TRUE(start.told().contains(words)) << "neither exact (" << asText(exact).toStdString() << ") nor told: "

@@ -5,8 +5,11 @@
 // DRAVICK_SHARE_IN names and everything under it, statfs and fstatfs say
 // 9p (a network file system, where the database keeps a rollback journal),
 // and fsync and fdatasync of a folder there answer EINVAL, as those file
-// systems answer it. Every other call, and every call on a file elsewhere,
-// goes to the C library as it is.
+// systems answer it. With DRAVICK_SHARE_EIO_FROM=ending, the share's disk
+// fails from the first sync of a file there whose name has that ending on:
+// that sync and every later one of a file or folder there answer EIO. Every
+// other call, and every call on a file elsewhere, goes to the C library as
+// it is.
 #undef _FILE_OFFSET_BITS // statfs and statfs64 are both defined here, each under its own name
 
 #include "DescriptorPath.h"
@@ -74,6 +77,32 @@ int refusedAsTheShareRefusesIt()
     return -1;
 }
 
+// Whether the share's disk fails this sync of fd: it does from the first
+// sync of a file there whose name ends as DRAVICK_SHARE_EIO_FROM says on.
+bool diskFails(int fd)
+{
+    static const char *ending = std::getenv("DRAVICK_SHARE_EIO_FROM");
+    static bool failing = false;
+    if (!ending || !*ending)
+        return false;
+    char file[PATH_MAX];
+    const int saved = errno;
+    const bool there = dk::test::descriptorPath(fd, file) && inShare(file);
+    errno = saved;
+    if (!there)
+        return false;
+    const size_t n = std::strlen(file), e = std::strlen(ending);
+    if (n >= e && std::strcmp(file + n - e, ending) == 0)
+        failing = true;
+    return failing;
+}
+
+int failedAsTheDiskFailsIt()
+{
+    errno = EIO;
+    return -1;
+}
+
 } // namespace
 
 extern "C" {
@@ -81,12 +110,16 @@ extern "C" {
 int fsync(int fd)
 {
     static auto call = itself<int (*)(int)>("fsync");
+    if (diskFails(fd))
+        return failedAsTheDiskFailsIt();
     return folderInShare(fd) ? refusedAsTheShareRefusesIt() : call(fd);
 }
 
 int fdatasync(int fd)
 {
     static auto call = itself<int (*)(int)>("fdatasync");
+    if (diskFails(fd))
+        return failedAsTheDiskFailsIt();
     return folderInShare(fd) ? refusedAsTheShareRefusesIt() : call(fd);
 }
 

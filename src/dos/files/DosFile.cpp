@@ -446,7 +446,7 @@ void DosFile::write(qint64 offset, const QByteArray &bytes)
     if (journal) {
         const qint64 size = this->size();
         const auto kind = offset + bytes.size() > size ? UndoStep::Kind::Line : UndoStep::Kind::Record;
-        step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0});
+        step = journal->noteWrite({kind, name(), offset, bytes, read(offset, bytes.size()), 0, {}, size == 0}, *this);
     }
     WrittenFiles::noteWrite(m_fd, m_path, offset, bytes.size());
     put(offset, bytes);
@@ -511,13 +511,17 @@ void DosFile::put(qint64 offset, const QByteArray &bytes)
         if (done < bytes.size())
             crash::point("DOS file written in part");
     }
-    if (const std::optional<qint64> mark = std::exchange(m_mark, std::nullopt)) {
-        constexpr qint64 second = 1000000000;
-        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(*mark / second), long(*mark % second)}};
-        if (::futimens(m_fd, times) == 0)
-            m_markUnsynced = true;
-    }
+    if (const std::optional<qint64> mark = std::exchange(m_mark, std::nullopt))
+        setTimeOfLastWrite(*mark);
     crash::point("DOS file written");
+}
+
+void DosFile::setTimeOfLastWrite(qint64 mark)
+{
+    constexpr qint64 second = 1000000000;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(mark / second), long(mark % second)}};
+    if (::futimens(m_fd, times) == 0)
+        m_markUnsynced = true;
 }
 
 void DosFile::markNextWrite(qint64 modified)
@@ -556,10 +560,15 @@ void DosFile::replaceAll(const QByteArray &content)
     if (journal) {
         UndoStep s{UndoStep::Kind::Whole, name(), 0, content, before, m_recordLength};
         s.codec = m_header;
-        step = journal->noteWrite(s);
+        step = journal->noteWrite(s, *this);
     }
     WrittenFiles::noteWrite(m_fd, m_path, 0, content.size(), true);
-    put(0, content);
+    // A mark goes on once the file has its length: the cut moves its times.
+    const std::optional<qint64> mark = content.size() < before.size() ? std::exchange(m_mark, std::nullopt) : std::nullopt;
+    // A file only cut shorter is only cut: no write of the bytes it keeps
+    // moves its times before the cut.
+    if (content.size() >= before.size() || !before.startsWith(content))
+        put(0, content);
     if (content.size() < before.size()) {
         // The bytes it keeps are on the disk before its new length: a file
         // cut short is never left with the old bytes in what it keeps.
@@ -578,6 +587,8 @@ void DosFile::replaceAll(const QByteArray &content)
             putBack(0, before.left(content.size()), before.size());
             fail(failure);
         }
+        if (mark)
+            setTimeOfLastWrite(*mark);
         crash::point("DOS file cut");
     }
     m_written = true;
@@ -593,6 +604,7 @@ bool DosFile::removeFile()
     if (journal) {
         UndoStep s{UndoStep::Kind::Removed, name(), 0, {}, readAll(), m_recordLength};
         s.codec = m_header;
+        s.stamp = stamp();
         step = journal->noteWrite(s);
     }
     // Unlinked before the close lets its locks go: whoever waits for them

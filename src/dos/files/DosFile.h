@@ -132,6 +132,9 @@ public:
     // its own). Where the system refuses it (a user who does not own the
     // file) the write goes unmarked.
     void markNextWrite(qint64 modified);
+    // Sets the file's time of last write to modified now, with no write
+    // (a mark by which a later look knows that nothing wrote it since).
+    void markNow(qint64 modified) { setTimeOfLastWrite(modified); }
     // Closes the file, which drops its locks; a file this open made and
     // wrote nothing to goes first (see keep()).
     void close();
@@ -209,6 +212,7 @@ private:
     bool m_nameUnsynced = false;
     // markNextWrite's, and a mark set and not yet on the disk.
     std::optional<qint64> m_mark;
+    void setTimeOfLastWrite(qint64 mark);
     bool m_markUnsynced = false;
     int m_recordLength = 0;
     QByteArray m_header;

@@ -99,7 +99,7 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
         UndoStep s{UndoStep::Kind::Counted, f.name(), at, block, f.read(at, block.size()), recordLength,
                    count == 0 ? f.read(0, recordLength) : old, count == 0};
         s.codec = codec.name;
-        step = journal->noteWrite(s);
+        step = journal->noteWrite(s, f);
     }
     UndoJournal::Quiet quiet;
     if (last == 0) {
@@ -115,6 +115,9 @@ void appendCounted(DosFile &f, int recordLength, const QList<QByteArray> &record
         f.write(at, block);
         if (WrittenFiles::syncsDeferred())
             f.sync();
+        // The header's write leaves the step's mark too.
+        if (const std::optional<qint64> mark = journal ? journal->markOf(step) : std::nullopt)
+            f.markNextWrite(*mark);
         f.write(0, header);
     }
     if (journal)

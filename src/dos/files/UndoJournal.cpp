@@ -1,6 +1,7 @@
 #include "UndoJournal.h"
 #include "DosError.h"
 #include "DosFile.h"
+#include "FileMarks.h"
 #include "StockFile.h"
 #include "WriteBack.h"
 
@@ -79,11 +80,17 @@ const char *kindName(UndoStep::Kind k)
     return "line";
 }
 
+// A step's line: its fields, then, where it was noted with its file's
+// stamp, the stamp and the mark of its write ("-" for none).
 QByteArray stepLine(const UndoStep &s)
 {
-    return QByteArray("step ") + kindName(s.kind) + ' ' + s.file.toUtf8().toBase64() + ' ' + QByteArray::number(s.offset) + ' ' +
-           QByteArray::number(s.recordLength) + ' ' + (s.created ? '1' : '0') + ' ' + s.bytes.toBase64() + ' ' + s.was.toBase64() +
-           ' ' + s.header.toBase64() + ' ' + s.codec.toBase64() + '\n';
+    QByteArray line = QByteArray("step ") + kindName(s.kind) + ' ' + s.file.toUtf8().toBase64() + ' ' + QByteArray::number(s.offset) +
+                      ' ' + QByteArray::number(s.recordLength) + ' ' + (s.created ? '1' : '0') + ' ' + s.bytes.toBase64() + ' ' +
+                      s.was.toBase64() + ' ' + s.header.toBase64() + ' ' + s.codec.toBase64();
+    if (s.stamp)
+        line += ' ' + QByteArray::number(s.stamp->inode) + ' ' + QByteArray::number(s.stamp->modified) + ' ' +
+                QByteArray::number(s.stamp->changed) + ' ' + (s.mark ? QByteArray::number(*s.mark) : QByteArray("-"));
+    return line + '\n';
 }
 
 // Adds a line at the end of the journal, which ends with a whole line (a
@@ -192,7 +199,7 @@ std::optional<TakeBackChange> takingBackOf(const QList<QByteArray> &f)
 
 std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
 {
-    if (f.size() != 9 && f.size() != 10)
+    if (f.size() != 9 && f.size() != 10 && f.size() != 14)
         return std::nullopt;
     UndoStep s;
     if (f[1] == "line")
@@ -215,7 +222,7 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     s.offset = f[3].toLongLong(&offsetOk);
     s.recordLength = f[4].toInt(&lengthOk);
     const auto file = fromBase64(f[2]), bytes = fromBase64(f[6]), was = fromBase64(f[7]), header = fromBase64(f[8]);
-    const auto codec = f.size() == 10 ? fromBase64(f[9]) : std::optional<QByteArray>(QByteArray());
+    const auto codec = f.size() >= 10 ? fromBase64(f[9]) : std::optional<QByteArray>(QByteArray());
     if (!offsetOk || !lengthOk || !file || !bytes || !was || !header || !codec || s.offset < 0 || s.offset > kMaxDosFileSize ||
         s.recordLength < 0 || s.recordLength > 65536 || (f[5] != "0" && f[5] != "1"))
         return std::nullopt;
@@ -225,6 +232,14 @@ std::optional<UndoStep> stepOf(const QList<QByteArray> &f)
     if (figures ? !movedFiguresNamed(*codec)
                 : !codec->isEmpty() && (s.recordLength == 0 || !headerCodecNamed(*codec, s.recordLength)))
         return std::nullopt;
+    if (f.size() == 14) {
+        bool inodeOk = false, modifiedOk = false, changedOk = false, markOk = f[13] == "-";
+        s.stamp = FileStamp{f[10].toULongLong(&inodeOk), f[11].toLongLong(&modifiedOk), f[12].toLongLong(&changedOk)};
+        if (!markOk)
+            s.mark = f[13].toLongLong(&markOk);
+        if (!inodeOk || !modifiedOk || !changedOk || !markOk)
+            return std::nullopt;
+    }
     s.file = QString::fromUtf8(*file);
     // A step names a file of the DOS folder by its name alone: a path, ".."
     // or a name no DOS file has refuses the journal whole.
@@ -394,6 +409,38 @@ void checkStepFiles(const QList<UndoStep> &steps, const QString &dosFolder)
     }
 }
 
+// The program's writes of step i's file after it (LaterWrite): the later
+// steps' writes of that file, then their take-backs, the last step's first.
+// A later step that made or removed the file, or was noted without its
+// stamp, leaves it unknown.
+LaterWrites laterWrites(const QList<UndoStep> &steps, qsizetype i)
+{
+    QList<LaterWrite> later;
+    const auto sameFile = [&](qsizetype j) { return steps[j].file.compare(steps[i].file, Qt::CaseInsensitive) == 0; };
+    for (qsizetype j = i + 1; j < steps.size(); ++j) {
+        if (!sameFile(j))
+            continue;
+        if (steps[j].created && steps[j].kind == UndoStep::Kind::Whole && steps[j].was.isEmpty())
+            later << LaterWrite{{}, std::nullopt, true};
+        else if (!steps[j].stamp)
+            return std::nullopt;
+        else
+            later << LaterWrite{*steps[j].stamp, steps[j].mark};
+    }
+    for (qsizetype j = steps.size() - 1; j > i; --j) {
+        if (!sameFile(j) || !steps[j].takingBack)
+            continue;
+        const TakeBackChange &c = *steps[j].takingBack;
+        if (!c.stamp)
+            return std::nullopt;
+        // A take-back writes only where it judged the file, and one that
+        // marks its write marked the file at its note.
+        const bool madeAgain = steps[j].kind == UndoStep::Kind::Removed && c.sizeBefore == 0;
+        later << LaterWrite{*c.stamp, c.removes ? std::nullopt : c.mark, madeAgain || c.mark.has_value(), !madeAgain && c.mark};
+    }
+    return later;
+}
+
 // Takes back the writes not yet taken back, the last first, each noted
 // when done so that a kill in the middle does not take one back twice,
 // with the notice of what its take-back could not know (in notices too).
@@ -406,10 +453,13 @@ void takeBackSteps(QList<UndoStep> &steps, const QString &dosFolder, DosFile &jo
             continue;
         // Each change of a file is noted before it is made, so that a
         // take-back cut short is never made twice.
-        const QString notice = takeBackStep(dosFolder, steps[i], owner, [&](const TakeBackChange &change) {
-            appendLine(journal, takingBackLine(i, change), Line::Durable);
-            steps[i].takingBack = change;
-        });
+        const QString notice = takeBackStep(
+            dosFolder, steps[i], owner,
+            [&](const TakeBackChange &change) {
+                appendLine(journal, takingBackLine(i, change), Line::Durable);
+                steps[i].takingBack = change;
+            },
+            laterWrites(steps, i));
         steps[i].undone = true;
         const QByteArray n = QByteArray::number(i);
         // One write: the step is never noted as taken back without its notice.
@@ -549,6 +599,17 @@ int UndoJournal::noteWrite(const UndoStep &step)
     return int(m_steps.size() - 1);
 }
 
+int UndoJournal::noteWrite(UndoStep step, DosFile &f)
+{
+    step.stamp = f.stamp();
+    if (f.timesSettable())
+        step.mark = markFor(*step.stamp);
+    const int n = noteWrite(step);
+    if (step.mark)
+        f.markNextWrite(*step.mark);
+    return n;
+}
+
 void UndoJournal::noteWritten(int step)
 {
     m_steps[step].done = true;
@@ -640,7 +701,7 @@ void UndoJournal::takeBack()
 void UndoJournal::writeNoted(DosFile &f, const UndoStep &step)
 {
     UndoJournal *journal = noting();
-    const int n = journal ? journal->noteWrite(step) : -1;
+    const int n = journal ? journal->noteWrite(step, f) : -1;
     {
         Quiet quiet;
         f.write(step.offset, step.bytes);

@@ -72,6 +72,13 @@ struct UndoStep {
     int recordLength = 0;  // Counted and Minutes: the file's record length; Whole, Removed: its records' (0: lines)
     QByteArray header;     // Counted: the file's first record before ("" when it had none)
     bool created = false;  // the file was missing or held no whole record before (Whole: missing)
+    // The file's stamp when the write was noted, under its lock, and the
+    // mark the write gives its time of last write (none: a station that may
+    // not set the file's times, a file missing then, or a journal of an
+    // earlier version of the program): by them a later look knows whether
+    // anything but the program wrote the file since.
+    std::optional<FileStamp> stamp;
+    std::optional<qint64> mark;
     bool done = false;     // the write was made whole
     bool undone = false;   // the write has been taken back
     QByteArray codec;      // Counted, Whole, Removed: the name of the file's header (headerCodecNamed), "" none;
@@ -132,6 +139,12 @@ public:
     // Throws DosError when the journal cannot be written (then nothing
     // must be written to the file).
     int noteWrite(const UndoStep &step);
+    // The same for a write into f, which it notes with the file's stamp and
+    // the mark it has f give its next write (where the station may set the
+    // file's times). A writer whose step makes more than one write gives
+    // each the step's mark (markOf).
+    int noteWrite(UndoStep step, DosFile &f);
+    std::optional<qint64> markOf(int step) const { return m_steps.value(step).mark; }
     // Notes that the write has been made: in the journal at once, or, inside
     // a save (whose writes reach the disk together), once they are on the
     // disk (writtenOnDisk): a write is never noted as made before it is.
@@ -266,30 +279,42 @@ bool savesPending(db::Database &db, const HeldBack &held = {});
 // ("dos-writes-<id>.journal", or ".new" while it is being made).
 bool isJournalName(const QString &fileName);
 
-// Takes one write back from the DOS folder, when it is still there (a write
-// not noted as made may never have reached the file). A file rewritten
-// whole keeps what other programs changed in it since; where their change
-// and the write's meet, the file is left as they left it and the error log
-// says so. A file the save made is removed only when it is the file of
-// owner (the user whose run kept the journal). A figure moved by the save
-// (an employee's minutes, a stock item's figures) gets back what it held
-// while its record is as written, and loses only the save's difference
-// once others changed it; where the write was never noted as made and the
-// record changed since, nobody can know whether it landed: the record is
-// left as it is, and the notice that says so is returned ("" otherwise).
-// Each change it makes of a file (all but a rewrite's, which puts back
-// what the file held) is handed to noteFirst before it is made, and made
-// once noteFirst returns, on the disk when it returns. A step whose last
-// take-back was cut short (takingBack) is left where the records that
-// change writes hold what it wrote (made), and taken back where they hold
-// what they held and nothing wrote the file since the change was noted
-// (not made). A figure's record is judged so too where the file was
-// written since elsewhere than there (another day's record appended,
-// another item's figures moved): the record's bytes tell. Where nobody can
-// know (the file written since, nowhere else that shows), a figure is left
-// as it is and told, and anything else taken out only where it was
-// written. Throws DosError.
+// The program's own writes of a step's file after the step, as its journal
+// noted them, in the order they were made: the later steps' writes of the
+// save, then the take-backs of those steps: the file's stamp before each,
+// and the mark it gave the file. nullopt: one of them was noted without the
+// file's stamp, so whether another program wrote between is not known.
+// made: no earlier time of the file need lead to the write's: it made the
+// file anew where none stood (the save's opening of a missing file, its
+// stamp none; a take-back making again a file the save removed), or it is
+// a take-back that judged the file before it wrote and marked it at its
+// note (markedBefore: the note's time of last write is that mark).
+struct LaterWrite {
+    FileStamp before;
+    std::optional<qint64> mark;
+    bool made = false;
+    bool markedBefore = false;
+};
+using LaterWrites = std::optional<QList<LaterWrite>>;
+
+// Takes one write back from the DOS folder. How its records read now (as
+// before the save, as the save wrote them, a piece of it, moved or written
+// over by others since), whether it or a take-back of it is known to have
+// landed, and whether anything but the program's own writes (its later
+// steps, later, and their take-backs) wrote the file since give the act,
+// through one table (TakeBackTable.h): its change comes out, keeping what
+// others wrote since (a figure loses only the save's difference, a file
+// rewritten whole gets back only what the rewrite changed, where it changed
+// it); it stays, where nothing of it is there; or it stays and the notice
+// that names the file and the record is returned ("" otherwise), where the
+// program cannot know whether the bytes are the save's. A file the save
+// made is removed only when it is the file of owner (the user whose run
+// kept the journal). Each change it makes of a file is handed to noteFirst
+// before it is made, and made once noteFirst returns, on the disk when it
+// returns; a take-back whose change was so noted and never noted as made
+// (takingBack) is judged again the same way. Throws DosError.
 using NoteTakeBack = std::function<void(const TakeBackChange &)>;
-QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner, const NoteTakeBack &noteFirst = {});
+QString takeBackStep(const QString &dosFolder, const UndoStep &step, uid_t owner, const NoteTakeBack &noteFirst = {},
+                     const LaterWrites &later = QList<LaterWrite>());
 
 } // namespace dk::dos

@@ -135,7 +135,8 @@ void WrittenFiles::syncToDisk()
     for (Written &w : m_written) {
         if (!w.unsynced)
             continue;
-        if (const int e = files::syncData(w.fd); e != 0)
+        // With its times: a write's mark is on the disk with its bytes.
+        if (const int e = files::syncWhole(w.fd); e != 0)
             throw DosError::fromErrno(e, QFileInfo(w.path).fileName(), w.path);
         w.unsynced = false;
     }

@@ -461,13 +461,15 @@ void Database::fail(const QSqlQuery &q) const
 }
 
 namespace {
-// Whether a statement run outside a transaction of ours has reached the file
-// when it returns: a change on its own, or the end of a transaction begun by
-// hand; not a read, nor the start of a transaction.
-bool reachesTheFile(const QString &sql)
+// Whether a statement run outside a transaction of ours commits a change
+// to the file when it returns: a change on its own, or the commit of a
+// transaction begun by hand; not a read, nor the start of a transaction,
+// nor a rollback (which leaves the file as it was, whatever the disk says
+// after it).
+bool commitsAChange(const QString &sql)
 {
     const QString s = sql.trimmed().left(10).toUpper();
-    for (const char *start : {"SELECT", "PRAGMA", "BEGIN", "SAVEPOINT", "WITH"})
+    for (const char *start : {"SELECT", "PRAGMA", "BEGIN", "SAVEPOINT", "WITH", "ROLLBACK"})
         if (s.startsWith(QLatin1String(start)))
             return false;
     return true;
@@ -476,10 +478,14 @@ bool reachesTheFile(const QString &sql)
 
 int Database::exec(const QString &sql, const QVariantList &params)
 {
+    return run(sql, params, m_depth == 0 && commitsAChange(sql));
+}
+
+int Database::run(const QString &sql, const QVariantList &params, bool commits)
+{
     if (!isOpen())
         throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
     QSqlQuery q(connection());
-    const bool commits = m_depth == 0 && reachesTheFile(sql);
     if (commits)
         takeFolderNotWritten(); // what came before is no part of this statement's commit
     if (params.isEmpty()) {
@@ -591,13 +597,22 @@ void Database::rollback()
         --m_depth;
         return;
     }
+    // A rollback is never a commit: nothing is told of what the disk says
+    // after it (the file is as it was either way). The depth follows what
+    // the engine holds, even where the statement fails.
     if (m_depth == 1) {
+        try {
+            run(QStringLiteral("ROLLBACK"), {}, false);
+        } catch (...) {
+            if (sqlite3 *s = engineHandle(connection()); !s || sqlite3_get_autocommit(s))
+                m_depth = 0;
+            throw;
+        }
         m_depth = 0;
-        exec(QStringLiteral("ROLLBACK"));
     } else {
+        run(QStringLiteral("ROLLBACK TO dk_sp_%1").arg(m_depth - 1), {}, false);
+        run(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth - 1), {}, false);
         --m_depth;
-        exec(QStringLiteral("ROLLBACK TO dk_sp_%1").arg(m_depth));
-        exec(QStringLiteral("RELEASE dk_sp_%1").arg(m_depth));
     }
 }
 

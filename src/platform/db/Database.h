@@ -214,6 +214,9 @@ private:
     static void noteStationFile(const QString &path);
     static bool isStationFile(const QString &path);
     [[noreturn]] void fail(const class QSqlQuery &q) const;
+    // Runs a statement; commits: it commits a change, so that what the disk
+    // says after it is told as a commit's (CommitOnTheDisk.h).
+    int run(const QString &sql, const QVariantList &params, bool commits);
 
     QString m_path;
     QString m_connectionName;

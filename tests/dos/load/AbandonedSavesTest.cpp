@@ -65,6 +65,16 @@ protected:
         QFile f(dos(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A write noted as the program notes it (with its file's stamp) and
+    // made with its mark, as the program makes it, never noted as made.
+    void notedAndWritten(const UndoStep &s, const QByteArray &bytes)
+    {
+        dos::DosFile f(dos(s.file));
+        dos::DosFile::Lock lock = f.lockWhole();
+        journal()->noteWrite(s, f);
+        const dos::UndoJournal::Quiet quiet;
+        f.write(s.offset, bytes);
+    }
     void writeAt(const QString &name, qint64 at, const QByteArray &bytes)
     {
         QFile f(dos(name));
@@ -132,10 +142,7 @@ TEST_F(AbandonedSaves, EveryHalfWrittenStateIsTakenBackByTheNextRefresh)
         {"a write noted but never begun",
          [&] { journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false}); }},
         {"a day line written, not noted as made",
-         [&] {
-             journal()->noteWrite({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false});
-             writeAt("moda0827.07", dayEnd, kLine);
-         }},
+         [&] { notedAndWritten({UndoStep::Kind::Line, "moda0827.07", dayEnd, kLine, {}, 0, {}, false}, kLine); }},
         {"a detail record written, its header not raised",
          [&] {
              journal()->noteWrite(
@@ -287,14 +294,11 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
         const char *state;
         std::function<void()> writes;
         QByteArray after;
+        bool told = false;
     } cases[] = {
         {"the record appended", [&] { writeMinutes(earlier); }, later},
         {"the record appended, not noted as made",
-         [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false});
-             writeAt("0707.emp", 14, mine);
-         },
-         later},
+         [&] { notedAndWritten({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false}, mine); }, later},
         {"a write noted but never begun",
          [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false}); }, later},
         {"part of the record written",
@@ -315,14 +319,15 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
              ASSERT_TRUE(dos::writeDOSEmplMinutes(theirs, QStringLiteral("07"), today().addDays(-2), QStringLiteral("00:15")).ok());
          },
          later + "070826" "0       " + "070825" "15      "},
-        // A record that others follow was written, noted as made or not.
+        // A record that others follow, written and not noted as made: the
+        // same bytes the DOS version writes when it books the same day, in a
+        // file it wrote since. It stays, and the refresh tells.
         {"the record appended, not noted as made, a day the DOS version appended after it",
          [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false});
-             writeAt("0707.emp", 14, mine);
+             notedAndWritten({UndoStep::Kind::Minutes, "0707.emp", 14, mine, {}, 14, {}, false}, mine);
              dosVersionBooks(dos(QStringLiteral("0707.emp")), today().addDays(-2), 15);
          },
-         later + "070826" "0       " + "070825" "15      "},
+         later + mine + "070825" "15      ", true},
         // A journal an earlier version of the program left: the day put in
         // before the later one, which moved along.
         {"a day put in before a later one by an earlier version",
@@ -340,6 +345,7 @@ TEST_F(AbandonedSaves, ADayAppendedToTheMinutesFileIsTakenBack)
         const RefreshRun run = tick();
         EXPECT_TRUE(run.errors.isEmpty()) << c.state << ": " << run.errors.toStdString();
         EXPECT_EQ(file("0707.emp"), c.after) << c.state;
+        EXPECT_EQ(run.held.notices.size(), c.told ? 1 : 0) << c.state << ": " << run.held.notices.join('\n').toStdString();
         EXPECT_TRUE(journals().isEmpty()) << c.state;
     }
 }
@@ -394,11 +400,8 @@ TEST_F(AbandonedSaves, AFigureMovedSinceLosesOnlyTheSavesDifferenceOrIsTold)
          [&] { journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false}); }, dosBooksMinutes,
          "0707.emp", {97}, minutesNotice},
         {"minutes written, not noted as made, nothing since",
-         [&] {
-             journal()->noteWrite({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false});
-             writeAt("0707.emp", 0, written);
-         },
-         [] {}, "0707.emp", {90}, {}},
+         [&] { notedAndWritten({UndoStep::Kind::Minutes, "0707.emp", 0, written, ninety, 14, {}, false}, written); }, [] {},
+         "0707.emp", {90}, {}},
         {"stock moved, noted as made, the DOS version's carton after it",
          [&] {
              const dos::UndoJournal::Recording recording(journal());

@@ -182,6 +182,7 @@ protected:
         m_save.reset();
     }
     Outcome nextStart() { return dos::undoAbandonedSaves(db(), m_dosDir); }
+    void removedAndMadeAgain(bool noted);
 
     QStringList m_before;
     std::unique_ptr<db::Database> m_save;
@@ -255,6 +256,49 @@ TEST_F(CutShortSaves, WhatTheDosVersionWroteSinceStays)
     bool adding = true;
     ASSERT_TRUE(saveEmployee({m_dosDir, true, nullptr}, "09", "MAX POE", adding).ok());
 
+    // The save's writes were never noted as made: in the files the DOS
+    // version wrote since, whether the save's change is the save's or the
+    // same change made by the DOS version cannot be told. Those files stay
+    // as the DOS version left them, each told by name; the register record,
+    // which nobody wrote since, is as it was.
+    const QStringList dosLeft{file(QStringLiteral("00001234.dat")).toHex(), file(QStringLiteral("moda0827.07")).toHex(),
+                              file(QStringLiteral("Employee.dat")).toHex()};
+    const dos::HeldBack held = dos::takeBackAbandonedSaves(db(), m_dosDir, true, dos::Notices::Tell);
+    ASSERT_TRUE(held.ok()) << held.problems.join('\n').toStdString();
+    EXPECT_EQ((QStringList{file(QStringLiteral("00001234.dat")).toHex(), file(QStringLiteral("moda0827.07")).toHex(),
+                           file(QStringLiteral("Employee.dat")).toHex()}),
+              dosLeft);
+    EXPECT_EQ(held.notices.size(), 3) << held.notices.join('\n').toStdString();
+    for (const char *name : {"00001234.dat", "moda0827.07", "Employee.dat"})
+        EXPECT_TRUE(held.notices.join('\n').contains(QLatin1String(name) + QStringLiteral(" may hold"))) << name;
+    const QByteArray detail = file(QStringLiteral("00001234.dat"));
+    EXPECT_EQ(detail.right(35), record) << "the DOS version's line counted last";
+    EXPECT_TRUE(file(QStringLiteral("moda0827.07")).endsWith(line));
+    EXPECT_TRUE(file(QStringLiteral("Job.log")).contains("CARDS")) << "the register record as it was";
+    EXPECT_TRUE(file(QStringLiteral("Employee.dat")).contains("MAX POE"));
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// The same save noted as made before its program ended: each change comes
+// out where it is, and what the DOS version wrote since stays.
+TEST_F(CutShortSaves, WhatTheDosVersionWroteAfterASaveNotedAsMadeStays)
+{
+    ASSERT_TRUE(save([](db::Database &d, const dos::Context &c) {
+                    Outcome o = deleteLine(c, labourLine("08:00", "09:30", "01:30", "01001"));
+                    d.exec(QStringLiteral("UPDATE JOBLOG SET QTY = 750 WHERE JOB = '00001234'"));
+                    if (o.ok())
+                        o = dos::writeDOSJobLog(c, *d.first(QStringLiteral("SELECT * FROM JOBLOG WHERE JOB = '00001234'")));
+                    return o.ok() ? dos::deleteDOSEmpl(c, QStringLiteral("07")) : o;
+                }).ok());
+    ASSERT_TRUE(m_journal->confirm().ok());
+    programEnds(false);
+    const QByteArray line = modaLine("07", "13:00", "13:30", "00:30", "00001234", "01003");
+    const QByteArray record = detailRecord("07", "08/27/07", "13:00", "13:30", "00:30", "01003");
+    dos::appendDayLine(m_dosDir, QStringLiteral("moda0827.07"), line);
+    dos::appendJobDetail(m_dosDir, QStringLiteral("00001234.dat"), {record});
+    bool adding = true;
+    ASSERT_TRUE(saveEmployee({m_dosDir, true, nullptr}, "09", "MAX POE", adding).ok());
+
     ASSERT_TRUE(nextStart().ok());
     const QByteArray labour = detailRecord("07", "08/27/07", "08:00", "09:30", "01:30", "01001");
     const QByteArray detail = file(QStringLiteral("00001234.dat"));
@@ -271,9 +315,30 @@ TEST_F(CutShortSaves, WhatTheDosVersionWroteSinceStays)
     EXPECT_EQ(employees.mid(2 * dos::kEmployeeLength + 3, 2), "09");
 }
 
+// A file removed by a save noted as made, and made again since by the DOS
+// version: it gets back what it held beside what the DOS version put in it.
+// Where the removal was never noted as made, whether the save removed the
+// file or the DOS version did cannot be told: the file stays as the DOS
+// version made it, and the start tells.
 TEST_F(CutShortSaves, AFileRemovedByTheSaveAndMadeAgainSinceKeepsBoth)
 {
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "noted as made" : "never noted as made");
+        // The DOS files as the shop began.
+        for (const QString &n : QDir(m_dosDir).entryList(QDir::Files))
+            QFile::remove(dos(n));
+        for (const QString &f : std::as_const(m_before))
+            writeDos(f.section(QLatin1Char('='), 0, 0), QByteArray::fromBase64(f.section(QLatin1Char('='), 1).toLatin1()));
+        ASSERT_EQ(dosFiles(), m_before);
+        removedAndMadeAgain(noted);
+    }
+}
+
+void CutShortSaves::removedAndMadeAgain(bool noted)
+{
     ASSERT_TRUE(save([](db::Database &, const dos::Context &c) { return dos::deleteDOSJob(c, QStringLiteral("00001234")); }).ok());
+    if (noted)
+        ASSERT_TRUE(m_journal->confirm().ok());
     programEnds(false);
     ASSERT_FALSE(QFile::exists(dos(QStringLiteral("00001234.dat"))));
     // The time clock books on the job again: a new detail file.
@@ -283,7 +348,17 @@ TEST_F(CutShortSaves, AFileRemovedByTheSaveAndMadeAgainSinceKeepsBoth)
     const QByteArray held = QByteArray::fromBase64(before);
 
     ASSERT_TRUE(nextStart().ok());
-    EXPECT_EQ(file(QStringLiteral("00001234.dat")), lastRecordHeader(5, 35) + held.mid(35, 3 * 35) + record);
+    const dos::HeldBack told = dos::takeBackAbandonedSaves(db(), m_dosDir, true, dos::Notices::Tell);
+    ASSERT_TRUE(told.ok());
+    if (noted) {
+        EXPECT_EQ(file(QStringLiteral("00001234.dat")), lastRecordHeader(5, 35) + held.mid(35, 3 * 35) + record);
+        EXPECT_TRUE(told.notices.isEmpty()) << told.notices.join('\n').toStdString();
+    } else {
+        EXPECT_EQ(file(QStringLiteral("00001234.dat")), lastRecordHeader(2, 35) + record);
+        EXPECT_TRUE(told.notices.join('\n').contains(QStringLiteral("00001234.dat may hold"))) << told.notices.join('\n').toStdString();
+    }
+    EXPECT_TRUE(file(QStringLiteral("Job.log")).contains("00001234")) << "the job's record back in the register";
+    EXPECT_TRUE(journals().isEmpty());
 }
 
 TEST_F(CutShortSaves, ThePiecesOfAFileOthersChangedSinceKeepTheirChange)
@@ -292,6 +367,7 @@ TEST_F(CutShortSaves, ThePiecesOfAFileOthersChangedSinceKeepTheirChange)
     ASSERT_TRUE(save([](db::Database &, const dos::Context &c) {
                     return dos::writeDOSOpn(c, {"01", "PRESS", "002", "RUN FAST", "95", "2000", "002"});
                 }).ok());
+    ASSERT_TRUE(m_journal->confirm().ok());
     programEnds(false);
     // The DOS version's maintenance changes both descriptions meanwhile.
     QByteArray ops = file(QStringLiteral("PRE01.dat"));
@@ -314,11 +390,15 @@ TEST_F(CutShortSaves, WhereTheirChangeMeetsTheSavesTheFileStaysAsTheyLeftItAndIt
     codes.replace("70001", "60001");
     writeDos(QStringLiteral("concur.brk"), codes);
 
-    ASSERT_TRUE(nextStart().ok());
+    const dos::HeldBack held = dos::takeBackAbandonedSaves(db(), m_dosDir, true, dos::Notices::Tell);
+    ASSERT_TRUE(held.ok());
     EXPECT_EQ(file(QStringLiteral("concur.brk")), codes);
+    ASSERT_EQ(held.notices.size(), 1);
+    EXPECT_TRUE(held.notices[0].contains(QStringLiteral("concur.brk may hold a change of its records that a save cut short made")))
+        << held.notices[0].toStdString();
     QFile log(state().errorLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("concur.brk was changed by another program"));
+    EXPECT_TRUE(log.readAll().contains("concur.brk may hold"));
     EXPECT_TRUE(journals().isEmpty());
 }
 

@@ -111,7 +111,8 @@ TEST_F(PlantedJournals, ARefusedJournalHoldsBackNoOtherJournal)
     {
         QFile f(sound);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("mark " + b64("dos-writes-0002") + '\n' + stepLine("whole", "GOOD.DAT", false, "written!!\n", "as it was\n"));
+        f.write("mark " + b64("dos-writes-0002") + '\n' + stepLine("whole", "GOOD.DAT", false, "written!!\n", "as it was\n") +
+                "done 0\n");
     }
     const Outcome o = dos::undoAbandonedSaves(db(), m_dosDir);
     EXPECT_FALSE(o.ok());
