@@ -306,7 +306,10 @@ void followOperationsFiles(const QString &folder, const DeptEntry &dept, const Q
 {
     if (dept.storedDeptId.trimmed().isEmpty() || dept.storedName.isEmpty())
         return;
-    if (zeroPadded(dept.storedDeptId, operationKey::DeptId.length).compare(id, Qt::CaseInsensitive) != 0) {
+    // The stored id in its one form (4 an older save stored is 04), as
+    // the new one comes.
+    const QString stored = codeKeyOf(dept.storedDeptId, recordKey::Department.width).value_or(dept.storedDeptId);
+    if (stored.compare(id, Qt::CaseInsensitive) != 0) {
         removeOperationsFiles(folder, dept.storedName, dept.storedDeptId, true);
         return;
     }
