@@ -97,7 +97,7 @@ DK_CRASH_SCENARIO("ask", askCodes);
 
 // passwords FOLDER MACHINE OLD NEW: a station starts and changes the master
 // code in "Access Code Revision" (Data Files > Passwords), keyed as a user
-// keys it: the original code, the new one twice, OK. What the program
+// keys it: the code in use, the new one twice, OK. What the program
 // says goes to the standard error.
 int changeMasterCode(const ChildArgs &a)
 {
